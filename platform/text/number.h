@@ -1,0 +1,30 @@
+#pragma once
+
+// Numbers in SQL text, files and formulas are written and read without the
+// user's locale: the decimal point is always ".".
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vo::text {
+
+// Fixed notation with the given number of decimals ("%.*f" in the C locale).
+std::string FormatFixed(double value, int decimals);
+
+// The shortest text that reads back as the same double ("%.17g" at most).
+std::string FormatExact(double value);
+
+// "%d" of an integer.
+std::string FormatLong(long long value);
+
+// Reads a whole text as a number (leading and trailing blanks allowed);
+// nullopt when the text is not entirely a number.
+std::optional<double> ParseDouble(std::string_view text);
+std::optional<long long> ParseLong(std::string_view text);
+
+// atof/atol semantics: the leading number after white space, 0 when none.
+double LeadingDouble(std::string_view text);
+long long LeadingLong(std::string_view text);
+
+} // namespace vo::text

@@ -1,0 +1,81 @@
+#include "platform/text/gbk.h"
+#include "platform/text/lines.h"
+#include "platform/text/number.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+
+using namespace vo::text;
+
+TEST(Gbk, RoundTripsChineseAndAscii)
+{
+    const std::string s = "岚衡财务 ABC 123 会计科目";
+    const std::string g = ToGbk(s);
+    EXPECT_EQ(g.size(), GbkLength(s));
+    EXPECT_EQ(g.size(), 8u * 2 + 9u);
+    EXPECT_EQ(FromGbk(g), s);
+    // 中 is D6 D0 in GBK.
+    EXPECT_EQ(ToGbk("中"), std::string("\xD6\xD0"));
+}
+
+TEST(Gbk, UnencodableCharacterIsReportedNotDropped)
+{
+    EXPECT_THROW(ToGbk("a😀b"), EncodingError);
+    EXPECT_FALSE(IsGbkEncodable("😀"));
+    EXPECT_TRUE(IsGbkEncodable("银行存款"));
+}
+
+TEST(Gbk, TolerantReadKeepsGoingOnBadBytes)
+{
+    const std::string bad = std::string("A\xD6\xD0") + "\xFF" + "B";
+    EXPECT_EQ(FromGbk(bad), "A中\xEF\xBF\xBD" "B");
+}
+
+TEST(Gbk, CutNeverSplitsACharacter)
+{
+    struct Case {
+        const char* text;
+        std::size_t bytes;
+        const char* expected;
+    } cases[] = {
+        {"现金ab", 3, "现"}, {"现金ab", 4, "现金"}, {"现金ab", 5, "现金a"},
+        {"ab现金", 3, "ab"}, {"ab现金", 0, ""},     {"abc", 10, "abc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CutGbk(c.text, c.bytes), c.expected) << c.text << " " << c.bytes;
+}
+
+TEST(Gbk, ComparesInGbkByteOrder)
+{
+    EXPECT_LT(CompareGbk("甲", "乙"), 0); // B6D7 < D2D2
+    EXPECT_GT(CompareGbk("啊", "B"), 0);  // lead byte B0 > 0x42
+    EXPECT_LT(CompareGbk("1001", "1001-1"), 0);
+    EXPECT_EQ(CompareGbk("银行", "银行"), 0);
+    // Unicode order would put 中 (U+4E2D) before 啊 (U+554A); GBK puts 啊 first.
+    EXPECT_LT(CompareGbk("啊", "中"), 0);
+}
+
+TEST(Number, FormatsAndParsesWithoutTheLocale)
+{
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // may be missing; the test holds either way
+    EXPECT_EQ(FormatFixed(1234.5, 2), "1234.50");
+    EXPECT_EQ(FormatFixed(-0.001, 2), "0.00");
+    EXPECT_EQ(FormatExact(1.23456789), "1.23456789");
+    EXPECT_EQ(ParseDouble(" 12.5 "), 12.5);
+    EXPECT_FALSE(ParseDouble("12,5"));
+    EXPECT_FALSE(ParseDouble(""));
+    EXPECT_EQ(LeadingDouble("  3.5abc"), 3.5);
+    EXPECT_EQ(LeadingDouble("abc"), 0.0);
+    EXPECT_EQ(LeadingLong(" -42x"), -42);
+    EXPECT_EQ(ParseLong("0042"), 42);
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(Lines, WritesCrLfAndReadsAnyLineEnd)
+{
+    EXPECT_EQ(ToCrLf("a\nb\r\nc\rd"), "a\r\nb\r\nc\r\nd");
+    const auto lines = SplitLines("a\r\nb\nc\rd\r\n");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3], "d");
+    EXPECT_EQ(SplitLines("a\n\nb").size(), 3u);
+}
