@@ -1,0 +1,149 @@
+#include "admin/calendar.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "十一", "十二"};
+
+bool IsDigits(const std::string& s)
+{
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+int CalendarDaysInMonth(int year, int month)
+{
+    switch (month) {
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
+        return 31;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    case 2:
+        return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28;
+    default:
+        return -1;
+    }
+}
+
+std::string CalendarRowName(int csn)
+{
+    if (csn == 13)
+        return "十二月结束日";
+    if (csn < 1 || csn > 12)
+        return {};
+    return std::string(kNumerals[csn - 1]) + "月起始日";
+}
+
+CalendarRowArray DefaultCalendar(int year)
+{
+    CalendarRowArray rows;
+    for (int i = 1; i <= 12; ++i)
+        rows.push_back({i, CalendarRowName(i), std::to_string(year * 100 + i) + "01"});
+    rows.push_back({13, CalendarRowName(13), std::to_string(year) + "1231"});
+    return rows;
+}
+
+std::string FormatPeriodDate(int year, int month, int day)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%4d%2d%2d", year, month, day);
+    std::string s = buf;
+    for (char& c : s)
+        if (c == ' ')
+            c = '0';
+    return s;
+}
+
+bool ParsePeriodDate(const std::string& date, int& year, int& month, int& day)
+{
+    int y = 0, m = 0, d = 0;
+    if (std::sscanf(date.c_str(), "%4d%2d%2d", &y, &m, &d) != 3)
+        return false;
+    year = y;
+    month = m;
+    day = d;
+    return true;
+}
+
+void StepBackOneDay(int& year, int& month, int& day)
+{
+    if (day > 1) {
+        --day;
+        return;
+    }
+    if (month > 1) {
+        --month;
+    } else {
+        month = 12;
+        --year;
+    }
+    day = CalendarDaysInMonth(year, month);
+}
+
+PeriodDateCheck CheckPeriodDate(const CalendarRowArray& rows, int index, const std::string& date,
+                                int fileYear, std::string& message)
+{
+    message.clear();
+    if (index < 0 || index >= static_cast<int>(rows.size()))
+        return PeriodDateCheck::Refused;
+    if (date.size() != 8 || !IsDigits(date)) {
+        message = "设置无效,时期应为8位数字!";
+        return PeriodDateCheck::Refused;
+    }
+    const CalendarRow& row = rows[index];
+    if (date == row.sCsVal)
+        return PeriodDateCheck::Unchanged;
+
+    int y = 0, m = 0, d = 0;
+    ParsePeriodDate(date, y, m, d);
+    const int lowYear = index == 0 ? fileYear - 1 : fileYear;
+    const int highYear = row.nCsN == 13 ? fileYear + 1 : fileYear;
+    if (y < lowYear || y > highYear) {
+        message = "所设置的年份无效!";
+        return PeriodDateCheck::Refused;
+    }
+    const int days = CalendarDaysInMonth(y, m);
+    if (d < 1 || d > days) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "设置无效\n%d年%d月份的有效时期范围是1日～%d日", y, m, days);
+        message = buf;
+        return PeriodDateCheck::Refused;
+    }
+
+    // Each start must lie after the one before it as well as before the next
+    // one; otherwise a month could start before its predecessor and the
+    // period of a date would be counted wrongly.
+    const CalendarRow* prev = index > 0 ? &rows[index - 1] : nullptr;
+    const CalendarRow* next = index + 1 < static_cast<int>(rows.size()) ? &rows[index + 1] : nullptr;
+    if (row.nCsN == 13) {
+        if (prev && date <= prev->sCsVal) {
+            message = "设置无效\n12月结束日已小于或等于12月份起始日!";
+            return PeriodDateCheck::Refused;
+        }
+        return PeriodDateCheck::Accepted;
+    }
+    if (next && date >= next->sCsVal) {
+        message = row.nCsN == 12 ? "设置无效\n12月份起始日已大于或等于所设置的年终日!"
+                                 : "设置无效\n本月份起始日已大于或等于所设置的下月起始!";
+        return PeriodDateCheck::Refused;
+    }
+    if (prev && date <= prev->sCsVal) {
+        message = "设置无效\n本月份起始日已小于或等于上月起始日!";
+        return PeriodDateCheck::Refused;
+    }
+    return PeriodDateCheck::Accepted;
+}

@@ -1,0 +1,168 @@
+#include "admin/rootapp.h"
+
+#include <QSettings>
+#include <algorithm>
+
+namespace {
+CRootApp* g_app = nullptr;
+}
+
+CRootApp* GetRootApp()
+{
+    return g_app;
+}
+
+CRootApp::CRootApp()
+{
+    g_app = this;
+}
+
+CRootApp::~CRootApp()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CVoDataType* CRootApp::AddModule(std::unique_ptr<CVoDataType> module)
+{
+    CVoDataType* raw = module.get();
+    m_pending.push_back(std::move(module));
+    raw->Initialize();
+    return raw;
+}
+
+void CRootApp::RegisterModule(CVoDataType* module)
+{
+    for (const auto& m : m_modules)
+        if (m.get() == module)
+            return;
+    auto it =
+        std::find_if(m_pending.begin(), m_pending.end(), [&](const auto& p) { return p.get() == module; });
+    if (it == m_pending.end())
+        return; // not created through AddModule: nobody would own it
+    m_modules.push_back(std::move(*it));
+    m_pending.erase(it);
+}
+
+CVoDataType* CRootApp::FindModuleType(int moduleNo) const
+{
+    for (const auto& m : m_modules)
+        if (m->m_nSoft == moduleNo)
+            return m.get();
+    return nullptr;
+}
+
+std::unique_ptr<QSettings> CRootApp::OpenUserSettings() const
+{
+    auto settings =
+        std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VoFiles"),
+                                    QString::fromStdString(m_sInternalName));
+    if (!m_sEdition.empty())
+        settings->beginGroup(QString::fromStdString(m_sEdition));
+    return settings;
+}
+
+int CRootApp::ShowMessage(const std::string& /*text*/, int kind)
+{
+    return kind == MsgYesNo ? AnswerNo : AnswerOk;
+}
+
+void CRootApp::CreateCoreTables(vo::db::Database& /*db*/) {}
+
+void CRootApp::InsertDefaultRows(vo::db::Database& /*db*/, int /*year*/) {}
+
+void CRootApp::GetRightsCatalogue(StringArray& codes, StringArray& names)
+{
+    codes.clear();
+    names.clear();
+}
+
+void CRootApp::ApplyDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup)
+{
+    for (const auto& m : m_modules)
+        m->GetDefaultPageSetup(layout, fieldMode, setup);
+}
+
+bool CRootApp::ApproveAccountCode(const std::string& /*table*/, const std::string& /*code*/)
+{
+    return true;
+}
+
+bool CRootApp::CanChangePeriod(int row, const std::string& newDate, const std::string& oldDate)
+{
+    for (const auto& m : m_modules)
+        if (!m->CanChangePeriod(row, newDate, oldDate))
+            return false;
+    return true;
+}
+
+void CRootApp::OnPeriodChanged(int row, const std::string& newDate, const std::string& oldDate)
+{
+    for (const auto& m : m_modules)
+        m->OnPeriodChanged(row, newDate, oldDate);
+}
+
+int CRootApp::EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
+                                std::string& result, int& resultType)
+{
+    for (const auto& m : m_modules)
+        if (int answer = m->EvalFetchFunction(calc, name, args, result, resultType))
+            return answer;
+    return 0;
+}
+
+void CRootApp::ListSpecialPrintItems(int first, int second, std::vector<int>& numbers, StringArray& names,
+                                     QWidget* window)
+{
+    numbers.clear();
+    names.clear();
+    for (const auto& m : m_modules)
+        m->ListSpecialPrintItems(first, second, numbers, names, window);
+}
+
+int CRootApp::GetOperationNames(std::vector<int>& indexes, StringArray& names)
+{
+    // The application's own logged operations (module 0); 4 has no name.
+    static const std::pair<int, const char*> kOwn[] = {
+        {0, "操作员注册"},       {1, "结束工作"},     {2, "年度文件信息"},  {3, "口令更改"},
+        {5, "建新年度数据文件"}, {6, "年末转账"},     {7, "设置业务月"},    {19, "设置相关账套"},
+        {8, "整理数据文件"},     {9, "整理日志文件"}, {10, "操作员管理"},   {11, "操作日志清理"},
+        {12, "新建文档"},        {13, "打开文档"},    {14, "文档模板"},     {15, "文档属性"},
+        {16, "文档页面设置"},    {17, "打印文档"},    {18, "套打页面设置"}, {22, "数据备份"},
+        {23, "数据恢复"},
+    };
+    std::vector<int> allIdx;
+    StringArray allNames;
+    for (const auto& [idx, name] : kOwn) {
+        allIdx.push_back(idx);
+        allNames.emplace_back(name);
+    }
+    for (const auto& m : m_modules)
+        m->GetSetupOperations(allIdx, allNames);
+
+    indexes.clear();
+    names.clear();
+    for (std::size_t i = 0; i < allIdx.size() && i < allNames.size(); ++i) {
+        if (std::find(indexes.begin(), indexes.end(), allIdx[i]) != indexes.end())
+            continue;
+        indexes.push_back(allIdx[i]);
+        names.push_back(allNames[i]);
+    }
+    return static_cast<int>(indexes.size());
+}
+
+CVoDataType* FindModuleType(int moduleNo)
+{
+    return g_app ? g_app->FindModuleType(moduleNo) : nullptr;
+}
+
+CVoDataType* GetActiveModuleType()
+{
+    return g_app ? g_app->GetActiveModuleType() : nullptr;
+}
+
+std::string ModuleRightCode(int moduleNo, const std::string& subCode)
+{
+    std::string code = std::to_string(moduleNo + 100) + subCode;
+    return code.size() > 4 ? code.substr(code.size() - 4) : code;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// The application's root: the state every subsystem reaches through the one
+// application object (module list, open year file, settings database, product
+// strings) and the hooks it broadcasts to the modules. It is a plain object;
+// the shell derives the real application from it and implements the
+// operations that need the layers above (schema, page setup, windows).
+
+#include "admin/vodatatype.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSettings;
+class CYearFile;
+
+class CRootApp {
+public:
+    CRootApp();
+    virtual ~CRootApp();
+    CRootApp(const CRootApp&) = delete;
+    CRootApp& operator=(const CRootApp&) = delete;
+
+    // --- Modules -----------------------------------------------------------
+    // Takes ownership of a newly created descriptor and initialises it; the
+    // descriptor enters the module list when it calls CVoDataType::Register.
+    CVoDataType* AddModule(std::unique_ptr<CVoDataType> module);
+    // Called by CVoDataType::Register; a descriptor is listed once.
+    void RegisterModule(CVoDataType* module);
+    const std::vector<std::unique_ptr<CVoDataType>>& Modules() const { return m_modules; }
+    CVoDataType* FindModuleType(int moduleNo) const;
+    virtual CVoDataType* GetActiveModuleType() const { return nullptr; }
+
+    // --- State -------------------------------------------------------------
+
+    // Product strings; empty until start-up sets them.
+    std::string m_sEdition;
+    std::string m_sDataExt = "ykd";
+    std::string m_sDataTypeText = "岚衡财务数据文件";
+    std::string m_sInternalName = "Vorn";
+    std::string m_sProductTitle = "岚衡财务软件";
+
+    // The user's settings of this edition (the registry key
+    // Software\VoFiles\<internal name>\<edition> elsewhere).
+    std::unique_ptr<QSettings> OpenUserSettings() const;
+
+    // --- Messages and windows (the shell shows them) ------------------------
+    enum MessageKind { MsgOk = 0, MsgYesNo = 4 };
+    enum MessageAnswer { AnswerOk = 1, AnswerYes = 6, AnswerNo = 7 };
+    // Shows a message box with no icon; the root has no windows and answers
+    // as if OK or No were pressed.
+    virtual int ShowMessage(const std::string& text, int kind = MsgOk);
+    virtual bool HasOpenDocumentWindow() const { return false; }
+    virtual bool IsTemplateBoxVisible() const { return false; }
+    virtual void ShowTemplateBox(bool /*show*/) {}
+
+    // --- Schema of a year file (the shell implements them) ------------------
+    virtual void CreateCoreTables(vo::db::Database& db);
+    virtual void InsertDefaultRows(vo::db::Database& db, int year);
+    virtual void GetRightsCatalogue(StringArray& codes, StringArray& names);
+    virtual void ApplyDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup);
+
+    // --- Broadcasts to the modules, in registration order --------------------
+    virtual bool ApproveAccountCode(const std::string& table, const std::string& code);
+    virtual bool CanChangePeriod(int row, const std::string& newDate, const std::string& oldDate);
+    virtual void OnPeriodChanged(int row, const std::string& newDate, const std::string& oldDate);
+    virtual int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
+                                  std::string& result, int& resultType);
+    virtual void ListSpecialPrintItems(int first, int second, std::vector<int>& numbers, StringArray& names,
+                                       QWidget* window);
+    virtual int GetOperationNames(std::vector<int>& indexes, StringArray& names);
+
+private:
+    std::vector<std::unique_ptr<CVoDataType>> m_modules;
+    // Created descriptors that have not registered yet; they live as long as
+    // the application all the same.
+    std::vector<std::unique_ptr<CVoDataType>> m_pending;
+};
+
+// The one application object; null before it is built and after it is gone.
+CRootApp* GetRootApp();
+
+CVoDataType* FindModuleType(int moduleNo);
+CVoDataType* GetActiveModuleType();
+// The right code of a module's function: the last four characters of "%d%s"
+// of module number + 100 and the sub-code (module 1 and "26" give "0126").
+std::string ModuleRightCode(int moduleNo, const std::string& subCode);

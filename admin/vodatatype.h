@@ -1,0 +1,122 @@
+#pragma once
+
+// The module descriptor: one object per module (ledger, cash journals,
+// reports, payroll) through which the shell and the administration reach a
+// module without knowing it. The application keeps them in its module list in
+// registration order and broadcasts most of these operations to all of them.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+class QMenu;
+class CPrintSetup;
+class CCaculateChild;
+class CFormulaVarTable;
+
+namespace vo::db {
+class Database;
+}
+
+using StringArray = std::vector<std::string>;
+
+// Receives progress texts during a long module operation (the year-end carry).
+using StatusSink = std::function<void(const std::string&)>;
+
+class CVoDataType {
+public:
+    CVoDataType() = default;
+    virtual ~CVoDataType() = default;
+    CVoDataType(const CVoDataType&) = delete;
+    CVoDataType& operator=(const CVoDataType&) = delete;
+
+    // Registration and the template box.
+    virtual void Initialize();
+    virtual void RegisterTemplates();
+    virtual bool CreateListWindow(QWidget* parent);
+    virtual void RefreshListWindow() {}
+    virtual void LoadListStyle() {}
+    virtual void SaveListStyle() {}
+
+    // Schema and default rows of a year file.
+    virtual void CheckDataSchema(vo::db::Database& /*yearDb*/) {}
+    virtual void InitNewDataFile(vo::db::Database& /*yearDb*/, int /*year*/) {}
+
+    // Rights: function numbers of two characters, extra rights as full codes.
+    virtual void GetFunctionList(StringArray& /*codes*/, StringArray& /*names*/) {}
+    virtual void GetExtraRights(StringArray& /*codes*/, StringArray& /*names*/) {}
+
+    // The (table, column) pairs of this module that hold a key of the kind
+    // named by purpose ("OPR", "CERDIR_DELETE", ...).
+    virtual void GetLinkedColumns(const std::string& /*purpose*/, StringArray& /*tables*/,
+                                  StringArray& /*columns*/)
+    {
+    }
+
+    virtual void GetDefaultPageSetup(int /*layout*/, const std::string& /*fieldMode*/, CPrintSetup& /*setup*/)
+    {
+    }
+    virtual void CopyTables(vo::db::Database& /*source*/, vo::db::Database& /*target*/) {}
+
+    // Year-end carry.
+    virtual void GetCarryItems(std::vector<int>& /*keys*/, StringArray& /*names*/,
+                               StringArray& /*tableLists*/)
+    {
+    }
+    virtual void CarryItem(int /*group*/, int /*number*/, vo::db::Database& /*previousYear*/,
+                           vo::db::Database& /*openYear*/, const StatusSink& /*status*/)
+    {
+    }
+
+    // Calendar rows: dates as YYYYMMDD.
+    virtual bool CanChangePeriod(int /*row*/, const std::string& /*newDate*/, const std::string& /*oldDate*/)
+    {
+        return true;
+    }
+    virtual void OnPeriodChanged(int /*row*/, const std::string& /*newDate*/, const std::string& /*oldDate*/)
+    {
+    }
+
+    // 0: not this module's function; 1: evaluated; other: recognised but failed.
+    virtual int EvalFetchFunction(CCaculateChild& /*calc*/, const std::string& /*name*/,
+                                  const std::string& /*args*/, std::string& /*result*/, int& /*resultType*/)
+    {
+        return 0;
+    }
+
+    virtual void ListSpecialPrintItems(int /*first*/, int /*second*/, std::vector<int>& /*numbers*/,
+                                       StringArray& /*names*/, QWidget* /*window*/)
+    {
+    }
+
+    // Standard interface export and import (current folder already set).
+    virtual std::string WriteStdFormat() { return {}; }
+    virtual void ExportStdData() {}
+    virtual void ImportStdData(const std::string& /*text*/) {}
+
+    virtual void AddFormulaVariables(CFormulaVarTable& /*table*/) {}
+    virtual QMenu* GetSettingsMenu() { return nullptr; }
+    virtual bool OpenLogDocument() { return false; }
+    virtual void NewDocument() {}
+    virtual void OpenDocument() {}
+    virtual void GetSetupOperations(std::vector<int>& /*indexes*/, StringArray& /*names*/) {}
+    virtual void GetLogOperationNames(std::vector<int>& /*indexes*/, StringArray& /*names*/) {}
+
+    // Appends this descriptor to the application's module list; a module
+    // calls it once, from RegisterTemplates, when it registers its first
+    // document template.
+    void Register();
+
+    // Writes the tab label to the user's settings (the user renamed the tab).
+    void SaveTabLabel() const;
+
+    QWidget* m_pListWnd = nullptr;
+    int m_nSoft = -1;
+    int m_nResource = 0;
+    std::string m_sTabLabel;
+
+protected:
+    // Replaces the tab label by the user's name for it when one is stored.
+    void ReadTabLabel();
+};
