@@ -1,0 +1,109 @@
+#include "ui/uienv.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace vo::ui {
+
+namespace {
+
+MessageBoxHook& MsgHook()
+{
+    static MessageBoxHook hook;
+    return hook;
+}
+
+CalculatorHook& CalcHook()
+{
+    static CalculatorHook hook;
+    return hook;
+}
+
+QPointer<QWidget>& MainWindowSlot()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+int ShowRealMessageBox(const MsgRequest& r)
+{
+    QMessageBox box(r.parent);
+    box.setText(r.text);
+    box.setWindowTitle(r.caption.isEmpty() ? QApplication::applicationDisplayName() : r.caption);
+    switch (r.icon) {
+    case MsgIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::None:
+        break;
+    }
+    if (r.buttons == MsgButtons::Ok) {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return MB_RESULT_OK;
+    }
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(r.buttons == MsgButtons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes ? MB_RESULT_YES : MB_RESULT_NO;
+}
+
+} // namespace
+
+int VoMessageBox(const MsgRequest& request)
+{
+    if (MsgHook())
+        return MsgHook()(request);
+    return ShowRealMessageBox(request);
+}
+
+int VoMessageBox(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,
+                 const QString& caption)
+{
+    return VoMessageBox(MsgRequest{parent, text, caption, buttons, icon});
+}
+
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
+{
+    return std::exchange(MsgHook(), std::move(hook));
+}
+
+QWidget* VoMainWindow()
+{
+    if (MainWindowSlot())
+        return MainWindowSlot();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && qobject_cast<QMainWindow*>(w))
+            return w;
+    }
+    return nullptr;
+}
+
+void SetVoMainWindow(QWidget* window)
+{
+    MainWindowSlot() = window;
+}
+
+bool RunCalculator(bool bSend, const QString& expression, QString* pResult)
+{
+    if (CalcHook())
+        return CalcHook()(bSend, expression, pResult);
+    return false;
+}
+
+CalculatorHook SetCalculatorHook(CalculatorHook hook)
+{
+    return std::exchange(CalcHook(), std::move(hook));
+}
+
+} // namespace vo::ui

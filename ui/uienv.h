@@ -1,0 +1,49 @@
+#pragma once
+
+// What the dialogs and controls of this layer ask of the program around
+// them: the main window, message boxes and the calculator. Each can be
+// replaced, so the program (and a test) decides what the user sees.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace vo::ui {
+
+// Answers of a message box, numbered as the callers compare them.
+enum MsgResult : int { MB_RESULT_OK = 1, MB_RESULT_CANCEL = 2, MB_RESULT_YES = 6, MB_RESULT_NO = 7 };
+
+enum class MsgButtons { Ok, YesNo, YesNoDefaultNo };
+enum class MsgIcon { None, Error, Warning, Question, Information };
+
+struct MsgRequest {
+    QWidget* parent = nullptr;
+    QString text;
+    QString caption;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+};
+
+// Shows a modal message box; returns one of MsgResult.
+int VoMessageBox(const MsgRequest& request);
+int VoMessageBox(QWidget* parent, const QString& text, MsgIcon icon = MsgIcon::None,
+                 MsgButtons buttons = MsgButtons::Ok, const QString& caption = QString());
+
+using MessageBoxHook = std::function<int(const MsgRequest&)>;
+// Replaces the message box (an empty hook restores the real one); returns the previous hook.
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
+
+// The program's main window: the one registered, else the first visible
+// top-level main window, else null.
+QWidget* VoMainWindow();
+void SetVoMainWindow(QWidget* window);
+
+// Opens the calculator modally with an expression. With bSend the user may
+// hand a result back: true then, with the result text in *pResult.
+using CalculatorHook = std::function<bool(bool bSend, const QString& expression, QString* pResult)>;
+bool RunCalculator(bool bSend, const QString& expression, QString* pResult);
+CalculatorHook SetCalculatorHook(CalculatorHook hook);
+
+} // namespace vo::ui
