@@ -15,12 +15,15 @@ CRootApp* GetRootApp()
 CRootApp::CRootApp()
 {
     g_app = this;
+    SetModuleFetch(this);
 }
 
 CRootApp::~CRootApp()
 {
     if (g_app == this)
         g_app = nullptr;
+    if (GetModuleFetch() == this)
+        SetModuleFetch(nullptr);
 }
 
 CVoDataType* CRootApp::AddModule(std::unique_ptr<CVoDataType> module)

@@ -7,6 +7,7 @@
 // operations that need the layers above (schema, page setup, windows).
 
 #include "admin/vodatatype.h"
+#include "foundation/modulefetch.h"
 
 #include <memory>
 #include <string>
@@ -15,10 +16,10 @@
 class QSettings;
 class CYearFile;
 
-class CRootApp {
+class CRootApp : public IModuleFetch {
 public:
     CRootApp();
-    virtual ~CRootApp();
+    ~CRootApp() override;
     CRootApp(const CRootApp&) = delete;
     CRootApp& operator=(const CRootApp&) = delete;
 
@@ -65,8 +66,9 @@ public:
     virtual bool ApproveAccountCode(const std::string& table, const std::string& code);
     virtual bool CanChangePeriod(int row, const std::string& newDate, const std::string& oldDate);
     virtual void OnPeriodChanged(int row, const std::string& newDate, const std::string& oldDate);
-    virtual int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
-                                  std::string& result, int& resultType);
+    // Installed as the formula evaluator's handler of unknown function names.
+    int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
+                          std::string& result, int& resultType) override;
     virtual void ListSpecialPrintItems(int first, int second, std::vector<int>& numbers, StringArray& names,
                                        QWidget* window);
     virtual int GetOperationNames(std::vector<int>& indexes, StringArray& names);

@@ -207,3 +207,21 @@ TEST(ModuleRegistry, ModuleRightCodesKeepTheLastFourCharacters)
     EXPECT_EQ(ModuleRightCode(3, "01"), "0301");
     EXPECT_EQ(ModuleRightCode(1, "123"), "1123");
 }
+
+TEST(ModuleRegistry, TheApplicationAnswersTheEvaluatorsUnknownFunctions)
+{
+    EXPECT_EQ(GetModuleFetch(), nullptr);
+    {
+        App a;
+        a.Add("A", 1).knownFunction = "kj";
+        ASSERT_EQ(GetModuleFetch(), &a.app);
+        alignas(std::max_align_t) char storage[16] = {};
+        std::string result;
+        int type = 0;
+        EXPECT_EQ(GetModuleFetch()->EvalFetchFunction(*reinterpret_cast<CCaculateChild*>(storage), "kj", "x",
+                                                      result, type),
+                  1);
+        EXPECT_EQ(result, "A(x)");
+    }
+    EXPECT_EQ(GetModuleFetch(), nullptr);
+}
