@@ -1,0 +1,67 @@
+#pragma once
+
+// Number and text helpers used wherever figures are shown, printed, typed or
+// read back. Texts are UTF-8; "digits", "blanks" and separators are ASCII.
+
+#include <string>
+#include <string_view>
+
+// Writes the value zero-padded to the width. A negative value loses its sign
+// and a value wider than the width keeps its last digits; both give false.
+// With keepZero false a 0 becomes the empty text (also false).
+bool IntToPaddedStr(int value, std::string& out, int width, bool keepZero);
+// IntToPaddedStr of the integer read from the front of the text.
+bool PaddedStrFromStr(std::string& text, int width, bool keepZero);
+
+// The leading integer/number of a text that IsNumericString accepts; 0 for any
+// other text (so "1,000" reads 0).
+int StrToInt(std::string_view text);
+double StrToDouble(std::string_view text);
+
+// An optional leading "-", digits and at most one ".". A limit of 0 or less
+// means no limit on the integer digits (leading zeros not counted) or on the
+// decimal digits (trailing zeros not counted). The empty text, "-" and "."
+// are numeric.
+bool IsNumericString(std::string_view text, int maxIntDigits = 0, int maxDecDigits = 0);
+
+// Every occurrence replaced, left to right, without rescanning replacements.
+// An empty find text leaves the text unchanged.
+std::string StrReplaceAll(std::string_view text, std::string_view find, std::string_view replacement);
+
+// The text of a figure as shown and printed: rounded to maxDecimals, trailing
+// zeros dropped down to minDecimals, "," groups, right-aligned in |width|
+// (0: no alignment); a zero is blank, a figure too wide without groups is all
+// "*". The result is also left in out.
+std::string FormatNumber(std::string& out, double value, int width, int minDecimals, int maxDecimals);
+std::string FormatNumber(double value, int width, int minDecimals, int maxDecimals);
+std::string FormatInteger(std::string& out, int value, int width, int minDecimals, int maxDecimals);
+std::string FormatInteger(int value, int width, int minDecimals, int maxDecimals);
+
+// Rounds half away from zero to the decimals (negative decimals: unchanged);
+// a tiny offset makes 2.675 round to 2.68.
+double RoundTo(double value, int decimals);
+
+// Modes: 1 drop leading white space, 2 trailing, 3 every blank " " (tabs
+// stay); others leave the text. True when the text was empty or white space.
+bool TrimString(std::string& text, int mode);
+
+// The text without leading and trailing characters of the set.
+std::string TrimChars(std::string_view text, std::string_view set);
+// The text without any character of the set.
+std::string RemoveChars(std::string_view text, std::string_view set);
+
+// 28 to 31 for a Gregorian month, -1 for a month outside 1..12.
+int DaysInMonth(int year, int month);
+
+// Number of fields separated by sep outside quoted stretches (quote 0: none);
+// an empty text has one field.
+int CountFields(std::string_view text, char sep, char quote);
+
+// Every character an ASCII digit (true for an empty text).
+bool IsAllDigits(std::string_view text);
+
+int AbsInt(int value);
+double AbsDouble(double value);
+int SignOfInt(int value);
+// 1 above 1E-7, -1 below -1E-7, else 0.
+int SignOfDouble(double value);

@@ -1,0 +1,236 @@
+#include "foundation/typedinput.h"
+
+#include "foundation/codehelp.h"
+#include "foundation/strhelp.h"
+#include "platform/text/gbk.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view prefix)
+{
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+std::string_view SkipBlanks(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    return s;
+}
+
+// Splits "first rest" at the first blank after the first character.
+bool SplitAtBlank(std::string_view s, std::string_view& first, std::string_view& second)
+{
+    const auto blank = s.size() > 1 ? s.find(' ', 1) : std::string_view::npos;
+    if (blank == std::string_view::npos) {
+        first = s;
+        second = {};
+        return false;
+    }
+    first = s.substr(0, blank);
+    second = s.substr(blank + 1);
+    return true;
+}
+
+// Byte offset of the character with the given index.
+std::size_t OffsetOfChar(std::string_view s, std::size_t index)
+{
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < index && pos < s.size(); ++i)
+        vo::text::NextCodePoint(s, pos);
+    return pos;
+}
+
+std::string Substr(std::string_view s, std::size_t pos, std::size_t n = std::string_view::npos)
+{
+    return pos >= s.size() ? std::string() : std::string(s.substr(pos, n));
+}
+
+bool CheckNumber(const std::string& candidate, std::string_view rest, int limit1, int limit2)
+{
+    if (!IsNumericString(candidate, limit1, limit2))
+        return false;
+    rest = SkipBlanks(rest);
+    if (rest.empty())
+        return true;
+    std::string_view minText, maxPart;
+    std::string maxText;
+    const bool hasMax = SplitAtBlank(rest, minText, maxPart);
+    if (hasMax)
+        maxText = RemoveChars(maxPart, " ");
+    if (minText == "-" && hasMax && maxText == "+")
+        return true;
+
+    const double value = StrToDouble(candidate);
+    if (minText != "-") {
+        const double minimum = StrToDouble(minText);
+        // A non-negative minimum is not enforced, so that a value can be typed
+        // digit by digit; it only keeps the sign out.
+        if (minimum > -1E-7) {
+            if (value < 0 || StartsWith(candidate, "-"))
+                return false;
+        } else if (value < minimum) {
+            return false;
+        }
+    }
+    if (hasMax && maxText != "-") {
+        const double maximum = StrToDouble(maxText);
+        if (maximum < 0 && value > 1E-6)
+            return false;
+        if (maximum > 0 && value > maximum)
+            return false;
+    }
+    return true;
+}
+
+bool CheckDate(const std::string& candidate, int code)
+{
+    const bool hasYear = (std::abs(code) / 100) % 10 != 0;
+    const bool hasMonth = (std::abs(code) / 10) % 10 != 0;
+    const bool hasDay = std::abs(code) % 10 != 0;
+    const int digits = (hasYear ? 4 : 0) + (hasMonth ? 2 : 0) + (hasDay ? 2 : 0);
+    if (!IsNumericString(candidate, digits, 0))
+        return false;
+    const std::size_t monthAt = hasYear ? 4 : 0;
+    const std::size_t dayAt = monthAt + (hasMonth ? 2 : 0);
+    if (hasYear && Substr(candidate, 0, 4) < "1990")
+        return false;
+    if (hasMonth) {
+        const std::string month = Substr(candidate, monthAt, 2);
+        if (month < "01" || month > "12")
+            return false;
+    }
+    if (hasDay) {
+        const std::string day = Substr(candidate, dayAt);
+        if (day < "01" || day > "31")
+            return false;
+    }
+    if (hasMonth && hasDay) {
+        const int year = hasYear ? StrToInt(Substr(candidate, 0, 4)) : 2000;
+        const int month = StrToInt(Substr(candidate, monthAt, 2));
+        const int day = StrToInt(Substr(candidate, dayAt));
+        if (day < 1 || day > DaysInMonth(year, month))
+            return false;
+    }
+    return true;
+}
+
+bool CheckClassNo(std::string candidate, std::string_view rest, std::string_view current, int caret,
+                  int limit1, int limit2)
+{
+    if (limit2 > 0 && vo::text::GbkLength(candidate) > static_cast<std::size_t>(limit2))
+        return false;
+    const std::string sepText = RemoveChars(rest, " ");
+    const char sep = sepText.empty() ? '-' : sepText.front();
+    // Typing at the end of a code: a trailing separator is judged as if its
+    // next level had begun. A whole value (empty current text) gets no such
+    // allowance, so "1001-" is refused.
+    if (!current.empty() && caret >= 0 && static_cast<std::size_t>(caret) >= vo::text::CharCount(current))
+        candidate += '1';
+    return CheckCodeSeparators(candidate, limit1, sep);
+}
+
+bool CheckString(const std::string& candidate, std::string_view typed, std::string_view rest, int limit1)
+{
+    if (limit1 > 0 && vo::text::GbkLength(candidate) > static_cast<std::size_t>(limit1))
+        return false;
+    rest = SkipBlanks(rest);
+    // A bare "STRING" (the default cell type of sheets) admits any text.
+    if (rest.empty())
+        return true;
+    std::string_view first, second;
+    const bool hasSecond = SplitAtBlank(rest, first, second);
+    if (CheckTextClass(first, typed) != 1)
+        return false;
+    if (hasSecond && CheckTextClass(second, typed) != -1)
+        return false;
+    return true;
+}
+
+} // namespace
+
+std::string TrimBrokenDbcsTail(std::string_view text)
+{
+    std::size_t pos = 0, last = 0;
+    while (pos < text.size()) {
+        last = pos;
+        const auto b = static_cast<unsigned char>(text[pos]);
+        pos += b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+    }
+    return std::string(pos > text.size() ? text.substr(0, last) : text);
+}
+
+std::string LeftOfLastChar(std::string_view text, char c)
+{
+    const auto at = text.rfind(c);
+    if (at == std::string_view::npos)
+        return std::string();
+    return std::string(text.substr(0, at));
+}
+
+bool CheckTypedText(std::string_view typed, std::string_view current, int caret, std::string_view descriptor,
+                    int limit1, int limit2)
+{
+    if (typed.empty())
+        return true;
+    if (descriptor == "MDBSTRING")
+        descriptor = "STRING NOT |[]'";
+    if (descriptor.empty())
+        return true;
+
+    const std::size_t split = OffsetOfChar(current, caret < 0 ? 0 : static_cast<std::size_t>(caret));
+    std::string candidate(current.substr(0, split));
+    candidate += typed;
+    candidate += current.substr(split);
+
+    descriptor = SkipBlanks(descriptor);
+    if (StartsWith(descriptor, "NUMBER"))
+        return CheckNumber(candidate, descriptor.substr(6), limit1, limit2);
+    if (StartsWith(descriptor, "TIMESTRING"))
+        return CheckDate(candidate, limit1);
+    if (StartsWith(descriptor, "CLASSNOSTRING"))
+        return CheckClassNo(candidate, descriptor.substr(13), current, caret, limit1, limit2);
+    if (StartsWith(descriptor, "STRING"))
+        return CheckString(candidate, typed, descriptor.substr(6), limit1);
+    return true;
+}
+
+int CheckTextClass(std::string_view classWord, std::string_view text)
+{
+    if (text.empty())
+        return 1;
+    std::size_t in = 0;
+    for (const char c : text)
+        if (IsCharOfClass(classWord, static_cast<unsigned char>(c)))
+            ++in;
+    return in == text.size() ? 1 : (in > 0 ? 0 : -1);
+}
+
+bool IsCharOfClass(std::string_view w, unsigned char c)
+{
+    if (StartsWith(w, "NOT"))
+        return true;
+    if (c >= 0x80)
+        return false;
+    const bool upper = c >= 'A' && c <= 'Z';
+    const bool lower = c >= 'a' && c <= 'z';
+    const bool digit = c >= '0' && c <= '9';
+    if (StartsWith(w, "UPPERCHAR"))
+        return upper;
+    if (StartsWith(w, "LOWERCHAR"))
+        return lower;
+    if (StartsWith(w, "SPACE"))
+        return c == ' ' || (c >= '\t' && c <= '\r');
+    if (StartsWith(w, "DIGIT"))
+        return digit;
+    if (StartsWith(w, "ASCII"))
+        return true;
+    if (StartsWith(w, "CHAR_DIGIT"))
+        return upper || lower || digit;
+    if (StartsWith(w, "CHAR"))
+        return upper || lower;
+    return w.find(static_cast<char>(c)) != std::string_view::npos;
+}

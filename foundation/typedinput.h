@@ -1,0 +1,34 @@
+#pragma once
+
+// The one validator of typed text: every edit field, sheet cell and row check
+// judges a text by an input-type descriptor such as "NUMBER 1 13",
+// "TIMESTRING", "CLASSNOSTRING -", "STRING DIGIT" or "MDBSTRING".
+
+#include <string>
+#include <string_view>
+
+// The text without an incomplete character at its end (bytes cut off in the
+// middle of a multibyte character).
+std::string TrimBrokenDbcsTail(std::string_view text);
+
+// The part before the last occurrence of c; empty when c is absent or first.
+std::string LeftOfLastChar(std::string_view text, char c);
+
+// Whether typed may go into current at the caret (counted in characters).
+// A whole value is checked by passing it as typed with an empty current text
+// and caret 0. limit1 and limit2 are read as the descriptor says: integer and
+// decimal digits for "NUMBER", the date-part code for "TIMESTRING" (111 =
+// YYYYMMDD, 110 = YYYYMM, 11 = MMDD), most separators and most characters for
+// "CLASSNOSTRING", most GBK bytes for "STRING" and "MDBSTRING".
+bool CheckTypedText(std::string_view typed, std::string_view current, int caret, std::string_view descriptor,
+                    int limit1, int limit2);
+
+// 1 when every byte of the text belongs to the class (or the text is empty),
+// 0 when some do, -1 when none does.
+int CheckTextClass(std::string_view classWord, std::string_view text);
+
+// Class words, tested by their beginning: "NOT" any byte, "UPPERCHAR",
+// "LOWERCHAR", "SPACE", "DIGIT", "ASCII", "CHAR_DIGIT", "CHAR"; any other word
+// is the set of allowed characters. A byte of 128 or above belongs only to
+// "NOT".
+bool IsCharOfClass(std::string_view classWord, unsigned char c);

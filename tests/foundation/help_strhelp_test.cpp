@@ -1,0 +1,220 @@
+#include "foundation/strarray.h"
+#include "foundation/strhelp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FormatCase {
+    double value;
+    int width, least, most;
+    const char* expected;
+};
+
+TEST(FormatNumber, RoundsThenGroupsThenFitsTheWidth)
+{
+    const FormatCase cases[] = {
+        {1234567.891, 0, 0, 2, "1,234,567.89"},
+        {1234.5, 0, 0, 2, "1,234.5"},
+        {1234.5, 0, 2, 2, "1,234.50"},
+        {1234.5, 8, 2, 2, "1,234.50"},  // width equal to the grouped length keeps the groups
+        {1234.5, 7, 2, 2, "1234.50"},   // one less drops them
+        {-1234.5, 8, 2, 2, "-1234.50"}, // the sign takes the blank before the digits
+        {-1234.5, 9, 2, 2, "-1,234.50"},
+        {-1234.5, -12, 2, 2, "   -1,234.50"}, // a negative width counts as its size
+        {1234.5, 6, 2, 2, "******"},
+        {-1234.5, 7, 2, 2, "*******"},
+        {0.004, 5, 0, 2, "     "}, // rounds to zero: blank, never a 0
+        {0.004, 0, 0, 2, ""},
+        {-0.004, 3, 2, 2, "   "},
+        {999.995, 0, 0, 2, "1,000"},
+        {999.995, 0, 2, 2, "1,000.00"},
+        {2.675, 0, 0, 2, "2.68"},
+        {-2.675, 0, 0, 2, "-2.68"},
+        {100, 0, 0, 2, "100"},
+        {1000, 0, 0, 0, "1,000"},
+        {123456, 10, 0, 0, "   123,456"},
+        {0.5, 0, 3, 1, "0.500"}, // most decimals never below the least
+        {12.3, 6, 0, 4, "  12.3"},
+        {1e15, 0, 0, 2, "1,000,000,000,000,000"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "old";
+        EXPECT_EQ(FormatNumber(out, c.value, c.width, c.least, c.most), c.expected)
+            << c.value << " " << c.width << " " << c.least << " " << c.most;
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
+TEST(FormatNumber, IntegersFormatAsTheirDouble)
+{
+    EXPECT_EQ(FormatInteger(1234567, 0, 0, 2), "1,234,567");
+    EXPECT_EQ(FormatInteger(-5, 4, 1, 2), "-5.0");
+    EXPECT_EQ(FormatInteger(0, 3, 0, 0), "   ");
+    std::string out;
+    FormatInteger(out, 1000, 4, 0, 0);
+    EXPECT_EQ(out, "1000");
+}
+
+TEST(RoundTo, HalvesGoAwayFromZero)
+{
+    EXPECT_DOUBLE_EQ(RoundTo(2.675, 2), 2.68);
+    EXPECT_DOUBLE_EQ(RoundTo(-2.675, 2), -2.68);
+    EXPECT_DOUBLE_EQ(RoundTo(1.005, 2), 1.01);
+    EXPECT_DOUBLE_EQ(RoundTo(2.5, 0), 3);
+    EXPECT_DOUBLE_EQ(RoundTo(1.23456, -1), 1.23456);
+}
+
+TEST(IsNumericString, AcceptsOnlySignDigitsAndOnePoint)
+{
+    struct {
+        const char* text;
+        int intDigits, decDigits;
+        bool numeric;
+    } cases[] = {
+        {"", 0, 0, true},        {"-", 0, 0, true},       {".", 0, 0, true},      {"007.500", 1, 1, true},
+        {"0.5", 1, 1, true},     {"-0.50", 1, 1, true},   {"12.345", 2, 3, true}, {"12.345", 1, 3, false},
+        {"12.345", 2, 2, false}, {"12.3.4", 0, 0, false}, {" 5", 0, 0, false},    {"+5", 0, 0, false},
+        {"1e3", 0, 0, false},    {"1,000", 0, 0, false},  {"1-2", 0, 0, false},   {"--1", 0, 0, false},
+        {"100", 3, 0, true},     {"1000", 3, 0, false},   {"数字", 0, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsNumericString(c.text, c.intDigits, c.decDigits), c.numeric) << c.text;
+}
+
+TEST(StrToNumber, NonNumericTextsReadZero)
+{
+    EXPECT_EQ(StrToInt("12.7"), 12);
+    EXPECT_EQ(StrToInt("-"), 0);
+    EXPECT_EQ(StrToInt("1,000"), 0);
+    EXPECT_EQ(StrToInt("-42"), -42);
+    EXPECT_EQ(StrToInt(" 42"), 0);
+    EXPECT_DOUBLE_EQ(StrToDouble("1.5"), 1.5);
+    EXPECT_DOUBLE_EQ(StrToDouble("-007.25"), -7.25);
+    EXPECT_DOUBLE_EQ(StrToDouble("abc"), 0.0);
+    EXPECT_DOUBLE_EQ(StrToDouble("."), 0.0);
+}
+
+TEST(IntToPaddedStr, PadsCutsAndReportsLoss)
+{
+    struct {
+        int value, width;
+        bool keepZero;
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {7, 3, true, "007", true}, {1234, 3, true, "234", false}, {-5, 3, true, "005", false},
+        {0, 3, false, "", false},  {0, 3, true, "000", true},     {123, 3, false, "123", true},
+    };
+    for (const auto& c : cases) {
+        std::string out = "x";
+        EXPECT_EQ(IntToPaddedStr(c.value, out, c.width, c.keepZero), c.ok) << c.value;
+        EXPECT_EQ(out, c.text) << c.value;
+    }
+    std::string text = "12abc";
+    EXPECT_TRUE(PaddedStrFromStr(text, 4, true));
+    EXPECT_EQ(text, "0012");
+    text = "none";
+    EXPECT_FALSE(PaddedStrFromStr(text, 2, false));
+    EXPECT_EQ(text, "");
+}
+
+TEST(StrReplaceAll, ReplacementsAreNotScannedAgain)
+{
+    EXPECT_EQ(StrReplaceAll("a-b-c", "-", "--"), "a--b--c");
+    EXPECT_EQ(StrReplaceAll("aaaa", "aa", "a"), "aa");
+    EXPECT_EQ(StrReplaceAll("科目科目", "科目", "账户"), "账户账户");
+    EXPECT_EQ(StrReplaceAll("abc", "", "x"), "abc");
+}
+
+TEST(TrimString, ModesAndBlankResult)
+{
+    struct {
+        const char* text;
+        int mode;
+        const char* after;
+        bool blank;
+    } cases[] = {
+        {"  a b  ", 1, "a b  ", false},
+        {"  a b  ", 2, "  a b", false},
+        {"10 000 .5\t", 3, "10000.5\t", false},
+        {" \t ", 1, "", true},
+        {"", 2, "", true},
+        {" x ", 9, " x ", false},
+    };
+    for (auto& c : cases) {
+        std::string t = c.text;
+        EXPECT_EQ(TrimString(t, c.mode), c.blank) << c.text;
+        EXPECT_EQ(t, c.after) << c.text;
+    }
+}
+
+TEST(CharSets, TrimAndRemoveWholeCharacters)
+{
+    EXPECT_EQ(TrimChars("--1001-2--", "-"), "1001-2");
+    EXPECT_EQ(TrimChars("**", "*"), "");
+    EXPECT_EQ(TrimChars(" 会计 ", " "), "会计");
+    EXPECT_EQ(RemoveChars("1,234,567", ","), "1234567");
+    EXPECT_EQ(RemoveChars("a|b[c]'", "|[]'"), "abc");
+    EXPECT_EQ(RemoveChars("会计|科目", "|"), "会计科目");
+}
+
+TEST(DaysInMonth, GregorianLeapYears)
+{
+    EXPECT_EQ(DaysInMonth(1900, 2), 28);
+    EXPECT_EQ(DaysInMonth(2000, 2), 29);
+    EXPECT_EQ(DaysInMonth(2024, 2), 29);
+    EXPECT_EQ(DaysInMonth(2023, 2), 28);
+    EXPECT_EQ(DaysInMonth(2023, 4), 30);
+    EXPECT_EQ(DaysInMonth(2023, 12), 31);
+    EXPECT_EQ(DaysInMonth(2024, 13), -1);
+    EXPECT_EQ(DaysInMonth(2024, 0), -1);
+}
+
+TEST(CountFields, SeparatorsInsideQuotesDoNotCount)
+{
+    EXPECT_EQ(CountFields("", '-', 0), 1);
+    EXPECT_EQ(CountFields("1001-2-3", '-', 0), 3);
+    EXPECT_EQ(CountFields("a,\"b,c\",d", ',', '"'), 3);
+    EXPECT_EQ(CountFields("a,\"b,c\",d", ',', 0), 4);
+    EXPECT_EQ(CountFields("岚衡\\数据\\2005", '\\', '"'), 3);
+}
+
+TEST(SmallNumberHelpers, SignsAndDigits)
+{
+    EXPECT_TRUE(IsAllDigits(""));
+    EXPECT_TRUE(IsAllDigits("0123"));
+    EXPECT_FALSE(IsAllDigits("12a"));
+    EXPECT_EQ(SignOfDouble(1E-8), 0);
+    EXPECT_EQ(SignOfDouble(-2E-7), -1);
+    EXPECT_EQ(SignOfDouble(0.5), 1);
+    EXPECT_EQ(SignOfInt(-3), -1);
+    EXPECT_EQ(AbsInt(-3), 3);
+    EXPECT_DOUBLE_EQ(AbsDouble(-1.5), 1.5);
+}
+
+TEST(CStrArray, ValueSemantics)
+{
+    CStrArray a;
+    a.Add("1001");
+    a.Add("现金");
+    CStrArray b(a);
+    EXPECT_TRUE(a == b);
+    b.SetAt(1, "银行");
+    EXPECT_FALSE(a == b);
+    EXPECT_EQ(a.GetAt(1), "现金");
+    b.Assign(a);
+    EXPECT_TRUE(b == a);
+    EXPECT_TRUE(CStrArray() == CStrArray());
+    b.ClearAll();
+    EXPECT_EQ(b.GetSize(), 2);
+    EXPECT_EQ(b.GetAt(0), "");
+
+    CRowArray rows;
+    rows.Add(a);
+    rows.ElementAt(0).ElementAt(0) = "1002";
+    EXPECT_EQ(rows.ElementAt(0).GetAt(0), "1002");
+    EXPECT_EQ(a.GetAt(0), "1001");
+}
+
+} // namespace
