@@ -1,6 +1,5 @@
 #include "admin/rootapp.h"
 
-#include <QSettings>
 #include <algorithm>
 
 namespace {
@@ -55,14 +54,9 @@ CVoDataType* CRootApp::FindModuleType(int moduleNo) const
     return nullptr;
 }
 
-std::unique_ptr<QSettings> CRootApp::OpenUserSettings() const
+std::string CRootApp::UserSettingsKey() const
 {
-    auto settings =
-        std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VoFiles"),
-                                    QString::fromStdString(m_sInternalName));
-    if (!m_sEdition.empty())
-        settings->beginGroup(QString::fromStdString(m_sEdition));
-    return settings;
+    return "Software\\VoFiles\\" + m_sInternalName + "\\" + m_sEdition;
 }
 
 int CRootApp::ShowMessage(const std::string& /*text*/, int kind)
@@ -74,7 +68,7 @@ void CRootApp::CreateCoreTables(vo::db::Database& /*db*/) {}
 
 void CRootApp::InsertDefaultRows(vo::db::Database& /*db*/, int /*year*/) {}
 
-void CRootApp::GetRightsCatalogue(StringArray& codes, StringArray& names)
+void CRootApp::GetRightsCatalogue(CStrArray& codes, CStrArray& names)
 {
     codes.clear();
     names.clear();
@@ -114,7 +108,7 @@ int CRootApp::EvalFetchFunction(CCaculateChild& calc, const std::string& name, c
     return 0;
 }
 
-void CRootApp::ListSpecialPrintItems(int first, int second, std::vector<int>& numbers, StringArray& names,
+void CRootApp::ListSpecialPrintItems(int first, int second, std::vector<int>& numbers, CStrArray& names,
                                      QWidget* window)
 {
     numbers.clear();
@@ -123,7 +117,7 @@ void CRootApp::ListSpecialPrintItems(int first, int second, std::vector<int>& nu
         m->ListSpecialPrintItems(first, second, numbers, names, window);
 }
 
-int CRootApp::GetOperationNames(std::vector<int>& indexes, StringArray& names)
+int CRootApp::GetOperationNames(std::vector<int>& indexes, CStrArray& names)
 {
     // The application's own logged operations (module 0); 4 has no name.
     static const std::pair<int, const char*> kOwn[] = {
@@ -135,7 +129,7 @@ int CRootApp::GetOperationNames(std::vector<int>& indexes, StringArray& names)
         {23, "数据恢复"},
     };
     std::vector<int> allIdx;
-    StringArray allNames;
+    CStrArray allNames;
     for (const auto& [idx, name] : kOwn) {
         allIdx.push_back(idx);
         allNames.emplace_back(name);

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-class QSettings;
 class CYearFile;
 
 class CRootApp : public IModuleFetch {
@@ -42,9 +41,9 @@ public:
     std::string m_sInternalName = "Vorn";
     std::string m_sProductTitle = "岚衡财务软件";
 
-    // The user's settings of this edition (the registry key
-    // Software\VoFiles\<internal name>\<edition> elsewhere).
-    std::unique_ptr<QSettings> OpenUserSettings() const;
+    // The key of the user's settings: "Software\VoFiles\" + internal name +
+    // "\" + edition text.
+    std::string UserSettingsKey() const;
 
     // --- Messages and windows (the shell shows them) ------------------------
     enum MessageKind { MsgOk = 0, MsgYesNo = 4 };
@@ -59,7 +58,7 @@ public:
     // --- Schema of a year file (the shell implements them) ------------------
     virtual void CreateCoreTables(vo::db::Database& db);
     virtual void InsertDefaultRows(vo::db::Database& db, int year);
-    virtual void GetRightsCatalogue(StringArray& codes, StringArray& names);
+    virtual void GetRightsCatalogue(CStrArray& codes, CStrArray& names);
     virtual void ApplyDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup);
 
     // --- Broadcasts to the modules, in registration order --------------------
@@ -69,9 +68,9 @@ public:
     // Installed as the formula evaluator's handler of unknown function names.
     int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
                           std::string& result, int& resultType) override;
-    virtual void ListSpecialPrintItems(int first, int second, std::vector<int>& numbers, StringArray& names,
+    virtual void ListSpecialPrintItems(int first, int second, std::vector<int>& numbers, CStrArray& names,
                                        QWidget* window);
-    virtual int GetOperationNames(std::vector<int>& indexes, StringArray& names);
+    virtual int GetOperationNames(std::vector<int>& indexes, CStrArray& names);
 
 private:
     std::vector<std::unique_ptr<CVoDataType>> m_modules;

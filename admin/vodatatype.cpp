@@ -2,12 +2,12 @@
 
 #include "admin/rootapp.h"
 
-#include <QSettings>
+#include "foundation/registrykey.h"
 
 namespace {
-QString TabLabelKey(int moduleNo)
+std::string TabLabelValue(int moduleNo)
 {
-    return QStringLiteral("tablabel_%1").arg(moduleNo);
+    return "tablabel_" + std::to_string(moduleNo);
 }
 } // namespace
 
@@ -37,10 +37,12 @@ void CVoDataType::ReadTabLabel()
     CRootApp* app = GetRootApp();
     if (!app)
         return;
-    auto settings = app->OpenUserSettings();
-    const QVariant value = settings->value(TabLabelKey(m_nSoft));
-    if (value.isValid())
-        m_sTabLabel = value.toString().toStdString();
+    CRegistryKey key;
+    if (key.Open(RegistryRoot::CurrentUser, app->UserSettingsKey()) != kRegistryOk)
+        return;
+    std::string label;
+    if (key.QueryString(label, TabLabelValue(m_nSoft)) == kRegistryOk)
+        m_sTabLabel = label;
 }
 
 void CVoDataType::SaveTabLabel() const
@@ -48,7 +50,8 @@ void CVoDataType::SaveTabLabel() const
     CRootApp* app = GetRootApp();
     if (!app)
         return;
-    auto settings = app->OpenUserSettings();
-    settings->setValue(TabLabelKey(m_nSoft), QString::fromStdString(m_sTabLabel));
-    settings->sync();
+    CRegistryKey key;
+    if (key.Create(RegistryRoot::CurrentUser, app->UserSettingsKey()) != kRegistryOk)
+        return;
+    key.SetString(TabLabelValue(m_nSoft), m_sTabLabel);
 }

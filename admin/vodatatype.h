@@ -5,6 +5,8 @@
 // module without knowing it. The application keeps them in its module list in
 // registration order and broadcasts most of these operations to all of them.
 
+#include "foundation/strarray.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,8 +20,6 @@ class CFormulaVarTable;
 namespace vo::db {
 class Database;
 }
-
-using StringArray = std::vector<std::string>;
 
 // Receives progress texts during a long module operation (the year-end carry).
 using StatusSink = std::function<void(const std::string&)>;
@@ -44,13 +44,13 @@ public:
     virtual void InitNewDataFile(vo::db::Database& /*yearDb*/, int /*year*/) {}
 
     // Rights: function numbers of two characters, extra rights as full codes.
-    virtual void GetFunctionList(StringArray& /*codes*/, StringArray& /*names*/) {}
-    virtual void GetExtraRights(StringArray& /*codes*/, StringArray& /*names*/) {}
+    virtual void GetFunctionList(CStrArray& /*codes*/, CStrArray& /*names*/) {}
+    virtual void GetExtraRights(CStrArray& /*codes*/, CStrArray& /*names*/) {}
 
     // The (table, column) pairs of this module that hold a key of the kind
     // named by purpose ("OPR", "CERDIR_DELETE", ...).
-    virtual void GetLinkedColumns(const std::string& /*purpose*/, StringArray& /*tables*/,
-                                  StringArray& /*columns*/)
+    virtual void GetLinkedColumns(const std::string& /*purpose*/, CStrArray& /*tables*/,
+                                  CStrArray& /*columns*/)
     {
     }
 
@@ -60,10 +60,7 @@ public:
     virtual void CopyTables(vo::db::Database& /*source*/, vo::db::Database& /*target*/) {}
 
     // Year-end carry.
-    virtual void GetCarryItems(std::vector<int>& /*keys*/, StringArray& /*names*/,
-                               StringArray& /*tableLists*/)
-    {
-    }
+    virtual void GetCarryItems(std::vector<int>& /*keys*/, CStrArray& /*names*/, CStrArray& /*tableLists*/) {}
     virtual void CarryItem(int /*group*/, int /*number*/, vo::db::Database& /*previousYear*/,
                            vo::db::Database& /*openYear*/, const StatusSink& /*status*/)
     {
@@ -86,7 +83,7 @@ public:
     }
 
     virtual void ListSpecialPrintItems(int /*first*/, int /*second*/, std::vector<int>& /*numbers*/,
-                                       StringArray& /*names*/, QWidget* /*window*/)
+                                       CStrArray& /*names*/, QWidget* /*window*/)
     {
     }
 
@@ -100,8 +97,8 @@ public:
     virtual bool OpenLogDocument() { return false; }
     virtual void NewDocument() {}
     virtual void OpenDocument() {}
-    virtual void GetSetupOperations(std::vector<int>& /*indexes*/, StringArray& /*names*/) {}
-    virtual void GetLogOperationNames(std::vector<int>& /*indexes*/, StringArray& /*names*/) {}
+    virtual void GetSetupOperations(std::vector<int>& /*indexes*/, CStrArray& /*names*/) {}
+    virtual void GetLogOperationNames(std::vector<int>& /*indexes*/, CStrArray& /*names*/) {}
 
     // Appends this descriptor to the application's module list; a module
     // calls it once, from RegisterTemplates, when it registers its first

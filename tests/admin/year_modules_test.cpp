@@ -1,7 +1,7 @@
 #include "admin/rootapp.h"
+#include "foundation/registrykey.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <cstddef>
 #include <gtest/gtest.h>
 
@@ -43,12 +43,12 @@ public:
         type = 1;
         return fetchAnswer;
     }
-    void ListSpecialPrintItems(int, int, std::vector<int>& numbers, StringArray& names, QWidget*) override
+    void ListSpecialPrintItems(int, int, std::vector<int>& numbers, CStrArray& names, QWidget*) override
     {
         numbers.push_back(m_no);
         names.push_back(m_name);
     }
-    void GetSetupOperations(std::vector<int>& indexes, StringArray& names) override
+    void GetSetupOperations(std::vector<int>& indexes, CStrArray& names) override
     {
         for (const auto& [i, n] : setupOps) {
             indexes.push_back(i);
@@ -146,7 +146,7 @@ TEST(ModuleRegistry, SpecialPrintItemsAreCollectedAfterEmptyingTheLists)
 {
     App a;
     std::vector<int> numbers{99};
-    StringArray names{"旧"};
+    CStrArray names{"旧"};
     a.app.ListSpecialPrintItems(0, -1, numbers, names, nullptr);
     EXPECT_TRUE(numbers.empty());
     EXPECT_TRUE(names.empty());
@@ -155,7 +155,7 @@ TEST(ModuleRegistry, SpecialPrintItemsAreCollectedAfterEmptyingTheLists)
     a.Add("B", 2);
     a.app.ListSpecialPrintItems(0, -1, numbers, names, nullptr);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
-    EXPECT_EQ(names, (StringArray{"A", "B"}));
+    EXPECT_EQ(names, (CStrArray{"A", "B"}));
 }
 
 TEST(ModuleRegistry, OperationNamesKeepTheFirstPairOfEachIndex)
@@ -167,7 +167,7 @@ TEST(ModuleRegistry, OperationNamesKeepTheFirstPairOfEachIndex)
     second.setupOps = {{20, "另一个"}, {24, "新操作"}};
 
     std::vector<int> idx;
-    StringArray names;
+    CStrArray names;
     const int n = a.app.GetOperationNames(idx, names);
     ASSERT_EQ(n, 24);
     ASSERT_EQ(idx.size(), 24u);
@@ -176,7 +176,7 @@ TEST(ModuleRegistry, OperationNamesKeepTheFirstPairOfEachIndex)
     EXPECT_EQ(idx[7], 19);
     EXPECT_EQ(names[6], "设置业务月");
     EXPECT_EQ(std::vector<int>(idx.end() - 3, idx.end()), (std::vector<int>{20, 21, 24}));
-    EXPECT_EQ(StringArray(names.end() - 3, names.end()), (StringArray{"外币账户设置", "变量表", "新操作"}));
+    EXPECT_EQ(CStrArray(names.end() - 3, names.end()), (CStrArray{"外币账户设置", "变量表", "新操作"}));
 }
 
 TEST(ModuleRegistry, AStoredTabLabelReplacesTheDefaultAndSavingWritesIt)
@@ -196,8 +196,9 @@ TEST(ModuleRegistry, AStoredTabLabelReplacesTheDefaultAndSavingWritesIt)
     EXPECT_EQ(a.Add("报表", 3).m_sTabLabel, "我的报表");
     EXPECT_EQ(a.Add("工资", 6).m_sTabLabel, "默认工资");
 
-    auto settings = a.app.OpenUserSettings();
-    settings->remove("");
+    CRegistryKey key;
+    ASSERT_EQ(key.Open(RegistryRoot::CurrentUser, a.app.UserSettingsKey()), kRegistryOk);
+    key.DeleteValue("tablabel_3");
 }
 
 TEST(ModuleRegistry, ModuleRightCodesKeepTheLastFourCharacters)
