@@ -1,0 +1,134 @@
+#pragma once
+
+// One database file of the system on SQLite. The statements the application
+// writes are Jet SQL; Database translates them once per text (jetsql.h) and
+// gives the behaviour of the original engine that the application relies on:
+// execution options, case-insensitive text comparison, fixed text widths in
+// GBK bytes, the Jet functions and workspace transactions.
+
+#include "platform/db/recordset.h"
+#include "platform/db/value.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vo::db {
+
+// Jet execution options the application passes to Execute.
+enum ExecOption : int {
+    kNoOptions = 0,
+    kDenyWrite = 1,     // a refused row is skipped, not an error
+    kFailOnError = 128, // any failure raises; nothing of the statement stays applied
+};
+
+enum class OpenMode {
+    ReadWrite,
+    // Opens the file read-only; only single SELECT statements run (formula
+    // fetches from other files).
+    ReadOnly,
+};
+
+// Field type codes of the original engine, as callers compare them.
+enum class FieldType : int {
+    Boolean = 1,
+    Byte = 2,
+    Integer = 3,
+    Long = 4,
+    Currency = 5,
+    Single = 6,
+    Double = 7,
+    Date = 8,
+    Text = 10,
+    Memo = 12,
+};
+
+struct FieldInfo {
+    std::string name;
+    FieldType type = FieldType::Text;
+    int size = 0; // declared width of a Text field, else the byte size of the type
+};
+
+class Database {
+public:
+    // Creates a new database file; throws DbError when the file exists. The
+    // locale text of the original (";LANGID=0x0409;CP=1252;COUNTRY=0") is
+    // accepted and has no effect: texts are always UTF-8.
+    static std::unique_ptr<Database> Create(const std::string& path, std::string_view locale = {});
+    // Opens an existing file of this system; never creates one, and refuses
+    // any file that is not ours (IsOurFile).
+    static std::unique_ptr<Database> Open(const std::string& path, OpenMode mode = OpenMode::ReadWrite);
+    // Whether the file is an SQLite database written by this system.
+    static bool IsOurFile(const std::string& path);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::string& Path() const;
+    bool IsOpen() const;
+    bool IsReadOnly() const;
+    // Closes the file; an open transaction is rolled back.
+    void Close();
+
+    // Runs one statement and returns the rows it changed. options: 128 raises
+    // on any failure; 0 and 1 skip rows refused for a width or a constraint.
+    // A statement the layer or the engine cannot parse always raises. Values
+    // are bound to the ? marks in order.
+    long long Execute(std::string_view jetSql, int options = kFailOnError,
+                      std::span<const Value> params = {});
+    // Rows changed by the last Execute.
+    long long RecordsAffected() const;
+
+    // Runs one SELECT and reads all its rows.
+    Recordset Query(std::string_view jetSql, std::span<const Value> params = {});
+
+    // Workspace transactions; nested calls use savepoints.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int TransactionDepth() const;
+
+    // Tables of the application, in creation order (the engine's own are left out).
+    std::vector<std::string> TableNames();
+    bool TableExists(std::string_view table);
+    // Throws DbError when the table does not exist.
+    std::vector<FieldInfo> Fields(std::string_view table);
+    bool FieldExists(std::string_view table, std::string_view field);
+    // Adds a column the way the original's table definition object does; size
+    // is the width of a Text field.
+    void AddColumn(std::string_view table, std::string_view field, FieldType type, int size = 0);
+    void DropColumn(std::string_view table, std::string_view field);
+
+    // Restricts the statements to what the SQL console may run: ATTACH,
+    // DETACH, load_extension and writable_schema are refused by the engine.
+    void SetConsoleRestrictions(bool on);
+
+    // The SQLite text a Jet statement becomes (for messages and tests).
+    std::string Translate(std::string_view jetSql, int options = kFailOnError);
+
+    struct Impl;
+
+private:
+    explicit Database(std::shared_ptr<Impl> impl);
+    std::shared_ptr<Impl> m_impl;
+};
+
+// Begins a transaction and rolls it back when it goes out of scope without Commit.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit();
+    void Rollback();
+
+private:
+    Database& m_db;
+    bool m_open = true;
+};
+
+} // namespace vo::db

@@ -1,0 +1,33 @@
+#pragma once
+
+// The text rules and functions of the original engine, registered on every
+// connection, and their plain C++ forms.
+
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace vo::db {
+
+// Registers the collation and the functions the translated SQL uses.
+void RegisterJetFunctions(sqlite3* db);
+
+// Text order of the original: ASCII case ignored, trailing blanks ignored,
+// other characters by their GBK bytes. <0, 0, >0.
+int JetCompare(std::string_view a, std::string_view b);
+
+// Like with the original's patterns: * any run, ? one character, # one
+// digit, [abc], [a-z] and [!abc] classes; ASCII case ignored.
+bool JetLike(std::string_view text, std::string_view pattern);
+
+// Val: the leading number after white space, blanks inside ignored, 0 when none.
+double JetVal(std::string_view text);
+
+// Str: the number as text with a leading blank when it is not negative.
+std::string JetStr(double value);
+
+// Format(value, pattern) for the patterns the application uses.
+std::string JetFormat(std::string_view value, std::string_view pattern, bool isNumber, double number);
+
+} // namespace vo::db
