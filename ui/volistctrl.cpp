@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <map>
+
 using namespace vo::ui;
 
 namespace {
@@ -695,25 +697,32 @@ QStringList CVoListCtrl::ReadFindHistory(const QString& windowTitle)
     CRegistryKey key;
     if (key.Open(RegistryRoot::CurrentUser, Utf8(FindHistoryKey(windowTitle))) != kRegistryOk)
         return history;
+    CStrArray values;
+    CStrArray names;
+    if (key.EnumValues(values, names, "") != kRegistryOk)
+        return history;
     // Values are named "1", "2", ... in the order the texts were first used.
+    std::map<std::string, std::string> byName;
+    for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
+        byName[names[i]] = values[i];
     for (int i = 1;; ++i) {
-        std::string value;
-        if (key.QueryString(value, std::to_string(i)) != kRegistryOk)
+        const auto it = byName.find(std::to_string(i));
+        if (it == byName.end())
             break;
-        history << QString::fromStdString(value);
+        history << QString::fromStdString(it->second);
     }
     return history;
 }
 
 void CVoListCtrl::AddFindHistory(const QString& windowTitle, const QString& text)
 {
-    QStringList history = ReadFindHistory(windowTitle);
-    history << text;
+    // The texts already stored keep their values, so appending writes only
+    // the new one; once 50 are stored a new text is no longer kept.
+    const QStringList history = ReadFindHistory(windowTitle);
+    if (history.size() >= kMaxFindHistory)
+        return;
     CRegistryKey key;
     if (key.Create(RegistryRoot::CurrentUser, Utf8(FindHistoryKey(windowTitle))) != kRegistryOk)
         return;
-    for (int i = 0; i < history.size() && i < kMaxFindHistory; ++i) {
-        if (key.SetString(std::to_string(i + 1), Utf8(history[i])) != kRegistryOk)
-            break;
-    }
+    key.SetString(std::to_string(history.size() + 1), Utf8(text));
 }
