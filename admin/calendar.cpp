@@ -1,5 +1,8 @@
 #include "admin/calendar.h"
 
+#include "platform/db/database.h"
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -146,4 +149,66 @@ PeriodDateCheck CheckPeriodDate(const CalendarRowArray& rows, int index, const s
         return PeriodDateCheck::Refused;
     }
     return PeriodDateCheck::Accepted;
+}
+
+void ReadCalendar(CalendarRowArray& rows, vo::db::Database& db)
+{
+    rows.clear();
+    auto rs = db.Query("Select CSN,RTrim(CsNa),RTrim(CsVal) From SysCsTab Where CS=4 Order By CSN");
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rows.push_back({static_cast<int>(rs.GetLong(0)), rs.IsNull(1) ? std::string() : rs.GetText(1),
+                        rs.IsNull(2) ? std::string() : rs.GetText(2)});
+}
+
+void GetPeriodDateParts(int& year, int& month, int& day, vo::db::Database& db, int n, bool end)
+{
+    n = std::clamp(n, 1, 12);
+    const vo::db::Value csn[] = {vo::db::Value(static_cast<long long>(end ? n + 1 : n))};
+    auto rs = db.Query("Select RTrim(CsVal) From SysCsTab Where CS=4 And Csn=?", csn);
+    if (rs.IsEOF() || rs.IsNull(0))
+        return;
+    int y = year, m = month, d = day;
+    // Like the scan it stands for, a short text fills only what it holds.
+    std::sscanf(rs.GetText(0).c_str(), "%4d%2d%2d", &y, &m, &d);
+    if (end && n < 12)
+        StepBackOneDay(y, m, d);
+    year = y;
+    month = m;
+    day = d;
+}
+
+std::string GetPeriodDate(vo::db::Database& db, int n, bool end)
+{
+    int y = 0, m = 0, d = 0;
+    GetPeriodDateParts(y, m, d, db, n, end);
+    return FormatPeriodDate(y, m, d);
+}
+
+int GetPeriodOfDate(const std::string& date, vo::db::Database& db)
+{
+    const vo::db::Value param[] = {vo::db::Value(date)};
+    auto before = db.Query("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)<=?", param);
+    const long n = before.IsEOF() ? 0 : static_cast<long>(before.GetLong(0));
+    if (n < 13)
+        return static_cast<int>(n);
+    auto same = db.Query("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)=?", param);
+    return !same.IsEOF() && same.GetLong(0) == 1 ? 12 : 13;
+}
+
+void InsertDefaultCalendar(vo::db::Database& db, int year)
+{
+    vo::db::Transaction trans(db);
+    db.Execute("Delete From SysCsTab Where CS=4", vo::db::kFailOnError);
+    for (const CalendarRow& row : DefaultCalendar(year)) {
+        const vo::db::Value params[] = {vo::db::Value(static_cast<long long>(row.nCsN)),
+                                        vo::db::Value(row.sCsNa), vo::db::Value(row.sCsVal)};
+        db.Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,?,?,?)", vo::db::kFailOnError, params);
+    }
+    trans.Commit();
+}
+
+long QueryFirstLong(const std::string& sql, vo::db::Database& db)
+{
+    auto rs = db.Query(sql);
+    return rs.IsEOF() || rs.IsNull(0) ? 0 : static_cast<long>(rs.GetLong(0));
 }

@@ -39,3 +39,25 @@ int CalendarDaysInMonth(int year, int month);
 enum class PeriodDateCheck { Accepted, Unchanged, Refused };
 PeriodDateCheck CheckPeriodDate(const CalendarRowArray& rows, int index, const std::string& date,
                                 int fileYear, std::string& message);
+
+namespace vo::db {
+class Database;
+}
+
+// Empties rows, then appends every calendar row of the file in CsN order.
+void ReadCalendar(CalendarRowArray& rows, vo::db::Database& db);
+
+// The start date of business month n (clamped to 1..12), or its end date
+// when end is set. A missing row leaves the outputs as the caller set them.
+void GetPeriodDateParts(int& year, int& month, int& day, vo::db::Database& db, int n, bool end);
+std::string GetPeriodDate(vo::db::Database& db, int n, bool end);
+
+// The business month of a YYYYMMDD date: 1 to 12, 0 before the first
+// month's start, 13 after the year end.
+int GetPeriodOfDate(const std::string& date, vo::db::Database& db);
+
+// Replaces the calendar rows by the default calendar of the year.
+void InsertDefaultCalendar(vo::db::Database& db, int year);
+
+// The first column of the first row of an aggregate select.
+long QueryFirstLong(const std::string& sql, vo::db::Database& db);

@@ -1,5 +1,8 @@
 #include "admin/rootapp.h"
 
+#include "admin/yearfile.h"
+#include "platform/db/database.h"
+
 #include <algorithm>
 
 namespace {
@@ -11,7 +14,7 @@ CRootApp* GetRootApp()
     return g_app;
 }
 
-CRootApp::CRootApp()
+CRootApp::CRootApp() : m_yearFile(std::make_unique<CYearFile>())
 {
     g_app = this;
     SetModuleFetch(this);
@@ -54,6 +57,21 @@ CVoDataType* CRootApp::FindModuleType(int moduleNo) const
     return nullptr;
 }
 
+vo::db::Database* CRootApp::GetYearDatabase() const
+{
+    return m_yearFile->GetDatabase();
+}
+
+void CRootApp::SetSettingsDatabase(std::unique_ptr<vo::db::Database> db)
+{
+    m_settingsDb = std::move(db);
+}
+
+bool CRootApp::HasRight(const std::string& code) const
+{
+    return m_yearFile->GetRights().find(code) != std::string::npos;
+}
+
 std::string CRootApp::UserSettingsKey() const
 {
     return "Software\\VoFiles\\" + m_sInternalName + "\\" + m_sEdition;
@@ -78,6 +96,42 @@ void CRootApp::ApplyDefaultPageSetup(int layout, const std::string& fieldMode, C
 {
     for (const auto& m : m_modules)
         m->GetDefaultPageSetup(layout, fieldMode, setup);
+}
+
+void CRootApp::SaveDefaultPrintSetups(vo::db::Database& /*db*/, const std::vector<int>& /*layouts*/) {}
+
+bool CRootApp::IsCodeFree(vo::db::Database& db, const std::string& purpose, const std::string& code,
+                          const long* number)
+{
+    const vo::db::Value value[] = {number ? vo::db::Value(static_cast<long long>(*number))
+                                          : vo::db::Value(code)};
+    for (const auto& m : m_modules) {
+        CStrArray tables, columns;
+        m->GetLinkedColumns(purpose, tables, columns);
+        for (std::size_t i = 0; i < tables.size() && i < columns.size(); ++i) {
+            auto rs = db.Query("SELECT COUNT(*) from " + tables[i] + " where " + columns[i] + "=?", value);
+            if (!rs.IsEOF() && rs.GetLong(0) > 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void CRootApp::ChangeCode(vo::db::Database& db, const std::string& purpose, const std::string& oldCode,
+                          const std::string& newCode, const long* oldNumber, const long* newNumber)
+{
+    const bool numbers = oldNumber && newNumber;
+    const vo::db::Value values[] = {
+        numbers ? vo::db::Value(static_cast<long long>(*newNumber)) : vo::db::Value(newCode),
+        numbers ? vo::db::Value(static_cast<long long>(*oldNumber)) : vo::db::Value(oldCode),
+    };
+    for (const auto& m : m_modules) {
+        CStrArray tables, columns;
+        m->GetLinkedColumns(purpose, tables, columns);
+        for (std::size_t i = 0; i < tables.size() && i < columns.size(); ++i)
+            db.Execute("update " + tables[i] + " set " + columns[i] + "=? where " + columns[i] + "=?",
+                       vo::db::kFailOnError, values);
+    }
 }
 
 bool CRootApp::ApproveAccountCode(const std::string& /*table*/, const std::string& /*code*/)
@@ -146,6 +200,26 @@ int CRootApp::GetOperationNames(std::vector<int>& indexes, CStrArray& names)
         names.push_back(allNames[i]);
     }
     return static_cast<int>(indexes.size());
+}
+
+vo::db::Database* GetYearDatabase()
+{
+    return g_app ? g_app->GetYearDatabase() : nullptr;
+}
+
+vo::db::Database* GetSettingsDatabase()
+{
+    return g_app ? g_app->GetSettingsDatabase() : nullptr;
+}
+
+bool HasRightCode(const std::string& code)
+{
+    return g_app && g_app->HasRight(code);
+}
+
+bool HasModuleRight(int moduleNo, const std::string& subCode)
+{
+    return HasRightCode(ModuleRightCode(moduleNo, subCode));
 }
 
 CVoDataType* FindModuleType(int moduleNo)

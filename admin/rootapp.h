@@ -33,6 +33,10 @@ public:
     virtual CVoDataType* GetActiveModuleType() const { return nullptr; }
 
     // --- State -------------------------------------------------------------
+    CYearFile& YearFile() { return *m_yearFile; }
+    vo::db::Database* GetYearDatabase() const;
+    vo::db::Database* GetSettingsDatabase() const { return m_settingsDb.get(); }
+    void SetSettingsDatabase(std::unique_ptr<vo::db::Database> db);
 
     // Product strings; empty until start-up sets them.
     std::string m_sEdition;
@@ -44,6 +48,10 @@ public:
     // The key of the user's settings: "Software\VoFiles\" + internal name +
     // "\" + edition text.
     std::string UserSettingsKey() const;
+
+    // --- Rights of the logged-in operator ------------------------------------
+    // Whether the operator's rights string holds the 4-character code.
+    bool HasRight(const std::string& code) const;
 
     // --- Messages and windows (the shell shows them) ------------------------
     enum MessageKind { MsgOk = 0, MsgYesNo = 4 };
@@ -59,9 +67,21 @@ public:
     virtual void CreateCoreTables(vo::db::Database& db);
     virtual void InsertDefaultRows(vo::db::Database& db, int year);
     virtual void GetRightsCatalogue(CStrArray& codes, CStrArray& names);
-    virtual void ApplyDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup);
+    virtual void SaveDefaultPrintSetups(vo::db::Database& db, const std::vector<int>& layouts);
+
+    // --- Codes held in module tables ------------------------------------------
+    // Whether no module table holds the code (a number when number is given,
+    // else the text) in a column of the kind named by purpose.
+    virtual bool IsCodeFree(vo::db::Database& db, const std::string& purpose, const std::string& code,
+                            const long* number = nullptr);
+    // Rewrites the code in every module column of that kind; a failing update
+    // raises, the updates before it stay.
+    virtual void ChangeCode(vo::db::Database& db, const std::string& purpose, const std::string& oldCode,
+                            const std::string& newCode, const long* oldNumber = nullptr,
+                            const long* newNumber = nullptr);
 
     // --- Broadcasts to the modules, in registration order --------------------
+    virtual void ApplyDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup);
     virtual bool ApproveAccountCode(const std::string& table, const std::string& code);
     virtual bool CanChangePeriod(int row, const std::string& newDate, const std::string& oldDate);
     virtual void OnPeriodChanged(int row, const std::string& newDate, const std::string& oldDate);
@@ -77,13 +97,19 @@ private:
     // Created descriptors that have not registered yet; they live as long as
     // the application all the same.
     std::vector<std::unique_ptr<CVoDataType>> m_pending;
+    std::unique_ptr<CYearFile> m_yearFile;
+    std::unique_ptr<vo::db::Database> m_settingsDb;
 };
 
 // The one application object; null before it is built and after it is gone.
 CRootApp* GetRootApp();
 
+vo::db::Database* GetYearDatabase();
+vo::db::Database* GetSettingsDatabase();
 CVoDataType* FindModuleType(int moduleNo);
 CVoDataType* GetActiveModuleType();
+bool HasRightCode(const std::string& code);
+bool HasModuleRight(int moduleNo, const std::string& subCode);
 // The right code of a module's function: the last four characters of "%d%s"
 // of module number + 100 and the sub-code (module 1 and "26" give "0126").
 std::string ModuleRightCode(int moduleNo, const std::string& subCode);

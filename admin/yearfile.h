@@ -1,0 +1,112 @@
+#pragma once
+
+// One year data file while it is in use: the checks of a path, the open
+// database, the header row of SYSTAB and the logged-in operator with his
+// stored password and rights.
+
+#include <memory>
+#include <string>
+
+namespace vo::db {
+class Database;
+}
+
+// Width of OPR.PSD: a password is kept as an Argon2id hash string.
+inline constexpr int kPasswordColumnWidth = 128;
+
+// Strength of the password hash. Interactive is the product setting; Minimum
+// exists for slow builds (sanitisers) and keeps the same algorithm.
+enum class PasswordHashLimits { Interactive, Minimum };
+void SetPasswordHashLimits(PasswordHashLimits limits);
+
+// The stored form of a password: empty for none, else a salted Argon2id hash.
+std::string HashOperatorPassword(const std::string& plain);
+// Whether a stored PSD value is a hash (older files may hold plain text).
+bool IsPasswordHash(const std::string& stored);
+// Whether a typed password matches a stored one (hash, plain text or empty).
+bool VerifyOperatorPassword(const std::string& stored, const std::string& typed);
+
+class CYearFile {
+public:
+    CYearFile();
+    virtual ~CYearFile();
+    // A copy takes the remembered fields, not the database, the root folder
+    // or the login settings.
+    CYearFile(const CYearFile& other);
+    CYearFile& operator=(const CYearFile& other);
+    void CopyFrom(const CYearFile& other);
+
+    // Opens the file and logs the operator in (the default operator when the
+    // number is unknown or empty); the password is not tested here.
+    bool Open(std::string path, std::string opNo, bool show, std::string ext);
+    // Whether the path names a usable year data file; completes a missing
+    // extension in path and takes a given one as the object's extension.
+    bool CheckFile(std::string& path, std::string& folder, int& year, bool show);
+    bool IsOpen() const { return m_bOpen != 0; }
+    void Close();
+    vo::db::Database* GetDatabase() const { return m_db.get(); }
+
+    bool ReadHeader(bool show);
+    bool LoadOperator(bool show);
+    bool TakeDefaultOperator(bool show);
+    bool LoadRights();
+
+    // Tests a typed password of the logged-in operator. A plain password
+    // still stored in the file is replaced by its hash once it matched.
+    bool CheckPassword(const std::string& typed);
+
+    std::string GetUnitName(bool reread = false);
+    std::string GetManagerName(bool reread = false);
+    std::string GetIdentCode(bool reread = false);
+    std::string GetLegalPerson(bool reread = false);
+    std::string GetT13(bool reread = false);
+    int GetYear(bool reread = false);
+    int GetMonth(bool reread = false);
+    std::string GetMonthText(bool reread = false);
+    const std::string& GetFolder() const { return m_sFolder; }
+    const std::string& GetFilePath() const { return m_sFilePath; }
+    const std::string& GetOperatorNo() const { return m_sOpNo; }
+    const std::string& GetOperatorName() const { return m_sOpName; }
+    const std::string& GetOperatorPassword() const { return m_sPassword; }
+    const std::string& GetRights() const { return m_sRights; }
+    const std::string& GetExtension() const { return m_sExt; }
+
+    // The file of the year before (previous) or after, when it exists.
+    std::string GetAdjacentYearFile(bool previous) const;
+
+    void SetHeader(const std::string& unit, const std::string& manager, const std::string& legalPerson,
+                   const std::string& t13);
+    void SetIdentCode(const std::string& code) { m_sIdentCode = code; }
+    void SetOperatorName(const std::string& name) { m_sOpName = name; }
+    void SetOperatorPassword(const std::string& stored) { m_sPassword = stored; }
+    void SetPathAndOperator(const std::string& path, const std::string& opNo);
+
+    // Shows the text of an open error when show is set; always false.
+    bool ShowOpenError(int code, bool show) const;
+    static std::string OpenErrorText(int code, int year, const std::string& ext);
+
+    // "$HOME/岚衡数据/".
+    static std::string DataRoot();
+
+    std::string m_sRootDir;
+    int m_nFileDialogMode = 0;
+    int m_nListStyle = 0;
+
+private:
+    std::unique_ptr<vo::db::Database> m_db;
+    std::string m_sFolder;
+    std::string m_sFilePath;
+    int m_bOpen = 0;
+    std::string m_sUnitName;
+    std::string m_sManager;
+    int m_nYear = 0;
+    int m_nMonth = 0;
+    std::string m_sOpNo;
+    std::string m_sOpName;
+    std::string m_sIdentCode;
+    std::string m_sPassword;
+    std::string m_sRights;
+    std::string m_sExt;
+    std::string m_sLegalPerson;
+    std::string m_sT13;
+};

@@ -1,0 +1,5 @@
+#include "shell/appbase.h"
+
+CAppBase::CAppBase() = default;
+
+CAppBase::~CAppBase() = default;
