@@ -1,0 +1,146 @@
+#include "foundation/fieldhelp.h"
+
+#include "platform/text/gbk.h"
+
+#include <climits>
+
+bool ReadToken(std::FILE* file, std::string& token, std::string_view delimiters)
+{
+    token.clear();
+    for (int c; (c = std::fgetc(file)) != EOF;) {
+        if (delimiters.find(static_cast<char>(c)) == std::string_view::npos)
+            token += static_cast<char>(c);
+        else if (!token.empty())
+            return false;
+    }
+    return true;
+}
+
+void WriteTextWithTerminator(std::FILE* file, std::string_view text, std::string_view terminator)
+{
+    for (const char c : text)
+        std::fputc(static_cast<unsigned char>(c), file);
+    for (const char c : terminator)
+        std::fputc(static_cast<unsigned char>(c), file);
+}
+
+std::string GetDelimitedField(std::string_view text, int n, char sep, char quote)
+{
+    if (n < 0)
+        return std::string();
+    bool quoted = false;
+    int separators = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote != 0 && c == quote) {
+            quoted = !quoted;
+        } else if (c == sep && !quoted) {
+            if (separators == n)
+                return std::string(text.substr(start, i - start));
+            if (++separators == n)
+                start = i + 1;
+        }
+    }
+    if (separators < n || (n > 0 && start >= text.size()))
+        return std::string();
+    return std::string(text.substr(start));
+}
+
+int ColumnLettersToIndex(std::string_view letters)
+{
+    long long v = 0;
+    std::size_t pos = 0;
+    while (pos < letters.size()) {
+        const char32_t cp = vo::text::NextCodePoint(letters, pos);
+        // A double-byte character counts as two bytes below "A".
+        const int bytes = cp < 0x80 ? 1 : (vo::text::GbkCode(cp) > 0xFF ? 2 : 1);
+        for (int b = 0; b < bytes; ++b) {
+            const long long d = cp >= 'A' && cp < 0x80 ? (cp - 'A') % 26 : 0;
+            v = v * 26 + d + 1;
+            if (v > INT_MAX)
+                return INT_MAX;
+        }
+    }
+    return static_cast<int>(v - 1);
+}
+
+std::string ColumnIndexToLetters(int index)
+{
+    if (index < 0)
+        return std::string();
+    std::string out(1, static_cast<char>('A' + index % 26));
+    while (index / 26 > 0) {
+        index = index / 26 - 1;
+        out.insert(out.begin(), static_cast<char>('A' + index % 26));
+    }
+    return out;
+}
+
+bool ContainsOnlyChars(std::string_view text, std::string_view set)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char32_t cp = vo::text::NextCodePoint(text, pos);
+        bool found = false;
+        for (std::size_t s = 0; s < set.size() && !found;)
+            found = vo::text::NextCodePoint(set, s) == cp;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+int MinInt(int a, int b)
+{
+    return a < b ? a : b;
+}
+
+int MaxInt(int a, int b)
+{
+    return a > b ? a : b;
+}
+
+bool MatchWildcard(std::string_view text, std::string_view pattern, char32_t one, char32_t run)
+{
+    auto first = [](std::string_view s, std::size_t& len) {
+        len = 0;
+        const char32_t cp = vo::text::NextCodePoint(s, len);
+        return cp;
+    };
+    int state = 0;
+    while (!pattern.empty()) {
+        std::size_t len = 0;
+        const char32_t p = first(pattern, len);
+        if (p == one) {
+            pattern.remove_prefix(len);
+            if (text.empty())
+                return false;
+            first(text, len);
+            text.remove_prefix(len);
+            if (state != 2)
+                state = 1;
+        } else if (p == run) {
+            pattern.remove_prefix(len);
+            state = 2;
+        }
+        // The literal up to the next wildcard.
+        std::size_t end = 0;
+        while (end < pattern.size()) {
+            std::size_t next = end;
+            const char32_t c = vo::text::NextCodePoint(pattern, next);
+            if (c == one || c == run)
+                break;
+            end = next;
+        }
+        const std::string_view literal = pattern.substr(0, end);
+        pattern.remove_prefix(end);
+        if (!literal.empty()) {
+            const auto at = text.find(literal);
+            if (at == std::string_view::npos || (at != 0 && state != 2))
+                return false;
+            text.remove_prefix(at + literal.size());
+        }
+    }
+    return state == 2 || text.empty();
+}
