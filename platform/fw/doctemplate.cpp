@@ -1,0 +1,151 @@
+#include "platform/fw/doctemplate.h"
+
+#include "platform/fw/childframe.h"
+#include "platform/fw/classregistry.h"
+#include "platform/fw/document.h"
+#include "platform/fw/message.h"
+#include "platform/fw/view.h"
+
+#include <algorithm>
+
+namespace vo::fw {
+namespace {
+
+const char* const kCreateFailed = "建立空文档失败。";
+
+template <class Base> std::function<Base*()> ByName(const QString& name)
+{
+    auto factory = ClassRegistry<Base>::Instance().FactoryOf(name);
+    if (!factory)
+        return {};
+    return [factory] { return factory().release(); };
+}
+
+} // namespace
+
+DocTemplate::DocTemplate(int resourceId, DocumentFactory makeDocument, FrameFactory makeFrame,
+                         ViewFactory makeView)
+    : m_resourceId(resourceId), m_documentName(QString::fromUtf8("无标题")),
+      m_makeDocument(std::move(makeDocument)), m_makeFrame(std::move(makeFrame)),
+      m_makeView(std::move(makeView))
+{
+}
+
+DocTemplate::DocTemplate(int resourceId, const QString& documentClass, const QString& frameClass,
+                         const QString& viewClass)
+    : DocTemplate(resourceId, ByName<Document>(documentClass), ByName<ChildFrame>(frameClass),
+                  ByName<View>(viewClass))
+{
+}
+
+DocTemplate::~DocTemplate()
+{
+    const std::vector<Document*> documents = m_documents;
+    for (Document* document : documents) {
+        document->m_template = nullptr;
+        delete document;
+    }
+}
+
+void DocTemplate::AddDocument(Document* document)
+{
+    if (!document || std::find(m_documents.begin(), m_documents.end(), document) != m_documents.end())
+        return;
+    if (document->m_template && document->m_template != this)
+        document->m_template->RemoveDocument(document);
+    m_documents.push_back(document);
+    document->m_template = this;
+}
+
+void DocTemplate::RemoveDocument(Document* document)
+{
+    auto it = std::find(m_documents.begin(), m_documents.end(), document);
+    if (it == m_documents.end())
+        return;
+    m_documents.erase(it);
+    document->m_template = nullptr;
+}
+
+Document* DocTemplate::CreateNewDocument()
+{
+    if (!m_makeDocument)
+        return nullptr;
+    Document* document = m_makeDocument();
+    if (document)
+        AddDocument(document);
+    return document;
+}
+
+ChildFrame* DocTemplate::CreateNewFrame(Document* document, ChildFrame* /*other*/)
+{
+    if (!m_makeFrame)
+        return nullptr;
+    ChildFrame* frame = m_makeFrame();
+    if (!frame)
+        return nullptr;
+    CreateContext context{m_makeView, document, this};
+    if (!frame->LoadFrame(m_resourceId, context)) {
+        delete frame;
+        return nullptr;
+    }
+    return frame;
+}
+
+void DocTemplate::SetDefaultTitle(Document* document)
+{
+    document->SetTitle(m_documentName + QString::number(m_untitledCount + 1));
+}
+
+void DocTemplate::InitialUpdateFrame(ChildFrame* frame, Document* document, bool visible)
+{
+    frame->InitialUpdateFrame(document, visible);
+}
+
+Document* DocTemplate::OpenNewDocument(bool visible)
+{
+    Document* document = CreateNewDocument();
+    if (!document) {
+        ShowMessage(QString::fromUtf8(kCreateFailed), msg::Ok | msg::IconError);
+        return nullptr;
+    }
+    // The frame's views attach and detach while it is made; the document must outlive that.
+    const bool autoDelete = document->AutoDelete();
+    document->SetAutoDelete(false);
+    ChildFrame* frame = CreateNewFrame(document, nullptr);
+    document->SetAutoDelete(autoDelete);
+    if (!frame) {
+        ShowMessage(QString::fromUtf8(kCreateFailed), msg::Ok | msg::IconError);
+        RemoveDocument(document);
+        delete document;
+        return nullptr;
+    }
+    SetDefaultTitle(document);
+    if (!visible)
+        document->SetEmbedded();
+    if (!document->OnNewDocument()) {
+        // The frame takes the document with it.
+        frame->DestroyFrame();
+        return nullptr;
+    }
+    CountUntitled();
+    InitialUpdateFrame(frame, document, visible);
+    return document;
+}
+
+bool DocTemplate::SaveAllModified()
+{
+    for (Document* document : m_documents) {
+        if (!document->SaveModified())
+            return false;
+    }
+    return true;
+}
+
+void DocTemplate::CloseAllDocuments()
+{
+    const std::vector<Document*> documents = m_documents;
+    for (Document* document : documents)
+        document->OnCloseDocument();
+}
+
+} // namespace vo::fw

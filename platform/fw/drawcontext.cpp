@@ -1,0 +1,110 @@
+#include "platform/fw/drawcontext.h"
+
+#include <QFontMetrics>
+#include <QPaintDevice>
+
+namespace vo::fw {
+
+DrawContext::DrawContext(QPainter& painter, bool printing, QSize clientSize, int scrollBarExtent)
+    : m_painter(painter), m_printing(printing), m_clientSize(clientSize),
+      m_scrollBarExtent(printing ? 0 : scrollBarExtent), m_base(painter.worldTransform())
+{
+    QPaintDevice* device = painter.device();
+    m_dpiX = device ? device->logicalDpiX() : 96;
+    m_dpiY = device ? device->logicalDpiY() : 96;
+    m_printerScale = printing && device ? QuarterMillimetrePixels(device->width(), device->widthMM()) : 1;
+    m_painter.setFont(ToQFont(m_font));
+    m_painter.setPen(ToQColor(m_textColor));
+}
+
+int DrawContext::TextWidth(const QString& text, const FontRecord& font) const
+{
+    return QFontMetrics(ToQFont(font), m_painter.device()).horizontalAdvance(text);
+}
+
+int DrawContext::TextHeight(const FontRecord& font) const
+{
+    return QFontMetrics(ToQFont(font), m_painter.device()).height();
+}
+
+void DrawContext::SetViewportOrigin(QPoint origin)
+{
+    m_origin = origin;
+    m_painter.setWorldTransform(QTransform::fromTranslate(origin.x(), origin.y()) * m_base);
+}
+
+FontRecord DrawContext::SelectFont(const FontRecord& font)
+{
+    FontRecord previous = m_font;
+    m_font = font;
+    m_painter.setFont(ToQFont(font));
+    return previous;
+}
+
+int DrawContext::TextWidth(const QString& text) const
+{
+    return TextWidth(text, m_font);
+}
+
+ColorRef DrawContext::SetTextColor(ColorRef color)
+{
+    ColorRef previous = m_textColor;
+    m_textColor = color;
+    return previous;
+}
+
+void DrawContext::TextOut(int x, int y, const QString& text)
+{
+    const QFontMetrics fm(m_painter.font(), m_painter.device());
+    m_painter.setPen(ToQColor(m_textColor));
+    m_painter.drawText(x, y + fm.ascent(), text);
+}
+
+void DrawContext::TextOutClipped(const QRect& clip, int x, int y, const QString& text, bool opaque,
+                                 ColorRef background)
+{
+    m_painter.save();
+    m_painter.setClipRect(clip, Qt::IntersectClip);
+    if (opaque)
+        m_painter.fillRect(clip, ToQColor(background));
+    TextOut(x, y, text);
+    m_painter.restore();
+}
+
+void DrawContext::Line(int x1, int y1, int x2, int y2, ColorRef color, int width)
+{
+    QPen pen(ToQColor(color));
+    pen.setWidth(std::max(1, width));
+    pen.setCapStyle(Qt::FlatCap);
+    m_painter.setPen(pen);
+    m_painter.drawLine(x1, y1, x2, y2);
+    m_painter.setPen(ToQColor(m_textColor));
+}
+
+void DrawContext::FillRect(const QRect& rect, ColorRef color)
+{
+    m_painter.fillRect(rect, ToQColor(color));
+}
+
+void DrawContext::FrameRect(const QRect& rect, ColorRef color)
+{
+    if (rect.isEmpty())
+        return;
+    m_painter.save();
+    m_painter.setPen(QPen(ToQColor(color), 1));
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    m_painter.restore();
+}
+
+void DrawContext::InvertRect(const QRect& rect)
+{
+    if (m_printing || rect.isEmpty())
+        return;
+    m_painter.save();
+    m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    m_painter.fillRect(rect, Qt::white);
+    m_painter.restore();
+}
+
+} // namespace vo::fw

@@ -1,0 +1,72 @@
+#include "platform/fw/fontrecord.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+#include <algorithm>
+#include <mutex>
+
+namespace vo::fw {
+namespace {
+
+const char* const kStoredFaces[] = {
+    "宋体", "新宋体", "黑体",   "楷体",  "楷体_GB2312", "仿宋",         "仿宋_GB2312",     "隶书",
+    "幼圆", "SimSun", "SimHei", "KaiTi", "FangSong",    "KaiTi_GB2312", "FangSong_GB2312", "NSimSun"};
+
+QStringList ChineseFaces()
+{
+    // Preferred faces first; then whatever the font database offers for Chinese.
+    QStringList preferred = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                             QStringLiteral("Noto Serif CJK SC"),   QStringLiteral("AR PL UMing CN"),
+                             QStringLiteral("AR PL UKai CN"),       QStringLiteral("WenQuanYi Zen Hei")};
+    const QStringList installed = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    QStringList faces;
+    for (const QString& face : preferred) {
+        if (installed.contains(face))
+            faces << face;
+    }
+    for (const QString& face : installed) {
+        if (!faces.contains(face))
+            faces << face;
+    }
+    return faces;
+}
+
+} // namespace
+
+void InstallFontSubstitutions()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QStringList faces = ChineseFaces();
+        if (faces.isEmpty())
+            return;
+        for (const char* face : kStoredFaces)
+            QFont::insertSubstitutions(QString::fromUtf8(face), faces);
+    });
+}
+
+QString SubstituteFace(const QString& faceName)
+{
+    InstallFontSubstitutions();
+    return QFont::substitute(faceName);
+}
+
+QFont ToQFont(const FontRecord& record)
+{
+    InstallFontSubstitutions();
+    QFont font(record.faceName);
+    font.setPixelSize(std::max(1, std::abs(record.height)));
+    font.setWeight(
+        static_cast<QFont::Weight>(std::clamp(record.weight == 0 ? 400 : record.weight, 100, 900)));
+    font.setItalic(record.italic);
+    font.setUnderline(record.underline);
+    font.setStrikeOut(record.strikeOut);
+    if (record.width > 0) {
+        // A given average width narrows or widens the face around its natural width.
+        font.setStretch(std::clamp(record.width * 200 / std::max(1, std::abs(record.height)), 1, 4000));
+    }
+    return font;
+}
+
+} // namespace vo::fw

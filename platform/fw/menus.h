@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/fw/resources.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QObject;
+class QToolBar;
+class QWidget;
+
+namespace vo::fw {
+
+class CommandState;
+
+// The command number an action stands for; 0 for actions of no command.
+int CommandIdOf(const QAction* action);
+
+// An action for a numbered command: choosing it runs the command through the
+// application's routing. The shortcut of the text is shown beside it; keys
+// reach commands through the accelerator tables.
+QAction* MakeCommandAction(int id, const QString& text, QObject* parent);
+
+// Menus from their descriptions. Every popup runs the update handlers of its
+// items before it shows.
+QMenu* MakePopup(const MenuItem& popup, QWidget* parent);
+void FillMenuBar(QMenuBar* bar, const MenuDescription& menu);
+void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
+void FillToolBar(QToolBar* bar, const std::vector<ToolButton>& buttons);
+
+// Puts an update handler's decision on an action.
+void ApplyCommandState(QAction* action, const CommandState& state);
+
+} // namespace vo::fw

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace vo::fw {
+
+// Buttons and icon of a message box, and its answers. The numbers follow the
+// system's message boxes so that callers can keep comparing with them.
+namespace msg {
+inline constexpr int Ok = 0x0;
+inline constexpr int OkCancel = 0x1;
+inline constexpr int YesNoCancel = 0x3;
+inline constexpr int YesNo = 0x4;
+inline constexpr int IconError = 0x10;
+inline constexpr int IconQuestion = 0x20;
+inline constexpr int IconWarning = 0x30;
+inline constexpr int IconInformation = 0x40;
+
+inline constexpr int IdOk = 1;
+inline constexpr int IdCancel = 2;
+inline constexpr int IdYes = 6;
+inline constexpr int IdNo = 7;
+} // namespace msg
+
+using MessageHandler = std::function<int(const QString& text, int flags)>;
+
+// Shows a message box under the application's title and returns the answer.
+int ShowMessage(const QString& text, int flags = msg::Ok | msg::IconInformation);
+
+// Replaces the way messages reach the user (tests answer them); returns the previous handler.
+MessageHandler SetMessageHandler(MessageHandler handler);
+
+// Puts a handler in place for one scope.
+class ScopedMessageHandler {
+public:
+    explicit ScopedMessageHandler(MessageHandler handler) : m_previous(SetMessageHandler(std::move(handler)))
+    {
+    }
+    ~ScopedMessageHandler() { SetMessageHandler(std::move(m_previous)); }
+    ScopedMessageHandler(const ScopedMessageHandler&) = delete;
+    ScopedMessageHandler& operator=(const ScopedMessageHandler&) = delete;
+
+private:
+    MessageHandler m_previous;
+};
+
+} // namespace vo::fw

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QPrinter;
+class QPageSize;
+
+namespace vo::fw {
+
+// A paper a printer offers: its code (the system's paper numbers, 9 for A4)
+// and its size in tenths of a millimetre.
+struct PaperSize {
+    int code = 0;
+    int width = 0;
+    int length = 0;
+};
+
+// The code of a paper of any size.
+inline constexpr int kCustomPaper = 256;
+
+struct PaperChoice {
+    bool chosen = false;
+    int code = 0;
+    int width = 0;
+    int length = 0;
+};
+
+// The paper for a request of width x length (tenths of a millimetre), in the
+// printer's order: the first paper within one tenth in both sides, or the
+// custom paper, whichever comes first (with the requested size); else the
+// first at least as wide and as long; else the first at least as wide or as
+// long; else none.
+PaperChoice ChoosePaper(const std::vector<PaperSize>& papers, int width, int length);
+
+// The application's printer: got once from the default printer (or, when
+// printing to a file, a PDF writer), then prepared for a paper size before
+// each job. Keeps the unprintable margins of the last preparation.
+class PrinterSetup {
+public:
+    PrinterSetup();
+    ~PrinterSetup();
+    PrinterSetup(const PrinterSetup&) = delete;
+    PrinterSetup& operator=(const PrinterSetup&) = delete;
+
+    // Jobs go to this PDF file instead of a printer; an empty path goes back to the printers.
+    void SetOutputFile(const QString& path);
+    const QString& OutputFile() const { return m_outputFile; }
+
+    // The kept printer, got now if need be; null when there is none.
+    QPrinter* EnsurePrinter();
+    QPrinter* Printer() const { return m_printer.get(); }
+    // Forgets the kept printer, so that the next job gets it afresh.
+    void Reset();
+
+    // The papers the printer offers, in its order; a printer that takes any
+    // size ends the list with the custom paper.
+    std::vector<PaperSize> Papers() const;
+
+    // Prepares the printer for the paper (portrait, minimum margins) and gives
+    // its resolution in dots per inch; false when there is no printer. A
+    // printer that lists no papers is left as it is and the resolution is 0.
+    bool Prepare(int width, int length, int* resolutionX, int* resolutionY);
+    // Unprintable border on each side, tenths of a millimetre, of the last preparation.
+    int MarginX() const { return m_marginX; }
+    int MarginY() const { return m_marginY; }
+
+    // Nothing before a printer is kept.
+    void SetLandscape(bool landscape);
+
+private:
+    std::vector<QPageSize> PageSizes() const;
+
+    std::unique_ptr<QPrinter> m_printer;
+    QString m_outputFile;
+    int m_marginX = 0;
+    int m_marginY = 0;
+};
+
+} // namespace vo::fw
