@@ -318,6 +318,23 @@ std::string Database::Translate(std::string_view jetSql, int options)
     return m_impl->Translate(jetSql, (options & kFailOnError) == 0).sql;
 }
 
+std::string Database::QueryPlan(std::string_view jetSql)
+{
+    Impl& d = *m_impl;
+    d.Require();
+    std::string sql = "EXPLAIN QUERY PLAN " + d.Translate(jetSql, false).sql;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(d.db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+        d.Fail(jetSql, sql, sqlite3_errcode(d.db));
+    std::string out;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
+        out += std::string(p ? p : "") + "\n";
+    }
+    sqlite3_finalize(s);
+    return out;
+}
+
 long long Database::Execute(std::string_view jetSql, int options, std::span<const Value> params)
 {
     Impl& d = *m_impl;

@@ -108,6 +108,9 @@ public:
 
     // The SQLite text a Jet statement becomes (for messages and tests).
     std::string Translate(std::string_view jetSql, int options = kFailOnError);
+    // The engine's query plan of a statement, one step a line (to check that
+    // an index serves).
+    std::string QueryPlan(std::string_view jetSql);
 
     struct Impl;
 

@@ -110,17 +110,20 @@ std::vector<Token> Tokenize(std::string_view sql)
             t.text = "?";
             ++i;
         } else {
-            static const std::array<std::string_view, 3> two = {"<=", ">=", "<>"};
+            static const std::array<std::string_view, 4> two = {"<=", ">=", "<>", "!="};
             t.kind = Tok::Op;
             for (auto op : two)
                 if (sql.substr(i, 2) == op)
                     t.text = std::string(op);
+            std::size_t width = t.text.size();
+            if (t.text == "!=")
+                t.text = "<>"; // written by some of the application's statements
             if (t.text.empty()) {
                 if (std::string_view("+-*/\\^&=<>(),.;").find(static_cast<char>(c)) == std::string_view::npos)
                     SyntaxError(sql, std::string("unexpected character '") + static_cast<char>(c) + "'");
                 t.text = std::string(1, static_cast<char>(c));
             }
-            i += t.text.size();
+            i += width ? width : t.text.size();
         }
         out.push_back(std::move(t));
     }
