@@ -1,5 +1,7 @@
 #include "ui/uienv.h"
 
+#include "ui/calculatordlg.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -98,7 +100,12 @@ bool RunCalculator(bool bSend, const QString& expression, QString* pResult)
 {
     if (CalcHook())
         return CalcHook()(bSend, expression, pResult);
-    return false;
+    CCalculatorDlg dlg(bSend, expression, nullptr);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    if (pResult != nullptr)
+        *pResult = dlg.m_strResult;
+    return true;
 }
 
 CalculatorHook SetCalculatorHook(CalculatorHook hook)

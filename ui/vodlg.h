@@ -85,7 +85,8 @@ protected:
     // Asks for a picture file; an empty text when the user cancels.
     virtual QString ChooseBackgroundFile(const QString& initialName);
 
-    void OnEnterKey();
+    // Enter anywhere in the dialog.
+    virtual void OnEnterKey();
     void OnChooseBackground();
 
     void keyPressEvent(QKeyEvent* event) override;
