@@ -3,6 +3,7 @@
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -220,6 +221,34 @@ bool HasRightCode(const std::string& code)
 bool HasModuleRight(int moduleNo, const std::string& subCode)
 {
     return HasRightCode(ModuleRightCode(moduleNo, subCode));
+}
+
+void CRootApp::PrepareModulesAfterLogin(vo::db::Database& yearDb)
+{
+    for (const auto& m : m_modules) {
+        m->CheckDataSchema(yearDb);
+        m->LoadListStyle();
+        m->RefreshListWindow();
+    }
+}
+
+bool CRootApp::OpenLogDocument()
+{
+    for (const auto& m : m_modules)
+        if (m->OpenLogDocument())
+            return true;
+    return false;
+}
+
+void CRootApp::SaveModuleListStyles()
+{
+    for (const auto& m : m_modules)
+        m->SaveListStyle();
+}
+
+std::string GetExePath()
+{
+    return QCoreApplication::applicationFilePath().toStdString();
 }
 
 CVoDataType* FindModuleType(int moduleNo)

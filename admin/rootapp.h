@@ -91,6 +91,13 @@ public:
     virtual void ListSpecialPrintItems(int first, int second, std::vector<int>& numbers, CStrArray& names,
                                        QWidget* window);
     virtual int GetOperationNames(std::vector<int>& indexes, CStrArray& names);
+    // After every login, module by module: check the schema, load the list
+    // style, refill the list.
+    void PrepareModulesAfterLogin(vo::db::Database& yearDb);
+    // The first module that opens the operation-log document answers true.
+    bool OpenLogDocument();
+    // When the main frame closes.
+    void SaveModuleListStyles();
 
 private:
     std::vector<std::unique_ptr<CVoDataType>> m_modules;
@@ -103,6 +110,9 @@ private:
 
 // The one application object; null before it is built and after it is gone.
 CRootApp* GetRootApp();
+
+// The full path of the program file.
+std::string GetExePath();
 
 vo::db::Database* GetYearDatabase();
 vo::db::Database* GetSettingsDatabase();

@@ -1,5 +1,7 @@
 #include "admin/rootapp.h"
 #include "foundation/registrykey.h"
+#include "platform/db/database.h"
+#include "tests/common/testutil.h"
 
 #include <QCoreApplication>
 #include <cstddef>
@@ -56,6 +58,17 @@ public:
         }
     }
 
+    void CheckDataSchema(vo::db::Database&) override { m_log.push_back(m_name + ":schema"); }
+    void LoadListStyle() override { m_log.push_back(m_name + ":load"); }
+    void RefreshListWindow() override { m_log.push_back(m_name + ":refresh"); }
+    void SaveListStyle() override { m_log.push_back(m_name + ":save"); }
+    bool OpenLogDocument() override
+    {
+        m_log.push_back(m_name + ":log");
+        return opensLog;
+    }
+
+    bool opensLog = false;
     bool allowPeriod = true;
     std::string knownFunction;
     int fetchAnswer = 1;
@@ -225,4 +238,26 @@ TEST(ModuleRegistry, TheApplicationAnswersTheEvaluatorsUnknownFunctions)
         EXPECT_EQ(result, "A(x)");
     }
     EXPECT_EQ(GetModuleFetch(), nullptr);
+}
+
+TEST(ModuleRegistry, LoginPreparationLogViewAndListStatesGoToTheModulesInOrder)
+{
+    App a;
+    a.Add("A", 1);
+    auto& second = a.Add("B", 2);
+    auto& third = a.Add("C", 3);
+    second.opensLog = true;
+    third.opensLog = true;
+
+    vo::test::TempDir dir;
+    a.app.PrepareModulesAfterLogin(*vo::db::Database::Create(dir.file("2005.ykd")));
+    EXPECT_TRUE(a.app.OpenLogDocument());
+    a.app.SaveModuleListStyles();
+    EXPECT_EQ(a.log, (std::vector<std::string>{"A:schema", "A:load", "A:refresh", "B:schema", "B:load",
+                                               "B:refresh", "C:schema", "C:load", "C:refresh", "A:log",
+                                               "B:log", "A:save", "B:save", "C:save"}));
+
+    second.opensLog = false;
+    third.opensLog = false;
+    EXPECT_FALSE(a.app.OpenLogDocument());
 }
