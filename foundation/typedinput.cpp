@@ -86,7 +86,17 @@ bool CheckNumber(const std::string& candidate, std::string_view rest, int limit1
     return true;
 }
 
-bool CheckDate(const std::string& candidate, int code)
+// Whether a date part lies within its bounds, compared as text. A part still
+// being typed (shorter than its width, possibly empty) only has to be the
+// beginning of a text within them.
+bool PartInRange(const std::string& part, std::string_view low, std::string_view high, bool typing)
+{
+    if (!typing || part.size() >= low.size())
+        return part >= low && (high.empty() || part <= high);
+    return part >= low.substr(0, part.size()) && (high.empty() || part <= high.substr(0, part.size()));
+}
+
+bool CheckDate(const std::string& candidate, int code, bool typing)
 {
     const bool hasYear = (std::abs(code) / 100) % 10 != 0;
     const bool hasMonth = (std::abs(code) / 10) % 10 != 0;
@@ -96,39 +106,33 @@ bool CheckDate(const std::string& candidate, int code)
         return false;
     const std::size_t monthAt = hasYear ? 4 : 0;
     const std::size_t dayAt = monthAt + (hasMonth ? 2 : 0);
-    if (hasYear && Substr(candidate, 0, 4) < "1990")
+    if (hasYear && !PartInRange(Substr(candidate, 0, 4), "1990", "", typing))
         return false;
-    if (hasMonth) {
-        const std::string month = Substr(candidate, monthAt, 2);
-        if (month < "01" || month > "12")
-            return false;
-    }
-    if (hasDay) {
-        const std::string day = Substr(candidate, dayAt);
-        if (day < "01" || day > "31")
-            return false;
-    }
-    if (hasMonth && hasDay) {
+    const std::string month = Substr(candidate, monthAt, 2);
+    if (hasMonth && !PartInRange(month, "01", "12", typing))
+        return false;
+    const std::string day = Substr(candidate, dayAt);
+    if (hasDay && !PartInRange(day, "01", "31", typing))
+        return false;
+    if (hasMonth && hasDay && (!typing || day.size() >= 2)) {
         const int year = hasYear ? StrToInt(Substr(candidate, 0, 4)) : 2000;
-        const int month = StrToInt(Substr(candidate, monthAt, 2));
-        const int day = StrToInt(Substr(candidate, dayAt));
-        if (day < 1 || day > DaysInMonth(year, month))
+        const int d = StrToInt(day);
+        if (d < 1 || d > DaysInMonth(year, StrToInt(month)))
             return false;
     }
     return true;
 }
 
-bool CheckClassNo(std::string candidate, std::string_view rest, std::string_view current, int caret,
-                  int limit1, int limit2)
+bool CheckClassNo(std::string candidate, std::string_view rest, bool typingAtEnd, int limit1, int limit2)
 {
     if (limit2 > 0 && vo::text::GbkLength(candidate) > static_cast<std::size_t>(limit2))
         return false;
     const std::string sepText = RemoveChars(rest, " ");
     const char sep = sepText.empty() ? '-' : sepText.front();
-    // Typing at the end of a code: a trailing separator is judged as if its
-    // next level had begun. A whole value (empty current text) gets no such
-    // allowance, so "1001-" is refused.
-    if (!current.empty() && caret >= 0 && static_cast<std::size_t>(caret) >= vo::text::CharCount(current))
+    // While a code is typed at its end, a trailing separator is judged as if
+    // its next level had begun. A whole value gets no such allowance, so
+    // "1001-" is refused.
+    if (typingAtEnd)
         candidate += '1';
     return CheckCodeSeparators(candidate, limit1, sep);
 }
@@ -171,8 +175,12 @@ std::string LeftOfLastChar(std::string_view text, char c)
     return std::string(text.substr(0, at));
 }
 
-bool CheckTypedText(std::string_view typed, std::string_view current, int caret, std::string_view descriptor,
-                    int limit1, int limit2)
+namespace {
+
+// typing: the text is still being typed (not a whole value); typingAtEnd:
+// and the caret stands at its end.
+bool CheckCandidate(std::string_view typed, std::string_view current, int caret, bool typing,
+                    bool typingAtEnd, std::string_view descriptor, int limit1, int limit2)
 {
     if (typed.empty())
         return true;
@@ -190,12 +198,27 @@ bool CheckTypedText(std::string_view typed, std::string_view current, int caret,
     if (StartsWith(descriptor, "NUMBER"))
         return CheckNumber(candidate, descriptor.substr(6), limit1, limit2);
     if (StartsWith(descriptor, "TIMESTRING"))
-        return CheckDate(candidate, limit1);
+        return CheckDate(candidate, limit1, typing);
     if (StartsWith(descriptor, "CLASSNOSTRING"))
-        return CheckClassNo(candidate, descriptor.substr(13), current, caret, limit1, limit2);
+        return CheckClassNo(candidate, descriptor.substr(13), typingAtEnd, limit1, limit2);
     if (StartsWith(descriptor, "STRING"))
         return CheckString(candidate, typed, descriptor.substr(6), limit1);
     return true;
+}
+
+} // namespace
+
+bool CheckTypedText(std::string_view typed, std::string_view current, int caret, std::string_view descriptor,
+                    int limit1, int limit2)
+{
+    const bool atEnd =
+        !current.empty() && caret >= 0 && static_cast<std::size_t>(caret) >= vo::text::CharCount(current);
+    return CheckCandidate(typed, current, caret, !current.empty(), atEnd, descriptor, limit1, limit2);
+}
+
+bool CheckTextBeingTyped(std::string_view text, std::string_view descriptor, int limit1, int limit2)
+{
+    return CheckCandidate(text, {}, 0, true, true, descriptor, limit1, limit2);
 }
 
 int CheckTextClass(std::string_view classWord, std::string_view text)

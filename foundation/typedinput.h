@@ -16,12 +16,21 @@ std::string LeftOfLastChar(std::string_view text, char c);
 
 // Whether typed may go into current at the caret (counted in characters).
 // A whole value is checked by passing it as typed with an empty current text
-// and caret 0. limit1 and limit2 are read as the descriptor says: integer and
-// decimal digits for "NUMBER", the date-part code for "TIMESTRING" (111 =
+// and caret 0; with a current text the result is judged as text being typed
+// (see CheckTextBeingTyped; the separator allowance only at the end). limit1 and limit2 are read as the
+// descriptor says: integer and decimal digits for "NUMBER", the date-part code for "TIMESTRING" (111 =
 // YYYYMMDD, 110 = YYYYMM, 11 = MMDD), most separators and most characters for
 // "CLASSNOSTRING", most GBK bytes for "STRING" and "MDBSTRING".
 bool CheckTypedText(std::string_view typed, std::string_view current, int caret, std::string_view descriptor,
                     int limit1, int limit2);
+
+// The whole text of an edit box that is still being typed in: as a whole
+// value, except that a class code may end in its separator ("1001-"), since
+// its next level is about to be typed, and a date may stop within a part
+// ("20050" is on its way to a January date). Edits check every keystroke and
+// re-check their text with this; a value taken for storing is checked with
+// CheckTypedText as a whole value.
+bool CheckTextBeingTyped(std::string_view text, std::string_view descriptor, int limit1, int limit2);
 
 // 1 when every byte of the text belongs to the class (or the text is empty),
 // 0 when some do, -1 when none does.

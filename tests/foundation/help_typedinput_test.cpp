@@ -105,6 +105,15 @@ TEST(CheckTypedText, DatesAreWholeCalendarDays)
         {"200500", "", 0, "TIMESTRING", 110, 0, false},
         {"8", "2005122", 7, "TIMESTRING", 111, 0, true},
         {"2", "2005123", 7, "TIMESTRING", 111, 0, false},
+        {"2005", "", 0, "TIMESTRING", 111, 0, false}, // a whole value needs every part
+        {"2005011", "", 0, "TIMESTRING", 111, 0, true},
+        {"0", "2005", 4, "TIMESTRING", 111, 0, true}, // on its way to a January date
+        {"1", "20050", 5, "TIMESTRING", 111, 0, true},
+        {"0", "20051", 5, "TIMESTRING", 111, 0, true},
+        {"3", "20051", 5, "TIMESTRING", 111, 0, false},
+        {"4", "200501", 6, "TIMESTRING", 111, 0, false},
+        {"3", "2005022", 6, "TIMESTRING", 111, 0, false}, // 20050232 cannot begin a date
+        {"8", "19", 2, "TIMESTRING", 111, 0, false},
     };
     RunCases(std::begin(cases), std::end(cases));
 }
@@ -130,6 +139,29 @@ TEST(CheckTypedText, ClassCodesKeepTheirLevelsWellFormed)
         {"a", "1001", 4, "CLASSNOSTRING", 13, 25, false},
     };
     RunCases(std::begin(cases), std::end(cases));
+}
+
+TEST(CheckTextBeingTyped, PartialCodesAndDatesPassUntilTheyCannotBecomeValid)
+{
+    struct {
+        const char* text;
+        const char* descriptor;
+        int limit1;
+        bool accepted;
+    } cases[] = {
+        {"1001-", "CLASSNOSTRING", 13, true},  {"1001--", "CLASSNOSTRING", 13, false},
+        {"-", "CLASSNOSTRING", 13, false},     {"1001-0", "CLASSNOSTRING", 13, false},
+        {"2", "TIMESTRING", 111, true},        {"1", "TIMESTRING", 111, true},
+        {"0", "TIMESTRING", 111, false},       {"2005", "TIMESTRING", 111, true},
+        {"20050", "TIMESTRING", 111, true},    {"200502", "TIMESTRING", 111, true},
+        {"2005024", "TIMESTRING", 111, false}, {"20050229", "TIMESTRING", 111, false},
+        {"1a", "STRING DIGIT", 0, false},      {"", "NUMBER 1 13", 0, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckTextBeingTyped(c.text, c.descriptor, c.limit1, 25), c.accepted) << c.text;
+    // The same texts as whole values.
+    EXPECT_FALSE(CheckTypedText("1001-", "", 0, "CLASSNOSTRING", 13, 25));
+    EXPECT_FALSE(CheckTypedText("20050", "", 0, "TIMESTRING", 111, 0));
 }
 
 TEST(CheckTypedText, InsertsAtTheCaretCountedInCharacters)
