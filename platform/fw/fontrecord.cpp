@@ -49,7 +49,13 @@ void InstallFontSubstitutions()
 QString SubstituteFace(const QString& faceName)
 {
     InstallFontSubstitutions();
-    return QFont::substitute(faceName);
+    // Qt keeps substitutes in lower case; give the face as the font database spells it.
+    const QString substitute = QFont::substitute(faceName);
+    for (const QString& family : QFontDatabase::families()) {
+        if (family.compare(substitute, Qt::CaseInsensitive) == 0)
+            return family;
+    }
+    return substitute;
 }
 
 QFont ToQFont(const FontRecord& record)
