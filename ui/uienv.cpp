@@ -1,5 +1,8 @@
 #include "ui/uienv.h"
 
+#include "platform/fw/application.h"
+#include "platform/fw/mainframe.h"
+#include "platform/fw/message.h"
 #include "ui/calculatordlg.h"
 
 #include <QApplication>
@@ -33,7 +36,10 @@ int ShowRealMessageBox(const MsgRequest& r)
 {
     QMessageBox box(r.parent);
     box.setText(r.text);
-    box.setWindowTitle(r.caption.isEmpty() ? QApplication::applicationDisplayName() : r.caption);
+    QString caption = r.caption;
+    if (caption.isEmpty() && vo::fw::Application::Instance() != nullptr)
+        caption = vo::fw::Application::Instance()->Title();
+    box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
     switch (r.icon) {
     case MsgIcon::Error:
         box.setIcon(QMessageBox::Critical);
@@ -60,12 +66,38 @@ int ShowRealMessageBox(const MsgRequest& r)
     return box.exec() == QMessageBox::Yes ? MB_RESULT_YES : MB_RESULT_NO;
 }
 
+int FlagsOf(const MsgRequest& r)
+{
+    namespace msg = vo::fw::msg;
+    int flags = r.buttons == MsgButtons::Ok ? msg::Ok : msg::YesNo;
+    if (r.buttons == MsgButtons::YesNoDefaultNo)
+        flags |= 0x100; // second button preselected
+    switch (r.icon) {
+    case MsgIcon::Error:
+        return flags | msg::IconError;
+    case MsgIcon::Warning:
+        return flags | msg::IconWarning;
+    case MsgIcon::Question:
+        return flags | msg::IconQuestion;
+    case MsgIcon::Information:
+        return flags | msg::IconInformation;
+    case MsgIcon::None:
+        break;
+    }
+    return flags;
+}
+
 } // namespace
 
 int VoMessageBox(const MsgRequest& request)
 {
     if (MsgHook())
         return MsgHook()(request);
+    // A handler the program put in place for its messages answers these too.
+    vo::fw::MessageHandler handler = vo::fw::SetMessageHandler(nullptr);
+    vo::fw::SetMessageHandler(handler);
+    if (handler)
+        return handler(request.text, FlagsOf(request));
     return ShowRealMessageBox(request);
 }
 
@@ -84,6 +116,10 @@ QWidget* VoMainWindow()
 {
     if (MainWindowSlot())
         return MainWindowSlot();
+    if (vo::fw::Application* pApp = vo::fw::Application::Instance()) {
+        if (QWidget* pMain = pApp->MainWindow())
+            return pMain;
+    }
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible() && qobject_cast<QMainWindow*>(w))
             return w;

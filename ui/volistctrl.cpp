@@ -302,6 +302,34 @@ bool CVoListCtrl::OnCommand(int nId)
     return true;
 }
 
+bool CVoListCtrl::HasCommand(int nId) const
+{
+    for (const MenuEntry& entry : kListMenu) {
+        if (entry.nId != 0 && entry.nId == nId)
+            return true;
+    }
+    return nId == ID_LIST_MOVEUP || nId == ID_LIST_MOVEDOWN;
+}
+
+bool CVoListCtrl::UpdateCommand(vo::fw::CommandState& state)
+{
+    if (!HasCommand(state.Id()))
+        return false;
+    state.Enable(IsCommandAvailable(state.Id()));
+    if (state.Id() >= ID_VIEW_LARGEICON && state.Id() <= ID_VIEW_DETAILS) {
+        static const int kModeOf[] = {ViewIcon, ViewSmallIcon, ViewList, ViewReport};
+        state.SetCheck(kModeOf[state.Id() - ID_VIEW_LARGEICON] == m_nViewMode ? 1 : 0);
+    }
+    return true;
+}
+
+bool CVoListCtrl::RunCommand(int nId)
+{
+    if (!HasCommand(nId) || !IsCommandAvailable(nId))
+        return false;
+    return OnCommand(nId);
+}
+
 bool CVoListCtrl::IsCommandAvailable(int nId)
 {
     const int nCount = GetItemCount();

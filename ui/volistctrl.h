@@ -6,6 +6,8 @@
 // list fills the rows and implements the row commands; the base decides when
 // each command is available.
 
+#include "platform/fw/commandtarget.h"
+
 #include <QIcon>
 #include <QPoint>
 #include <QTreeWidget>
@@ -15,7 +17,7 @@
 
 class QMenu;
 
-class CVoListCtrl : public QTreeWidget {
+class CVoListCtrl : public QTreeWidget, public vo::fw::CommandTarget {
     Q_OBJECT
 public:
     // Extended styles for AddExtendedStyle.
@@ -62,6 +64,11 @@ public:
 
     // Runs a list command; false when the list has no such command.
     bool OnCommand(int nId);
+
+    // Menus and bars of a frame reach the list's commands through these.
+    bool UpdateCommand(vo::fw::CommandState& state) override;
+    bool RunCommand(int nId) override;
+    bool HasCommand(int nId) const override;
 
     // Command availability: the base rules, then IsCommandEnabled.
     virtual bool IsCommandAvailable(int nId);

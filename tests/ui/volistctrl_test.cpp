@@ -380,3 +380,27 @@ TEST_F(FindHistory, TheFindDialogAddsOnlyNewTextsAndNeedsOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VoListCtrl, FrameMenusSeeTheListsOwnAvailability)
+{
+    TestList list;
+    vo::fw::CommandState find(ID_EDIT_FIND);
+    EXPECT_TRUE(list.UpdateCommand(find));
+    EXPECT_FALSE(find.IsEnabled());
+    list.Fill(kAccounts);
+    vo::fw::CommandState again(ID_EDIT_FIND);
+    list.UpdateCommand(again);
+    EXPECT_TRUE(again.IsEnabled());
+    vo::fw::CommandState details(ID_VIEW_DETAILS);
+    list.UpdateCommand(details);
+    EXPECT_EQ(details.Check(), 1);
+    vo::fw::CommandState other(12345);
+    EXPECT_FALSE(list.UpdateCommand(other));
+    EXPECT_TRUE(list.RunCommand(ID_LIST_NEW));
+    EXPECT_FALSE(list.RunCommand(ID_LIST_OPEN)) << "no row is selected";
+    EXPECT_EQ(list.commands, std::vector<int>{ID_LIST_NEW});
+}
+
+} // namespace
