@@ -1,5 +1,6 @@
 #include "admin/calendar.h"
 
+#include "foundation/strhelp.h"
 #include "platform/db/database.h"
 
 #include <algorithm>
@@ -18,29 +19,6 @@ bool IsDigits(const std::string& s)
 }
 
 } // namespace
-
-int CalendarDaysInMonth(int year, int month)
-{
-    switch (month) {
-    case 1:
-    case 3:
-    case 5:
-    case 7:
-    case 8:
-    case 10:
-    case 12:
-        return 31;
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    case 2:
-        return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28;
-    default:
-        return -1;
-    }
-}
 
 std::string CalendarRowName(int csn)
 {
@@ -94,7 +72,7 @@ void StepBackOneDay(int& year, int& month, int& day)
         month = 12;
         --year;
     }
-    day = CalendarDaysInMonth(year, month);
+    day = DaysInMonth(year, month);
 }
 
 PeriodDateCheck CheckPeriodDate(const CalendarRowArray& rows, int index, const std::string& date,
@@ -119,7 +97,7 @@ PeriodDateCheck CheckPeriodDate(const CalendarRowArray& rows, int index, const s
         message = "所设置的年份无效!";
         return PeriodDateCheck::Refused;
     }
-    const int days = CalendarDaysInMonth(y, m);
+    const int days = DaysInMonth(y, m);
     if (d < 1 || d > days) {
         char buf[160];
         std::snprintf(buf, sizeof buf, "设置无效\n%d年%d月份的有效时期范围是1日～%d日", y, m, days);

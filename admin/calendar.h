@@ -31,9 +31,6 @@ bool ParsePeriodDate(const std::string& date, int& year, int& month, int& day);
 // before the next month's start).
 void StepBackOneDay(int& year, int& month, int& day);
 
-// Days of a month of the Gregorian calendar; -1 for a month outside 1..12.
-int CalendarDaysInMonth(int year, int month);
-
 // The check of a typed date for calendar row index (0 for CsN 1 ... 12 for
 // CsN 13) of a file of the given year, against the rows held.
 enum class PeriodDateCheck { Accepted, Unchanged, Refused };

@@ -1,12 +1,12 @@
 #include "admin/yearfile.h"
 
 #include "admin/rootapp.h"
+#include "foundation/helper.h"
 #include "platform/db/database.h"
 
 #include <sodium.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -105,11 +105,11 @@ bool VerifyOperatorPassword(const std::string& stored, const std::string& typed)
     return sodium_memcmp(stored.data(), typed.data(), stored.size()) == 0;
 }
 
-CYearFile::CYearFile() : m_sRootDir(DataRoot()) {}
+CYearFile::CYearFile() : m_sRootDir(CHelper().GetDataRoot()) {}
 
 CYearFile::~CYearFile() = default;
 
-CYearFile::CYearFile(const CYearFile& other) : m_sRootDir(DataRoot())
+CYearFile::CYearFile(const CYearFile& other) : m_sRootDir(CHelper().GetDataRoot())
 {
     CopyFrom(other);
 }
@@ -140,15 +140,6 @@ void CYearFile::CopyFrom(const CYearFile& o)
     m_sExt = o.m_sExt;
     m_sLegalPerson = o.m_sLegalPerson;
     m_sT13 = o.m_sT13;
-}
-
-std::string CYearFile::DataRoot()
-{
-    const char* home = std::getenv("HOME");
-    std::string root = home && *home ? home : ".";
-    if (root.back() != '/')
-        root += '/';
-    return root + "岚衡数据/";
 }
 
 void CYearFile::Close()

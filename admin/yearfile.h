@@ -85,9 +85,7 @@ public:
     bool ShowOpenError(int code, bool show) const;
     static std::string OpenErrorText(int code, int year, const std::string& ext);
 
-    // "$HOME/岚衡数据/".
-    static std::string DataRoot();
-
+    // The account-set root of the last login; the data root at first.
     std::string m_sRootDir;
     int m_nFileDialogMode = 0;
     int m_nListStyle = 0;

@@ -1,6 +1,7 @@
 #include "sheet/printsetup.h"
 
 #include "admin/rootapp.h"
+#include "foundation/helper.h"
 #include "platform/db/database.h"
 
 namespace {
@@ -29,12 +30,29 @@ template <class S> auto PageFields(S& s)
                       &s.TextColor, &s.TailColor,  &s.OutBox,     &s.FormLine};
 }
 
-template <class F> auto FontFields(F& f)
+// The numeric font fields in the order of kFontColumns.
+std::array<long long, 13> FontValues(const VoLogFont& f)
 {
-    return std::array{&f.lfHeight,        &f.lfWidth,        &f.lfEscapement,    &f.lfOrientation,
-                      &f.lfWeight,        &f.lfItalic,       &f.lfUnderline,     &f.lfStrikeOut,
-                      &f.lfCharSet,       &f.lfOutPrecision, &f.lfClipPrecision, &f.lfQuality,
-                      &f.lfPitchAndFamily};
+    return {f.height,    f.width,   f.escapement,   f.orientation,   f.weight,  f.italic,        f.underline,
+            f.strikeOut, f.charSet, f.outPrecision, f.clipPrecision, f.quality, f.pitchAndFamily};
+}
+
+void SetFontValues(VoLogFont& f, const vo::db::Recordset& rs, int first)
+{
+    auto at = [&](int i) { return rs.GetLong(first + i); };
+    f.height = static_cast<std::int32_t>(at(0));
+    f.width = static_cast<std::int32_t>(at(1));
+    f.escapement = static_cast<std::int32_t>(at(2));
+    f.orientation = static_cast<std::int32_t>(at(3));
+    f.weight = static_cast<std::int32_t>(at(4));
+    f.italic = static_cast<std::uint8_t>(at(5));
+    f.underline = static_cast<std::uint8_t>(at(6));
+    f.strikeOut = static_cast<std::uint8_t>(at(7));
+    f.charSet = static_cast<std::uint8_t>(at(8));
+    f.outPrecision = static_cast<std::uint8_t>(at(9));
+    f.clipPrecision = static_cast<std::uint8_t>(at(10));
+    f.quality = static_cast<std::uint8_t>(at(11));
+    f.pitchAndFamily = static_cast<std::uint8_t>(at(12));
 }
 
 std::string JoinColumns(const char* const* begin, const char* const* end, const std::string& sep)
@@ -57,6 +75,13 @@ std::string Marks(std::size_t n)
 }
 
 } // namespace
+
+CPrintSetup::CPrintSetup()
+{
+    VoLogFont font;
+    CHelper().GetDefaultLogFont(font);
+    m_fonts.fill(font);
+}
 
 void CPrintSetup::ResetDefaults()
 {
@@ -112,11 +137,9 @@ void CPrintSetup::Load(vo::db::Database& db, int nFlag, const std::string& field
         const long long ord = fonts.GetLong(0);
         if (ord < 0 || ord >= static_cast<long long>(m_fonts.size()))
             continue;
-        PrintFont& f = m_fonts[static_cast<std::size_t>(ord)];
-        auto ff = FontFields(f);
-        for (std::size_t i = 0; i < ff.size(); ++i)
-            *ff[i] = static_cast<int>(fonts.GetLong(static_cast<int>(i) + 1));
-        f.lfFaceName = fonts.GetText(static_cast<int>(ff.size()) + 1);
+        VoLogFont& f = m_fonts[static_cast<std::size_t>(ord)];
+        SetFontValues(f, fonts, 1);
+        f.faceName = fonts.IsNull(14) ? std::string() : fonts.GetText(14);
     }
 
     auto widths =
@@ -147,9 +170,9 @@ void CPrintSetup::Save(vo::db::Database& db, int nFlag, const std::string& field
     for (std::size_t ord = 0; ord < m_fonts.size(); ++ord) {
         std::vector<Value> f(key, key + 2);
         f.emplace_back(static_cast<long long>(ord));
-        for (const int* v : FontFields(m_fonts[ord]))
-            f.emplace_back(static_cast<long long>(*v));
-        f.emplace_back(m_fonts[ord].lfFaceName);
+        for (long long v : FontValues(m_fonts[ord]))
+            f.emplace_back(v);
+        f.emplace_back(m_fonts[ord].faceName);
         db.Execute(fontSql, vo::db::kFailOnError, f);
     }
 

@@ -4,6 +4,8 @@
 // year file's VOPAGESET, VOFONT and FIELDWIDTH rows under the layout number
 // (nFlag) and a field-mode text.
 
+#include "foundation/logfont.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -12,30 +14,10 @@ namespace vo::db {
 class Database;
 }
 
-// One font of a print setup, in the terms the tables store.
-struct PrintFont {
-    int lfHeight = 16;
-    int lfWidth = 0;
-    int lfEscapement = 0;
-    int lfOrientation = 0;
-    int lfWeight = 400;
-    int lfItalic = 0;
-    int lfUnderline = 0;
-    int lfStrikeOut = 0;
-    int lfCharSet = 134;
-    int lfOutPrecision = 0;
-    int lfClipPrecision = 0;
-    int lfQuality = 0;
-    int lfPitchAndFamily = 32;
-    std::string lfFaceName = "宋体";
-
-    bool operator==(const PrintFont&) const = default;
-};
-
 class CPrintSetup {
 public:
     // The built-in defaults: all pages, paper 2100 x 2970 (0.1 mm), margins 200.
-    CPrintSetup() = default;
+    CPrintSetup();
     virtual ~CPrintSetup() = default;
 
     // Reads the page row, the four fonts and the column widths of the key;
@@ -70,8 +52,8 @@ public:
     int OutBox = 1;
     int FormLine = 1;
 
-    // Title, head, body and foot fonts (nOrd 0 to 3).
-    std::array<PrintFont, 4> m_fonts{};
+    // Title, head, body and foot fonts (nOrd 0 to 3), the sheet font at first.
+    std::array<VoLogFont, 4> m_fonts{};
     std::vector<int> m_widths;
     std::string m_sLayoutName;
 };

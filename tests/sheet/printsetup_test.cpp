@@ -76,9 +76,10 @@ TEST(PrintSetup, ASavedSetupIsReadBackAndSavingAgainReplacesIt)
     s.PageLength = 2100;
     s.PageCopies = 2;
     s.OutBox = 0;
-    s.m_fonts[0].lfHeight = 24;
-    s.m_fonts[0].lfFaceName = "黑体";
-    s.m_fonts[3].lfItalic = 1;
+    s.m_fonts[0].height = 24;
+    s.m_fonts[0].faceName = "黑体";
+    s.m_fonts[3].italic = 1;
+    s.m_fonts[3].weight = 700;
     s.m_widths = {120, 80, 300};
     s.Save(*db, 120, "0");
     s.m_widths = {90, 60};
@@ -95,8 +96,8 @@ TEST(PrintSetup, ASavedSetupIsReadBackAndSavingAgainReplacesIt)
     EXPECT_EQ(r.PageCopies, 2);
     EXPECT_EQ(r.OutBox, 0);
     EXPECT_EQ(r.PageLeft, 200);
-    EXPECT_EQ(r.m_fonts[0].lfHeight, 24);
-    EXPECT_EQ(r.m_fonts[0].lfFaceName, "黑体");
+    EXPECT_EQ(r.m_fonts[0].height, 24);
+    EXPECT_EQ(r.m_fonts[0].faceName, "黑体");
     EXPECT_EQ(r.m_fonts[3], s.m_fonts[3]);
     EXPECT_EQ(r.m_widths, (std::vector<int>{90, 60}));
     EXPECT_EQ(db->Query("SELECT COUNT(*) FROM VOPAGESET").GetLong(0), 2);
@@ -111,8 +112,11 @@ TEST(PrintSetup, ASavedSetupIsReadBackAndSavingAgainReplacesIt)
     EXPECT_EQ(r.PageBottom, 200);
     EXPECT_EQ(r.AllPage, 1);
     EXPECT_EQ(r.m_fonts, defaults.m_fonts);
-    EXPECT_EQ(defaults.m_fonts[0].lfFaceName, "宋体");
-    EXPECT_EQ(defaults.m_fonts[0].lfCharSet, 134);
+    EXPECT_EQ(defaults.m_fonts[0].faceName, "宋体");
+    EXPECT_EQ(defaults.m_fonts[0].height, 16);
+    EXPECT_EQ(defaults.m_fonts[0].weight, 400);
+    EXPECT_EQ(defaults.m_fonts[0].charSet, 134);
+    EXPECT_EQ(defaults.m_fonts[0].pitchAndFamily, 32);
     EXPECT_TRUE(r.m_widths.empty());
 }
 
