@@ -1,6 +1,7 @@
 #include "foundation/caculate.h"
 
 #include "foundation/chinesenum.h"
+#include "foundation/strhelp.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number.h"
 
@@ -174,55 +175,11 @@ void WriteLf(double v, std::string& out)
     out.assign(buf, end);
 }
 
-// Rounds as the system's RoundTo does: a tiny push away from zero so that
-// halves held slightly below the half in binary round up, then the decimal
-// text of that many places read back.
-double RoundTo(double v, int decimals)
-{
-    if (decimals < 0)
-        return v;
-    v += v >= 0 ? 1e-10 : -1e-10;
-    char buf[512];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    if (ec != std::errc())
-        return v;
-    double r = 0;
-    std::from_chars(buf, end, r);
-    return r;
-}
-
-// The figure formatting of the system with width 0 and no group commas: at
-// least `least` and at most `most` decimals, zero as the empty text.
+// The figure formatting with width 0 and without group commas.
 void FormatPlain(double value, int least, int most, std::string& out)
 {
-    out.clear();
-    least = std::max(0, least);
-    most = std::max(most, least);
-    if (!std::isfinite(value))
-        return; // the written form is not numeric, which reads as zero
-    const double r = RoundTo(value, most);
-    char buf[512];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(r), std::chars_format::fixed, most);
-    if (ec != std::errc())
-        return;
-    std::string_view t(buf, static_cast<std::size_t>(end - buf));
-    if (t.find_first_not_of("0.") == std::string_view::npos)
-        return;
-    // The rounded text read back decides the sign, with the usual tolerance.
-    double back = 0;
-    std::from_chars(buf, end, back);
-    if (back <= kTiny)
-        return;
-    int decimals = most;
-    while (decimals > least && t.back() == '0') {
-        t.remove_suffix(1);
-        --decimals;
-    }
-    if (t.back() == '.')
-        t.remove_suffix(1);
-    if (r < 0)
-        out += '-';
-    out.append(t);
+    FormatNumber(out, value, 0, least, most);
+    out.erase(std::remove(out.begin(), out.end(), ','), out.end());
 }
 
 void AppendDigits(std::uint64_t v, std::string& out)
@@ -345,27 +302,6 @@ bool IsAllDigitsOrEmpty(std::string_view s)
         if (c < '0' || c > '9')
             return false;
     return true;
-}
-
-// The system's numeric-text test without digit limits (digits with one
-// optional point and a leading minus).
-bool IsNumericText(std::string_view s)
-{
-    if (!s.empty() && s.front() == '-')
-        s.remove_prefix(1);
-    if (s.find('-') != std::string_view::npos)
-        return false;
-    const std::size_t dot = s.find('.');
-    if (dot == std::string_view::npos)
-        return IsAllDigitsOrEmpty(s);
-    return IsAllDigitsOrEmpty(s.substr(0, dot)) && IsAllDigitsOrEmpty(s.substr(dot + 1));
-}
-
-int StrToInt(std::string_view s)
-{
-    if (!IsNumericText(s))
-        return 0;
-    return static_cast<int>(ReadInt(s));
 }
 
 enum Builtin {
@@ -524,7 +460,7 @@ private:
             if (e == std::string_view::npos)
                 e = n;
             m_tok = m_s.substr(m_pos, e - m_pos);
-            m_type = IsNumericText(m_tok) ? kTokNumber : kTokText;
+            m_type = IsNumericString(m_tok) ? kTokNumber : kTokText;
             m_pos = e;
             return true;
         }

@@ -4,12 +4,17 @@
 // functions the modules define (kj(), bb cell fetches, payroll columns...).
 // The evaluator therefore hands every function name it does not know itself to
 // an IModuleFetch that the application registers at start-up; the application
-// answers by asking each registered module in turn.
+// answers by asking each registered module in turn. Through the same object
+// formulas read the open year data file and the module's default variables.
 
 #include <string>
 #include <vector>
 
 class CCaculateChild;
+class CFormulaVarTable;
+namespace vo::db {
+class Database;
+}
 
 class IModuleFetch {
 public:
@@ -22,6 +27,24 @@ public:
     // recognised but failed; the error code is then set on `calc`.
     virtual int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
                                   std::string& result, int& type) = 0;
+
+    // What formulas read of the application itself. The defaults describe an
+    // application without an open year data file.
+
+    // The full path of the open year data file; empty when none is open.
+    virtual std::string OpenYearFilePath() { return {}; }
+    // The open year data file's database; nullptr when none is open.
+    virtual vo::db::Database* OpenYearDatabase() { return nullptr; }
+    // The name of the operator logged in to the open year data file.
+    virtual std::string LoggedOperatorName() { return {}; }
+    // Appends the default formula variables of module number `moduleNo`
+    // (the module's CVoDataType::AddFormulaVariables); nothing when no module
+    // has that number.
+    virtual void AddFormulaVariables(int moduleNo, CFormulaVarTable& table)
+    {
+        (void)moduleNo;
+        (void)table;
+    }
 };
 
 // Asks each handler in order until one answers nonzero and returns that
@@ -47,5 +70,11 @@ inline IModuleFetch*& ModuleFetchSlot()
     static IModuleFetch* handler = nullptr;
     return handler;
 }
-inline void SetModuleFetch(IModuleFetch* handler) { ModuleFetchSlot() = handler; }
-inline IModuleFetch* GetModuleFetch() { return ModuleFetchSlot(); }
+inline void SetModuleFetch(IModuleFetch* handler)
+{
+    ModuleFetchSlot() = handler;
+}
+inline IModuleFetch* GetModuleFetch()
+{
+    return ModuleFetchSlot();
+}

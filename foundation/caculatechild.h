@@ -1,0 +1,98 @@
+#pragma once
+
+// The evaluator every formula of the system runs in (sheet columns, report
+// cells, pay sheets, audits, data checks). On top of CCaculate it resolves
+// "#" variables from a variable table, offers its own fetch functions (month
+// end, report name and paths, report size, the open ledger file, unit
+// information, one-value queries) and hands every other function name to the
+// application's modules (modulefetch.h). It also keeps the databases and
+// reports that fetch functions read and offers the module fetch functions
+// their shared services.
+
+#include "foundation/caculate.h"
+#include "foundation/formulavar.h"
+#include "foundation/reportfileref.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vo::db {
+class Database;
+}
+
+class CCaculateChild : public CCaculate {
+public:
+    CCaculateChild();
+    ~CCaculateChild() override;
+
+    bool GetError(int& code, std::string& text, int& position) const override;
+    bool GetVariable(const std::string& name, std::string& result, int& type) override;
+    bool CallFunction(const std::string& name, const std::string& args, std::string& result,
+                      int& type) override;
+    void CopySettingsTo(CCaculate& nested) const override;
+    void CopyError(const CCaculate& other) override;
+    // Loads the default report named by #d (unless one is loaded already).
+    bool Prepare() override;
+    std::unique_ptr<CCaculate> NewInstance() const override;
+
+    // The fixed texts of this evaluator's own codes (-200 to -214); empty for others.
+    static const char* ChildErrorText(int code);
+
+    // ---- services for fetch functions ----
+
+    // OpenFetchDatabase, setting -206 when it fails; m_pFetchDb is then the
+    // database to query.
+    bool UseDatabaseOrFail(const std::string& file);
+    // Selects the database of a ledger file: the open year file's own, the
+    // default one (#z) or another one. Other files are opened read-only, and
+    // only when they are year data files.
+    bool OpenFetchDatabase(const std::string& file);
+    // Month lists ("1;3:5") as an SQL condition on `monthColumn`; mode 0 the
+    // listed months, 1 before the month, 2 up to and including it. With a
+    // blank-test column, mode 0 leaves out and mode 1 adds the month's rows
+    // where that column is empty. The list is replaced by the condition.
+    bool BuildConditionSql(std::string& list, int mode, const std::string& monthColumn,
+                           const std::string& blankColumn);
+    // Code lists ("1001;102*") as an SQL condition on `codeColumn`; with a
+    // level separator a code selects itself and its descendants.
+    bool BuildCodeFilterSql(std::string& list, const std::string& codeColumn, const std::string& separator);
+    // A month item "5" or "3:5" (swapped when reversed); -207 when it does not parse.
+    bool ParseMonthRange(std::string_view item, int& first, int& second);
+    // Normalises a period keyword (F gives fj, y gives yjm ...): -1 when it
+    // is invalid, else 1 when it was all lower case and 0 when not.
+    static int ParseDateKeyword(std::string& keyword);
+    // Splits a name such as kj12 at its first digit; FALSE when the tail is
+    // not all digits.
+    static bool SplitCodeNumber(std::string& name, std::string& number);
+    // Cell references A1 to ZZ999 (0-based results); -200 when they do not parse.
+    bool ParseCellRef(std::string_view text, int& col, int& row);
+    bool EvalRange(std::string_view text, int& col1, int& row1, int& col2, int& row2);
+    // Makes m_refWorking hold the named report (-202 when it cannot be loaded).
+    bool SelectReport(const std::string& name);
+
+    // The variable table formulas read: the owner's own, or for a nested
+    // evaluator the one of the evaluator that made it.
+    const CFormulaVarTable& VarTable() const { return m_pVars ? *m_pVars : m_varTable; }
+
+    vo::db::Database* m_pFetchDb = nullptr;
+    std::unique_ptr<vo::db::Database> m_dbDefault;
+    std::unique_ptr<vo::db::Database> m_dbOther;
+    CFormulaVarTable m_varTable;
+    CReportFileRef m_refDefault;
+    CReportFileRef m_refCache[5];
+    CReportFileRef m_refWorking;
+    int m_nCellRow = 0;
+    int m_nCellCol = 0;
+
+private:
+    bool FetchMonthEnd(const std::string& args, std::string& result, int& type);
+    bool FetchReportInfo(const std::string& name, const std::string& args, std::string& result, int& type);
+    bool FetchUnitInfo(const std::string& args, std::string& result, int& type);
+    bool FetchSql(const std::string& args, std::string& result, int& type);
+    // The ledger file a fetch names in argument `index`, or #z's when absent or blank.
+    bool LedgerFileArg(const std::string& args, int index, std::string& file);
+    bool OpenReadOnly(std::unique_ptr<vo::db::Database>& slot, const std::string& file);
+
+    const CFormulaVarTable* m_pVars = nullptr;
+};

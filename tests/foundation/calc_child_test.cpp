@@ -1,0 +1,563 @@
+#include "foundation/caculatechild.h"
+#include "foundation/modulefetch.h"
+#include "platform/db/database.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr int N = kCalcNumber;
+constexpr int T = kCalcText;
+
+// The application as formulas see it: an open year file, a logged-in
+// operator and a list of modules asked in turn.
+class TestApp : public IModuleFetch {
+public:
+    TestApp() { SetModuleFetch(this); }
+    ~TestApp() override { SetModuleFetch(nullptr); }
+    int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
+                          std::string& result, int& type) override
+    {
+        return DispatchFetchFunction(modules, calc, name, args, result, type);
+    }
+    std::string OpenYearFilePath() override { return yearPath; }
+    vo::db::Database* OpenYearDatabase() override { return yearDb; }
+    std::string LoggedOperatorName() override { return "张会计"; }
+    void AddFormulaVariables(int moduleNo, CFormulaVarTable& table) override
+    {
+        if (moduleNo == 3)
+            table.Add(CFormulaVar("#d", "\"2026\"", CFormulaVar::kText, "默认报表"));
+    }
+
+    std::vector<IModuleFetch*> modules;
+    std::string yearPath;
+    vo::db::Database* yearDb = nullptr;
+};
+
+// A module that knows a fixed set of fetch functions.
+class TestModule : public IModuleFetch {
+public:
+    explicit TestModule(std::string tag) : m_tag(std::move(tag)) {}
+    int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
+                          std::string& result, int& type) override
+    {
+        ++asked;
+        if (name == "kj") {
+            // Arguments reach the module raw; it evaluates them in the formula's context.
+            std::string text;
+            int t = 0;
+            if (!calc.CheckArgCount(args, 1) || !calc.EvaluateArgument(args, 0, text, t))
+                return 2;
+            result = m_tag + ":" + text;
+            type = kCalcText;
+            return 1;
+        }
+        if (name == "fails" && m_tag == "B") {
+            calc.SetError(-201);
+            return 2;
+        }
+        if (name == "onlyb" && m_tag == "B") {
+            result = "42";
+            type = kCalcNumber;
+            return 1;
+        }
+        return 0;
+    }
+    int asked = 0;
+
+private:
+    std::string m_tag;
+};
+
+struct Case {
+    const char* expr;
+    const char* text; // nullptr: must fail with the code in `type`
+    int type;
+};
+
+void CheckAll(CCaculate& calc, std::initializer_list<Case> cases)
+{
+    for (const Case& c : cases) {
+        std::string text;
+        int type = 0;
+        const bool ok = calc.Evaluate(c.expr, text, type);
+        if (c.text) {
+            EXPECT_TRUE(ok) << c.expr << " failed with " << calc.m_nError;
+            EXPECT_EQ(text, c.text) << c.expr;
+            EXPECT_EQ(type, c.type) << c.expr;
+        } else {
+            EXPECT_FALSE(ok) << c.expr << " gave " << text;
+            EXPECT_EQ(calc.m_nError, c.type) << c.expr;
+        }
+    }
+}
+
+void AddVar(CCaculateChild& calc, const char* name, const char* expr, int type)
+{
+    calc.m_varTable.Add(CFormulaVar(name, expr, type, ""));
+}
+
+TEST(CalcChild, VariablesEvaluateTheirExpressionsWithTheDeclaredType)
+{
+    CCaculateChild calc;
+    AddVar(calc, "#a", "2*3", CFormulaVar::kNumber);
+    AddVar(calc, "#t", "\"文\"+\"本\"", CFormulaVar::kText);
+    AddVar(calc, "#c", "#a+1 // a remark", CFormulaVar::kAuto);
+    AddVar(calc, "#wrong", "\"x\"", CFormulaVar::kNumber);
+    AddVar(calc, "#loop", "#loop2", CFormulaVar::kAuto);
+    AddVar(calc, "#auto", "\"any\"", CFormulaVar::kAuto);
+    CheckAll(calc, {
+                       {"#a*2", "12", N},
+                       {"#a-1", "5", N},
+                       {"#t", "文本", T},
+                       {"#c", "7", N},
+                       {"#auto", "any", T},
+                       {"abs(#a-10)", "4.000000", N},
+                       {"iif(#a>5, #t, #missing)", "文本", T},
+                       {"caseif(#a*100, 0, 300, 0.1, 0.2)", "90.000000", N},
+                       {"#wrong", nullptr, -14},
+                       {"#missing", nullptr, -6},
+                       {"#loop", nullptr, -6},
+                       {"round(#missing, 2)", nullptr, -6},
+                   });
+}
+
+TEST(CalcChild, UnknownFunctionsGoToTheModulesInTurnAndTheFirstAnswerWins)
+{
+    TestApp app;
+    TestModule a("A"), b("B");
+    app.modules = {&a, &b};
+    CCaculateChild calc;
+    AddVar(calc, "#a", "5", CFormulaVar::kNumber);
+    CheckAll(calc, {
+                       {"kj(#a*2)", "A:10", T},
+                       {"onlyb()+1", "43", N},
+                       {"len(kj(1))", "3", N},
+                       {"kj()", nullptr, -11},
+                       {"fails()", nullptr, -201},
+                       {"nosuch()", nullptr, -7},
+                       // Built-in names are never offered to the modules.
+                       {"abs(-1)", "1.000000", N},
+                   });
+    int code = 0, pos = 0;
+    std::string text;
+    EXPECT_FALSE(calc.Evaluate("fails()", text, code));
+    EXPECT_TRUE(calc.GetError(code, text, pos));
+    EXPECT_EQ(text, "未设置默认报表！");
+
+    a.asked = b.asked = 0;
+    std::string r;
+    int t = 0;
+    ASSERT_TRUE(calc.Evaluate("kj(1)", r, t));
+    EXPECT_EQ(a.asked, 1);
+    EXPECT_EQ(b.asked, 0);
+    ASSERT_TRUE(calc.Evaluate("abs(1)", r, t));
+    EXPECT_EQ(a.asked + b.asked, 1);
+}
+
+TEST(CalcChild, WithoutAnApplicationUnknownFunctionsFail)
+{
+    CCaculateChild calc;
+    CheckAll(calc, {{"kj(1)", nullptr, -7}, {"zw()", "", T}});
+}
+
+TEST(CalcChild, MonthEndAndOpenFileFunctions)
+{
+    TestApp app;
+    app.yearPath = "/data/unit/2026.ykd";
+    CCaculateChild calc;
+    CheckAll(calc, {
+                       {"day(2024, 2)", "29", N},
+                       {"day(2023, 2)", "28", N},
+                       {"day(2000, 2)", "29", N},
+                       {"day(1900, 2)", "28", N},
+                       {"day(2024, 12)", "31", N},
+                       {"day(2024, 13)", nullptr, -205},
+                       {"day(2024, 0)", nullptr, -205},
+                       {"day(-1, 1)", nullptr, -204},
+                       {"day(2024, \"2\")", nullptr, -14},
+                       {"day(2024)", nullptr, -11},
+                       {"zw()", "/data/unit/2026.ykd", T},
+                       {"zw(1)", nullptr, -12},
+                   });
+}
+
+TEST(CalcChild, OwnErrorCodesHaveFixedTexts)
+{
+    const std::pair<int, const char*> cases[] = {
+        {-200, "报表区域参数出错！"},
+        {-202, "无此报表！"},
+        {-203, "文件名参数不能多于两个文件！"},
+        {-204, "取月末日函数据的年参数出错！"},
+        {-205, "取月末日函数据的月参数出错！"},
+        {-206, "打开数据库失败！"},
+        {-207, "月参数出错！"},
+        {-208, "不能使用块参数！"},
+        {-209, "不能使用并列参数！"},
+        {-210, "同类分录出错！"},
+        {-211, "默认表名出错！"},
+        {-212, "默认账务文件名出错！"},
+        {-213, "取数公式只能执行单个SELECT查询语句！"},
+        {-214, "取数公式的SQL语句出错！"},
+        {-14, "数据类型不匹配！"},
+    };
+    CCaculateChild calc;
+    for (const auto& [code, text] : cases) {
+        calc.SetError(code);
+        int c = 0, pos = 0;
+        std::string t;
+        EXPECT_TRUE(calc.GetError(c, t, pos));
+        EXPECT_EQ(c, code);
+        EXPECT_EQ(t, text);
+    }
+}
+
+TEST(CalcChild, CellReferencesAndRanges)
+{
+    struct RefCase {
+        const char* text;
+        bool ok;
+        int col, row;
+    };
+    const RefCase cases[] = {
+        {"A1", true, 0, 0},        {"B2", true, 1, 1},   {"Z10", true, 25, 9}, {"AA1", true, 26, 0},
+        {"ZZ999", true, 701, 998}, {"A1x", true, 0, 0},  {"a1", false, 0, 0},  {"A0", false, 0, 0},
+        {"", false, 0, 0},         {"A", false, 0, 0},   {"11", false, 0, 0},  {"ABC1", false, 0, 0},
+        {"A1000", false, 0, 0},    {"A-1", false, 0, 0},
+    };
+    CCaculateChild calc;
+    for (const RefCase& c : cases) {
+        int col = -1, row = -1;
+        calc.SetError(0);
+        EXPECT_EQ(calc.ParseCellRef(c.text, col, row), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(col, c.col) << c.text;
+            EXPECT_EQ(row, c.row) << c.text;
+        } else {
+            EXPECT_EQ(calc.m_nError, -200) << c.text;
+        }
+    }
+    int c1, r1, c2, r2;
+    ASSERT_TRUE(calc.EvalRange("B2:A1", c1, r1, c2, r2));
+    EXPECT_EQ((std::vector<int>{c1, r1, c2, r2}), (std::vector<int>{1, 1, 0, 0}));
+    ASSERT_TRUE(calc.EvalRange("C3", c1, r1, c2, r2));
+    EXPECT_EQ((std::vector<int>{c1, r1, c2, r2}), (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_FALSE(calc.EvalRange("A1:", c1, r1, c2, r2));
+    EXPECT_EQ(calc.m_nError, -200);
+}
+
+TEST(CalcChild, MonthListsBecomeConditions)
+{
+    struct MonthCase {
+        const char* list;
+        int mode;
+        const char* blank;
+        const char* sql; // nullptr: fails with code
+        int code;
+    };
+    const MonthCase cases[] = {
+        {"1;3:5", 0, "CER", "((TT='01' OR (TT>='03' AND TT<='05')) AND CER<>'')", 0},
+        {"5:3", 0, "", "((TT>='03' AND TT<='05'))", 0},
+        {" 12 ", 0, "", "(TT='12')", 0},
+        {"#y1", 0, "", "((TT>='01' AND TT<='04'))", 0},
+        {"3", 1, "CER", "(TT<'03' OR (TT='03' AND CER=''))", 0},
+        {"3", 1, "", "(TT<'03')", 0},
+        {"#y", 2, "CER", "(TT<='04')", 0},
+        {"1;2", 1, "", nullptr, -209},
+        {"3:5", 2, "", nullptr, -208},
+        {":5", 0, "", nullptr, -207},
+        {"5:", 0, "", nullptr, -207},
+        {"\"a\"", 0, "", nullptr, -207},
+        {"#nosuch", 0, "", nullptr, -6},
+    };
+    CCaculateChild calc;
+    AddVar(calc, "#y", "4", CFormulaVar::kNumber);
+    AddVar(calc, "#y1", "\"1:\"+str(#y)", CFormulaVar::kText);
+    for (const MonthCase& c : cases) {
+        std::string list = c.list;
+        const bool ok = calc.BuildConditionSql(list, c.mode, "TT", c.blank);
+        if (c.sql) {
+            EXPECT_TRUE(ok) << c.list << " " << calc.m_nError;
+            EXPECT_EQ(list, c.sql) << c.list;
+        } else {
+            EXPECT_FALSE(ok) << c.list;
+            EXPECT_EQ(calc.m_nError, c.code) << c.list;
+        }
+    }
+}
+
+TEST(CalcChild, CodeListsBecomeConditions)
+{
+    struct CodeCase {
+        const char* list;
+        const char* sep;
+        const char* sql;
+    };
+    const CodeCase cases[] = {
+        {"1001;102*", "-",
+         "(KNO='1001' Or KNO Like '1001-*' OR Rtrim(KNO) Like '102*' Or KNO Like '102*-*')"},
+        {"1001", "", "(KNO Like '1001*')"},
+        {"#k", "-", "(KNO='1002' Or KNO Like '1002-*')"},
+        // A list that is not plain codes is an expression; its items are
+        // taken as written when they are codes and evaluated when not.
+        {"\"10\"+\"01\";5", "-", "(KNO='1001' Or KNO Like '1001-*')"},
+        {"#k2", "-", "(KNO='5' Or KNO Like '5-*' OR KNO='1002' Or KNO Like '1002-*')"},
+        {"\"1'\"", "", "(KNO Like '1''*')"},
+    };
+    CCaculateChild calc;
+    AddVar(calc, "#k", "\"1002\"", CFormulaVar::kText);
+    AddVar(calc, "#k2", "\"5;#k\"", CFormulaVar::kText);
+    for (const CodeCase& c : cases) {
+        std::string list = c.list;
+        ASSERT_TRUE(calc.BuildCodeFilterSql(list, "KNO", c.sep)) << c.list;
+        EXPECT_EQ(list, c.sql) << c.list;
+    }
+}
+
+TEST(CalcChild, PeriodKeywordsAndCodeNumbers)
+{
+    struct KeyCase {
+        const char* in;
+        int result;
+        const char* out;
+    };
+    const KeyCase cases[] = {
+        {"F", 0, "fj"},    {"f", 1, "fj"},    {"n", 1, "nj"},    {"fd", 1, "fd"},
+        {"Nj", 0, "nj"},   {"fx", -1, ""},    {"y", 1, "yjm"},   {"yc", 1, "yjc"},
+        {"tdm", 1, "tdm"}, {"ymj", 1, "yjm"}, {"Tdc", 0, "tdc"}, {"yd", 1, "ydm"},
+        {"yx", -1, ""},    {"x", -1, ""},     {"yjx", -1, ""},   {"", -1, ""},
+    };
+    for (const KeyCase& c : cases) {
+        std::string k = c.in;
+        EXPECT_EQ(CCaculateChild::ParseDateKeyword(k), c.result) << c.in;
+        if (c.result >= 0)
+            EXPECT_EQ(k, c.out) << c.in;
+    }
+    std::string name = "kj12", number;
+    EXPECT_TRUE(CCaculateChild::SplitCodeNumber(name, number));
+    EXPECT_EQ(name, "kj");
+    EXPECT_EQ(number, "12");
+    name = "kj";
+    EXPECT_TRUE(CCaculateChild::SplitCodeNumber(name, number));
+    EXPECT_EQ(name, "kj");
+    EXPECT_EQ(number, "");
+    name = "kj1x";
+    EXPECT_FALSE(CCaculateChild::SplitCodeNumber(name, number));
+}
+
+// A year data file with its unit row.
+std::unique_ptr<vo::db::Database> MakeYearFile(const std::string& path, const char* unit, const char* manager)
+{
+    auto db = vo::db::Database::Create(path);
+    db->Execute("CREATE TABLE SYSTAB (NA CHAR(60), KJ CHAR(20), T1 CHAR(20))");
+    db->Execute("CREATE TABLE P0 (KNO CHAR(20), MY DOUBLE)");
+    const vo::db::Value row[] = {std::string(unit), std::string(manager), std::string("法人")};
+    db->Execute("INSERT INTO SYSTAB (NA,KJ,T1) VALUES (?,?,?)", vo::db::kFailOnError, row);
+    db->Execute("INSERT INTO P0 VALUES ('1001', 10.25)");
+    db->Execute("INSERT INTO P0 VALUES ('1002', 20.5)");
+    return db;
+}
+
+class CalcFetch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_year = m_dir.file("2026.ykd");
+        m_other = m_dir.file("2025.ykd");
+        m_yearDb = MakeYearFile(m_year, "岚衡公司", "李经理");
+        MakeYearFile(m_other, "旧单位", "王经理")->Close();
+        m_app.yearPath = m_year;
+        m_app.yearDb = m_yearDb.get();
+        AddVar(m_calc, "#z", "zw()", CFormulaVar::kText);
+    }
+    vo::test::TempDir m_dir;
+    std::string m_year, m_other;
+    std::unique_ptr<vo::db::Database> m_yearDb;
+    TestApp m_app;
+    CCaculateChild m_calc;
+};
+
+TEST_F(CalcFetch, UnitInformationComesFromTheNamedLedgerFile)
+{
+    const std::string other = "\"" + m_other + "\"";
+    CheckAll(m_calc, {
+                         {"co(0)", "岚衡公司", T},
+                         {"co(1)", "李经理", T},
+                         {"co(2)", "法人", T},
+                         {"co(3)", "张会计", T},
+                         {("co(1, " + other + ")").c_str(), "王经理", T},
+                         {("co(9, " + other + ")").c_str(), "旧单位", T},
+                         {"co(\"1\")", nullptr, -14},
+                         {"co()", nullptr, -11},
+                     });
+    ASSERT_TRUE(m_calc.m_dbOther);
+    EXPECT_TRUE(m_calc.m_dbOther->IsReadOnly());
+}
+
+TEST_F(CalcFetch, SqlReadsOneValueOfTheKindAsked)
+{
+    const std::string other = "\"" + m_other + "\"";
+    CheckAll(m_calc, {
+                         {"sql(\"SELECT COUNT(*) FROM P0\")", "2", N},
+                         {"sql(\"SELECT Sum(MY) FROM P0\", 1)", "30.75", N},
+                         {"sql(\"SELECT Sum(MY) FROM P0\", 0)", "31", N},
+                         {"sql(\"SELECT KNO FROM P0 WHERE MY>20\", 2)", "1002", T},
+                         {"sql(\"SELECT KNO FROM P0 WHERE MY>99\", 2)", "", T},
+                         {"sql(\"SELECT MY FROM P0 WHERE MY>99\", 1)", "", N},
+                         {"sql(\"SELECT COUNT(*) FROM P0\", , )", "2", N},
+                         {("sql(\"SELECT NA FROM SYSTAB\", 2, " + other + ")").c_str(), "旧单位", T},
+                         {"sql(\"SELECT NOSUCH FROM P0\")", nullptr, -214},
+                         {"sql(\"  \")", nullptr, -11},
+                         {"sql()", nullptr, -11},
+                     });
+}
+
+TEST_F(CalcFetch, FormulasCannotChangeDataOrCreateFiles)
+{
+    const std::string missing = m_dir.file("1999.ykd");
+    const std::string text = m_dir.file("notes.txt");
+    std::ofstream(text) << "SQLite format 3 is not what this is";
+    const std::string plain = m_dir.file("plain.db");
+    vo::db::Database::Create(plain)->Close(); // ours, but without SYSTAB: no year file
+    const std::string q = "\"";
+    CheckAll(m_calc, {
+                         {"sql(\"DELETE FROM P0\")", nullptr, -213},
+                         {"sql(\"UPDATE P0 SET MY=0\", 1)", nullptr, -213},
+                         {"sql(\"SELECT * INTO X FROM P0\")", nullptr, -213},
+                         {"sql(\"SELECT 1 AS Expr1000; DELETE FROM P0\")", nullptr, -213},
+                         {"sql(\"DROP TABLE P0\")", nullptr, -213},
+                         {("sql(\"SELECT 1\", 0, " + q + missing + q + ")").c_str(), nullptr, -206},
+                         {("co(0, " + q + text + q + ")").c_str(), nullptr, -206},
+                         {("co(0, " + q + plain + q + ")").c_str(), nullptr, -206},
+                     });
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(m_yearDb->Query("SELECT COUNT(*) FROM P0").GetLong(0), 2);
+    int code = 0, pos = 0;
+    std::string msg;
+    std::string r;
+    int t = 0;
+    EXPECT_FALSE(m_calc.Evaluate("sql(\"DELETE FROM P0\")", r, t));
+    EXPECT_TRUE(m_calc.GetError(code, msg, pos));
+    EXPECT_EQ(msg, "取数公式只能执行单个SELECT查询语句！");
+}
+
+TEST_F(CalcFetch, TheDefaultLedgerFileStaysOpenAndAnUndefinedOneIsNoError)
+{
+    // #z names the other file: fetches without a file argument read it.
+    CCaculateChild calc;
+    AddVar(calc, "#z", ("\"" + m_other + "\"").c_str(), CFormulaVar::kText);
+    CheckAll(calc, {{"co(0)", "旧单位", T}});
+    ASSERT_TRUE(calc.m_dbDefault);
+    EXPECT_EQ(calc.m_pFetchDb, calc.m_dbDefault.get());
+    CheckAll(calc, {{"co(0)", "旧单位", T}, {"co(0, zw())", "岚衡公司", T}});
+    EXPECT_EQ(calc.m_pFetchDb, m_yearDb.get());
+
+    CCaculateChild bare; // no #z at all
+    EXPECT_TRUE(bare.OpenFetchDatabase(m_other));
+    EXPECT_EQ(bare.m_pFetchDb, bare.m_dbOther.get());
+    EXPECT_EQ(bare.m_nError, 0);
+    CheckAll(bare, {{"co(0)", nullptr, -6}});
+}
+
+// Report files for the tests: any existing file is a 3 by 2 report.
+bool ReadTestReport(const std::string& name, CReportFileRef& into)
+{
+    if (!std::filesystem::exists(name))
+        return false;
+    into.Assign(name, 3, 2, {"a", "b", "c", "d", "e", "f"});
+    return true;
+}
+
+class CalcReports : public ::testing::Test {
+protected:
+    void SetUp() override { CReportFileRef::SetReaders(&ReadTestReport, nullptr); }
+    void TearDown() override { CReportFileRef::SetReaders(nullptr, nullptr); }
+    std::string Touch(const std::string& rel)
+    {
+        const std::filesystem::path p = m_dir.path() / rel;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p) << "x";
+        return p.string();
+    }
+    vo::test::TempDir m_dir;
+};
+
+TEST_F(CalcReports, ReportFunctionsNameSizeAndPaths)
+{
+    const std::string bsj = Touch("A/U/2005.BSJ");
+    const std::string lnr = Touch("A/U.LNR");
+    const std::string own = Touch("A/R.lnr");
+    CCaculateChild calc;
+    const std::string q = "\"";
+    CheckAll(calc, {
+                       {"bb()", "", T},
+                       {("bb(" + q + bsj + q + ")").c_str(), bsj.c_str(), T},
+                       {("rownum(" + q + bsj + q + ")").c_str(), "3", N},
+                       {("colnum(" + q + bsj + q + ")").c_str(), "2", N},
+                       {("lnr(" + q + bsj + q + ")").c_str(), lnr.c_str(), T},
+                       {("bsj(" + q + bsj + q + ")").c_str(), bsj.c_str(), T},
+                       {("lnr(" + q + own + q + ")").c_str(), own.c_str(), T},
+                       {("bsj(" + q + own + q + ")").c_str(), "", T},
+                       {"bb(\"/nowhere/x.txt\")", nullptr, -202},
+                       {"bb(\"/nowhere/x.LNR\")", nullptr, -202},
+                       {"bb(\"/unit/2005/年报\")", "/unit/2005/年报", T},
+                       {"bsj(\"/unit/2005/年报\")", "年报", T},
+                       {"lnr(\"/unit/2005/年报\")", "2005", T},
+                       {"bb(a;b)", nullptr, -203},
+                       {"bb(1,2)", nullptr, -12},
+                   });
+    // The first report met became the default one.
+    EXPECT_EQ(calc.m_refDefault.m_strName, bsj);
+    CheckAll(calc, {{"rownum()", "3", N}});
+
+    CCaculateChild odd;
+    odd.m_refDefault.Assign("/r/sheet.xls", 1, 1, {"x"});
+    CheckAll(odd, {{"bb()", "/r/sheet.xls", T}, {"lnr()", nullptr, -212}, {"bsj()", nullptr, -212}});
+}
+
+TEST_F(CalcReports, PrepareLoadsTheDefaultReportNamedByD)
+{
+    const std::string lnr = Touch("B/R.LNR");
+    CCaculateChild calc;
+    EXPECT_TRUE(calc.Prepare()); // no #d: no default report, no error
+    EXPECT_FALSE(calc.m_refDefault.m_bLoaded);
+
+    AddVar(calc, "#d", ("\"" + lnr + "\"").c_str(), CFormulaVar::kText);
+    ASSERT_TRUE(calc.Prepare());
+    EXPECT_TRUE(calc.m_refDefault.m_bLoaded);
+    EXPECT_EQ(calc.m_refDefault.GetCell(2, 1), "f");
+    CheckAll(calc, {{"bb()", lnr.c_str(), T}});
+
+    CCaculateChild missing;
+    AddVar(missing, "#d", "\"/nowhere/R.LNR\"", CFormulaVar::kText);
+    EXPECT_FALSE(missing.Prepare());
+    EXPECT_EQ(missing.m_nError, -211);
+}
+
+TEST(CalcReportRef, LoadingFollowsTheExtension)
+{
+    CReportFileRef::SetReaders(nullptr, nullptr);
+    CReportFileRef ref;
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    EXPECT_EQ(ref.m_nYear, tm.tm_year + 1900);
+    EXPECT_FALSE(ref.m_bLoaded);
+    EXPECT_FALSE(ref.Load("/nowhere/a.LNR"));
+    EXPECT_FALSE(ref.Load("/nowhere/a.doc"));
+    EXPECT_FALSE(ref.m_bLoaded);
+    EXPECT_EQ(ref.m_strName, "");
+    EXPECT_TRUE(ref.Load("/unit/2005/年报"));
+    EXPECT_TRUE(ref.m_bLoaded);
+    EXPECT_EQ(ref.m_strName, "/unit/2005/年报");
+    EXPECT_EQ(ref.m_nRows, 0);
+    ref.Assign("x", 1, 2, {"p", "q"});
+    EXPECT_EQ(ref.GetCell(0, 1), "q");
+    EXPECT_EQ(ref.GetCell(1, 0), "");
+}
+
+} // namespace
