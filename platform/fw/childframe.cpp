@@ -32,7 +32,19 @@ ChildFrame::ChildFrame()
               [this](CommandState& state) { state.SetCheck(statusBar()->isVisibleTo(this) ? 1 : 0); });
 }
 
-ChildFrame::~ChildFrame() = default;
+ChildFrame::~ChildFrame()
+{
+    // A frame deleted outright lets go of its views here, while it is still
+    // whole; a document left without views closes itself.
+    if (m_destroying)
+        return;
+    m_destroying = true;
+    const QList<View*> views = findChildren<View*>();
+    for (View* view : views) {
+        if (Document* document = view->GetDocument())
+            document->RemoveView(view);
+    }
+}
 
 bool ChildFrame::LoadFrame(int resourceId, const CreateContext& context)
 {
@@ -166,6 +178,10 @@ void ChildFrame::OnUpdateFrameTitle()
         setWindowTitle(document->Title());
     if (m_subWindow)
         m_subWindow->setWindowTitle(windowTitle());
+    Application* app = Application::Instance();
+    MainFrame* main = app ? app->MainWindow() : nullptr;
+    if (main && main->ActiveChild() == this)
+        main->OnUpdateFrameTitle();
 }
 
 void ChildFrame::BuildMenu(QMenuBar*) {}

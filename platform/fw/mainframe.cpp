@@ -19,7 +19,11 @@ MainFrame::MainFrame(int resourceId) : m_resourceId(resourceId), m_mdiArea(new Q
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setCentralWidget(m_mdiArea);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        // Document windows are always maximised, also the one that comes up
+        // when another closes.
+        if (sub && sub->isVisible() && !sub->isMaximized())
+            sub->showMaximized();
         ChildFrame* active = ActiveChild();
         if (active == m_lastActive)
             return;

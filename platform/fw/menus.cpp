@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPoint>
 #include <QToolBar>
 
 namespace vo::fw {
@@ -20,6 +21,44 @@ int CommandIdOf(const QAction* action)
     return ok ? id : 0;
 }
 
+namespace {
+
+const char* const kOwnerProperty = "voCommandOwner";
+
+// The owner of the nearest menu holding the object, if any.
+CommandTarget* OwnerAbove(const QObject* object)
+{
+    for (const QObject* o = object; o; o = o->parent()) {
+        if (const auto* menu = qobject_cast<const QMenu*>(o)) {
+            if (CommandTarget* owner = MenuOwner(menu))
+                return owner;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void SetMenuOwner(QMenu* menu, CommandTarget* owner)
+{
+    menu->setProperty(kOwnerProperty, QVariant::fromValue(reinterpret_cast<quintptr>(owner)));
+}
+
+CommandTarget* MenuOwner(const QMenu* menu)
+{
+    const QVariant value = menu->property(kOwnerProperty);
+    return value.isValid() ? reinterpret_cast<CommandTarget*>(value.value<quintptr>()) : nullptr;
+}
+
+void PopupMenu(QMenu* menu, const QPoint& globalPos, CommandTarget* owner)
+{
+    SetMenuOwner(menu, owner);
+    if (Application* app = Application::Instance())
+        app->UpdateMenu(menu, owner);
+    menu->exec(globalPos);
+    SetMenuOwner(menu, nullptr);
+}
+
 QAction* MakeCommandAction(int id, const QString& text, QObject* parent)
 {
     auto* action = new QAction(MenuText(text), parent);
@@ -30,9 +69,9 @@ QAction* MakeCommandAction(int id, const QString& text, QObject* parent)
         // Shown only: the accelerator tables decide what a key does.
         action->setShortcutContext(Qt::WidgetShortcut);
     }
-    QObject::connect(action, &QAction::triggered, action, [id] {
+    QObject::connect(action, &QAction::triggered, action, [id, action] {
         if (Application* app = Application::Instance())
-            app->ExecuteCommand(id);
+            app->ExecuteCommand(id, OwnerAbove(action->parent()));
     });
     return action;
 }
@@ -60,7 +99,7 @@ QMenu* MakePopup(const MenuItem& popup, QWidget* parent)
     FillMenu(menu, popup.items);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
         if (Application* app = Application::Instance())
-            app->UpdateMenu(menu);
+            app->UpdateMenu(menu, OwnerAbove(menu));
     });
     return menu;
 }

@@ -6,12 +6,14 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QObject;
+class QPoint;
 class QToolBar;
 class QWidget;
 
 namespace vo::fw {
 
 class CommandState;
+class CommandTarget;
 
 // The command number an action stands for; 0 for actions of no command.
 int CommandIdOf(const QAction* action);
@@ -27,6 +29,13 @@ QMenu* MakePopup(const MenuItem& popup, QWidget* parent);
 void FillMenuBar(QMenuBar* bar, const MenuDescription& menu);
 void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
 void FillToolBar(QToolBar* bar, const std::vector<ToolButton>& buttons);
+
+// A context menu's commands go first to its owner (a list, a tree, a view),
+// then along the usual road. PopupMenu runs the update handlers with the
+// owner first, shows the menu and runs the chosen command.
+void SetMenuOwner(QMenu* menu, CommandTarget* owner);
+CommandTarget* MenuOwner(const QMenu* menu);
+void PopupMenu(QMenu* menu, const QPoint& globalPos, CommandTarget* owner);
 
 // Puts an update handler's decision on an action.
 void ApplyCommandState(QAction* action, const CommandState& state);

@@ -77,6 +77,11 @@ int ShowMessage(const QString& text, int flags)
     return ShowBox(text, flags);
 }
 
+const MessageHandler& CurrentMessageHandler()
+{
+    return CurrentHandler();
+}
+
 MessageHandler SetMessageHandler(MessageHandler handler)
 {
     MessageHandler previous = std::move(CurrentHandler());

@@ -32,6 +32,9 @@ int ShowMessage(const QString& text, int flags = msg::Ok | msg::IconInformation)
 // Replaces the way messages reach the user (tests answer them); returns the previous handler.
 MessageHandler SetMessageHandler(MessageHandler handler);
 
+// The handler in place, or an empty one when messages go to message boxes.
+const MessageHandler& CurrentMessageHandler();
+
 // Puts a handler in place for one scope.
 class ScopedMessageHandler {
 public:

@@ -16,7 +16,7 @@ using vo::db::Value;
 
 namespace {
 
-struct DbFixture : ::testing::Test {
+struct DbFile : ::testing::Test {
     vo::test::TempDir dir;
     std::unique_ptr<Database> db = Database::Create(dir.file("t.ykd"), ";LANGID=0x0409;CP=1252;COUNTRY=0");
 
@@ -36,7 +36,7 @@ std::vector<Value> Texts(std::initializer_list<const char*> texts)
 
 } // namespace
 
-TEST_F(DbFixture, CreatedFileIsOursAndOpensAgain)
+TEST_F(DbFile, CreatedFileIsOursAndOpensAgain)
 {
     db->Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))");
     db->Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)", 128,
@@ -54,7 +54,7 @@ TEST_F(DbFixture, CreatedFileIsOursAndOpensAgain)
     EXPECT_EQ(again->Query("Select Count(*) From SysCsTab").GetLong(0), 1);
 }
 
-TEST_F(DbFixture, OnlyOurFilesOpen)
+TEST_F(DbFile, OnlyOurFilesOpen)
 {
     std::string missing = dir.file("none.ykd");
     EXPECT_THROW(Database::Open(missing), DbError);
@@ -76,7 +76,7 @@ TEST_F(DbFixture, OnlyOurFilesOpen)
     EXPECT_THROW(Database::Open(other, OpenMode::ReadOnly), DbError);
 }
 
-TEST_F(DbFixture, ReadOnlyFileRunsOnlySelect)
+TEST_F(DbFile, ReadOnlyFileRunsOnlySelect)
 {
     db->Execute("CREATE TABLE P0(KNO CHAR(25),MY DOUBLE)");
     db->Execute("Insert Into P0(KNO,MY) Values('1001',5)");
@@ -90,7 +90,7 @@ TEST_F(DbFixture, ReadOnlyFileRunsOnlySelect)
     EXPECT_EQ(Count("P0"), 1);
 }
 
-TEST_F(DbFixture, ExecuteOptionsDecideWhetherARefusedRowRaises)
+TEST_F(DbFile, ExecuteOptionsDecideWhetherARefusedRowRaises)
 {
     db->Execute("CREATE TABLE CERCLS(CNO CHAR(2),NA CHAR(4))");
     db->Execute("CREATE TABLE SRC(NA CHAR(20))");
@@ -137,7 +137,7 @@ TEST_F(DbFixture, ExecuteOptionsDecideWhetherARefusedRowRaises)
     }
 }
 
-TEST_F(DbFixture, DuplicatesAreCountedInsideATransaction)
+TEST_F(DbFile, DuplicatesAreCountedInsideATransaction)
 {
     // The application writes a unique key by inserting, counting and rolling
     // back when the key occurs twice; the layer must not refuse the second row.
@@ -154,7 +154,7 @@ TEST_F(DbFixture, DuplicatesAreCountedInsideATransaction)
     EXPECT_EQ(Count("VoLogOp"), 1);
 }
 
-TEST_F(DbFixture, NestedTransactionsCommitAndRollBackTheirOwnPart)
+TEST_F(DbFile, NestedTransactionsCommitAndRollBackTheirOwnPart)
 {
     db->Execute("CREATE TABLE T(N LONG)");
     struct Step {
@@ -198,7 +198,7 @@ TEST_F(DbFixture, NestedTransactionsCommitAndRollBackTheirOwnPart)
     EXPECT_EQ(Count("T"), 2);
 }
 
-TEST_F(DbFixture, RecordsetReadsColumnsByNameInTheBoundKind)
+TEST_F(DbFile, RecordsetReadsColumnsByNameInTheBoundKind)
 {
     db->Execute("CREATE TABLE R(N LONG,D DOUBLE,S CHAR(10))");
     db->Execute("Insert Into R(N,D,S) Values(7,2.5,'  ab  ')");
@@ -234,7 +234,7 @@ TEST_F(DbFixture, RecordsetReadsColumnsByNameInTheBoundKind)
     EXPECT_TRUE(db->Query("Select N From R Where N=99").IsEOF());
 }
 
-TEST_F(DbFixture, ChangingATableWhileWalkingItSeesEachRowOnce)
+TEST_F(DbFile, ChangingATableWhileWalkingItSeesEachRowOnce)
 {
     db->Execute("CREATE TABLE SUBT(KNO CHAR(25))");
     db->Execute("CREATE INDEX SUBT ON SUBT(KNO)");
@@ -251,7 +251,7 @@ TEST_F(DbFixture, ChangingATableWhileWalkingItSeesEachRowOnce)
     db->Execute("Drop Table SUBT"); // no statement of the walk is left running
 }
 
-TEST_F(DbFixture, TablesAndFieldsAsTheApplicationSeesThem)
+TEST_F(DbFile, TablesAndFieldsAsTheApplicationSeesThem)
 {
     db->Execute("CREATE TABLE P0(T CHAR(8),RN LONG,MRY CHAR(40),MY DOUBLE,NU SHORT,X MEMO,D DATETIME,B BIT,"
                 "C CURRENCY,G SINGLE,Y BYTE,I INTEGER)");
@@ -294,7 +294,7 @@ TEST_F(DbFixture, TablesAndFieldsAsTheApplicationSeesThem)
     EXPECT_THROW(db->AddColumn("NOSUCH", "A", FieldType::Long), DbError);
 }
 
-TEST_F(DbFixture, IndexesNamedAfterTheirTableComeAndGo)
+TEST_F(DbFile, IndexesNamedAfterTheirTableComeAndGo)
 {
     db->Execute("CREATE TABLE P0(TT CHAR(2),CER CHAR(4),KNO CHAR(25))");
     db->Execute("CREATE TABLE PM(TT CHAR(2),CER CHAR(4))");
@@ -310,7 +310,7 @@ TEST_F(DbFixture, IndexesNamedAfterTheirTableComeAndGo)
     EXPECT_TRUE(db->TableExists("P0"));
 }
 
-TEST_F(DbFixture, ErrorsCarryTheStatementAndTheUsersText)
+TEST_F(DbFile, ErrorsCarryTheStatementAndTheUsersText)
 {
     try {
         db->Execute("Select Count(*) From NOSUCH Where KNO Like '1-*'");
@@ -333,7 +333,7 @@ TEST_F(DbFixture, ErrorsCarryTheStatementAndTheUsersText)
     EXPECT_EQ(Count("T"), 0);
 }
 
-TEST_F(DbFixture, EngineInternalsStayOutOfReach)
+TEST_F(DbFile, EngineInternalsStayOutOfReach)
 {
     db->Execute("CREATE TABLE T(N LONG)");
     // Defensive mode: the schema cannot be written through SQL.

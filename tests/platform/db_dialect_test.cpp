@@ -14,7 +14,7 @@ using vo::db::Value;
 
 namespace {
 
-struct DialectTest : ::testing::Test {
+struct DbDialect : ::testing::Test {
     vo::test::TempDir dir;
     std::unique_ptr<Database> db = Database::Create(dir.file("d.ykd"));
 
@@ -147,7 +147,7 @@ const Case kExpressions[] = {
 
 } // namespace
 
-TEST_F(DialectTest, ExpressionsGiveTheOriginalsValues)
+TEST_F(DbDialect, ExpressionsGiveTheOriginalsValues)
 {
     for (const auto& c : kExpressions) {
         try {
@@ -159,7 +159,7 @@ TEST_F(DialectTest, ExpressionsGiveTheOriginalsValues)
     }
 }
 
-TEST(JetLike, PatternsMatchAsTheOriginal)
+TEST(DbJetLike, PatternsMatchAsTheOriginal)
 {
     struct LikeCase {
         const char* text;
@@ -204,7 +204,7 @@ TEST(JetLike, PatternsMatchAsTheOriginal)
         EXPECT_EQ(vo::db::JetLike(c.text, c.pattern), c.match) << c.text << " Like " << c.pattern;
 }
 
-TEST(JetCompare, OrdersByFoldedAsciiAndGbk)
+TEST(DbJetCompare, OrdersByFoldedAsciiAndGbk)
 {
     struct CmpCase {
         const char* a;
@@ -220,7 +220,7 @@ TEST(JetCompare, OrdersByFoldedAsciiAndGbk)
     }
 }
 
-TEST_F(DialectTest, UnnamedColumnsAreNamedByTheirPosition)
+TEST_F(DbDialect, UnnamedColumnsAreNamedByTheirPosition)
 {
     db->Execute("CREATE TABLE P0(KNO CHAR(25),F LONG,MY DOUBLE)");
     db->Execute("Insert Into P0(KNO,F,MY) Values('1001',1,10)");
@@ -243,7 +243,7 @@ TEST_F(DialectTest, UnnamedColumnsAreNamedByTheirPosition)
     }
 }
 
-TEST_F(DialectTest, TextColumnsCompareAndSortAsTheOriginal)
+TEST_F(DbDialect, TextColumnsCompareAndSortAsTheOriginal)
 {
     db->Execute("CREATE TABLE P0(T CHAR(8),CER CHAR(4),KNO CHAR(25),NA CHAR(30),MY DOUBLE)");
     const char* rows[][4] = {
@@ -288,7 +288,7 @@ TEST_F(DialectTest, TextColumnsCompareAndSortAsTheOriginal)
     EXPECT_EQ(grouped.RowCount(), 3); // '' and '    ' form one group
 }
 
-TEST_F(DialectTest, SubtreeLikeMatchesExactlyAndUsesTheIndex)
+TEST_F(DbDialect, SubtreeLikeMatchesExactlyAndUsesTheIndex)
 {
     db->Execute("CREATE TABLE SUBT(KNO CHAR(25),NA CHAR(30),CLAS LONG)");
     db->Execute("CREATE INDEX SUBT ON SUBT(KNO)");
@@ -323,7 +323,7 @@ TEST_F(DialectTest, SubtreeLikeMatchesExactlyAndUsesTheIndex)
     EXPECT_EQ(db->Query("Select Rtrim(KNO) From P0").GetText("Expr1000"), "1002-01");
 }
 
-TEST_F(DialectTest, RenamingACodeCarriesItsDescendants)
+TEST_F(DbDialect, RenamingACodeCarriesItsDescendants)
 {
     db->Execute("CREATE TABLE SUBT(KNO CHAR(25),NA CHAR(30))");
     for (const char* k : {"1001", "1001-01", "1001-01-02", "10011"})
@@ -337,7 +337,7 @@ TEST_F(DialectTest, RenamingACodeCarriesItsDescendants)
     EXPECT_EQ(codes, (std::vector<std::string>{"10011", "1002", "1002-01", "1002-01-02"}));
 }
 
-TEST_F(DialectTest, StatementFormsOfTheApplication)
+TEST_F(DbDialect, StatementFormsOfTheApplication)
 {
     db->Execute("CREATE TABLE PM(KNO CHAR(25),F LONG,MY DOUBLE,JC CHAR(1),TT CHAR(2))");
     db->Execute("CREATE TABLE P0(KNO CHAR(25),F LONG,MY DOUBLE,TT CHAR(2),Mry CHAR(40))");
@@ -370,7 +370,7 @@ TEST_F(DialectTest, StatementFormsOfTheApplication)
     EXPECT_FALSE(db->TableExists("P0"));
 }
 
-TEST_F(DialectTest, TextThatIsNotOneStatementIsRefused)
+TEST_F(DbDialect, TextThatIsNotOneStatementIsRefused)
 {
     const char* bad[] = {
         "Select 1 From ONE; Select 2 From ONE",

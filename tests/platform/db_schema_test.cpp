@@ -86,14 +86,14 @@ const char* const kLedgerSchema[] = {
     "Update SUBT Set K0='',K1='',DW=''",
 };
 
-struct SchemaTest : ::testing::Test {
+struct DbSchema : ::testing::Test {
     vo::test::TempDir dir;
     std::unique_ptr<Database> db = Database::Create(dir.file("2008.ykd"));
 };
 
 } // namespace
 
-TEST_F(SchemaTest, CoreAndLedgerSchemaRunUnchanged)
+TEST_F(DbSchema, CoreAndLedgerSchemaRunUnchanged)
 {
     for (const char* sql : kCoreSchema)
         EXPECT_NO_THROW(db->Execute(sql, 128)) << sql;

@@ -2,7 +2,10 @@
 
 #include "platform/fw/menus.h"
 
+#include <memory>
+
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -157,6 +160,61 @@ TEST_F(FrameworkTest, UpdateHandlerOfALaterTargetStillDecides)
     EXPECT_TRUE(app->ExecuteCommand(kCmdStamp, &first));
     EXPECT_EQ(first.runs, 1);
     EXPECT_EQ(doc->stamps, 0);
+}
+
+TEST_F(FrameworkTest, ContextMenuCommandsGoToTheirOwnerFirst)
+{
+    class ListLike : public CommandTarget {
+    public:
+        ListLike()
+        {
+            AddCommand(kCmdStamp, [this] { ++runs; });
+            AddUpdate(kCmdStamp, [this](CommandState& state) { state.Enable(enabled); });
+        }
+        int runs = 0;
+        bool enabled = true;
+    } owner;
+    TestDocument* doc = OpenNew();
+    Flush();
+    std::unique_ptr<QMenu> menu(MakePopup(
+        MenuItem::Popup(QString(),
+                        {MenuItem::Popup(QString::fromUtf8("更多"),
+                                         {MenuItem::Command(kCmdStamp, QString::fromUtf8("盖章"))})}),
+        nullptr));
+    SetMenuOwner(menu.get(), &owner);
+    QMenu* sub = menu->actions().front()->menu();
+    ASSERT_NE(sub, nullptr);
+    QAction* stamp = sub->actions().front();
+
+    owner.enabled = false;
+    emit sub->aboutToShow();
+    EXPECT_FALSE(stamp->isEnabled());
+    owner.enabled = true;
+    emit sub->aboutToShow();
+    ASSERT_TRUE(stamp->isEnabled());
+    stamp->trigger();
+    EXPECT_EQ(owner.runs, 1);
+    EXPECT_EQ(doc->stamps, 0);
+
+    // Without an owner the same item reaches the document.
+    SetMenuOwner(menu.get(), nullptr);
+    stamp->trigger();
+    EXPECT_EQ(owner.runs, 1);
+    EXPECT_EQ(doc->stamps, 1);
+}
+
+TEST_F(FrameworkTest, MainAcceleratorsAnswerWhenNoDocumentWindowIsActive)
+{
+    ResourceTable::Instance().SetAccelerators(kMainResource, {{QKeySequence(Qt::ALT | Qt::Key_2), kMainBar}});
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_2, Qt::AltModifier);
+    QCoreApplication::sendEvent(app->MainWindow()->MdiArea(), &press);
+    EXPECT_FALSE(app->MainWindow()->IsBarVisible(kMainBar));
+    // The document window's table comes first, then the main table.
+    OpenNew();
+    Flush();
+    QCoreApplication::sendEvent(app->MainWindow()->MdiArea(), &press);
+    EXPECT_TRUE(app->MainWindow()->IsBarVisible(kMainBar));
+    ResourceTable::Instance().SetAccelerators(kMainResource, {});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/fw/classregistry.h"
 #include "platform/fw/templatelist.h"
 
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -246,6 +247,79 @@ TEST_F(FrameworkTest, MainWindowBarsShowAndHideByNumberWithCheckMarks)
     EXPECT_EQ(after.Check(), 0);
     main->ShowControlBar(kMainBar, true);
     EXPECT_TRUE(main->IsBarVisible(kMainBar));
+}
+
+TEST_F(FrameworkTest, ClosingTheActiveWindowActivatesTheNextOne)
+{
+    TestDocument* first = OpenNew();
+    Flush();
+    QPointer<TestDocument> second = OpenNew();
+    Flush();
+    EXPECT_EQ(app->MainWindow()->ActiveChild(), ViewOf(second)->Frame());
+    app->ExecuteCommand(cmd::FileClose);
+    Flush();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(app->MainWindow()->ActiveChild(), ViewOf(first)->Frame());
+    EXPECT_TRUE(ViewOf(first)->Frame()->SubWindow()->isMaximized());
+    EXPECT_TRUE(app->HasOpenDocumentWindow());
+}
+
+TEST_F(FrameworkTest, ClosingTheMainWindowAsksEveryModifiedDocument)
+{
+    QPointer<TestDocument> doc = OpenNew();
+    Flush();
+    doc->SetModified();
+    {
+        MessageRecorder messages(msg::IdCancel);
+        EXPECT_FALSE(app->MainWindow()->close());
+        EXPECT_EQ(messages.texts.size(), 1u);
+    }
+    Flush();
+    ASSERT_FALSE(doc.isNull());
+    MessageRecorder messages(msg::IdNo);
+    EXPECT_TRUE(app->MainWindow()->close());
+    Flush();
+    EXPECT_TRUE(doc.isNull());
+}
+
+TEST_F(FrameworkTest, AWindowDeletedOutrightTakesItsDocumentAlong)
+{
+    QPointer<TestDocument> doc = OpenNew();
+    Flush();
+    delete ViewOf(doc)->Frame()->SubWindow();
+    Flush();
+    EXPECT_TRUE(doc.isNull());
+    EXPECT_TRUE(tmpl->Documents().empty());
+}
+
+TEST_F(FrameworkTest, DockedBarsShowAndHideByTheirNumber)
+{
+    auto* dock = new QDockWidget(QString::fromUtf8("信息框"), app->MainWindow());
+    app->MainWindow()->addDockWidget(Qt::BottomDockWidgetArea, dock);
+    app->MainWindow()->AddBar(43102, dock);
+    dock->show();
+    EXPECT_TRUE(app->MainWindow()->IsBarVisible(43102));
+    app->ExecuteCommand(43102);
+    EXPECT_FALSE(app->MainWindow()->IsBarVisible(43102));
+    EXPECT_FALSE(dock->isVisible());
+    app->ExecuteCommand(43102);
+    EXPECT_TRUE(dock->isVisible());
+}
+
+TEST_F(FrameworkTest, DocumentWindowsCarryTheirOwnStatusPanesAndTitle)
+{
+    TestDocument* doc = OpenNew();
+    Flush();
+    ChildFrame* frame = ViewOf(doc)->Frame();
+    const int pane = frame->AddStatusPane(QString::fromUtf8("操作：101,张三"));
+    EXPECT_EQ(pane, 1);
+    EXPECT_EQ(frame->PaneText(1), QString::fromUtf8("操作：101,张三"));
+    doc->SetTitle(QString::fromUtf8("记账凭证"));
+    EXPECT_EQ(frame->SubWindow()->windowTitle(), QString::fromUtf8("记账凭证"));
+    EXPECT_TRUE(app->MainWindow()->windowTitle().contains(QString::fromUtf8("记账凭证")));
+    // The frame's own bar commands switch its bars.
+    app->ExecuteCommand(cmd::FrameStatusBar);
+    EXPECT_FALSE(frame->statusBar()->isVisibleTo(frame));
 }
 
 } // namespace

@@ -136,6 +136,25 @@ TEST_F(PrintTest, WithoutAPrinterTheJobStopsWithTheNoPrinterMessage)
     EXPECT_FALSE(app->Printer().Prepare(2100, 2970, &x, &y));
 }
 
+TEST_F(PrintTest, CancellingThePrintDialogPrintsNothing)
+{
+    const QString pdf = PdfPath("cancel.pdf");
+    app->Printer().SetOutputFile(pdf);
+    TestDocument* doc = OpenNew();
+    Flush();
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&dialogShown] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            dialog->close();
+        }
+    });
+    app->ExecuteCommand(cmd::FilePrint);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(ViewOf(doc)->printedPages.empty());
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST_F(PrintTest, UnwritableFileReportsTheFailure)
 {
     app->Printer().SetOutputFile(PdfPath("missing-folder/job.pdf"));
