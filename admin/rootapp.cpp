@@ -78,11 +78,6 @@ std::string CRootApp::UserSettingsKey() const
     return "Software\\VoFiles\\" + m_sInternalName + "\\" + m_sEdition;
 }
 
-int CRootApp::ShowMessage(const std::string& /*text*/, int kind)
-{
-    return kind == MsgYesNo ? AnswerNo : AnswerOk;
-}
-
 void CRootApp::CreateCoreTables(vo::db::Database& /*db*/) {}
 
 void CRootApp::InsertDefaultRows(vo::db::Database& /*db*/, int /*year*/) {}

@@ -53,12 +53,7 @@ public:
     // Whether the operator's rights string holds the 4-character code.
     bool HasRight(const std::string& code) const;
 
-    // --- Messages and windows (the shell shows them) ------------------------
-    enum MessageKind { MsgOk = 0, MsgYesNo = 4 };
-    enum MessageAnswer { AnswerOk = 1, AnswerYes = 6, AnswerNo = 7 };
-    // Shows a message box with no icon; the root has no windows and answers
-    // as if OK or No were pressed.
-    virtual int ShowMessage(const std::string& text, int kind = MsgOk);
+    // --- Windows (the shell has them) ---------------------------------------
     virtual bool HasOpenDocumentWindow() const { return false; }
     virtual bool IsTemplateBoxVisible() const { return false; }
     virtual void ShowTemplateBox(bool /*show*/) {}

@@ -1,8 +1,8 @@
 #include "admin/yearfile.h"
 
-#include "admin/rootapp.h"
 #include "foundation/helper.h"
 #include "platform/db/database.h"
+#include "platform/fw/message.h"
 
 #include <sodium.h>
 
@@ -185,8 +185,7 @@ std::string CYearFile::OpenErrorText(int code, int year, const std::string& ext)
 bool CYearFile::ShowOpenError(int code, bool show) const
 {
     if (show)
-        if (CRootApp* app = GetRootApp())
-            app->ShowMessage(OpenErrorText(code, m_nYear, m_sExt), CRootApp::MsgOk);
+        vo::fw::ShowMessage(QString::fromStdString(OpenErrorText(code, m_nYear, m_sExt)), vo::fw::msg::Ok);
     return false;
 }
 

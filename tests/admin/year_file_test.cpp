@@ -1,6 +1,7 @@
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
+#include "platform/fw/message.h"
 #include "tests/common/testutil.h"
 
 #include <filesystem>
@@ -12,15 +13,17 @@ using vo::db::Database;
 
 namespace {
 
-// Records the messages the year file shows.
-class MessageApp : public CRootApp {
-public:
-    int ShowMessage(const std::string& text, int kind) override
-    {
-        messages.push_back(text);
-        return CRootApp::ShowMessage(text, kind);
-    }
+// The application with the messages it would have shown, each a box with
+// an OK button and no icon.
+struct MessageApp {
+    CRootApp root;
     std::vector<std::string> messages;
+    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int flags) {
+        EXPECT_EQ(flags, vo::fw::msg::Ok);
+        messages.push_back(text.toStdString());
+        return vo::fw::msg::IdOk;
+    }};
+    CYearFile& YearFile() { return root.YearFile(); }
 };
 
 struct Operator {
