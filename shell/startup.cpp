@@ -1,0 +1,169 @@
+#include "shell/startup.h"
+
+#include "admin/rootapp.h"
+#include "foundation/registrykey.h"
+#include "platform/text/number.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// Read before the product strings are set, so the key names no edition.
+constexpr const char* kRecentFileKey = "Software\\VoFiles\\Vorn\\Recent File List";
+
+} // namespace
+
+StartupRequest ParseStartupArguments(const std::vector<std::string>& args)
+{
+    StartupRequest request;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() > 1 && arg[0] == '-') {
+            std::string flag = arg.substr(arg[1] == '-' ? 2 : 1);
+            std::transform(flag.begin(), flag.end(), flag.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            if (flag == "p" || flag == "print")
+                request.kind = StartupRequest::Print;
+            else if (flag == "pt")
+                request.kind = StartupRequest::PrintTo;
+            else if (flag == "dde")
+                request.kind = StartupRequest::Dde;
+            continue;
+        }
+        if (request.file.empty()) {
+            request.file = arg;
+            if (request.kind == StartupRequest::New)
+                request.kind = StartupRequest::Open;
+        }
+    }
+    return request;
+}
+
+CAppRun::CAppRun(CRootApp& app, IStartupHost& host) : m_app(app), m_host(host), m_log(*this)
+{
+    CLogDatabase::SetCurrent(&m_log);
+}
+
+CAppRun::~CAppRun()
+{
+    if (CLogDatabase::Current() == &m_log)
+        CLogDatabase::SetCurrent(nullptr);
+}
+
+bool CAppRun::OpenSettingsDatabase(const std::string& path)
+{
+    if (!m_settings.Open(path))
+        return false;
+    m_places.Load(m_settings.Get());
+    m_log.SetSwitch(m_settings.ReadLogSwitch());
+    return true;
+}
+
+int CAppRun::StoredModuleTab(int tabCount) const
+{
+    const std::string value = m_settings.ReadValue(1201, -2);
+    if (value.empty())
+        return 0;
+    const long long tab = vo::text::LeadingLong(value);
+    return tab < 0 || tab >= tabCount ? 0 : static_cast<int>(tab);
+}
+
+CAppRun::Result CAppRun::Start(const std::vector<std::string>& args, const std::string& settingsPath)
+{
+    LoadRecentFiles();
+    m_host.ShowSplash();
+    if (!OpenSettingsDatabase(settingsPath)) {
+        qCritical("cannot open or create the settings database %s", settingsPath.c_str());
+        m_host.HideSplash();
+        return Result::NoSettings;
+    }
+    m_host.SetProductStrings();
+    m_host.CreateModules();
+    if (!m_host.CreateMainFrame()) {
+        m_host.HideSplash();
+        return Result::NoFrame;
+    }
+    const StartupRequest request = ParseStartupArguments(args);
+    if (request.kind != StartupRequest::New && request.kind != StartupRequest::Open) {
+        m_host.HideSplash();
+        return Result::RefusedRequest;
+    }
+    m_host.ShowMainFrame();
+    m_host.HideSplash();
+    if (!m_host.OpenDataFile(request.file))
+        return Result::NoLogin;
+    const int tab = m_settings.IsOpen() ? StoredModuleTab(m_host.ModuleTabCount()) : 0;
+    m_host.SelectModuleTab(0);
+    if (tab != 0)
+        m_host.SelectModuleTab(tab);
+    return Result::Running;
+}
+
+void CAppRun::Shutdown()
+{
+    m_places.Save(m_settings.Get());
+    m_log.EndWork("");
+    SaveRecentFiles();
+}
+
+void CAppRun::LoadRecentFiles()
+{
+    m_recent.clear();
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        std::string file = ReadRegistryString(kRecentFileKey, "File" + std::to_string(i));
+        if (!file.empty())
+            m_recent.push_back(std::move(file));
+    }
+}
+
+void CAppRun::SaveRecentFiles() const
+{
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i - 1);
+        WriteRegistryString(kRecentFileKey, "File" + std::to_string(i),
+                            at < m_recent.size() ? m_recent[at] : std::string());
+    }
+}
+
+std::string CAppRun::LogOperatorLabel() const
+{
+    return m_host.OperatorLabel();
+}
+
+std::string CAppRun::LogYearFolder() const
+{
+    return m_host.YearFolder();
+}
+
+int CAppRun::LogYear() const
+{
+    return m_host.Year();
+}
+
+std::string CAppRun::LogExtension() const
+{
+    return m_app.m_sDataExt;
+}
+
+LogOperationList CAppRun::LogOperationNames(int module) const
+{
+    std::vector<int> indexes;
+    CStrArray names;
+    if (module == 0) {
+        m_app.GetOperationNames(indexes, names);
+    } else if (CVoDataType* type = m_app.FindModuleType(module)) {
+        type->GetLogOperationNames(indexes, names);
+    }
+    LogOperationList list;
+    for (std::size_t i = 0; i < indexes.size() && i < names.size(); ++i)
+        list.emplace_back(indexes[i], names[i]);
+    return list;
+}
+
+void CAppRun::ShowLogError(const std::string& text)
+{
+    m_host.ShowError(text);
+}

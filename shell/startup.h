@@ -1,0 +1,102 @@
+#pragma once
+
+// Start-up and shutdown of the application in their fixed order, and the
+// program-wide state held from start-up to the end of the run: the settings
+// database, the dialog rectangles, the operation log and the recent files.
+// The windows, the product's own parts and the login are asked of the
+// program through IStartupHost, so the order runs (and is tested) without them.
+
+#include "admin/logdatabase.h"
+#include "admin/settingsdb.h"
+#include "admin/windowplacestore.h"
+
+#include <string>
+#include <vector>
+
+class CRootApp;
+
+class IStartupHost {
+public:
+    virtual ~IStartupHost() = default;
+
+    // The five product strings of the application object.
+    virtual void SetProductStrings() = 0;
+    // The module descriptors, in their fixed order.
+    virtual void CreateModules() = 0;
+    virtual void ShowSplash() {}
+    virtual void HideSplash() {}
+    // The main frame with its bars, template box and information box; false
+    // when it cannot be made.
+    virtual bool CreateMainFrame() = 0;
+    virtual void ShowMainFrame() = 0;
+    // Lets the user choose a year file (the command line's, when given) and
+    // log in; false when the user gives up.
+    virtual bool OpenDataFile(const std::string& path) = 0;
+    virtual int ModuleTabCount() const = 0;
+    virtual void SelectModuleTab(int tab) = 0;
+
+    // The open year file, as the log sees it.
+    virtual std::string OperatorLabel() const = 0;
+    virtual std::string YearFolder() const = 0;
+    virtual int Year() const = 0;
+    virtual void ShowError(const std::string& text) = 0;
+};
+
+// What the command line asks for.
+struct StartupRequest {
+    enum Kind { New, Open, Print, PrintTo, Dde };
+    Kind kind = New;
+    std::string file;
+};
+
+// Arguments after the program name: a file opens it, none is a new start;
+// -p, -pt and -dde are print and DDE requests, which the program refuses.
+StartupRequest ParseStartupArguments(const std::vector<std::string>& args);
+
+class CAppRun : public ILogHost {
+public:
+    enum class Result { Running, NoSettings, NoFrame, RefusedRequest, NoLogin };
+    static constexpr int kRecentFiles = 4;
+
+    CAppRun(CRootApp& app, IStartupHost& host);
+    ~CAppRun() override;
+    CAppRun(const CAppRun&) = delete;
+    CAppRun& operator=(const CAppRun&) = delete;
+
+    // Runs start-up up to the selection of the module tab; anything but
+    // Running ends the run.
+    Result Start(const std::vector<std::string>& args, const std::string& settingsPath);
+    // After the main frame closed: stores the dialog rectangles, ends the
+    // log task and the recent files.
+    void Shutdown();
+
+    // Opens the settings database, creating it when missing, then loads the
+    // dialog rectangles and the log switch.
+    bool OpenSettingsDatabase(const std::string& path);
+    // Key 1201, number -2; a stored tab out of range becomes 0.
+    int StoredModuleTab(int tabCount) const;
+
+    CSettingsDatabase& Settings() { return m_settings; }
+    CWindowPlaceStore& Places() { return m_places; }
+    CLogDatabase& Log() { return m_log; }
+    std::vector<std::string>& RecentFiles() { return m_recent; }
+
+    // ILogHost
+    std::string LogOperatorLabel() const override;
+    std::string LogYearFolder() const override;
+    int LogYear() const override;
+    std::string LogExtension() const override;
+    LogOperationList LogOperationNames(int module) const override;
+    void ShowLogError(const std::string& text) override;
+
+private:
+    void LoadRecentFiles();
+    void SaveRecentFiles() const;
+
+    CRootApp& m_app;
+    IStartupHost& m_host;
+    CSettingsDatabase m_settings;
+    CWindowPlaceStore m_places;
+    CLogDatabase m_log;
+    std::vector<std::string> m_recent;
+};

@@ -1,0 +1,136 @@
+#include "admin/settingsdb.h"
+#include "admin/windowplacestore.h"
+#include "platform/db/database.h"
+#include "testutil.h"
+
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string ReadStored(vo::db::Database& db, int cs, int csn)
+{
+    const vo::db::Value params[] = {static_cast<long long>(cs), static_cast<long long>(csn)};
+    auto rs = db.Query("Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=?", params);
+    return rs.IsEOF() ? "<none>" : rs.GetText(0);
+}
+
+TEST(SettingsDatabase, IsCreatedWithItsTableAndSettingsSurviveARestart)
+{
+    vo::test::TempDir dir;
+    const std::string path = dir.file("config/vorn.PST");
+    {
+        CSettingsDatabase settings;
+        ASSERT_TRUE(settings.Open(path));
+        ASSERT_TRUE(settings.Get()->TableExists("SysCsTab"));
+        EXPECT_TRUE(settings.ReadLogSwitch());
+        settings.WriteLogSwitch(false);
+        settings.WriteValue(1201, -2, "初始模块标签索引", "2");
+        settings.WriteValue(1201, -2, "初始模块标签索引", "3");
+    }
+    CSettingsDatabase again;
+    ASSERT_TRUE(again.Open(path));
+    EXPECT_FALSE(again.ReadLogSwitch());
+    EXPECT_EQ(again.ReadValue(1201, -2), "3");
+    auto rs = again.Get()->Query("Select Count(*) From SysCsTab Where Cs=1201");
+    EXPECT_EQ(rs.GetLong(0), 1);
+}
+
+TEST(SettingsDatabase, LogSwitchIsOffOnlyForExactlyZero)
+{
+    vo::test::TempDir dir;
+    CSettingsDatabase settings;
+    ASSERT_TRUE(settings.Open(dir.file("vorn.PST")));
+    struct Case {
+        const char* value;
+        bool on;
+    } cases[] = {{"", true}, {"1", true}, {"off", true}, {"00", true}, {"0", false}};
+    for (const auto& c : cases) {
+        settings.WriteValue(0, 0, "日志开关", c.value);
+        EXPECT_EQ(settings.ReadLogSwitch(), c.on) << c.value;
+    }
+}
+
+TEST(SettingsDatabase, AFileThatIsNotOursIsRefusedAndKept)
+{
+    vo::test::TempDir dir;
+    const std::string path = dir.file("vorn.PST");
+    std::ofstream(path) << "some other file";
+    CSettingsDatabase settings;
+    EXPECT_FALSE(settings.Open(path));
+    EXPECT_FALSE(settings.IsOpen());
+    EXPECT_EQ(std::filesystem::file_size(path), 15u);
+}
+
+TEST(WindowPlaceStore, ParsesWhatItWritesAndLeavesMissingNumbersZero)
+{
+    EXPECT_EQ(CWindowPlaceStore::FormatRect({10, -20, 310, 180}), "10 -20 310 180");
+    EXPECT_EQ(CWindowPlaceStore::ParseRect("10 -20 310 180"), (PlaceRect{10, -20, 310, 180}));
+    EXPECT_EQ(CWindowPlaceStore::ParseRect("  7\t8"), (PlaceRect{7, 8, 0, 0}));
+    EXPECT_EQ(CWindowPlaceStore::ParseRect("x"), (PlaceRect{}));
+}
+
+TEST(WindowPlaceStore, ExitWritesOnlyMovedAndNewDialogs)
+{
+    vo::test::TempDir dir;
+    CSettingsDatabase settings;
+    ASSERT_TRUE(settings.Open(dir.file("vorn.PST")));
+    auto& db = *settings.Get();
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9001,801,'','100 100 400 300')");
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9001,802,'','50 60 250 160')");
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9001,803,'','1 2 3 4')");
+
+    CWindowPlaceStore store;
+    EXPECT_EQ(store.Load(nullptr), 0);
+    ASSERT_EQ(store.Load(&db), 3);
+    PlaceRect rect;
+    EXPECT_EQ(store.Find(802, rect), 1);
+    EXPECT_EQ(rect, (PlaceRect{50, 60, 250, 160}));
+    EXPECT_EQ(store.Find(999, rect), -1);
+
+    store.Remember(801, {100, 100, 600, 500}); // resized only
+    store.Remember(802, {70, 60, 270, 160});   // moved
+    store.Remember(815, {5, 6, 105, 106});     // first time
+    store.Save(&db);
+
+    EXPECT_EQ(ReadStored(db, 9001, 801), "100 100 400 300");
+    EXPECT_EQ(ReadStored(db, 9001, 802), "70 60 270 160");
+    EXPECT_EQ(ReadStored(db, 9001, 803), "1 2 3 4");
+    EXPECT_EQ(ReadStored(db, 9001, 815), "5 6 105 106");
+    EXPECT_EQ(store.Count(), 4);
+
+    CWindowPlaceStore next;
+    EXPECT_EQ(next.Load(&db), 4);
+}
+
+TEST(WindowPlaceStore, RestoringMovesTheWindowAndKeepsItsOwnSize)
+{
+    CWindowPlaceStore store;
+    QWidget dialog;
+    dialog.setGeometry(10, 20, 300, 200);
+    store.SavePlacement(805, &dialog);
+    store.SavePlacement(806, nullptr);
+    EXPECT_EQ(store.Count(), 1);
+
+    dialog.setGeometry(400, 300, 120, 80);
+    EXPECT_TRUE(store.RestorePlacement(805, &dialog));
+    EXPECT_EQ(dialog.pos(), QPoint(10, 20));
+    EXPECT_EQ(dialog.size(), QSize(120, 80));
+    EXPECT_FALSE(store.RestorePlacement(807, &dialog));
+    EXPECT_FALSE(store.RestorePlacement(805, nullptr));
+
+    // Nothing stored: kind 0 leaves the window, kind 11 puts it under the reference.
+    QWidget reference;
+    reference.setGeometry(100, 100, 400, 300);
+    EXPECT_TRUE(store.PlaceWindow(900, &dialog, 0, false, &reference));
+    EXPECT_EQ(dialog.pos(), QPoint(10, 20));
+    EXPECT_TRUE(store.PlaceWindow(900, &dialog, 11, false, &reference));
+    EXPECT_EQ(dialog.x(), 100 + (400 - 120) / 2);
+    EXPECT_TRUE(store.PlaceWindow(900, &dialog, 10, false, &reference));
+    EXPECT_EQ(dialog.pos(), QPoint(500 - 120, 400 - 80));
+    EXPECT_FALSE(store.PlaceWindow(900, &dialog, 10, true, nullptr));
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+#include "admin/rootapp.h"
+#include "platform/db/database.h"
+#include "shell/startup.h"
+#include "testutil.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LedgerModule : public CVoDataType {
+public:
+    void Initialize() override
+    {
+        m_nSoft = 1;
+        Register();
+    }
+    void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names) override
+    {
+        indexes.push_back(5);
+        names.emplace_back("新增凭证");
+    }
+};
+
+// Records the steps the start-up takes; the login logs the operator in and
+// starts work in the log, as the login dialog does.
+class FakeHost : public IStartupHost {
+public:
+    explicit FakeHost(CRootApp& app) : app(app) {}
+
+    CRootApp& app;
+    CAppRun* run = nullptr;
+    std::vector<std::string> steps;
+    std::vector<std::string> errors;
+    bool frameOk = true;
+    bool loginOk = true;
+    int tabs = 3;
+    std::string folder;
+
+    void SetProductStrings() override
+    {
+        steps.push_back("strings");
+        app.m_sEdition = "标准版";
+    }
+    void CreateModules() override
+    {
+        steps.push_back("modules");
+        app.AddModule(std::make_unique<LedgerModule>());
+    }
+    void ShowSplash() override { steps.push_back("splash"); }
+    void HideSplash() override { steps.push_back("hide splash"); }
+    bool CreateMainFrame() override
+    {
+        steps.push_back("frame");
+        return frameOk;
+    }
+    void ShowMainFrame() override { steps.push_back("show"); }
+    bool OpenDataFile(const std::string& path) override
+    {
+        steps.push_back("login " + path);
+        if (loginOk && run)
+            run->Log().StartWork("()");
+        return loginOk;
+    }
+    int ModuleTabCount() const override { return tabs; }
+    void SelectModuleTab(int tab) override { steps.push_back("tab " + std::to_string(tab)); }
+    std::string OperatorLabel() const override { return "系统管理员(101)"; }
+    std::string YearFolder() const override { return folder; }
+    int Year() const override { return 2008; }
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+};
+
+using Steps = std::vector<std::string>;
+
+class Startup : public ::testing::Test {
+protected:
+    std::string SettingsPath() const { return dir.file("config/vorn.PST"); }
+    void StoreTab(const std::string& value)
+    {
+        CSettingsDatabase settings;
+        ASSERT_TRUE(settings.Open(SettingsPath()));
+        settings.WriteValue(1201, -2, "初始模块标签索引", value);
+    }
+
+    vo::test::TempDir dir;
+};
+
+TEST(StartupArguments, OnlyNewAndOpenRequestsGoOn)
+{
+    struct Case {
+        std::vector<std::string> args;
+        StartupRequest::Kind kind;
+        const char* file;
+    } cases[] = {
+        {{}, StartupRequest::New, ""},
+        {{"/home/u/岚衡数据/001/2008.ykd"}, StartupRequest::Open, "/home/u/岚衡数据/001/2008.ykd"},
+        {{"-p", "2008.ykd"}, StartupRequest::Print, "2008.ykd"},
+        {{"-pt", "2008.ykd", "printer"}, StartupRequest::PrintTo, "2008.ykd"},
+        {{"-DDE"}, StartupRequest::Dde, ""},
+        {{"--unknown", "a.ykd"}, StartupRequest::Open, "a.ykd"},
+    };
+    for (const auto& c : cases) {
+        const StartupRequest r = ParseStartupArguments(c.args);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.file, c.file);
+    }
+}
+
+TEST_F(Startup, RunsInTheFixedOrderUpToTheLoginAndSelectsTheStoredTab)
+{
+    StoreTab("2");
+    CRootApp app;
+    FakeHost host(app);
+    CAppRun run(app, host);
+    ASSERT_EQ(run.Start({"/data/2008.ykd"}, SettingsPath()), CAppRun::Result::Running);
+    EXPECT_EQ(host.steps, (Steps{"splash", "strings", "modules", "frame", "show", "hide splash",
+                                 "login /data/2008.ykd", "tab 0", "tab 2"}));
+    EXPECT_EQ(app.Modules().size(), 1u);
+    EXPECT_TRUE(run.Settings().IsOpen());
+}
+
+TEST_F(Startup, AStoredTabOutOfRangeSelectsTheFirst)
+{
+    for (const char* stored : {"-1", "3", "7", "x"}) {
+        StoreTab(stored);
+        CRootApp app;
+        FakeHost host(app);
+        CAppRun run(app, host);
+        ASSERT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::Running);
+        EXPECT_EQ(host.steps.back(), "tab 0") << stored;
+        EXPECT_EQ(host.steps[host.steps.size() - 2], "login ") << stored;
+    }
+}
+
+TEST_F(Startup, EachRefusalEndsTheRunAtItsStep)
+{
+    {
+        CRootApp app;
+        FakeHost host(app);
+        CAppRun run(app, host);
+        EXPECT_EQ(run.Start({"-p", "2008.ykd"}, SettingsPath()), CAppRun::Result::RefusedRequest);
+        EXPECT_EQ(host.steps, (Steps{"splash", "strings", "modules", "frame", "hide splash"}));
+    }
+    {
+        CRootApp app;
+        FakeHost host(app);
+        host.frameOk = false;
+        CAppRun run(app, host);
+        EXPECT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::NoFrame);
+    }
+    {
+        CRootApp app;
+        FakeHost host(app);
+        host.loginOk = false;
+        CAppRun run(app, host);
+        EXPECT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::NoLogin);
+        EXPECT_EQ(host.steps.back(), "login ");
+    }
+    {
+        const std::string foreign = dir.file("foreign.PST");
+        std::ofstream(foreign) << "not a settings database";
+        CRootApp app;
+        FakeHost host(app);
+        CAppRun run(app, host);
+        EXPECT_EQ(run.Start({}, foreign), CAppRun::Result::NoSettings);
+        EXPECT_EQ(host.steps, (Steps{"splash", "hide splash"}));
+        EXPECT_TRUE(app.Modules().empty());
+    }
+}
+
+TEST_F(Startup, ARunLogsItsWorkAndLeavesItsSettingsForTheNext)
+{
+    const std::string yearFolder = dir.file("001");
+    std::filesystem::create_directories(yearFolder);
+    {
+        CRootApp app;
+        FakeHost host(app);
+        host.folder = yearFolder;
+        CAppRun run(app, host);
+        host.run = &run;
+        ASSERT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::Running);
+        ASSERT_TRUE(run.Log().IsOpen());
+        CLogEntry(1, 5, "");
+        CLogEntry(13, "打开文档：记账凭证");
+        run.Places().Remember(805, {10, 20, 310, 220});
+        run.RecentFiles() = {"/data/2008.ykd"};
+        run.Shutdown();
+        EXPECT_FALSE(run.Log().IsOpen());
+        EXPECT_TRUE(host.errors.empty());
+    }
+
+    auto log = vo::db::Database::Open(yearFolder + "/2008_ykd.vlg");
+    auto rs = log->Query("Select nTaskID,RTrim(sOp),RTrim(sNote) From VoLog Order By sT,nTaskID");
+    std::vector<std::pair<int, std::string>> lines;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        EXPECT_EQ(rs.GetText(1), "系统管理员(101)");
+        lines.emplace_back(static_cast<int>(rs.GetLong(0)), rs.GetText(2));
+    }
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::pair<int, std::string>>{{0, "操作员：系统管理员(101) 开始工作"},
+                                                               {1, "操作员：系统管理员(101) 结束工作"},
+                                                               {13, "打开文档：记账凭证"},
+                                                               {105, "新增凭证"}}));
+
+    CRootApp app;
+    FakeHost host(app);
+    host.folder = yearFolder;
+    CAppRun run(app, host);
+    ASSERT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::Running);
+    PlaceRect rect;
+    EXPECT_EQ(run.Places().Find(805, rect), 0);
+    EXPECT_EQ(rect, (PlaceRect{10, 20, 310, 220}));
+    EXPECT_EQ(run.RecentFiles(), (std::vector<std::string>{"/data/2008.ykd"}));
+    EXPECT_TRUE(run.Log().IsSwitchOn());
+}
+
+TEST_F(Startup, TheLogSwitchOfTheSettingsDatabaseKeepsTheLogShut)
+{
+    {
+        CSettingsDatabase settings;
+        ASSERT_TRUE(settings.Open(SettingsPath()));
+        settings.WriteLogSwitch(false);
+    }
+    CRootApp app;
+    FakeHost host(app);
+    host.folder = dir.path().string();
+    CAppRun run(app, host);
+    host.run = &run;
+    ASSERT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::Running);
+    EXPECT_FALSE(run.Log().IsSwitchOn());
+    run.Shutdown();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("2008_ykd.vlg")));
+}
+
+} // namespace
