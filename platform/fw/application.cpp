@@ -1,9 +1,12 @@
 #include "platform/fw/application.h"
 
 #include "platform/fw/childframe.h"
+#include "platform/fw/commands.h"
 #include "platform/fw/document.h"
 #include "platform/fw/mainframe.h"
 #include "platform/fw/menus.h"
+#include "platform/fw/message.h"
+#include "platform/fw/printjob.h"
 #include "platform/fw/view.h"
 
 #include <QAction>
@@ -58,6 +61,13 @@ Application::Application()
 {
     g_instance = this;
     m_inputWatcher = std::make_unique<InputWatcher>(this);
+    AddCommand(cmd::FilePrintSetup, [this] {
+        if (!m_printer.EnsurePrinter()) {
+            ShowMessage(QString::fromUtf8(kNoPrinterMessage), msg::Ok | msg::IconError);
+            return;
+        }
+        m_printer.RunSetupDialog(m_mainWindow.get());
+    });
 }
 
 Application::~Application()

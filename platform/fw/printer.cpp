@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -160,6 +161,22 @@ void PrinterSetup::SetLandscape(bool landscape)
 {
     if (m_printer)
         m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+} // namespace vo::fw
+
+namespace vo::fw {
+
+bool PrinterSetup::RunSetupDialog(QWidget* parent)
+{
+    QPrinter* printer = EnsurePrinter();
+    if (!printer)
+        return false;
+    QPrintDialog dialog(printer, parent);
+    dialog.setWindowTitle(QString::fromUtf8("打印设置"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace vo::fw

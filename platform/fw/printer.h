@@ -7,6 +7,7 @@
 
 class QPrinter;
 class QPageSize;
+class QWidget;
 
 namespace vo::fw {
 
@@ -69,6 +70,10 @@ public:
 
     // Nothing before a printer is kept.
     void SetLandscape(bool landscape);
+
+    // The print setup: a print dialog that chooses the printer and its
+    // settings without printing. False when cancelled or when there is no printer.
+    bool RunSetupDialog(QWidget* parent);
 
 private:
     std::vector<QPageSize> PageSizes() const;

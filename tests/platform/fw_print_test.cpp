@@ -155,6 +155,23 @@ TEST_F(PrintTest, CancellingThePrintDialogPrintsNothing)
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
+TEST_F(PrintTest, PrintSetupChoosesWithoutPrinting)
+{
+    app->Printer().SetOutputFile(PdfPath("setup.pdf"));
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&dialogShown] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            dialog->close();
+        }
+    });
+    MessageRecorder messages;
+    EXPECT_TRUE(app->ExecuteCommand(cmd::FilePrintSetup));
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_FALSE(QFile::exists(PdfPath("setup.pdf")));
+}
+
 TEST_F(PrintTest, UnwritableFileReportsTheFailure)
 {
     app->Printer().SetOutputFile(PdfPath("missing-folder/job.pdf"));
