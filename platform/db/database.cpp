@@ -42,7 +42,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
 // A name inside a Jet statement; names come from code and hold no brackets.
 std::string Bracket(std::string_view name)
 {
-    return "[" + std::string(name) + "]";
+    std::string out(1, '[');
+    out.append(name);
+    out += ']';
+    return out;
 }
 
 std::string UpperAscii(std::string_view s)

@@ -669,18 +669,19 @@ std::string JetFormat(std::string_view value, std::string_view pattern, bool isN
             ++minDigits;
     std::string s = vo::text::FormatFixed(std::fabs(number), decimals);
     std::size_t p = s.find('.');
-    std::string ip = s.substr(0, p), fp = p == std::string::npos ? "" : s.substr(p);
-    if (ip == "0" && minDigits == 0)
-        ip.clear();
-    while (static_cast<int>(ip.size()) < minDigits)
-        ip.insert(0, "0");
-    if (group)
-        for (int k = static_cast<int>(ip.size()) - 3; k > 0; k -= 3)
-            ip.insert(static_cast<std::size_t>(k), ",");
-    std::string out = ip + fp;
+    std::string digits = s.substr(0, p), fp = p == std::string::npos ? "" : s.substr(p);
+    if (digits == "0" && minDigits == 0)
+        digits.clear();
+    std::string padded(minDigits > static_cast<int>(digits.size()) ? minDigits - digits.size() : 0, '0');
+    padded += digits;
     bool zero = s.find_first_not_of("0.") == std::string::npos;
-    if (number < 0 && !zero)
-        out.insert(0, "-");
+    std::string out = number < 0 && !zero ? "-" : "";
+    for (std::size_t k = 0; k < padded.size(); ++k) {
+        if (group && k > 0 && (padded.size() - k) % 3 == 0)
+            out += ',';
+        out += padded[k];
+    }
+    out += fp;
     return out;
 }
 
