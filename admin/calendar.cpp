@@ -1,5 +1,6 @@
 #include "admin/calendar.h"
 
+#include "foundation/dbset.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 
@@ -164,13 +165,12 @@ std::string GetPeriodDate(vo::db::Database& db, int n, bool end)
 
 int GetPeriodOfDate(const std::string& date, vo::db::Database& db)
 {
-    const vo::db::Value param[] = {vo::db::Value(date)};
-    auto before = db.Query("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)<=?", param);
-    const long n = before.IsEOF() ? 0 : static_cast<long>(before.GetLong(0));
+    const std::vector<vo::db::Value> param{vo::db::Value(date)};
+    const long n = QueryLong(&db, "Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)<=?", param);
     if (n < 13)
         return static_cast<int>(n);
-    auto same = db.Query("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)=?", param);
-    return !same.IsEOF() && same.GetLong(0) == 1 ? 12 : 13;
+    // The year end itself still belongs to the twelfth month.
+    return QueryLong(&db, "Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)=?", param) == 1 ? 12 : 13;
 }
 
 void InsertDefaultCalendar(vo::db::Database& db, int year)
@@ -187,6 +187,5 @@ void InsertDefaultCalendar(vo::db::Database& db, int year)
 
 long QueryFirstLong(const std::string& sql, vo::db::Database& db)
 {
-    auto rs = db.Query(sql);
-    return rs.IsEOF() || rs.IsNull(0) ? 0 : static_cast<long>(rs.GetLong(0));
+    return QueryLong(&db, sql);
 }

@@ -1,6 +1,7 @@
 #include "admin/rootapp.h"
 
 #include "admin/yearfile.h"
+#include "foundation/dbset.h"
 #include "platform/db/database.h"
 
 #include <QCoreApplication>
@@ -128,6 +129,17 @@ void CRootApp::ChangeCode(vo::db::Database& db, const std::string& purpose, cons
             db.Execute("update " + tables[i] + " set " + columns[i] + "=? where " + columns[i] + "=?",
                        vo::db::kFailOnError, values);
     }
+}
+
+void CRootApp::CopySystemTables(vo::db::Database& source, vo::db::Database& target)
+{
+    static const char* const kCarried[] = {
+        "OPR",           "PWR",           "VOFONT",         "VOPAGESET", "FIELDWIDTH", "VoFormList",
+        "VoFormFormula", "VoFormTopWord", "VoFormHeadNote", "SysCsTab",  "VOVAR"};
+    for (const char* table : kCarried)
+        CopyTableRows(&source, &target, table);
+    for (const auto& m : m_modules)
+        m->CopyTables(source, target);
 }
 
 bool CRootApp::ApproveAccountCode(const std::string& /*table*/, const std::string& /*code*/)

@@ -75,6 +75,11 @@ public:
                             const std::string& newCode, const long* oldNumber = nullptr,
                             const long* newNumber = nullptr);
 
+    // Copies the operators, rights, parameters, variables, layouts and print
+    // settings into a new year's file, then lets every module copy its tables.
+    // A table that cannot be copied is left as it is.
+    virtual void CopySystemTables(vo::db::Database& source, vo::db::Database& target);
+
     // --- Broadcasts to the modules, in registration order --------------------
     virtual void ApplyDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup);
     virtual bool ApproveAccountCode(const std::string& table, const std::string& code);

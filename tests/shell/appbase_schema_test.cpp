@@ -46,6 +46,12 @@ public:
         }
     }
     void GetDefaultPageSetup(int layout, const std::string&, CPrintSetup& s) override { s.PageTop = layout; }
+    void CopyTables(Database& source, Database& target) override
+    {
+        const vo::db::Value v[] = {
+            vo::db::Value(std::to_string(source.Query("SELECT COUNT(*) FROM OPR").GetLong(0)))};
+        target.Execute("INSERT INTO " + m_table + "(CODE) VALUES(?)", vo::db::kFailOnError, v);
+    }
     void GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& columns) override
     {
         if (purpose == "OPR") {
@@ -218,4 +224,27 @@ TEST(CoreSchema, CodesHeldInModuleTablesAreFoundAndRewritten)
     EXPECT_EQ(db->Query("SELECT COUNT(*) FROM CASHT WHERE CODE='105'").GetLong(0), 1);
     EXPECT_EQ(db->Query("SELECT COUNT(*) FROM PAYT WHERE CODE='105'").GetLong(0), 1);
     EXPECT_EQ(db->Query("SELECT COUNT(*) FROM PAYT").GetLong(0), 1);
+}
+
+TEST(CoreSchema, ANewYearFileTakesTheCarriedCoreTablesButNotTheHeader)
+{
+    vo::test::TempDir dir;
+    App a;
+    auto source = Database::Create(dir.file("2005.ykd"));
+    a.app.CreateCoreTables(*source);
+    a.app.InsertDefaultRows(*source, 2005);
+    source->Execute("INSERT INTO VOVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) VALUES(0,1,'#A','1+1','',4)");
+    auto target = Database::Create(dir.file("2006.ykd"));
+    a.app.CreateCoreTables(*target);
+    a.app.CopySystemTables(*source, *target);
+
+    for (const char* table : {"OPR", "PWR", "SYSCSTAB", "VOVAR", "VOPAGESET", "VOFONT", "FIELDWIDTH"}) {
+        const std::string count = std::string("SELECT COUNT(*) FROM ") + table;
+        EXPECT_EQ(target->Query(count).GetLong(0), source->Query(count).GetLong(0)) << table;
+    }
+    EXPECT_EQ(target->Query("SELECT COUNT(*) FROM SYSTAB").GetLong(0), 0);
+    EXPECT_EQ(target->Query("SELECT COUNT(*) FROM PWR").GetLong(0), 13);
+    // Every module copied after the core tables were in place.
+    for (const char* t : {"LEDGERT", "CASHT", "PAYT"})
+        EXPECT_EQ(target->Query(std::string("SELECT CODE FROM ") + t).GetText(0), "2") << t;
 }
