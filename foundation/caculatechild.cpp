@@ -158,6 +158,8 @@ void CCaculateChild::CopySettingsTo(CCaculate& nested) const
     auto* child = dynamic_cast<CCaculateChild*>(&nested);
     if (!child)
         return;
+    // A nested evaluator chooses its own database.
+    child->m_pFetchDb = nullptr;
     child->m_nCellRow = m_nCellRow;
     child->m_nCellCol = m_nCellCol;
     // Nested evaluators live only while the one that made them works, so
@@ -453,7 +455,10 @@ bool CCaculateChild::OpenFetchDatabase(const std::string& file)
             return true;
         }
     }
-    if (m_pFetchDb && m_pFetchDb->IsOpen() && m_pFetchDb->Path() == file)
+    // Only a database of our own is kept by name: the application's may have
+    // been closed since.
+    if (m_pFetchDb && (m_pFetchDb == m_dbDefault.get() || m_pFetchDb == m_dbOther.get()) &&
+        m_pFetchDb->Path() == file)
         return true;
     std::string defaultFile;
     int type = kCalcText;

@@ -1,3 +1,4 @@
+#include "calc_check.h"
 #include "foundation/caculate.h"
 #include "foundation/chinesenum.h"
 
@@ -8,35 +9,11 @@
 
 namespace {
 
-struct Case {
-    const char* expr;
-    const char* text; // expected result, or nullptr when the evaluation fails
-    int type;         // expected type, or the expected error code on failure
-};
-
-void Check(CCaculate& calc, const Case& c)
-{
-    std::string text = "junk";
-    int type = 0;
-    const bool ok = calc.Evaluate(c.expr, text, type);
-    if (c.text) {
-        ASSERT_TRUE(ok) << c.expr << " failed with " << calc.m_nError;
-        EXPECT_EQ(text, c.text) << c.expr;
-        EXPECT_EQ(type, c.type) << c.expr;
-    } else {
-        ASSERT_FALSE(ok) << c.expr << " gave " << text;
-        EXPECT_EQ(calc.m_nError, c.type) << c.expr;
-    }
-}
+using calc_test::Case;
 
 void CheckAll(CCaculate& calc, std::initializer_list<Case> cases)
 {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expr);
-        Check(calc, c);
-        // The second run replays the parsed text and must agree.
-        Check(calc, c);
-    }
+    calc_test::CheckAll(calc, cases, 2);
 }
 
 constexpr int N = kCalcNumber;

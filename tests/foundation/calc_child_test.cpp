@@ -1,3 +1,4 @@
+#include "calc_check.h"
 #include "foundation/caculatechild.h"
 #include "foundation/modulefetch.h"
 #include "platform/db/database.h"
@@ -73,28 +74,7 @@ private:
     std::string m_tag;
 };
 
-struct Case {
-    const char* expr;
-    const char* text; // nullptr: must fail with the code in `type`
-    int type;
-};
-
-void CheckAll(CCaculate& calc, std::initializer_list<Case> cases)
-{
-    for (const Case& c : cases) {
-        std::string text;
-        int type = 0;
-        const bool ok = calc.Evaluate(c.expr, text, type);
-        if (c.text) {
-            EXPECT_TRUE(ok) << c.expr << " failed with " << calc.m_nError;
-            EXPECT_EQ(text, c.text) << c.expr;
-            EXPECT_EQ(type, c.type) << c.expr;
-        } else {
-            EXPECT_FALSE(ok) << c.expr << " gave " << text;
-            EXPECT_EQ(calc.m_nError, c.type) << c.expr;
-        }
-    }
-}
+using calc_test::CheckAll;
 
 void AddVar(CCaculateChild& calc, const char* name, const char* expr, int type)
 {
