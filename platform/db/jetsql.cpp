@@ -453,6 +453,10 @@ private:
             // A literal prefix: a range on the column lets its index serve,
             // and the pattern test keeps the exact meaning.
             std::string prefix = p.literal.substr(0, p.literal.size() - 1);
+            // A negative number as prefix would bound a number column the wrong way.
+            std::size_t first = prefix.find_first_not_of(' ');
+            if (first != std::string::npos && prefix[first] == '-')
+                return Expr{negate ? "(NOT " + test + ")" : test, Type::Number};
             test = "(" + a.sql + " >= " + QuoteString(prefix) + " AND " + a.sql + " < " +
                    QuoteString(prefix + "\xF4\x8F\xBF\xBF") + " AND " + test + ")";
         }
@@ -651,8 +655,11 @@ private:
                     if (args[0].sql == "*" && up != "COUNT")
                         Fail("* only counts rows");
                 }
+                bool extreme = up == "MIN" || up == "MAX";
+                if (extreme && args[0].type == Type::Text && !args[0].isColumn)
+                    args[0].sql += " COLLATE JET"; // the largest text as the original orders texts
                 Expr e = join(f.sql, f.type);
-                if ((up == "MIN" || up == "MAX" || up == "FIRST" || up == "LAST"))
+                if (extreme || up == "FIRST" || up == "LAST")
                     e.type = args[0].type;
                 return e;
             }
@@ -667,9 +674,11 @@ private:
         ExpectKw("SELECT");
         std::string out = "SELECT ";
         std::optional<std::string> top;
+        bool distinct = false;
         for (;;) {
             if (AcceptKw("DISTINCT")) {
                 out += "DISTINCT ";
+                distinct = true;
             } else if (AcceptKw("DISTINCTROW") || AcceptKw("ALL")) {
             } else if (IsKw("TOP") && Peek(1).kind == Tok::Number) {
                 Next();
@@ -688,6 +697,8 @@ private:
             else if (IsNameToken())
                 alias = Name();
             out += e.sql;
+            if (distinct && e.type == Type::Text && !e.isColumn)
+                out += " COLLATE JET"; // texts differing only in case or trailing blanks are one
             if (!alias.empty())
                 out += " AS " + QuoteIdent(alias);
             else if (!e.isColumn && e.sql != "*" &&

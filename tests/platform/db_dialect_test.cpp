@@ -286,6 +286,9 @@ TEST_F(DbDialect, TextColumnsCompareAndSortAsTheOriginal)
     EXPECT_EQ(order, (std::vector<std::string>{"A", "b", "啊", "吧"}));
     auto grouped = db->Query("Select Count(*) From P0 Group By CER Order By CER");
     EXPECT_EQ(grouped.RowCount(), 3); // '' and '    ' form one group
+    // Computed texts too: 20080101X and 20080101x are one; 吧 follows 啊 in GBK.
+    EXPECT_EQ(db->Query("Select Distinct RTrim(T)+IIf(NA='吧','X','x') From P0").RowCount(), 3);
+    EXPECT_EQ(db->Query("Select Max(Trim(NA)) From P0").GetText("Expr1000"), "吧");
 }
 
 TEST_F(DbDialect, SubtreeLikeMatchesExactlyAndUsesTheIndex)
@@ -311,6 +314,18 @@ TEST_F(DbDialect, SubtreeLikeMatchesExactlyAndUsesTheIndex)
         EXPECT_EQ(db->Query(std::string("Select Count(*) From SUBT Where ") + c.where, p).GetLong(0), c.count)
             << c.where;
     }
+    // A number column matched by its text form.
+    db->Execute("CREATE TABLE NUMS(N LONG,D DOUBLE)");
+    for (const char* v : {"-15", "15", "1", "100", "2"})
+        db->Execute(std::string("Insert Into NUMS(N,D) Values(") + v + "," + v + ".5)");
+    struct NumCase {
+        const char* where;
+        long long count;
+    } nums[] = {
+        {"N Like '1*'", 3}, {"N Like '-1*'", 1}, {"D Like '1*'", 3}, {"D Like '*.5'", 5}, {"N Like '#'", 2}};
+    for (const auto& c : nums)
+        EXPECT_EQ(db->Query(std::string("Select Count(*) From NUMS Where ") + c.where).GetLong(0), c.count)
+            << c.where;
     std::string plan = db->QueryPlan("Select Count(*) From SUBT Where KNO Like '1001-*'");
     EXPECT_NE(plan.find("USING COVERING INDEX"), std::string::npos) << plan;
     // A pattern built from another table's column: the code's descendants.
