@@ -21,6 +21,22 @@ namespace {
 
 Application* g_instance = nullptr;
 
+// The focused widget, or the nearest widget above it, that takes commands,
+// when it sits in the main window outside the document windows.
+CommandTarget* FocusTarget(MainFrame* main)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!main || !focus || focus->window() != main)
+        return nullptr;
+    for (QWidget* w = focus; w && w != main; w = w->parentWidget()) {
+        if (qobject_cast<View*>(w) || qobject_cast<ChildFrame*>(w))
+            return nullptr;
+        if (auto* target = dynamic_cast<CommandTarget*>(w))
+            return target;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // Watches focus changes and finished input, after which menu items and
@@ -112,6 +128,7 @@ std::vector<CommandTarget*> Application::CommandChain(CommandTarget* first) cons
             chain.push_back(target);
     };
     add(first);
+    add(FocusTarget(m_mainWindow.get()));
     ChildFrame* child = m_mainWindow ? m_mainWindow->ActiveChild() : nullptr;
     View* view = child ? child->ActiveView() : nullptr;
     Document* document = view ? view->GetDocument() : nullptr;

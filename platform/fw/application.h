@@ -41,8 +41,10 @@ public:
     PrinterSetup& Printer() { return m_printer; }
 
     // The road of a command: an optional first target (the owner of a
-    // context menu), the active view, its document, the document's template,
-    // the active document window, the main window, the application.
+    // context menu), the focused control of a bar of the main window when it
+    // takes commands (a list in a docked box), the active view, its document,
+    // the document's template, the active document window, the main window,
+    // the application.
     std::vector<CommandTarget*> CommandChain(CommandTarget* first = nullptr) const;
 
     // Fills the state from the first update handler on the road; without one

@@ -167,6 +167,15 @@ void PrinterSetup::SetLandscape(bool landscape)
 
 namespace vo::fw {
 
+FontMetricsDevice PrinterSetup::PrintMetrics() const
+{
+    if (!m_printer)
+        return FontMetricsDevice(kFileResolution, kFileResolution, QSize(4960, 7016), true);
+    const int dpi = m_printer->resolution();
+    const QRect paint = m_printer->pageLayout().paintRectPixels(dpi);
+    return FontMetricsDevice(dpi, dpi, paint.size(), true);
+}
+
 bool PrinterSetup::RunSetupDialog(QWidget* parent)
 {
     QPrinter* printer = EnsurePrinter();

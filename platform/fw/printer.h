@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/fw/metrics.h"
+
 #include <QString>
 
 #include <memory>
@@ -67,6 +69,10 @@ public:
     // Unprintable border on each side, tenths of a millimetre, of the last preparation.
     int MarginX() const { return m_marginX; }
     int MarginY() const { return m_marginY; }
+
+    // Measures for the kept printer (its resolution and printable area)
+    // without starting a job; a 600-dot A4 page when no printer is kept.
+    FontMetricsDevice PrintMetrics() const;
 
     // Nothing before a printer is kept.
     void SetLandscape(bool landscape);

@@ -4,7 +4,10 @@
 
 #include <memory>
 
+#include <QApplication>
+#include <QDockWidget>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -201,6 +204,40 @@ TEST_F(FrameworkTest, ContextMenuCommandsGoToTheirOwnerFirst)
     stamp->trigger();
     EXPECT_EQ(owner.runs, 1);
     EXPECT_EQ(doc->stamps, 1);
+}
+
+class FocusList : public QListWidget, public CommandTarget {
+public:
+    FocusList()
+    {
+        AddCommand(cmd::EditCopy, [this] { ++copies; });
+    }
+    int copies = 0;
+};
+
+TEST_F(FrameworkTest, AFocusedListInADockedBoxTakesItsCommandsFirst)
+{
+    auto* dock = new QDockWidget(QString::fromUtf8("文档模板目录"), app->MainWindow());
+    auto* list = new FocusList;
+    dock->setWidget(list);
+    app->MainWindow()->addDockWidget(Qt::LeftDockWidgetArea, dock);
+    dock->show();
+    TestDocument* doc = OpenNew();
+    Flush();
+    app->MainWindow()->activateWindow();
+    list->setFocus();
+    Flush();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_TRUE(app->ExecuteCommand(cmd::EditCopy));
+    EXPECT_EQ(list->copies, 1);
+    // What the list does not handle goes on to the document.
+    EXPECT_TRUE(app->ExecuteCommand(kCmdStamp));
+    EXPECT_EQ(doc->stamps, 1);
+    // With the focus back in the document window the list is out of the road.
+    ViewOf(doc)->setFocus();
+    Flush();
+    EXPECT_FALSE(app->ExecuteCommand(cmd::EditCopy));
+    EXPECT_EQ(list->copies, 1);
 }
 
 TEST_F(FrameworkTest, MainAcceleratorsAnswerWhenNoDocumentWindowIsActive)

@@ -292,6 +292,47 @@ TEST_F(FrameworkTest, AWindowDeletedOutrightTakesItsDocumentAlong)
     EXPECT_TRUE(tmpl->Documents().empty());
 }
 
+TEST_F(FrameworkTest, OnlyTheLastWindowOfADocumentAsksToSave)
+{
+    QPointer<TestDocument> doc = OpenNew();
+    Flush();
+    ChildFrame* first = ViewOf(doc)->Frame();
+    ChildFrame* second = tmpl->CreateNewFrame(doc, first);
+    ASSERT_NE(second, nullptr);
+    tmpl->InitialUpdateFrame(second, doc);
+    Flush();
+    EXPECT_EQ(doc->Views().size(), 2u);
+    EXPECT_EQ(doc->Frames().size(), 2u);
+    doc->SetModified();
+
+    MessageRecorder messages(msg::IdCancel);
+    second->SubWindow()->close();
+    Flush();
+    EXPECT_TRUE(messages.texts.empty());
+    ASSERT_FALSE(doc.isNull());
+    EXPECT_EQ(doc->Frames(), std::vector<ChildFrame*>{first});
+
+    first->SubWindow()->close();
+    Flush();
+    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_FALSE(doc.isNull());
+}
+
+TEST_F(FrameworkTest, WithoutAutoDeleteAClosedDocumentOutlivesItsWindows)
+{
+    QPointer<TestDocument> doc = OpenNew();
+    Flush();
+    doc->SetAutoDelete(false);
+    doc->OnCloseDocument();
+    Flush();
+    ASSERT_FALSE(doc.isNull());
+    EXPECT_TRUE(doc->Views().empty());
+    EXPECT_EQ(doc->Template(), nullptr);
+    EXPECT_TRUE(tmpl->Documents().empty());
+    EXPECT_TRUE(app->MainWindow()->Children().empty());
+    delete doc.data();
+}
+
 TEST_F(FrameworkTest, DockedBarsShowAndHideByTheirNumber)
 {
     auto* dock = new QDockWidget(QString::fromUtf8("信息框"), app->MainWindow());

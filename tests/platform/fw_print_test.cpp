@@ -210,6 +210,10 @@ TEST(PrinterSetupTest, PreparingPicksPaperPortraitMinimumMarginsAndResolution)
 
     setup.SetLandscape(true);
     EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+    const FontMetricsDevice metrics = setup.PrintMetrics();
+    EXPECT_TRUE(metrics.IsPrinting());
+    EXPECT_EQ(metrics.DpiX(), 600);
+    EXPECT_EQ(metrics.ClientSize(), QSize(printer->width(), printer->height()));
     const std::vector<PaperSize> papers = setup.Papers();
     ASSERT_FALSE(papers.empty());
     EXPECT_EQ(papers.front().code, 9);
