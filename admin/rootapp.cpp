@@ -3,6 +3,8 @@
 #include "admin/yearfile.h"
 #include "foundation/dbset.h"
 #include "platform/db/database.h"
+#include "platform/fw/application.h"
+#include "platform/fw/doctemplate.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -49,6 +51,16 @@ void CRootApp::RegisterModule(CVoDataType* module)
         return; // not created through AddModule: nobody would own it
     m_modules.push_back(std::move(*it));
     m_pending.erase(it);
+}
+
+vo::fw::DocTemplate* CRootApp::AddDocTemplate(std::unique_ptr<vo::fw::DocTemplate> docTemplate)
+{
+    if (!docTemplate)
+        return nullptr;
+    if (vo::fw::Application* fw = vo::fw::Application::Instance())
+        return fw->AddDocTemplate(std::move(docTemplate));
+    m_keptTemplates.push_back(std::move(docTemplate));
+    return m_keptTemplates.back().get();
 }
 
 CVoDataType* CRootApp::FindModuleType(int moduleNo) const

@@ -29,6 +29,9 @@ public:
     // Called by CVoDataType::Register; a descriptor is listed once.
     void RegisterModule(CVoDataType* module);
     const std::vector<std::unique_ptr<CVoDataType>>& Modules() const { return m_modules; }
+    // Registers a document template with the framework's application; while
+    // there is none (tests, tools) the root keeps it.
+    virtual vo::fw::DocTemplate* AddDocTemplate(std::unique_ptr<vo::fw::DocTemplate> docTemplate);
     CVoDataType* FindModuleType(int moduleNo) const;
     virtual CVoDataType* GetActiveModuleType() const { return nullptr; }
 
@@ -104,6 +107,7 @@ private:
     // Created descriptors that have not registered yet; they live as long as
     // the application all the same.
     std::vector<std::unique_ptr<CVoDataType>> m_pending;
+    std::vector<std::unique_ptr<vo::fw::DocTemplate>> m_keptTemplates;
     std::unique_ptr<CYearFile> m_yearFile;
     std::unique_ptr<vo::db::Database> m_settingsDb;
 };

@@ -3,6 +3,7 @@
 #include "admin/rootapp.h"
 
 #include "foundation/registrykey.h"
+#include "platform/fw/doctemplate.h"
 
 namespace {
 std::string TabLabelValue(int moduleNo)
@@ -30,6 +31,15 @@ void CVoDataType::Register()
 {
     if (CRootApp* app = GetRootApp())
         app->RegisterModule(this);
+}
+
+vo::fw::DocTemplate* CVoDataType::Register(std::unique_ptr<vo::fw::DocTemplate> firstTemplate)
+{
+    CRootApp* app = GetRootApp();
+    if (!app)
+        return nullptr;
+    app->RegisterModule(this);
+    return app->AddDocTemplate(std::move(firstTemplate));
 }
 
 void CVoDataType::ReadTabLabel()

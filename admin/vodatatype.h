@@ -8,6 +8,7 @@
 #include "foundation/strarray.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ class CFormulaVarTable;
 
 namespace vo::db {
 class Database;
+}
+namespace vo::fw {
+class DocTemplate;
 }
 
 // Receives progress texts during a long module operation (the year-end carry).
@@ -100,9 +104,11 @@ public:
     virtual void GetSetupOperations(std::vector<int>& /*indexes*/, CStrArray& /*names*/) {}
     virtual void GetLogOperationNames(std::vector<int>& /*indexes*/, CStrArray& /*names*/) {}
 
-    // Appends this descriptor to the application's module list; a module
-    // calls it once, from RegisterTemplates, when it registers its first
-    // document template.
+    // Appends this descriptor to the application's module list and registers
+    // the module's first document template with the application; a module
+    // calls it once, from RegisterTemplates. Returns the registered template.
+    vo::fw::DocTemplate* Register(std::unique_ptr<vo::fw::DocTemplate> firstTemplate);
+    // The same for a module without document templates.
     void Register();
 
     // Writes the tab label to the user's settings (the user renamed the tab).

@@ -1,6 +1,8 @@
 #include "admin/rootapp.h"
 #include "foundation/registrykey.h"
 #include "platform/db/database.h"
+#include "platform/fw/application.h"
+#include "platform/fw/doctemplate.h"
 #include "tests/common/testutil.h"
 
 #include <QCoreApplication>
@@ -260,4 +262,36 @@ TEST(ModuleRegistry, LoginPreparationLogViewAndListStatesGoToTheModulesInOrder)
     second.opensLog = false;
     third.opensLog = false;
     EXPECT_FALSE(a.app.OpenLogDocument());
+}
+
+namespace {
+class TemplateModule : public CVoDataType {
+public:
+    void RegisterTemplates() override
+    {
+        m_nSoft = 3;
+        auto first = std::make_unique<vo::fw::DocTemplate>(304, "CVobbDoc", "CVobbFrame", "CVobbView");
+        first->SetModuleNumber(3);
+        registered = Register(std::move(first));
+        CVoDataType::RegisterTemplates();
+    }
+    vo::fw::DocTemplate* registered = nullptr;
+};
+} // namespace
+
+TEST(ModuleRegistry, TheFirstTemplateIsRegisteredWithTheModule)
+{
+    {
+        CRootApp app;
+        auto* m = static_cast<TemplateModule*>(app.AddModule(std::make_unique<TemplateModule>()));
+        ASSERT_NE(m->registered, nullptr);
+        EXPECT_EQ(m->registered->ResourceId(), 304);
+        EXPECT_EQ(app.FindModuleType(3), m);
+    }
+    vo::fw::Application fw;
+    CRootApp app;
+    auto* m = static_cast<TemplateModule*>(app.AddModule(std::make_unique<TemplateModule>()));
+    ASSERT_EQ(fw.Templates().Count(), 1);
+    EXPECT_EQ(fw.Templates().At(0), m->registered);
+    EXPECT_EQ(fw.Templates().OfModule(3).size(), 1u);
 }
