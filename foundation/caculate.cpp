@@ -518,6 +518,13 @@ private:
 
     bool Level1()
     {
+        // Brackets nested deeper than any formula would exhaust the stack.
+        if (++m_nesting > kMaxBrackets)
+            return Fail(-1);
+        struct Leave {
+            int& n;
+            ~Leave() { --n; }
+        } leave{m_nesting};
         static constexpr std::pair<std::string_view, int> ops[] = {{"||", kOr}, {"&&", kAnd}};
         return BinaryLevel(ops, &Compiler::Level2);
     }
@@ -542,6 +549,8 @@ private:
         if (!Unary())
             return false;
         if (IsOp("^")) {
+            if (++m_powers > kMaxBrackets)
+                return Fail(-10);
             if (!Next() || !Power())
                 return false;
             Emit(Op::Binary, kPow);
@@ -630,6 +639,9 @@ private:
     int m_type = kTokNone;
     std::string_view m_tok;
     int m_depthNow = 0;
+    int m_nesting = 0;
+    int m_powers = 0;
+    static constexpr int kMaxBrackets = 500;
 };
 
 } // namespace
@@ -854,6 +866,7 @@ CCaculate::NestedLease::NestedLease(CCaculate& owner) : m_owner(owner)
         m_p = m_extra.get();
     }
     m_p->m_cache = owner.m_cache;
+    m_p->m_nDepth = owner.m_nDepth + 1;
     owner.CopySettingsTo(*m_p);
 }
 
@@ -894,6 +907,10 @@ bool CCaculate::Evaluate(std::string_view expression, std::string& result, int& 
     m_nOrder = 0;
     if (expression.empty())
         return true;
+    if (m_nDepth > kMaxNesting) {
+        m_nError = -1; // calls nested beyond any real formula
+        return false;
+    }
     if (!m_cache)
         m_cache = std::make_shared<calc_detail::ProgramCache>();
     std::shared_ptr<const Program> prog;

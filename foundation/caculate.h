@@ -114,6 +114,12 @@ public:
     int m_nOrder = 0;
 
 protected:
+    // How many evaluators made this one (0 for the owner's): nesting is
+    // bounded so that a variable defined through itself fails instead of
+    // exhausting the stack.
+    int NestingDepth() const { return m_nDepth; }
+    static constexpr int kMaxNesting = 200;
+
     // A nested evaluator, reused between the calls of this object; a lease
     // hands it back when it goes out of scope.
     class NestedLease {
@@ -149,4 +155,5 @@ private:
     bool m_nestedBusy = false;
     bool m_running = false;
     int m_nErrorPos = 0;
+    int m_nDepth = 0;
 };

@@ -179,7 +179,8 @@ void CCaculateChild::CopyError(const CCaculate& other)
 bool CCaculateChild::GetVariable(const std::string& name, std::string& result, int& type)
 {
     const CFormulaVar* var = VarTable().Find(name);
-    if (!var)
+    // A variable reached again and again is defined through itself.
+    if (!var || NestingDepth() >= kMaxNesting / 2)
         return CCaculate::GetVariable(name, result, type);
     // A variable's expression may carry comments.
     if (!EvaluateNested(var->m_strExpression, result, type, true))

@@ -153,6 +153,34 @@ TEST(CalcEvaluate, EachErrorCodeHasItsFixedText)
     EXPECT_EQ(msg, "");
 }
 
+TEST(CalcEvaluate, NestingBeyondAnyRealFormulaFailsInsteadOfCrashing)
+{
+    CCaculate calc;
+    const std::string deep = std::string(100000, '(') + "1" + std::string(100000, ')');
+    const std::string calls = [] {
+        std::string s;
+        for (int i = 0; i < 1000; ++i)
+            s += "abs(";
+        return s + "1" + std::string(1000, ')');
+    }();
+    const std::string powers = [] {
+        std::string s = "1";
+        for (int i = 0; i < 100000; ++i)
+            s += "^1";
+        return s;
+    }();
+    std::string text;
+    int type = 0;
+    EXPECT_FALSE(calc.Evaluate(deep, text, type));
+    EXPECT_EQ(calc.m_nError, -1);
+    EXPECT_FALSE(calc.Evaluate(calls, text, type));
+    EXPECT_EQ(calc.m_nError, -1);
+    EXPECT_FALSE(calc.Evaluate(powers, text, type));
+    EXPECT_EQ(calc.m_nError, -10);
+    ASSERT_TRUE(calc.Evaluate("((((((((((1+1))))))))))*abs(abs(abs(-2)))", text, type));
+    EXPECT_EQ(text, "4");
+}
+
 TEST(CalcEvaluate, EvaluateNumberNeedsANumber)
 {
     CCaculate calc;

@@ -90,6 +90,9 @@ TEST(CalcChild, VariablesEvaluateTheirExpressionsWithTheDeclaredType)
     AddVar(calc, "#wrong", "\"x\"", CFormulaVar::kNumber);
     AddVar(calc, "#loop", "#loop2", CFormulaVar::kAuto);
     AddVar(calc, "#auto", "\"any\"", CFormulaVar::kAuto);
+    AddVar(calc, "#self", "#self+1", CFormulaVar::kAuto);
+    AddVar(calc, "#ping", "abs(#pong)", CFormulaVar::kAuto);
+    AddVar(calc, "#pong", "#ping", CFormulaVar::kAuto);
     CheckAll(calc, {
                        {"#a*2", "12", N},
                        {"#a-1", "5", N},
@@ -102,6 +105,8 @@ TEST(CalcChild, VariablesEvaluateTheirExpressionsWithTheDeclaredType)
                        {"#wrong", nullptr, -14},
                        {"#missing", nullptr, -6},
                        {"#loop", nullptr, -6},
+                       {"#self", nullptr, -6},
+                       {"#ping", nullptr, -6},
                        {"round(#missing, 2)", nullptr, -6},
                    });
 }
