@@ -141,6 +141,13 @@ TEST_F(FrameworkTest, ToolBarButtonsFollowUpdateHandlersAfterSelectionChanges)
     // A disabled button cannot be triggered into the handler either.
     button->trigger();
     EXPECT_EQ(doc->stamps, 0);
+
+    // Finished input brings the buttons up to date as well.
+    doc->allowStamp = true;
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(view, &release);
+    Flush();
+    EXPECT_TRUE(button->isEnabled());
 }
 
 TEST_F(FrameworkTest, UpdateHandlerOfALaterTargetStillDecides)
