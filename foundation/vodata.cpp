@@ -620,7 +620,8 @@ bool CVoData::DeleteRecord(Database* db, bool showMessages)
     }
     vo::db::Transaction tx(*db);
     if (answer == 1) {
-        DeleteRows(vo::db::kDenyWrite, 1, db);
+        // An empty code would select every row as its subtree.
+        DeleteRows(vo::db::kDenyWrite, GetCode().empty() ? 0 : 1, db);
         tx.Commit();
         return true;
     }
@@ -769,7 +770,15 @@ bool CVoData::PasteSubtree(Database* target, const std::string& sourcePath, cons
     std::error_code ec;
     if (sourcePath == target->Path() || std::filesystem::equivalent(sourcePath, target->Path(), ec))
         return PasteSubtree(target, target, sourceRow, showMessages, notPasted);
-    std::unique_ptr<Database> source = Database::Open(sourcePath, vo::db::OpenMode::ReadOnly);
+    std::unique_ptr<Database> source;
+    try {
+        source = Database::Open(sourcePath, vo::db::OpenMode::ReadOnly);
+    } catch (const vo::db::DbError&) {
+        if (notPasted != nullptr)
+            *notPasted = 0;
+        Say(true, "源对象“" + WorkingCopy(sourceRow)->GetCode() + "”已不存在，不能粘贴！");
+        return false;
+    }
     return PasteSubtree(target, source.get(), sourceRow, showMessages, notPasted);
 }
 

@@ -270,11 +270,15 @@ TEST_F(VoDataTest, InsertRefusesDuplicatesAndRowsTheColumnsRefuse)
         {{"1001-01", "x"}, 0, "账户代码 ：“1001-01”不合适！"},
         {{"1003", "x'y"}, 0, "账户名称 ：“x'y”不合适！"},
         {{"1003", "x"}, 14, "级次 ：“14.00”不合适！"},
+        {{"1003", "x"}, -1, "余额 ：“12345678901234.50”不合适！"},
     };
     for (const auto& c : cases) {
         messages.clear();
         CTestSubt row = c.row;
-        row.m_Longs[0] = c.level;
+        if (c.level >= 0)
+            row.m_Longs[0] = c.level;
+        else
+            row.m_Doubles[0] = 12345678901234.5;
         EXPECT_FALSE(row.InsertRecord(db.get(), true)) << c.message;
         EXPECT_EQ(messages, Strings{c.message});
     }
@@ -325,6 +329,8 @@ TEST_F(VoDataTest, DeletionRemovesOrMergesOrRefuses)
         // Referenced top-level code: there is no parent to merge into.
         {"1001", true, false, {}, {}, {"“1001”已被引用，不能删除！"}},
         {"1005-1", true, false, {}, {}, {"“1005-1”已不存在！"}},
+        // A row object without a code deletes no subtree, least of all the whole table.
+        {"", false, true, {}, {}, {}},
     };
     for (const auto& c : cases) {
         db->Execute("Delete From Subt");
@@ -339,8 +345,9 @@ TEST_F(VoDataTest, DeletionRemovesOrMergesOrRefuses)
         messages.clear();
         CTestSubt row(c.code, "");
         EXPECT_EQ(row.DeleteRecord(db.get(), true), c.deleted) << c.code;
-        EXPECT_EQ(Codes(), c.deleted ? c.codes : before) << c.code;
-        EXPECT_EQ(Refs(), c.deleted ? c.refs : refsBefore) << c.code;
+        const bool changed = c.deleted && *c.code != 0;
+        EXPECT_EQ(Codes(), changed ? c.codes : before) << c.code;
+        EXPECT_EQ(Refs(), changed ? c.refs : refsBefore) << c.code;
         EXPECT_EQ(messages, c.messages) << c.code;
     }
 }
@@ -522,16 +529,18 @@ TEST_F(VoDataTest, PastingFromAnotherFileSaysWhatWasNotPasted)
         const char* sourceCode;
         bool show;
         Strings messages;
+        const char* file = "2008.ykd";
     } refusals[] = {
         {"1005", "1001", true, {"目标对象“1005”已存在，不能覆盖！"}},
         {"1005", "1001", false, {}},
         {"1006", "1007", false, {"源对象“1007”已不存在，不能粘贴！"}},
+        {"1006", "1001", false, {"源对象“1001”已不存在，不能粘贴！"}, "gone.ykd"},
     };
     const Strings before = Codes(target.get());
     for (const auto& c : refusals) {
         messages.clear();
         CTestSubt t(c.targetCode, "");
-        EXPECT_FALSE(t.PasteSubtree(target.get(), dir.file("2008.ykd"), CTestSubt(c.sourceCode, ""), c.show));
+        EXPECT_FALSE(t.PasteSubtree(target.get(), dir.file(c.file), CTestSubt(c.sourceCode, ""), c.show));
         EXPECT_EQ(messages, c.messages) << c.targetCode;
     }
     EXPECT_EQ(Codes(target.get()), before);
