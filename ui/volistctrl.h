@@ -63,7 +63,7 @@ public:
     int GetFirstSelectedItem() const;
 
     // Runs a list command; false when the list has no such command.
-    bool OnCommand(int nId);
+    virtual bool OnCommand(int nId);
 
     // Menus and bars of a frame reach the list's commands through these.
     bool UpdateCommand(vo::fw::CommandState& state) override;
