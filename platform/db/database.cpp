@@ -67,7 +67,9 @@ struct Database::Impl {
     int depth = 0;
     long long affected = 0;
     std::unordered_map<std::string, Translation> translations[2];
+    // Prepared statements not in use, by their SQL text, for the next run of the same text.
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>> freeStatements;
+    std::size_t idleStatements = 0;
 
     ~Impl() { CloseHandle(); }
 
@@ -77,6 +79,7 @@ struct Database::Impl {
             for (auto* s : list)
                 sqlite3_finalize(s);
         freeStatements.clear();
+        idleStatements = 0;
         if (db) {
             sqlite3_close_v2(db);
             db = nullptr;
@@ -120,12 +123,27 @@ struct Database::Impl {
         return cache.emplace(std::move(key), TranslateJet(jet, skipRefused)).first->second;
     }
 
+    // The statement text to run: with the ranges before Likes on bound
+    // patterns when every such pattern allows one.
+    static const std::string& ChooseSql(const Translation& t, std::span<const Value> params)
+    {
+        for (int n : t.likeParams) {
+            if (n > static_cast<int>(params.size()))
+                return t.sql;
+            auto p = std::get_if<std::string>(&params[n - 1]);
+            if (!p || !LikeRangePrefix(*p))
+                return t.sql;
+        }
+        return t.likeParams.empty() ? t.sql : t.rangedSql;
+    }
+
     sqlite3_stmt* Acquire(std::string_view jet, const std::string& sql)
     {
         auto it = freeStatements.find(sql);
         if (it != freeStatements.end() && !it->second.empty()) {
             sqlite3_stmt* s = it->second.back();
             it->second.pop_back();
+            --idleStatements;
             return s;
         }
         sqlite3_stmt* s = nullptr;
@@ -142,16 +160,15 @@ struct Database::Impl {
     {
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
-        std::size_t total = 0;
-        for (auto& [k, v] : freeStatements)
-            total += v.size();
-        if (total >= kCacheLimit) {
+        if (idleStatements >= kCacheLimit) {
             for (auto& [k, v] : freeStatements)
                 for (auto* f : v)
                     sqlite3_finalize(f);
             freeStatements.clear();
+            idleStatements = 0;
         }
         freeStatements[sql].push_back(s);
+        ++idleStatements;
     }
 
     void Bind(std::string_view jet, const std::string& sql, sqlite3_stmt* s, std::span<const Value> params)
@@ -321,11 +338,11 @@ std::string Database::Translate(std::string_view jetSql, int options)
     return m_impl->Translate(jetSql, (options & kFailOnError) == 0).sql;
 }
 
-std::string Database::QueryPlan(std::string_view jetSql)
+std::string Database::QueryPlan(std::string_view jetSql, std::span<const Value> params)
 {
     Impl& d = *m_impl;
     d.Require();
-    std::string sql = "EXPLAIN QUERY PLAN " + d.Translate(jetSql, false).sql;
+    std::string sql = "EXPLAIN QUERY PLAN " + Impl::ChooseSql(d.Translate(jetSql, false), params);
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(d.db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
         d.Fail(jetSql, sql, sqlite3_errcode(d.db));
@@ -346,7 +363,7 @@ long long Database::Execute(std::string_view jetSql, int options, std::span<cons
     const Translation& t = d.Translate(jetSql, skipRefused);
     if (d.readOnly && t.kind != StatementKind::Select)
         throw DbError("The database is open read-only.", std::string(jetSql), t.sql, SQLITE_READONLY);
-    std::string sql = t.sql;
+    const std::string& sql = Impl::ChooseSql(t, params);
     sqlite3_stmt* s = d.Acquire(jetSql, sql);
     d.Bind(jetSql, sql, s, params);
     int rc;
@@ -377,7 +394,7 @@ Recordset Database::Query(std::string_view jetSql, std::span<const Value> params
     const Translation& t = d.Translate(jetSql, false);
     if (t.kind != StatementKind::Select)
         throw DbError("Only a SELECT statement returns rows.", std::string(jetSql), t.sql);
-    std::string sql = t.sql;
+    const std::string& sql = Impl::ChooseSql(t, params);
     sqlite3_stmt* s = d.Acquire(jetSql, sql);
     d.Bind(jetSql, sql, s, params);
     int n = sqlite3_column_count(s);

@@ -110,7 +110,7 @@ public:
     std::string Translate(std::string_view jetSql, int options = kFailOnError);
     // The engine's query plan of a statement, one step a line (to check that
     // an index serves).
-    std::string QueryPlan(std::string_view jetSql);
+    std::string QueryPlan(std::string_view jetSql, std::span<const Value> params = {});
 
     struct Impl;
 

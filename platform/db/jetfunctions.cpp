@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -252,6 +253,20 @@ void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     std::string buf;
     sqlite3_result_int(ctx, MatchPattern(*compiled, Decode(ArgText(argv[0], buf))) ? 1 : 0);
+}
+
+// The bounds of the range before a Like whose pattern is bound at run time;
+// the statement runs with them only when LikeRangePrefix accepts the pattern.
+void FnLikeLow(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::string buf;
+    ResultText(ctx, LikeRangePrefix(ArgText(argv[0], buf)).value_or(""));
+}
+
+void FnLikeHigh(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::string buf;
+    ResultText(ctx, LikeRangePrefix(ArgText(argv[0], buf)).value_or("") + kLikeRangeEnd);
 }
 
 void FnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -582,6 +597,15 @@ bool JetLike(std::string_view text, std::string_view pattern)
     return MatchPattern(CompilePattern(pattern), Decode(text));
 }
 
+std::optional<std::string> LikeRangePrefix(std::string_view pattern)
+{
+    std::string_view prefix = pattern.substr(0, std::min(pattern.find_first_of("*?#["), pattern.size()));
+    std::size_t first = prefix.find_first_not_of(' ');
+    if (prefix.empty() || (first != std::string_view::npos && prefix[first] == '-'))
+        return std::nullopt;
+    return std::string(prefix);
+}
+
 double JetVal(std::string_view text)
 {
     std::string clean;
@@ -695,16 +719,38 @@ void RegisterJetFunctions(sqlite3* db)
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
     };
     static const Fn fns[] = {
-        {"jet_gbklen", 1, FnGbkLen}, {"jet_like", 2, FnLike},       {"jet_add", 2, FnAdd},
-        {"jet_val", 1, FnVal},       {"jet_str", 1, FnStr},         {"jet_mid", 2, FnMid},
-        {"jet_mid", 3, FnMid},       {"jet_left", 2, FnLeft},       {"jet_right", 2, FnRight},
-        {"jet_len", 1, FnLen},       {"jet_instr", 2, FnInStr},     {"jet_instr", 3, FnInStr},
-        {"jet_instr", 4, FnInStr},   {"jet_strcomp", 2, FnStrComp}, {"jet_strcomp", 3, FnStrComp},
-        {"jet_int", 1, FnInt},       {"jet_fix", 1, FnFix},         {"jet_sgn", 1, FnSgn},
-        {"jet_pow", 2, FnPow},       {"jet_sqr", 1, FnSqr},         {"jet_cstr", 1, FnCStr},
-        {"jet_clng", 1, FnCLng},     {"jet_cdbl", 1, FnCDbl},       {"jet_round", 1, FnRound},
-        {"jet_round", 2, FnRound},   {"jet_space", 1, FnSpace},     {"jet_asc", 1, FnAsc},
-        {"jet_chr", 1, FnChr},       {"jet_format", 1, FnFormat},   {"jet_format", 2, FnFormat},
+        {"jet_gbklen", 1, FnGbkLen},
+        {"jet_like", 2, FnLike},
+        {"jet_add", 2, FnAdd},
+        {"jet_like_low", 1, FnLikeLow},
+        {"jet_like_high", 1, FnLikeHigh},
+        {"jet_val", 1, FnVal},
+        {"jet_str", 1, FnStr},
+        {"jet_mid", 2, FnMid},
+        {"jet_mid", 3, FnMid},
+        {"jet_left", 2, FnLeft},
+        {"jet_right", 2, FnRight},
+        {"jet_len", 1, FnLen},
+        {"jet_instr", 2, FnInStr},
+        {"jet_instr", 3, FnInStr},
+        {"jet_instr", 4, FnInStr},
+        {"jet_strcomp", 2, FnStrComp},
+        {"jet_strcomp", 3, FnStrComp},
+        {"jet_int", 1, FnInt},
+        {"jet_fix", 1, FnFix},
+        {"jet_sgn", 1, FnSgn},
+        {"jet_pow", 2, FnPow},
+        {"jet_sqr", 1, FnSqr},
+        {"jet_cstr", 1, FnCStr},
+        {"jet_clng", 1, FnCLng},
+        {"jet_cdbl", 1, FnCDbl},
+        {"jet_round", 1, FnRound},
+        {"jet_round", 2, FnRound},
+        {"jet_space", 1, FnSpace},
+        {"jet_asc", 1, FnAsc},
+        {"jet_chr", 1, FnChr},
+        {"jet_format", 1, FnFormat},
+        {"jet_format", 2, FnFormat},
     };
     for (const auto& f : fns)
         sqlite3_create_function_v2(db, f.name, f.args, pure, nullptr, f.fn, nullptr, nullptr, nullptr);

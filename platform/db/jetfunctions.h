@@ -3,6 +3,7 @@
 // The text rules and functions of the original engine, registered on every
 // connection, and their plain C++ forms.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ int JetCompare(std::string_view a, std::string_view b);
 // Like with the original's patterns: * any run, ? one character, # one
 // digit, [abc], [a-z] and [!abc] classes; ASCII case ignored.
 bool JetLike(std::string_view text, std::string_view pattern);
+
+// The text before the first wildcard of a Like pattern when a range of that
+// prefix can stand before the pattern test (so that an index serves): not
+// empty, and not a negative number, which would bound a number column the
+// wrong way. The range ends below the prefix followed by kLikeRangeEnd.
+std::optional<std::string> LikeRangePrefix(std::string_view pattern);
+inline constexpr const char* kLikeRangeEnd = "\xF4\x8F\xBF\xBF"; // U+10FFFF sorts above every character
 
 // Val: the leading number after white space, blanks inside ignored, 0 when none.
 double JetVal(std::string_view text);

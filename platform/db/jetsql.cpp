@@ -1,5 +1,6 @@
 #include "platform/db/jetsql.h"
 
+#include "platform/db/jetfunctions.h"
 #include "platform/db/value.h"
 
 #include <array>
@@ -125,6 +126,8 @@ std::vector<Token> Tokenize(std::string_view sql)
             }
             i += width ? width : t.text.size();
         }
+        if (t.text.find_first_of("\x01\x02") != std::string::npos)
+            SyntaxError(sql, "control character in the statement");
         out.push_back(std::move(t));
     }
     Token end;
@@ -188,7 +191,13 @@ struct Expr {
     bool isColumn = false;
     bool isStringLiteral = false;
     std::string literal;
+    int param = 0; // number of the parameter this expression is
 };
+
+// Marks the range part of a Like on a bound pattern: kept in the ranged
+// statement, dropped from the plain one.
+constexpr char kRangeBegin = '\x01';
+constexpr char kRangeEnd = '\x02';
 
 // ---------------------------------------------------------------- parser
 
@@ -243,6 +252,21 @@ public:
             out.sql = AlterTable();
         } else {
             Fail("unknown statement " + Peek().text);
+        }
+        if (!m_likeParams.empty()) {
+            out.likeParams = m_likeParams;
+            std::string plain;
+            bool inRange = false;
+            for (char c : out.sql) {
+                if (c == kRangeBegin || c == kRangeEnd) {
+                    inRange = c == kRangeBegin;
+                    continue;
+                }
+                out.rangedSql += c;
+                if (!inRange)
+                    plain += c;
+            }
+            out.sql = std::move(plain);
         }
         if (IsOp(";"))
             Next();
@@ -448,17 +472,16 @@ private:
     Expr Like(const Expr& a, const Expr& p, bool negate)
     {
         std::string test = "jet_like(" + a.sql + ", " + p.sql + ")";
-        if (p.isStringLiteral && a.isColumn && p.literal.size() > 1 && p.literal.back() == '*' &&
-            p.literal.find_first_of("*?#[") == p.literal.size() - 1) {
-            // A literal prefix: a range on the column lets its index serve,
-            // and the pattern test keeps the exact meaning.
-            std::string prefix = p.literal.substr(0, p.literal.size() - 1);
-            // A negative number as prefix would bound a number column the wrong way.
-            std::size_t first = prefix.find_first_not_of(' ');
-            if (first != std::string::npos && prefix[first] == '-')
-                return Expr{negate ? "(NOT " + test + ")" : test, Type::Number};
-            test = "(" + a.sql + " >= " + QuoteString(prefix) + " AND " + a.sql + " < " +
-                   QuoteString(prefix + "\xF4\x8F\xBF\xBF") + " AND " + test + ")";
+        // A range on the column lets its index serve; the pattern test keeps
+        // the exact meaning.
+        if (a.isColumn && p.isStringLiteral) {
+            if (auto prefix = LikeRangePrefix(p.literal))
+                test = "(" + a.sql + " >= " + QuoteString(*prefix) + " AND " + a.sql + " < " +
+                       QuoteString(*prefix + kLikeRangeEnd) + " AND " + test + ")";
+        } else if (a.isColumn && p.param > 0) {
+            m_likeParams.push_back(p.param);
+            test = "(" + std::string(1, kRangeBegin) + a.sql + " >= jet_like_low(" + p.sql + ") AND " +
+                   a.sql + " < jet_like_high(" + p.sql + ") AND " + std::string(1, kRangeEnd) + test + ")";
         }
         if (negate)
             test = "(NOT " + test + ")";
@@ -495,9 +518,12 @@ private:
             e.literal = t.text;
             return e;
         }
-        case Tok::Param:
+        case Tok::Param: {
             Next();
-            return Expr{"?", Type::Unknown};
+            Expr e{"?" + std::to_string(++m_params), Type::Unknown};
+            e.param = m_params;
+            return e;
+        }
         case Tok::Op:
             if (t.text == "(") {
                 Next();
@@ -1047,6 +1073,8 @@ private:
     std::vector<Token> m_t;
     std::size_t m_i = 0;
     bool m_skip;
+    int m_params = 0;
+    std::vector<int> m_likeParams;
 };
 
 } // namespace

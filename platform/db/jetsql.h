@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vo::db {
 
@@ -22,6 +23,12 @@ enum class StatementKind {
 struct Translation {
     std::string sql;
     StatementKind kind = StatementKind::Select;
+    // When a Like takes its pattern from a parameter: the numbers (1-based)
+    // of those parameters, and the statement with index-serving ranges before
+    // the pattern tests, to run when every such pattern has a usable prefix
+    // (LikeRangePrefix).
+    std::vector<int> likeParams;
+    std::string rangedSql;
 };
 
 // The collation given to every text column and to text comparisons.

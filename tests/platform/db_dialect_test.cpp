@@ -300,17 +300,23 @@ TEST_F(DbDialect, SubtreeLikeMatchesExactlyAndUsesTheIndex)
         db->Execute("Insert Into SUBT(KNO,NA,CLAS) Values(?,'n',1)", 128, std::vector<Value>{std::string(k)});
     struct LikeCount {
         const char* where;
+        const char* pattern; // bound to the ? of the condition
         long long count;
     } cases[] = {
-        {"KNO Like '1001-*'", 4},   {"KNO='1001' Or KNO Like '1001-*'", 5},
-        {"KNO Like 'ab-*'", 2},     {"KNO Not Like '1001-*'", 5},
-        {"KNO Like '1001-*-*'", 1}, {"KNO Like '1001*'", 6},
-        {"KNO Like ?", 4},          {"KNO Like '100_-*'", 0},
+        {"KNO Like '1001-*'", nullptr, 4},   {"KNO='1001' Or KNO Like '1001-*'", nullptr, 5},
+        {"KNO Like 'ab-*'", nullptr, 2},     {"KNO Not Like '1001-*'", nullptr, 5},
+        {"KNO Like '1001-*-*'", nullptr, 1}, {"KNO Like '1001-??'", nullptr, 2},
+        {"KNO Like '1001*'", nullptr, 6},    {"KNO Like '100_-*'", nullptr, 0},
+        {"KNO Like ?", "1001-*", 4},         {"KNO Like ?", "AB-*", 2},
+        {"KNO Like ?", "*-01", 2},           {"KNO Like ?", "1001", 1},
+        {"KNO Not Like ?", "1001-*", 5},     {"KNO=? Or KNO Like ?", "1001-*", 5},
     };
     for (const auto& c : cases) {
         std::vector<Value> p;
-        if (std::string(c.where).find('?') != std::string::npos)
-            p.emplace_back(std::string("1001-*"));
+        if (std::string(c.where).find("=?") != std::string::npos)
+            p.emplace_back(std::string("1001"));
+        if (c.pattern)
+            p.emplace_back(std::string(c.pattern));
         EXPECT_EQ(db->Query(std::string("Select Count(*) From SUBT Where ") + c.where, p).GetLong(0), c.count)
             << c.where;
     }
@@ -320,13 +326,24 @@ TEST_F(DbDialect, SubtreeLikeMatchesExactlyAndUsesTheIndex)
         db->Execute(std::string("Insert Into NUMS(N,D) Values(") + v + "," + v + ".5)");
     struct NumCase {
         const char* where;
+        const char* pattern; // bound to the ? of the condition
         long long count;
     } nums[] = {
-        {"N Like '1*'", 3}, {"N Like '-1*'", 1}, {"D Like '1*'", 3}, {"D Like '*.5'", 5}, {"N Like '#'", 2}};
-    for (const auto& c : nums)
-        EXPECT_EQ(db->Query(std::string("Select Count(*) From NUMS Where ") + c.where).GetLong(0), c.count)
-            << c.where;
+        {"N Like '1*'", nullptr, 3},  {"N Like '-1*'", nullptr, 1}, {"D Like '1*'", nullptr, 3},
+        {"D Like '*.5'", nullptr, 5}, {"N Like '#'", nullptr, 2},   {"N Like ?", "1*", 3},
+        {"N Like ?", "-1*", 1},       {"N Like ?", "*5", 2},        {"N Not Like ?", "1*", 2},
+    };
+    for (const auto& c : nums) {
+        std::vector<Value> p;
+        if (c.pattern)
+            p.emplace_back(std::string(c.pattern));
+        EXPECT_EQ(db->Query(std::string("Select Count(*) From NUMS Where ") + c.where, p).GetLong(0), c.count)
+            << c.where << " " << (c.pattern ? c.pattern : "");
+    }
     std::string plan = db->QueryPlan("Select Count(*) From SUBT Where KNO Like '1001-*'");
+    EXPECT_NE(plan.find("USING COVERING INDEX"), std::string::npos) << plan;
+    std::vector<Value> bound{std::string("1001-*")};
+    plan = db->QueryPlan("Select Count(*) From SUBT Where KNO Like ?", bound);
     EXPECT_NE(plan.find("USING COVERING INDEX"), std::string::npos) << plan;
     // A pattern built from another table's column: the code's descendants.
     db->Execute("CREATE TABLE P0(KNO CHAR(25),MY DOUBLE)");
