@@ -1,12 +1,14 @@
 #include "ui/vareditdlg.h"
 #include "ui/variabletabledlg.h"
 
+#include "common/testutil.h"
 #include "foundation/clipboard.h"
 #include "ui/commands.h"
 #include "ui/maskedit.h"
 #include "uitest.h"
 
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -253,6 +255,39 @@ TEST(VariableTableDlg, TheContextMenuOffersDefaultsInPlaceOfCut)
     EXPECT_EQ(texts[at + 1], QStringLiteral("-"));
     EXPECT_EQ(texts[at + 2], QStringLiteral("复制(&C)\tCtrl+C"));
     EXPECT_FALSE(texts.contains(QStringLiteral("剪切(&T)\tCtrl+X")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(VarEditDlg, ABackgroundPictureIsStretchedUnderTheControls)
+{
+    vo::test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path().string());
+    QImage picture(64, 48, QImage::Format_RGB32);
+    {
+        QPainter p(&picture);
+        QLinearGradient gradient(0, 0, 64, 48);
+        gradient.setColorAt(0, QColor(0xB0, 0xD8, 0xF0));
+        gradient.setColorAt(1, QColor(0xF8, 0xE8, 0xB0));
+        p.fillRect(picture.rect(), gradient);
+    }
+    ASSERT_TRUE(picture.save(folder + "/vorn_Dlg822.bmp", "BMP"));
+    CVoDlg::SetPictureLocations(QStringLiteral("vorn"), folder, QString());
+
+    CFormulaVarTable table = SampleTable();
+    CVarEditDlg dlg(QStringLiteral("修改变量"), table.GetAt(0), &table, true);
+    dlg.resize(420, 260);
+    ShowActive(&dlg);
+    CVoDlg::SetPictureLocations(QStringLiteral("vorn"), QString(), QString());
+    ASSERT_TRUE(dlg.GetBackground().IsPresent());
+    const QImage shot = dlg.grab().toImage();
+    if (const QByteArray path = qgetenv("VORN_UI_SHOT"); !path.isEmpty())
+        shot.save(QString::fromLocal8Bit(path));
+    // The corners show the picture's corners, stretched over the whole dialog.
+    EXPECT_EQ(shot.pixelColor(0, 0), picture.pixelColor(0, 0));
+    EXPECT_EQ(shot.pixelColor(dlg.width() - 1, dlg.height() - 1), picture.pixelColor(63, 47));
 }
 
 } // namespace
