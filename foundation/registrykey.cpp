@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace {
 
@@ -33,6 +34,14 @@ std::string Join(const std::string& key, std::string_view sub)
     if (key.empty())
         return s;
     return s.empty() ? key : key + "/" + s;
+}
+
+// A value edited by hand as an unquoted list reads back as one text.
+std::string ValueText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", ")).toStdString();
+    return v.toString().toStdString();
 }
 
 QSettings OpenFile()
@@ -106,7 +115,7 @@ long CRegistryKey::QueryString(std::string& out, std::string_view valueName) con
     const QString key = QString::fromStdString(Join(m_path, valueName));
     if (!s.contains(key))
         return kRegistryNotFound;
-    out = s.value(key).toString().toStdString();
+    out = ValueText(s.value(key));
     return kRegistryOk;
 }
 
@@ -147,7 +156,7 @@ long CRegistryKey::EnumValues(CStrArray& values, CStrArray& names, std::string_v
         return kRegistryNotFound;
     s.beginGroup(QString::fromStdString(path));
     for (const QString& name : s.childKeys()) {
-        values.push_back(s.value(name).toString().toStdString());
+        values.push_back(ValueText(s.value(name)));
         names.push_back(name.toStdString());
     }
     s.endGroup();

@@ -3,6 +3,7 @@
 #include "foundation/registrykey.h"
 
 #include "common/testutil.h"
+#include "help_env.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,29 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets an environment variable for one test and restores it afterwards.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old, m_had = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvGuard()
-    {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
 
 void Touch(const fs::path& p)
 {
@@ -304,8 +282,8 @@ TEST(CHelper, DataRootAndRealFileSystems)
 {
     vo::test::TempDir dir;
     {
-        const EnvGuard config("XDG_CONFIG_HOME", (dir.path() / "config").string());
-        const EnvGuard home("HOME", (dir.path() / "home").string());
+        const vo::test::EnvGuard config("XDG_CONFIG_HOME", (dir.path() / "config").string());
+        const vo::test::EnvGuard home("HOME", (dir.path() / "home").string());
         const CHelper h;
         EXPECT_EQ(h.GetDataRoot(), (dir.path() / "home").string() + "/岚衡数据/");
         ASSERT_EQ(WriteRegistryString("Software\\VoFiles\\Vorn", "DataRoot", "/srv/账套"), kRegistryOk);

@@ -1,9 +1,10 @@
 #include "foundation/registrykey.h"
 
 #include "common/testutil.h"
+#include "help_env.h"
 
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,22 +12,8 @@ namespace {
 // Points the settings file into a private folder for the test.
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            m_old = old, m_hadOld = true;
-        setenv("XDG_CONFIG_HOME", m_dir.path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (m_hadOld)
-            setenv("XDG_CONFIG_HOME", m_old.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-    }
     vo::test::TempDir m_dir;
-    std::string m_old;
-    bool m_hadOld = false;
+    vo::test::EnvGuard m_config{"XDG_CONFIG_HOME", m_dir.path().string()};
 };
 
 TEST_F(RegistryTest, ValuesWrittenUnderAKeyAreReadBackFromTheUsersSettingsFile)
@@ -71,6 +58,13 @@ TEST_F(RegistryTest, MissingKeysDoNotOpenAndAreNotCreatedByOpening)
     EXPECT_EQ(k.Open(RegistryRoot::CurrentUser, "Software\\VoFiles\\B"), kRegistryNotFound);
     EXPECT_EQ(k.QueryString(text, "v"), kRegistryOk);
     EXPECT_EQ(text, "1");
+}
+
+TEST_F(RegistryTest, ValuesEditedByHandAreReadAsTheyStand)
+{
+    std::filesystem::create_directories(m_dir.path());
+    std::ofstream(m_dir.path() / "vorn.ini") << "[Software]\nVoFiles\\Vorn\\DataRoot=/srv/a, b\n";
+    EXPECT_EQ(ReadRegistryString("Software\\VoFiles\\Vorn", "DataRoot"), "/srv/a, b");
 }
 
 TEST_F(RegistryTest, EnumValuesListsEveryValueOfASubKey)
