@@ -27,6 +27,12 @@ inline constexpr int HelpFinder = 57667;
 inline constexpr int ContextHelp = 57669;
 inline constexpr int Help = 57670;
 inline constexpr int DefaultHelp = 57671;
+// The window menu of the main window.
+inline constexpr int WindowNew = 57648;
+inline constexpr int WindowArrange = 57649;
+inline constexpr int WindowCascade = 57650;
+inline constexpr int WindowTileHorizontal = 57651;
+inline constexpr int WindowTileVertical = 57652;
 // The bars of a document frame; the main frame's bars use their own numbers.
 inline constexpr int FrameToolBar = 59392;
 inline constexpr int FrameStatusBar = 59393;

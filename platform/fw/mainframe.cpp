@@ -2,14 +2,18 @@
 
 #include "platform/fw/application.h"
 #include "platform/fw/childframe.h"
+#include "platform/fw/commands.h"
+#include "platform/fw/doctemplate.h"
 #include "platform/fw/document.h"
 #include "platform/fw/menus.h"
+#include "platform/fw/message.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -31,6 +35,18 @@ MainFrame::MainFrame(int resourceId) : m_resourceId(resourceId), m_mdiArea(new Q
         OnActiveChildChanged(active);
     });
     qApp->installEventFilter(this);
+
+    auto hasChild = [this](CommandState& state) { state.Enable(ActiveChild() != nullptr); };
+    AddCommand(cmd::WindowNew, [this] { OpenNewWindow(); });
+    AddUpdate(cmd::WindowNew, hasChild);
+    AddCommand(cmd::WindowCascade, [this] { m_mdiArea->cascadeSubWindows(); });
+    AddUpdate(cmd::WindowCascade, hasChild);
+    AddCommand(cmd::WindowTileHorizontal, [this] { m_mdiArea->tileSubWindows(); });
+    AddUpdate(cmd::WindowTileHorizontal, hasChild);
+    AddCommand(cmd::WindowTileVertical, [this] { m_mdiArea->tileSubWindows(); });
+    AddUpdate(cmd::WindowTileVertical, hasChild);
+    AddCommand(cmd::WindowArrange, [this] { m_mdiArea->tileSubWindows(); });
+    AddUpdate(cmd::WindowArrange, hasChild);
     RebuildMenu();
 }
 
@@ -107,6 +123,62 @@ void MainFrame::RebuildMenu()
         FillMenuBar(bar, *menu);
     if (active)
         active->BuildMenu(bar);
+    for (QAction* top : bar->actions()) {
+        QMenu* popup = top->menu();
+        if (!popup)
+            continue;
+        for (QAction* item : popup->actions()) {
+            const int id = CommandIdOf(item);
+            if (id >= cmd::WindowNew && id <= cmd::WindowTileVertical) {
+                AddWindowList(popup);
+                break;
+            }
+        }
+    }
+}
+
+void MainFrame::AddWindowList(QMenu* menu)
+{
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        for (QAction* action : menu->actions()) {
+            if (action->property("voWindowList").toBool())
+                delete action;
+        }
+        const std::vector<ChildFrame*> frames = Children();
+        if (frames.empty())
+            return;
+        QAction* separator = menu->addSeparator();
+        separator->setProperty("voWindowList", true);
+        ChildFrame* active = ActiveChild();
+        int number = 0;
+        for (ChildFrame* frame : frames) {
+            ++number;
+            QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(number).arg(frame->windowTitle()));
+            action->setProperty("voWindowList", true);
+            action->setCheckable(true);
+            action->setChecked(frame == active);
+            QPointer<ChildFrame> target = frame;
+            connect(action, &QAction::triggered, this, [target] {
+                if (target && !target->IsDestroying())
+                    target->ActivateFrame();
+            });
+        }
+    });
+}
+
+void MainFrame::OpenNewWindow()
+{
+    ChildFrame* active = ActiveChild();
+    Document* document = active ? active->ActiveDocument() : nullptr;
+    DocTemplate* docTemplate = document ? document->Template() : nullptr;
+    if (!docTemplate)
+        return;
+    ChildFrame* frame = docTemplate->CreateNewFrame(document, active);
+    if (!frame) {
+        ShowMessage(QString::fromUtf8("建立空文档失败。"), msg::Ok | msg::IconError);
+        return;
+    }
+    docTemplate->InitialUpdateFrame(frame, document, true);
 }
 
 void MainFrame::OnUpdateFrameTitle()

@@ -10,6 +10,7 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 
 namespace vo::fw {
 
@@ -41,7 +42,8 @@ public:
     void ShowControlBar(int id, bool show);
     bool IsBarVisible(int id) const;
 
-    // Builds the menu bar afresh for the active document window.
+    // Builds the menu bar afresh for the active document window. A popup that
+    // holds a window command lists the open document windows at its end.
     virtual void RebuildMenu();
     virtual void OnUpdateFrameTitle();
 
@@ -60,6 +62,9 @@ protected:
     int AcceleratorFor(const QKeySequence& key) const;
 
 private:
+    void AddWindowList(QMenu* menu);
+    void OpenNewWindow();
+
     int m_resourceId;
     QMdiArea* m_mdiArea;
     std::map<int, QWidget*> m_bars;

@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
@@ -331,6 +332,49 @@ TEST_F(FrameworkTest, WithoutAutoDeleteAClosedDocumentOutlivesItsWindows)
     EXPECT_TRUE(tmpl->Documents().empty());
     EXPECT_TRUE(app->MainWindow()->Children().empty());
     delete doc.data();
+}
+
+TEST_F(FrameworkTest, WindowMenuListsTheDocumentWindowsAndSwitchesBetweenThem)
+{
+    MenuDescription menu = *ResourceTable::Instance().Menu(kTestResource);
+    menu.push_back(MenuItem::Popup(QString::fromUtf8("窗口(&W)"),
+                                   {MenuItem::Command(cmd::WindowNew, QString::fromUtf8("新建窗口(&N)")),
+                                    MenuItem::Command(cmd::WindowCascade, QString::fromUtf8("层叠(&C)"))}));
+    ResourceTable::Instance().SetMenu(kTestResource, menu);
+    TestDocument* first = OpenNew();
+    Flush();
+    TestDocument* second = OpenNew();
+    Flush();
+
+    QMenu* window = nullptr;
+    for (QAction* top : app->MainWindow()->menuBar()->actions()) {
+        if (top->text() == QString::fromUtf8("窗口(&W)"))
+            window = top->menu();
+    }
+    ASSERT_NE(window, nullptr);
+    emit window->aboutToShow();
+    QStringList entries;
+    QAction* firstEntry = nullptr;
+    for (QAction* action : window->actions()) {
+        if (action->isCheckable() && !action->text().isEmpty()) {
+            entries << action->text() + (action->isChecked() ? QStringLiteral("*") : QString());
+            if (!firstEntry)
+                firstEntry = action;
+        }
+    }
+    EXPECT_EQ(entries, (QStringList{QString::fromUtf8("&1 无标题1"), QString::fromUtf8("&2 无标题2*")}));
+    ASSERT_NE(firstEntry, nullptr);
+    firstEntry->trigger();
+    Flush();
+    EXPECT_EQ(app->MainWindow()->ActiveChild(), ViewOf(first)->Frame());
+    EXPECT_TRUE(ViewOf(first)->Frame()->SubWindow()->isMaximized());
+
+    // A new window on the active document.
+    EXPECT_TRUE(app->ExecuteCommand(cmd::WindowNew));
+    Flush();
+    EXPECT_EQ(first->Frames().size(), 2u);
+    EXPECT_EQ(second->Frames().size(), 1u);
+    ResourceTable::Instance().SetMenu(kTestResource, MenuDescription(menu.begin(), menu.end() - 1));
 }
 
 TEST_F(FrameworkTest, DockedBarsShowAndHideByTheirNumber)
