@@ -1,10 +1,9 @@
 #include "admin/windowplacestore.h"
 
+#include "admin/paramtable.h"
 #include "platform/db/database.h"
 
 #include <cstdio>
-
-using vo::db::Value;
 
 std::string CWindowPlaceStore::FormatRect(const PlaceRect& rect)
 {
@@ -24,13 +23,13 @@ int CWindowPlaceStore::Load(vo::db::Database* db)
 {
     if (!db || !db->IsOpen())
         return 0;
-    const Value key[] = {static_cast<long long>(kKey)};
-    vo::db::Recordset rs = db->Query("Select CsN,Rtrim(CsVal) From SysCsTab Where Cs=? Order By CsN", key);
+    std::vector<CParamRow> rows;
+    CParamTable().ReadRows(kKey, rows, db);
     m_numbers.clear();
     m_rects.clear();
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        m_numbers.push_back(static_cast<int>(rs.GetLong(0)));
-        m_rects.push_back(ParseRect(rs.GetText(1)));
+    for (const CParamRow& row : rows) {
+        m_numbers.push_back(row.CsN);
+        m_rects.push_back(ParseRect(row.CsVal));
     }
     return Count();
 }
@@ -42,24 +41,21 @@ void CWindowPlaceStore::Save(vo::db::Database* db)
     const std::vector<int> numbers = m_numbers;
     const std::vector<PlaceRect> rects = m_rects;
     Load(db);
+    const CParamTable table(db);
     vo::db::Transaction trans(*db);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const std::string text = FormatRect(rects[i]);
         PlaceRect stored;
         const int at = Find(numbers[i], stored);
         if (at >= 0) {
-            if (stored.left != rects[i].left || stored.top != rects[i].top) {
-                const Value params[] = {text, static_cast<long long>(kKey),
-                                        static_cast<long long>(numbers[i])};
-                db->Execute("Update SysCsTab Set CsVal=? Where Cs=? And CsN=?", vo::db::kFailOnError, params);
-            }
+            if (stored.left != rects[i].left || stored.top != rects[i].top)
+                table.UpdateValue(kKey, numbers[i], text);
             m_numbers.erase(m_numbers.begin() + at);
             m_rects.erase(m_rects.begin() + at);
         } else {
-            const Value params[] = {static_cast<long long>(kKey), static_cast<long long>(numbers[i]),
-                                    std::string(), text};
-            db->Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)", vo::db::kFailOnError,
-                        params);
+            CParamRow row;
+            row.Set(kKey, numbers[i], "", text);
+            table.InsertRow(row);
         }
     }
     trans.Commit();

@@ -1,7 +1,10 @@
 #include "shell/startup.h"
 
+#include "admin/paramtable.h"
 #include "admin/rootapp.h"
+#include "admin/yearfile.h"
 #include "foundation/registrykey.h"
+#include "platform/db/database.h"
 #include "platform/text/number.h"
 
 #include <QtGlobal>
@@ -55,19 +58,21 @@ CAppRun::~CAppRun()
 
 bool CAppRun::OpenSettingsDatabase(const std::string& path)
 {
-    if (!m_settings.Open(path))
+    std::unique_ptr<vo::db::Database> db = OpenSettingsFile(path);
+    if (!db)
         return false;
-    m_places.Load(m_settings.Get());
-    m_log.SetSwitch(m_settings.ReadLogSwitch());
+    m_app.SetSettingsDatabase(std::move(db));
+    m_places.Load(m_app.GetSettingsDatabase());
+    m_log.SetSwitch(ReadLogSwitch(m_app.GetSettingsDatabase()));
     return true;
 }
 
 int CAppRun::StoredModuleTab(int tabCount) const
 {
-    const std::string value = m_settings.ReadValue(1201, -2);
-    if (value.empty())
+    CParamRow row;
+    if (CParamTable().ReadRow(1201, -2, row, m_app.GetSettingsDatabase()) != 1)
         return 0;
-    const long long tab = vo::text::LeadingLong(value);
+    const long long tab = vo::text::LeadingLong(row.CsVal);
     return tab < 0 || tab >= tabCount ? 0 : static_cast<int>(tab);
 }
 
@@ -95,7 +100,7 @@ CAppRun::Result CAppRun::Start(const std::vector<std::string>& args, const std::
     m_host.HideSplash();
     if (!m_host.OpenDataFile(request.file))
         return Result::NoLogin;
-    const int tab = m_settings.IsOpen() ? StoredModuleTab(m_host.ModuleTabCount()) : 0;
+    const int tab = StoredModuleTab(m_host.ModuleTabCount());
     m_host.SelectModuleTab(0);
     if (tab != 0)
         m_host.SelectModuleTab(tab);
@@ -104,8 +109,9 @@ CAppRun::Result CAppRun::Start(const std::vector<std::string>& args, const std::
 
 void CAppRun::Shutdown()
 {
-    m_places.Save(m_settings.Get());
+    m_places.Save(m_app.GetSettingsDatabase());
     m_log.EndWork("");
+    m_app.YearFile().Close();
     SaveRecentFiles();
 }
 
@@ -130,17 +136,18 @@ void CAppRun::SaveRecentFiles() const
 
 std::string CAppRun::LogOperatorLabel() const
 {
-    return m_host.OperatorLabel();
+    const CYearFile& file = m_app.YearFile();
+    return CLogEntry::OperatorLabel(file.GetOperatorName(), file.GetOperatorNo());
 }
 
 std::string CAppRun::LogYearFolder() const
 {
-    return m_host.YearFolder();
+    return m_app.YearFile().IsOpen() ? m_app.YearFile().GetFolder() : std::string();
 }
 
 int CAppRun::LogYear() const
 {
-    return m_host.Year();
+    return m_app.YearFile().GetYear();
 }
 
 std::string CAppRun::LogExtension() const

@@ -1,8 +1,10 @@
 #pragma once
 
 // Start-up and shutdown of the application in their fixed order, and the
-// program-wide state held from start-up to the end of the run: the settings
-// database, the dialog rectangles, the operation log and the recent files.
+// program-wide state held from start-up to the end of the run beside the
+// application object: the dialog rectangles, the operation log and the
+// recent files. The settings database and the year file are the
+// application's.
 // The windows, the product's own parts and the login are asked of the
 // program through IStartupHost, so the order runs (and is tested) without them.
 
@@ -34,11 +36,7 @@ public:
     virtual bool OpenDataFile(const std::string& path) = 0;
     virtual int ModuleTabCount() const = 0;
     virtual void SelectModuleTab(int tab) = 0;
-
-    // The open year file, as the log sees it.
-    virtual std::string OperatorLabel() const = 0;
-    virtual std::string YearFolder() const = 0;
-    virtual int Year() const = 0;
+    // A failure the user must know of (error icon).
     virtual void ShowError(const std::string& text) = 0;
 };
 
@@ -67,21 +65,20 @@ public:
     // Running ends the run.
     Result Start(const std::vector<std::string>& args, const std::string& settingsPath);
     // After the main frame closed: stores the dialog rectangles, ends the
-    // log task and the recent files.
+    // log task, closes the year file and stores the recent files.
     void Shutdown();
 
-    // Opens the settings database, creating it when missing, then loads the
-    // dialog rectangles and the log switch.
+    // Opens the settings database, creating it when missing, and hands it to
+    // the application; then loads the dialog rectangles and the log switch.
     bool OpenSettingsDatabase(const std::string& path);
     // Key 1201, number -2; a stored tab out of range becomes 0.
     int StoredModuleTab(int tabCount) const;
 
-    CSettingsDatabase& Settings() { return m_settings; }
     CWindowPlaceStore& Places() { return m_places; }
     CLogDatabase& Log() { return m_log; }
     std::vector<std::string>& RecentFiles() { return m_recent; }
 
-    // ILogHost
+    // ILogHost, over the application's year file.
     std::string LogOperatorLabel() const override;
     std::string LogYearFolder() const override;
     int LogYear() const override;
@@ -95,7 +92,6 @@ private:
 
     CRootApp& m_app;
     IStartupHost& m_host;
-    CSettingsDatabase m_settings;
     CWindowPlaceStore m_places;
     CLogDatabase m_log;
     std::vector<std::string> m_recent;

@@ -1,3 +1,4 @@
+#include "admin/paramtable.h"
 #include "admin/settingsdb.h"
 #include "admin/windowplacestore.h"
 #include "platform/db/database.h"
@@ -22,34 +23,35 @@ TEST(SettingsDatabase, IsCreatedWithItsTableAndSettingsSurviveARestart)
     vo::test::TempDir dir;
     const std::string path = dir.file("config/vorn.PST");
     {
-        CSettingsDatabase settings;
-        ASSERT_TRUE(settings.Open(path));
-        ASSERT_TRUE(settings.Get()->TableExists("SysCsTab"));
-        EXPECT_TRUE(settings.ReadLogSwitch());
-        settings.WriteLogSwitch(false);
-        settings.WriteValue(1201, -2, "初始模块标签索引", "2");
-        settings.WriteValue(1201, -2, "初始模块标签索引", "3");
+        auto settings = OpenSettingsFile(path);
+        ASSERT_TRUE(settings);
+        ASSERT_TRUE(settings->TableExists("SysCsTab"));
+        EXPECT_TRUE(ReadLogSwitch(settings.get()));
+        WriteLogSwitch(*settings, true);
+        WriteLogSwitch(*settings, false);
     }
-    CSettingsDatabase again;
-    ASSERT_TRUE(again.Open(path));
-    EXPECT_FALSE(again.ReadLogSwitch());
-    EXPECT_EQ(again.ReadValue(1201, -2), "3");
-    auto rs = again.Get()->Query("Select Count(*) From SysCsTab Where Cs=1201");
+    auto again = OpenSettingsFile(path);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(ReadLogSwitch(again.get()));
+    EXPECT_EQ(CParamTable(again.get()).ReadValueByName(0, 0, "日志开关"), "0");
+    auto rs = again->Query("Select Count(*) From SysCsTab Where Cs=0");
     EXPECT_EQ(rs.GetLong(0), 1);
 }
 
 TEST(SettingsDatabase, LogSwitchIsOffOnlyForExactlyZero)
 {
     vo::test::TempDir dir;
-    CSettingsDatabase settings;
-    ASSERT_TRUE(settings.Open(dir.file("vorn.PST")));
-    struct Case {
-        const char* value;
-        bool on;
-    } cases[] = {{"", true}, {"1", true}, {"off", true}, {"00", true}, {"0", false}};
-    for (const auto& c : cases) {
-        settings.WriteValue(0, 0, "日志开关", c.value);
-        EXPECT_EQ(settings.ReadLogSwitch(), c.on) << c.value;
+    auto settings = OpenSettingsFile(dir.file("vorn.PST"));
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(ReadLogSwitch(nullptr));
+    const CParamTable table(settings.get());
+    for (const auto& [value, on] :
+         {std::pair{"", true}, {"1", true}, {"off", true}, {"00", true}, {"0", false}}) {
+        table.DeleteRow(0, 0);
+        CParamRow row;
+        row.Set(0, 0, "日志开关", value);
+        table.InsertRow(row);
+        EXPECT_EQ(ReadLogSwitch(settings.get()), on) << value;
     }
 }
 
@@ -58,9 +60,7 @@ TEST(SettingsDatabase, AFileThatIsNotOursIsRefusedAndKept)
     vo::test::TempDir dir;
     const std::string path = dir.file("vorn.PST");
     std::ofstream(path) << "some other file";
-    CSettingsDatabase settings;
-    EXPECT_FALSE(settings.Open(path));
-    EXPECT_FALSE(settings.IsOpen());
+    EXPECT_FALSE(OpenSettingsFile(path));
     EXPECT_EQ(std::filesystem::file_size(path), 15u);
 }
 
@@ -75,9 +75,9 @@ TEST(WindowPlaceStore, ParsesWhatItWritesAndLeavesMissingNumbersZero)
 TEST(WindowPlaceStore, ExitWritesOnlyMovedAndNewDialogs)
 {
     vo::test::TempDir dir;
-    CSettingsDatabase settings;
-    ASSERT_TRUE(settings.Open(dir.file("vorn.PST")));
-    auto& db = *settings.Get();
+    auto settings = OpenSettingsFile(dir.file("vorn.PST"));
+    ASSERT_TRUE(settings);
+    auto& db = *settings;
     db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9001,801,'','100 100 400 300')");
     db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9001,802,'','50 60 250 160')");
     db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9001,803,'','1 2 3 4')");

@@ -1,5 +1,8 @@
-#include "admin/rootapp.h"
+#include "admin/paramtable.h"
+#include "admin/settingsdb.h"
+#include "admin/yearfile.h"
 #include "platform/db/database.h"
+#include "shell/appbase.h"
 #include "shell/startup.h"
 #include "testutil.h"
 
@@ -23,20 +26,19 @@ public:
     }
 };
 
-// Records the steps the start-up takes; the login logs the operator in and
-// starts work in the log, as the login dialog does.
+// Records the steps the start-up takes; the login opens the year file as the
+// administrator and starts work in the log, as the login dialog does.
 class FakeHost : public IStartupHost {
 public:
-    explicit FakeHost(CRootApp& app) : app(app) {}
+    explicit FakeHost(CAppBase& app) : app(app) {}
 
-    CRootApp& app;
+    CAppBase& app;
     CAppRun* run = nullptr;
     std::vector<std::string> steps;
     std::vector<std::string> errors;
     bool frameOk = true;
     bool loginOk = true;
     int tabs = 3;
-    std::string folder;
 
     void SetProductStrings() override
     {
@@ -59,15 +61,17 @@ public:
     bool OpenDataFile(const std::string& path) override
     {
         steps.push_back("login " + path);
-        if (loginOk && run)
-            run->Log().StartWork("()");
-        return loginOk;
+        if (!loginOk)
+            return false;
+        if (!path.empty()) {
+            EXPECT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));
+            if (run)
+                run->Log().StartWork("()");
+        }
+        return true;
     }
     int ModuleTabCount() const override { return tabs; }
     void SelectModuleTab(int tab) override { steps.push_back("tab " + std::to_string(tab)); }
-    std::string OperatorLabel() const override { return "系统管理员(101)"; }
-    std::string YearFolder() const override { return folder; }
-    int Year() const override { return 2008; }
     void ShowError(const std::string& text) override { errors.push_back(text); }
 };
 
@@ -78,9 +82,27 @@ protected:
     std::string SettingsPath() const { return dir.file("config/vorn.PST"); }
     void StoreTab(const std::string& value)
     {
-        CSettingsDatabase settings;
-        ASSERT_TRUE(settings.Open(SettingsPath()));
-        settings.WriteValue(1201, -2, "初始模块标签索引", value);
+        auto settings = OpenSettingsFile(SettingsPath());
+        ASSERT_TRUE(settings);
+        const CParamTable table(settings.get());
+        table.DeleteRow(1201, -2);
+        CParamRow row;
+        row.Set(1201, -2, "初始模块标签索引", value);
+        table.InsertRow(row);
+    }
+    // A first-year file of an account set, as the new-year-file dialog makes
+    // it; made before the application object of the test, since an
+    // application object is the one of the process while it lives.
+    std::string MakeYearFile()
+    {
+        const std::string folder = dir.file("001");
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + "/2008.ykd";
+        CAppBase maker;
+        auto db = vo::db::Database::Create(path);
+        maker.CreateCoreTables(*db);
+        maker.InsertDefaultRows(*db, 2008);
+        return path;
     }
 
     vo::test::TempDir dir;
@@ -110,21 +132,23 @@ TEST(StartupArguments, OnlyNewAndOpenRequestsGoOn)
 TEST_F(Startup, RunsInTheFixedOrderUpToTheLoginAndSelectsTheStoredTab)
 {
     StoreTab("2");
-    CRootApp app;
+    const std::string yearFile = MakeYearFile();
+    CAppBase app;
     FakeHost host(app);
     CAppRun run(app, host);
-    ASSERT_EQ(run.Start({"/data/2008.ykd"}, SettingsPath()), CAppRun::Result::Running);
+    ASSERT_EQ(run.Start({yearFile}, SettingsPath()), CAppRun::Result::Running);
     EXPECT_EQ(host.steps, (Steps{"splash", "strings", "modules", "frame", "show", "hide splash",
-                                 "login /data/2008.ykd", "tab 0", "tab 2"}));
+                                 "login " + yearFile, "tab 0", "tab 2"}));
     EXPECT_EQ(app.Modules().size(), 1u);
-    EXPECT_TRUE(run.Settings().IsOpen());
+    EXPECT_EQ(GetSettingsDatabase(), app.GetSettingsDatabase());
+    EXPECT_TRUE(app.GetSettingsDatabase()->IsOpen());
 }
 
 TEST_F(Startup, AStoredTabOutOfRangeSelectsTheFirst)
 {
     for (const char* stored : {"-1", "3", "7", "x"}) {
         StoreTab(stored);
-        CRootApp app;
+        CAppBase app;
         FakeHost host(app);
         CAppRun run(app, host);
         ASSERT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::Running);
@@ -136,21 +160,21 @@ TEST_F(Startup, AStoredTabOutOfRangeSelectsTheFirst)
 TEST_F(Startup, EachRefusalEndsTheRunAtItsStep)
 {
     {
-        CRootApp app;
+        CAppBase app;
         FakeHost host(app);
         CAppRun run(app, host);
         EXPECT_EQ(run.Start({"-p", "2008.ykd"}, SettingsPath()), CAppRun::Result::RefusedRequest);
         EXPECT_EQ(host.steps, (Steps{"splash", "strings", "modules", "frame", "hide splash"}));
     }
     {
-        CRootApp app;
+        CAppBase app;
         FakeHost host(app);
         host.frameOk = false;
         CAppRun run(app, host);
         EXPECT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::NoFrame);
     }
     {
-        CRootApp app;
+        CAppBase app;
         FakeHost host(app);
         host.loginOk = false;
         CAppRun run(app, host);
@@ -160,7 +184,7 @@ TEST_F(Startup, EachRefusalEndsTheRunAtItsStep)
     {
         const std::string foreign = dir.file("foreign.PST");
         std::ofstream(foreign) << "not a settings database";
-        CRootApp app;
+        CAppBase app;
         FakeHost host(app);
         CAppRun run(app, host);
         EXPECT_EQ(run.Start({}, foreign), CAppRun::Result::NoSettings);
@@ -171,15 +195,14 @@ TEST_F(Startup, EachRefusalEndsTheRunAtItsStep)
 
 TEST_F(Startup, ARunLogsItsWorkAndLeavesItsSettingsForTheNext)
 {
+    const std::string yearFile = MakeYearFile();
     const std::string yearFolder = dir.file("001");
-    std::filesystem::create_directories(yearFolder);
     {
-        CRootApp app;
+        CAppBase app;
         FakeHost host(app);
-        host.folder = yearFolder;
         CAppRun run(app, host);
         host.run = &run;
-        ASSERT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::Running);
+        ASSERT_EQ(run.Start({yearFile}, SettingsPath()), CAppRun::Result::Running);
         ASSERT_TRUE(run.Log().IsOpen());
         CLogEntry(1, 5, "");
         CLogEntry(13, "打开文档：记账凭证");
@@ -187,6 +210,7 @@ TEST_F(Startup, ARunLogsItsWorkAndLeavesItsSettingsForTheNext)
         run.RecentFiles() = {"/data/2008.ykd"};
         run.Shutdown();
         EXPECT_FALSE(run.Log().IsOpen());
+        EXPECT_EQ(app.YearFile().GetDatabase(), nullptr);
         EXPECT_TRUE(host.errors.empty());
     }
 
@@ -194,18 +218,17 @@ TEST_F(Startup, ARunLogsItsWorkAndLeavesItsSettingsForTheNext)
     auto rs = log->Query("Select nTaskID,RTrim(sOp),RTrim(sNote) From VoLog Order By sT,nTaskID");
     std::vector<std::pair<int, std::string>> lines;
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        EXPECT_EQ(rs.GetText(1), "系统管理员(101)");
+        EXPECT_EQ(rs.GetText(1), "管理员(101)");
         lines.emplace_back(static_cast<int>(rs.GetLong(0)), rs.GetText(2));
     }
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::pair<int, std::string>>{{0, "操作员：系统管理员(101) 开始工作"},
-                                                               {1, "操作员：系统管理员(101) 结束工作"},
+    EXPECT_EQ(lines, (std::vector<std::pair<int, std::string>>{{0, "操作员：管理员(101) 开始工作"},
+                                                               {1, "操作员：管理员(101) 结束工作"},
                                                                {13, "打开文档：记账凭证"},
                                                                {105, "新增凭证"}}));
 
-    CRootApp app;
+    CAppBase app;
     FakeHost host(app);
-    host.folder = yearFolder;
     CAppRun run(app, host);
     ASSERT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::Running);
     PlaceRect rect;
@@ -218,19 +241,21 @@ TEST_F(Startup, ARunLogsItsWorkAndLeavesItsSettingsForTheNext)
 TEST_F(Startup, TheLogSwitchOfTheSettingsDatabaseKeepsTheLogShut)
 {
     {
-        CSettingsDatabase settings;
-        ASSERT_TRUE(settings.Open(SettingsPath()));
-        settings.WriteLogSwitch(false);
+        auto settings = OpenSettingsFile(SettingsPath());
+        ASSERT_TRUE(settings);
+        WriteLogSwitch(*settings, false);
     }
-    CRootApp app;
+    const std::string yearFile = MakeYearFile();
+    CAppBase app;
     FakeHost host(app);
-    host.folder = dir.path().string();
     CAppRun run(app, host);
     host.run = &run;
-    ASSERT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::Running);
+    ASSERT_EQ(run.Start({yearFile}, SettingsPath()), CAppRun::Result::Running);
+    EXPECT_TRUE(app.YearFile().IsOpen());
     EXPECT_FALSE(run.Log().IsSwitchOn());
+    CLogEntry(13, "打开文档：记账凭证");
     run.Shutdown();
-    EXPECT_FALSE(std::filesystem::exists(dir.file("2008_ykd.vlg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("001/2008_ykd.vlg")));
 }
 
 } // namespace
