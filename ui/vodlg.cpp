@@ -157,10 +157,8 @@ QString CVoDlg::FindBackgroundFile(unsigned nTemplate)
         return {};
     const QStringList names{QStringLiteral("%1_Dlg%2.bmp").arg(base).arg(nTemplate),
                             QStringLiteral("%1_Dlg.bmp").arg(base)};
-    QStringList folders;
-    if (!UserPictureFolder().isEmpty())
-        folders << UserPictureFolder();
-    folders << ProgramFolder();
+    QStringList folders{UserPictureFolder(), ProgramFolder()};
+    folders.removeAll(QString());
     for (const QString& name : names) {
         for (const QString& folder : folders) {
             const QString path = QDir(folder).filePath(name);

@@ -1,6 +1,7 @@
 #include "ui/vodlg.h"
 
 #include "common/testutil.h"
+#include "platform/fw/message.h"
 #include "ui/commands.h"
 #include "uitest.h"
 
@@ -318,6 +319,20 @@ TEST(VoDlg, AFailedCopyShowsAMessageAndKeepsThePicture)
     EXPECT_EQ(recorder.messages[0].text, QStringLiteral("拷贝文件失败！"));
     EXPECT_EQ(recorder.messages[0].icon, vo::ui::MsgIcon::Error);
     EXPECT_EQ(CentreColour(dlg), QColor(Qt::red));
+}
+
+TEST(VoDlg, MessagesReachTheProgramsMessageHandler)
+{
+    QStringList texts;
+    int flags = 0;
+    vo::fw::ScopedMessageHandler handler([&](const QString& text, int nFlags) {
+        texts << text;
+        flags = nFlags;
+        return vo::fw::msg::IdOk;
+    });
+    vo::ui::VoMessageBox(nullptr, QStringLiteral("拷贝文件失败！"), vo::ui::MsgIcon::Error);
+    EXPECT_EQ(texts, QStringList{"拷贝文件失败！"});
+    EXPECT_EQ(flags, vo::fw::msg::Ok | vo::fw::msg::IconError);
 }
 
 TEST(VoDlg, CentredAndTiledPicturesKeepTheirSize)
