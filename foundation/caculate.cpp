@@ -28,6 +28,12 @@ struct Call {
     std::string name;
     std::string args;
     int builtin = -1;
+    // The arguments as CountArguments counts them, and where each raw
+    // argument lies in `args`.
+    int argCount = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
+    // Each argument parsed when first evaluated; arguments are texts of their own.
+    mutable std::vector<std::shared_ptr<const Program>> parsed;
 };
 
 // One expression text, parsed: the steps of a left-to-right reading.
@@ -605,6 +611,17 @@ private:
             if (!IsNameChars(call.name))
                 return Fail(-4);
             call.builtin = FindBuiltin(call.name);
+            call.argCount = CCaculate::CountArguments(call.args);
+            std::size_t from = 0;
+            ForEachTopComma(call.args, [&](std::size_t comma) {
+                call.spans.emplace_back(static_cast<std::uint32_t>(from),
+                                        static_cast<std::uint32_t>(comma - from));
+                from = comma + 1;
+                return true;
+            });
+            call.spans.emplace_back(static_cast<std::uint32_t>(from),
+                                    static_cast<std::uint32_t>(call.args.size() - from));
+            call.parsed.resize(call.spans.size());
             m_p.calls.push_back(std::move(call));
             Emit(Op::Call, static_cast<int>(m_p.calls.size() - 1));
             return Next();
@@ -936,6 +953,21 @@ bool CCaculate::Evaluate(std::string_view expression, std::string& result, int& 
     return Run(*prog, result, type);
 }
 
+bool CCaculate::EvaluateParsed(const Program& prog, std::string& result, int& type)
+{
+    type = kCalcNumber;
+    result.clear();
+    m_strNote.clear();
+    m_nOrder = 0;
+    if (m_nDepth > kMaxNesting) {
+        m_nError = -1;
+        return false;
+    }
+    m_nError = 0;
+    m_nErrorPos = 0;
+    return Run(prog, result, type);
+}
+
 bool CCaculate::EvaluateNumber(std::string_view expression, double& value)
 {
     value = 0;
@@ -1215,20 +1247,53 @@ bool CCaculate::EvaluateArgument(std::string_view args, int index, std::string& 
     return EvaluateNested(ArgumentView(args, index), result, type);
 }
 
-bool CCaculate::EvalArgIn(CCaculate& nested, std::string_view args, int index, Value& out)
+std::string_view CCaculate::ArgOf(const calc_detail::Call& call, int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= call.spans.size())
+        return {};
+    const auto [start, length] = call.spans[static_cast<std::size_t>(index)];
+    return std::string_view(call.args).substr(start, length);
+}
+
+bool CCaculate::CheckCount(const calc_detail::Call& call, int min, int max)
+{
+    if (call.argCount < min) {
+        m_nError = -11;
+        return false;
+    }
+    if (call.argCount > max) {
+        m_nError = -12;
+        return false;
+    }
+    return true;
+}
+
+bool CCaculate::EvalArgIn(CCaculate& nested, const calc_detail::Call& call, int index, Value& out)
 {
     out.hasNum = false;
-    if (!nested.Evaluate(ArgumentView(args, index), out.text, out.type)) {
+    const std::string_view text = ArgOf(call, index);
+    bool ok = false;
+    if (nested.m_bPrePass || text.empty()) {
+        ok = nested.Evaluate(text, out.text, out.type);
+    } else {
+        // The argument's parsed text is kept with the call, so replaying a
+        // formula looks nothing up.
+        std::shared_ptr<const Program>& prog = call.parsed[static_cast<std::size_t>(index)];
+        if (!prog)
+            prog = calc_detail::Compile(text);
+        ok = nested.EvaluateParsed(*prog, out.text, out.type);
+    }
+    if (!ok) {
         CopyError(nested);
         return false;
     }
     return true;
 }
 
-bool CCaculate::NumberArg(CCaculate& nested, std::string_view args, int index, double& value)
+bool CCaculate::NumberArg(CCaculate& nested, const calc_detail::Call& call, int index, double& value)
 {
     Value& v = m_argValue;
-    if (!EvalArgIn(nested, args, index, v))
+    if (!EvalArgIn(nested, call, index, v))
         return false;
     if (v.type != kCalcNumber) {
         m_nError = -14;
@@ -1248,18 +1313,18 @@ bool CCaculate::CallBuiltin(const Program& prog, std::uint32_t callIndex, Value&
     out.type = kCalcNumber;
     out.hasNum = false;
     if (call.builtin >= 0)
-        return Builtin(call.builtin, call.args, out);
+        return Builtin(call.builtin, call, out);
     return CallFunction(call.name, call.args, out.text, out.type);
 }
 
-bool CCaculate::Builtin(int id, const std::string& args, Value& out)
+bool CCaculate::Builtin(int id, const calc_detail::Call& call, Value& out)
 {
     if (id < kMathCount) {
-        if (!CheckArgCount(args, 1))
+        if (!CheckCount(call, 1, 1))
             return false;
         NestedLease nested(*this);
         double x = 0;
-        if (!NumberArg(*nested, args, 0, x))
+        if (!NumberArg(*nested, call, 0, x))
             return false;
         if ((id == kSqrt || id == kLn || id == kLog) && x < -0.000001) {
             m_nError = -15;
@@ -1319,27 +1384,27 @@ bool CCaculate::Builtin(int id, const std::string& args, Value& out)
 
     switch (id) {
     case kIif: {
-        if (!CheckArgCount(args, 3))
+        if (!CheckCount(call, 3, 3))
             return false;
-        const std::string_view cond = ArgumentView(args, 0);
+        const std::string_view cond = ArgOf(call, 0);
         if (!IsNotBlank(cond)) {
             m_nError = -11;
             return false;
         }
         NestedLease nested(*this);
         double c = 0;
-        if (!NumberArg(*nested, args, 0, c))
+        if (!NumberArg(*nested, call, 0, c))
             return false;
         const int chosen = std::fabs(c) > kTiny ? 1 : 2;
-        if (!IsNotBlank(ArgumentView(args, chosen))) {
+        if (!IsNotBlank(ArgOf(call, chosen))) {
             m_nError = -11;
             return false;
         }
-        return EvalArgIn(*nested, args, chosen, out);
+        return EvalArgIn(*nested, call, chosen, out);
     }
     case kCaseif:
     case kCaseone: {
-        const int n = CountArguments(args);
+        const int n = call.argCount;
         if (n == 0) {
             out.text.assign("0");
             return true;
@@ -1349,7 +1414,7 @@ bool CCaculate::Builtin(int id, const std::string& args, Value& out)
             return false;
         }
         NestedLease nested(*this);
-        if (!EvalArgIn(*nested, args, 0, out))
+        if (!EvalArgIn(*nested, call, 0, out))
             return false;
         if (out.type != kCalcNumber) {
             m_nError = -14;
@@ -1362,7 +1427,7 @@ bool CCaculate::Builtin(int id, const std::string& args, Value& out)
         std::vector<double>& tr = m_scratch;
         tr.resize(static_cast<std::size_t>(2 * k));
         for (int i = 1; i < n; ++i)
-            if (!NumberArg(*nested, args, i, tr[static_cast<std::size_t>(i - 1)]))
+            if (!NumberArg(*nested, call, i, tr[static_cast<std::size_t>(i - 1)]))
                 return false;
         const double* t = tr.data();
         const double* r = tr.data() + k;
@@ -1391,16 +1456,16 @@ bool CCaculate::Builtin(int id, const std::string& args, Value& out)
         return true;
     }
     case kStrrepl: {
-        if (!CheckArgCount(args, 3))
+        if (!CheckCount(call, 3, 3))
             return false;
-        if (!IsNotBlank(ArgumentView(args, 1))) {
+        if (!IsNotBlank(ArgOf(call, 1))) {
             m_nError = -11;
             return false;
         }
         NestedLease nested(*this);
         Value find, repl;
-        if (!EvalArgIn(*nested, args, 0, out) || !EvalArgIn(*nested, args, 1, find) ||
-            !EvalArgIn(*nested, args, 2, repl))
+        if (!EvalArgIn(*nested, call, 0, out) || !EvalArgIn(*nested, call, 1, find) ||
+            !EvalArgIn(*nested, call, 2, repl))
             return false;
         if (find.text.empty()) {
             m_nError = -11;
@@ -1420,25 +1485,25 @@ bool CCaculate::Builtin(int id, const std::string& args, Value& out)
         return true;
     }
     case kFormatcode: {
-        const int n = CountArguments(args);
-        if (!CheckArgCount(args, n == 2 ? 2 : 3))
+        const int n = call.argCount;
+        if (!CheckCount(call, (n == 2 ? 2 : 3), (n == 2 ? 2 : 3)))
             return false;
         for (int i = 1; i < n; ++i) {
-            if (!IsNotBlank(ArgumentView(args, i))) {
+            if (!IsNotBlank(ArgOf(call, i))) {
                 m_nError = -11;
                 return false;
             }
         }
         NestedLease nested(*this);
         Value width, pad;
-        if (!EvalArgIn(*nested, args, 0, out) || !EvalArgIn(*nested, args, 1, width))
+        if (!EvalArgIn(*nested, call, 0, out) || !EvalArgIn(*nested, call, 1, width))
             return false;
         if (width.type != kCalcNumber) {
             m_nError = -14;
             return false;
         }
         pad.text.assign("0");
-        if (n == 3 && !EvalArgIn(*nested, args, 2, pad))
+        if (n == 3 && !EvalArgIn(*nested, call, 2, pad))
             return false;
         if (vo::text::GbkLength(pad.text) != 1) {
             m_nError = -14;
@@ -1461,7 +1526,7 @@ bool CCaculate::Builtin(int id, const std::string& args, Value& out)
         return true;
     }
     case kRound: {
-        const int n = CountArguments(args);
+        const int n = call.argCount;
         if (n == 0) {
             m_nError = -11;
             return false;
@@ -1473,7 +1538,7 @@ bool CCaculate::Builtin(int id, const std::string& args, Value& out)
         NestedLease nested(*this);
         double v[3] = {0, 0, 0};
         for (int i = 0; i < n; ++i)
-            if (!NumberArg(*nested, args, i, v[i]))
+            if (!NumberArg(*nested, call, i, v[i]))
                 return false;
         // Decimals beyond what a double holds add nothing but length.
         auto decimals = [](double d) { return static_cast<int>(std::clamp(std::trunc(d), -1000.0, 100.0)); };
@@ -1486,10 +1551,10 @@ bool CCaculate::Builtin(int id, const std::string& args, Value& out)
     }
     case kLen:
     case kVal: {
-        if (!CheckArgCount(args, 1))
+        if (!CheckCount(call, 1, 1))
             return false;
         NestedLease nested(*this);
-        if (!EvalArgIn(*nested, args, 0, out))
+        if (!EvalArgIn(*nested, call, 0, out))
             return false;
         if (out.type == kCalcNumber)
             CanonicalNumber(Num(out), out.text);
@@ -1501,11 +1566,11 @@ bool CCaculate::Builtin(int id, const std::string& args, Value& out)
     case kStr:
     case kLeft:
     case kRight: {
-        if (!CheckArgRange(args, 1, id == kStr ? 3 : 2))
+        if (!CheckCount(call, 1, id == kStr ? 3 : 2))
             return false;
-        const int n = CountArguments(args);
+        const int n = call.argCount;
         NestedLease nested(*this);
-        if (!EvalArgIn(*nested, args, 0, out))
+        if (!EvalArgIn(*nested, call, 0, out))
             return false;
         if (out.type == kCalcNumber)
             CanonicalNumber(Num(out), out.text);
@@ -1516,7 +1581,7 @@ bool CCaculate::Builtin(int id, const std::string& args, Value& out)
         long long p[2] = {0, 0};
         for (int i = 1; i < n; ++i) {
             Value& a = m_argValue;
-            if (!EvalArgIn(*nested, args, i, a))
+            if (!EvalArgIn(*nested, call, i, a))
                 return false;
             if (a.type != kCalcNumber) {
                 m_nError = -14;
@@ -1548,10 +1613,10 @@ bool CCaculate::Builtin(int id, const std::string& args, Value& out)
     case kTrim:
     case kTriml:
     case kTrimr: {
-        if (!CheckArgCount(args, 1))
+        if (!CheckCount(call, 1, 1))
             return false;
         NestedLease nested(*this);
-        if (!EvalArgIn(*nested, args, 0, out))
+        if (!EvalArgIn(*nested, call, 0, out))
             return false;
         std::string& t = out.text;
         auto isWhite = id == kTrim ? IsBlankChar : IsCSpace;
@@ -1569,14 +1634,14 @@ bool CCaculate::Builtin(int id, const std::string& args, Value& out)
         return true;
     }
     case kDate: {
-        if (!CheckArgRange(args, 0, 1))
+        if (!CheckCount(call, 0, 1))
             return false;
         // The local date: an accountant's today, not the UTC one.
         const std::time_t now = g_clock ? g_clock() : std::time(nullptr);
         std::tm tm{};
         localtime_r(&now, &tm);
         const int y = tm.tm_year + 1900, m = tm.tm_mon + 1, d = tm.tm_mday;
-        if (CountArguments(args) == 0) {
+        if (call.argCount == 0) {
             out.text.clear();
             AppendDigits(static_cast<std::uint64_t>(y * 10000 + m * 100 + d), out.text);
             out.type = kCalcText;
@@ -1584,7 +1649,7 @@ bool CCaculate::Builtin(int id, const std::string& args, Value& out)
         }
         NestedLease nested(*this);
         double part = 0;
-        if (!NumberArg(*nested, args, 0, part))
+        if (!NumberArg(*nested, call, 0, part))
             return false;
         const double t = std::trunc(part);
         SetCanonical(out, t == 0 ? y : t == 1 ? m : d);
@@ -1592,11 +1657,11 @@ bool CCaculate::Builtin(int id, const std::string& args, Value& out)
     }
     case kMoney:
     case kNum: {
-        if (!CheckArgCount(args, 1))
+        if (!CheckCount(call, 1, 1))
             return false;
         NestedLease nested(*this);
         double x = 0;
-        if (!NumberArg(*nested, args, 0, x))
+        if (!NumberArg(*nested, call, 0, x))
             return false;
         out.type = kCalcText;
         out.hasNum = false;

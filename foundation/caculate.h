@@ -24,6 +24,7 @@ inline constexpr int kCalcText = 5;
 
 namespace calc_detail {
 struct Program;
+struct Call;
 class ProgramCache;
 struct Value {
     std::string text;
@@ -141,9 +142,12 @@ private:
     friend class NestedLease;
     bool Run(const calc_detail::Program& prog, std::string& result, int& type);
     bool CallBuiltin(const calc_detail::Program& prog, std::uint32_t callIndex, calc_detail::Value& out);
-    bool Builtin(int id, const std::string& args, calc_detail::Value& out);
-    bool EvalArgIn(CCaculate& nested, std::string_view args, int index, calc_detail::Value& out);
-    bool NumberArg(CCaculate& nested, std::string_view args, int index, double& value);
+    bool EvaluateParsed(const calc_detail::Program& prog, std::string& result, int& type);
+    bool Builtin(int id, const calc_detail::Call& call, calc_detail::Value& out);
+    static std::string_view ArgOf(const calc_detail::Call& call, int index);
+    bool CheckCount(const calc_detail::Call& call, int min, int max);
+    bool EvalArgIn(CCaculate& nested, const calc_detail::Call& call, int index, calc_detail::Value& out);
+    bool NumberArg(CCaculate& nested, const calc_detail::Call& call, int index, double& value);
     bool ApplyBinary(int op, calc_detail::Value& a, calc_detail::Value& b);
     void ResetForReuse();
 
