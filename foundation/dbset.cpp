@@ -117,10 +117,7 @@ bool TableExists(Database* db, std::string_view table)
 
 bool FieldExists(Database* db, std::string_view table, std::string_view field)
 {
-    for (const vo::db::FieldInfo& f : db->Fields(table))
-        if (EqualNoCase(f.name, field))
-            return true;
-    return false;
+    return db->FieldExists(table, field);
 }
 
 bool CopyTableRows(Database* source, Database* target, std::string_view table, CopyProgress* progress,
