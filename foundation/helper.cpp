@@ -64,10 +64,33 @@ std::string Join(const std::string& folder, std::string_view name)
     return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
 }
 
-bool IsRegularFile(const std::string& path)
+bool SameNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The existing file of that name in the folder, its letters matched without
+// regard to case as the names were written for ("2005.lnr" for "2005.LNR");
+// empty when there is none.
+std::string ExistingFile(const std::string& folder, std::string_view name)
 {
     std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    const std::string exact = Join(folder, name);
+    if (fs::is_regular_file(exact, ec))
+        return exact;
+    std::string found;
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (SameNoCase(entry, name) && it->is_regular_file(ec) && (found.empty() || entry < found))
+            found = entry;
+    }
+    return found.empty() ? std::string() : Join(folder, found);
 }
 
 std::vector<std::string> SplitComponents(std::string_view s)
@@ -151,9 +174,8 @@ std::string CHelper::FindReportFileUp(std::string_view path) const
         s = GetFileDir(s);
         if (s.empty())
             return std::string();
-        const std::string candidate = s + "/" + name + ".LNR";
-        if (IsRegularFile(candidate))
-            return candidate;
+        if (std::string found = ExistingFile(s, name + ".LNR"); !found.empty())
+            return found;
     }
 }
 
@@ -161,7 +183,7 @@ bool CHelper::FindDataFileBsj(std::string_view reportPath) const
 {
     const std::string folder = GetFileDir(reportPath);
     const std::string title = GetFileName(reportPath);
-    if (IsRegularFile(Join(folder, title + ".BSJ")))
+    if (!ExistingFile(folder, title + ".BSJ").empty())
         return true;
     std::string sub = Join(folder, title);
     return FindFileRecursive("*.BSJ", sub);

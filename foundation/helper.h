@@ -2,7 +2,9 @@
 
 // File names, report-file lookup, text grids, printers, the default font,
 // year-folder paths and the folders that hold data. Paths are written with
-// "/"; a "\" in a path given to these operations counts as "/".
+// "/"; a "\" in a path given to these operations counts as "/". File names
+// that are looked up (".LNR", ".BSJ", patterns) match without regard to the
+// case of ASCII letters, as they were written for.
 
 #include "foundation/logfont.h"
 

@@ -143,8 +143,8 @@ TEST(CHelper, ReportFilesAreFoundWalkingUp)
     EXPECT_EQ(h.FindReportFileUp(data), "");
     Touch(dir.path() / "A.LNR");
     EXPECT_EQ(h.FindReportFileUp(data), (dir.path() / "A.LNR").string());
-    Touch(dir.path() / "A" / "U.LNR");
-    EXPECT_EQ(h.FindReportFileUp(data), (dir.path() / "A" / "U.LNR").string());
+    Touch(dir.path() / "A" / "U.lnr"); // names match without regard to case
+    EXPECT_EQ(h.FindReportFileUp(data), (dir.path() / "A" / "U.lnr").string());
     Touch(unit / "2005.LNR");
     EXPECT_EQ(h.FindReportFileUp(data), (unit / "2005.LNR").string());
 }
@@ -167,7 +167,7 @@ TEST(CHelper, ReportDataFilesBesideOrBelowTheReport)
     folder.clear();
     EXPECT_FALSE(h.FindFileRecursive("*.BSJ", folder));
 
-    Touch(dir.path() / "other.BSJ");
+    Touch(dir.path() / "other.bsj");
     EXPECT_TRUE(h.FindDataFileBsj((dir.path() / "other.LNR").string()));
 }
 
