@@ -39,8 +39,8 @@ void SetDialogRectStore(CDialogRectStore* pStore)
     StoreSlot() = pStore;
 }
 
-QRect PlaceRect(int nKind, const QRect& window, const QRect& reference, int nFrameWidth, int nFrameHeight,
-                int nCaptionHeight, int nScreenHeight)
+QRect PlaceWindowRect(int nKind, const QRect& window, const QRect& reference, int nFrameWidth,
+                      int nFrameHeight, int nCaptionHeight, int nScreenHeight)
 {
     QRect placed = window;
     if (nKind == kPlaceBottomRight) {
@@ -101,7 +101,7 @@ bool CPosDialog::PlaceWindow(int nDialog, QWidget* pWindow, int nKind, QWidget* 
     if (!pWindow->isVisible())
         window.adjust(0, 0, 2 * nFrameWidth, 2 * nFrameHeight + nCaptionHeight);
     const QRect placed =
-        PlaceRect(nKind, window, frame, nFrameWidth, nFrameHeight, nCaptionHeight, nScreenHeight);
+        PlaceWindowRect(nKind, window, frame, nFrameWidth, nFrameHeight, nCaptionHeight, nScreenHeight);
     pWindow->move(placed.topLeft());
     return true;
 }

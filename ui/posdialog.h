@@ -45,8 +45,8 @@ enum : int {
 // The rectangle a window of the given rectangle gets by a placement kind
 // relative to the reference rectangle (the frame sizes are those of the
 // reference window's border and caption; the screen height bounds kind 11).
-QRect PlaceRect(int nKind, const QRect& window, const QRect& reference, int nFrameWidth, int nFrameHeight,
-                int nCaptionHeight, int nScreenHeight);
+QRect PlaceWindowRect(int nKind, const QRect& window, const QRect& reference, int nFrameWidth,
+                      int nFrameHeight, int nCaptionHeight, int nScreenHeight);
 
 class CPosDialog : public CVoDlg {
     Q_OBJECT

@@ -113,15 +113,15 @@ TEST_F(PosDialog, WithoutAStoredPlaceAPlacementKindPutsTheDialogByTheMainWindow)
         << "the corner stays inside the main window's border";
 }
 
-TEST(PlaceRect, BelowTheReferenceAndPulledUpIntoTheScreen)
+TEST(PlaceWindowRect, BelowTheReferenceAndPulledUpIntoTheScreen)
 {
     const QRect reference(100, 50, 400, 300); // bottom edge at 349
     const QRect window(0, 0, 200, 100);
-    EXPECT_EQ(PlaceRect(kPlaceBelow, window, reference, 4, 4, 20, 2000), QRect(200, 378, 200, 100));
-    EXPECT_EQ(PlaceRect(kPlaceBelow, window, reference, 4, 4, 20, 420), QRect(200, 320, 200, 100));
-    EXPECT_EQ(PlaceRect(kPlaceBottomRight, window, reference, 4, 4, 20, 2000).bottomRight(),
+    EXPECT_EQ(PlaceWindowRect(kPlaceBelow, window, reference, 4, 4, 20, 2000), QRect(200, 378, 200, 100));
+    EXPECT_EQ(PlaceWindowRect(kPlaceBelow, window, reference, 4, 4, 20, 420), QRect(200, 320, 200, 100));
+    EXPECT_EQ(PlaceWindowRect(kPlaceBottomRight, window, reference, 4, 4, 20, 2000).bottomRight(),
               QPoint(495, 345));
-    EXPECT_EQ(PlaceRect(kPlaceAsIs, window, reference, 4, 4, 20, 2000), window);
+    EXPECT_EQ(PlaceWindowRect(kPlaceAsIs, window, reference, 4, 4, 20, 2000), window);
 }
 
 } // namespace
