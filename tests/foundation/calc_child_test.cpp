@@ -57,6 +57,11 @@ public:
             type = kCalcText;
             return 1;
         }
+        if (name == "cellrow") {
+            CCaculate::CanonicalNumber(calc.m_nCellRow * 100 + calc.m_nCellCol, result);
+            type = kCalcNumber;
+            return 1;
+        }
         if (name == "fails" && m_tag == "B") {
             calc.SetError(-201);
             return 2;
@@ -117,6 +122,8 @@ TEST(CalcChild, UnknownFunctionsGoToTheModulesInTurnAndTheFirstAnswerWins)
     TestModule a("A"), b("B");
     app.modules = {&a, &b};
     CCaculateChild calc;
+    calc.m_nCellRow = 7;
+    calc.m_nCellCol = 3;
     AddVar(calc, "#a", "5", CFormulaVar::kNumber);
     CheckAll(calc, {
                        {"kj(#a*2)", "A:10", T},
@@ -125,6 +132,9 @@ TEST(CalcChild, UnknownFunctionsGoToTheModulesInTurnAndTheFirstAnswerWins)
                        {"kj()", nullptr, -11},
                        {"fails()", nullptr, -201},
                        {"nosuch()", nullptr, -7},
+                       // Nested evaluators carry the cell being calculated.
+                       {"cellrow()", "703", N},
+                       {"abs(iif(1, cellrow(), 0))", "703.000000", N},
                        // Built-in names are never offered to the modules.
                        {"abs(-1)", "1.000000", N},
                    });
