@@ -397,16 +397,22 @@ Recordset Database::Query(std::string_view jetSql, std::span<const Value> params
     const std::string& sql = Impl::ChooseSql(t, params);
     sqlite3_stmt* s = d.Acquire(jetSql, sql);
     d.Bind(jetSql, sql, s, params);
-    int n = sqlite3_column_count(s);
+    // The names are read after the first step: a statement prepared before a
+    // change of the table is prepared anew there and may have other columns.
+    int n = -1;
     std::vector<std::string> names;
-    names.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const char* name = sqlite3_column_name(s, i);
-        names.emplace_back(name ? name : "");
-    }
+    auto readNames = [&] {
+        n = sqlite3_column_count(s);
+        for (int i = 0; i < n; ++i) {
+            const char* name = sqlite3_column_name(s, i);
+            names.emplace_back(name ? name : "");
+        }
+    };
     std::vector<Value> cells;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (n < 0)
+            readNames();
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(s, i)) {
             case SQLITE_INTEGER:
@@ -427,6 +433,8 @@ Recordset Database::Query(std::string_view jetSql, std::span<const Value> params
             }
         }
     }
+    if (rc == SQLITE_DONE && n < 0)
+        readNames();
     if (rc != SQLITE_DONE) {
         std::string msg = sqlite3_errmsg(d.db);
         int code = sqlite3_extended_errcode(d.db);

@@ -344,3 +344,30 @@ TEST_F(DbFile, EngineInternalsStayOutOfReach)
     EXPECT_EQ(Count("T"), 0); // ordinary statements still run
     db->SetConsoleRestrictions(false);
 }
+
+TEST_F(DbFile, RecurringStatementsFollowSchemaChanges)
+{
+    // The same text runs again on a prepared statement; a changed table must
+    // still give its current shape and rows.
+    const char* select = "Select * From T";
+    db->Execute("CREATE TABLE T(A LONG)");
+    db->Execute("Insert Into T(A) Values(1)");
+    EXPECT_EQ(db->Query(select).ColumnCount(), 1);
+    db->AddColumn("T", "B", FieldType::Text, 2);
+    auto rs = db->Query(select);
+    EXPECT_EQ(rs.ColumnCount(), 2);
+    EXPECT_EQ(rs.ColumnName(1), "B");
+    db->Execute("Drop Table T");
+    EXPECT_THROW(db->Query(select), DbError);
+    db->Execute("CREATE TABLE T(X CHAR(1),Y CHAR(1),Z CHAR(1))");
+    db->Execute("Insert Into T(X,Y,Z) Values('a','b','c')");
+    rs = db->Query(select);
+    EXPECT_EQ(rs.ColumnCount(), 3);
+    EXPECT_EQ(rs.GetText("z"), "c");
+    // Widths and text rules hold after the file is opened again.
+    db->Close();
+    db = Database::Open(dir.file("t.ykd"));
+    EXPECT_THROW(db->Execute("Insert Into T(X) Values('中')"), DbError);
+    EXPECT_EQ(db->Execute("Insert Into T(X) Values('A')"), 1);
+    EXPECT_EQ(db->Query("Select Count(*) From T Where X='a'").GetLong(0), 2);
+}
