@@ -1,5 +1,7 @@
 #include "ui/waitpopup.h"
 
+#include "ui/uienv.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -43,9 +45,15 @@ CWaitPopup::CWaitPopup()
     pPicture->setPixmap(WaitPicture());
     pLayout->addWidget(pPicture);
     m_pPopup->adjustSize();
-    if (QScreen* pScreen = QGuiApplication::primaryScreen()) {
+    // Over the main window, or the screen when there is none yet.
+    QRect over;
+    if (QWidget* pMain = vo::ui::VoMainWindow())
+        over = pMain->frameGeometry();
+    else if (QScreen* pScreen = QGuiApplication::primaryScreen())
+        over = pScreen->availableGeometry();
+    if (over.isValid()) {
         QRect r = m_pPopup->frameGeometry();
-        r.moveCenter(pScreen->availableGeometry().center());
+        r.moveCenter(over.center());
         m_pPopup->move(r.topLeft());
     }
     m_pPopup->show();
