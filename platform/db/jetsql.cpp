@@ -590,8 +590,10 @@ private:
         Fail("unexpected " + Describe(t));
     }
 
-    Expr Call(const std::string& up, const std::string& original)
+    Expr Call(std::string up, const std::string& original)
     {
+        if (up.size() > 1 && up.back() == '$')
+            up.pop_back(); // Mid$, Left$ and the like return the same text
         std::vector<Expr> args;
         if (!IsOp(")")) {
             for (;;) {

@@ -61,6 +61,7 @@ const Case kExpressions[] = {
     // Mid, Left, Right, Len count characters, 1-based.
     {"Mid('1001-02',6)", "02"},
     {"Mid('abc',2,1)", "b"},
+    {"Mid$('abc',2)", "bc"},
     {"Mid('abc',9)", ""},
     {"Mid('abc',3,5)", "c"},
     {"Mid('会计科目',2,2)", "计科"},
