@@ -5,16 +5,16 @@
 
 #include <cstdio>
 
-std::string CWindowPlaceStore::FormatRect(const PlaceRect& rect)
+std::string CWindowPlaceStore::FormatRect(const WindowRect& rect)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d %d %d %d", rect.left, rect.top, rect.right, rect.bottom);
     return buf;
 }
 
-PlaceRect CWindowPlaceStore::ParseRect(const std::string& text)
+WindowRect CWindowPlaceStore::ParseRect(const std::string& text)
 {
-    PlaceRect rect;
+    WindowRect rect;
     std::sscanf(text.c_str(), "%d%d%d%d", &rect.left, &rect.top, &rect.right, &rect.bottom);
     return rect;
 }
@@ -39,13 +39,13 @@ void CWindowPlaceStore::Save(vo::db::Database* db)
     if (!db || !db->IsOpen())
         return;
     const std::vector<int> numbers = m_numbers;
-    const std::vector<PlaceRect> rects = m_rects;
+    const std::vector<WindowRect> rects = m_rects;
     Load(db);
     const CParamTable table(db);
     vo::db::Transaction trans(*db);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const std::string text = FormatRect(rects[i]);
-        PlaceRect stored;
+        WindowRect stored;
         const int at = Find(numbers[i], stored);
         if (at >= 0) {
             if (stored.left != rects[i].left || stored.top != rects[i].top)
@@ -63,7 +63,7 @@ void CWindowPlaceStore::Save(vo::db::Database* db)
     m_rects = rects;
 }
 
-int CWindowPlaceStore::Find(int number, PlaceRect& rect) const
+int CWindowPlaceStore::Find(int number, WindowRect& rect) const
 {
     for (std::size_t i = 0; i < m_numbers.size(); ++i)
         if (m_numbers[i] == number) {
@@ -73,9 +73,9 @@ int CWindowPlaceStore::Find(int number, PlaceRect& rect) const
     return -1;
 }
 
-void CWindowPlaceStore::Remember(int number, const PlaceRect& rect)
+void CWindowPlaceStore::Remember(int number, const WindowRect& rect)
 {
-    PlaceRect old;
+    WindowRect old;
     const int at = Find(number, old);
     if (at >= 0) {
         m_rects[at] = rect;

@@ -3,25 +3,24 @@
 // Remembered screen rectangles of dialogs, per dialog number, across runs.
 // Read from the settings database (key 9001) at start-up, changed in memory
 // while dialogs close and written back at exit where a position changed.
+// The dialogs reach it through CWindowWindowRects (windowplacerects.h).
 
 #include <string>
 #include <vector>
-
-class QWidget;
 
 namespace vo::db {
 class Database;
 }
 
 // Screen rectangle; right and bottom lie just outside the window.
-struct PlaceRect {
+struct WindowRect {
     int left = 0;
     int top = 0;
     int right = 0;
     int bottom = 0;
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
-    bool operator==(const PlaceRect&) const = default;
+    bool operator==(const WindowRect&) const = default;
 };
 
 class CWindowPlaceStore {
@@ -36,25 +35,16 @@ public:
     void Save(vo::db::Database* db);
 
     // Index of the dialog number with its rectangle, or -1.
-    int Find(int number, PlaceRect& rect) const;
+    int Find(int number, WindowRect& rect) const;
     // Replaces or appends the rectangle of the dialog number.
-    void Remember(int number, const PlaceRect& rect);
+    void Remember(int number, const WindowRect& rect);
     int Count() const { return static_cast<int>(m_numbers.size()); }
 
     // "%d %d %d %d" and back; numbers that cannot be read stay 0.
-    static std::string FormatRect(const PlaceRect& rect);
-    static PlaceRect ParseRect(const std::string& text);
-
-    // --- Windows (windowplacestore_win.cpp) ---------------------------------
-    // Remembers the window's frame rectangle; nothing for a null window.
-    void SavePlacement(int number, const QWidget* window);
-    // Moves the window to the stored top-left corner, keeping its size.
-    bool RestorePlacement(int number, QWidget* window) const;
-    // Restores the stored place or, with kind 10 or 11, places the window by
-    // a reference window (given, else its parent or the main window).
-    bool PlaceWindow(int number, QWidget* window, int kind, bool useParent, QWidget* reference) const;
+    static std::string FormatRect(const WindowRect& rect);
+    static WindowRect ParseRect(const std::string& text);
 
 private:
     std::vector<int> m_numbers;
-    std::vector<PlaceRect> m_rects;
+    std::vector<WindowRect> m_rects;
 };

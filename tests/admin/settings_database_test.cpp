@@ -1,6 +1,6 @@
 #include "admin/paramtable.h"
 #include "admin/settingsdb.h"
-#include "admin/windowplacestore.h"
+#include "admin/windowplacerects.h"
 #include "platform/db/database.h"
 #include "testutil.h"
 
@@ -67,9 +67,9 @@ TEST(SettingsDatabase, AFileThatIsNotOursIsRefusedAndKept)
 TEST(WindowPlaceStore, ParsesWhatItWritesAndLeavesMissingNumbersZero)
 {
     EXPECT_EQ(CWindowPlaceStore::FormatRect({10, -20, 310, 180}), "10 -20 310 180");
-    EXPECT_EQ(CWindowPlaceStore::ParseRect("10 -20 310 180"), (PlaceRect{10, -20, 310, 180}));
-    EXPECT_EQ(CWindowPlaceStore::ParseRect("  7\t8"), (PlaceRect{7, 8, 0, 0}));
-    EXPECT_EQ(CWindowPlaceStore::ParseRect("x"), (PlaceRect{}));
+    EXPECT_EQ(CWindowPlaceStore::ParseRect("10 -20 310 180"), (WindowRect{10, -20, 310, 180}));
+    EXPECT_EQ(CWindowPlaceStore::ParseRect("  7\t8"), (WindowRect{7, 8, 0, 0}));
+    EXPECT_EQ(CWindowPlaceStore::ParseRect("x"), (WindowRect{}));
 }
 
 TEST(WindowPlaceStore, ExitWritesOnlyMovedAndNewDialogs)
@@ -85,9 +85,9 @@ TEST(WindowPlaceStore, ExitWritesOnlyMovedAndNewDialogs)
     CWindowPlaceStore store;
     EXPECT_EQ(store.Load(nullptr), 0);
     ASSERT_EQ(store.Load(&db), 3);
-    PlaceRect rect;
+    WindowRect rect;
     EXPECT_EQ(store.Find(802, rect), 1);
-    EXPECT_EQ(rect, (PlaceRect{50, 60, 250, 160}));
+    EXPECT_EQ(rect, (WindowRect{50, 60, 250, 160}));
     EXPECT_EQ(store.Find(999, rect), -1);
 
     store.Remember(801, {100, 100, 600, 500}); // resized only
@@ -105,32 +105,24 @@ TEST(WindowPlaceStore, ExitWritesOnlyMovedAndNewDialogs)
     EXPECT_EQ(next.Load(&db), 4);
 }
 
-TEST(WindowPlaceStore, RestoringMovesTheWindowAndKeepsItsOwnSize)
+TEST(WindowPlaceStore, PositionRememberingDialogsUseTheStore)
 {
     CWindowPlaceStore store;
+    CWindowPlaceRects rects(store);
+    SetDialogRectStore(&rects);
     QWidget dialog;
     dialog.setGeometry(10, 20, 300, 200);
-    store.SavePlacement(805, &dialog);
-    store.SavePlacement(806, nullptr);
-    EXPECT_EQ(store.Count(), 1);
+    CPosDialog::SavePlacement(805, &dialog);
+    WindowRect stored;
+    ASSERT_EQ(store.Find(805, stored), 0);
+    EXPECT_EQ(stored, (WindowRect{10, 20, 310, 220}));
 
     dialog.setGeometry(400, 300, 120, 80);
-    EXPECT_TRUE(store.RestorePlacement(805, &dialog));
+    EXPECT_TRUE(CPosDialog::RestorePlacement(805, &dialog));
     EXPECT_EQ(dialog.pos(), QPoint(10, 20));
     EXPECT_EQ(dialog.size(), QSize(120, 80));
-    EXPECT_FALSE(store.RestorePlacement(807, &dialog));
-    EXPECT_FALSE(store.RestorePlacement(805, nullptr));
-
-    // Nothing stored: kind 0 leaves the window, kind 11 puts it under the reference.
-    QWidget reference;
-    reference.setGeometry(100, 100, 400, 300);
-    EXPECT_TRUE(store.PlaceWindow(900, &dialog, 0, false, &reference));
-    EXPECT_EQ(dialog.pos(), QPoint(10, 20));
-    EXPECT_TRUE(store.PlaceWindow(900, &dialog, 11, false, &reference));
-    EXPECT_EQ(dialog.x(), 100 + (400 - 120) / 2);
-    EXPECT_TRUE(store.PlaceWindow(900, &dialog, 10, false, &reference));
-    EXPECT_EQ(dialog.pos(), QPoint(500 - 120, 400 - 80));
-    EXPECT_FALSE(store.PlaceWindow(900, &dialog, 10, true, nullptr));
+    EXPECT_FALSE(CPosDialog::RestorePlacement(806, &dialog));
+    SetDialogRectStore(nullptr);
 }
 
 } // namespace

@@ -231,9 +231,9 @@ TEST_F(Startup, ARunLogsItsWorkAndLeavesItsSettingsForTheNext)
     FakeHost host(app);
     CAppRun run(app, host);
     ASSERT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::Running);
-    PlaceRect rect;
+    WindowRect rect;
     EXPECT_EQ(run.Places().Find(805, rect), 0);
-    EXPECT_EQ(rect, (PlaceRect{10, 20, 310, 220}));
+    EXPECT_EQ(rect, (WindowRect{10, 20, 310, 220}));
     EXPECT_EQ(run.RecentFiles(), (std::vector<std::string>{"/data/2008.ykd"}));
     EXPECT_TRUE(run.Log().IsSwitchOn());
 }
