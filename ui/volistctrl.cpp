@@ -10,6 +10,7 @@
 #include "ui/vodlg.h"
 
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -683,6 +684,12 @@ void CVoListCtrl::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // In a dialog Enter belongs to the dialog (it moves to the next field
+        // or confirms); elsewhere it opens the row.
+        if (qobject_cast<QDialog*>(window()) != nullptr) {
+            event->ignore();
+            return;
+        }
         event->accept();
         OnOpen();
         return;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -176,6 +177,23 @@ TEST(VoListCtrl, KeysSendOnlyAvailableCommands)
     PressKey(&list, Qt::Key_F12);
     EXPECT_EQ(calculators, 1);
     SetCalculatorHook(previous);
+}
+
+TEST(VoListCtrl, InADialogEnterBelongsToTheDialog)
+{
+    CVoDlg dlg(820);
+    auto* pLayout = new QVBoxLayout(&dlg);
+    auto* pList = new TestList(QString(), &dlg);
+    auto* pNext = new QLineEdit(&dlg);
+    pLayout->addWidget(pList);
+    pLayout->addWidget(pNext);
+    pList->Fill(kAccounts);
+    ShowActive(&dlg);
+    pList->setFocus();
+    pList->SelectItem(0);
+    PressKey(pList, Qt::Key_Return);
+    EXPECT_TRUE(pList->commands.empty());
+    EXPECT_TRUE(pNext->hasFocus()) << "Enter moved on to the next field";
 }
 
 TEST(VoListCtrl, FindNextWrapsAroundAndTestsTheFirstItemLast)
