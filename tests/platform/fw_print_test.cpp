@@ -92,6 +92,12 @@ TEST_F(PrintTest, DirectPrintToFileWritesEveryPageToAPdf)
     // A4 at 600 dots per inch: 4960 dots over 210 mm, five dots to a quarter millimetre.
     EXPECT_EQ(view->lineWidth, 5);
     EXPECT_EQ(PdfPageCount(pdf), 2);
+
+    // The kept printer takes a second job; the file holds the new job alone.
+    doc->rows = 45;
+    EXPECT_TRUE(app->ExecuteCommand(cmd::FilePrintDirect));
+    EXPECT_EQ(view->printedPages, (std::vector<int>{1, 2, 1, 2, 3}));
+    EXPECT_EQ(PdfPageCount(pdf), 3);
 }
 
 TEST_F(PrintTest, PreviewRunsTheSameLoopAndThenItsEndHook)
