@@ -569,7 +569,15 @@ void FinalFirstLast(sqlite3_context* ctx)
 int JetCompare(std::string_view a, std::string_view b)
 {
     std::size_t na = TrimmedSize(a), nb = TrimmedSize(b);
-    std::size_t i = 0, j = 0;
+    // Equal bytes are equal characters: skip the common run (index keys share
+    // long prefixes) and go back to the start of the character it ends in.
+    std::size_t i = 0, common = std::min(na, nb);
+    while (i < common && a[i] == b[i])
+        ++i;
+    if (i < common)
+        while (i > 0 && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80)
+            --i;
+    std::size_t j = i;
     while (i < na && j < nb) {
         unsigned char ca = a[i], cb = b[j];
         if (ca < 0x80 && cb < 0x80) {
