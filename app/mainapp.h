@@ -1,0 +1,39 @@
+#pragma once
+
+// The application of this program: it names the product, creates the
+// modules, makes the main frame and runs start-up and shutdown in order.
+
+#include "admin/windowplacerects.h"
+#include "platform/fw/application.h"
+#include "shell/appbase.h"
+#include "shell/startup.h"
+
+#include <string>
+#include <vector>
+
+class CMainApp : public CAppBase, public IStartupHost {
+public:
+    CMainApp();
+    ~CMainApp() override;
+
+    // False when the run ends at start-up, with its exit code.
+    bool Start(const std::vector<std::string>& args, int& exitCode);
+    void Shutdown();
+
+    // IStartupHost
+    void SetProductStrings() override;
+    void CreateModules() override;
+    bool CreateMainFrame() override;
+    void ShowMainFrame() override;
+    bool OpenDataFile(const std::string& path) override;
+    int ModuleTabCount() const override;
+    void SelectModuleTab(int tab) override;
+    void ShowError(const std::string& text) override;
+
+    bool HasOpenDocumentWindow() const override;
+
+private:
+    vo::fw::Application m_fw;
+    CAppRun m_run;
+    CWindowPlaceRects m_rects;
+};
