@@ -89,7 +89,7 @@ void Document::OnCloseDocument()
     m_closing = true;
     for (ChildFrame* frame : Frames())
         frame->DestroyFrame();
-    // Views of frames that are not shown in a frame still let go of the document.
+    // Views outside any frame let go of the document too.
     while (!m_views.empty())
         RemoveView(m_views.back());
     DeleteContents();

@@ -47,6 +47,9 @@ public:
     void UpdateAllViews(View* sender, long hint = 0, QObject* hintObject = nullptr);
 
     virtual bool OnNewDocument();
+    // Closes every frame and view, leaves the template's list and, with
+    // auto-delete on, deletes the document once control is back in the event
+    // loop (so an override may go on using its members after the base call).
     virtual void OnCloseDocument();
     virtual void DeleteContents();
 
