@@ -16,6 +16,14 @@ namespace vo::fw {
 
 class MainFrame;
 
+// How the pieces meet: the application owns the templates (TemplateList) and
+// the main window (MainFrame). A template makes a Document, a ChildFrame in
+// the main window's document area and the frame's View. Menus, tool bars and
+// accelerators come from the ResourceTable under a resource number; their
+// items carry command numbers that ExecuteCommand sends along CommandChain.
+// Views draw through a DrawContext on screen and on the printer; geometry that
+// must work without a window takes a Metrics.
+//
 // The one application object of a run: it owns the document templates and
 // the main window, keeps the printer, routes numbered commands and runs the
 // update handlers of menus and bars. Made once (after the QApplication) and
