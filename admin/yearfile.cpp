@@ -355,55 +355,6 @@ bool CYearFile::CheckPassword(const std::string& typed)
     return true;
 }
 
-std::string CYearFile::GetUnitName(bool reread)
-{
-    if (reread)
-        ReadHeader(false);
-    return m_sUnitName;
-}
-
-std::string CYearFile::GetManagerName(bool reread)
-{
-    if (reread)
-        ReadHeader(false);
-    return m_sManager;
-}
-
-std::string CYearFile::GetIdentCode(bool reread)
-{
-    if (reread)
-        ReadHeader(false);
-    return m_sIdentCode;
-}
-
-std::string CYearFile::GetLegalPerson(bool reread)
-{
-    if (reread)
-        ReadHeader(false);
-    return m_sLegalPerson;
-}
-
-std::string CYearFile::GetT13(bool reread)
-{
-    if (reread)
-        ReadHeader(false);
-    return m_sT13;
-}
-
-int CYearFile::GetYear(bool reread)
-{
-    if (reread)
-        ReadHeader(false);
-    return m_nYear;
-}
-
-int CYearFile::GetMonth(bool reread)
-{
-    if (reread)
-        ReadHeader(false);
-    return m_nMonth;
-}
-
 std::string CYearFile::GetMonthText(bool reread)
 {
     return std::to_string(GetMonth(reread) + 100).substr(1);

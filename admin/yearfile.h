@@ -55,13 +55,15 @@ public:
     // still stored in the file is replaced by its hash once it matched.
     bool CheckPassword(const std::string& typed);
 
-    std::string GetUnitName(bool reread = false);
-    std::string GetManagerName(bool reread = false);
-    std::string GetIdentCode(bool reread = false);
-    std::string GetLegalPerson(bool reread = false);
-    std::string GetT13(bool reread = false);
-    int GetYear(bool reread = false);
-    int GetMonth(bool reread = false);
+    // With reread set, the header is read again first (without messages);
+    // the remembered value is returned whether or not that succeeded.
+    std::string GetUnitName(bool reread = false) { return Fresh(reread, m_sUnitName); }
+    std::string GetManagerName(bool reread = false) { return Fresh(reread, m_sManager); }
+    std::string GetIdentCode(bool reread = false) { return Fresh(reread, m_sIdentCode); }
+    std::string GetLegalPerson(bool reread = false) { return Fresh(reread, m_sLegalPerson); }
+    std::string GetT13(bool reread = false) { return Fresh(reread, m_sT13); }
+    int GetYear(bool reread = false) { return Fresh(reread, m_nYear); }
+    int GetMonth(bool reread = false) { return Fresh(reread, m_nMonth); }
     std::string GetMonthText(bool reread = false);
     const std::string& GetFolder() const { return m_sFolder; }
     const std::string& GetFilePath() const { return m_sFilePath; }
@@ -91,6 +93,13 @@ public:
     int m_nListStyle = 0;
 
 private:
+    template <class T> const T& Fresh(bool reread, const T& field)
+    {
+        if (reread)
+            ReadHeader(false);
+        return field;
+    }
+
     std::unique_ptr<vo::db::Database> m_db;
     std::string m_sFolder;
     std::string m_sFilePath;
