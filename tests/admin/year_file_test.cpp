@@ -287,3 +287,26 @@ TEST_F(YearFileTest, APlainPasswordOfAnOlderFileIsHashedOnItsFirstUse)
     EXPECT_TRUE(again.CheckPassword("abc"));
     EXPECT_FALSE(again.CheckPassword("abcd"));
 }
+
+TEST_F(YearFileTest, AFailedOpenKeepsTheOldDatabaseOnlyWhenThePathWasRefused)
+{
+    MakeYearFile(Path("2005.ykd"), 2005, {{"101", "管理员", ""}});
+    MakeYearFile(Path("2007.ykd"), 2006, {{"101", "管理员", ""}});
+    CYearFile yf;
+    ASSERT_TRUE(yf.Open(Path("2005.ykd"), "101", false, "ykd"));
+    EXPECT_FALSE(yf.LoadRights()); // an operator without rights rows
+    EXPECT_EQ(yf.GetRights(), "");
+
+    EXPECT_FALSE(yf.Open(Path("2004.ykd"), "101", false, "ykd"));
+    EXPECT_FALSE(yf.IsOpen());
+    ASSERT_NE(yf.GetDatabase(), nullptr);
+    EXPECT_EQ(fs::path(yf.GetDatabase()->Path()).filename(), "2005.ykd");
+
+    EXPECT_FALSE(yf.Open(Path("2007.ykd"), "101", false, "ykd"));
+    ASSERT_NE(yf.GetDatabase(), nullptr);
+    EXPECT_EQ(fs::path(yf.GetDatabase()->Path()).filename(), "2007.ykd");
+
+    yf.Close();
+    EXPECT_EQ(yf.GetDatabase(), nullptr);
+    EXPECT_EQ(yf.GetYear(), 2006); // the remembered fields stay
+}
