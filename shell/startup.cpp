@@ -5,6 +5,7 @@
 #include "admin/yearfile.h"
 #include "foundation/registrykey.h"
 #include "platform/db/database.h"
+#include "platform/fw/application.h"
 #include "platform/text/number.h"
 
 #include <QtGlobal>
@@ -43,6 +44,41 @@ StartupRequest ParseStartupArguments(const std::vector<std::string>& args)
         }
     }
     return request;
+}
+
+namespace {
+
+vo::fw::PrinterSetup* AppPrinter()
+{
+    vo::fw::Application* fw = vo::fw::Application::Instance();
+    return fw ? &fw->Printer() : nullptr;
+}
+
+} // namespace
+
+bool PreparePrinter(int width, int length, int& resolutionX, int& resolutionY)
+{
+    resolutionX = resolutionY = 0;
+    vo::fw::PrinterSetup* printer = AppPrinter();
+    return printer && printer->Prepare(width, length, &resolutionX, &resolutionY);
+}
+
+int PrinterMarginX()
+{
+    const vo::fw::PrinterSetup* printer = AppPrinter();
+    return printer ? printer->MarginX() : 0;
+}
+
+int PrinterMarginY()
+{
+    const vo::fw::PrinterSetup* printer = AppPrinter();
+    return printer ? printer->MarginY() : 0;
+}
+
+void SetPrintOrientation(bool landscape)
+{
+    if (vo::fw::PrinterSetup* printer = AppPrinter())
+        printer->SetLandscape(landscape);
 }
 
 CAppRun::CAppRun(CRootApp& app, IStartupHost& host) : m_app(app), m_host(host), m_log(*this)

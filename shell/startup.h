@@ -51,6 +51,16 @@ struct StartupRequest {
 // -p, -pt and -dde are print and DDE requests, which the program refuses.
 StartupRequest ParseStartupArguments(const std::vector<std::string>& args);
 
+// The application's printer prepared for a paper of width x length in tenths
+// of a millimetre; false when there is no printer. The resolution is 0 for
+// a printer that lists no papers; the unprintable margins of the prepared
+// printer are kept (PrinterMarginX/Y, tenths of a millimetre).
+bool PreparePrinter(int width, int length, int& resolutionX, int& resolutionY);
+int PrinterMarginX();
+int PrinterMarginY();
+// Landscape or portrait for the next jobs; nothing before a printer is kept.
+void SetPrintOrientation(bool landscape);
+
 class CAppRun : public ILogHost {
 public:
     enum class Result { Running, NoSettings, NoFrame, RefusedRequest, NoLogin };

@@ -2,10 +2,12 @@
 #include "admin/settingsdb.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
+#include "platform/fw/application.h"
 #include "shell/appbase.h"
 #include "shell/startup.h"
 #include "testutil.h"
 
+#include <QPrinter>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -256,6 +258,25 @@ TEST_F(Startup, TheLogSwitchOfTheSettingsDatabaseKeepsTheLogShut)
     CLogEntry(13, "打开文档：记账凭证");
     run.Shutdown();
     EXPECT_FALSE(std::filesystem::exists(dir.file("001/2008_ykd.vlg")));
+}
+
+TEST(PrinterPreparation, PreparesTheApplicationsPrinterForThePaper)
+{
+    int x = -1;
+    int y = -1;
+    EXPECT_FALSE(PreparePrinter(2100, 2970, x, y)); // no application yet
+    EXPECT_EQ(x, 0);
+
+    vo::test::TempDir dir;
+    vo::fw::Application fw;
+    fw.Printer().SetOutputFile(QString::fromStdString(dir.file("out.pdf")));
+    ASSERT_TRUE(PreparePrinter(2100, 2970, x, y));
+    EXPECT_GT(x, 0);
+    EXPECT_EQ(x, y);
+    EXPECT_GE(PrinterMarginX(), 0);
+    SetPrintOrientation(true);
+    ASSERT_NE(fw.Printer().Printer(), nullptr);
+    EXPECT_EQ(fw.Printer().Printer()->pageLayout().orientation(), QPageLayout::Landscape);
 }
 
 } // namespace
