@@ -132,19 +132,25 @@ std::vector<PatternItem> CompilePattern(std::string_view pattern)
     return out;
 }
 
-bool MatchPattern(const std::vector<PatternItem>& p, const std::vector<char32_t>& s)
+// Walks the UTF-8 text in place: the test runs once per row.
+bool MatchPattern(const std::vector<PatternItem>& p, std::string_view s)
 {
     std::size_t si = 0, pi = 0, starP = std::string::npos, starS = 0;
     while (si < s.size()) {
         if (pi < p.size() && p[pi].kind == PatternItem::Star) {
             starP = pi++;
             starS = si;
-        } else if (pi < p.size() && p[pi].Matches(s[si])) {
+            continue;
+        }
+        std::size_t next = si;
+        char32_t c = Fold(NextCodePoint(s, next));
+        if (pi < p.size() && p[pi].Matches(c)) {
             ++pi;
-            ++si;
+            si = next;
         } else if (starP != std::string::npos) {
             pi = starP + 1;
-            si = ++starS;
+            NextCodePoint(s, starS);
+            si = starS;
         } else {
             return false;
         }
@@ -247,12 +253,12 @@ void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             std::string b2;
             auto p = CompilePattern(ArgText(argv[1], b2));
             std::string b3;
-            sqlite3_result_int(ctx, MatchPattern(p, Decode(ArgText(argv[0], b3))) ? 1 : 0);
+            sqlite3_result_int(ctx, MatchPattern(p, ArgText(argv[0], b3)) ? 1 : 0);
             return;
         }
     }
     std::string buf;
-    sqlite3_result_int(ctx, MatchPattern(*compiled, Decode(ArgText(argv[0], buf))) ? 1 : 0);
+    sqlite3_result_int(ctx, MatchPattern(*compiled, ArgText(argv[0], buf)) ? 1 : 0);
 }
 
 // The bounds of the range before a Like whose pattern is bound at run time;
@@ -602,7 +608,7 @@ int JetCompare(std::string_view a, std::string_view b)
 
 bool JetLike(std::string_view text, std::string_view pattern)
 {
-    return MatchPattern(CompilePattern(pattern), Decode(text));
+    return MatchPattern(CompilePattern(pattern), text);
 }
 
 std::optional<std::string> LikeRangePrefix(std::string_view pattern)

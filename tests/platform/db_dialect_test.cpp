@@ -308,7 +308,7 @@ TEST_F(DbDialect, SubtreeLikeMatchesExactlyAndUsesTheIndex)
     } cases[] = {
         {"KNO Like '1001-*'", nullptr, 4},   {"KNO='1001' Or KNO Like '1001-*'", nullptr, 5},
         {"KNO Like 'ab-*'", nullptr, 2},     {"KNO Not Like '1001-*'", nullptr, 5},
-        {"KNO Like '1001-*-*'", nullptr, 1}, {"KNO Like '1001-??'", nullptr, 2},
+        {"KNO Like '1001-*-*'", nullptr, 1}, {"KNO Like '1001-\?\?'", nullptr, 2},
         {"KNO Like '1001*'", nullptr, 6},    {"KNO Like '100_-*'", nullptr, 0},
         {"KNO Like ?", "1001-*", 4},         {"KNO Like ?", "AB-*", 2},
         {"KNO Like ?", "*-01", 2},           {"KNO Like ?", "1001", 1},
