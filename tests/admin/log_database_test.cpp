@@ -250,7 +250,7 @@ TEST_F(LogDatabase, ALogFileThatCannotBeCreatedGivesAMessageAndLoggingStops)
     EXPECT_FALSE(std::filesystem::exists(host.folder));
 }
 
-TEST_F(LogDatabase, SwitchedOffNothingIsCreatedOrWritten)
+TEST_F(LogDatabase, SwitchedOffNothingIsCreatedOrWrittenUntilItIsTurnedOn)
 {
     log.SetSwitch(false);
     log.StartWork("()");
@@ -258,6 +258,15 @@ TEST_F(LogDatabase, SwitchedOffNothingIsCreatedOrWritten)
     log.EndWork("");
     EXPECT_FALSE(std::filesystem::exists(dir.file("2008_ykd.vlg")));
     EXPECT_TRUE(host.errors.empty());
+
+    // Turned on while the year file is open: the log is made and a task starts at once.
+    log.SetSwitch(true);
+    log.StartWork("");
+    ASSERT_TRUE(log.IsOpen());
+    EXPECT_EQ(log.Task().nTask, 1);
+    auto& db = *log.GetDatabase();
+    EXPECT_EQ(Count(db, "Select Count(*) From VoLog Where nTaskID=0"), 1);
+    EXPECT_EQ(Count(db, "Select Count(*) From VoLog Where nTaskID=13"), 0);
 }
 
 TEST_F(LogDatabase, ChangeOfYearEndsTheOldLogAndOpensTheNewOne)
