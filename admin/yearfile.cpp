@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 using vo::db::Value;
@@ -355,9 +356,15 @@ bool CYearFile::CheckPassword(const std::string& typed)
     return true;
 }
 
+std::string CYearFile::GetMonthText() const
+{
+    return std::to_string(m_nMonth + 100).substr(1);
+}
+
 std::string CYearFile::GetMonthText(bool reread)
 {
-    return std::to_string(GetMonth(reread) + 100).substr(1);
+    Fresh(reread, m_nMonth);
+    return std::as_const(*this).GetMonthText();
 }
 
 std::string CYearFile::GetAdjacentYearFile(bool previous) const

@@ -57,14 +57,22 @@ public:
 
     // With reread set, the header is read again first (without messages);
     // the remembered value is returned whether or not that succeeded.
-    std::string GetUnitName(bool reread = false) { return Fresh(reread, m_sUnitName); }
-    std::string GetManagerName(bool reread = false) { return Fresh(reread, m_sManager); }
-    std::string GetIdentCode(bool reread = false) { return Fresh(reread, m_sIdentCode); }
-    std::string GetLegalPerson(bool reread = false) { return Fresh(reread, m_sLegalPerson); }
-    std::string GetT13(bool reread = false) { return Fresh(reread, m_sT13); }
-    int GetYear(bool reread = false) { return Fresh(reread, m_nYear); }
-    int GetMonth(bool reread = false) { return Fresh(reread, m_nMonth); }
-    std::string GetMonthText(bool reread = false);
+    std::string GetUnitName() const { return m_sUnitName; }
+    std::string GetUnitName(bool reread) { return Fresh(reread, m_sUnitName); }
+    std::string GetManagerName() const { return m_sManager; }
+    std::string GetManagerName(bool reread) { return Fresh(reread, m_sManager); }
+    std::string GetIdentCode() const { return m_sIdentCode; }
+    std::string GetIdentCode(bool reread) { return Fresh(reread, m_sIdentCode); }
+    std::string GetLegalPerson() const { return m_sLegalPerson; }
+    std::string GetLegalPerson(bool reread) { return Fresh(reread, m_sLegalPerson); }
+    std::string GetT13() const { return m_sT13; }
+    std::string GetT13(bool reread) { return Fresh(reread, m_sT13); }
+    int GetYear() const { return m_nYear; }
+    int GetYear(bool reread) { return Fresh(reread, m_nYear); }
+    int GetMonth() const { return m_nMonth; }
+    int GetMonth(bool reread) { return Fresh(reread, m_nMonth); }
+    std::string GetMonthText() const;
+    std::string GetMonthText(bool reread);
     const std::string& GetFolder() const { return m_sFolder; }
     const std::string& GetFilePath() const { return m_sFilePath; }
     const std::string& GetOperatorNo() const { return m_sOpNo; }

@@ -163,6 +163,11 @@ TEST_F(YearFileTest, OpeningReadsTheHeaderAndTheOperator)
     EXPECT_EQ(yf.GetMonth(), 3);
     EXPECT_EQ(yf.GetMonthText(), "03");
     EXPECT_EQ(yf.GetOperatorName(), "王五");
+    yf.GetDatabase()->Execute("UPDATE SYSTAB SET NA='新单位',MM=11");
+    EXPECT_EQ(yf.GetUnitName(), "岚衡公司");
+    EXPECT_EQ(yf.GetMonthText(), "03");
+    EXPECT_EQ(yf.GetMonthText(true), "11");
+    EXPECT_EQ(yf.GetUnitName(), "新单位");
     EXPECT_EQ(yf.GetRights(), "");
     EXPECT_TRUE(yf.LoadRights());
     EXPECT_EQ(yf.GetRights(), "0003 0116 ");
