@@ -41,7 +41,8 @@ public:
     vo::db::Database* GetSettingsDatabase() const { return m_settingsDb.get(); }
     void SetSettingsDatabase(std::unique_ptr<vo::db::Database> db);
 
-    // Product strings; empty until start-up sets them.
+    // Product strings, set at start-up by the final application; the edition
+    // text (part of the user's settings key) is empty until then.
     std::string m_sEdition;
     std::string m_sDataExt = "ykd";
     std::string m_sDataTypeText = "岚衡财务数据文件";
