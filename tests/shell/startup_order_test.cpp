@@ -7,6 +7,7 @@
 #include "shell/startup.h"
 #include "testutil.h"
 
+#include <QByteArray>
 #include <QPrinter>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,21 @@ using Steps = std::vector<std::string>;
 
 class Startup : public ::testing::Test {
 protected:
+    // The user's settings file (recent files) of each test is its own, so
+    // tests running side by side do not see each other's.
+    void SetUp() override
+    {
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.file("config")));
+    }
+    void TearDown() override
+    {
+        if (m_oldConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    }
+
     std::string SettingsPath() const { return dir.file("config/vorn.PST"); }
     void StoreTab(const std::string& value)
     {
@@ -108,6 +124,7 @@ protected:
     }
 
     vo::test::TempDir dir;
+    QByteArray m_oldConfig;
 };
 
 TEST(StartupArguments, OnlyNewAndOpenRequestsGoOn)
@@ -237,6 +254,7 @@ TEST_F(Startup, ARunLogsItsWorkAndLeavesItsSettingsForTheNext)
     EXPECT_EQ(run.Places().Find(805, rect), 0);
     EXPECT_EQ(rect, (WindowRect{10, 20, 310, 220}));
     EXPECT_EQ(run.RecentFiles(), (std::vector<std::string>{"/data/2008.ykd"}));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("config/vorn.ini")));
     EXPECT_TRUE(run.Log().IsSwitchOn());
 }
 
