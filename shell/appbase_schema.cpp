@@ -1,9 +1,11 @@
-#include "admin/calendar.h"
-#include "platform/db/database.h"
-#include "sheet/printsetup.h"
 #include "shell/appbase.h"
 
+#include "admin/calendar.h"
 #include "admin/yearfile.h"
+#include "platform/db/database.h"
+#include "sheet/printsetup.h"
+
+#include <algorithm>
 
 namespace {
 
