@@ -1,7 +1,6 @@
 #include "platform/fw/printjob.h"
 
 #include "platform/fw/drawcontext.h"
-#include "platform/fw/view.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -10,7 +9,17 @@
 
 namespace vo::fw {
 
-int RunPrintLoop(View& view, QPrinter& printer, PrintInfo& info)
+void Printable::OnBeginPrinting(DrawContext&, PrintInfo&) {}
+
+void Printable::OnPrepareDC(DrawContext&, PrintInfo* info)
+{
+    if (info && info->maxPage == kUnknownPage)
+        info->continuePrinting = info->currentPage == info->minPage;
+}
+
+void Printable::OnEndPrinting(DrawContext&, PrintInfo&) {}
+
+int RunPrintLoop(Printable& view, QPrinter& printer, PrintInfo& info)
 {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -32,8 +41,8 @@ int RunPrintLoop(View& view, QPrinter& printer, PrintInfo& info)
         view.OnPrepareDC(dc, &info);
         if (!info.continuePrinting)
             break;
-        if (info.pagesPrinted > 0)
-            printer.newPage();
+        if (info.pagesPrinted > 0 && !printer.newPage())
+            break;
         view.OnPrint(dc, info);
         ++info.pagesPrinted;
         if (page == to)

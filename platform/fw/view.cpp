@@ -61,10 +61,9 @@ void View::OnUpdate(View*, long, QObject*)
 
 void View::OnDraw(DrawContext&) {}
 
-void View::OnPrepareDC(DrawContext&, PrintInfo* info)
+void View::OnPrepareDC(DrawContext& dc, PrintInfo* info)
 {
-    if (info && info->maxPage == kUnknownPage)
-        info->continuePrinting = info->currentPage == info->minPage;
+    Printable::OnPrepareDC(dc, info);
 }
 
 bool View::OnPreparePrinting(PrintInfo& info)

@@ -3,6 +3,7 @@
 #include "platform/fw/commandtarget.h"
 #include "platform/fw/metrics.h"
 #include "platform/fw/printinfo.h"
+#include "platform/fw/printjob.h"
 
 #include <QAbstractScrollArea>
 
@@ -15,7 +16,7 @@ class Document;
 // A window on a document. It draws through one drawing context on screen
 // and on the printer, runs the print loop (print, direct print, preview) and
 // takes part in command routing before its document.
-class View : public QAbstractScrollArea, public CommandTarget {
+class View : public QAbstractScrollArea, public CommandTarget, public Printable {
     Q_OBJECT
 public:
     View();
@@ -30,13 +31,14 @@ public:
     virtual void OnDraw(DrawContext& dc);
     // Sets the context up before drawing. On a printer with no known last
     // page only the first page is printed unless a view says otherwise.
-    virtual void OnPrepareDC(DrawContext& dc, PrintInfo* info);
+    void OnPrepareDC(DrawContext& dc, PrintInfo* info) override;
 
     // Printing steps, called by the print loop in this order.
     virtual bool OnPreparePrinting(PrintInfo& info);
-    virtual void OnBeginPrinting(DrawContext& dc, PrintInfo& info);
-    virtual void OnPrint(DrawContext& dc, PrintInfo& info);
-    virtual void OnEndPrinting(DrawContext& dc, PrintInfo& info);
+    void OnBeginPrinting(DrawContext& dc, PrintInfo& info) override;
+    // Draws the page; the default draws as on screen.
+    void OnPrint(DrawContext& dc, PrintInfo& info) override;
+    void OnEndPrinting(DrawContext& dc, PrintInfo& info) override;
     virtual void OnEndPrintPreview(PrintInfo& info);
 
     // The print dialog unless the job prints directly or previews; false when

@@ -226,6 +226,41 @@ TEST(PrinterSetupTest, PreparingPicksPaperPortraitMinimumMarginsAndResolution)
     EXPECT_EQ(papers.back().code, kCustomPaper);
 }
 
+// A print layout or a list prints through the same loop as a view.
+class Labels : public Printable {
+public:
+    void OnPrint(DrawContext& dc, PrintInfo& info) override
+    {
+        pages.push_back(info.currentPage);
+        dc.TextOut(100, 100, QString::fromUtf8("标签%1").arg(info.currentPage));
+    }
+    std::vector<int> pages;
+};
+
+TEST(PrintLoopTest, AnyPrintableRunsTheRangeAskedFor)
+{
+    vo::test::TempDir dir;
+    const QString pdf = QString::fromStdString(dir.file("labels.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    Labels labels;
+    PrintInfo info;
+    info.SetMaxPage(5);
+    info.fromPage = 2;
+    info.toPage = 4;
+    EXPECT_EQ(RunPrintLoop(labels, printer, info), 3);
+    EXPECT_EQ(labels.pages, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(PdfPageCount(pdf), 3);
+
+    // A range given backwards prints backwards; one beyond the last page is cut to it.
+    Labels backwards;
+    info.fromPage = 9;
+    info.toPage = 3;
+    EXPECT_EQ(RunPrintLoop(backwards, printer, info), 3);
+    EXPECT_EQ(backwards.pages, (std::vector<int>{5, 4, 3}));
+}
+
 // A job with no known last page prints its first page only, unless the view goes on.
 class OnePageView : public TestView {
 public:
