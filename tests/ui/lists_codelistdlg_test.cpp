@@ -7,6 +7,7 @@
 #include "uitest.h"
 
 #include <QFile>
+#include <QMenu>
 
 #include <deque>
 #include <filesystem>
@@ -63,8 +64,10 @@ public:
     int nEditCalls = 0;
 
     using CCodeListDlg::IsLowestCode;
+    std::set<int> refused;
 
 protected:
+    bool IsCodeCommandEnabled(int nId) override { return refused.count(nId) == 0; }
     void InitColumns() override
     {
         List().SetColumns({QStringLiteral("代码"), QStringLiteral("名称")}, {100, 150});
@@ -436,6 +439,51 @@ TEST_F(CodeListDlgTest, ChoosingModeTakesOnlyLowestCodesAndGoesForwardOtherwise)
     any.Open();
     EXPECT_EQ(any.m_strCode, QStringLiteral("1001"));
     EXPECT_EQ(any.result(), QDialog::Accepted);
+}
+
+TEST_F(CodeListDlgTest, CommandsTheDialogRefusesAreIgnoredFromKeysAndMenu)
+{
+    vo::test::MessageRecorder messages(MB_RESULT_YES);
+    TestCodeDlg dlg(db.get());
+    dlg.refused = {ID_LIST_DELETE, ID_EDIT_COPY};
+    dlg.show();
+    Select(dlg, {QStringLiteral("2002")});
+    SetClipboardText("x", kClipboardText);
+    vo::test::PressKey(&dlg.List(), Qt::Key_Delete);
+    vo::test::PressKey(&dlg.List(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(dlg.List().RunCommand(ID_LIST_DELETE)); // handled by being ignored
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(ReadCodes(*db).size(), kChart.size());
+    std::string clip;
+    EXPECT_FALSE(GetClipboardText(clip, 0x200));
+
+    // Modify needs exactly one row, forward one row that can be entered.
+    Select(dlg, {QStringLiteral("1001"), QStringLiteral("2002")});
+    EXPECT_FALSE(dlg.List().IsCommandAvailable(ID_LIST_MODIFY));
+    EXPECT_FALSE(dlg.List().IsCommandAvailable(ID_LIST_MOVEDOWN));
+    EXPECT_TRUE(dlg.List().IsCommandAvailable(ID_LIST_OPEN));
+    dlg.close();
+}
+
+TEST_F(CodeListDlgTest, TheContextMenuOffersBackAndForwardBeforeCut)
+{
+    class MenuDlg : public TestCodeDlg {
+    public:
+        using TestCodeDlg::TestCodeDlg;
+        QStringList added;
+
+    protected:
+        void AddMenuItems(QMenu& menu) override
+        {
+            added << menu.actions().at(5)->text() << menu.actions().at(6)->text();
+        }
+    };
+    MenuDlg dlg(db.get());
+    dlg.show();
+    ASSERT_EQ(dlg.added.size(), 2);
+    EXPECT_EQ(dlg.added[0], QStringLiteral("后退(&X)\t←"));
+    EXPECT_EQ(dlg.added[1], QStringLiteral("前进(&I)\t→"));
+    dlg.close();
 }
 
 } // namespace
