@@ -38,19 +38,18 @@ void CVoListView::InitPopupMenu(QMenu& menu)
 {
     // The view's menu ends its list part with find: find next, the calculator
     // and the printing items belong to the frame's menus.
-    const QList<QAction*> actions = menu.actions();
     bool bAfterFind = false;
-    for (QAction* pAction : actions) {
+    for (QAction* pAction : menu.actions()) {
         const int nId = pAction->data().toInt();
         if (nId == ID_EDIT_FIND) {
             bAfterFind = true;
             continue;
         }
-        if (!bAfterFind)
-            continue;
-        if (nId == ID_VIEW_LARGEICON)
+        if (nId == ID_VIEW_LARGEICON) {
+            menu.insertSeparator(pAction);
             break;
-        if (nId != ID_FILE_PRINT_SETUP)
+        }
+        if (bAfterFind)
             menu.removeAction(pAction);
     }
 }

@@ -215,6 +215,7 @@ TEST(ListsListView, MenuOffersFindButNoFindNextPrintingOrCalculator)
     EXPECT_FALSE(has("计算器(&B)\tF12"));
     EXPECT_FALSE(has("打印 ...\tCtrl+P"));
     EXPECT_FALSE(has("打印页面设置 ..."));
+    EXPECT_FALSE(has("打印机设置 ..."));
 }
 
 TEST(ListsListView, DoubleClickAndEnterRunModifyAndKeysAreLeftToTheFrame)
