@@ -218,6 +218,52 @@ TEST(ListsPrintField, FieldsAndPaperAreKeptUnderTheirCategory)
     EXPECT_FALSE(one.Load(77, 4, *db));
 }
 
+class RecordingLayout : public CPrintLayout {
+public:
+    struct Drawn {
+        int x;
+        int y;
+        QString text;
+    };
+    std::vector<Drawn> drawn;
+    int nDpi = 0;
+
+protected:
+    void DrawText(vo::fw::DrawContext& dc, int x, int y, const QString& text) override
+    {
+        nDpi = dc.DpiY();
+        drawn.push_back({x, y, text});
+        CPrintLayout::DrawText(dc, x, y, text);
+    }
+};
+
+TEST(ListsPrintField, FieldsPrintTheirLinesCentredOnTheirPosition)
+{
+    vo::test::TempDir dir;
+    vo::fw::PrinterSetup setup;
+    setup.SetOutputFile(QString::fromStdString(dir.file("fields.pdf")));
+    RecordingLayout layout;
+    layout.SetPrinterSetup(&setup);
+    CPrintField user;
+    user.m_nNumber = 1000;
+    user.m_strCaption = QStringLiteral("甲乙丙丁戊己");
+    user.m_nWrapWidth = 4;
+    user.m_nX = 200;
+    user.m_nY = 500;
+    CPrintField system;
+    system.m_nNumber = 5;
+    system.m_strCaption = QStringLiteral("日期");
+    system.m_strText = QStringLiteral("2008年1月");
+    layout.m_fields = {user, system};
+    ASSERT_EQ(layout.OnFilePrint(CPrintLayout::kPrintDirect), 1);
+    ASSERT_EQ(layout.drawn.size(), 4u);
+    EXPECT_EQ(layout.drawn[1].text, QStringLiteral("丙丁"));
+    EXPECT_EQ(layout.drawn[1].y, static_cast<int>(500 * layout.nDpi / 254.0)); // the middle line at 50 mm
+    EXPECT_EQ(layout.drawn[1].x, static_cast<int>(200 * layout.nDpi / 254.0));
+    EXPECT_LT(layout.drawn[0].y, layout.drawn[1].y);
+    EXPECT_EQ(layout.drawn[3].text, QStringLiteral("2008年1月"));
+}
+
 // Records every text of a printout by page.
 class RecordingJob : public CListPrintJob {
 public:
