@@ -2,8 +2,10 @@
 
 #include "platform/fw/mainframe.h"
 #include "ui/posdialog.h"
+#include "ui/splash.h"
 #include "ui/uienv.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 CMainApp::CMainApp() : m_run(*this, *this), m_rects(m_run.Places())
@@ -47,6 +49,18 @@ void CMainApp::CreateModules()
     // order of the template-box tabs and of every broadcast: the ledger with
     // its project and unit sub-ledgers (1), the cash and bank journals (2),
     // the reports (3), the payroll (6).
+}
+
+void CMainApp::ShowSplash()
+{
+    m_splash = std::make_unique<CSplashDlg>();
+    m_splash->show();
+    QCoreApplication::processEvents();
+}
+
+void CMainApp::HideSplash()
+{
+    m_splash.reset();
 }
 
 bool CMainApp::CreateMainFrame()

@@ -8,8 +8,11 @@
 #include "shell/appbase.h"
 #include "shell/startup.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class CSplashDlg;
 
 class CMainApp : public CAppBase, public IStartupHost {
 public:
@@ -23,6 +26,8 @@ public:
     // IStartupHost
     void SetProductStrings() override;
     void CreateModules() override;
+    void ShowSplash() override;
+    void HideSplash() override;
     bool CreateMainFrame() override;
     void ShowMainFrame() override;
     bool OpenDataFile(const std::string& path) override;
@@ -36,4 +41,5 @@ private:
     vo::fw::Application m_fw;
     CAppRun m_run;
     CWindowPlaceRects m_rects;
+    std::unique_ptr<CSplashDlg> m_splash;
 };
