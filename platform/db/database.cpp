@@ -23,22 +23,6 @@ constexpr int kUserVersion = 1;
 constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kCacheLimit = 512;
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = x - 'A' + 'a';
-        if (y >= 'A' && y <= 'Z')
-            y = y - 'A' + 'a';
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // A name inside a Jet statement; names come from code and hold no brackets.
 std::string Bracket(std::string_view name)
 {

@@ -416,22 +416,24 @@ void FnStrComp(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, r < 0 ? -1 : (r > 0 ? 1 : 0));
 }
 
-void FnInt(sqlite3_context* ctx, int, sqlite3_value** argv)
+// Int rounds down, Fix toward zero; a whole number stays as it is.
+template <double (*Round)(double)> void FnWhole(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
         return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
-    ResultNumber(ctx, std::floor(ArgNumber(argv[0])));
+    ResultNumber(ctx, Round(ArgNumber(argv[0])));
 }
 
-void FnFix(sqlite3_context* ctx, int, sqlite3_value** argv)
+double Floor(double d)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
-        return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
-    ResultNumber(ctx, std::trunc(ArgNumber(argv[0])));
+    return std::floor(d);
+}
+
+double Trunc(double d)
+{
+    return std::trunc(d);
 }
 
 void FnSgn(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -750,8 +752,8 @@ void RegisterJetFunctions(sqlite3* db)
         {"jet_instr", 4, FnInStr},
         {"jet_strcomp", 2, FnStrComp},
         {"jet_strcomp", 3, FnStrComp},
-        {"jet_int", 1, FnInt},
-        {"jet_fix", 1, FnFix},
+        {"jet_int", 1, FnWhole<Floor>},
+        {"jet_fix", 1, FnWhole<Trunc>},
         {"jet_sgn", 1, FnSgn},
         {"jet_pow", 2, FnPow},
         {"jet_sqr", 1, FnSqr},

@@ -50,6 +50,9 @@ private:
     long m_row = 0;
 };
 
+// Names of tables, fields and columns compare without regard to ASCII case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
 // Conversions a bound column applies to a value (also used by the one-value queries).
 long long ValueToLong(const Value& v);
 double ValueToDouble(const Value& v);
