@@ -1,0 +1,291 @@
+#include "admin/login.h"
+
+#include "admin/calendar.h"
+#include "admin/rootapp.h"
+#include "admin/yearfile.h"
+#include "foundation/helper.h"
+#include "foundation/registrykey.h"
+#include "platform/db/database.h"
+#include "platform/fw/message.h"
+#include "platform/text/number.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+using vo::db::Value;
+
+namespace {
+
+const char* const kValueNames[] = {"DataDir", "Opno", "RootDir", "IsFileDialogOpenMode", "ListStyle"};
+
+std::string Trimmed(std::string s)
+{
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
+    const std::size_t first = s.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+int ShowText(const std::string& text, int flags)
+{
+    return vo::fw::ShowMessage(QString::fromStdString(text), flags);
+}
+
+} // namespace
+
+std::string LoginSettingsKey(const std::string& internalName, const std::string& edition)
+{
+    return "Software\\VoFiles\\" + internalName + "\\" + edition;
+}
+
+bool ReadLoginSettings(std::string& path, std::string& opNo, const std::string& internalName,
+                       const std::string& edition, std::string& rootDir, int& fileDialogMode, int& listStyle)
+{
+    CRegistryKey key;
+    if (key.Open(RegistryRoot::CurrentUser, LoginSettingsKey(internalName, edition)) != kRegistryOk)
+        return false;
+    std::string values[5];
+    for (int i = 0; i < 5; ++i) {
+        if (key.QueryString(values[i], kValueNames[i]) != kRegistryOk)
+            return false;
+        switch (i) {
+        case 0:
+            path = values[i];
+            break;
+        case 1:
+            opNo = values[i];
+            break;
+        case 2:
+            rootDir = values[i];
+            break;
+        case 3:
+            fileDialogMode = static_cast<int>(vo::text::LeadingLong(values[i]));
+            break;
+        default:
+            listStyle = static_cast<int>(vo::text::LeadingLong(values[i]));
+            break;
+        }
+    }
+    return true;
+}
+
+bool WriteLoginSettings(const std::string& path, const std::string& opNo, const std::string& internalName,
+                        const std::string& edition, const std::string& rootDir, int fileDialogMode,
+                        int listStyle)
+{
+    CRegistryKey key;
+    if (key.Create(RegistryRoot::CurrentUser, LoginSettingsKey(internalName, edition)) != kRegistryOk)
+        return false;
+    const std::pair<const char*, std::string> values[] = {
+        {"DataDir", path},
+        {"Opno", opNo},
+        {"IsFileDialogOpenMode", std::to_string(fileDialogMode)},
+        {"ListStyle", std::to_string(listStyle)},
+        {"RootDir", rootDir},
+    };
+    for (const auto& [name, value] : values)
+        if (key.SetString(name, value) != kRegistryOk)
+            return false;
+    return true;
+}
+
+LoginIdentity LoginIdentity::Of(const CYearFile& yearFile)
+{
+    return {yearFile.GetFilePath(), yearFile.GetOperatorNo(), yearFile.GetOperatorName(),
+            yearFile.GetOperatorPassword()};
+}
+
+std::string LoginIdentity::Label() const
+{
+    return name + "(" + number + ")";
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec) && !ec)
+        return true;
+    const fs::path ca = fs::weakly_canonical(a, ec);
+    if (ec)
+        return false;
+    const fs::path cb = fs::weakly_canonical(b, ec);
+    return !ec && ca == cb;
+}
+
+bool IsPasswordAccepted(CYearFile& chosen, const LoginIdentity& previous, const std::string& typed)
+{
+    // A name proves nothing (two files may each have a 张三); only the same
+    // operator of the same file, whose password has not changed since he
+    // typed it, goes through without it.
+    if (typed.empty() && !previous.number.empty() && previous.number == chosen.GetOperatorNo() &&
+        previous.password == chosen.GetOperatorPassword() && SameFile(previous.path, chosen.GetFilePath()))
+        return true;
+    return chosen.CheckPassword(typed);
+}
+
+DataVersion ReadDataVersion(vo::db::Database& db)
+{
+    DataVersion v;
+    if (!db.TableExists("SYSCSTAB"))
+        return v;
+    auto rs = db.Query("SELECT CSNA,CSVAL FROM SYSCSTAB WHERE CS=9133 AND CSN=1");
+    if (rs.IsEOF())
+        return v;
+    v.origin = static_cast<int>(vo::text::LeadingLong(Trimmed(rs.IsNull(0) ? "" : rs.GetText(0))));
+    v.version = static_cast<int>(vo::text::LeadingLong(Trimmed(rs.IsNull(1) ? "" : rs.GetText(1))));
+    auto stamp = db.Query("SELECT CSVAL FROM SYSCSTAB WHERE CS=9133 AND CSN=2");
+    if (!stamp.IsEOF() && !stamp.IsNull(0))
+        v.stamp = Trimmed(stamp.GetText(0));
+    return v;
+}
+
+bool AcceptDataVersion(vo::db::Database& db)
+{
+    namespace msg = vo::fw::msg;
+    const DataVersion v = ReadDataVersion(db);
+    if (v.version > kDataFileVersion) {
+        ShowText("这是高版本软件“" + v.stamp + "”创建的数据文件,不能打开！", msg::Ok | msg::IconError);
+        return false;
+    }
+    if (v.version < kDataFileVersion) {
+        const int answer = ShowText("这是低版本软件“" + v.stamp + "”创建的数据文件，要升级数据吗？",
+                                    msg::YesNoCancel | msg::IconQuestion);
+        if (answer != msg::IdYes)
+            return false;
+    }
+    if (v.origin != 0 && v.origin != -1)
+        ShowText("此文件中的数据原来是SQL "
+                 "Server数据库格式的，用此版软件打开后，需要手工修改部份公式，方可正常使用！",
+                 msg::Ok | msg::IconInformation);
+    return true;
+}
+
+std::string DataFileStamp(const std::string& productTitle, const std::string& edition)
+{
+    return "（" + productTitle + edition + "版）";
+}
+
+void StampDataVersion(vo::db::Database& db, const std::string& productTitle, const std::string& edition)
+{
+    if (!db.TableExists("SYSCSTAB"))
+        return;
+    const DataVersion v = ReadDataVersion(db);
+    const std::string stamp = DataFileStamp(productTitle, edition);
+    const bool versionOk = v.origin == 0 && v.version == kDataFileVersion;
+    auto row2 = db.Query("SELECT CSVAL FROM SYSCSTAB WHERE CS=9133 AND CSN=2");
+    const bool stampOk = !row2.IsEOF() && !row2.IsNull(0) && EqualNoCase(Trimmed(row2.GetText(0)), stamp);
+    if (versionOk && stampOk)
+        return;
+    vo::db::Transaction tx(db);
+    if (!versionOk) {
+        db.Execute("DELETE FROM SYSCSTAB WHERE CS=9133 AND CSN=1");
+        db.Execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,1,'0','" +
+                   std::to_string(kDataFileVersion) + "')");
+    }
+    if (!stampOk) {
+        db.Execute("DELETE FROM SYSCSTAB WHERE CS=9133 AND CSN=2");
+        const Value p[] = {Value(stamp)};
+        db.Execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,2,'',?)", vo::db::kFailOnError, p);
+    }
+    tx.Commit();
+}
+
+void EnsureCalendar(vo::db::Database& db, int year)
+{
+    if (!db.TableExists("SYSCSTAB"))
+        return;
+    auto rs = db.Query("Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8");
+    if (rs.IsEOF() || rs.GetLong(0) != 13)
+        InsertDefaultCalendar(db, year);
+}
+
+CLogin::CLogin(CRootApp& app, ILoginHost& host) : m_app(app), m_host(host) {}
+
+bool CLogin::OpenDataFile(const std::string& path)
+{
+    CYearFile& yf = m_app.YearFile();
+    const bool relogin = yf.IsOpen() && yf.GetDatabase() != nullptr;
+    const LoginIdentity previous = relogin ? LoginIdentity::Of(yf) : LoginIdentity{};
+
+    LoginChoice choice;
+    choice.rootDir = CHelper().GetDataRoot();
+    choice.fileDialogMode = 1;
+    if (relogin) {
+        choice.path = yf.GetFilePath();
+        choice.opNo = yf.GetOperatorNo();
+        choice.rootDir = yf.m_sRootDir;
+        choice.fileDialogMode = yf.m_nFileDialogMode;
+        choice.listStyle = yf.m_nListStyle;
+        yf.Close();
+    } else if (!path.empty()) {
+        CYearFile probe;
+        if (!probe.Open(path, "", true, m_app.m_sDataExt))
+            return false;
+        choice.path = probe.GetFilePath();
+        probe.Close();
+    } else {
+        CYearFile probe;
+        if (!ReadLoginSettings(choice.path, choice.opNo, m_app.m_sInternalName, m_app.m_sEdition,
+                               choice.rootDir, choice.fileDialogMode, choice.listStyle) ||
+            !probe.Open(choice.path, choice.opNo, false, m_app.m_sDataExt)) {
+            choice.path.clear();
+            choice.opNo.clear();
+            choice.fileDialogMode = 0;
+            choice.listStyle = 0;
+        }
+        probe.Close();
+    }
+
+    const LoginChoice kept = choice;
+    if (!m_host.ChooseLogin(choice, previous))
+        return relogin && Reopen(previous, kept);
+    if (!yf.Open(choice.path, choice.opNo, true, m_app.m_sDataExt)) {
+        // A re-login that cannot finish goes back to where the user was.
+        yf.Close();
+        return relogin && Reopen(previous, kept);
+    }
+    return Finish(choice, previous);
+}
+
+bool CLogin::Reopen(const LoginIdentity& previous, const LoginChoice& kept)
+{
+    CYearFile& yf = m_app.YearFile();
+    if (!yf.Open(previous.path, previous.number, true, m_app.m_sDataExt)) {
+        yf.Close();
+        return false;
+    }
+    LoginChoice again = kept;
+    again.path = yf.GetFilePath();
+    again.opNo = yf.GetOperatorNo();
+    return Finish(again, previous);
+}
+
+bool CLogin::Finish(const LoginChoice& choice, const LoginIdentity& previous)
+{
+    CYearFile& yf = m_app.YearFile();
+    yf.m_sRootDir = choice.rootDir;
+    yf.m_nFileDialogMode = choice.fileDialogMode;
+    yf.m_nListStyle = choice.listStyle;
+    yf.LoadRights();
+    WriteLoginSettings(yf.GetFilePath(), yf.GetOperatorNo(), m_app.m_sInternalName, m_app.m_sEdition,
+                       choice.rootDir, choice.fileDialogMode, choice.listStyle);
+    if (vo::db::Database* db = yf.GetDatabase()) {
+        EnsureCalendar(*db, yf.GetYear());
+        StampDataVersion(*db, m_app.m_sProductTitle, m_app.m_sEdition);
+    }
+    m_host.AfterLogin(previous.Label());
+    return true;
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+// The login to a year data file without its dialogs: the remembered login
+// settings, the password rule, the data-version check and stamps, and the
+// order of a login or re-login (CLogin), which asks its host for the choice
+// of file and operator and for the steps that need the windows.
+
+#include <string>
+
+class CRootApp;
+class CYearFile;
+
+namespace vo::db {
+class Database;
+}
+
+// The remembered values of the last login, under the user's settings key.
+struct LoginSettings {
+    std::string dataDir;
+    std::string opNo;
+    std::string rootDir;
+    int fileDialogMode = 0;
+    int listStyle = 0;
+};
+
+// Reads DataDir, Opno, RootDir, IsFileDialogOpenMode and ListStyle in that
+// order; the first missing value ends the reading with false, keeping what
+// was read before it.
+bool ReadLoginSettings(std::string& path, std::string& opNo, const std::string& internalName,
+                       const std::string& edition, std::string& rootDir, int& fileDialogMode, int& listStyle);
+bool WriteLoginSettings(const std::string& path, const std::string& opNo, const std::string& internalName,
+                        const std::string& edition, const std::string& rootDir, int fileDialogMode,
+                        int listStyle);
+// "Software\VoFiles\<internal name>\<edition>".
+std::string LoginSettingsKey(const std::string& internalName, const std::string& edition);
+
+// Who was logged in before a login: nobody at start-up.
+struct LoginIdentity {
+    std::string path; // the year file, as opened
+    std::string number;
+    std::string name;
+    std::string password; // the stored (hashed) password
+    static LoginIdentity Of(const CYearFile& yearFile);
+    // Name + "(" + number + ")"; "()" when nobody.
+    std::string Label() const;
+};
+
+// The same file whatever way its path is written (links, "..", a trailing
+// slash); false for an empty path.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Whether the typed password lets the operator of the opened year file in.
+// Only a re-login into the same file by the same operator number, whose
+// stored password is unchanged, may leave it empty.
+bool IsPasswordAccepted(CYearFile& chosen, const LoginIdentity& previous, const std::string& typed);
+
+// The message of a refused password.
+inline constexpr const char* kWrongPasswordText = "操作员口令不正确！";
+
+// Row (9133, 1) as origin flag and version, -1 and -1 without it, and the
+// stamp text of row (9133, 2).
+struct DataVersion {
+    int origin = -1;
+    int version = -1;
+    std::string stamp;
+};
+DataVersion ReadDataVersion(vo::db::Database& db);
+inline constexpr int kDataFileVersion = 5;
+// Asks and tells what the version of a just opened file calls for; false
+// when the file must not be opened.
+bool AcceptDataVersion(vo::db::Database& db);
+// "（" + product title + edition + "版）".
+std::string DataFileStamp(const std::string& productTitle, const std::string& edition);
+// Puts the current version and the stamp into the file where they differ.
+void StampDataVersion(vo::db::Database& db, const std::string& productTitle, const std::string& edition);
+// Writes the default calendar of the year unless the file holds 13
+// eight-character calendar dates.
+void EnsureCalendar(vo::db::Database& db, int year);
+
+// What the user chose in a login dialog.
+struct LoginChoice {
+    std::string path;
+    std::string opNo;
+    std::string rootDir;
+    int fileDialogMode = 0;
+    int listStyle = 0;
+};
+
+class ILoginHost {
+public:
+    virtual ~ILoginHost() = default;
+    // Lets the user choose file and operator (and checks the password and
+    // version); preset holds the offered values. False on cancel.
+    virtual bool ChooseLogin(LoginChoice& choice, const LoginIdentity& previous) = 0;
+    // The steps after a login that need the program: the operation log, the
+    // frame title, the template box and the modules.
+    virtual void AfterLogin(const std::string& previousLabel) = 0;
+};
+
+class CLogin {
+public:
+    CLogin(CRootApp& app, ILoginHost& host);
+
+    // Start-up (the command line's file or an empty text) and re-login (a
+    // year file is open). True when a file is open and an operator logged
+    // in; after a re-login that was given up or failed, the previous file
+    // and operator are open again.
+    bool OpenDataFile(const std::string& path);
+
+private:
+    bool Finish(const LoginChoice& choice, const LoginIdentity& previous);
+    bool Reopen(const LoginIdentity& previous, const LoginChoice& kept);
+
+    CRootApp& m_app;
+    ILoginHost& m_host;
+};

@@ -1,0 +1,362 @@
+#include "admin/calendar.h"
+#include "admin/login.h"
+#include "admin/newyearfile.h"
+#include "admin/rootapp.h"
+#include "admin/setsearch.h"
+#include "admin/yearfile.h"
+#include "foundation/registrykey.h"
+#include "platform/db/database.h"
+#include "platform/fw/message.h"
+#include "tests/common/testutil.h"
+#include "tests/foundation/help_env.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using vo::db::Database;
+
+namespace {
+
+// An application whose new year files get a small core schema and, for a
+// first year, the administrator 101 without a password and 102 with one.
+class SchemaApp : public CRootApp {
+public:
+    void CreateCoreTables(Database& db) override
+    {
+        db.Execute("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 "
+                   "CHAR(8),T13 CHAR(8))");
+        db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+        db.Execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(128))");
+        db.Execute("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
+        if (withVariables)
+            db.Execute(
+                "CREATE TABLE VOVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE "
+                "LONG)");
+    }
+    void InsertDefaultRows(Database& db, int year) override
+    {
+        const vo::db::Value y[] = {vo::db::Value(static_cast<long long>(year))};
+        db.Execute(
+            "INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) VALUES('岚衡公司','张三','A01',?,4,'','','')",
+            vo::db::kFailOnError, y);
+        const vo::db::Value p[] = {vo::db::Value(HashOperatorPassword("abc"))};
+        db.Execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('101','张三','')");
+        db.Execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','张三',?)", vo::db::kFailOnError, p);
+        db.Execute("INSERT INTO PWR(OPNO,PWR) VALUES('102','0116')");
+        db.Execute("INSERT INTO VOVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) VALUES(0,1,'#A','1',' ',4)");
+        InsertDefaultCalendar(db, year);
+        db.Execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9000,1,'','x')");
+        db.Execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(6,1,'','x')");
+    }
+    bool withVariables = true;
+};
+
+// Picks file and operator as a user would in the login dialog, with the
+// same checks; records what it was offered and the messages shown.
+class ScriptedLogin : public ILoginHost {
+public:
+    bool ChooseLogin(LoginChoice& choice, const LoginIdentity& previous) override
+    {
+        offered = choice;
+        if (cancel)
+            return false;
+        choice.path = path;
+        choice.opNo = opNo;
+        CYearFile chosen;
+        if (!chosen.Open(path, opNo, false, "ykd"))
+            return !refuseUnopenable;
+        const bool ok = IsPasswordAccepted(chosen, previous, typed);
+        if (!ok)
+            vo::fw::ShowMessage(kWrongPasswordText, vo::fw::msg::Ok | vo::fw::msg::IconWarning);
+        return ok;
+    }
+    void AfterLogin(const std::string& previousLabel) override { labels.push_back(previousLabel); }
+
+    std::string path, opNo, typed;
+    bool cancel = false;
+    bool refuseUnopenable = true;
+    LoginChoice offered;
+    std::vector<std::string> labels;
+};
+
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetPasswordHashLimits(PasswordHashLimits::Minimum); }
+    void TearDown() override { SetPasswordHashLimits(PasswordHashLimits::Interactive); }
+
+    // The account-set folder under the test's home, with the years made.
+    std::string MakeSet(const std::string& name, std::initializer_list<const char*> years)
+    {
+        std::string folder = (dir.path() / name).string();
+        EXPECT_TRUE(CNewYearFile::NormaliseFolder(folder));
+        EXPECT_TRUE(CNewYearFile::MakeFolders(folder));
+        for (const char* y : years) {
+            std::string error;
+            EXPECT_TRUE(CNewYearFile(app).Create(folder, y, ListYearTitles(folder, "ykd"), error)) << error;
+        }
+        return folder;
+    }
+
+    vo::test::TempDir dir;
+    vo::test::EnvGuard home{"HOME", dir.path().string()};
+    vo::test::EnvGuard config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
+    std::vector<std::string> messages;
+    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
+        messages.push_back(text.toStdString());
+        return vo::fw::msg::IdYes;
+    }};
+    SchemaApp app;
+};
+
+} // namespace
+
+TEST_F(LoginTest, AnAccountSetIsCreatedLoggedIntoCarriedToANewYearAndFound)
+{
+    const std::string set = MakeSet("岚衡数据/公司甲", {"2005"});
+    const std::string first = set + "2005.ykd";
+    app.m_sEdition = "标准版";
+
+    // 101 has no password; 102 must type his.
+    ScriptedLogin ui;
+    ui.path = first;
+    ui.opNo = "101";
+    CLogin login(app, ui);
+    ASSERT_TRUE(login.OpenDataFile(""));
+    EXPECT_EQ(app.YearFile().GetOperatorNo(), "101");
+    EXPECT_EQ(ui.labels, std::vector<std::string>{"()"});
+    // The first start without settings offers no file and the data root.
+    EXPECT_EQ(ui.offered.path, "");
+    EXPECT_EQ(ui.offered.rootDir, (dir.path() / "岚衡数据").string() + "/");
+
+    ui.opNo = "102";
+    ui.typed = "abd";
+    EXPECT_TRUE(login.OpenDataFile("")); // refused, so 101 stays
+    EXPECT_EQ(app.YearFile().GetOperatorNo(), "101");
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "操作员口令不正确！"), messages.end());
+    ui.typed = "abc";
+    ASSERT_TRUE(login.OpenDataFile(""));
+    EXPECT_EQ(app.YearFile().GetOperatorNo(), "102");
+    EXPECT_NE(app.YearFile().GetRights().find("0116"), std::string::npos);
+    EXPECT_EQ(ui.labels.back(), "张三(101)");
+
+    // The login is remembered and the file stamped with the version.
+    std::string path, opNo, root;
+    int mode = -1, style = -1;
+    ASSERT_TRUE(ReadLoginSettings(path, opNo, "Vorn", "标准版", root, mode, style));
+    EXPECT_EQ(path, first);
+    EXPECT_EQ(opNo, "102");
+    const DataVersion v = ReadDataVersion(*app.YearFile().GetDatabase());
+    EXPECT_EQ(v.origin, 0);
+    EXPECT_EQ(v.version, 5);
+    EXPECT_EQ(v.stamp, "（岚衡财务软件标准版版）");
+
+    // The next year takes operators, rights and variables, starts at month
+    // 0 and has its calendar a year later.
+    std::string error;
+    ASSERT_TRUE(CNewYearFile(app).Create(set, "2006", ListYearTitles(set, "ykd"), error)) << error;
+    auto next = Database::Open(set + "2006.ykd");
+    EXPECT_EQ(next->Query("SELECT MM FROM SYSTAB").GetLong(0), 0);
+    EXPECT_EQ(next->Query("SELECT PY FROM SYSTAB").GetLong(0), 2006);
+    EXPECT_EQ(next->Query("SELECT COUNT(*) FROM OPR").GetLong(0), 2);
+    EXPECT_EQ(next->Query("SELECT COUNT(*) FROM PWR").GetLong(0), 1);
+    EXPECT_EQ(next->Query("SELECT COUNT(*) FROM VOVAR").GetLong(0), 1);
+    EXPECT_EQ(next->Query("SELECT COUNT(*) FROM SYSCSTAB WHERE CS=9000 OR CS=6").GetLong(0), 0);
+    EXPECT_EQ(next->Query("SELECT CSVAL FROM SYSCSTAB WHERE CS=4 AND CSN=13").GetText(0).substr(0, 4),
+              "2006");
+    next.reset();
+
+    // The search finds the set under the home folder once, and its years.
+    fs::create_directories(dir.path() / "其他");
+    fs::create_directory_symlink(dir.path(), dir.path() / "其他" / "回到上层");
+    std::vector<std::string> visited;
+    CAccountSetSearch search("ykd");
+    const auto found = search.Search(dir.path().string() + "/", [&](const std::string& f) {
+        visited.push_back(f);
+        return true;
+    });
+    std::string setNoSlash = set;
+    setNoSlash.pop_back();
+    EXPECT_EQ(found, std::vector<std::string>{setNoSlash});
+    EXPECT_EQ(ListYearTitles(setNoSlash, "ykd"), (std::vector<std::string>{"2005", "2006"}));
+    // The link back up the tree is not followed a second time.
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), dir.path().string()), 1);
+}
+
+TEST_F(LoginTest, OnlyTheSameOperatorOfTheSameFileMaySkipThePassword)
+{
+    const std::string a = MakeSet("甲", {"2005"}) + "2005.ykd";
+    const std::string b = MakeSet("乙", {"2005"}) + "2005.ykd";
+    CYearFile prev;
+    ASSERT_TRUE(prev.Open(a, "102", false, "ykd"));
+    const LoginIdentity before = LoginIdentity::Of(prev);
+    prev.Close();
+
+    struct Case {
+        std::string path, op, typed;
+        bool accepted;
+    } cases[] = {
+        {a, "102", "", true},     {fs::path(a).parent_path().string() + "/../甲/2005.ykd", "102", "", true},
+        {b, "102", "", false}, // same number and name, another file
+        {a, "101", "", true},  // 101 has no password at all
+        {a, "102", "abd", false}, {b, "102", "abc", true},
+    };
+    for (const Case& c : cases) {
+        CYearFile chosen;
+        ASSERT_TRUE(chosen.Open(c.path, c.op, false, "ykd"));
+        EXPECT_EQ(IsPasswordAccepted(chosen, before, c.typed), c.accepted)
+            << c.path << " " << c.op << " " << c.typed;
+    }
+    // The same operator whose stored password changed since must type it.
+    LoginIdentity changed = before;
+    changed.password = HashOperatorPassword("abc");
+    CYearFile chosen;
+    ASSERT_TRUE(chosen.Open(a, "102", false, "ykd"));
+    EXPECT_FALSE(IsPasswordAccepted(chosen, changed, ""));
+}
+
+TEST_F(LoginTest, AFailedOrCancelledReloginKeepsThePreviousFileAndOperator)
+{
+    const std::string set = MakeSet("甲", {"2005"});
+    ScriptedLogin ui;
+    ui.path = set + "2005.ykd";
+    ui.opNo = "102";
+    ui.typed = "abc";
+    CLogin login(app, ui);
+    ASSERT_TRUE(login.OpenDataFile(""));
+
+    // The chosen file is gone by the time of the final open.
+    ui.path = set + "2009.ykd";
+    ui.refuseUnopenable = false;
+    EXPECT_TRUE(login.OpenDataFile(""));
+    EXPECT_TRUE(SameFile(app.YearFile().GetFilePath(), set + "2005.ykd"));
+    EXPECT_EQ(app.YearFile().GetOperatorNo(), "102");
+    EXPECT_NE(app.YearFile().GetDatabase(), nullptr);
+    EXPECT_EQ(ui.offered.opNo, "102");
+
+    ui.cancel = true;
+    EXPECT_TRUE(login.OpenDataFile(""));
+    EXPECT_EQ(app.YearFile().GetOperatorNo(), "102");
+    EXPECT_NE(app.YearFile().GetDatabase(), nullptr);
+
+    // At start-up, giving up ends the login.
+    SchemaApp fresh;
+    CLogin first(fresh, ui);
+    EXPECT_FALSE(first.OpenDataFile(""));
+}
+
+TEST_F(LoginTest, LoginSettingsStopAtTheFirstMissingValue)
+{
+    ASSERT_TRUE(WriteLoginSettings("/a/2005.ykd", "102", "Vorn", "标准版", "/a/", 1, 3));
+    std::string path, op, root;
+    int mode = 0, style = 0;
+    ASSERT_TRUE(ReadLoginSettings(path, op, "Vorn", "标准版", root, mode, style));
+    EXPECT_EQ(std::tie(path, op, root, mode, style), std::make_tuple("/a/2005.ykd", "102", "/a/", 1, 3));
+    EXPECT_EQ(ReadRegistryString("Software\\VoFiles\\Vorn\\标准版", "IsFileDialogOpenMode"), "1");
+
+    CRegistryKey key;
+    ASSERT_EQ(key.Open(RegistryRoot::CurrentUser, "Software\\VoFiles\\Vorn\\标准版"), kRegistryOk);
+    key.DeleteValue("RootDir");
+    std::string p2, o2, r2 = "kept";
+    int m2 = 9, s2 = 9;
+    EXPECT_FALSE(ReadLoginSettings(p2, o2, "Vorn", "标准版", r2, m2, s2));
+    EXPECT_EQ(std::tie(p2, o2, r2, m2, s2), std::make_tuple("/a/2005.ykd", "102", "kept", 9, 9));
+}
+
+TEST_F(LoginTest, AFileWithoutVersionAsksToUpgradeAndAHigherVersionIsRefused)
+{
+    const std::string set = MakeSet("甲", {"2005"});
+    auto db = Database::Open(set + "2005.ykd");
+    EXPECT_TRUE(AcceptDataVersion(*db));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "这是低版本软件“”创建的数据文件，要升级数据吗？");
+    db->Execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,1,'0','6')");
+    db->Execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,2,'','（新版）')");
+    EXPECT_FALSE(AcceptDataVersion(*db));
+    EXPECT_EQ(messages.back(), "这是高版本软件“（新版）”创建的数据文件,不能打开！");
+    StampDataVersion(*db, "岚衡财务软件", "标准版");
+    EXPECT_TRUE(AcceptDataVersion(*db));
+}
+
+TEST_F(LoginTest, NewYearFilesCopyFromTheNearestYearAndFolderTextsAreChecked)
+{
+    const std::vector<std::string> years{"2003", "2005"};
+    EXPECT_EQ(CNewYearFile::SourceYear("2004", years), "2003");
+    EXPECT_EQ(CNewYearFile::SourceYear("2002", years), "2003");
+    EXPECT_EQ(CNewYearFile::SourceYear("2006", years), "2005");
+    EXPECT_EQ(CNewYearFile::SourceYear("2006", {}), "");
+    EXPECT_FALSE(CNewYearFile::CanCreate("1989", years));
+    EXPECT_FALSE(CNewYearFile::CanCreate("200", years));
+    EXPECT_FALSE(CNewYearFile::CanCreate("2005", years));
+    EXPECT_TRUE(CNewYearFile::CanCreate("2004", years));
+
+    const std::string home = dir.path().string();
+    struct Case {
+        std::string typed, normalised;
+    } cases[] = {
+        {home + "\\data", home + "/data/"},
+        {home + "/data/", home + "/data/"},
+        {home + "//data", ""},
+        {home + "/da:ta", ""},
+        {"/没有这一层/data", ""},
+        {"data", ""},
+    };
+    for (const Case& c : cases) {
+        std::string f = c.typed;
+        EXPECT_EQ(CNewYearFile::NormaliseFolder(f) ? f : std::string(), c.normalised) << c.typed;
+    }
+}
+
+TEST_F(LoginTest, ANewYearFileThatFailsHalfWayIsRemovedAndSaysWhatWasNotCopied)
+{
+    const std::string set = MakeSet("甲", {"2005"});
+    // The source without a header row cannot give its information.
+    {
+        auto db = Database::Open(set + "2005.ykd");
+        db->Execute("DELETE FROM SYSTAB");
+    }
+    std::string error;
+    EXPECT_FALSE(CNewYearFile(app).Create(set, "2006", {"2005"}, error));
+    EXPECT_EQ(error, "从年度文件“" + set + "2005.ykd”拷贝信息失败！");
+    EXPECT_FALSE(fs::exists(set + "2006.ykd"));
+
+    const std::string other = MakeSet("乙", {"2005"});
+    app.withVariables = false; // the new file lacks a carried table
+    EXPECT_FALSE(CNewYearFile(app).Create(other, "2006", {"2005"}, error));
+    EXPECT_EQ(error, "从年度文件“" + other + "2005.ykd”拷贝信息失败！\n未能拷贝的表：VOVAR");
+    EXPECT_FALSE(fs::exists(other + "2006.ykd"));
+    app.withVariables = true;
+    EXPECT_TRUE(CNewYearFile(app).Create(other, "2006", {"2005"}, error)) << error;
+}
+
+TEST_F(LoginTest, TheOpenYearFileOrOneHeldElsewhereIsNotDeleted)
+{
+    const std::string set = MakeSet("甲", {"2005", "2006", "2007"});
+    ASSERT_TRUE(app.YearFile().Open(set + "2005.ykd", "101", false, "ykd"));
+    CNewYearFile files(app);
+    EXPECT_EQ(files.Delete(set + "../甲/2005.ykd"), CNewYearFile::DeleteResult::OpenYearFile);
+    {
+        auto held = Database::Open(set + "2006.ykd");
+        EXPECT_EQ(files.Delete(set + "2006.ykd"), CNewYearFile::DeleteResult::InUse);
+    }
+    EXPECT_EQ(files.Delete(set + "2006.ykd"), CNewYearFile::DeleteResult::Deleted);
+    EXPECT_TRUE(fs::exists(set + "2005.ykd"));
+    EXPECT_FALSE(fs::exists(set + "2006.ykd"));
+    EXPECT_EQ(ListYearTitles(set, "ykd"), (std::vector<std::string>{"2005", "2007"}));
+}
+
+TEST_F(LoginTest, TheSearchSkipsFilesThatAreNoYearFiles)
+{
+    const std::string set = MakeSet("甲", {"2005"});
+    const fs::path odd = dir.path() / "乙";
+    fs::create_directories(odd);
+    fs::copy_file(set + "2005.ykd", odd / "05.ykd");
+    fs::copy_file(set + "2005.ykd", odd / "2005.ykd");
+    fs::permissions(odd / "2005.ykd", fs::perms::owner_write, fs::perm_options::remove);
+    CAccountSetSearch search("ykd");
+    std::string setNoSlash = set;
+    setNoSlash.pop_back();
+    EXPECT_EQ(search.Search(dir.path().string()), std::vector<std::string>{setNoSlash});
+}
