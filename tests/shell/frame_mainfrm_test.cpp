@@ -1,0 +1,420 @@
+#include "admin/paramtable.h"
+#include "admin/settingsdb.h"
+#include "admin/yearfile.h"
+#include "platform/db/database.h"
+#include "platform/fw/application.h"
+#include "platform/fw/resources.h"
+#include "sheet/formstruct.h"
+#include "sheet/vodoctemplate.h"
+#include "shell/appbase.h"
+#include "shell/outbox.h"
+#include "shell/vomainfrm.h"
+#include "shell/votemplatebox.h"
+#include "shell/votemplatelist.h"
+#include "testutil.h"
+#include "ui/commands.h"
+#include "ui/uienv.h"
+#include "ui/vobar.h"
+#include "ui/vodlg.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTabBar>
+
+#include <array>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vo::db::Value;
+
+// Records message boxes instead of showing them and answers with a fixed result.
+class Answers {
+public:
+    explicit Answers(int answer = vo::ui::MB_RESULT_OK) : m_answer(answer)
+    {
+        m_previous = vo::ui::SetMessageBoxHook([this](const vo::ui::MsgRequest& r) {
+            messages.push_back(r);
+            return m_answer;
+        });
+    }
+    ~Answers() { vo::ui::SetMessageBoxHook(m_previous); }
+    void SetAnswer(int answer) { m_answer = answer; }
+    std::vector<vo::ui::MsgRequest> messages;
+
+private:
+    int m_answer;
+    vo::ui::MessageBoxHook m_previous;
+};
+
+constexpr int kLedger = 1;
+constexpr int kVoucherTemplate = 100;
+constexpr int kBookTemplate = 110;
+
+// A sheet module with two templates: vouchers (copies allowed) and books.
+class LedgerModule : public CFormDataType {
+public:
+    LedgerModule()
+    {
+        m_nSoft = kLedger;
+        m_nResource = 309;
+        m_sTabLabel = "总账";
+    }
+    void RegisterTemplates() override
+    {
+        Register();
+        auto voucher =
+            std::make_unique<CVoDocTemplate>(309, QString(), QString(), QString(), kVoucherTemplate, 1);
+        voucher->AddEntry(0, "记账凭证", "", 0, "0116", 130);
+        AddTemplate(std::move(voucher));
+        auto books = std::make_unique<CVoDocTemplate>(309, QString(), QString(), QString(), kBookTemplate, 0);
+        books->AddEntry(0, "会计账簿", "总账、明细账", 1, "0120", 130);
+        books->AddEntry(1, "科目余额表", "", 0, "9999", 130);
+        AddTemplate(std::move(books));
+        CFormDataType::RegisterTemplates();
+    }
+};
+
+// A module without sheets: the box shows an empty page for it.
+class ReportModule : public CVoDataType {
+public:
+    ReportModule()
+    {
+        m_nSoft = 3;
+        m_sTabLabel = "报表";
+    }
+    void Initialize() override
+    {
+        Register();
+        CVoDataType::Initialize();
+    }
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", dir.file("xdg").c_str());
+        CVoDlg::SetPictureLocations(QStringLiteral("vorn"), QString::fromStdString(dir.file("prog")),
+                                    QString::fromStdString(dir.file("pictures")));
+        yearPath = MakeYearFile();
+        app = std::make_unique<CAppBase>();
+        app->m_sEdition = "标准版";
+        fw = std::make_unique<vo::fw::Application>();
+        app->SetSettingsDatabase(OpenSettingsFile(dir.file("vorn.PST")));
+        app->AddModule(std::make_unique<LedgerModule>());
+        app->AddModule(std::make_unique<ReportModule>());
+        ASSERT_TRUE(app->YearFile().Open(yearPath, "101", false, "ykd"));
+    }
+    void TearDown() override
+    {
+        fw.reset();
+        app.reset();
+        CVoDlg::SetPictureLocations(QString(), QString(), QString());
+    }
+
+    std::string MakeYearFile()
+    {
+        const std::string folder = dir.file("001");
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + "/2008.ykd";
+        CAppBase maker;
+        auto db = vo::db::Database::Create(path);
+        maker.CreateCoreTables(*db);
+        maker.InsertDefaultRows(*db, 2008);
+        // Two stored copies of the voucher layout, one with the marker TAB, and a removed one.
+        for (const auto& [form, name, open] : std::vector<std::tuple<int, std::string, int>>{
+                 {0, "记账凭证", 0}, {1, "\t收款凭证", 1}, {2, "付款凭证", 1}, {3, "旧凭证", 0}}) {
+            CFormStruct s;
+            s.SetKey(db.get(), kVoucherTemplate, form);
+            s.sFna = name;
+            s.nOpen = open;
+            s.m_formulas.resize(2);
+            s.m_formulas[0].Set(101, 10, 0, 0, "日期/2/0");
+            s.m_formulas[1].Set(102, 20, 0, 0, "摘要/1/0");
+            s.SaveAll();
+        }
+        return path;
+    }
+
+    CVoMainFrm* Build()
+    {
+        CVoMainFrm* frame = CVoMainFrm::CreateMainFrame();
+        if (frame) {
+            frame->resize(1000, 700);
+            frame->show();
+            QApplication::processEvents();
+            app->PrepareModulesAfterLogin(*app->GetYearDatabase());
+        }
+        return frame;
+    }
+    void Restart()
+    {
+        fw->MainWindow()->close();
+        fw->SetMainWindow(nullptr);
+        QApplication::processEvents();
+    }
+    CVoTemplateList* LedgerList() const
+    {
+        return dynamic_cast<CVoTemplateList*>(app->FindModuleType(kLedger)->m_pListWnd);
+    }
+    std::string Setting(int cs, int csn) const
+    {
+        return CParamTable(app->GetSettingsDatabase()).ReadValue(cs, csn);
+    }
+    long long Count(const std::string& sql) const
+    {
+        auto rs = app->GetYearDatabase()->Query(sql);
+        return rs.GetLong(0);
+    }
+
+    vo::test::TempDir dir;
+    std::string yearPath;
+    std::unique_ptr<CAppBase> app;
+    std::unique_ptr<vo::fw::Application> fw;
+};
+
+QStringList Column(CVoListCtrl& list, int column)
+{
+    QStringList texts;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        texts << list.GetItemText(i, column);
+    return texts;
+}
+
+TEST_F(MainFrameTest, TemplateBoxListsEveryModuleAndTheStoredEntriesOfTheYearFile)
+{
+    CVoMainFrm* frame = Build();
+    ASSERT_NE(frame, nullptr);
+    CVoTemplateBox* box = frame->TemplateBox();
+    ASSERT_EQ(box->GetTabCount(), 2);
+    EXPECT_EQ(box->TabText(0), QStringLiteral("总账"));
+    EXPECT_EQ(box->TabText(1), QStringLiteral("报表"));
+    EXPECT_EQ(box->DockBarNumber(), CVoBar::kDockLeft);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(frame->OutBox()->isVisible());
+    EXPECT_TRUE(app->FindModuleType(kLedger)->m_pListWnd->isEnabled());
+    EXPECT_FALSE(app->FindModuleType(3)->m_pListWnd->isEnabled());
+
+    CVoTemplateList* list = LedgerList();
+    ASSERT_NE(list, nullptr);
+    // Built-in voucher entry, its stored copies (TAB removed, nOpen 0 left out), then the books.
+    EXPECT_EQ(Column(*list, 0), (QStringList{"记账凭证", "收款凭证", "付款凭证", "会计账簿", "科目余额表"}));
+    EXPECT_EQ(Column(*list, 1), (QStringList{"100", "100", "100", "110", "110"}));
+    EXPECT_EQ(Column(*list, 2), (QStringList{"0", "1", "2", "0", "1"}));
+    EXPECT_EQ(list->GetItemText(3, 3), QStringLiteral("总账、明细账"));
+
+    auto* ledger = static_cast<LedgerModule*>(app->FindModuleType(kLedger));
+    CDocEntry entry;
+    int templateNumber = 0;
+    ASSERT_NE(ledger->GetEntryByIndex(1, templateNumber, entry), nullptr);
+    EXPECT_EQ(entry.m_nStored, 1);
+    EXPECT_EQ(templateNumber, kVoucherTemplate);
+    const CEntryArray& vouchers = ledger->FindTemplate(kVoucherTemplate)->m_entries;
+    ASSERT_EQ(vouchers.size(), 3u);
+    EXPECT_EQ(vouchers[1].m_nMarker, 1);
+    EXPECT_EQ(vouchers[2].m_nMarker, 0);
+    EXPECT_EQ(vouchers[2].m_nStored, 1);
+
+    // The check box shows the operator's right and cannot be changed by the user.
+    const bool hasRight = HasRightCode("0120");
+    EXPECT_EQ(list->GetCheck(3), hasRight);
+    EXPECT_FALSE(list->GetCheck(4));
+    EXPECT_FALSE(list->topLevelItem(4)->flags() & Qt::ItemIsUserCheckable);
+
+    // A refill after another login does not pile up the stored entries.
+    list->Refill();
+    EXPECT_EQ(list->GetItemCount(), 5);
+
+    frame->OnUpdateFrameTitle();
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("岚衡财务软件(标准版)：")));
+    EXPECT_TRUE(frame->windowTitle().endsWith(QString::fromStdString("(" + yearPath + ")")));
+    EXPECT_EQ(frame->OperatorPaneText(),
+              QString::fromStdString("操作：101," + app->YearFile().GetOperatorName()));
+
+    const QImage shot = frame->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    shot.save(QStringLiteral("/tmp/frame-mainwindow.png"));
+}
+
+TEST_F(MainFrameTest, CommandsOfTheListFollowTheSelectedEntry)
+{
+    CVoMainFrm* frame = Build();
+    ASSERT_NE(frame, nullptr);
+    CVoTemplateList* list = LedgerList();
+    struct Case {
+        QList<int> rows;
+        int command;
+        bool enabled;
+    } cases[] = {
+        {{0}, vo::ui::ID_LIST_DELETE, false},          // built in
+        {{1}, vo::ui::ID_LIST_DELETE, true},           // stored
+        {{0, 3}, vo::ui::ID_LIST_DELETE, true},        // several
+        {{0}, CVoTemplateList::kCmdAddCopy, true},     // copies allowed
+        {{3}, CVoTemplateList::kCmdAddCopy, false},    // no copies of books
+        {{3}, vo::ui::ID_LIST_NEW, false},             // no-new entry
+        {{4}, vo::ui::ID_LIST_OPEN, false},            // no right
+        {{4}, CVoTemplateList::kCmdProperties, false}, // no right
+        {{0, 1}, vo::ui::ID_LIST_OPEN, false},         // two rows
+    };
+    for (const Case& c : cases) {
+        list->clearSelection();
+        for (int row : c.rows)
+            list->SelectItem(row);
+        EXPECT_EQ(list->IsCommandAvailable(c.command), c.enabled) << c.command << " row " << c.rows.front();
+    }
+}
+
+TEST_F(MainFrameTest, DeletingTakesOnlyStoredEntriesAndKeepsBuiltInRowsSelected)
+{
+    CVoMainFrm* frame = Build();
+    ASSERT_NE(frame, nullptr);
+    CVoTemplateList* list = LedgerList();
+    Answers answers(vo::ui::MB_RESULT_YES);
+    list->clearSelection();
+    for (int row : {0, 1, 3})
+        list->SelectItem(row);
+    ASSERT_TRUE(list->RunCommand(vo::ui::ID_LIST_DELETE));
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].text, QStringLiteral("真的要删除文档模扳吗？"));
+    EXPECT_EQ(Column(*list, 0), (QStringList{"记账凭证", "付款凭证", "会计账簿", "科目余额表"}));
+    EXPECT_EQ(list->SelectedRows(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(Count("SELECT Count(*) FROM VoFormList WHERE nFlag=100 And nForm=1"), 0);
+    EXPECT_EQ(Count("SELECT Count(*) FROM VoFormFormula WHERE nFlag=100 And nForm=1"), 0);
+    EXPECT_EQ(Count("SELECT Count(*) FROM VoFormFormula WHERE nFlag=100 And nForm=2"), 2);
+
+    // Answering No deletes nothing.
+    answers.SetAnswer(vo::ui::MB_RESULT_NO);
+    list->clearSelection();
+    list->SelectItem(1);
+    list->RunCommand(vo::ui::ID_LIST_DELETE);
+    EXPECT_EQ(list->GetItemCount(), 4);
+}
+
+TEST_F(MainFrameTest, AddingACopyTakesTheTemplatesLastLayoutUnderTheNextNumberWithOnePrefix)
+{
+    CVoMainFrm* frame = Build();
+    ASSERT_NE(frame, nullptr);
+    CVoTemplateList* list = LedgerList();
+    list->clearSelection();
+    list->SelectItem(0);
+    ASSERT_TRUE(list->RunCommand(CVoTemplateList::kCmdAddCopy));
+    EXPECT_EQ(list->GetItemText(3, 0), QStringLiteral("复件_付款凭证"));
+    EXPECT_EQ(list->GetItemText(3, 2), QStringLiteral("3"));
+    EXPECT_EQ(list->SelectedRows(), (std::vector<int>{3}));
+    EXPECT_EQ(Count("SELECT Count(*) FROM VoFormFormula WHERE nFlag=100 And nForm=3"), 2);
+    // The pattern is now the copy, whose name keeps a single prefix.
+    ASSERT_TRUE(list->RunCommand(CVoTemplateList::kCmdAddCopy));
+    EXPECT_EQ(list->GetItemText(4, 0), QStringLiteral("复件_付款凭证"));
+    EXPECT_EQ(list->GetItemText(4, 2), QStringLiteral("4"));
+}
+
+TEST_F(MainFrameTest, BoxPlaceTabAndListStyleSurviveARestart)
+{
+    CVoMainFrm* frame = Build();
+    ASSERT_NE(frame, nullptr);
+    CVoTemplateBox* box = frame->TemplateBox();
+    box->m_szVert.setWidth(310);
+    box->m_szHorz.setHeight(140);
+    box->DockOn(CVoBar::kDockRight);
+    box->SelectModule(1);
+    LedgerList()->SetListViewMode(CVoListCtrl::ViewReport);
+    Restart();
+    EXPECT_EQ(Setting(1201, -1), "310 140 59421");
+    EXPECT_EQ(Setting(1201, -2), "1");
+    EXPECT_EQ(Setting(1201, kLedger), "1");
+
+    frame = Build();
+    ASSERT_NE(frame, nullptr);
+    frame->RestoreFrameState();
+    EXPECT_EQ(frame->TemplateBox()->DockBarNumber(), CVoBar::kDockRight);
+    EXPECT_EQ(frame->TemplateBox()->m_szVert.width(), 310);
+    EXPECT_EQ(LedgerList()->ListViewMode(), CVoListCtrl::ViewReport);
+
+    // Floating, the floating size and 59423 are kept.
+    frame->TemplateBox()->m_szFloat = QSize(260, 380);
+    frame->TemplateBox()->DockOn(CVoBar::kDockFloat);
+    frame->TemplateBox()->m_szFloat = QSize(260, 380);
+    Restart();
+    EXPECT_EQ(Setting(1201, -1), "260 380 59423");
+    EXPECT_EQ(Setting(1201, -2), "0");
+}
+
+TEST_F(MainFrameTest, SettingsMenuOfTheActiveModuleJoinsTheMenuBar)
+{
+    vo::fw::ResourceTable::Instance().SetMenu(
+        128, {vo::fw::MenuItem::Popup("文件(&F)", {vo::fw::MenuItem::Command(57601, "打开")}),
+              vo::fw::MenuItem::Popup("查看(&V)", {vo::fw::MenuItem::Command(43101, "模板框(&G)")}),
+              vo::fw::MenuItem::Popup("窗口(&W)", {}), vo::fw::MenuItem::Popup("帮助(&H)", {})});
+    vo::fw::ResourceTable::Instance().SetMenu(
+        309, {vo::fw::MenuItem::Popup("设置", {vo::fw::MenuItem::Command(43600, "会计科目...")})});
+    CVoMainFrm* frame = Build();
+    ASSERT_NE(frame, nullptr);
+    frame->TemplateBox()->SelectModule(0);
+    QList<QAction*> top = frame->menuBar()->actions();
+    ASSERT_EQ(top.size(), 5);
+    EXPECT_EQ(top[1]->text(), QStringLiteral("设置(&S)"));
+    // The report module has no settings menu.
+    frame->TemplateBox()->SelectModule(1);
+    top = frame->menuBar()->actions();
+    EXPECT_EQ(top.size(), 4);
+    EXPECT_EQ(top[1]->text(), QStringLiteral("查看(&V)"));
+    frame->TemplateBox()->SelectModule(0);
+    EXPECT_EQ(frame->menuBar()->actions().size(), 5);
+    vo::fw::ResourceTable::Instance().SetMenu(128, {});
+    vo::fw::ResourceTable::Instance().SetMenu(309, {});
+}
+
+TEST_F(MainFrameTest, HelpContextsChooseAPopupOrTheFinder)
+{
+    const std::pair<unsigned, int> cases[] = {{0x10000, 8}, {0x1FFFF, 8}, {0x20000, 11}, {0x2FFFF, 11},
+                                              {0x30000, 8}, {0x5FFFF, 8}, {0x60000, 11}, {0xFFFF, 11}};
+    for (const auto& [context, command] : cases)
+        EXPECT_EQ(CVoMainFrm::HelpCommandFor(context), command) << std::hex << context;
+}
+
+class PickingFrame : public CVoMainFrm {
+public:
+    QString pick;
+    QString AskBackgroundFile(const QString&) override { return pick; }
+};
+
+TEST_F(MainFrameTest, ChosenBackgroundIsTiledAndFoundAtTheNextStart)
+{
+    auto made = std::make_unique<PickingFrame>();
+    PickingFrame* picker = made.get();
+    ASSERT_TRUE(picker->OnCreate());
+    fw->SetMainWindow(std::move(made));
+    EXPECT_FALSE(picker->Client().HasPicture());
+    EXPECT_TRUE(CVoMainFrm::BackgroundFile().isEmpty());
+
+    QImage tile(8, 6, QImage::Format_RGB32);
+    tile.fill(QColor(200, 30, 30));
+    const QString chosen = QString::fromStdString(dir.file("tile.bmp"));
+    ASSERT_TRUE(tile.save(chosen, "BMP"));
+    picker->pick = chosen;
+    picker->ChooseBackground();
+    EXPECT_TRUE(picker->Client().HasPicture());
+    EXPECT_EQ(picker->MdiArea()->background().texture().size(), QSize(8, 6));
+    EXPECT_EQ(CVoMainFrm::BackgroundFile(), CVoMainFrm::OwnBackgroundFile());
+
+    // A picture that cannot be copied leaves the one there.
+    {
+        Answers messages;
+        picker->pick = QString::fromStdString(dir.file("missing.bmp"));
+        picker->ChooseBackground();
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, QStringLiteral("拷贝文件失败！"));
+        EXPECT_TRUE(picker->Client().HasPicture());
+    }
+
+    Restart();
+    CVoMainFrm* frame = Build();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->Client().HasPicture());
+}
+
+} // namespace
