@@ -212,6 +212,61 @@ void EnsureCalendar(vo::db::Database& db, int year)
         InsertDefaultCalendar(db, year);
 }
 
+namespace {
+
+// Folders first visited, each real folder once.
+template <class Fn> void ForEachFile(const std::string& root, Fn fn)
+{
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code fec;
+        if (it->is_regular_file(fec) && !fec)
+            fn(it->path(), it.depth());
+    }
+}
+
+// The year of a title "%d" reads and writes back unchanged.
+int TitleYear(const fs::path& p, const std::string& ext)
+{
+    std::string fileExt = p.extension().string();
+    if (fileExt.empty() || fileExt.substr(1) != ext)
+        return -1;
+    const std::string title = p.stem().string();
+    if (title.empty() || title.size() > 9 || title[0] == '0' ||
+        !std::all_of(title.begin(), title.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    return std::stoi(title);
+}
+
+} // namespace
+
+bool FindYearRange(const std::string& root, const std::string& ext, int& first, int& last)
+{
+    first = last = -1;
+    ForEachFile(root, [&](const fs::path& p, int) {
+        const int y = TitleYear(p, ext);
+        if (y < 0)
+            return;
+        first = first < 0 ? y : std::min(first, y);
+        last = std::max(last, y);
+    });
+    return first >= 0;
+}
+
+std::vector<std::string> FindYearFiles(const std::string& root, int year, const std::string& ext)
+{
+    std::vector<std::string> deeper, direct;
+    ForEachFile(root, [&](const fs::path& p, int depth) {
+        if (TitleYear(p, ext) == year)
+            (depth > 0 ? deeper : direct).push_back(p.string());
+    });
+    std::sort(deeper.begin(), deeper.end());
+    std::sort(direct.begin(), direct.end());
+    deeper.insert(deeper.end(), direct.begin(), direct.end());
+    return deeper;
+}
+
 CLogin::CLogin(CRootApp& app, ILoginHost& host) : m_app(app), m_host(host) {}
 
 bool CLogin::OpenDataFile(const std::string& path)

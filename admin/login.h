@@ -6,6 +6,7 @@
 // of file and operator and for the steps that need the windows.
 
 #include <string>
+#include <vector>
 
 class CRootApp;
 class CYearFile;
@@ -76,6 +77,14 @@ void StampDataVersion(vo::db::Database& db, const std::string& productTitle, con
 // Writes the default calendar of the year unless the file holds 13
 // eight-character calendar dates.
 void EnsureCalendar(vo::db::Database& db, int year);
+
+// The smallest and largest year of the files "<digits>.<ext>" anywhere in
+// the root folder's tree (links to folders are not followed); false when
+// there are none.
+bool FindYearRange(const std::string& root, const std::string& ext, int& first, int& last);
+// The year files "<year>.<ext>" in the tree: those in subfolders before
+// those lying directly in the root.
+std::vector<std::string> FindYearFiles(const std::string& root, int year, const std::string& ext);
 
 // What the user chose in a login dialog.
 struct LoginChoice {

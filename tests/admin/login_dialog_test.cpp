@@ -1,0 +1,186 @@
+#include "admin/login.h"
+#include "admin/logindlg.h"
+#include "admin/newyeardlg.h"
+#include "admin/newyearfile.h"
+#include "admin/rootapp.h"
+#include "admin/setsearch.h"
+#include "admin/setsearchdlg.h"
+#include "admin/yearfile.h"
+#include "platform/db/database.h"
+#include "tests/common/testutil.h"
+#include "tests/foundation/help_env.h"
+#include "tests/ui/uitest.h"
+#include "ui/maskedit.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using vo::db::Database;
+
+namespace {
+
+class DialogApp : public CRootApp {
+public:
+    void CreateCoreTables(Database& db) override
+    {
+        db.Execute("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 "
+                   "CHAR(8),T13 CHAR(8))");
+        db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+        db.Execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(128))");
+        db.Execute("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
+    }
+    void InsertDefaultRows(Database& db, int year) override
+    {
+        const vo::db::Value y[] = {vo::db::Value(static_cast<long long>(year))};
+        db.Execute("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) VALUES('岚衡公司','张三','',?,0,'','','')",
+                   vo::db::kFailOnError, y);
+        const vo::db::Value p[] = {vo::db::Value(HashOperatorPassword("abc"))};
+        db.Execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('101','张三','')");
+        db.Execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','李四',?)", vo::db::kFailOnError, p);
+        db.Execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,1,'0','5')");
+    }
+};
+
+class LoginDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetPasswordHashLimits(PasswordHashLimits::Minimum); }
+    void TearDown() override { SetPasswordHashLimits(PasswordHashLimits::Interactive); }
+
+    std::string Make(const std::string& sub, const std::string& year)
+    {
+        std::string folder = (dir.path() / sub).string();
+        EXPECT_TRUE(CNewYearFile::NormaliseFolder(folder) && CNewYearFile::MakeFolders(folder));
+        std::string error;
+        EXPECT_TRUE(CNewYearFile(app).Create(folder, year, ListYearTitles(folder, "ykd"), error)) << error;
+        return folder + year + ".ykd";
+    }
+
+    vo::test::TempDir dir;
+    vo::test::EnvGuard home{"HOME", dir.path().string()};
+    vo::test::EnvGuard config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
+    DialogApp app;
+};
+
+QStringList Items(QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+} // namespace
+
+TEST_F(LoginDialogTest, TheDialogOffersTheYearsFilesAndOperatorsAndChecksThePassword)
+{
+    Make("甲", "2003");
+    const std::string file = Make("乙/子", "2006");
+    LoginChoice preset;
+    preset.rootDir = dir.path().string();
+    preset.path = file;
+    preset.opNo = "105";
+    vo::test::MessageRecorder box;
+    COpenDataFileDlg dlg(app, preset, LoginIdentity{});
+    dlg.show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(Items(dlg.YearList()), (QStringList{"2003", "2004", "2005", "2006"}));
+    EXPECT_EQ(dlg.YearList()->currentText(), "2006");
+    ASSERT_EQ(dlg.FileList()->topLevelItemCount(), 1);
+    EXPECT_EQ(dlg.FileList()->topLevelItem(0)->text(0), "岚衡公司");
+    // 105 is not there: the second operator is offered.
+    EXPECT_EQ(dlg.OperatorList()->currentText(), "102 李四");
+    EXPECT_TRUE(dlg.Clock()->text().contains("年"));
+
+    dlg.PasswordEdit()->setText("abd");
+    dlg.accept();
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(box.messages.size(), 1u);
+    EXPECT_EQ(box.messages[0].text, "操作员口令不正确！");
+    dlg.PasswordEdit()->setText("abc");
+    dlg.accept();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Result().opNo, "102");
+    EXPECT_TRUE(SameFile(dlg.Result().path, file));
+
+    // A year between the files has no files and no operators.
+    COpenDataFileDlg other(app, preset, LoginIdentity{});
+    other.show();
+    QApplication::processEvents();
+    other.YearList()->setCurrentText("2004");
+    other.FillFileList();
+    EXPECT_EQ(other.FileList()->topLevelItemCount(), 0);
+    EXPECT_EQ(other.OperatorList()->count(), 0);
+    other.accept();
+    EXPECT_EQ(box.messages.back().text, "未选择年度文件！");
+}
+
+TEST_F(LoginDialogTest, TheClockShowsDateAndTimeInItsFixedLayout)
+{
+    EXPECT_EQ(COpenDataFileDlg::ClockText(QDateTime(QDate(2026, 3, 5), QTime(8, 7, 6))),
+              "2026年 3月 5日   8时 7分 6秒");
+}
+
+TEST_F(LoginDialogTest, NewYearDialogCreatesYearsAndWillNotDeleteTheOpenOne)
+{
+    const std::string first = Make("甲", "2005");
+    ASSERT_TRUE(app.YearFile().Open(first, "101", false, "ykd"));
+    vo::test::MessageRecorder box(vo::ui::MB_RESULT_YES);
+    CNewYearFileDlg dlg(app);
+    dlg.show();
+    QApplication::processEvents();
+    ASSERT_EQ(dlg.YearList()->count(), 1);
+    for (const char* bad : {"1989", "200", "2005"}) {
+        dlg.YearEdit()->setText(bad);
+        EXPECT_FALSE(dlg.CreateButton()->isEnabled()) << bad;
+    }
+    dlg.YearEdit()->setText("2006");
+    ASSERT_TRUE(dlg.CreateButton()->isEnabled());
+    dlg.accept();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.LastYear(), "2006");
+    EXPECT_EQ(dlg.YearList()->count(), 2);
+    EXPECT_EQ(box.messages.back().text,
+              QString::fromStdString("年度文件“" + dlg.LastFolder().toStdString() + "2006.ykd” 创建成功！"));
+
+    dlg.YearList()->setCurrentRow(0); // 2005, the open one
+    dlg.DeleteSelected();
+    EXPECT_TRUE(fs::exists(first));
+    EXPECT_TRUE(box.messages.back().text.startsWith("删除年度数据文件：\n"));
+    EXPECT_EQ(dlg.YearList()->count(), 2);
+    dlg.YearList()->setCurrentRow(1);
+    dlg.DeleteSelected();
+    EXPECT_EQ(dlg.YearList()->count(), 1);
+    EXPECT_FALSE(fs::exists(dlg.LastFolder().toStdString() + "2006.ykd"));
+}
+
+TEST_F(LoginDialogTest, SearchDialogListsTheSetsAndReturnsTheChosenYear)
+{
+    const std::string file = Make("账套/甲", "2005");
+    Make("账套/甲", "2006");
+    CAccountSetSearchDlg dlg(app);
+    dlg.SetLocation(QString::fromStdString(dir.path().string()));
+    dlg.show();
+    QApplication::processEvents();
+    dlg.Search();
+    ASSERT_EQ(dlg.SetList()->count(), 1);
+    EXPECT_GT(dlg.FramesDrawn(), 0);
+    // No set selected yet: OK keeps the dialog open.
+    dlg.accept();
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.SetList()->setCurrentRow(0);
+    ASSERT_EQ(dlg.YearList()->count(), 2);
+    EXPECT_EQ(dlg.YearList()->currentItem()->text(), "2006");
+    dlg.accept();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.GetChosenFile().toStdString(), (dir.path() / "账套/甲/2006.ykd").string());
+    EXPECT_EQ(dlg.GetLocation().toStdString(), (dir.path() / "账套/甲").string());
+}
