@@ -474,15 +474,32 @@ bool InsertBlock(Database& db, ArchiveReader& in, const Block& block)
     return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
+// The file's bytes, or only its first `limit` bytes when limit is not 0.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit = 0)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::nullopt;
+    if (limit != 0) {
+        std::string head(limit, '\0');
+        file.read(head.data(), static_cast<std::streamsize>(limit));
+        head.resize(static_cast<std::size_t>(file.gcount()));
+        return head;
+    }
     std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad())
         return std::nullopt;
     return data;
+}
+
+// Whether the bytes hold a whole header (signature to time).
+bool HeaderFits(std::string_view bytes)
+{
+    ArchiveReader in(bytes);
+    std::string_view text;
+    std::int32_t n = 0;
+    return in.Text(text) && in.Text(text) && in.Int(n) && in.Int(n) && in.Text(text) && in.Text(text) &&
+           in.Text(text);
 }
 
 void FillHeaderFrom(CVoMDBBak& bak, CYearFile& yf)
@@ -614,7 +631,13 @@ bool CVoMDBBak::LoadFromFile(const std::string& path, int mode)
         return got.size() > 8 && got.find(Signature()) != std::string_view::npos;
     }
 
-    const std::optional<std::string> data = ReadWholeFile(path);
+    // A header needs only the first bytes (unless its texts are very long);
+    // listing a folder of sets must not read every set whole.
+    constexpr std::size_t kHeaderBytes = 64 * 1024;
+    std::optional<std::string> data =
+        ReadWholeFile(path, mode == ModeHeader && size > 4 * kHeaderBytes ? kHeaderBytes : 0);
+    if (data && data->size() < size && mode == ModeHeader && !HeaderFits(*data))
+        data = ReadWholeFile(path);
     if (!data) {
         if (rebuild)
             Show("打开文档失败。", msg::Ok | msg::IconError);

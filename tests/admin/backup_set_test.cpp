@@ -448,3 +448,86 @@ TEST_F(BackupTest, MutatedSetsNeverLeaveAHalfRestoredFile)
     for (const auto& e : fs::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find("rebuild"), std::string::npos);
 }
+
+// ---- dialog 817 -------------------------------------------------------------------
+
+#include "admin/backupdlg.h"
+#include "ui/maskedit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+class BackupDialogTest : public BackupTest {
+protected:
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        auto settings = Database::Create(dir.file("vorn.PST"));
+        settings->Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+        app.SetSettingsDatabase(std::move(settings));
+        media = (dir.path() / "media").string();
+        fs::create_directories(media);
+        previousHook =
+            CBackupDlg::SetFolderHook([this](const QString&) { return QString::fromStdString(media); });
+    }
+    void TearDown() override
+    {
+        CBackupDlg::SetFolderHook(previousHook);
+        BackupTest::TearDown();
+    }
+
+    std::string media;
+    CBackupDlg::FolderHook previousHook;
+};
+
+} // namespace
+
+TEST_F(BackupDialogTest, UnloadThenCopyPutsTheSetIntoTheChosenFolder)
+{
+    CBackupDlg dlg(CBackupDlg::ModeBackup, app);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "数据备份");
+    EXPECT_FALSE(dlg.BrowseButton()->isEnabled());
+    dlg.OnAction();
+    ASSERT_EQ(dlg.GetStep(), 1);
+    EXPECT_TRUE(fs::exists(path + ".bak"));
+    EXPECT_TRUE(dlg.Hint()->toPlainText().startsWith("    已成功地卸出数据！"));
+
+    dlg.OnBrowse();
+    EXPECT_EQ(dlg.FolderLabel()->text().toStdString(), media + "/");
+    EXPECT_EQ(CBackupDlg::RememberedFolder(app), media + "/");
+    const std::string target = dlg.TargetEdit()->text().toStdString();
+    EXPECT_EQ(target.rfind(media + "/岚衡公司", 0), 0u);
+    EXPECT_TRUE(IsBackupSetName(target, "ykd"));
+    dlg.OnAction();
+    EXPECT_EQ(dlg.GetStep(), 2);
+    EXPECT_EQ(ReadBytes(target), ReadBytes(path + ".bak"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(BackupDialogTest, RestoreListsTheSetsOfTheFolderAndRestoresTheChosenOne)
+{
+    const std::string before = Dump(YearDb());
+    const std::string set = MakeSet("media/岚衡公司20261214_2008_ykd.bak");
+    Exec(YearDb(), "DELETE FROM P0");
+
+    CBackupDlg dlg(CBackupDlg::ModeRestore, app);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "数据恢复");
+    EXPECT_FALSE(dlg.ActionButton()->isEnabled());
+    dlg.OnBrowse();
+    ASSERT_EQ(dlg.SetList()->count(), 1);
+    EXPECT_EQ(dlg.SetList()->currentText().toStdString(), set);
+    EXPECT_TRUE(dlg.ActionButton()->isEnabled());
+    EXPECT_TRUE(dlg.Hint()->toPlainText().contains("数据文件的主体：岚衡公司"));
+
+    dlg.OnAction();
+    EXPECT_EQ(dlg.GetStep(), 11);
+    EXPECT_FALSE(dlg.CancelButton()->isEnabled());
+    EXPECT_EQ(dlg.ActionButton()->text(), "&S.重新注册");
+    EXPECT_EQ(Dump(YearDb()), before);
+}

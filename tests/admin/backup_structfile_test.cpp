@@ -239,3 +239,35 @@ TEST_F(StructFileTest, ThePathsOfTheLastUnloadAndLoadAreRemembered)
     EXPECT_EQ(CStructFile::RememberedPath(settings.get(), true), "/y/c.ykdtempl");
     EXPECT_EQ(settings->Query("SELECT COUNT(*) FROM SYSCSTAB WHERE CS=9009").GetLong(0), 2);
 }
+
+// ---- the template list's commands ------------------------------------------------
+
+#include "admin/structfiledlg.h"
+
+TEST_F(StructFileTest, TheCommandsNameTheFileTellTheOutcomeAndRememberThePath)
+{
+    auto settings = Database::Create(dir.file("vorn.PST"));
+    settings->Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+    app.SetSettingsDatabase(std::move(settings));
+    std::vector<QString> proposed;
+    const std::string chosen = dir.file("out.ykdtempl");
+    auto previous = SetStructFileHook([&](bool, const QString& name) {
+        proposed.push_back(name);
+        return QString::fromStdString(chosen);
+    });
+    AddLayout(Db(), 100, 5, "五", 1);
+    UnloadStructures(app, {{100, 5}}, nullptr);
+    EXPECT_EQ(messages, std::vector<std::string>{"已成功地将文档结构卸出到文件：" + chosen + "！"});
+    ASSERT_EQ(proposed.size(), 1u);
+    EXPECT_TRUE(proposed[0].endsWith("/岚衡公司文档结构.ykdtempl"));
+
+    entries.entries = {{{100, 5}, {"五", true}}};
+    answers = {msg::IdNo}; // load as a further entry
+    messages.clear();
+    EXPECT_EQ(LoadStructures(app, entries, nullptr), 1);
+    EXPECT_EQ(messages.back(), "已成功地从文件：" + chosen + "中载入文档结构！");
+    EXPECT_NE(Layout(Db(), 100, 6).find("五|1|"), std::string::npos);
+    EXPECT_EQ(CStructFile::RememberedPath(app.GetSettingsDatabase(), true), chosen);
+    EXPECT_EQ(CStructFile::RememberedPath(app.GetSettingsDatabase(), false), chosen);
+    SetStructFileHook(previous);
+}

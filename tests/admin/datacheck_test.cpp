@@ -105,3 +105,33 @@ TEST_F(DataCheckTest, DefaultVariablesAreWrittenOnlyWhenThereAreNone)
     again.Load(*db);
     EXPECT_EQ(again.GetSize(), 3);
 }
+
+// ---- dialog 797 -------------------------------------------------------------------
+
+#include "admin/datacheckdlg.h"
+#include "admin/rootapp.h"
+
+#include <QComboBox>
+
+TEST_F(DataCheckTest, EvaluatingMarksEachRowAndASelectionLeavesTheOthersAsTheyWere)
+{
+    CDataCheck check(*db);
+    check.StoreTheme(true, 0, "1", "平衡", "1-1");
+    check.StoreTheme(true, 0, "2", "不平", "5");
+    CRootApp app;
+    CDataCheckDlg dlg(app, *db);
+    dlg.show();
+    ASSERT_EQ(dlg.MonthBox()->count(), 12);
+    EXPECT_EQ(dlg.MonthBox()->itemText(0), "1  月");
+    EXPECT_EQ(dlg.m_statuses, (std::vector<int>{0, 0}));
+    dlg.OnEvaluate();
+    EXPECT_EQ(dlg.m_statuses, (std::vector<int>{kCheckHolds, kCheckFails}));
+
+    check.StoreTheme(false, 1, "1", "平衡", "\"x\"");
+    check.StoreTheme(false, 2, "2", "不平", "0");
+    dlg.List()->Reload(false);
+    dlg.List()->SelectItem(1);
+    dlg.OnEvaluate();
+    EXPECT_EQ(dlg.m_statuses, (std::vector<int>{kCheckHolds, kCheckHolds}));
+    EXPECT_EQ(dlg.m_numbers, (std::vector<int>{1, 2}));
+}

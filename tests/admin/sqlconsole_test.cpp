@@ -127,3 +127,33 @@ TEST(SqlConsoleRights, TheAdministratorOrRight0007OpensTheConsole)
         EXPECT_EQ(CSqlConsole::IsEnabled(app), enabled) << op;
     }
 }
+
+// ---- dialog 795 -------------------------------------------------------------------
+
+#include "admin/sqlconsoledlg.h"
+#include "platform/fw/message.h"
+
+#include <QPlainTextEdit>
+
+TEST_F(SqlConsoleTest, TheDialogAsksBeforeKeepingAndShowsTheDatabaseError)
+{
+    std::vector<std::string> messages;
+    int answer = vo::fw::msg::IdYes;
+    vo::fw::ScopedMessageHandler handler([&](const QString& text, int) {
+        messages.push_back(text.toStdString());
+        return answer;
+    });
+    CSqlDlg dlg(*db, "岚衡公司");
+    dlg.Editor()->setPlainText("DELETE FROM P0 WHERE NO=1");
+    dlg.OnExecute();
+    EXPECT_EQ(messages, std::vector<std::string>{"SQL语句处理完毕！提交吗？"});
+    EXPECT_EQ(Count(*db, "P0"), 1);
+
+    messages.clear();
+    dlg.Editor()->setPlainText("DELETE FROM NOSUCHTABLE");
+    dlg.OnExecute();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("执行SQL语句出错：\n", 0), 0u);
+    EXPECT_GT(messages[0].size(), std::string("执行SQL语句出错：\n").size());
+    EXPECT_EQ(dlg.Editor()->toPlainText(), "DELETE FROM NOSUCHTABLE");
+}
