@@ -351,7 +351,7 @@ void CBackupDlg::Restore()
 
 void RunBackup(CRootApp& app, QWidget* pParent)
 {
-    if (app.GetYearDatabase() == nullptr)
+    if (app.GetYearDatabase() == nullptr || !app.GetYearDatabase()->IsOpen() || IsYearFileBlocked())
         return;
     CBackupDlg dlg(CBackupDlg::ModeBackup, app, pParent);
     dlg.exec();

@@ -1,9 +1,11 @@
 #include "admin/datacheckdlg.h"
 
+#include "admin/mdbbak.h"
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "foundation/clipboard.h"
 #include "foundation/formulavar.h"
+#include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "ui/commands.h"
 #include "ui/maskedit.h"
@@ -349,7 +351,8 @@ bool CDataCheckThemeDlg::Validate()
 void RunDataCheck(CRootApp& app, QWidget* pParent)
 {
     vo::db::Database* db = app.GetYearDatabase();
-    if (db == nullptr || !(app.HasRight("0003") || app.HasRight("0004")))
+    if (db == nullptr || !db->IsOpen() || IsYearFileBlocked() ||
+        !(app.HasRight("0003") || app.HasRight("0004")))
         return;
     CDataCheckDlg dlg(app, *db, pParent);
     dlg.exec();

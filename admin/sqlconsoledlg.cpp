@@ -3,6 +3,7 @@
 #include "admin/rootapp.h"
 #include "admin/sqlconsole.h"
 #include "admin/yearfile.h"
+#include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "ui/waitpopup.h"
 
@@ -129,7 +130,7 @@ void CSqlDlg::OnSave()
 void RunSqlConsole(CRootApp& app, QWidget* pParent)
 {
     vo::db::Database* db = app.GetYearDatabase();
-    if (db == nullptr || !CSqlConsole::IsEnabled(app))
+    if (db == nullptr || !db->IsOpen() || !CSqlConsole::IsEnabled(app))
         return;
     CSqlDlg dlg(*db, QString::fromStdString(app.YearFile().GetUnitName()), pParent);
     dlg.exec();
