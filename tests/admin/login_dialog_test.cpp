@@ -6,6 +6,8 @@
 #include "admin/setsearch.h"
 #include "admin/setsearchdlg.h"
 #include "admin/yearfile.h"
+#include "admin/yearfileinfo.h"
+#include "admin/yearfileinfodlg.h"
 #include "platform/db/database.h"
 #include "tests/common/testutil.h"
 #include "tests/foundation/help_env.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -183,4 +186,35 @@ TEST_F(LoginDialogTest, SearchDialogListsTheSetsAndReturnsTheChosenYear)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.GetChosenFile().toStdString(), (dir.path() / "账套/甲/2006.ykd").string());
     EXPECT_EQ(dlg.GetLocation().toStdString(), (dir.path() / "账套/甲").string());
+}
+
+TEST_F(LoginDialogTest, YearFileInfoSavesTheHeaderAndTheLogSwitchOnlyWithUnitAndManager)
+{
+    const std::string file = Make("甲", "2005");
+    ASSERT_TRUE(app.YearFile().Open(file, "101", false, "ykd"));
+    vo::test::TempDir cfg;
+    auto settings = Database::Create(cfg.file("vorn.PST"));
+    settings->Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+    app.SetSettingsDatabase(std::move(settings));
+
+    CYearFileInfoDlg dlg(app);
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg.OkButton()->isEnabled()); // nothing changed
+    dlg.ManagerEdit()->setText("王五");
+    EXPECT_TRUE(dlg.OkButton()->isEnabled());
+    dlg.UnitEdit()->clear();
+    EXPECT_FALSE(dlg.OkButton()->isEnabled());
+    dlg.UnitEdit()->setText("岚衡二公司");
+    dlg.LogOff()->setChecked(true);
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+
+    EXPECT_EQ(app.YearFile().GetManagerName(), "王五");
+    auto db = Database::Open(file);
+    EXPECT_EQ(db->Query("SELECT RTRIM(NA) FROM SYSTAB").GetText(0), "岚衡二公司");
+    EXPECT_EQ(app.GetSettingsDatabase()->Query("SELECT CSVAL FROM SYSCSTAB WHERE CS=0 AND CSN=0").GetText(0),
+              "0");
+    ChangeLogSwitch(app.GetSettingsDatabase(), true);
+    EXPECT_EQ(app.GetSettingsDatabase()->Query("SELECT COUNT(*) FROM SYSCSTAB WHERE CS=0").GetLong(0), 0);
 }
