@@ -265,6 +265,27 @@ void CRootApp::SaveModuleListStyles()
         m->SaveListStyle();
 }
 
+std::string CRootApp::OpenYearFilePath()
+{
+    return m_yearFile->IsOpen() ? m_yearFile->GetFilePath() : std::string();
+}
+
+vo::db::Database* CRootApp::OpenYearDatabase()
+{
+    return m_yearFile->IsOpen() ? m_yearFile->GetDatabase() : nullptr;
+}
+
+std::string CRootApp::LoggedOperatorName()
+{
+    return m_yearFile->IsOpen() ? m_yearFile->GetOperatorName() : std::string();
+}
+
+void CRootApp::AddFormulaVariables(int moduleNo, CFormulaVarTable& table)
+{
+    if (CVoDataType* module = FindModuleType(moduleNo))
+        module->AddFormulaVariables(table);
+}
+
 std::string GetExePath()
 {
     return QCoreApplication::applicationFilePath().toStdString();

@@ -103,6 +103,12 @@ public:
     // When the main frame closes.
     void SaveModuleListStyles();
 
+    // --- What formulas read of the application -------------------------------
+    std::string OpenYearFilePath() override;
+    vo::db::Database* OpenYearDatabase() override;
+    std::string LoggedOperatorName() override;
+    void AddFormulaVariables(int moduleNo, CFormulaVarTable& table) override;
+
 private:
     std::vector<std::unique_ptr<CVoDataType>> m_modules;
     // Created descriptors that have not registered yet; they live as long as
