@@ -876,7 +876,9 @@ RestoreOutcome RestoreYearFile(CYearFile& yf, const std::string& setPath,
     FillHeaderFrom(bak, yf);
     bak.m_createSchema = schema;
     const bool loaded = bak.LoadFromFile(setPath, CVoMDBBak::ModeRestore);
-    if (loaded && Reopen(yf, path, opNo, ext)) {
+    // A rebuilt file that does not open as this year's file is a failure too.
+    const bool reopened = loaded && Reopen(yf, path, opNo, ext);
+    if (reopened) {
         const std::string newCode = yf.GetIdentCode();
         if (newCode == oldCode ||
             Show("当前数据文件的标识码为：“" + oldCode + "”，\n备份件的标识码为：“" + newCode +
@@ -887,7 +889,7 @@ RestoreOutcome RestoreYearFile(CYearFile& yf, const std::string& setPath,
             RemoveQuietly(safety);
             return RestoreOutcome::Restored;
         }
-    } else if (!loaded) {
+    } else {
         CLogEntry(23, "数据恢复失败。");
         Show("数据恢复失败！\n  系统将试图复原原数据！", msg::Ok | msg::IconError);
     }

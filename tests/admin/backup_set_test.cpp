@@ -386,6 +386,24 @@ TEST_F(BackupTest, ARowTheRebuiltSchemaRefusesIsAskedAboutAndNoGivesUp)
     EXPECT_EQ(QueryCount(YearDb()), 2);
 }
 
+TEST_F(BackupTest, ASetThatDoesNotOpenAsThisYearsFileIsUndoneFromTheSafetyCopy)
+{
+    Exec(YearDb(), "UPDATE SYSTAB SET PY=2009");
+    const std::string set = MakeSet();
+    Exec(YearDb(), "UPDATE SYSTAB SET PY=2008");
+    const std::string before = Dump(YearDb());
+
+    EXPECT_EQ(RestoreYearFile(app.YearFile(), set, CreateSchema), RestoreOutcome::PutBack);
+    EXPECT_EQ(messages, std::vector<std::string>{"数据恢复失败！\n  系统将试图复原原数据！"});
+    ASSERT_TRUE(app.YearFile().IsOpen());
+    EXPECT_EQ(Dump(YearDb()), before);
+    EXPECT_FALSE(IsYearFileBlocked());
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2); // the year file and the set; no safety copy left
+}
+
 TEST(BackupNames, TheDefaultNameCarriesUnitDateYearAndExtension)
 {
     std::tm now{};
