@@ -301,15 +301,23 @@ void CBackupDlg::OnBrowse()
     DescribeSelectedSet();
 }
 
-void CBackupDlg::DescribeSelectedSet()
+bool CBackupDlg::SelectedSet(std::string& path)
 {
     if (m_pSets->count() == 0)
-        return;
+        return false;
     if (m_pSets->currentIndex() < 0) {
         Show(QStringLiteral("未选择源文件！"), msg::Ok | msg::IconWarning);
-        return;
+        return false;
     }
-    const std::string path = m_pSets->currentText().toStdString();
+    path = m_pSets->currentText().toStdString();
+    return true;
+}
+
+void CBackupDlg::DescribeSelectedSet()
+{
+    std::string path;
+    if (!SelectedSet(path))
+        return;
     CVoMDBBak bak;
     bak.m_nYear = m_app.YearFile().GetYear();
     if (!bak.LoadFromFile(path, CVoMDBBak::ModeProbe) || !bak.LoadFromFile(path, CVoMDBBak::ModeHeader)) {
@@ -328,13 +336,9 @@ void CBackupDlg::DescribeSelectedSet()
 
 void CBackupDlg::Restore()
 {
-    if (m_pSets->count() == 0)
+    std::string set;
+    if (!SelectedSet(set))
         return;
-    if (m_pSets->currentIndex() < 0) {
-        Show(QStringLiteral("未选择源文件！"), msg::Ok | msg::IconWarning);
-        return;
-    }
-    const std::string set = m_pSets->currentText().toStdString();
     RestoreOutcome outcome;
     {
         CWaitPopup wait;

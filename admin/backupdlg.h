@@ -55,6 +55,9 @@ private:
     void Unload();
     void Copy();
     void Restore();
+    // The set chosen in the list; false (with a message when none is
+    // chosen among several) when there is none.
+    bool SelectedSet(std::string& path);
     std::string DefaultName() const;
     void SetFolder(const std::string& folder);
 

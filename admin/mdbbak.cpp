@@ -35,14 +35,6 @@ int Show(const std::string& text, int flags)
     return vo::fw::ShowMessage(QString::fromStdString(text), flags);
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 std::string Upper(std::string s)
 {
     for (char& c : s)
@@ -340,7 +332,7 @@ bool ParseHead(const std::string& head, Block& block)
         if (!IsNamePart(name))
             return false;
         for (const auto& seen : block.columns)
-            if (EqualNoCase(seen, name))
+            if (vo::db::EqualsNoCase(seen, name))
                 return false;
         block.columns.push_back(std::move(name));
         if (comma == std::string::npos)
@@ -385,14 +377,16 @@ bool MatchSchema(Database& db, std::vector<Block>& blocks, std::string& message)
 {
     const std::vector<std::string> tables = db.TableNames();
     for (Block& block : blocks) {
-        auto t = std::find_if(tables.begin(), tables.end(),
-                              [&](const std::string& name) { return EqualNoCase(name, block.table); });
+        auto t = std::find_if(tables.begin(), tables.end(), [&](const std::string& name) {
+            return vo::db::EqualsNoCase(name, block.table);
+        });
         if (t == tables.end()) {
             message = "备份件中的表“" + block.table + "”在当前数据文件中不存在，不能恢复！";
             return false;
         }
         for (const Block& other : blocks)
-            if (&other != &block && !other.schemaTable.empty() && EqualNoCase(other.schemaTable, *t)) {
+            if (&other != &block && !other.schemaTable.empty() &&
+                vo::db::EqualsNoCase(other.schemaTable, *t)) {
                 message = "备份件中的表“" + block.table + "”出现了两次，不能恢复！";
                 return false;
             }
@@ -400,7 +394,7 @@ bool MatchSchema(Database& db, std::vector<Block>& blocks, std::string& message)
         const auto fields = db.Fields(*t);
         for (const std::string& column : block.columns) {
             auto f = std::find_if(fields.begin(), fields.end(), [&](const vo::db::FieldInfo& info) {
-                return EqualNoCase(info.name, column);
+                return vo::db::EqualsNoCase(info.name, column);
             });
             if (f == fields.end()) {
                 message =
@@ -554,7 +548,7 @@ std::vector<std::string> CVoMDBBak::TableOrder(Database& db)
     std::vector<std::string> order;
     for (const char* first : {"SysTab", "SysCsTab", "VoReportSQL"}) {
         auto it = std::find_if(rest.begin(), rest.end(),
-                               [&](const std::string& n) { return EqualNoCase(n, first); });
+                               [&](const std::string& n) { return vo::db::EqualsNoCase(n, first); });
         if (it != rest.end()) {
             order.push_back(*it);
             rest.erase(it);

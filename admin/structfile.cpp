@@ -23,14 +23,6 @@ int Show(const std::string& text, int flags)
     return vo::fw::ShowMessage(QString::fromStdString(text), flags);
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // A layout table, the column holding the template number and the column
 // holding the entry number (a text "%d" in the page tables).
 struct LayoutTable {
@@ -138,7 +130,7 @@ void CStructFile::CopyLayout(Database& from, int nFlag, int nForm, Database& to,
         std::vector<std::string> columns;
         for (const auto& f : from.Fields(t.table))
             for (const auto& g : targetFields)
-                if (EqualNoCase(f.name, g.name))
+                if (vo::db::EqualsNoCase(f.name, g.name))
                     columns.push_back(g.name);
         if (columns.empty())
             continue;
@@ -155,10 +147,11 @@ void CStructFile::CopyLayout(Database& from, int nFlag, int nForm, Database& to,
             std::vector<Value> row;
             for (int c = 0; c < rs.ColumnCount(); ++c) {
                 const std::string& name = columns[static_cast<std::size_t>(c)];
-                if (EqualNoCase(name, t.formColumn))
+                if (vo::db::EqualsNoCase(name, t.formColumn))
                     row.push_back(t.formIsText ? Value(std::to_string(nTarget))
                                                : Value(static_cast<long long>(nTarget)));
-                else if (nOpen && EqualNoCase(name, "nOpen") && EqualNoCase(t.table, "VoFormList"))
+                else if (nOpen && vo::db::EqualsNoCase(name, "nOpen") &&
+                         vo::db::EqualsNoCase(t.table, "VoFormList"))
                     row.push_back(Value(static_cast<long long>(*nOpen)));
                 else
                     row.push_back(rs.Get(c));
