@@ -3,6 +3,7 @@
 #include "admin/rootapp.h"
 #include "platform/fw/application.h"
 #include "platform/fw/mainframe.h"
+#include "shell/votemplatelist.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -65,6 +66,7 @@ CVoTemplateBox::~CVoTemplateBox()
 
 bool CVoTemplateBox::OnCreate()
 {
+    CVoTemplateList::InstallFactory();
     auto* content = new QWidget(this);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(3, 3, 3, 3);

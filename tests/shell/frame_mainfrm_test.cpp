@@ -97,6 +97,7 @@ class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        oldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", dir.file("xdg").c_str());
         CVoDlg::SetPictureLocations(QStringLiteral("vorn"), QString::fromStdString(dir.file("prog")),
                                     QString::fromStdString(dir.file("pictures")));
@@ -114,6 +115,10 @@ protected:
         fw.reset();
         app.reset();
         CVoDlg::SetPictureLocations(QString(), QString(), QString());
+        if (oldConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
     }
 
     std::string MakeYearFile()
@@ -172,6 +177,7 @@ protected:
     }
 
     vo::test::TempDir dir;
+    QByteArray oldConfig;
     std::string yearPath;
     std::unique_ptr<CAppBase> app;
     std::unique_ptr<vo::fw::Application> fw;
@@ -415,6 +421,42 @@ TEST_F(MainFrameTest, ChosenBackgroundIsTiledAndFoundAtTheNextStart)
     CVoMainFrm* frame = Build();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->Client().HasPicture());
+}
+
+} // namespace
+
+namespace {
+
+class RenamingBox : public CVoTemplateBox {
+public:
+    QString answer;
+    bool AskTabLabel(QString& label) override
+    {
+        label = answer;
+        return true;
+    }
+};
+
+TEST_F(MainFrameTest, RenamedTabIsShownAndReadBackByTheModuleAtTheNextStart)
+{
+    QMainWindow frame;
+    auto* box = new RenamingBox;
+    ASSERT_TRUE(box->Create(&frame, 43101, QStringLiteral("文档模板目录"), QSize(250, 200), 0x50002800));
+    box->SelectModule(1);
+    box->answer = QString();
+    ASSERT_TRUE(box->RunCommand(CVoTemplateBox::kCmdRenameTab));
+    EXPECT_EQ(box->TabText(1), QString());
+    EXPECT_EQ(app->FindModuleType(3)->m_sTabLabel, "");
+    box->SelectModule(0);
+    box->answer = QStringLiteral("账务处理");
+    ASSERT_TRUE(box->RunCommand(CVoTemplateBox::kCmdRenameTab));
+    EXPECT_EQ(box->TabText(0), QStringLiteral("账务处理"));
+
+    // A module registering anew takes the stored names.
+    ReportModule* report = static_cast<ReportModule*>(app->AddModule(std::make_unique<ReportModule>()));
+    EXPECT_EQ(report->m_sTabLabel, "");
+    LedgerModule* ledger = static_cast<LedgerModule*>(app->AddModule(std::make_unique<LedgerModule>()));
+    EXPECT_EQ(ledger->m_sTabLabel, "账务处理");
 }
 
 } // namespace
