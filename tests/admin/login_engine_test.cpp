@@ -118,6 +118,12 @@ TEST_F(LoginTest, AnAccountSetIsCreatedLoggedIntoCarriedToANewYearAndFound)
     const std::string set = MakeSet("岚衡数据/公司甲", {"2005"});
     const std::string first = set + "2005.ykd";
     app.m_sEdition = "标准版";
+    {
+        // A file this program made opens without the upgrade question.
+        auto made = Database::Open(first);
+        EXPECT_TRUE(AcceptDataVersion(*made));
+        EXPECT_TRUE(messages.empty());
+    }
 
     // 101 has no password; 102 must type his.
     ScriptedLogin ui;
@@ -269,6 +275,7 @@ TEST_F(LoginTest, AFileWithoutVersionAsksToUpgradeAndAHigherVersionIsRefused)
 {
     const std::string set = MakeSet("甲", {"2005"});
     auto db = Database::Open(set + "2005.ykd");
+    db->Execute("DELETE FROM SYSCSTAB WHERE CS=9133");
     EXPECT_TRUE(AcceptDataVersion(*db));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "这是低版本软件“”创建的数据文件，要升级数据吗？");
