@@ -9,6 +9,7 @@
 #include "admin/yearfileinfo.h"
 #include "admin/yearfileinfodlg.h"
 #include "platform/db/database.h"
+#include "tests/admin/login_fixture.h"
 #include "tests/common/testutil.h"
 #include "tests/foundation/help_env.h"
 #include "tests/ui/uitest.h"
@@ -29,31 +30,13 @@ using vo::db::Database;
 
 namespace {
 
-class DialogApp : public CRootApp {
-public:
-    void CreateCoreTables(Database& db) override
-    {
-        db.Execute("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 "
-                   "CHAR(8),T13 CHAR(8))");
-        db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
-        db.Execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(128))");
-        db.Execute("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
-    }
-    void InsertDefaultRows(Database& db, int year) override
-    {
-        const vo::db::Value y[] = {vo::db::Value(static_cast<long long>(year))};
-        db.Execute("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) VALUES('岚衡公司','张三','',?,0,'','','')",
-                   vo::db::kFailOnError, y);
-        const vo::db::Value p[] = {vo::db::Value(HashOperatorPassword("abc"))};
-        db.Execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('101','张三','')");
-        db.Execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','李四',?)", vo::db::kFailOnError, p);
-        db.Execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,1,'0','5')");
-    }
-};
-
 class LoginDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetPasswordHashLimits(PasswordHashLimits::Minimum); }
+    void SetUp() override
+    {
+        SetPasswordHashLimits(PasswordHashLimits::Minimum);
+        app.secondName = "李四";
+    }
     void TearDown() override { SetPasswordHashLimits(PasswordHashLimits::Interactive); }
 
     std::string Make(const std::string& sub, const std::string& year)
@@ -68,7 +51,7 @@ protected:
     vo::test::TempDir dir;
     vo::test::EnvGuard home{"HOME", dir.path().string()};
     vo::test::EnvGuard config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
-    DialogApp app;
+    vo::test::SchemaApp app;
 };
 
 QStringList Items(QComboBox* box)
