@@ -18,6 +18,7 @@
 #include <QStyle>
 
 #include <array>
+#include <cstdio>
 
 using namespace vo::ui;
 
@@ -331,4 +332,81 @@ void CVoTemplateList::OnAddCopy()
     clearSelection();
     SelectRow(m_module.GetEntryIndex(templateNumber, form.nForm));
     CLogEntry(kLogOperation, "增加文档模板：" + form.sFna);
+}
+
+void CVoTemplateList::OnPaste()
+{
+    QStringList rows;
+    bool cut = false;
+    GetClipboardRows(rows, cut);
+    vo::db::Database* target = GetYearDatabase();
+    if (rows.size() != 1 || !target)
+        return;
+    int templateNumber = 0;
+    int entryNumber = 0;
+    if (std::sscanf(rows.front().toStdString().c_str(), "%d%d", &templateNumber, &entryNumber) != 2)
+        return;
+    const QString source = GetPasteSource();
+    const bool same = source.compare(GetDatabaseName(), Qt::CaseInsensitive) == 0;
+    auto error = [this](const char* text) { VoMessageBox(this, QString::fromUtf8(text), MsgIcon::Error); };
+
+    CFormStruct form;
+    CPrintSetup setup;
+    try {
+        std::unique_ptr<vo::db::Database> opened;
+        vo::db::Database* from = target;
+        if (!same) {
+            opened = vo::db::Database::Open(source.toStdString(), vo::db::OpenMode::ReadOnly);
+            from = opened.get();
+        }
+        form.SetKey(from, templateNumber, entryNumber);
+        if (!form.LoadAll()) {
+            error("源文档模板尚未存在盘，无法粘帖！");
+            return;
+        }
+        setup.Load(*from, templateNumber, std::to_string(entryNumber));
+    } catch (const vo::db::DbError&) {
+        error("源文档模板尚未存在盘，无法粘帖！");
+        return;
+    }
+
+    CDocEntry existing;
+    int number = entryNumber;
+    if (!same && m_module.FindEntry(existing, templateNumber, entryNumber)) {
+        if (VoMessageBox(this, QStringLiteral("该文档模扳已存在，覆盖吗？"), MsgIcon::Question,
+                         MsgButtons::YesNo) != MB_RESULT_YES)
+            return;
+        CFormStruct::DeleteForm(templateNumber, entryNumber, *target);
+    } else {
+        if (!m_module.FindEntry(existing, templateNumber, 0)) {
+            error("系统不能接受该种文档模扳！");
+            return;
+        }
+        CVoDocTemplate* t = m_module.FindTemplate(templateNumber);
+        if (!t || !t->AllowsCopies()) {
+            error("系统不能产生该种文档模扳的复件！");
+            return;
+        }
+        if (same) {
+            if (t->m_entries.empty()) {
+                error("文档模扳异常！");
+                return;
+            }
+            number = t->m_entries.back().m_nEntry + 1;
+        }
+    }
+    if (same && form.sFna.compare(0, sizeof kCopyPrefix - 1, kCopyPrefix) != 0)
+        form.sFna = kCopyPrefix + form.sFna;
+    form.nOpen = 1;
+    form.SetKey(target, templateNumber, number);
+    {
+        vo::db::Transaction trans(*target);
+        form.SaveAll();
+        setup.Save(*target, templateNumber, std::to_string(number));
+        trans.Commit();
+    }
+    Refill();
+    clearSelection();
+    SelectRow(m_module.GetEntryIndex(templateNumber, number));
+    CLogEntry(kLogOperation, "从" + source.toStdString() + "粘贴文档模板：" + form.sFna);
 }

@@ -53,6 +53,8 @@ protected:
     void OnNew() override;
     void OnOpen() override;
     void OnDelete() override;
+    // Pastes one entry's layout copied from a list of this or another year file.
+    void OnPaste() override;
 
     // Adds an entry as a copy of the selected entry's template's last layout.
     void OnAddCopy();

@@ -102,6 +102,7 @@ protected:
         CVoDlg::SetPictureLocations(QStringLiteral("vorn"), QString::fromStdString(dir.file("prog")),
                                     QString::fromStdString(dir.file("pictures")));
         yearPath = MakeYearFile();
+        otherYearPath = MakeYearFile("002");
         app = std::make_unique<CAppBase>();
         app->m_sEdition = "标准版";
         fw = std::make_unique<vo::fw::Application>();
@@ -121,9 +122,9 @@ protected:
             qputenv("XDG_CONFIG_HOME", oldConfig);
     }
 
-    std::string MakeYearFile()
+    std::string MakeYearFile(const std::string& set = "001")
     {
-        const std::string folder = dir.file("001");
+        const std::string folder = dir.file(set);
         std::filesystem::create_directories(folder);
         const std::string path = folder + "/2008.ykd";
         CAppBase maker;
@@ -179,6 +180,7 @@ protected:
     vo::test::TempDir dir;
     QByteArray oldConfig;
     std::string yearPath;
+    std::string otherYearPath;
     std::unique_ptr<CAppBase> app;
     std::unique_ptr<vo::fw::Application> fw;
 };
@@ -457,6 +459,82 @@ TEST_F(MainFrameTest, RenamedTabIsShownAndReadBackByTheModuleAtTheNextStart)
     EXPECT_EQ(report->m_sTabLabel, "");
     LedgerModule* ledger = static_cast<LedgerModule*>(app->AddModule(std::make_unique<LedgerModule>()));
     EXPECT_EQ(ledger->m_sTabLabel, "账务处理");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, PastingAnEntryInTheSameFileAddsACopyAfterTheLastEntry)
+{
+    CVoMainFrm* frame = Build();
+    ASSERT_NE(frame, nullptr);
+    CVoTemplateList* list = LedgerList();
+    Answers answers;
+    list->clearSelection();
+    list->SelectItem(0);
+    ASSERT_TRUE(list->RunCommand(vo::ui::ID_EDIT_COPY));
+    ASSERT_TRUE(list->RunCommand(vo::ui::ID_EDIT_PASTE));
+    ASSERT_TRUE(list->RunCommand(vo::ui::ID_EDIT_PASTE));
+    EXPECT_TRUE(answers.messages.empty());
+    EXPECT_EQ(Column(*list, 0).mid(3, 2), (QStringList{"复件_记账凭证", "复件_记账凭证"}));
+    EXPECT_EQ(Column(*list, 2).mid(3, 2), (QStringList{"3", "4"}));
+    EXPECT_EQ(Count("SELECT Count(*) FROM VoFormFormula WHERE nFlag=100 And nForm=4"), 2);
+
+    // Two lines on the clipboard: nothing happens.
+    list->clearSelection();
+    list->SelectItem(0);
+    list->SelectItem(1);
+    ASSERT_TRUE(list->RunCommand(vo::ui::ID_EDIT_COPY));
+    list->RunCommand(vo::ui::ID_EDIT_PASTE);
+    EXPECT_EQ(list->GetItemCount(), 7);
+
+    // A book entry has no copies.
+    list->clearSelection();
+    list->SelectItem(5);
+    ASSERT_TRUE(list->RunCommand(vo::ui::ID_EDIT_COPY));
+    list->RunCommand(vo::ui::ID_EDIT_PASTE);
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].text, QStringLiteral("源文档模板尚未存在盘，无法粘帖！"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, PastingIntoAnotherYearFileKeepsTheNumberAndAsksBeforeOverwriting)
+{
+    CVoMainFrm* frame = Build();
+    ASSERT_NE(frame, nullptr);
+    CVoTemplateList* list = LedgerList();
+    list->clearSelection();
+    list->SelectItem(2); // stored entry (100, 2) "付款凭证"
+    ASSERT_TRUE(list->RunCommand(vo::ui::ID_EDIT_COPY));
+    {
+        CFormStruct changed;
+        changed.SetKey(app->GetYearDatabase(), kVoucherTemplate, 2);
+        ASSERT_TRUE(changed.LoadAll());
+        changed.m_formulas.resize(3);
+        changed.SaveAll();
+    }
+
+    app->YearFile().Close();
+    ASSERT_TRUE(app->YearFile().Open(otherYearPath, "101", false, "ykd"));
+    list->Refill();
+    ASSERT_EQ(list->GetItemText(2, 2), QStringLiteral("2"));
+
+    Answers answers(vo::ui::MB_RESULT_NO);
+    ASSERT_TRUE(list->RunCommand(vo::ui::ID_EDIT_PASTE));
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].text, QStringLiteral("该文档模扳已存在，覆盖吗？"));
+    EXPECT_EQ(Count("SELECT Count(*) FROM VoFormFormula WHERE nFlag=100 And nForm=2"), 2);
+
+    answers.SetAnswer(vo::ui::MB_RESULT_YES);
+    ASSERT_TRUE(list->RunCommand(vo::ui::ID_EDIT_PASTE));
+    EXPECT_EQ(Count("SELECT Count(*) FROM VoFormFormula WHERE nFlag=100 And nForm=2"), 3);
+    EXPECT_EQ(Count("SELECT Count(*) FROM VoFormList WHERE nFlag=100 And nForm=2"), 1);
+    EXPECT_EQ(list->GetItemText(2, 0), QStringLiteral("付款凭证"));
+    EXPECT_EQ(list->GetItemCount(), 5);
 }
 
 } // namespace
