@@ -1,5 +1,8 @@
 #include "app/mainapp.h"
 
+#include "admin/login.h"
+#include "admin/logindlg.h"
+#include "admin/yearfile.h"
 #include "platform/fw/mainframe.h"
 #include "ui/posdialog.h"
 #include "ui/splash.h"
@@ -79,12 +82,18 @@ void CMainApp::ShowMainFrame()
 
 bool CMainApp::OpenDataFile(const std::string& path)
 {
-    // The login goes here: the user chooses a year file (the command line's
-    // when given) and an operator, the year file opens and work starts in
-    // the operation log. Until it exists no year file can be opened, and the
-    // run ends as when the user gives the login up.
-    qWarning("no login: the year file %s is not opened", path.c_str());
-    return false;
+    CLoginDialogs dialogs(
+        *this, [this](const std::string& previous) { AfterLogin(previous); }, m_fw.MainWindow());
+    return CLogin(*this, dialogs).OpenDataFile(path);
+}
+
+void CMainApp::AfterLogin(const std::string& previousLabel)
+{
+    m_run.Log().StartWork(previousLabel);
+    if (vo::fw::MainFrame* frame = m_fw.MainWindow())
+        frame->OnUpdateFrameTitle();
+    if (vo::db::Database* db = GetYearDatabase())
+        PrepareModulesAfterLogin(*db);
 }
 
 int CMainApp::ModuleTabCount() const

@@ -38,6 +38,10 @@ public:
     bool HasOpenDocumentWindow() const override;
 
 private:
+    // The steps after every login: work starts in the operation log, the
+    // frame shows the year file, the modules check and refill their lists.
+    void AfterLogin(const std::string& previousLabel);
+
     vo::fw::Application m_fw;
     CAppRun m_run;
     CWindowPlaceRects m_rects;
