@@ -1,5 +1,6 @@
 #include "admin/logindlg.h"
 
+#include "admin/loginfiledlg.h"
 #include "admin/newyeardlg.h"
 #include "admin/rootapp.h"
 #include "admin/setsearchdlg.h"
@@ -311,7 +312,15 @@ LoginChoice COpenDataFileDlg::Result() const
 
 bool CLoginDialogs::ChooseLogin(LoginChoice& choice, const LoginIdentity& previous)
 {
-    COpenDataFileDlg dlg(m_app, choice, previous, m_pParent ? m_pParent : vo::ui::VoMainWindow());
+    QWidget* parent = m_pParent ? m_pParent : vo::ui::VoMainWindow();
+    if (choice.fileDialogMode != 0) {
+        CVozwFileDlg box(m_app, choice, previous, parent);
+        if (box.exec() != QDialog::Accepted)
+            return false;
+        choice = box.Result();
+        return true;
+    }
+    COpenDataFileDlg dlg(m_app, choice, previous, parent);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     choice = dlg.Result();

@@ -1,5 +1,6 @@
 #include "admin/login.h"
 #include "admin/logindlg.h"
+#include "admin/loginfiledlg.h"
 #include "admin/newyeardlg.h"
 #include "admin/newyearfile.h"
 #include "admin/rootapp.h"
@@ -15,9 +16,11 @@
 #include "tests/ui/uitest.h"
 #include "ui/maskedit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -200,4 +203,39 @@ TEST_F(LoginDialogTest, YearFileInfoSavesTheHeaderAndTheLogSwitchOnlyWithUnitAnd
               "0");
     ChangeLogSwitch(app.GetSettingsDatabase(), true);
     EXPECT_EQ(app.GetSettingsDatabase()->Query("SELECT COUNT(*) FROM SYSCSTAB WHERE CS=0").GetLong(0), 0);
+}
+
+TEST_F(LoginDialogTest, TheFileBoxFollowsTheChosenFileAndSwitchesBackToTheGroupBox)
+{
+    const std::string file = Make("甲", "2005");
+    const fs::path other = dir.path() / "甲" / "2004.ykd";
+    fs::copy_file(file, other); // a year that does not match its header
+    LoginChoice preset;
+    preset.path = file;
+    preset.opNo = "105";
+    preset.fileDialogMode = 1;
+    vo::test::MessageRecorder box;
+    CVozwFileDlg dlg(app, preset, LoginIdentity{});
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.UnitText()->text(), "岚衡公司");
+    EXPECT_EQ(dlg.OperatorList()->currentText(), "102  李四");
+
+    dlg.OnFileNameChange(QString::fromStdString(other.string()));
+    EXPECT_EQ(dlg.FileNameEdit()->text().toStdString(), file);
+
+    dlg.OperatorList()->setCurrentIndex(-1);
+    dlg.accept();
+    EXPECT_EQ(box.messages.back().text, "没有选择操作员！");
+    dlg.OperatorList()->setCurrentIndex(1);
+    dlg.PasswordEdit()->setText("abd");
+    dlg.accept();
+    EXPECT_EQ(box.messages.back().text, "操作员口令不正确！");
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.PasswordEdit()->setText("abc");
+    dlg.GroupBoxNextTime()->setChecked(true);
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Result().opNo, "102");
+    EXPECT_EQ(dlg.Result().fileDialogMode, 0);
 }
