@@ -119,6 +119,22 @@ CVoMainFrm* GetVoMainFrm()
     return g_mainFrame;
 }
 
+CVoDataType* MainFrameActiveModule()
+{
+    return g_mainFrame && g_mainFrame->TemplateBox() ? g_mainFrame->TemplateBox()->ActiveModule() : nullptr;
+}
+
+bool IsMainTemplateBoxVisible()
+{
+    return g_mainFrame && g_mainFrame->IsBarVisible(CVoMainFrm::kTemplateBox);
+}
+
+void ShowMainTemplateBox(bool show)
+{
+    if (g_mainFrame)
+        g_mainFrame->ShowControlBar(CVoMainFrm::kTemplateBox, show);
+}
+
 CVoMainFrm* CVoMainFrm::CreateMainFrame()
 {
     auto frame = std::make_unique<CVoMainFrm>();

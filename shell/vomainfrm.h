@@ -15,6 +15,7 @@
 #include <memory>
 
 class COutBox;
+class CVoDataType;
 class CVoTemplateBox;
 class QLabel;
 class QMdiArea;
@@ -115,3 +116,9 @@ private:
 
 // The main window while it exists, else null.
 CVoMainFrm* GetVoMainFrm();
+// What the application object answers about the main window (null, false
+// and nothing while there is none): the module of the selected tab, and the
+// template box shown or hidden.
+CVoDataType* MainFrameActiveModule();
+bool IsMainTemplateBoxVisible();
+void ShowMainTemplateBox(bool show);

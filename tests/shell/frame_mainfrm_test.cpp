@@ -3,6 +3,7 @@
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
 #include "platform/fw/application.h"
+#include "platform/fw/childframe.h"
 #include "platform/fw/resources.h"
 #include "sheet/formstruct.h"
 #include "sheet/vodoctemplate.h"
@@ -372,6 +373,17 @@ TEST_F(MainFrameTest, SettingsMenuOfTheActiveModuleJoinsTheMenuBar)
     EXPECT_EQ(top[1]->text(), QStringLiteral("查看(&V)"));
     frame->TemplateBox()->SelectModule(0);
     EXPECT_EQ(frame->menuBar()->actions().size(), 5);
+    EXPECT_EQ(MainFrameActiveModule(), app->FindModuleType(kLedger));
+
+    // While a document window is active the settings menu stays out.
+    auto* child = new vo::fw::ChildFrame;
+    frame->AddChild(child);
+    child->ActivateFrame();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->HasActiveDocumentWindow());
+    frame->TemplateBox()->SelectModule(0);
+    for (QAction* action : frame->menuBar()->actions())
+        EXPECT_NE(action->text(), QStringLiteral("设置(&S)"));
     vo::fw::ResourceTable::Instance().SetMenu(128, {});
     vo::fw::ResourceTable::Instance().SetMenu(309, {});
 }
