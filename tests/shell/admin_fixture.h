@@ -89,8 +89,15 @@ private:
     std::string m_table;
 };
 
+// The application with document windows that a test opens and closes.
+class TestAppBase : public CAppBase {
+public:
+    bool HasOpenDocumentWindow() const override { return documentOpen; }
+    bool documentOpen = false;
+};
+
 struct AdminApp {
-    CAppBase app;
+    TestAppBase app;
     vo::test::TempDir dir;
     TestModule* ledger = nullptr;
     TestModule* cash = nullptr;
@@ -118,7 +125,10 @@ struct AdminApp {
     }
     bool Login(const std::string& path, const std::string& opNo = "101")
     {
-        return app.YearFile().Open(path, opNo, false, "ykd") && app.YearFile().LoadRights();
+        if (!app.YearFile().Open(path, opNo, false, "ykd"))
+            return false;
+        app.YearFile().LoadRights();
+        return true;
     }
     vo::db::Database& Db() { return *app.GetYearDatabase(); }
     long Count(const std::string& sql) { return static_cast<long>(Db().Query(sql).GetLong(0)); }
