@@ -190,6 +190,8 @@ void CVoBar::OnPlaceChanged()
                                : features() & ~QDockWidget::DockWidgetVerticalTitleBar);
     if (m_pTitle)
         m_pTitle->updateGeometry();
+    // Dragging the frame's splitter never makes the bar thinner than its minimum.
+    setMinimumSize(m_szMin);
     PlaceButtons();
     if (IsFloating() && !m_bApplying) {
         m_bApplying = true;
