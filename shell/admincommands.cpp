@@ -21,7 +21,8 @@ constexpr int kCompactLogLogCode = 9;
 // Commands whose body is here; the others wait for their handler.
 constexpr int kOwnCommands[] = {admincmd::Operators,     admincmd::Password,    admincmd::YearEnd,
                                 admincmd::BusinessMonth, admincmd::CompactData, admincmd::CompactLog,
-                                admincmd::ViewLog,       admincmd::Calculator};
+                                admincmd::ViewLog,       admincmd::Calculator,  admincmd::FileNew,
+                                admincmd::FileOpen,      admincmd::About};
 
 void Show(const std::string& text, int flags = vo::fw::msg::Ok)
 {
@@ -41,6 +42,9 @@ bool IsAdminCommandAllowed(CRootApp& app, int id)
     case admincmd::Password:
         return yearFile.IsOpen();
     case admincmd::Calculator:
+    case admincmd::FileNew:
+    case admincmd::FileOpen:
+    case admincmd::About:
         return true;
     case admincmd::Operators:
     case admincmd::NewYearFile:
@@ -78,6 +82,8 @@ CAdminCommands::CAdminCommands(CRootApp& app) : m_app(app)
         AddCommand(id, [this, id] { Handle(id); });
         AddUpdate(id, [this, id](vo::fw::CommandState& state) { state.Enable(IsEnabled(id)); });
     }
+    for (int id : {admincmd::FileNew, admincmd::FileOpen, admincmd::About})
+        AddCommand(id, [this, id] { Handle(id); });
 }
 
 CAdminCommands::~CAdminCommands() = default;
@@ -169,6 +175,13 @@ void CAdminCommands::Handle(int id)
     case admincmd::Calculator:
         OpenCalculator();
         return;
+    case admincmd::FileNew:
+    case admincmd::FileOpen:
+        NewOrOpen(id == admincmd::FileOpen);
+        return;
+    case admincmd::About:
+        OpenAbout();
+        return;
     default:
         break;
     }
@@ -215,6 +228,26 @@ void CAdminCommands::OpenCalculator()
 {
     CCalculatorDlg dlg(false, QString());
     dlg.exec();
+}
+
+void CAdminCommands::OpenAbout()
+{
+    vo::fw::ShowMessage(QString::fromStdString(m_app.m_sProductTitle + "\n" + m_app.m_sEdition),
+                        vo::fw::msg::Ok | vo::fw::msg::IconInformation);
+}
+
+void CAdminCommands::NewOrOpen(bool open)
+{
+    if (!m_app.IsTemplateBoxVisible()) {
+        m_app.ShowTemplateBox(true);
+        return;
+    }
+    if (CVoDataType* module = m_app.GetActiveModuleType()) {
+        if (open)
+            module->OpenDocument();
+        else
+            module->NewDocument();
+    }
 }
 
 void CAdminCommands::ReLoginNow()

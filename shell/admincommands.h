@@ -35,6 +35,9 @@ inline constexpr int SqlConsole = 43130;
 inline constexpr int ImportStd = 43131;
 inline constexpr int ExportStd = 43132;
 inline constexpr int Calculator = 43002;
+inline constexpr int FileNew = 57600;
+inline constexpr int FileOpen = 57601;
+inline constexpr int About = 57664;
 } // namespace admincmd
 
 // Whether the logged-in operator may use the command now: the administrator
@@ -75,10 +78,13 @@ protected:
     virtual void OpenYearEnd();
     virtual void OpenBusinessMonth();
     virtual void OpenCalculator();
+    virtual void OpenAbout();
     virtual void ReLoginNow();
 
 private:
     void Handle(int id);
+    // New and Open: a hidden template box is only shown again.
+    void NewOrOpen(bool open);
     // Reopens the year file after its compaction; false after telling the
     // user and going back to the login.
     bool ReopenYearFile(const std::string& path, const std::string& opNo, const std::string& ext);

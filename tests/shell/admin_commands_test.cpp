@@ -245,3 +245,18 @@ TEST(SetupCommands, TheLedgerVariablesAreSavedOnlyWhenTheDialogChangedThem)
     }));
     EXPECT_EQ(count(), 1);
 }
+
+TEST(AdminCommands, NewWithTheTemplateBoxHiddenOnlyShowsTheBox)
+{
+    AdminApp a;
+    ASSERT_TRUE(a.Login(a.MakeYearFile(2005)));
+    RecordingCommands commands(a.app);
+    a.app.activeModule = a.cash;
+    a.app.boxVisible = false;
+    commands.RunCommand(admincmd::FileNew);
+    EXPECT_TRUE(a.app.boxVisible);
+    EXPECT_TRUE(a.cash->log.empty());
+    commands.RunCommand(admincmd::FileNew);
+    commands.RunCommand(admincmd::FileOpen);
+    EXPECT_EQ(a.cash->log, (std::vector<std::string>{"new", "open"}));
+}

@@ -61,6 +61,8 @@ public:
             tableLists.push_back(tables);
         }
     }
+    void NewDocument() override { log.push_back("new"); }
+    void OpenDocument() override { log.push_back("open"); }
     void CarryItem(int group, int number, vo::db::Database& previous, vo::db::Database& open,
                    const StatusSink& status) override
     {
@@ -93,7 +95,12 @@ private:
 class TestAppBase : public CAppBase {
 public:
     bool HasOpenDocumentWindow() const override { return documentOpen; }
+    bool IsTemplateBoxVisible() const override { return boxVisible; }
+    void ShowTemplateBox(bool show) override { boxVisible = show; }
+    CVoDataType* GetActiveModuleType() const override { return activeModule; }
     bool documentOpen = false;
+    bool boxVisible = true;
+    CVoDataType* activeModule = nullptr;
 };
 
 struct AdminApp {
