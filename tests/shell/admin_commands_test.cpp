@@ -1,3 +1,4 @@
+#include "admin/logentry.h"
 #include "admin/operators.h"
 #include "foundation/formulavar.h"
 #include "platform/fw/message.h"
@@ -259,4 +260,28 @@ TEST(AdminCommands, NewWithTheTemplateBoxHiddenOnlyShowsTheBox)
     commands.RunCommand(admincmd::FileNew);
     commands.RunCommand(admincmd::FileOpen);
     EXPECT_EQ(a.cash->log, (std::vector<std::string>{"new", "open"}));
+}
+
+TEST(AdminCommands, TheLogIsCompactedOnlyWhileItIsSwitchedOnAndWorksOnAfterwards)
+{
+    AdminApp a;
+    ASSERT_TRUE(a.Login(a.MakeYearFile(2005)));
+    RecordingCommands commands(a.app);
+    Messages messages;
+    commands.RunCommand(admincmd::CompactLog); // no log at all
+    {
+        admintest::TestLog log(a.dir.path().string());
+        log.log.SetSwitch(false);
+        commands.RunCommand(admincmd::CompactLog);
+        EXPECT_EQ(messages.texts, (std::vector<std::string>{"日志开关未打开！", "日志开关未打开！"}));
+
+        log.log.SetSwitch(true);
+        messages.texts.clear();
+        commands.RunCommand(admincmd::CompactLog);
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_EQ(messages.texts[0].rfind("当前日志文件：“" + log.log.GetLogPath() + "”", 0), 0u);
+        ASSERT_TRUE(log.log.IsOpen());
+        CLogEntry(10, "整理之后");
+        EXPECT_EQ(log.Notes(), std::vector<std::string>{"整理之后"});
+    }
 }

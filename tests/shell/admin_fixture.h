@@ -4,6 +4,7 @@
 // application's year-file object, with modules that hold operator numbers
 // and follow calendar changes.
 
+#include "admin/logdatabase.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
 #include "shell/appbase.h"
@@ -139,6 +140,38 @@ struct AdminApp {
     }
     vo::db::Database& Db() { return *app.GetYearDatabase(); }
     long Count(const std::string& sql) { return static_cast<long>(Db().Query(sql).GetLong(0)); }
+};
+
+// A log of the test's own, current while it lives.
+class TestLog : public ILogHost {
+public:
+    explicit TestLog(const std::string& folder) : m_folder(folder)
+    {
+        CLogDatabase::SetCurrent(&log);
+        log.StartWork("()");
+    }
+    ~TestLog() override { CLogDatabase::SetCurrent(nullptr); }
+    std::string LogOperatorLabel() const override { return "管理员(101)"; }
+    std::string LogYearFolder() const override { return m_folder; }
+    int LogYear() const override { return 2005; }
+    std::string LogExtension() const override { return "ykd"; }
+    LogOperationList LogOperationNames(int) const override { return {{10, "操作员管理"}}; }
+    void ShowLogError(const std::string&) override {}
+
+    std::vector<std::string> Notes()
+    {
+        std::vector<std::string> notes;
+        for (auto rs =
+                 log.GetDatabase()->Query("SELECT RTrim(sNote) FROM VoLog WHERE nTaskID=10 ORDER BY sT");
+             !rs.IsEOF(); rs.MoveNext())
+            notes.push_back(rs.GetText(0));
+        return notes;
+    }
+
+    CLogDatabase log{*this};
+
+private:
+    std::string m_folder;
 };
 
 } // namespace admintest

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using admintest::AdminApp;
+using admintest::TestLog;
 
 namespace {
 
@@ -164,4 +165,21 @@ TEST(Operators, APasswordIsStoredOnlyAsItsHashAndAnEmptyOneClearsIt)
 
     EXPECT_EQ(SetOperatorPassword(a.Db(), "102", ""), "");
     EXPECT_TRUE(a.Db().Query("SELECT PSD FROM OPR WHERE OPNO='102'").IsNull(0));
+}
+
+TEST(Operators, AChangeIsLoggedOnlyAfterItTookEffect)
+{
+    AdminApp a;
+    ASSERT_TRUE(a.Login(a.MakeYearFile(2005)));
+    TestLog log(a.dir.path().string());
+    ASSERT_TRUE(log.log.IsOpen());
+    a.cash->linkedTable = "NOSUCHTABLE";
+    EXPECT_THROW(ModifyOperator(a.Db(), a.app, "102", "120", "李四"), vo::db::DbError);
+    EXPECT_TRUE(log.Notes().empty());
+
+    a.cash->linkedTable.clear();
+    ASSERT_TRUE(ModifyOperator(a.Db(), a.app, "102", "120", "李四"));
+    EXPECT_EQ(DeleteOperator(a.Db(), a.app, "120", "李四"), OperatorDeleteResult::Deleted);
+    EXPECT_EQ(log.Notes(),
+              (std::vector<std::string>{"修改操作员(102)为：李四(120)", "删除操作员：李四(120)"}));
 }
