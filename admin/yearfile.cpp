@@ -148,6 +148,7 @@ void CYearFile::Close()
     if (m_db)
         m_db->Close();
     m_db.reset();
+    m_bOpen = 0;
 }
 
 std::string CYearFile::OpenErrorText(int code, int year, const std::string& ext)

@@ -3,7 +3,9 @@
 #include "admin/login.h"
 #include "admin/logindlg.h"
 #include "admin/yearfile.h"
-#include "platform/fw/mainframe.h"
+#include "shell/vomainfrm.h"
+#include "shell/votemplatebox.h"
+#include "ui/listprint.h"
 #include "ui/posdialog.h"
 #include "ui/splash.h"
 #include "ui/uienv.h"
@@ -11,9 +13,12 @@
 #include <QCoreApplication>
 #include <QString>
 
-CMainApp::CMainApp() : m_run(*this, *this), m_rects(m_run.Places())
+CMainApp::CMainApp() : m_fw(*this), m_run(*this, *this), m_rects(m_run.Places())
 {
     SetDialogRectStore(&m_rects);
+    InstallListPrinting();
+    CVoMainFrm::InstallResources();
+    m_fw.SetReLogin([this] { OpenDataFile(std::string()); });
 }
 
 CMainApp::~CMainApp()
@@ -68,50 +73,44 @@ void CMainApp::HideSplash()
 
 bool CMainApp::CreateMainFrame()
 {
-    auto frame = std::make_unique<vo::fw::MainFrame>(128);
-    frame->setWindowTitle(QString::fromStdString(m_sProductTitle));
-    vo::ui::SetVoMainWindow(frame.get());
-    m_fw.SetMainWindow(std::move(frame));
-    return m_fw.MainWindow() != nullptr;
+    return CVoMainFrm::CreateMainFrame() != nullptr;
 }
 
 void CMainApp::ShowMainFrame()
 {
-    m_fw.MainWindow()->showMaximized();
+    GetVoMainFrm()->showMaximized();
 }
 
 bool CMainApp::OpenDataFile(const std::string& path)
 {
     CLoginDialogs dialogs(
-        *this, [this](const std::string& previous) { AfterLogin(previous); }, m_fw.MainWindow());
+        *this, [this](const std::string& previous) { m_run.AfterLogin(previous); }, m_fw.MainWindow());
     return CLogin(*this, dialogs).OpenDataFile(path);
 }
 
-void CMainApp::AfterLogin(const std::string& previousLabel)
+void CMainApp::UpdateFrameAfterLogin()
 {
-    m_run.Log().StartWork(previousLabel);
-    if (vo::fw::MainFrame* frame = m_fw.MainWindow())
-        frame->OnUpdateFrameTitle();
-    if (vo::db::Database* db = GetYearDatabase())
-        PrepareModulesAfterLogin(*db);
+    CVoMainFrm* frame = GetVoMainFrm();
+    if (!frame)
+        return;
+    frame->RestoreFrameState();
+    frame->OnUpdateFrameTitle();
+    ShowTemplateBox(true);
 }
 
 int CMainApp::ModuleTabCount() const
 {
-    return static_cast<int>(Modules().size());
+    const CVoMainFrm* frame = GetVoMainFrm();
+    return frame && frame->TemplateBox() ? frame->TemplateBox()->GetTabCount() : 0;
 }
 
-void CMainApp::SelectModuleTab(int /*tab*/)
+void CMainApp::SelectModuleTab(int tab)
 {
-    // The template box selects the module's tab, list and settings menu.
+    if (CVoMainFrm* frame = GetVoMainFrm(); frame && frame->TemplateBox())
+        frame->TemplateBox()->SelectModule(tab);
 }
 
 void CMainApp::ShowError(const std::string& text)
 {
     vo::ui::VoMessageBox(m_fw.MainWindow(), QString::fromStdString(text), vo::ui::MsgIcon::Error);
-}
-
-bool CMainApp::HasOpenDocumentWindow() const
-{
-    return m_fw.HasOpenDocumentWindow();
 }

@@ -4,7 +4,6 @@
 // modules, makes the main frame and runs start-up and shutdown in order.
 
 #include "admin/windowplacerects.h"
-#include "platform/fw/application.h"
 #include "shell/appbase.h"
 #include "shell/startup.h"
 
@@ -34,15 +33,10 @@ public:
     int ModuleTabCount() const override;
     void SelectModuleTab(int tab) override;
     void ShowError(const std::string& text) override;
-
-    bool HasOpenDocumentWindow() const override;
+    void UpdateFrameAfterLogin() override;
 
 private:
-    // The steps after every login: work starts in the operation log, the
-    // frame shows the year file, the modules check and refill their lists.
-    void AfterLogin(const std::string& previousLabel);
-
-    vo::fw::Application m_fw;
+    CAppCommands m_fw;
     CAppRun m_run;
     CWindowPlaceRects m_rects;
     std::unique_ptr<CSplashDlg> m_splash;

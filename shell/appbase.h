@@ -23,6 +23,13 @@ public:
     // Stores the default page setup (field mode "0") of each layout.
     void SaveDefaultPrintSetups(vo::db::Database& db, const std::vector<int>& layouts) override;
 
+    // What the main window shows: the module of the selected tab, the
+    // template box, the document windows (nothing while there is no window).
+    CVoDataType* GetActiveModuleType() const override;
+    bool IsTemplateBoxVisible() const override;
+    void ShowTemplateBox(bool show) override;
+    bool HasOpenDocumentWindow() const override;
+
     // The statements that create the core tables up to the page tables.
     static const std::vector<std::string>& CoreTableStatements();
 };

@@ -1,11 +1,18 @@
 #include "shell/startup.h"
 
+#include "admin/backupdlg.h"
+#include "admin/datacheckdlg.h"
+#include "admin/mdbbak.h"
+#include "admin/newyeardlg.h"
 #include "admin/paramtable.h"
+#include "admin/restoredlg.h"
 #include "admin/rootapp.h"
+#include "admin/sqlconsoledlg.h"
 #include "admin/yearfile.h"
+#include "admin/yearfileinfodlg.h"
 #include "foundation/registrykey.h"
 #include "platform/db/database.h"
-#include "platform/fw/application.h"
+#include "platform/fw/mainframe.h"
 #include "platform/text/number.h"
 
 #include <QtGlobal>
@@ -143,6 +150,15 @@ CAppRun::Result CAppRun::Start(const std::vector<std::string>& args, const std::
     return Result::Running;
 }
 
+void CAppRun::AfterLogin(const std::string& previousLabel)
+{
+    m_log.StartWork(previousLabel);
+    SetYearFileBlocked(false);
+    if (vo::db::Database* db = m_app.GetYearDatabase())
+        m_app.PrepareModulesAfterLogin(*db);
+    m_host.UpdateFrameAfterLogin();
+}
+
 void CAppRun::Shutdown()
 {
     m_places.Save(m_app.GetSettingsDatabase());
@@ -209,4 +225,72 @@ LogOperationList CAppRun::LogOperationNames(int module) const
 void CAppRun::ShowLogError(const std::string& text)
 {
     m_host.ShowError(text);
+}
+
+CAppCommands::CAppCommands(CRootApp& app) : m_admin(app), m_setup(app)
+{
+    auto run = [this, &app](void (*dialog)(CRootApp&, QWidget*)) {
+        return [this, &app, dialog] {
+            dialog(app, MainWindow());
+            return true;
+        };
+    };
+    m_admin.SetHandler(admincmd::Backup, run(&RunBackup));
+    m_admin.SetHandler(admincmd::DataCheck, run(&RunDataCheck));
+    m_admin.SetHandler(admincmd::SqlConsole, run(&RunSqlConsole));
+    m_admin.SetHandler(admincmd::Restore, [this, &app] { return RunRestore(app, MainWindow()); });
+    m_admin.SetHandler(admincmd::NewYearFile, [this, &app] {
+        CNewYearFileDlg dlg(app, MainWindow());
+        dlg.exec();
+        return true;
+    });
+    m_admin.SetHandler(admincmd::YearFileInfo, [this, &app] {
+        {
+            CYearFileInfoDlg dlg(app, MainWindow());
+            dlg.exec();
+        }
+        // However the dialog ended, the unit's name may have changed.
+        if (vo::fw::MainFrame* frame = MainWindow())
+            frame->OnUpdateFrameTitle();
+        return true;
+    });
+}
+
+CAppCommands::~CAppCommands() = default;
+
+bool CAppCommands::IsBlocked(int id)
+{
+    if (!IsYearFileBlocked() || id == admincmd::ReLogin || id == admincmd::Calculator)
+        return false;
+    for (const auto& [entry, text] : CAdminCommands::MenuEntries()) {
+        (void)text;
+        if (entry != 0 && entry == id)
+            return true;
+    }
+    return false;
+}
+
+bool CAppCommands::UpdateCommand(vo::fw::CommandState& state)
+{
+    if (Application::UpdateCommand(state))
+        return true;
+    if (!m_admin.UpdateCommand(state) && !m_setup.UpdateCommand(state))
+        return false;
+    if (IsBlocked(state.Id()))
+        state.Enable(false);
+    return true;
+}
+
+bool CAppCommands::RunCommand(int id)
+{
+    if (Application::RunCommand(id))
+        return true;
+    if (IsBlocked(id))
+        return false;
+    return m_admin.RunCommand(id) || m_setup.RunCommand(id);
+}
+
+bool CAppCommands::HasCommand(int id) const
+{
+    return Application::HasCommand(id) || m_admin.HasCommand(id) || m_setup.HasCommand(id);
 }

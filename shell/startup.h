@@ -11,7 +11,11 @@
 #include "admin/logdatabase.h"
 #include "admin/settingsdb.h"
 #include "admin/windowplacestore.h"
+#include "platform/fw/application.h"
+#include "shell/admincommands.h"
+#include "shell/setupcommands.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,9 @@ public:
     virtual void SelectModuleTab(int tab) = 0;
     // A failure the user must know of (error icon).
     virtual void ShowError(const std::string& text) = 0;
+    // After every login, once the log and the modules are ready: the frame
+    // places its template box and shows the year file in its title.
+    virtual void UpdateFrameAfterLogin() {}
 };
 
 // What the command line asks for.
@@ -84,6 +91,11 @@ public:
     // Key 1201, number -2; a stored tab out of range becomes 0.
     int StoredModuleTab(int tabCount) const;
 
+    // The steps of every login after the year file opened: work starts in
+    // the operation log, a block left by a failed restore is lifted, the
+    // modules check their schema and refill their lists, the frame follows.
+    void AfterLogin(const std::string& previousLabel);
+
     CWindowPlaceStore& Places() { return m_places; }
     CLogDatabase& Log() { return m_log; }
     std::vector<std::string>& RecentFiles() { return m_recent; }
@@ -105,4 +117,32 @@ private:
     CWindowPlaceStore m_places;
     CLogDatabase m_log;
     std::vector<std::string> m_recent;
+};
+
+// The framework's application object of this program. After its own
+// commands come the administration commands of the main menu and the
+// set-up commands of the modules' settings menus; the administration
+// commands whose dialogs other parts own are handed in here. While a failed
+// restore has left the year file blocked, only re-login and the calculator
+// of the administration commands stay open.
+class CAppCommands : public vo::fw::Application {
+public:
+    explicit CAppCommands(CRootApp& app);
+    ~CAppCommands() override;
+
+    CAdminCommands& Admin() { return m_admin; }
+    CSetupCommands& Setup() { return m_setup; }
+    // Logging in again (command 43100, and after a restore that ended with OK).
+    void SetReLogin(std::function<void()> reLogin) { m_admin.SetReLogin(std::move(reLogin)); }
+
+    // Whether the command is shut by the blocked year file.
+    static bool IsBlocked(int id);
+
+    bool UpdateCommand(vo::fw::CommandState& state) override;
+    bool RunCommand(int id) override;
+    bool HasCommand(int id) const override;
+
+private:
+    CAdminCommands m_admin;
+    CSetupCommands m_setup;
 };

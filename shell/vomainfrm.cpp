@@ -8,6 +8,7 @@
 #include "platform/fw/document.h"
 #include "platform/fw/menus.h"
 #include "platform/fw/resources.h"
+#include "shell/admincommands.h"
 #include "shell/outbox.h"
 #include "shell/votemplatebox.h"
 #include "shell/votemplatelist.h"
@@ -35,34 +36,7 @@ namespace {
 constexpr unsigned kBarStyle = 0x50002800; // WS_CHILD, WS_VISIBLE, CBRS_TOP
 constexpr int kFrameMenu = 303;
 constexpr int kMainResource = 128;
-
-void EnsureDefaultResources()
-{
-    using vo::fw::MenuItem;
-    vo::fw::ResourceTable& res = vo::fw::ResourceTable::Instance();
-    if (!res.Menu(kFrameMenu)) {
-        res.SetMenu(
-            kFrameMenu,
-            {MenuItem::Popup(QStringLiteral("查看"),
-                             {MenuItem::Command(43100, QStringLiteral("操作环境注册...\tAlt+1")),
-                              MenuItem::Command(43120, QStringLiteral("工具栏(&T)")),
-                              MenuItem::Command(43121, QStringLiteral("状态栏(&S)")),
-                              MenuItem::Command(43101, QStringLiteral("模板框(&G)\tAlt+2")),
-                              MenuItem::Command(43102, QStringLiteral("信息框(&I)\tAlt+3")),
-                              MenuItem::Separator(), MenuItem::Command(57670, QStringLiteral("帮助(&H)\tF1")),
-                              MenuItem::Command(43002, QStringLiteral("计算器(D)...\tF12")),
-                              MenuItem::Command(43022, QStringLiteral("改变框架背景图案..."))})});
-    }
-    if (!res.ToolBar(kMainResource)) {
-        res.SetToolBar(kMainResource, {{57600, QStringLiteral("新建"), {}},
-                                       {57601, QStringLiteral("打开"), {}},
-                                       {0, {}, {}},
-                                       {57607, QStringLiteral("打印"), {}},
-                                       {0, {}, {}},
-                                       {43101, QStringLiteral("模板框"), {}},
-                                       {43002, QStringLiteral("计算器"), {}}});
-    }
-}
+constexpr int kCmdExit = 57665;
 
 QString Q(const std::string& s)
 {
@@ -103,6 +77,7 @@ CVoMainFrm::CVoMainFrm() : vo::fw::MainFrame(kMainResource)
             app->ExecuteCommand(kCmdOpen);
     });
     AddCommand(57669, [] { QWhatsThis::enterWhatsThisMode(); });
+    AddCommand(kCmdExit, [this] { close(); });
     // There is no help file on this platform: the other help commands do nothing.
     for (int id : {57667, 57670, 57671})
         AddCommand(id, [] {});
@@ -112,6 +87,67 @@ CVoMainFrm::~CVoMainFrm()
 {
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
+}
+
+void CVoMainFrm::InstallResources()
+{
+    using vo::fw::MenuItem;
+    vo::fw::ResourceTable& res = vo::fw::ResourceTable::Instance();
+    auto missing = [](const auto* table) { return !table || table->empty(); };
+    if (missing(res.Menu(kMainResource))) {
+        // Four popups: the selected module's settings menu goes in at position 1.
+        res.SetMenu(
+            kMainResource,
+            {MenuItem::Popup(
+                 QStringLiteral("文件(&F)"),
+                 {MenuItem::Command(57600, QStringLiteral("新建(&N)\tCtrl+N")),
+                  MenuItem::Command(57601, QStringLiteral("打开(&O)...\tCtrl+O")), MenuItem::Separator(),
+                  MenuItem::Command(57606, QStringLiteral("打印设置(&R)...")), MenuItem::Separator(),
+                  MenuItem::Command(kCmdExit, QStringLiteral("退出(&X)"))}),
+             MenuItem::Popup(QStringLiteral("系统管理(&Y)"), CAdminCommands::MenuItems()),
+             MenuItem::Popup(QStringLiteral("查看(&V)"),
+                             {MenuItem::Command(kToolBar, QStringLiteral("工具栏(&T)")),
+                              MenuItem::Command(kStatusBar, QStringLiteral("状态栏(&S)")),
+                              MenuItem::Command(kTemplateBox, QStringLiteral("模板框(&G)\tAlt+2")),
+                              MenuItem::Command(kOutBox, QStringLiteral("信息框(&I)\tAlt+3")),
+                              MenuItem::Separator(),
+                              MenuItem::Command(kCmdBackground, QStringLiteral("改变框架背景图案..."))}),
+             MenuItem::Popup(QStringLiteral("帮助(&H)"),
+                             {MenuItem::Command(57670, QStringLiteral("帮助主题(&H)\tF1")),
+                              MenuItem::Separator(),
+                              MenuItem::Command(57664, QStringLiteral("关于本软件(&A)..."))})});
+    }
+    if (missing(res.Accelerators(kMainResource))) {
+        res.SetAccelerators(kMainResource, {{QKeySequence(Qt::ALT | Qt::Key_1), 43100},
+                                            {QKeySequence(Qt::ALT | Qt::Key_2), kTemplateBox},
+                                            {QKeySequence(Qt::ALT | Qt::Key_3), kOutBox},
+                                            {QKeySequence(Qt::Key_F12), 43002},
+                                            {QKeySequence(Qt::Key_F1), 57670},
+                                            {QKeySequence(Qt::CTRL | Qt::Key_N), 57600},
+                                            {QKeySequence(Qt::CTRL | Qt::Key_O), 57601}});
+    }
+    if (missing(res.Menu(kFrameMenu))) {
+        res.SetMenu(
+            kFrameMenu,
+            {MenuItem::Popup(QStringLiteral("查看"),
+                             {MenuItem::Command(43100, QStringLiteral("操作环境注册...\tAlt+1")),
+                              MenuItem::Command(kToolBar, QStringLiteral("工具栏(&T)")),
+                              MenuItem::Command(kStatusBar, QStringLiteral("状态栏(&S)")),
+                              MenuItem::Command(kTemplateBox, QStringLiteral("模板框(&G)\tAlt+2")),
+                              MenuItem::Command(kOutBox, QStringLiteral("信息框(&I)\tAlt+3")),
+                              MenuItem::Separator(), MenuItem::Command(57670, QStringLiteral("帮助(&H)\tF1")),
+                              MenuItem::Command(43002, QStringLiteral("计算器(D)...\tF12")),
+                              MenuItem::Command(kCmdBackground, QStringLiteral("改变框架背景图案..."))})});
+    }
+    if (missing(res.ToolBar(kMainResource))) {
+        res.SetToolBar(kMainResource, {{57600, QStringLiteral("新建"), {}},
+                                       {57601, QStringLiteral("打开"), {}},
+                                       {0, {}, {}},
+                                       {57607, QStringLiteral("打印"), {}},
+                                       {0, {}, {}},
+                                       {kTemplateBox, QStringLiteral("模板框"), {}},
+                                       {43002, QStringLiteral("计算器"), {}}});
+    }
 }
 
 CVoMainFrm* GetVoMainFrm()
@@ -213,7 +249,7 @@ bool CVoMainFrm::CreateToolBar()
 
 bool CVoMainFrm::OnCreate()
 {
-    EnsureDefaultResources();
+    InstallResources();
     CVoTemplateList::InstallFactory();
     if (!CreateStatusBar() || !CreateToolBar())
         return false;

@@ -58,6 +58,9 @@ public:
     // object; null when a part cannot be made. The module descriptors must
     // be registered before, since the template box gets one tab per module.
     static CVoMainFrm* CreateMainFrame();
+    // The main menu and its keys, the tool bar (all 128) and the frame's
+    // context menu (303), unless the program set them before.
+    static void InstallResources();
 
     // The bars, the template box and the information box; false when one fails.
     virtual bool OnCreate();

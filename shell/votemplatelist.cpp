@@ -2,6 +2,7 @@
 
 #include "admin/logentry.h"
 #include "admin/rootapp.h"
+#include "admin/structfiledlg.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
 #include "platform/fw/application.h"
@@ -220,6 +221,8 @@ bool CVoTemplateList::HasCommand(int nId) const
     case kCmdProperties:
     case kCmdRenameTab:
     case kCmdTemplateBox:
+    case kCmdUnload:
+    case kCmdLoad:
         return true;
     default:
         return CVoListCtrl::HasCommand(nId);
@@ -234,6 +237,12 @@ bool CVoTemplateList::OnCommand(int nId)
         return true;
     case kCmdProperties:
         m_module.ShowEntryProperties();
+        return true;
+    case kCmdUnload:
+        OnUnloadStructures();
+        return true;
+    case kCmdLoad:
+        OnLoadStructures();
         return true;
     case kCmdRenameTab:
         for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
@@ -409,4 +418,65 @@ void CVoTemplateList::OnPaste()
     clearSelection();
     SelectRow(m_module.GetEntryIndex(templateNumber, number));
     CLogEntry(kLogOperation, "从" + source.toStdString() + "粘贴文档模板：" + form.sFna);
+}
+
+void CVoTemplateList::OnUnloadStructures()
+{
+    CRootApp* app = GetRootApp();
+    if (!app)
+        return;
+    std::vector<LayoutKey> layouts;
+    for (int row : SelectedRows()) {
+        CDocEntry entry;
+        int templateNumber = 0;
+        if (EntryOfRow(row, entry, templateNumber))
+            layouts.push_back({templateNumber, entry.m_nEntry});
+    }
+    if (!layouts.empty())
+        UnloadStructures(*app, layouts, this);
+}
+
+void CVoTemplateList::OnLoadStructures()
+{
+    if (CRootApp* app = GetRootApp()) {
+        if (LoadStructures(*app, *this, this) > 0)
+            Refill();
+    }
+}
+
+bool CVoTemplateList::FindEntry(int nFlag, int nForm, std::string& name, bool& stored)
+{
+    CDocEntry entry;
+    if (!m_module.FindEntry(entry, nFlag, nForm))
+        return false;
+    name = entry.m_sName;
+    stored = entry.m_nStored != 0;
+    return true;
+}
+
+bool CVoTemplateList::AllowsCopies(int nFlag)
+{
+    const CVoDocTemplate* t = m_module.FindTemplate(nFlag);
+    return t && t->AllowsCopies();
+}
+
+bool CVoTemplateList::LastEntryNumber(int nFlag, int& nForm)
+{
+    const CVoDocTemplate* t = m_module.FindTemplate(nFlag);
+    if (!t || t->m_entries.empty())
+        return false;
+    nForm = t->m_entries.back().m_nEntry;
+    return true;
+}
+
+void CVoTemplateList::AppendEntry(int nFlag, int nForm)
+{
+    CVoDocTemplate* t = m_module.FindTemplate(nFlag);
+    if (!t || t->m_entries.empty())
+        return;
+    // Later files of the same load number their copies after this one.
+    CDocEntry entry(t->m_entries.back());
+    entry.m_nEntry = nForm;
+    entry.m_nStored = 1;
+    t->m_entries.Add(entry);
 }

@@ -7,10 +7,11 @@
 // and creates documents, adds an entry as a copy of its template's last
 // layout and deletes entries added that way.
 
+#include "admin/structfile.h"
 #include "sheet/formdatatype.h"
 #include "ui/volistctrl.h"
 
-class CVoTemplateList : public CVoListCtrl, public IEntryList {
+class CVoTemplateList : public CVoListCtrl, public IEntryList, public IStructureTarget {
     Q_OBJECT
 public:
     static constexpr int kControlId = 1301;
@@ -43,6 +44,12 @@ public:
     bool OnCommand(int nId) override;
     bool HasCommand(int nId) const override;
 
+    // IStructureTarget, over the module's templates and their entries.
+    bool FindEntry(int nFlag, int nForm, std::string& name, bool& stored) override;
+    bool AllowsCopies(int nFlag) override;
+    bool LastEntryNumber(int nFlag, int& nForm) override;
+    void AppendEntry(int nFlag, int nForm) override;
+
 protected:
     int CollectSelectedTexts(QStringList& texts) override;
     void InitPopupMenu(QMenu& menu) override;
@@ -58,6 +65,10 @@ protected:
 
     // Adds an entry as a copy of the selected entry's template's last layout.
     void OnAddCopy();
+    // Commands 43410 and 43411: the selected entries' layouts into a
+    // structure file, and layouts from one into the year file.
+    void OnUnloadStructures();
+    void OnLoadStructures();
 
 private:
     // The entry of a row; false when the row has none.

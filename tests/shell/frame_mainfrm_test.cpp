@@ -1,9 +1,11 @@
 #include "admin/paramtable.h"
 #include "admin/settingsdb.h"
+#include "admin/structfiledlg.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
 #include "platform/fw/application.h"
 #include "platform/fw/childframe.h"
+#include "platform/fw/message.h"
 #include "platform/fw/resources.h"
 #include "sheet/formstruct.h"
 #include "sheet/vodoctemplate.h"
@@ -547,6 +549,48 @@ TEST_F(MainFrameTest, PastingIntoAnotherYearFileKeepsTheNumberAndAsksBeforeOverw
     EXPECT_EQ(Count("SELECT Count(*) FROM VoFormList WHERE nFlag=100 And nForm=2"), 1);
     EXPECT_EQ(list->GetItemText(2, 0), QStringLiteral("付款凭证"));
     EXPECT_EQ(list->GetItemCount(), 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, UnloadedLayoutComesBackAndLoadsAgainAsACopyUnderTheNextNumber)
+{
+    CVoMainFrm* frame = Build();
+    ASSERT_NE(frame, nullptr);
+    CVoTemplateList* list = LedgerList();
+    const QString file = QString::fromStdString(dir.file("layouts.ykdtempl"));
+    const StructFileHook previous = SetStructFileHook([&file](bool, const QString&) { return file; });
+    std::vector<QString> shown;
+    vo::fw::ScopedMessageHandler messages([&shown](const QString& text, int flags) {
+        shown.push_back(text);
+        return (flags & vo::fw::msg::IconQuestion) ? vo::fw::msg::IdNo : vo::fw::msg::IdOk;
+    });
+
+    list->clearSelection();
+    list->SelectItem(1);
+    ASSERT_TRUE(list->RunCommand(CVoTemplateList::kCmdUnload));
+    ASSERT_TRUE(std::filesystem::exists(file.toStdString()));
+    CFormStruct::DeleteForm(kVoucherTemplate, 1, *app->GetYearDatabase());
+    list->Refill();
+    ASSERT_EQ(Column(*list, 0).size(), 4);
+
+    // Not in the year file: loaded as it was.
+    ASSERT_TRUE(list->RunCommand(CVoTemplateList::kCmdLoad));
+    EXPECT_EQ(Column(*list, 0).mid(0, 3), (QStringList{"记账凭证", "收款凭证", "付款凭证"}));
+    EXPECT_EQ(Column(*list, 2).mid(0, 3), (QStringList{"0", "1", "2"}));
+
+    // There already, and not to be overwritten: a copy after the last entry.
+    shown.clear();
+    ASSERT_TRUE(list->RunCommand(CVoTemplateList::kCmdLoad));
+    ASSERT_EQ(Column(*list, 0).size(), 6);
+    EXPECT_EQ(Column(*list, 2)[3], QStringLiteral("3"));
+    EXPECT_EQ(Count("SELECT Count(*) FROM VoFormList WHERE nFlag=100 And nForm=3"), 1);
+    EXPECT_EQ(Count("SELECT Count(*) FROM VoFormList WHERE nFlag=100 And nForm=1"), 1);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.front().contains(QStringLiteral("已存在，覆盖吗？")));
+    SetStructFileHook(previous);
 }
 
 } // namespace
