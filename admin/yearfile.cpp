@@ -1,6 +1,7 @@
 #include "admin/yearfile.h"
 
 #include "foundation/helper.h"
+#include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 
@@ -27,16 +28,6 @@ void InitSodium()
         if (sodium_init() < 0)
             throw std::runtime_error("sodium_init failed");
     });
-}
-
-bool AllDigits(const std::string& s)
-{
-    if (s.empty())
-        return false;
-    for (char c : s)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
 }
 
 std::string TextOrEmpty(const vo::db::Recordset& rs, int column)
@@ -223,7 +214,7 @@ bool CYearFile::CheckFile(std::string& path, std::string& folder, int& year, boo
         return ShowOpenError(-7, show);
 
     std::string title = p.stem().string();
-    if (!AllDigits(title))
+    if (title.empty() || !IsAllDigits(title))
         return ShowOpenError(-8, show);
     const std::size_t firstSignificant = title.find_first_not_of('0');
     title = firstSignificant == std::string::npos ? "0" : title.substr(firstSignificant);

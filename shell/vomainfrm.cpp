@@ -94,28 +94,34 @@ void CVoMainFrm::InstallResources()
     using vo::fw::MenuItem;
     vo::fw::ResourceTable& res = vo::fw::ResourceTable::Instance();
     auto missing = [](const auto* table) { return !table || table->empty(); };
+    // The bars' items stand in the main menu and in the frame's context menu.
+    auto withBars = [](std::vector<MenuItem> items, std::size_t at) {
+        const MenuItem bars[] = {MenuItem::Command(kToolBar, QStringLiteral("工具栏(&T)")),
+                                 MenuItem::Command(kStatusBar, QStringLiteral("状态栏(&S)")),
+                                 MenuItem::Command(kTemplateBox, QStringLiteral("模板框(&G)\tAlt+2")),
+                                 MenuItem::Command(kOutBox, QStringLiteral("信息框(&I)\tAlt+3"))};
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), std::begin(bars), std::end(bars));
+        return items;
+    };
     if (missing(res.Menu(kMainResource))) {
         // Four popups: the selected module's settings menu goes in at position 1.
-        res.SetMenu(
-            kMainResource,
-            {MenuItem::Popup(
-                 QStringLiteral("文件(&F)"),
-                 {MenuItem::Command(57600, QStringLiteral("新建(&N)\tCtrl+N")),
-                  MenuItem::Command(57601, QStringLiteral("打开(&O)...\tCtrl+O")), MenuItem::Separator(),
-                  MenuItem::Command(57606, QStringLiteral("打印设置(&R)...")), MenuItem::Separator(),
-                  MenuItem::Command(kCmdExit, QStringLiteral("退出(&X)"))}),
-             MenuItem::Popup(QStringLiteral("系统管理(&Y)"), CAdminCommands::MenuItems()),
-             MenuItem::Popup(QStringLiteral("查看(&V)"),
-                             {MenuItem::Command(kToolBar, QStringLiteral("工具栏(&T)")),
-                              MenuItem::Command(kStatusBar, QStringLiteral("状态栏(&S)")),
-                              MenuItem::Command(kTemplateBox, QStringLiteral("模板框(&G)\tAlt+2")),
-                              MenuItem::Command(kOutBox, QStringLiteral("信息框(&I)\tAlt+3")),
-                              MenuItem::Separator(),
-                              MenuItem::Command(kCmdBackground, QStringLiteral("改变框架背景图案..."))}),
-             MenuItem::Popup(QStringLiteral("帮助(&H)"),
-                             {MenuItem::Command(57670, QStringLiteral("帮助主题(&H)\tF1")),
-                              MenuItem::Separator(),
-                              MenuItem::Command(57664, QStringLiteral("关于本软件(&A)..."))})});
+        res.SetMenu(kMainResource,
+                    {MenuItem::Popup(
+                         QStringLiteral("文件(&F)"),
+                         {MenuItem::Command(57600, QStringLiteral("新建(&N)\tCtrl+N")),
+                          MenuItem::Command(57601, QStringLiteral("打开(&O)...\tCtrl+O")),
+                          MenuItem::Separator(), MenuItem::Command(57606, QStringLiteral("打印设置(&R)...")),
+                          MenuItem::Separator(), MenuItem::Command(kCmdExit, QStringLiteral("退出(&X)"))}),
+                     MenuItem::Popup(QStringLiteral("系统管理(&Y)"), CAdminCommands::MenuItems()),
+                     MenuItem::Popup(
+                         QStringLiteral("查看(&V)"),
+                         withBars({MenuItem::Separator(),
+                                   MenuItem::Command(kCmdBackground, QStringLiteral("改变框架背景图案..."))},
+                                  0)),
+                     MenuItem::Popup(QStringLiteral("帮助(&H)"),
+                                     {MenuItem::Command(57670, QStringLiteral("帮助主题(&H)\tF1")),
+                                      MenuItem::Separator(),
+                                      MenuItem::Command(57664, QStringLiteral("关于本软件(&A)..."))})});
     }
     if (missing(res.Accelerators(kMainResource))) {
         res.SetAccelerators(kMainResource, {{QKeySequence(Qt::ALT | Qt::Key_1), 43100},
@@ -129,15 +135,13 @@ void CVoMainFrm::InstallResources()
     if (missing(res.Menu(kFrameMenu))) {
         res.SetMenu(
             kFrameMenu,
-            {MenuItem::Popup(QStringLiteral("查看"),
-                             {MenuItem::Command(43100, QStringLiteral("操作环境注册...\tAlt+1")),
-                              MenuItem::Command(kToolBar, QStringLiteral("工具栏(&T)")),
-                              MenuItem::Command(kStatusBar, QStringLiteral("状态栏(&S)")),
-                              MenuItem::Command(kTemplateBox, QStringLiteral("模板框(&G)\tAlt+2")),
-                              MenuItem::Command(kOutBox, QStringLiteral("信息框(&I)\tAlt+3")),
-                              MenuItem::Separator(), MenuItem::Command(57670, QStringLiteral("帮助(&H)\tF1")),
-                              MenuItem::Command(43002, QStringLiteral("计算器(D)...\tF12")),
-                              MenuItem::Command(kCmdBackground, QStringLiteral("改变框架背景图案..."))})});
+            {MenuItem::Popup(
+                QStringLiteral("查看"),
+                withBars({MenuItem::Command(43100, QStringLiteral("操作环境注册...\tAlt+1")),
+                          MenuItem::Separator(), MenuItem::Command(57670, QStringLiteral("帮助(&H)\tF1")),
+                          MenuItem::Command(43002, QStringLiteral("计算器(D)...\tF12")),
+                          MenuItem::Command(kCmdBackground, QStringLiteral("改变框架背景图案..."))},
+                         1))});
     }
     if (missing(res.ToolBar(kMainResource))) {
         res.SetToolBar(kMainResource, {{57600, QStringLiteral("新建"), {}},
