@@ -5,8 +5,10 @@
 #include "tests/shell/admin_fixture.h"
 #include "ui/maskedit.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <gtest/gtest.h>
 
 using admintest::AdminApp;
@@ -136,4 +138,29 @@ TEST(BusinessMonthDialog, AFileWithoutCalendarRowsGetsTheDefaultCalendarWithoutA
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_EQ(dlg.List()->GetItemCount(), 13);
     EXPECT_EQ(GetPeriodDate(a.Db(), 12, true), "20051231");
+}
+
+TEST(OperatorDialogs, TheRightsDialogShowsATabPerModuleAndFollowsTheChosenOperator)
+{
+    AdminApp a;
+    ASSERT_TRUE(a.Login(a.MakeYearFile(2005)));
+    COperatorRightsDlg dlg(a.Db());
+    dlg.show();
+    auto* caption = qobject_cast<QLabel*>(dlg.GetDlgItem(1047));
+    auto* operators = dynamic_cast<COperatorList*>(dlg.GetDlgItem(1044));
+    auto* rights = dynamic_cast<CRightsList*>(dlg.GetDlgItem(1046));
+    auto* tabs = qobject_cast<QTabBar*>(dlg.GetDlgItem(1045));
+    ASSERT_TRUE(caption && operators && rights && tabs);
+    EXPECT_EQ(tabs->count(), 3); // 共享权限 and the two modules
+    EXPECT_EQ(caption->text(), QStringLiteral("101 管理员的操作权限："));
+    ASSERT_EQ(operators->GetItemCount(), 2);
+
+    operators->clearSelection();
+    operators->SelectItem(1);
+    EXPECT_EQ(rights->Operator(), "102");
+    EXPECT_EQ(caption->text(), QStringLiteral("“102×××”的操作权限："));
+    tabs->setCurrentIndex(1);
+    // Module 1's function right, held by 102 from the default rows.
+    ASSERT_EQ(rights->GetItemCount(), 1);
+    EXPECT_TRUE(rights->GetCheck(0));
 }
