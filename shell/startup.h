@@ -7,6 +7,7 @@
 // application's.
 // The windows, the product's own parts and the login are asked of the
 // program through IStartupHost, so the order runs (and is tested) without them.
+// Beside them, the program's command routing to the administration commands.
 
 #include "admin/logdatabase.h"
 #include "admin/settingsdb.h"
