@@ -5,6 +5,7 @@
 #include "foundation/registrykey.h"
 #include "platform/text/gbk.h"
 #include "ui/commands.h"
+#include "ui/listcommands.h"
 #include "ui/listfinddlg.h"
 #include "ui/uienv.h"
 #include "ui/vodlg.h"
@@ -20,11 +21,6 @@
 using namespace vo::ui;
 
 namespace {
-
-struct MenuEntry {
-    int nId; // 0: separator
-    const char* text;
-};
 
 // The help item of the original menu has no counterpart here and is left out.
 const MenuEntry kListMenu[] = {
@@ -83,12 +79,7 @@ void CVoListCtrl::InitList()
     m_nListNumber = GetListNumber();
     m_strDatabase = GetDatabaseName();
     m_pMenu = std::make_unique<QMenu>(QStringLiteral("列表框右键菜单"));
-    for (const MenuEntry& entry : kListMenu) {
-        if (entry.nId == 0)
-            m_pMenu->addSeparator();
-        else
-            m_pMenu->addAction(QString::fromUtf8(entry.text))->setData(entry.nId);
-    }
+    AddMenuEntries(*m_pMenu, kListMenu);
     InitPopupMenu(*m_pMenu);
     LoadImageLists();
 }
@@ -305,11 +296,7 @@ bool CVoListCtrl::OnCommand(int nId)
 
 bool CVoListCtrl::HasCommand(int nId) const
 {
-    for (const MenuEntry& entry : kListMenu) {
-        if (entry.nId != 0 && entry.nId == nId)
-            return true;
-    }
-    return nId == ID_LIST_MOVEUP || nId == ID_LIST_MOVEDOWN;
+    return MenuHasCommand(kListMenu, nId) || nId == ID_LIST_MOVEUP || nId == ID_LIST_MOVEDOWN;
 }
 
 bool CVoListCtrl::UpdateCommand(vo::fw::CommandState& state)
@@ -416,34 +403,13 @@ void CVoListCtrl::CutCopy(bool bCut)
     QStringList texts;
     if (CollectSelectedTexts(texts) == 0)
         return;
-    QString clip = (bCut ? QStringLiteral("剪切") : QStringLiteral("复制")) + m_strDatabase + '\n';
-    for (const QString& t : texts)
-        clip += t + '\n';
-    ::SetClipboardText(Utf8(clip), m_nListNumber);
+    PutClipboardRows(bCut, m_strDatabase, texts, m_nListNumber);
 }
 
 int CVoListCtrl::GetClipboardRows(QStringList& rows, bool& bCut)
 {
-    rows.clear();
-    std::string text;
-    if (!::GetClipboardText(text, m_nListNumber))
+    if (!TakeClipboardRows(m_nListNumber, rows, bCut, m_strPasteSource))
         return 0;
-    const QString clip = QString::fromStdString(text);
-    if (clip.startsWith(QStringLiteral("复制")))
-        bCut = false;
-    else if (clip.startsWith(QStringLiteral("剪切")))
-        bCut = true;
-    else
-        return 0;
-    QStringList lines = clip.mid(2).split('\n');
-    const QString source = lines.takeFirst();
-    if (lines.isEmpty() || vo::text::GbkLength(Utf8(source)) < 2)
-        return 0;
-    m_strPasteSource = source;
-    lines.removeLast(); // text after the last line end is not a row
-    rows = lines;
-    if (bCut)
-        ::SetClipboardText(std::string(), kClipboardText);
     return rows.size();
 }
 
@@ -606,10 +572,7 @@ void CVoListCtrl::ShowContextMenu(const QPoint& globalPos)
         InitList();
     m_menuPoint = globalPos;
     m_bMenuUsed = true;
-    for (QAction* pAction : m_pMenu->actions()) {
-        if (!pAction->isSeparator() && pAction->data().isValid())
-            pAction->setEnabled(IsCommandAvailable(pAction->data().toInt()));
-    }
+    EnableMenuCommands(*m_pMenu, [this](int nId) { return IsCommandAvailable(nId); });
     QAction* pChosen = ExecPopupMenu(*m_pMenu, globalPos);
     if (pChosen != nullptr && pChosen->isEnabled() && pChosen->data().isValid())
         OnCommand(pChosen->data().toInt());

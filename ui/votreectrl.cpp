@@ -1,8 +1,8 @@
 #include "ui/votreectrl.h"
 
 #include "foundation/clipboard.h"
-#include "platform/text/gbk.h"
 #include "ui/commands.h"
+#include "ui/listcommands.h"
 #include "ui/uienv.h"
 
 #include <QContextMenuEvent>
@@ -12,11 +12,6 @@
 using namespace vo::ui;
 
 namespace {
-
-struct MenuEntry {
-    int nId; // 0: separator
-    const char* text;
-};
 
 // The help item has no counterpart here and is left out.
 const MenuEntry kTreeMenu[] = {
@@ -48,12 +43,7 @@ void CVoTreeCtrl::InitTree()
     m_nTreeNumber = GetListNumber();
     m_strDatabase = GetDatabaseName();
     m_pMenu = std::make_unique<QMenu>(QStringLiteral("树视右键菜单"));
-    for (const MenuEntry& entry : kTreeMenu) {
-        if (entry.nId == 0)
-            m_pMenu->addSeparator();
-        else
-            m_pMenu->addAction(QString::fromUtf8(entry.text))->setData(entry.nId);
-    }
+    AddMenuEntries(*m_pMenu, kTreeMenu);
     InitPopupMenu(*m_pMenu);
     LoadImageLists();
 }
@@ -123,37 +113,12 @@ void CVoTreeCtrl::CutCopy(bool bCut)
 {
     QStringList path;
     GetItemPath(path);
-    QString clip = (bCut ? QStringLiteral("剪切") : QStringLiteral("复制")) + m_strDatabase + '\n';
-    for (const QString& text : path)
-        clip += text + '\n';
-    ::SetClipboardText(clip.toStdString(), m_nTreeNumber);
+    PutClipboardRows(bCut, m_strDatabase, path, m_nTreeNumber);
 }
 
 int CVoTreeCtrl::GetClipboardRows(QStringList& rows, bool& bCut)
 {
-    rows.clear();
-    std::string text;
-    if (!::GetClipboardText(text, m_nTreeNumber))
-        return 0;
-    const QString clip = QString::fromStdString(text);
-    if (clip.startsWith(QStringLiteral("复制")))
-        bCut = false;
-    else if (clip.startsWith(QStringLiteral("剪切")))
-        bCut = true;
-    else
-        return 0;
-    QStringList lines = clip.mid(2).split('\n');
-    if (lines.size() < 2)
-        return 0;
-    const QString source = lines.takeFirst();
-    if (vo::text::GbkLength(source.toStdString()) < 2)
-        return 0;
-    m_strPasteSource = source;
-    lines.removeLast(); // text after the last line end is not a row
-    rows = lines;
-    if (bCut)
-        ::SetClipboardText(std::string(), kClipboardText);
-    return 1;
+    return TakeClipboardRows(m_nTreeNumber, rows, bCut, m_strPasteSource) ? 1 : 0;
 }
 
 bool CVoTreeCtrl::OnCommand(int nId)
@@ -191,11 +156,7 @@ bool CVoTreeCtrl::OnCommand(int nId)
 
 bool CVoTreeCtrl::HasCommand(int nId) const
 {
-    for (const MenuEntry& entry : kTreeMenu) {
-        if (entry.nId != 0 && entry.nId == nId)
-            return true;
-    }
-    return false;
+    return MenuHasCommand(kTreeMenu, nId);
 }
 
 bool CVoTreeCtrl::UpdateCommand(vo::fw::CommandState& state)
@@ -266,10 +227,7 @@ void CVoTreeCtrl::ShowContextMenu(const QPoint& globalPos)
 {
     if (!m_pMenu)
         InitTree();
-    for (QAction* pAction : m_pMenu->actions()) {
-        if (!pAction->isSeparator() && pAction->data().isValid())
-            pAction->setEnabled(IsCommandAvailable(pAction->data().toInt()));
-    }
+    EnableMenuCommands(*m_pMenu, [this](int nId) { return IsCommandAvailable(nId); });
     QAction* pChosen = ExecPopupMenu(*m_pMenu, globalPos);
     if (pChosen != nullptr && pChosen->isEnabled() && pChosen->data().isValid())
         OnCommand(pChosen->data().toInt());

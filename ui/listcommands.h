@@ -1,0 +1,33 @@
+#pragma once
+
+// What the list and the tree share: their context menus built from a table,
+// the enabling of the menu items, and the clipboard text that carries rows
+// between lists, trees and data files.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <span>
+
+class QMenu;
+
+namespace vo::ui {
+
+struct MenuEntry {
+    int nId; // 0: separator
+    const char* text;
+};
+
+void AddMenuEntries(QMenu& menu, std::span<const MenuEntry> entries);
+bool MenuHasCommand(std::span<const MenuEntry> entries, int nId);
+// Enables each command item as isAvailable says.
+void EnableMenuCommands(QMenu& menu, const std::function<bool(int)>& isAvailable);
+
+// The rows under a first line of "剪切"/"复制" and the source database, one a line.
+void PutClipboardRows(bool bCut, const QString& database, const QStringList& rows, int nFormat);
+// Reads rows put by PutClipboardRows; false when the clipboard holds none. A
+// cut empties the clipboard once read.
+bool TakeClipboardRows(int nFormat, QStringList& rows, bool& bCut, QString& source);
+
+} // namespace vo::ui
