@@ -288,15 +288,7 @@ bool COpenDataFileDlg::Validate()
         return false;
     }
     QDir::setCurrent(QString::fromStdString(m_yearFile.GetFolder()));
-    if (!IsPasswordAccepted(m_yearFile, m_previous, m_pPassword->text().toStdString())) {
-        m_yearFile.Close();
-        vo::ui::VoMessageBox(this, QString::fromUtf8(kWrongPasswordText), MsgIcon::Warning);
-        m_pPassword->setFocus();
-        return false;
-    }
-    const bool accepted = AcceptDataVersion(*m_yearFile.GetDatabase());
-    m_yearFile.Close();
-    return accepted;
+    return AcceptOpenedYearFile(this, m_yearFile, m_previous, m_pPassword);
 }
 
 LoginChoice COpenDataFileDlg::Result() const

@@ -185,15 +185,7 @@ bool CVozwFileDlg::Validate()
         m_yearFile.Close();
         return false;
     }
-    if (!IsPasswordAccepted(m_yearFile, m_previous, m_pPassword->text().toStdString())) {
-        m_yearFile.Close();
-        vo::ui::VoMessageBox(this, QString::fromUtf8(kWrongPasswordText), MsgIcon::Warning);
-        m_pPassword->setFocus();
-        return false;
-    }
-    const bool accepted = AcceptDataVersion(*m_yearFile.GetDatabase());
-    m_yearFile.Close();
-    return accepted;
+    return AcceptOpenedYearFile(this, m_yearFile, m_previous, m_pPassword);
 }
 
 LoginChoice CVozwFileDlg::Result() const
@@ -203,4 +195,18 @@ LoginChoice CVozwFileDlg::Result() const
     c.opNo = m_yearFile.GetOperatorNo();
     c.fileDialogMode = m_nFileDialogMode;
     return c;
+}
+
+bool AcceptOpenedYearFile(QWidget* pDialog, CYearFile& yearFile, const LoginIdentity& previous,
+                          QLineEdit* pPassword)
+{
+    if (!IsPasswordAccepted(yearFile, previous, pPassword->text().toStdString())) {
+        yearFile.Close();
+        vo::ui::VoMessageBox(pDialog, QString::fromUtf8(kWrongPasswordText), MsgIcon::Warning);
+        pPassword->setFocus();
+        return false;
+    }
+    const bool accepted = AcceptDataVersion(*yearFile.GetDatabase());
+    yearFile.Close();
+    return accepted;
 }

@@ -60,3 +60,9 @@ private:
     QCheckBox* m_pUseGroupBox;
     QPushButton* m_pOk;
 };
+
+// Ends the validation of a login dialog once its year file opened: checks the
+// typed password (a refusal is told and the focus goes back to the password)
+// and the data version, then closes the file again; false to stay in the dialog.
+bool AcceptOpenedYearFile(QWidget* pDialog, CYearFile& yearFile, const LoginIdentity& previous,
+                          QLineEdit* pPassword);
