@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/fw/application.h"
 #include "platform/fw/printer.h"
+#include "platform/fw/printjob.h"
 #include "platform/text/gbk.h"
 #include "ui/uienv.h"
 
@@ -256,6 +257,34 @@ void CPrintLayout::OnPrint(vo::fw::DrawContext& dc, vo::fw::PrintInfo&)
     }
 }
 
+// Lets the framework's page loop drive the layout's own printing steps; the
+// main window is shut from the first step to the last.
+class CPrintLayout::PageLoop : public vo::fw::Printable {
+public:
+    PageLoop(CPrintLayout& layout, QWidget* pMain) : m_layout(layout), m_pMain(pMain) {}
+    void OnBeginPrinting(vo::fw::DrawContext& dc, vo::fw::PrintInfo& info) override
+    {
+        if (m_pMain != nullptr)
+            m_pMain->setEnabled(false);
+        m_layout.OnBeginPrinting(dc, info);
+    }
+    void OnPrepareDC(vo::fw::DrawContext& dc, vo::fw::PrintInfo* info) override
+    {
+        m_layout.OnPrepareDC(dc, info);
+    }
+    void OnPrint(vo::fw::DrawContext& dc, vo::fw::PrintInfo& info) override { m_layout.OnPrint(dc, info); }
+    void OnEndPrinting(vo::fw::DrawContext& dc, vo::fw::PrintInfo& info) override
+    {
+        m_layout.OnEndPrinting(dc, info);
+        if (m_pMain != nullptr)
+            m_pMain->setEnabled(true);
+    }
+
+private:
+    CPrintLayout& m_layout;
+    QWidget* m_pMain;
+};
+
 int CPrintLayout::OnFilePrint(int nCommand)
 {
     vo::fw::PrintInfo info;
@@ -271,41 +300,9 @@ int CPrintLayout::OnFilePrint(int nCommand)
     const QString caption = pMain != nullptr ? pMain->windowTitle() : QString();
     pPrinter->setDocName(QString::fromStdString(vo::text::CutGbk(caption.toStdString(), 31)));
 
-    QPainter painter;
-    if (!painter.begin(pPrinter)) {
+    PageLoop loop(*this, pMain);
+    const int nPages = vo::fw::RunPrintLoop(loop, *pPrinter, info);
+    if (nPages < 0)
         ShowError(m_pParent, kJobFailed);
-        return -1;
-    }
-    if (pMain != nullptr)
-        pMain->setEnabled(false);
-    info.printer = pPrinter;
-    info.drawRect = QRect(0, 0, pPrinter->width(), pPrinter->height());
-    info.pagesPrinted = 0;
-    {
-        vo::fw::DrawContext dc(painter, true, info.drawRect.size());
-        OnBeginPrinting(dc, info);
-        const int last = std::max(info.minPage, info.maxPage);
-        const int from = std::clamp(info.fromPage, info.minPage, last);
-        const int to = std::clamp(info.toPage, info.minPage, last);
-        const int step = to >= from ? 1 : -1;
-        for (int page = from;; page += step) {
-            info.currentPage = page;
-            info.continuePrinting = true;
-            OnPrepareDC(dc, &info);
-            if (!info.continuePrinting)
-                break;
-            if (info.pagesPrinted > 0 && !pPrinter->newPage())
-                break;
-            OnPrint(dc, info);
-            ++info.pagesPrinted;
-            if (page == to)
-                break;
-        }
-        OnEndPrinting(dc, info);
-    }
-    painter.end();
-    if (pMain != nullptr)
-        pMain->setEnabled(true);
-    info.printer = nullptr;
-    return info.pagesPrinted;
+    return nPages;
 }

@@ -95,5 +95,7 @@ protected:
     QWidget* m_pParent = nullptr;
 
 private:
+    class PageLoop;
+
     vo::fw::PrinterSetup* m_pSetup = nullptr;
 };
