@@ -2,7 +2,8 @@
 # Installs with apt-get whatever the build and the tests need and is missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libgl-dev libsqlite3-dev
-      libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev fonts-wqy-microhei)
+      libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev fonts-wqy-microhei
+      qt6-translations-l10n)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
