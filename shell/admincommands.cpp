@@ -4,6 +4,7 @@
 #include "admin/compact.h"
 #include "admin/logdatabase.h"
 #include "admin/logentry.h"
+#include "admin/mdbbak.h"
 #include "admin/operatorsdlg.h"
 #include "admin/rootapp.h"
 #include "admin/yearenddlg.h"
@@ -33,6 +34,11 @@ void Show(const std::string& text, int flags = vo::fw::msg::Ok)
 
 bool IsAdminCommandAllowed(CRootApp& app, int id)
 {
+    // A failed restore leaves the year file unusable until the next login.
+    const bool keptWhenBlocked = id == admincmd::ReLogin || id == admincmd::Calculator ||
+                                 id == admincmd::FileNew || id == admincmd::FileOpen || id == admincmd::About;
+    if (IsYearFileBlocked() && !keptWhenBlocked)
+        return false;
     CYearFile& yearFile = app.YearFile();
     const bool admin = yearFile.IsOpen() && yearFile.GetOperatorNo() == "101";
     const bool noDocument = !app.HasOpenDocumentWindow();

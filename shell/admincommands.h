@@ -41,7 +41,9 @@ inline constexpr int About = 57664;
 } // namespace admincmd
 
 // Whether the logged-in operator may use the command now: the administrator
-// "101", a right, and for some commands no open document window.
+// "101", a right, and for some commands no open document window. While a
+// failed restore has left the year file blocked, only re-login, the
+// calculator, New, Open and About stay open.
 bool IsAdminCommandAllowed(CRootApp& app, int id);
 
 class CAdminCommands : public vo::fw::CommandTarget {

@@ -258,35 +258,17 @@ CAppCommands::CAppCommands(CRootApp& app) : m_admin(app), m_setup(app)
 
 CAppCommands::~CAppCommands() = default;
 
-bool CAppCommands::IsBlocked(int id)
-{
-    if (!IsYearFileBlocked() || id == admincmd::ReLogin || id == admincmd::Calculator)
-        return false;
-    for (const auto& [entry, text] : CAdminCommands::MenuEntries()) {
-        (void)text;
-        if (entry != 0 && entry == id)
-            return true;
-    }
-    return false;
-}
-
 bool CAppCommands::UpdateCommand(vo::fw::CommandState& state)
 {
     if (Application::UpdateCommand(state))
         return true;
-    if (!m_admin.UpdateCommand(state) && !m_setup.UpdateCommand(state))
-        return false;
-    if (IsBlocked(state.Id()))
-        state.Enable(false);
-    return true;
+    return m_admin.UpdateCommand(state) || m_setup.UpdateCommand(state);
 }
 
 bool CAppCommands::RunCommand(int id)
 {
     if (Application::RunCommand(id))
         return true;
-    if (IsBlocked(id))
-        return false;
     return m_admin.RunCommand(id) || m_setup.RunCommand(id);
 }
 

@@ -123,9 +123,7 @@ private:
 // The framework's application object of this program. After its own
 // commands come the administration commands of the main menu and the
 // set-up commands of the modules' settings menus; the administration
-// commands whose dialogs other parts own are handed in here. While a failed
-// restore has left the year file blocked, only re-login and the calculator
-// of the administration commands stay open.
+// commands whose dialogs other parts own are handed in here.
 class CAppCommands : public vo::fw::Application {
 public:
     explicit CAppCommands(CRootApp& app);
@@ -135,9 +133,6 @@ public:
     CSetupCommands& Setup() { return m_setup; }
     // Logging in again (command 43100, and after a restore that ended with OK).
     void SetReLogin(std::function<void()> reLogin) { m_admin.SetReLogin(std::move(reLogin)); }
-
-    // Whether the command is shut by the blocked year file.
-    static bool IsBlocked(int id);
 
     bool UpdateCommand(vo::fw::CommandState& state) override;
     bool RunCommand(int id) override;

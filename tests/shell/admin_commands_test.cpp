@@ -1,4 +1,5 @@
 #include "admin/logentry.h"
+#include "admin/mdbbak.h"
 #include "admin/operators.h"
 #include "foundation/formulavar.h"
 #include "platform/fw/message.h"
@@ -85,6 +86,25 @@ TEST(AdminCommands, ARefusedCommandOpensNothingWhateverRoadItTakes)
         commands.RunCommand(id);
     EXPECT_EQ(commands.opened,
               (std::vector<int>{admincmd::Operators, admincmd::YearEnd, admincmd::BusinessMonth}));
+}
+
+TEST(AdminCommands, ABlockedYearFileRefusesAllButReLoginAndTheCalculator)
+{
+    AdminApp a;
+    ASSERT_TRUE(a.Login(a.MakeYearFile(2005), "101"));
+    RecordingCommands commands(a.app);
+    int reLogins = 0;
+    commands.SetReLogin([&] { ++reLogins; });
+    SetYearFileBlocked(true);
+    for (int id : {admincmd::Operators, admincmd::Password, admincmd::YearEnd, admincmd::BusinessMonth}) {
+        EXPECT_FALSE(Enabled(commands, id)) << id;
+        commands.RunCommand(id);
+    }
+    commands.RunCommand(admincmd::Calculator);
+    commands.RunCommand(admincmd::ReLogin);
+    SetYearFileBlocked(false);
+    EXPECT_EQ(commands.opened, (std::vector<int>{admincmd::Calculator}));
+    EXPECT_EQ(reLogins, 1);
 }
 
 TEST(AdminCommands, RightsAndOpenDocumentsDecideTheCommandsOfOtherDialogs)
