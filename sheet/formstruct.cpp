@@ -1,5 +1,6 @@
 #include "sheet/formstruct.h"
 
+#include "admin/structfile.h"
 #include "platform/db/database.h"
 
 #include <array>
@@ -176,19 +177,6 @@ void CFormStruct::SaveAll() const
 void CFormStruct::DeleteForm(int flag, int form, vo::db::Database& db)
 {
     vo::db::Transaction trans(db);
-    const auto key = Key(flag, form);
-    for (const char* table : {"VoFormList", "VoFormFormula", "VoFormTopWord", "VoFormHeadNote"}) {
-        if (db.TableExists(table))
-            db.Execute(std::string("DELETE FROM ") + table + " WHERE nFlag=? And nForm=?",
-                       vo::db::kFailOnError, key);
-    }
-    const std::array<Value, 2> modeKey{Value{L(flag)}, Value{std::to_string(form)}};
-    if (db.TableExists("FIELDWIDTH"))
-        db.Execute("DELETE FROM FIELDWIDTH WHERE NFLAG=? And SFIELDMODE=?", vo::db::kFailOnError, modeKey);
-    for (const char* table : {"VOPAGESET", "VOFONT"}) {
-        if (db.TableExists(table))
-            db.Execute(std::string("DELETE FROM ") + table + " WHERE nFlag=? And sFieldMode=?",
-                       vo::db::kFailOnError, modeKey);
-    }
+    CStructFile::DeleteLayout(db, flag, form);
     trans.Commit();
 }
