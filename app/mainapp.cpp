@@ -17,7 +17,6 @@ CMainApp::CMainApp() : m_fw(*this), m_run(*this, *this), m_rects(m_run.Places())
 {
     SetDialogRectStore(&m_rects);
     InstallListPrinting();
-    CVoMainFrm::InstallResources();
     m_fw.SetReLogin([this] { OpenDataFile(std::string()); });
 }
 

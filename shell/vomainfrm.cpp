@@ -11,7 +11,6 @@
 #include "shell/admincommands.h"
 #include "shell/outbox.h"
 #include "shell/votemplatebox.h"
-#include "shell/votemplatelist.h"
 #include "ui/uienv.h"
 #include "ui/vodlg.h"
 #include "ui/vodockbar.h"
@@ -254,7 +253,6 @@ bool CVoMainFrm::CreateToolBar()
 bool CVoMainFrm::OnCreate()
 {
     InstallResources();
-    CVoTemplateList::InstallFactory();
     if (!CreateStatusBar() || !CreateToolBar())
         return false;
     EnableDocking(CVoDockBar::CBRS_ALIGN_ANY);
