@@ -65,6 +65,15 @@ long CountOperatorRight(vo::db::Database& db, const std::string& number, const s
     return rs.IsEOF() ? 0 : static_cast<long>(rs.GetLong(0));
 }
 
+std::set<std::string> ReadOperatorRights(vo::db::Database& db, const std::string& number)
+{
+    const Value key[] = {Value(number)};
+    std::set<std::string> rights;
+    for (auto rs = db.Query("Select TRIM(PWR) From PWR Where TRIM(OPNO)=?", key); !rs.IsEOF(); rs.MoveNext())
+        rights.insert(TextAt(rs, 0));
+    return rights;
+}
+
 int FindOperatorIndex(const std::string& number, const COperatorArray& list)
 {
     for (std::size_t i = 0; i < list.size(); ++i)

@@ -5,6 +5,7 @@
 // operator dialogs make. Changes that touch several tables run in one
 // transaction; the log line follows only a change that took effect.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ bool LookupOperator(const std::string& number, COperatorRec& rec, vo::db::Databa
 // skipped. Returns the number appended.
 int ListOperators(COperatorArray& list, vo::db::Database& db, bool includeAdmin);
 long CountOperatorRight(vo::db::Database& db, const std::string& number, const std::string& code);
+// The right codes an operator holds, read in one query.
+std::set<std::string> ReadOperatorRights(vo::db::Database& db, const std::string& number);
 // Index of the first record with the number; 0 when none.
 int FindOperatorIndex(const std::string& number, const COperatorArray& list);
 

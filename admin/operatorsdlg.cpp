@@ -204,15 +204,14 @@ void CRightsList::Refill()
                                   ? m_groups[static_cast<std::size_t>(m_tab)]
                                   : std::string();
     const bool admin = m_operator == kAdministratorNo;
+    const std::set<std::string> held = admin ? std::set<std::string>() : ReadOperatorRights(m_db, m_operator);
     for (std::size_t i = 0; i < m_codes.size() && i < m_names.size(); ++i) {
         const std::string& code = m_codes[i];
         if (!admin && (code.compare(0, 2, group) != 0 || i == 0))
             continue;
         InsertRow({Q(m_names[i])});
         m_shown.push_back(code);
-        const bool held =
-            admin ? code.compare(0, 2, "00") == 0 : CountOperatorRight(m_db, m_operator, code) > 0;
-        SetCheck(GetItemCount() - 1, held);
+        SetCheck(GetItemCount() - 1, admin ? code.compare(0, 2, "00") == 0 : held.count(code) > 0);
         if (admin)
             break;
     }
