@@ -223,13 +223,11 @@ int CStructFile::Load(Database& yearDb, const std::string& path, IStructureTarge
         const int T = key.nFlag;
         int number = key.nForm;
         std::optional<int> nOpen;
-        bool replace = false;
         std::string name;
         bool stored = false;
         if (target.FindEntry(T, key.nForm, name, stored)) {
             const int answer = Show(name + "\n\n　　已存在，覆盖吗？", msg::YesNoCancel | msg::IconQuestion);
             if (answer == msg::IdYes) {
-                replace = true;
                 nOpen = stored ? 1 : 0;
             } else if (answer == msg::IdNo) {
                 int last = 0;
@@ -249,8 +247,8 @@ int CStructFile::Load(Database& yearDb, const std::string& path, IStructureTarge
             }
         }
         vo::db::Transaction trans(yearDb);
-        if (replace || HasLayout(yearDb, T, number))
-            DeleteLayout(yearDb, T, number);
+        // Rows left under the number by an earlier layout never mix with the new one.
+        DeleteLayout(yearDb, T, number);
         CopyLayout(temp.Db(), T, key.nForm, yearDb, number, nOpen);
         trans.Commit();
         ++loaded;

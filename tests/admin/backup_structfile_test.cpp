@@ -181,6 +181,16 @@ TEST_F(StructFileTest, UnloadedLayoutsLoadIntoAnotherYearFileUnderTheirNumbers)
         EXPECT_EQ(e.path().filename().string().find("FormTemplMDB"), std::string::npos);
 }
 
+TEST_F(StructFileTest, PageFontAndWidthRowsLeftWithoutAnEntryGiveWayToTheLoadedLayout)
+{
+    // A layout of which only the list row was deleted earlier.
+    AddLayout(Db(), 100, 3, "旧的", 1);
+    Db().Execute("DELETE FROM VoFormList WHERE nFlag=100 AND nForm=3");
+
+    EXPECT_EQ(CStructFile::Load(Db(), file, entries, CreateSchema), 2);
+    EXPECT_EQ(Layout(Db(), 100, 3), sourceLayout3);
+}
+
 TEST_F(StructFileTest, AnExistingEntryIsReplacedOrCopiedAsTheUserAnswers)
 {
     AddLayout(Db(), 100, 0, "旧凭证", 0);
