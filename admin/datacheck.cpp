@@ -43,8 +43,8 @@ bool CDataCheck::ReadTheme(int number, CheckTheme& theme) const
 
 int CDataCheck::NextNumber() const
 {
-    return static_cast<int>(
-               QueryLong(&m_db, "Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=9005")) +
+    return static_cast<int>(QueryLong(&m_db, "Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=?",
+                                      {vo::db::Value(static_cast<long long>(kThemeKey))})) +
            1;
 }
 
