@@ -36,14 +36,20 @@ ChildFrame::~ChildFrame()
 {
     // A frame deleted outright lets go of its views here, while it is still
     // whole; a document left without views closes itself.
+    ReleaseViews();
+}
+
+bool ChildFrame::ReleaseViews()
+{
     if (m_destroying)
-        return;
+        return false;
     m_destroying = true;
     const QList<View*> views = findChildren<View*>();
     for (View* view : views) {
         if (Document* document = view->GetDocument())
             document->RemoveView(view);
     }
+    return true;
 }
 
 bool ChildFrame::LoadFrame(int resourceId, const CreateContext& context)
@@ -188,14 +194,8 @@ void ChildFrame::BuildMenu(QMenuBar*) {}
 
 void ChildFrame::DestroyFrame()
 {
-    if (m_destroying)
+    if (!ReleaseViews())
         return;
-    m_destroying = true;
-    const QList<View*> views = findChildren<View*>();
-    for (View* view : views) {
-        if (Document* document = view->GetDocument())
-            document->RemoveView(view);
-    }
     m_activeView = nullptr;
     QWidget* outer = m_subWindow ? static_cast<QWidget*>(m_subWindow) : this;
     outer->hide();

@@ -70,6 +70,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Detaches every view from its document once; false when already done.
+    bool ReleaseViews();
+
     friend class MainFrame;
     int m_resourceId = 0;
     DocTemplate* m_template = nullptr;
