@@ -19,6 +19,19 @@
 
 namespace vo::fw {
 
+namespace {
+
+// The application's printer once the view has agreed to print; null when it declined or there is none.
+QPrinter* PreparedPrinter(View& view, PrintInfo& info)
+{
+    if (!view.OnPreparePrinting(info))
+        return nullptr;
+    Application* app = Application::Instance();
+    return app ? app->Printer().Printer() : nullptr;
+}
+
+} // namespace
+
 View::View()
 {
     setFrameShape(QFrame::NoFrame);
@@ -111,10 +124,7 @@ void View::FilePrint(bool direct)
 {
     PrintInfo info;
     info.direct = direct;
-    if (!OnPreparePrinting(info))
-        return;
-    Application* app = Application::Instance();
-    QPrinter* printer = app ? app->Printer().Printer() : nullptr;
+    QPrinter* printer = PreparedPrinter(*this, info);
     if (!printer)
         return;
     if (RunPrintLoop(*this, *printer, info) < 0)
@@ -125,10 +135,7 @@ void View::FilePrintPreview()
 {
     PrintInfo info;
     info.preview = true;
-    if (!OnPreparePrinting(info))
-        return;
-    Application* app = Application::Instance();
-    QPrinter* printer = app ? app->Printer().Printer() : nullptr;
+    QPrinter* printer = PreparedPrinter(*this, info);
     if (!printer)
         return;
     QPrintPreviewDialog dialog(printer, window());
