@@ -254,6 +254,10 @@ bool CYearFile::Open(std::string path, std::string opNo, bool show, std::string 
 
     Close();
     m_db = vo::db::Database::Open(path, vo::db::OpenMode::ReadWrite);
+    // Every later write of a password, at login or by the operator list,
+    // needs room for a hash.
+    if (m_db->TableExists("OPR"))
+        WidenPasswordColumn(*m_db);
     m_sFolder = folder;
     m_nYear = year;
     m_sOpNo = std::move(opNo);
@@ -340,7 +344,6 @@ bool CYearFile::CheckPassword(const std::string& typed)
     if (m_sPassword.empty() || IsPasswordHash(m_sPassword) || !m_db)
         return true;
     std::string hash = HashOperatorPassword(typed);
-    WidenPasswordColumn(*m_db);
     const Value params[] = {Value(hash), Value(m_sOpNo)};
     m_db->Execute("UPDATE OPR SET PSD=? WHERE OPNO=?", vo::db::kFailOnError, params);
     sodium_memzero(m_sPassword.data(), m_sPassword.size());

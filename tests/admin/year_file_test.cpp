@@ -1,3 +1,4 @@
+#include "admin/operators.h"
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
@@ -291,6 +292,23 @@ TEST_F(YearFileTest, APlainPasswordOfAnOlderFileIsHashedOnItsFirstUse)
     ASSERT_TRUE(again.Open(Path("2005.ykd"), "101", false, "ykd"));
     EXPECT_TRUE(again.CheckPassword("abc"));
     EXPECT_FALSE(again.CheckPassword("abcd"));
+}
+
+TEST_F(YearFileTest, AnOlderFileOpenedForUseTakesAHashedPasswordFromTheOperatorList)
+{
+    MakeYearFile(Path("2005.ykd"), 2005, {{"101", "管理员", ""}, {"102", "甲", "xyz"}}, {}, 10);
+    CYearFile yf;
+    ASSERT_TRUE(yf.Open(Path("2005.ykd"), "101", false, "ykd"));
+    const std::string stored = SetOperatorPassword(*yf.GetDatabase(), "101", "新口令");
+    ASSERT_TRUE(IsPasswordHash(stored));
+    yf.Close();
+
+    auto db = Database::Open(Path("2005.ykd"));
+    auto rs = db->Query("SELECT OPNO,PSD FROM OPR ORDER BY OPNO");
+    ASSERT_EQ(rs.RowCount(), 2);
+    EXPECT_EQ(rs.GetText(1), stored);
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetText(1), "xyz");
 }
 
 TEST_F(YearFileTest, AFailedOpenKeepsTheOldDatabaseOnlyWhenThePathWasRefused)
