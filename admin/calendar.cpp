@@ -1,5 +1,6 @@
 #include "admin/calendar.h"
 
+#include "admin/paramtable.h"
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
@@ -10,14 +11,6 @@
 namespace {
 
 const char* const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "十一", "十二"};
-
-bool IsDigits(const std::string& s)
-{
-    for (char c : s)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -82,7 +75,7 @@ PeriodDateCheck CheckPeriodDate(const CalendarRowArray& rows, int index, const s
     message.clear();
     if (index < 0 || index >= static_cast<int>(rows.size()))
         return PeriodDateCheck::Refused;
-    if (date.size() != 8 || !IsDigits(date)) {
+    if (date.size() != 8 || !IsAllDigits(date)) {
         message = "设置无效,时期应为8位数字!";
         return PeriodDateCheck::Refused;
     }
@@ -133,22 +126,21 @@ PeriodDateCheck CheckPeriodDate(const CalendarRowArray& rows, int index, const s
 void ReadCalendar(CalendarRowArray& rows, vo::db::Database& db)
 {
     rows.clear();
-    auto rs = db.Query("Select CSN,RTrim(CsNa),RTrim(CsVal) From SysCsTab Where CS=4 Order By CSN");
-    for (; !rs.IsEOF(); rs.MoveNext())
-        rows.push_back({static_cast<int>(rs.GetLong(0)), rs.IsNull(1) ? std::string() : rs.GetText(1),
-                        rs.IsNull(2) ? std::string() : rs.GetText(2)});
+    CParamRowArray params;
+    CParamTable().ReadRows(4, params, &db);
+    for (const CParamRow& p : params)
+        rows.push_back({p.CsN, p.CsNa, p.CsVal});
 }
 
 void GetPeriodDateParts(int& year, int& month, int& day, vo::db::Database& db, int n, bool end)
 {
     n = std::clamp(n, 1, 12);
-    const vo::db::Value csn[] = {vo::db::Value(static_cast<long long>(end ? n + 1 : n))};
-    auto rs = db.Query("Select RTrim(CsVal) From SysCsTab Where CS=4 And Csn=?", csn);
-    if (rs.IsEOF() || rs.IsNull(0))
+    CParamRow row;
+    if (CParamTable().ReadRow(4, end ? n + 1 : n, row, &db) != 1 || row.CsVal.empty())
         return;
     int y = year, m = month, d = day;
     // Like the scan it stands for, a short text fills only what it holds.
-    std::sscanf(rs.GetText(0).c_str(), "%4d%2d%2d", &y, &m, &d);
+    std::sscanf(row.CsVal.c_str(), "%4d%2d%2d", &y, &m, &d);
     if (end && n < 12)
         StepBackOneDay(y, m, d);
     year = y;
@@ -175,13 +167,15 @@ int GetPeriodOfDate(const std::string& date, vo::db::Database& db)
 
 void InsertDefaultCalendar(vo::db::Database& db, int year)
 {
-    vo::db::Transaction trans(db);
-    db.Execute("Delete From SysCsTab Where CS=4", vo::db::kFailOnError);
+    const CParamTable table(&db);
+    CParamRowArray rows;
     for (const CalendarRow& row : DefaultCalendar(year)) {
-        const vo::db::Value params[] = {vo::db::Value(static_cast<long long>(row.nCsN)),
-                                        vo::db::Value(row.sCsNa), vo::db::Value(row.sCsVal)};
-        db.Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,?,?,?)", vo::db::kFailOnError, params);
+        rows.emplace_back();
+        rows.back().Set(4, row.nCsN, row.sCsNa, row.sCsVal);
     }
+    vo::db::Transaction trans(db);
+    table.DeleteRows(4);
+    table.InsertRows(rows);
     trans.Commit();
 }
 

@@ -196,6 +196,14 @@ void CParamTable::DeleteRow(int cs, int csn, Database* db) const
                 std::vector<Value>{Long(cs), Long(csn)});
 }
 
+void CParamTable::DeleteRows(int cs, Database* db) const
+{
+    db = Use(db);
+    if (db == nullptr)
+        return;
+    db->Execute("Delete From SysCsTab Where Cs=?", vo::db::kFailOnError, std::vector<Value>{Long(cs)});
+}
+
 void CParamTable::InsertSubRows(int cs, int csn, int subKey, const std::vector<std::string>& values,
                                 Database* db) const
 {

@@ -78,6 +78,8 @@ public:
     // Changes existing rows only.
     void UpdateValue(int cs, int csn, const std::string& value, vo::db::Database* db = nullptr) const;
     void DeleteRow(int cs, int csn, vo::db::Database* db = nullptr) const;
+    // Every row of Cs.
+    void DeleteRows(int cs, vo::db::Database* db = nullptr) const;
     // Keeps its order for at most 1000 values. Needs db; the binding is not used.
     void InsertSubRows(int cs, int csn, int subKey, const std::vector<std::string>& values,
                        vo::db::Database* db) const;
