@@ -5,6 +5,7 @@
 #include "admin/yearfile.h"
 #include "foundation/helper.h"
 #include "foundation/registrykey.h"
+#include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "platform/text/number.h"
@@ -233,8 +234,7 @@ int TitleYear(const fs::path& p, const std::string& ext)
     if (fileExt.empty() || fileExt.substr(1) != ext)
         return -1;
     const std::string title = p.stem().string();
-    if (title.empty() || title.size() > 9 || title[0] == '0' ||
-        !std::all_of(title.begin(), title.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (title.empty() || title.size() > 9 || title[0] == '0' || !IsAllDigits(title))
         return -1;
     return std::stoi(title);
 }

@@ -4,6 +4,7 @@
 #include "admin/login.h"
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
+#include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/text/number.h"
 
@@ -19,17 +20,6 @@ namespace fs = std::filesystem;
 using vo::db::Value;
 
 namespace {
-
-// The core tables a new year takes over; the modules' own are checked by
-// the modules.
-const char* const kCarriedTables[] = {
-    "OPR",           "PWR",           "VOFONT",         "VOPAGESET", "FIELDWIDTH", "VoFormList",
-    "VoFormFormula", "VoFormTopWord", "VoFormHeadNote", "SysCsTab",  "VOVAR"};
-
-long long CountRows(vo::db::Database& db, const std::string& table)
-{
-    return db.Query("SELECT COUNT(*) FROM " + table).GetLong(0);
-}
 
 std::string Text(const vo::db::Recordset& rs, int column)
 {
@@ -75,8 +65,7 @@ bool CNewYearFile::MakeFolders(const std::string& folder)
 
 bool CNewYearFile::CanCreate(const std::string& year, const std::vector<std::string>& years)
 {
-    if (year.size() != 4 ||
-        !std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (year.size() != 4 || !IsAllDigits(year))
         return false;
     return year >= "1990" && std::find(years.begin(), years.end(), year) == years.end();
 }
@@ -162,16 +151,11 @@ bool CNewYearFile::CopyInformation(vo::db::Database& source, vo::db::Database& t
     target.Execute("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) VALUES(?,?,?,?,0,?,?,?)",
                    vo::db::kFailOnError, header);
 
-    m_app.CopySystemTables(source, target);
-    // Every row of a carried table must have arrived; a table left behind
-    // would leave the new year without operators, rights or settings.
+    // A table left behind would leave the new year without operators, rights
+    // or settings.
     std::string missing;
-    for (const char* table : kCarriedTables) {
-        if (!source.TableExists(table))
-            continue;
-        if (!target.TableExists(table) || CountRows(target, table) != CountRows(source, table))
-            missing += std::string(missing.empty() ? "" : "、") + table;
-    }
+    for (const std::string& table : m_app.CopySystemTables(source, target))
+        missing += (missing.empty() ? "" : "、") + table;
     if (!missing.empty()) {
         error = failed + "\n未能拷贝的表：" + missing;
         return false;
@@ -235,7 +219,7 @@ bool IsFileInUse(const std::string& path)
     std::error_code ec;
     for (fs::directory_iterator proc("/proc", ec), end; !ec && proc != end; proc.increment(ec)) {
         const std::string pid = proc->path().filename().string();
-        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (pid.empty() || !IsAllDigits(pid))
             continue;
         std::error_code fec;
         for (fs::directory_iterator fdIt(proc->path() / "fd", fec), fdEnd; !fec && fdIt != fdEnd;

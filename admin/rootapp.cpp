@@ -143,15 +143,18 @@ void CRootApp::ChangeCode(vo::db::Database& db, const std::string& purpose, cons
     }
 }
 
-void CRootApp::CopySystemTables(vo::db::Database& source, vo::db::Database& target)
+std::vector<std::string> CRootApp::CopySystemTables(vo::db::Database& source, vo::db::Database& target)
 {
     static const char* const kCarried[] = {
         "OPR",           "PWR",           "VOFONT",         "VOPAGESET", "FIELDWIDTH", "VoFormList",
         "VoFormFormula", "VoFormTopWord", "VoFormHeadNote", "SysCsTab",  "VOVAR"};
+    std::vector<std::string> failed;
     for (const char* table : kCarried)
-        CopyTableRows(&source, &target, table);
+        if (source.TableExists(table) && !CopyTableRows(&source, &target, table))
+            failed.emplace_back(table);
     for (const auto& m : m_modules)
         m->CopyTables(source, target);
+    return failed;
 }
 
 bool CRootApp::ApproveAccountCode(const std::string& /*table*/, const std::string& /*code*/)

@@ -81,8 +81,9 @@ public:
 
     // Copies the operators, rights, parameters, variables, layouts and print
     // settings into a new year's file, then lets every module copy its tables.
-    // A table that cannot be copied is left as it is.
-    virtual void CopySystemTables(vo::db::Database& source, vo::db::Database& target);
+    // A table that cannot be copied is left as it is and named in the answer;
+    // one the source does not hold is no failure.
+    virtual std::vector<std::string> CopySystemTables(vo::db::Database& source, vo::db::Database& target);
 
     // --- Broadcasts to the modules, in registration order --------------------
     virtual void ApplyDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup);
