@@ -94,8 +94,8 @@ int VoMessageBox(const MsgRequest& request)
     if (MsgHook())
         return MsgHook()(request);
     // A handler the program put in place for its messages answers these too.
-    vo::fw::MessageHandler handler = vo::fw::SetMessageHandler(nullptr);
-    vo::fw::SetMessageHandler(handler);
+    // A copy: the handler may put another in place while it answers.
+    const vo::fw::MessageHandler handler = vo::fw::CurrentMessageHandler();
     if (handler)
         return handler(request.text, FlagsOf(request));
     return ShowRealMessageBox(request);
