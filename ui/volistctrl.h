@@ -135,6 +135,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
     QMenu* ContextMenu() const { return m_pMenu.get(); }
+    // After a key the find no longer takes its column from the last menu click.
+    void ForgetMenuUse() { m_bMenuUsed = false; }
 
 private:
     void ShowContextMenu(const QPoint& globalPos);

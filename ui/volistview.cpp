@@ -102,9 +102,7 @@ void CVoListView::OnOpen()
 
 void CVoListView::keyPressEvent(QKeyEvent* event)
 {
-    // A neutral key lets the list forget that its menu chose the find column.
-    QKeyEvent neutral(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
-    CVoListCtrl::keyPressEvent(&neutral);
+    ForgetMenuUse();
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
