@@ -34,6 +34,13 @@ void EnableMenuCommands(QMenu& menu, const std::function<bool(int)>& isAvailable
     }
 }
 
+int ChosenCommand(const QAction* pChosen)
+{
+    if (pChosen == nullptr || !pChosen->isEnabled() || !pChosen->data().isValid())
+        return 0;
+    return pChosen->data().toInt();
+}
+
 void PutClipboardRows(bool bCut, const QString& database, const QStringList& rows, int nFormat)
 {
     QString clip = (bCut ? QStringLiteral("剪切") : QStringLiteral("复制")) + database + '\n';

@@ -10,6 +10,7 @@
 #include <functional>
 #include <span>
 
+class QAction;
 class QMenu;
 
 namespace vo::ui {
@@ -23,6 +24,8 @@ void AddMenuEntries(QMenu& menu, std::span<const MenuEntry> entries);
 bool MenuHasCommand(std::span<const MenuEntry> entries, int nId);
 // Enables each command item as isAvailable says.
 void EnableMenuCommands(QMenu& menu, const std::function<bool(int)>& isAvailable);
+// The command of the item a menu returned, or 0 when none or a disabled one was chosen.
+int ChosenCommand(const QAction* pChosen);
 
 // The rows under a first line of "剪切"/"复制" and the source database, one a line.
 void PutClipboardRows(bool bCut, const QString& database, const QStringList& rows, int nFormat);

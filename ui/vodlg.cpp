@@ -1,6 +1,7 @@
 #include "ui/vodlg.h"
 
 #include "ui/commands.h"
+#include "ui/listcommands.h"
 #include "ui/uienv.h"
 
 #include <QAbstractButton>
@@ -328,14 +329,10 @@ void CVoDlg::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(QStringLiteral("计算器\tF12"))->setData(int(vo::ui::ID_CALCULATOR));
     menu.addAction(QStringLiteral("改变背景图案..."))->setData(int(vo::ui::ID_DLG_BACKGROUND));
     InitPopupMenu(menu);
-    for (QAction* pAction : menu.actions()) {
-        if (!pAction->isSeparator() && pAction->data().isValid())
-            pAction->setEnabled(IsCommandEnabled(pAction->data().toInt()));
-    }
+    vo::ui::EnableMenuCommands(menu, [this](int nId) { return IsCommandEnabled(nId); });
     event->accept();
-    QAction* pChosen = ExecPopupMenu(menu, event->globalPos());
-    if (pChosen != nullptr && pChosen->isEnabled() && pChosen->data().isValid())
-        OnCommand(pChosen->data().toInt());
+    if (const int nId = vo::ui::ChosenCommand(ExecPopupMenu(menu, event->globalPos())))
+        OnCommand(nId);
 }
 
 void CVoDlg::PaintBackground(QPainter& painter, const QSize& size) const

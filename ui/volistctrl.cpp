@@ -573,9 +573,8 @@ void CVoListCtrl::ShowContextMenu(const QPoint& globalPos)
     m_menuPoint = globalPos;
     m_bMenuUsed = true;
     EnableMenuCommands(*m_pMenu, [this](int nId) { return IsCommandAvailable(nId); });
-    QAction* pChosen = ExecPopupMenu(*m_pMenu, globalPos);
-    if (pChosen != nullptr && pChosen->isEnabled() && pChosen->data().isValid())
-        OnCommand(pChosen->data().toInt());
+    if (const int nId = ChosenCommand(ExecPopupMenu(*m_pMenu, globalPos)))
+        OnCommand(nId);
 }
 
 void CVoListCtrl::contextMenuEvent(QContextMenuEvent* event)

@@ -228,9 +228,8 @@ void CVoTreeCtrl::ShowContextMenu(const QPoint& globalPos)
     if (!m_pMenu)
         InitTree();
     EnableMenuCommands(*m_pMenu, [this](int nId) { return IsCommandAvailable(nId); });
-    QAction* pChosen = ExecPopupMenu(*m_pMenu, globalPos);
-    if (pChosen != nullptr && pChosen->isEnabled() && pChosen->data().isValid())
-        OnCommand(pChosen->data().toInt());
+    if (const int nId = ChosenCommand(ExecPopupMenu(*m_pMenu, globalPos)))
+        OnCommand(nId);
 }
 
 void CVoTreeCtrl::contextMenuEvent(QContextMenuEvent* event)
