@@ -302,14 +302,6 @@ long long ReadInt(std::string_view text)
     return std::clamp(v, -2147483648LL, 2147483647LL);
 }
 
-bool IsAllDigitsOrEmpty(std::string_view s)
-{
-    for (char c : s)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
 enum Builtin {
     kAbs,
     kAbsz,
@@ -724,7 +716,7 @@ int TakeOrder(std::string& text)
         ++lead;
     text.erase(0, lead);
     const std::size_t colon = text.find(':');
-    if ((colon == 1 || colon == 2) && IsAllDigitsOrEmpty(std::string_view(text).substr(0, colon))) {
+    if ((colon == 1 || colon == 2) && IsAllDigits(std::string_view(text).substr(0, colon))) {
         const int order = static_cast<int>(ReadInt(std::string_view(text).substr(0, colon)));
         text.erase(0, colon + 1);
         return order;
