@@ -2,32 +2,11 @@
 
 #include "platform/text/number.h"
 
-#include <cctype>
 #include <filesystem>
 #include <memory>
 
 using vo::db::Database;
 using vo::db::Value;
-
-namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x < 128 && y < 128) {
-            if (std::tolower(x) != std::tolower(y))
-                return false;
-        } else if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 VO_Dbset::VO_Dbset(int nLong, int nDouble, int nText, Database* db)
     : m_nLong(nLong), m_nDouble(nDouble), m_nText(nText), m_LongValues(nLong, 0),
@@ -151,7 +130,7 @@ bool CopyTableRows(Database* source, Database* target, std::string_view table, C
             }
             bool key = false;
             for (const std::string& k : keyColumns)
-                key = key || EqualNoCase(k, f.name);
+                key = key || vo::db::EqualsNoCase(k, f.name);
             names[kind].push_back(f.name);
             isKey[kind].push_back(key);
         }

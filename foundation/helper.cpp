@@ -2,6 +2,7 @@
 
 #include "foundation/registrykey.h"
 #include "foundation/strhelp.h"
+#include "platform/db/recordset.h"
 #include "platform/text/gbk.h"
 
 #include <QPaintDevice>
@@ -64,16 +65,6 @@ std::string Join(const std::string& folder, std::string_view name)
     return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
 }
 
-bool SameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // The existing file of that name in the folder, its letters matched without
 // regard to case as the names were written for ("2005.lnr" for "2005.LNR");
 // empty when there is none.
@@ -87,7 +78,7 @@ std::string ExistingFile(const std::string& folder, std::string_view name)
     for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        if (SameNoCase(entry, name) && it->is_regular_file(ec) && (found.empty() || entry < found))
+        if (vo::db::EqualsNoCase(entry, name) && it->is_regular_file(ec) && (found.empty() || entry < found))
             found = entry;
     }
     return found.empty() ? std::string() : Join(folder, found);
