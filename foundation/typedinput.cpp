@@ -9,11 +9,6 @@
 
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view prefix)
-{
-    return s.substr(0, prefix.size()) == prefix;
-}
-
 std::string_view SkipBlanks(std::string_view s)
 {
     while (!s.empty() && s.front() == ' ')
@@ -70,7 +65,7 @@ bool CheckNumber(const std::string& candidate, std::string_view rest, int limit1
         // A non-negative minimum is not enforced, so that a value can be typed
         // digit by digit; it only keeps the sign out.
         if (minimum > -1E-7) {
-            if (value < 0 || StartsWith(candidate, "-"))
+            if (value < 0 || candidate.starts_with("-"))
                 return false;
         } else if (value < minimum) {
             return false;
@@ -195,13 +190,13 @@ bool CheckCandidate(std::string_view typed, std::string_view current, int caret,
     candidate += current.substr(split);
 
     descriptor = SkipBlanks(descriptor);
-    if (StartsWith(descriptor, "NUMBER"))
+    if (descriptor.starts_with("NUMBER"))
         return CheckNumber(candidate, descriptor.substr(6), limit1, limit2);
-    if (StartsWith(descriptor, "TIMESTRING"))
+    if (descriptor.starts_with("TIMESTRING"))
         return CheckDate(candidate, limit1, typing);
-    if (StartsWith(descriptor, "CLASSNOSTRING"))
+    if (descriptor.starts_with("CLASSNOSTRING"))
         return CheckClassNo(candidate, descriptor.substr(13), typingAtEnd, limit1, limit2);
-    if (StartsWith(descriptor, "STRING"))
+    if (descriptor.starts_with("STRING"))
         return CheckString(candidate, typed, descriptor.substr(6), limit1);
     return true;
 }
@@ -234,26 +229,26 @@ int CheckTextClass(std::string_view classWord, std::string_view text)
 
 bool IsCharOfClass(std::string_view w, unsigned char c)
 {
-    if (StartsWith(w, "NOT"))
+    if (w.starts_with("NOT"))
         return true;
     if (c >= 0x80)
         return false;
     const bool upper = c >= 'A' && c <= 'Z';
     const bool lower = c >= 'a' && c <= 'z';
     const bool digit = c >= '0' && c <= '9';
-    if (StartsWith(w, "UPPERCHAR"))
+    if (w.starts_with("UPPERCHAR"))
         return upper;
-    if (StartsWith(w, "LOWERCHAR"))
+    if (w.starts_with("LOWERCHAR"))
         return lower;
-    if (StartsWith(w, "SPACE"))
+    if (w.starts_with("SPACE"))
         return c == ' ' || (c >= '\t' && c <= '\r');
-    if (StartsWith(w, "DIGIT"))
+    if (w.starts_with("DIGIT"))
         return digit;
-    if (StartsWith(w, "ASCII"))
+    if (w.starts_with("ASCII"))
         return true;
-    if (StartsWith(w, "CHAR_DIGIT"))
+    if (w.starts_with("CHAR_DIGIT"))
         return upper || lower || digit;
-    if (StartsWith(w, "CHAR"))
+    if (w.starts_with("CHAR"))
         return upper || lower;
     return w.find(static_cast<char>(c)) != std::string_view::npos;
 }
