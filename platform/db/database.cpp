@@ -32,15 +32,6 @@ std::string Bracket(std::string_view name)
     return out;
 }
 
-std::string UpperAscii(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = c - 'a' + 'A';
-    return out;
-}
-
 } // namespace
 
 struct Database::Impl {

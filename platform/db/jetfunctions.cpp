@@ -574,6 +574,15 @@ void FinalFirstLast(sqlite3_context* ctx)
 
 } // namespace
 
+std::string UpperAscii(std::string_view s)
+{
+    std::string out(s);
+    for (auto& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
 int JetCompare(std::string_view a, std::string_view b)
 {
     std::size_t na = TrimmedSize(a), nb = TrimmedSize(b);

@@ -14,6 +14,9 @@ namespace vo::db {
 // Registers the collation and the functions the translated SQL uses.
 void RegisterJetFunctions(sqlite3* db);
 
+// Keywords, type names and the like in upper case: only ASCII letters change.
+std::string UpperAscii(std::string_view s);
+
 // Text order of the original: ASCII case ignored, trailing blanks ignored,
 // other characters by their GBK bytes. <0, 0, >0.
 int JetCompare(std::string_view a, std::string_view b);

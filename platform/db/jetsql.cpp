@@ -136,15 +136,6 @@ std::vector<Token> Tokenize(std::string_view sql)
     return out;
 }
 
-std::string Upper(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 std::string QuoteIdent(std::string_view name)
 {
     std::string out = "\"";
@@ -210,7 +201,7 @@ public:
     Translation Run()
     {
         Translation out;
-        std::string kw = Upper(Peek().text);
+        std::string kw = UpperAscii(Peek().text);
         if (Peek().kind != Tok::Ident)
             Fail("a statement must begin with a keyword");
         if (kw == "SELECT") {
@@ -294,7 +285,7 @@ private:
     }
     bool IsKw(const char* kw, std::size_t k = 0) const
     {
-        return Peek(k).kind == Tok::Ident && Upper(Peek(k).text) == kw;
+        return Peek(k).kind == Tok::Ident && UpperAscii(Peek(k).text) == kw;
     }
     bool AcceptKw(const char* kw)
     {
@@ -342,7 +333,7 @@ private:
     bool IsNameToken(std::size_t k = 0) const
     {
         const Token& t = Peek(k);
-        return t.kind == Tok::Name || (t.kind == Tok::Ident && !IsReserved(Upper(t.text)));
+        return t.kind == Tok::Name || (t.kind == Tok::Ident && !IsReserved(UpperAscii(t.text)));
     }
     std::string Name()
     {
@@ -375,7 +366,7 @@ private:
                 else if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=")
                     prec = 4;
             } else if (t.kind == Tok::Ident) {
-                op = Upper(t.text);
+                op = UpperAscii(t.text);
                 if (op == "MOD")
                     prec = 7;
                 else if (op == "LIKE" || op == "IS" || op == "IN" || op == "BETWEEN")
@@ -392,7 +383,7 @@ private:
                 return left;
             Next();
             if (negate)
-                op = Upper(Next().text);
+                op = UpperAscii(Next().text);
             if (op == "IS") {
                 bool no = AcceptKw("NOT");
                 ExpectKw("NULL");
@@ -545,7 +536,7 @@ private:
             Fail("unexpected " + Describe(t));
         case Tok::Name:
         case Tok::Ident: {
-            std::string up = Upper(t.text);
+            std::string up = UpperAscii(t.text);
             if (t.kind == Tok::Ident) {
                 if (up == "NULL") {
                     Next();
@@ -916,7 +907,7 @@ private:
         std::string name = Name();
         if (Peek().kind != Tok::Ident)
             Fail("expected a type for " + name);
-        std::string type = Upper(Next().text);
+        std::string type = UpperAscii(Next().text);
         std::optional<int> width;
         if (AcceptOp("(")) {
             if (Peek().kind != Tok::Number)
