@@ -251,7 +251,7 @@ void CBackupDlg::Copy()
         CWaitPopup wait;
         // Written beside the target and renamed, so a failed copy leaves any
         // older file of that name whole.
-        const std::string part = target + ".part";
+        const std::string part = UniqueSiblingPath(target, "part");
         fs::copy_file(set, part, fs::copy_options::overwrite_existing, ec);
         if (!ec)
             fs::rename(part, target, ec);

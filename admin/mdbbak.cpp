@@ -505,6 +505,11 @@ void FillHeaderFrom(CVoMDBBak& bak, CYearFile& yf)
 
 } // namespace
 
+std::string UniqueSiblingPath(const std::string& path, const std::string& tag)
+{
+    return UniqueSibling(path, tag);
+}
+
 // ---- CVoMDBBak ----------------------------------------------------------------
 
 CVoMDBBak::CVoMDBBak() = default;

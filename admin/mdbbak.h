@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+// A name beside `path` that no file has yet, for writing a file that is then
+// renamed over its target.
+std::string UniqueSiblingPath(const std::string& path, const std::string& tag);
+
 namespace vo::db {
 class Database;
 }

@@ -106,7 +106,7 @@ bool CSqlConsole::SaveFile(const std::string& path, const std::string& text)
 {
     // A character GBK lacks keeps the file in UTF-8 rather than losing it.
     const std::string bytes = vo::text::IsGbkEncodable(text) ? vo::text::ToGbk(text) : "\xEF\xBB\xBF" + text;
-    const std::string part = path + ".part";
+    const std::string part = UniqueSiblingPath(path, "part");
     {
         std::ofstream file(part, std::ios::binary | std::ios::trunc);
         if (!file)

@@ -103,6 +103,19 @@ TEST_F(SqlConsoleTest, AScriptSavedAndLoadedGivesBackItsLinesAndRuns)
     EXPECT_FALSE(CSqlConsole::LoadFile(dir.file("missing.sql"), text));
 }
 
+TEST_F(SqlConsoleTest, SavingAScriptLeavesAFileNamedLikeItsTemporaryCopyAlone)
+{
+    const std::string path = dir.file("a.sql");
+    std::ofstream(path + ".part", std::ios::binary) << "user data";
+    ASSERT_TRUE(CSqlConsole::SaveFile(path, "SELECT 1"));
+    std::ifstream kept(path + ".part", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "user data");
+    std::string text;
+    ASSERT_TRUE(CSqlConsole::LoadFile(path, text));
+    EXPECT_EQ(text, "SELECT 1");
+}
+
 TEST(SqlConsoleRights, TheAdministratorOrRight0007OpensTheConsole)
 {
     vo::test::TempDir dir;
