@@ -3,8 +3,8 @@
 #include "admin/yearfile.h"
 #include "foundation/dbset.h"
 #include "platform/db/database.h"
-#include "platform/fw/application.h"
 #include "platform/fw/doctemplate.h"
+#include "platform/fw/templatelist.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -57,8 +57,8 @@ vo::fw::DocTemplate* CRootApp::AddDocTemplate(std::unique_ptr<vo::fw::DocTemplat
 {
     if (!docTemplate)
         return nullptr;
-    if (vo::fw::Application* fw = vo::fw::Application::Instance())
-        return fw->AddDocTemplate(std::move(docTemplate));
+    if (vo::fw::TemplateList* list = vo::fw::TemplateList::Current())
+        return list->Add(std::move(docTemplate));
     m_keptTemplates.push_back(std::move(docTemplate));
     return m_keptTemplates.back().get();
 }

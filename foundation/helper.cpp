@@ -3,10 +3,10 @@
 #include "foundation/registrykey.h"
 #include "foundation/strhelp.h"
 #include "platform/db/recordset.h"
+#include "platform/fw/printerlist.h"
 #include "platform/text/gbk.h"
 
 #include <QPaintDevice>
-#include <QPrinterInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -313,7 +313,7 @@ bool CHelper::GetPrinterPort(std::string_view printerName, std::string& port) co
 {
     port.clear();
     const QString wanted = QString::fromUtf8(printerName.data(), static_cast<qsizetype>(printerName.size()));
-    for (const QString& name : QPrinterInfo::availablePrinterNames()) {
+    for (const QString& name : vo::fw::InstalledPrinterNames()) {
         if (name == wanted) {
             port = name.toStdString();
             break;

@@ -8,6 +8,7 @@
 #include "platform/fw/message.h"
 #include "platform/fw/printjob.h"
 #include "platform/fw/view.h"
+#include "platform/fw/widgets/messagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,6 +77,8 @@ private:
 Application::Application()
 {
     g_instance = this;
+    TemplateList::SetCurrent(&m_templates);
+    InstallMessageBoxes();
     m_inputWatcher = std::make_unique<InputWatcher>(this);
     AddCommand(cmd::FilePrintSetup, [this] {
         if (!m_printer.EnsurePrinter()) {
@@ -96,6 +99,8 @@ Application::~Application()
     m_mainWindow.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_templates.Clear();
+    if (TemplateList::Current() == &m_templates)
+        TemplateList::SetCurrent(nullptr);
     if (g_instance == this)
         g_instance = nullptr;
 }

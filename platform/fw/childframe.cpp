@@ -6,6 +6,7 @@
 #include "platform/fw/mainframe.h"
 #include "platform/fw/menus.h"
 #include "platform/fw/view.h"
+#include "platform/fw/widgets/widgetwindowlink.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@ namespace vo::fw {
 
 ChildFrame::ChildFrame()
 {
+    WidgetWindowLink::Install();
     setAttribute(Qt::WA_DeleteOnClose, false);
     AddCommand(cmd::FrameToolBar, [this] {
         if (m_toolBar)

@@ -14,6 +14,8 @@ namespace vo::fw {
 template <class Base> class ClassRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Base>()>;
+    // Makes an object the caller owns; usable where Base is only declared.
+    using Maker = std::function<Base*()>;
 
     static ClassRegistry& Instance()
     {
@@ -22,7 +24,11 @@ public:
     }
 
     // A second registration under the same name replaces the first.
-    void Add(const QString& name, Factory factory) { m_factories[name] = std::move(factory); }
+    void Add(const QString& name, Factory factory)
+    {
+        m_makers[name] = [factory] { return factory().release(); };
+        m_factories[name] = std::move(factory);
+    }
 
     template <class Derived> void Add(const QString& name)
     {
@@ -46,8 +52,15 @@ public:
         return it == m_factories.end() ? Factory() : it->second;
     }
 
+    Maker MakerOf(const QString& name) const
+    {
+        auto it = m_makers.find(name);
+        return it == m_makers.end() ? Maker() : it->second;
+    }
+
 private:
     std::map<QString, Factory> m_factories;
+    std::map<QString, Maker> m_makers;
 };
 
 } // namespace vo::fw

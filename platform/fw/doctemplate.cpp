@@ -1,10 +1,9 @@
 #include "platform/fw/doctemplate.h"
 
-#include "platform/fw/childframe.h"
 #include "platform/fw/classregistry.h"
 #include "platform/fw/document.h"
 #include "platform/fw/message.h"
-#include "platform/fw/view.h"
+#include "platform/fw/windowlink.h"
 
 #include <algorithm>
 
@@ -15,10 +14,7 @@ const char* const kCreateFailed = "建立空文档失败。";
 
 template <class Base> std::function<Base*()> ByName(const QString& name)
 {
-    auto factory = ClassRegistry<Base>::Instance().FactoryOf(name);
-    if (!factory)
-        return {};
-    return [factory] { return factory().release(); };
+    return ClassRegistry<Base>::Instance().MakerOf(name);
 }
 
 } // namespace
@@ -84,8 +80,8 @@ ChildFrame* DocTemplate::CreateNewFrame(Document* document, ChildFrame* /*other*
     if (!frame)
         return nullptr;
     CreateContext context{m_makeView, document, this};
-    if (!frame->LoadFrame(m_resourceId, context)) {
-        delete frame;
+    if (!WindowLink::Instance().LoadFrame(frame, m_resourceId, context)) {
+        WindowLink::Instance().DeleteFrame(frame);
         return nullptr;
     }
     return frame;
@@ -98,7 +94,7 @@ void DocTemplate::SetDefaultTitle(Document* document)
 
 void DocTemplate::InitialUpdateFrame(ChildFrame* frame, Document* document, bool visible)
 {
-    frame->InitialUpdateFrame(document, visible);
+    WindowLink::Instance().InitialUpdateFrame(frame, document, visible);
 }
 
 Document* DocTemplate::OpenNewDocument(bool visible)
@@ -124,7 +120,7 @@ Document* DocTemplate::OpenNewDocument(bool visible)
         document->SetEmbedded();
     if (!document->OnNewDocument()) {
         // The frame takes the document with it.
-        frame->DestroyFrame();
+        WindowLink::Instance().DestroyFrame(frame);
         return nullptr;
     }
     CountUntitled();

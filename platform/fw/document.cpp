@@ -1,10 +1,9 @@
 #include "platform/fw/document.h"
 
-#include "platform/fw/childframe.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/doctemplate.h"
 #include "platform/fw/message.h"
-#include "platform/fw/view.h"
+#include "platform/fw/windowlink.h"
 
 #include <algorithm>
 
@@ -22,7 +21,7 @@ Document::Document()
 Document::~Document()
 {
     for (View* view : m_views)
-        view->m_document = nullptr;
+        WindowLink::Instance().SetDocumentOf(view, nullptr);
     if (m_template)
         m_template->RemoveDocument(this);
 }
@@ -31,17 +30,18 @@ void Document::SetTitle(const QString& title)
 {
     m_title = title;
     for (ChildFrame* frame : Frames())
-        frame->OnUpdateFrameTitle();
+        WindowLink::Instance().UpdateFrameTitle(frame);
 }
 
 void Document::AddView(View* view)
 {
     if (!view || std::find(m_views.begin(), m_views.end(), view) != m_views.end())
         return;
-    if (view->m_document && view->m_document != this)
-        view->m_document->RemoveView(view);
+    WindowLink& link = WindowLink::Instance();
+    if (Document* other = link.DocumentOf(view); other && other != this)
+        other->RemoveView(view);
     m_views.push_back(view);
-    view->m_document = this;
+    link.SetDocumentOf(view, this);
 }
 
 void Document::RemoveView(View* view)
@@ -50,7 +50,7 @@ void Document::RemoveView(View* view)
     if (it == m_views.end())
         return;
     m_views.erase(it);
-    view->m_document = nullptr;
+    WindowLink::Instance().SetDocumentOf(view, nullptr);
     if (m_views.empty() && m_autoDelete && !m_closing)
         OnCloseDocument();
 }
@@ -59,7 +59,7 @@ std::vector<ChildFrame*> Document::Frames() const
 {
     std::vector<ChildFrame*> frames;
     for (View* view : m_views) {
-        ChildFrame* frame = view->Frame();
+        ChildFrame* frame = WindowLink::Instance().FrameOf(view);
         if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
             frames.push_back(frame);
     }
@@ -71,7 +71,7 @@ void Document::UpdateAllViews(View* sender, long hint, QObject* hintObject)
     const std::vector<View*> views = m_views;
     for (View* view : views) {
         if (view != sender)
-            view->OnUpdate(sender, hint, hintObject);
+            WindowLink::Instance().UpdateView(view, sender, hint, hintObject);
     }
 }
 
@@ -88,7 +88,7 @@ void Document::OnCloseDocument()
         return;
     m_closing = true;
     for (ChildFrame* frame : Frames())
-        frame->DestroyFrame();
+        WindowLink::Instance().DestroyFrame(frame);
     // Views outside any frame let go of the document too.
     while (!m_views.empty())
         RemoveView(m_views.back());

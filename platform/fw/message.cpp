@@ -1,10 +1,6 @@
 #include "platform/fw/message.h"
 
-#include "platform/fw/application.h"
-#include "platform/fw/mainframe.h"
-
-#include <QApplication>
-#include <QMessageBox>
+#include <QtDebug>
 
 namespace vo::fw {
 namespace {
@@ -15,54 +11,21 @@ MessageHandler& CurrentHandler()
     return handler;
 }
 
-int ShowBox(const QString& text, int flags)
+MessageHandler& Boxes()
 {
-    QWidget* parent = QApplication::activeModalWidget();
-    Application* app = Application::Instance();
-    if (!parent && app)
-        parent = app->MainWindow();
-    QString title = app ? app->Title() : QApplication::applicationName();
+    static MessageHandler boxes;
+    return boxes;
+}
 
-    QMessageBox box(parent);
-    box.setWindowTitle(title);
-    box.setText(text);
-    switch (flags & 0xF0) {
-    case msg::IconError:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case msg::IconQuestion:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case msg::IconWarning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case msg::IconInformation:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        break;
-    }
+int Unanswered(const QString& text, int flags)
+{
+    qWarning().noquote() << text;
     switch (flags & 0x0F) {
     case msg::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
     case msg::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    case msg::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    default:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    }
-    switch (box.exec()) {
-    case QMessageBox::Yes:
-        return msg::IdYes;
-    case QMessageBox::No:
-        return msg::IdNo;
-    case QMessageBox::Cancel:
         return msg::IdCancel;
+    case msg::YesNo:
+        return msg::IdNo;
     default:
         return msg::IdOk;
     }
@@ -74,7 +37,14 @@ int ShowMessage(const QString& text, int flags)
 {
     if (CurrentHandler())
         return CurrentHandler()(text, flags);
-    return ShowBox(text, flags);
+    if (Boxes())
+        return Boxes()(text, flags);
+    return Unanswered(text, flags);
+}
+
+void SetMessageBoxes(MessageHandler boxes)
+{
+    Boxes() = std::move(boxes);
 }
 
 const MessageHandler& CurrentMessageHandler()

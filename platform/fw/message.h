@@ -27,7 +27,13 @@ inline constexpr int IdNo = 7;
 using MessageHandler = std::function<int(const QString& text, int flags)>;
 
 // Shows a message box under the application's title and returns the answer.
+// With neither a handler nor message boxes in place the message is logged and
+// answered with the button that changes nothing (OK, Cancel, or No).
 int ShowMessage(const QString& text, int flags = msg::Ok | msg::IconInformation);
+
+// How messages reach the user when no handler is in place. The widgets
+// library puts its message boxes here when the application object is made.
+void SetMessageBoxes(MessageHandler boxes);
 
 // Replaces the way messages reach the user (tests answer them); returns the previous handler.
 MessageHandler SetMessageHandler(MessageHandler handler);

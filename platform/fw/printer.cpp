@@ -1,5 +1,7 @@
 #include "platform/fw/printer.h"
 
+#include "platform/fw/printerlist.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -39,7 +41,10 @@ PaperChoice ChoosePaper(const std::vector<PaperSize>& papers, int width, int len
     return {};
 }
 
-PrinterSetup::PrinterSetup() = default;
+PrinterSetup::PrinterSetup()
+{
+    SetPrinterLister([] { return QPrinterInfo::availablePrinterNames(); });
+}
 PrinterSetup::~PrinterSetup() = default;
 
 void PrinterSetup::SetOutputFile(const QString& path)

@@ -1,6 +1,21 @@
 #include "platform/fw/templatelist.h"
 
 namespace vo::fw {
+namespace {
+
+TemplateList* g_current = nullptr;
+
+} // namespace
+
+TemplateList* TemplateList::Current()
+{
+    return g_current;
+}
+
+void TemplateList::SetCurrent(TemplateList* list)
+{
+    g_current = list;
+}
 
 DocTemplate* TemplateList::Add(std::unique_ptr<DocTemplate> docTemplate)
 {

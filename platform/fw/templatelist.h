@@ -15,6 +15,12 @@ public:
     TemplateList(const TemplateList&) = delete;
     TemplateList& operator=(const TemplateList&) = delete;
 
+    // The list of the running application, or null while there is none
+    // (tests, tools); the application object puts its own list here for its
+    // lifetime.
+    static TemplateList* Current();
+    static void SetCurrent(TemplateList* list);
+
     DocTemplate* Add(std::unique_ptr<DocTemplate> docTemplate);
     int Count() const { return static_cast<int>(m_templates.size()); }
     DocTemplate* At(int index) const;

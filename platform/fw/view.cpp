@@ -9,6 +9,7 @@
 #include "platform/fw/message.h"
 #include "platform/fw/printer.h"
 #include "platform/fw/printjob.h"
+#include "platform/fw/widgets/widgetwindowlink.h"
 
 #include <QPaintEvent>
 #include <QPrintDialog>
@@ -34,6 +35,7 @@ QPrinter* PreparedPrinter(View& view, PrintInfo& info)
 
 View::View()
 {
+    WidgetWindowLink::Install();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

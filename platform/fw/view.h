@@ -65,7 +65,7 @@ protected:
     virtual QPoint ScreenOrigin() const { return {}; }
 
 private:
-    friend class Document;
+    friend class WidgetWindowLink;
     Document* m_document = nullptr;
 };
 

@@ -1,0 +1,70 @@
+#include "platform/fw/widgets/messagebox.h"
+
+#include "platform/fw/application.h"
+#include "platform/fw/mainframe.h"
+#include "platform/fw/message.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace vo::fw {
+
+int ShowMessageBox(const QString& text, int flags)
+{
+    QWidget* parent = QApplication::activeModalWidget();
+    Application* app = Application::Instance();
+    if (!parent && app)
+        parent = app->MainWindow();
+    QString title = app ? app->Title() : QApplication::applicationName();
+
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (flags & 0xF0) {
+    case msg::IconError:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case msg::IconQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case msg::IconWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case msg::IconInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    switch (flags & 0x0F) {
+    case msg::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case msg::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case msg::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return msg::IdYes;
+    case QMessageBox::No:
+        return msg::IdNo;
+    case QMessageBox::Cancel:
+        return msg::IdCancel;
+    default:
+        return msg::IdOk;
+    }
+}
+
+void InstallMessageBoxes()
+{
+    SetMessageBoxes(ShowMessageBox);
+}
+
+} // namespace vo::fw
