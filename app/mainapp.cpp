@@ -1,14 +1,14 @@
 #include "app/mainapp.h"
 
 #include "admin/login.h"
-#include "admin/logindlg.h"
+#include "admin/widgets/logindlg.h"
 #include "admin/yearfile.h"
-#include "shell/vomainfrm.h"
-#include "shell/votemplatebox.h"
-#include "ui/listprint.h"
-#include "ui/posdialog.h"
-#include "ui/splash.h"
-#include "ui/uienv.h"
+#include "shell/widgets/vomainfrm.h"
+#include "shell/widgets/votemplatebox.h"
+#include "ui/widgets/listprint.h"
+#include "ui/widgets/posdialog.h"
+#include "ui/widgets/splash.h"
+#include "ui/widgets/uienv.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -3,9 +3,9 @@
 // The application of this program: it names the product, creates the
 // modules, makes the main frame and runs start-up and shutdown in order.
 
-#include "admin/windowplacerects.h"
-#include "shell/appbase.h"
-#include "shell/startup.h"
+#include "admin/widgets/windowplacerects.h"
+#include "shell/widgets/appbase.h"
+#include "shell/widgets/startup.h"
 
 #include <memory>
 #include <string>

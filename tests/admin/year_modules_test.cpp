@@ -1,8 +1,8 @@
 #include "admin/rootapp.h"
 #include "foundation/registrykey.h"
 #include "platform/db/database.h"
-#include "platform/fw/application.h"
 #include "platform/fw/doctemplate.h"
+#include "platform/fw/templatelist.h"
 #include "tests/common/testutil.h"
 
 #include <QCoreApplication>
@@ -288,10 +288,13 @@ TEST(ModuleRegistry, TheFirstTemplateIsRegisteredWithTheModule)
         EXPECT_EQ(m->registered->ResourceId(), 304);
         EXPECT_EQ(app.FindModuleType(3), m);
     }
-    vo::fw::Application fw;
+    // The running application's list, as the framework's application object puts it in place.
+    vo::fw::TemplateList templates;
+    vo::fw::TemplateList::SetCurrent(&templates);
     CRootApp app;
     auto* m = static_cast<TemplateModule*>(app.AddModule(std::make_unique<TemplateModule>()));
-    ASSERT_EQ(fw.Templates().Count(), 1);
-    EXPECT_EQ(fw.Templates().At(0), m->registered);
-    EXPECT_EQ(fw.Templates().OfModule(3).size(), 1u);
+    vo::fw::TemplateList::SetCurrent(nullptr);
+    ASSERT_EQ(templates.Count(), 1);
+    EXPECT_EQ(templates.At(0), m->registered);
+    EXPECT_EQ(templates.OfModule(3).size(), 1u);
 }

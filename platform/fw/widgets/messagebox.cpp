@@ -1,8 +1,8 @@
 #include "platform/fw/widgets/messagebox.h"
 
-#include "platform/fw/application.h"
-#include "platform/fw/mainframe.h"
 #include "platform/fw/message.h"
+#include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/mainframe.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "platform/fw/widgets/widgetwindowlink.h"
 
-#include "platform/fw/childframe.h"
-#include "platform/fw/view.h"
+#include "platform/fw/widgets/childframe.h"
+#include "platform/fw/widgets/view.h"
 
 namespace vo::fw {
 

@@ -1,0 +1,262 @@
+#include "platform/fw/widgets/mainframe.h"
+
+#include "platform/fw/commands.h"
+#include "platform/fw/doctemplate.h"
+#include "platform/fw/document.h"
+#include "platform/fw/message.h"
+#include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/childframe.h"
+#include "platform/fw/widgets/menus.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace vo::fw {
+
+MainFrame::MainFrame(int resourceId) : m_resourceId(resourceId), m_mdiArea(new QMdiArea(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        // Document windows are always maximised, also the one that comes up
+        // when another closes.
+        if (sub && sub->isVisible() && !sub->isMaximized())
+            sub->showMaximized();
+        ChildFrame* active = ActiveChild();
+        if (active == m_lastActive)
+            return;
+        m_lastActive = active;
+        OnActiveChildChanged(active);
+    });
+    qApp->installEventFilter(this);
+
+    auto hasChild = [this](CommandState& state) { state.Enable(ActiveChild() != nullptr); };
+    AddCommand(cmd::WindowNew, [this] { OpenNewWindow(); });
+    AddUpdate(cmd::WindowNew, hasChild);
+    AddCommand(cmd::WindowCascade, [this] { m_mdiArea->cascadeSubWindows(); });
+    AddUpdate(cmd::WindowCascade, hasChild);
+    AddCommand(cmd::WindowTileHorizontal, [this] { m_mdiArea->tileSubWindows(); });
+    AddUpdate(cmd::WindowTileHorizontal, hasChild);
+    AddCommand(cmd::WindowTileVertical, [this] { m_mdiArea->tileSubWindows(); });
+    AddUpdate(cmd::WindowTileVertical, hasChild);
+    AddCommand(cmd::WindowArrange, [this] { m_mdiArea->tileSubWindows(); });
+    AddUpdate(cmd::WindowArrange, hasChild);
+    RebuildMenu();
+}
+
+MainFrame::~MainFrame()
+{
+    qApp->removeEventFilter(this);
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+}
+
+void MainFrame::AddChild(ChildFrame* frame)
+{
+    QMdiSubWindow* sub = m_mdiArea->addSubWindow(frame);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowTitle(frame->windowTitle());
+    sub->hide();
+    frame->m_subWindow = sub;
+}
+
+ChildFrame* MainFrame::ActiveChild() const
+{
+    QMdiSubWindow* sub = m_mdiArea->activeSubWindow();
+    if (!sub || !sub->isVisible())
+        return nullptr;
+    auto* frame = qobject_cast<ChildFrame*>(sub->widget());
+    return frame && !frame->IsDestroying() ? frame : nullptr;
+}
+
+std::vector<ChildFrame*> MainFrame::Children() const
+{
+    std::vector<ChildFrame*> frames;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        auto* frame = qobject_cast<ChildFrame*>(sub->widget());
+        if (frame && !frame->IsDestroying())
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+void MainFrame::AddBar(int id, QWidget* bar)
+{
+    m_bars[id] = bar;
+    AddCommand(id, [this, id] { ShowControlBar(id, !IsBarVisible(id)); });
+    AddUpdate(id, [this, id](CommandState& state) { state.SetCheck(IsBarVisible(id) ? 1 : 0); });
+}
+
+QWidget* MainFrame::Bar(int id) const
+{
+    auto it = m_bars.find(id);
+    return it == m_bars.end() ? nullptr : it->second;
+}
+
+void MainFrame::ShowControlBar(int id, bool show)
+{
+    if (QWidget* bar = Bar(id))
+        bar->setVisible(show);
+}
+
+bool MainFrame::IsBarVisible(int id) const
+{
+    QWidget* bar = Bar(id);
+    return bar && bar->isVisibleTo(this);
+}
+
+void MainFrame::RebuildMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    ChildFrame* active = ActiveChild();
+    const int menuId = active && active->Template() ? active->Template()->ResourceId() : m_resourceId;
+    const MenuDescription* menu = ResourceTable::Instance().Menu(menuId);
+    if (!menu && active)
+        menu = ResourceTable::Instance().Menu(m_resourceId);
+    if (menu)
+        FillMenuBar(bar, *menu);
+    if (active)
+        active->BuildMenu(bar);
+    for (QAction* top : bar->actions()) {
+        QMenu* popup = top->menu();
+        if (!popup)
+            continue;
+        for (QAction* item : popup->actions()) {
+            const int id = CommandIdOf(item);
+            if (id >= cmd::WindowNew && id <= cmd::WindowTileVertical) {
+                AddWindowList(popup);
+                break;
+            }
+        }
+    }
+}
+
+void MainFrame::AddWindowList(QMenu* menu)
+{
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        for (QAction* action : menu->actions()) {
+            if (action->property("voWindowList").toBool())
+                delete action;
+        }
+        const std::vector<ChildFrame*> frames = Children();
+        if (frames.empty())
+            return;
+        QAction* separator = menu->addSeparator();
+        separator->setProperty("voWindowList", true);
+        ChildFrame* active = ActiveChild();
+        int number = 0;
+        for (ChildFrame* frame : frames) {
+            ++number;
+            QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(number).arg(frame->windowTitle()));
+            action->setProperty("voWindowList", true);
+            action->setCheckable(true);
+            action->setChecked(frame == active);
+            QPointer<ChildFrame> target = frame;
+            connect(action, &QAction::triggered, this, [target] {
+                if (target && !target->IsDestroying())
+                    target->ActivateFrame();
+            });
+        }
+    });
+}
+
+void MainFrame::OpenNewWindow()
+{
+    ChildFrame* active = ActiveChild();
+    Document* document = active ? active->ActiveDocument() : nullptr;
+    DocTemplate* docTemplate = document ? document->Template() : nullptr;
+    if (!docTemplate)
+        return;
+    ChildFrame* frame = docTemplate->CreateNewFrame(document, active);
+    if (!frame) {
+        ShowMessage(QString::fromUtf8("建立空文档失败。"), msg::Ok | msg::IconError);
+        return;
+    }
+    docTemplate->InitialUpdateFrame(frame, document, true);
+}
+
+void MainFrame::OnUpdateFrameTitle()
+{
+    Application* app = Application::Instance();
+    QString title = app ? app->Title() : QString();
+    if (ChildFrame* active = ActiveChild()) {
+        if (Document* document = active->ActiveDocument())
+            title += QStringLiteral(" - ") + document->Title();
+    }
+    setWindowTitle(title);
+}
+
+void MainFrame::OnActiveChildChanged(ChildFrame* frame)
+{
+    RebuildMenu();
+    OnUpdateFrameTitle();
+    if (Application* app = Application::Instance())
+        app->RequestCommandUpdate();
+    emit ActiveChildChanged(frame);
+}
+
+bool MainFrame::CloseAllDocuments()
+{
+    Application* app = Application::Instance();
+    if (!app)
+        return true;
+    for (Document* document : app->Templates().AllDocuments()) {
+        if (!document->SaveModified())
+            return false;
+    }
+    for (Document* document : app->Templates().AllDocuments())
+        document->OnCloseDocument();
+    return true;
+}
+
+void MainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!CloseAllDocuments()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+int MainFrame::AcceleratorFor(const QKeySequence& key) const
+{
+    auto find = [&key](const std::vector<Accelerator>& table) {
+        for (const Accelerator& a : table) {
+            if (a.key == key)
+                return a.id;
+        }
+        return 0;
+    };
+    if (ChildFrame* active = ActiveChild()) {
+        if (int id = find(active->Accelerators()))
+            return id;
+    }
+    if (const auto* table = ResourceTable::Instance().Accelerators(m_resourceId))
+        return find(*table);
+    return 0;
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Only keys typed in this window; dialogs keep their own keys.
+    if (!widget || widget->window() != this || QApplication::activeModalWidget())
+        return false;
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const int id = AcceleratorFor(QKeySequence(keyEvent->keyCombination()));
+    if (id == 0)
+        return false;
+    if (Application* app = Application::Instance())
+        app->ExecuteCommand(id);
+    return true;
+}
+
+} // namespace vo::fw

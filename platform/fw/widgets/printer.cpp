@@ -1,0 +1,196 @@
+#include "platform/fw/widgets/printer.h"
+
+#include "platform/fw/printerlist.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace vo::fw {
+namespace {
+
+// Resolution of PDF output: fine enough for ruled forms, small enough files.
+constexpr int kFileResolution = 600;
+
+int Tenths(qreal millimetres)
+{
+    return static_cast<int>(std::lround(millimetres * 10));
+}
+
+} // namespace
+
+PaperChoice ChoosePaper(const std::vector<PaperSize>& papers, int width, int length)
+{
+    for (const PaperSize& p : papers) {
+        if (p.code == kCustomPaper || (std::abs(p.width - width) <= 1 && std::abs(p.length - length) <= 1))
+            return {true, p.code, width, length};
+    }
+    for (const PaperSize& p : papers) {
+        if (p.width >= width && p.length >= length)
+            return {true, p.code, p.width, p.length};
+    }
+    for (const PaperSize& p : papers) {
+        if (p.width >= width || p.length >= length)
+            return {true, p.code, p.width, p.length};
+    }
+    return {};
+}
+
+PrinterSetup::PrinterSetup()
+{
+    SetPrinterLister([] { return QPrinterInfo::availablePrinterNames(); });
+}
+PrinterSetup::~PrinterSetup() = default;
+
+void PrinterSetup::SetOutputFile(const QString& path)
+{
+    if (path == m_outputFile && m_printer)
+        return;
+    m_outputFile = path;
+    Reset();
+}
+
+void PrinterSetup::Reset()
+{
+    m_printer.reset();
+    m_marginX = 0;
+    m_marginY = 0;
+}
+
+QPrinter* PrinterSetup::EnsurePrinter()
+{
+    if (m_printer)
+        return m_printer.get();
+    if (!m_outputFile.isEmpty()) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_printer->setOutputFileName(m_outputFile);
+        m_printer->setResolution(kFileResolution);
+        m_printer->setPageSize(QPageSize(QPageSize::A4));
+        m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        return m_printer.get();
+    }
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return nullptr;
+    m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    return m_printer.get();
+}
+
+std::vector<QPageSize> PrinterSetup::PageSizes() const
+{
+    std::vector<QPageSize> sizes;
+    if (!m_printer)
+        return sizes;
+    if (m_printer->outputFormat() == QPrinter::PdfFormat) {
+        for (QPageSize::PageSizeId id : {QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::B5,
+                                         QPageSize::Letter, QPageSize::Legal})
+            sizes.emplace_back(id);
+        return sizes;
+    }
+    const QPrinterInfo info(*m_printer);
+    for (const QPageSize& size : info.supportedPageSizes())
+        sizes.push_back(size);
+    return sizes;
+}
+
+std::vector<PaperSize> PrinterSetup::Papers() const
+{
+    std::vector<PaperSize> papers;
+    for (const QPageSize& size : PageSizes()) {
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        papers.push_back({size.windowsId(), Tenths(mm.width()), Tenths(mm.height())});
+    }
+    const bool anySize = m_printer && (m_printer->outputFormat() == QPrinter::PdfFormat ||
+                                       QPrinterInfo(*m_printer).supportsCustomPageSizes());
+    if (anySize)
+        papers.push_back({kCustomPaper, 0, 0});
+    return papers;
+}
+
+bool PrinterSetup::Prepare(int width, int length, int* resolutionX, int* resolutionY)
+{
+    if (resolutionX)
+        *resolutionX = 0;
+    if (resolutionY)
+        *resolutionY = 0;
+    QPrinter* printer = EnsurePrinter();
+    if (!printer)
+        return false;
+    const std::vector<PaperSize> papers = Papers();
+    if (papers.empty())
+        return true;
+
+    const PaperChoice choice = ChoosePaper(papers, width, length);
+    if (choice.chosen) {
+        QPageSize size;
+        if (choice.code == kCustomPaper) {
+            size = QPageSize(QSizeF(width / 10.0, length / 10.0), QPageSize::Millimeter, QString(),
+                             QPageSize::ExactMatch);
+        } else {
+            const std::vector<QPageSize> sizes = PageSizes();
+            for (size_t i = 0; i < sizes.size(); ++i) {
+                if (papers[i].code == choice.code) {
+                    size = sizes[i];
+                    break;
+                }
+            }
+            if (!size.isValid())
+                size = QPageSize(QSizeF(choice.width / 10.0, choice.length / 10.0), QPageSize::Millimeter);
+        }
+        printer->setPageSize(size);
+        printer->setPageOrientation(QPageLayout::Portrait);
+    }
+    QPageLayout layout = printer->pageLayout();
+    printer->setPageMargins(layout.minimumMargins(), layout.units());
+
+    if (resolutionX)
+        *resolutionX = printer->resolution();
+    if (resolutionY)
+        *resolutionY = printer->resolution();
+    layout = printer->pageLayout();
+    const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    // The printable extent counts whole millimetres, as the device reports it.
+    m_marginX = (Tenths(full.width()) - static_cast<int>(paint.width()) * 10) / 2;
+    m_marginY = (Tenths(full.height()) - static_cast<int>(paint.height()) * 10) / 2;
+    return true;
+}
+
+void PrinterSetup::SetLandscape(bool landscape)
+{
+    if (m_printer)
+        m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+} // namespace vo::fw
+
+namespace vo::fw {
+
+FontMetricsDevice PrinterSetup::PrintMetrics() const
+{
+    if (!m_printer)
+        return FontMetricsDevice(kFileResolution, kFileResolution, QSize(4960, 7016), true);
+    const int dpi = m_printer->resolution();
+    const QRect paint = m_printer->pageLayout().paintRectPixels(dpi);
+    return FontMetricsDevice(dpi, dpi, paint.size(), true);
+}
+
+bool PrinterSetup::RunSetupDialog(QWidget* parent)
+{
+    QPrinter* printer = EnsurePrinter();
+    if (!printer)
+        return false;
+    QPrintDialog dialog(printer, parent);
+    dialog.setWindowTitle(QString::fromUtf8("打印设置"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace vo::fw

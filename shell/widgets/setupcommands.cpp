@@ -1,0 +1,126 @@
+#include "shell/widgets/setupcommands.h"
+
+#include "admin/logentry.h"
+#include "admin/rootapp.h"
+#include "admin/yearfile.h"
+#include "foundation/formulavar.h"
+#include "platform/db/database.h"
+#include "platform/fw/message.h"
+#include "ui/widgets/variabletabledlg.h"
+
+#include <algorithm>
+
+namespace {
+
+const SetupCommand* Find(int id)
+{
+    const auto& all = CSetupCommands::Commands();
+    const auto it = std::find_if(all.begin(), all.end(), [id](const SetupCommand& c) { return c.id == id; });
+    return it == all.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+bool IsSetupCommandAllowed(CRootApp& app, int id)
+{
+    const SetupCommand* command = Find(id);
+    if (!command || !app.YearFile().IsOpen())
+        return false;
+    if (command->noDocument && app.HasOpenDocumentWindow())
+        return false;
+    if (!command->right || !*command->right)
+        return true;
+    return app.HasRight(command->moduleRight ? ModuleRightCode(1, command->right) : command->right);
+}
+
+CSetupCommands::CSetupCommands(CRootApp& app) : m_app(app)
+{
+    for (const auto& c : Commands()) {
+        const int id = c.id;
+        AddCommand(id, [this, id] { Handle(id); });
+        AddUpdate(id, [this, id](vo::fw::CommandState& state) { state.Enable(IsEnabled(id)); });
+    }
+}
+
+CSetupCommands::~CSetupCommands() = default;
+
+const std::vector<SetupCommand>& CSetupCommands::Commands()
+{
+    static const std::vector<SetupCommand> commands = {
+        {setupcmd::Currencies, "外币科目设置...", "0002", false, false},
+        {setupcmd::Accounts, "会计科目(&S)...", nullptr, false, false},
+        {setupcmd::OpeningBalances, "年初科目余额...", "0112", false, false},
+        {setupcmd::VoucherCategories, "凭证分类设置...", "0120", false, false},
+        {setupcmd::EntryTemplates, "分录模板...", "0121", false, false},
+        {setupcmd::Variables, "变量表...", "0123", false, false},
+        {setupcmd::MonthClose, "结账...", "0119", false, false},
+        {setupcmd::GenSource, "凭证生成器的数据源文件", "26", true, true},
+        {setupcmd::GenLink, "凭证生成器的数据关联", "27", true, true},
+        {setupcmd::GenSelect, "选择当前在使用凭证生成器", "28", true, false},
+        {setupcmd::EntryTypes, "分录类型 ...", "32", true, false},
+        {setupcmd::CashAccounts, "设置账户...", nullptr, false, false},
+        {setupcmd::CashOpeningBalances, "年初账户余额...", "0212", false, false},
+    };
+    return commands;
+}
+
+std::vector<vo::fw::MenuItem> CSetupCommands::MenuItems(int moduleNo)
+{
+    std::vector<vo::fw::MenuItem> items;
+    for (const auto& c : Commands()) {
+        const bool cash = c.id == setupcmd::CashAccounts || c.id == setupcmd::CashOpeningBalances;
+        if (cash == (moduleNo == 2))
+            items.push_back(vo::fw::MenuItem::Command(c.id, QString::fromUtf8(c.text)));
+    }
+    return items;
+}
+
+void CSetupCommands::SetDialog(int id, DialogRunner runner)
+{
+    m_dialogs[id] = std::move(runner);
+}
+
+bool CSetupCommands::IsEnabled(int id) const
+{
+    const bool handled = id == setupcmd::Variables || m_dialogs.count(id) > 0;
+    return handled && IsSetupCommandAllowed(m_app, id);
+}
+
+void CSetupCommands::Handle(int id)
+{
+    if (!IsEnabled(id))
+        return;
+    vo::db::Database* db = m_app.GetYearDatabase();
+    if (!db)
+        return;
+    try {
+        if (id == setupcmd::Variables) {
+            EditLedgerVariables(*db, [](CFormulaVarTable& working) {
+                CVariableTableDlg dlg(working);
+                if (dlg.exec() != QDialog::Accepted)
+                    return false;
+                working = dlg.WorkingTable();
+                return true;
+            });
+            return;
+        }
+        const auto it = m_dialogs.find(id);
+        if (it != m_dialogs.end() && it->second)
+            it->second(*db);
+    } catch (const std::exception& e) {
+        vo::fw::ShowMessage(QString::fromUtf8(e.what()), vo::fw::msg::Ok | vo::fw::msg::IconError);
+    }
+}
+
+bool CSetupCommands::EditLedgerVariables(vo::db::Database& db,
+                                         const std::function<bool(CFormulaVarTable& working)>& edit)
+{
+    CFormulaVarTable loaded(1, 0);
+    loaded.Load(db);
+    CFormulaVarTable working(loaded);
+    if (!edit(working) || working.IsEqual(loaded))
+        return false;
+    working.Save(db);
+    CLogEntry(1, 7, "修改分录模板变量表");
+    return true;
+}

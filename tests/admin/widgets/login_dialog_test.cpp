@@ -1,0 +1,241 @@
+#include "admin/login.h"
+#include "admin/newyearfile.h"
+#include "admin/rootapp.h"
+#include "admin/setsearch.h"
+#include "admin/widgets/logindlg.h"
+#include "admin/widgets/loginfiledlg.h"
+#include "admin/widgets/newyeardlg.h"
+#include "admin/widgets/setsearchdlg.h"
+#include "admin/widgets/yearfileinfodlg.h"
+#include "admin/yearfile.h"
+#include "admin/yearfileinfo.h"
+#include "platform/db/database.h"
+#include "tests/admin/login_fixture.h"
+#include "tests/common/testutil.h"
+#include "tests/foundation/help_env.h"
+#include "tests/ui/widgets/uitest.h"
+#include "ui/widgets/maskedit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using vo::db::Database;
+
+namespace {
+
+class LoginDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetPasswordHashLimits(PasswordHashLimits::Minimum);
+        app.secondName = "李四";
+    }
+    void TearDown() override { SetPasswordHashLimits(PasswordHashLimits::Interactive); }
+
+    std::string Make(const std::string& sub, const std::string& year)
+    {
+        std::string folder = (dir.path() / sub).string();
+        EXPECT_TRUE(CNewYearFile::NormaliseFolder(folder) && CNewYearFile::MakeFolders(folder));
+        std::string error;
+        EXPECT_TRUE(CNewYearFile(app).Create(folder, year, ListYearTitles(folder, "ykd"), error)) << error;
+        return folder + year + ".ykd";
+    }
+
+    vo::test::TempDir dir;
+    vo::test::EnvGuard home{"HOME", dir.path().string()};
+    vo::test::EnvGuard config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
+    vo::test::SchemaApp app;
+};
+
+QStringList Items(QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+} // namespace
+
+TEST_F(LoginDialogTest, TheDialogOffersTheYearsFilesAndOperatorsAndChecksThePassword)
+{
+    Make("甲", "2003");
+    const std::string file = Make("乙/子", "2006");
+    LoginChoice preset;
+    preset.rootDir = dir.path().string();
+    preset.path = file;
+    preset.opNo = "105";
+    vo::test::MessageRecorder box;
+    COpenDataFileDlg dlg(app, preset, LoginIdentity{});
+    dlg.show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(Items(dlg.YearList()), (QStringList{"2003", "2004", "2005", "2006"}));
+    EXPECT_EQ(dlg.YearList()->currentText(), "2006");
+    ASSERT_EQ(dlg.FileList()->topLevelItemCount(), 1);
+    EXPECT_EQ(dlg.FileList()->topLevelItem(0)->text(0), "岚衡公司");
+    // 105 is not there: the second operator is offered.
+    EXPECT_EQ(dlg.OperatorList()->currentText(), "102 李四");
+    EXPECT_TRUE(dlg.Clock()->text().contains("年"));
+
+    dlg.PasswordEdit()->setText("abd");
+    dlg.accept();
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(box.messages.size(), 1u);
+    EXPECT_EQ(box.messages[0].text, "操作员口令不正确！");
+    dlg.PasswordEdit()->setText("abc");
+    dlg.accept();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Result().opNo, "102");
+    EXPECT_TRUE(SameFile(dlg.Result().path, file));
+
+    // A year between the files has no files and no operators.
+    COpenDataFileDlg other(app, preset, LoginIdentity{});
+    other.show();
+    QApplication::processEvents();
+    other.YearList()->setCurrentText("2004");
+    other.FillFileList();
+    EXPECT_EQ(other.FileList()->topLevelItemCount(), 0);
+    EXPECT_EQ(other.OperatorList()->count(), 0);
+    other.accept();
+    EXPECT_EQ(box.messages.back().text, "未选择年度文件！");
+}
+
+TEST_F(LoginDialogTest, TheClockShowsDateAndTimeInItsFixedLayout)
+{
+    EXPECT_EQ(COpenDataFileDlg::ClockText(QDateTime(QDate(2026, 3, 5), QTime(8, 7, 6))),
+              "2026年 3月 5日   8时 7分 6秒");
+}
+
+TEST_F(LoginDialogTest, NewYearDialogCreatesYearsAndWillNotDeleteTheOpenOne)
+{
+    const std::string first = Make("甲", "2005");
+    ASSERT_TRUE(app.YearFile().Open(first, "101", false, "ykd"));
+    vo::test::MessageRecorder box(vo::ui::MB_RESULT_YES);
+    CNewYearFileDlg dlg(app);
+    dlg.show();
+    QApplication::processEvents();
+    ASSERT_EQ(dlg.YearList()->count(), 1);
+    for (const char* bad : {"1989", "200", "2005"}) {
+        dlg.YearEdit()->setText(bad);
+        EXPECT_FALSE(dlg.CreateButton()->isEnabled()) << bad;
+    }
+    dlg.YearEdit()->setText("2006");
+    ASSERT_TRUE(dlg.CreateButton()->isEnabled());
+    dlg.accept();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.LastYear(), "2006");
+    EXPECT_EQ(dlg.YearList()->count(), 2);
+    EXPECT_EQ(box.messages.back().text,
+              QString::fromStdString("年度文件“" + dlg.LastFolder().toStdString() + "2006.ykd” 创建成功！"));
+
+    dlg.YearList()->setCurrentRow(0); // 2005, the open one
+    dlg.DeleteSelected();
+    EXPECT_TRUE(fs::exists(first));
+    EXPECT_TRUE(box.messages.back().text.startsWith("删除年度数据文件：\n"));
+    EXPECT_EQ(dlg.YearList()->count(), 2);
+    dlg.YearList()->setCurrentRow(1);
+    dlg.DeleteSelected();
+    EXPECT_EQ(dlg.YearList()->count(), 1);
+    EXPECT_FALSE(fs::exists(dlg.LastFolder().toStdString() + "2006.ykd"));
+}
+
+TEST_F(LoginDialogTest, SearchDialogListsTheSetsAndReturnsTheChosenYear)
+{
+    const std::string file = Make("账套/甲", "2005");
+    Make("账套/甲", "2006");
+    CAccountSetSearchDlg dlg(app);
+    dlg.SetLocation(QString::fromStdString(dir.path().string()));
+    dlg.show();
+    QApplication::processEvents();
+    dlg.Search();
+    ASSERT_EQ(dlg.SetList()->count(), 1);
+    EXPECT_GT(dlg.FramesDrawn(), 0);
+    // No set selected yet: OK keeps the dialog open.
+    dlg.accept();
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.SetList()->setCurrentRow(0);
+    ASSERT_EQ(dlg.YearList()->count(), 2);
+    EXPECT_EQ(dlg.YearList()->currentItem()->text(), "2006");
+    dlg.accept();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.GetChosenFile().toStdString(), (dir.path() / "账套/甲/2006.ykd").string());
+    EXPECT_EQ(dlg.GetLocation().toStdString(), (dir.path() / "账套/甲").string());
+}
+
+TEST_F(LoginDialogTest, YearFileInfoSavesTheHeaderAndTheLogSwitchOnlyWithUnitAndManager)
+{
+    const std::string file = Make("甲", "2005");
+    ASSERT_TRUE(app.YearFile().Open(file, "101", false, "ykd"));
+    vo::test::TempDir cfg;
+    auto settings = Database::Create(cfg.file("vorn.PST"));
+    settings->Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+    app.SetSettingsDatabase(std::move(settings));
+
+    CYearFileInfoDlg dlg(app);
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg.OkButton()->isEnabled()); // nothing changed
+    dlg.ManagerEdit()->setText("王五");
+    EXPECT_TRUE(dlg.OkButton()->isEnabled());
+    dlg.UnitEdit()->clear();
+    EXPECT_FALSE(dlg.OkButton()->isEnabled());
+    dlg.UnitEdit()->setText("岚衡二公司");
+    dlg.LogOff()->setChecked(true);
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+
+    EXPECT_EQ(app.YearFile().GetManagerName(), "王五");
+    auto db = Database::Open(file);
+    EXPECT_EQ(db->Query("SELECT RTRIM(NA) FROM SYSTAB").GetText(0), "岚衡二公司");
+    EXPECT_EQ(app.GetSettingsDatabase()->Query("SELECT CSVAL FROM SYSCSTAB WHERE CS=0 AND CSN=0").GetText(0),
+              "0");
+    ChangeLogSwitch(app.GetSettingsDatabase(), true);
+    EXPECT_EQ(app.GetSettingsDatabase()->Query("SELECT COUNT(*) FROM SYSCSTAB WHERE CS=0").GetLong(0), 0);
+}
+
+TEST_F(LoginDialogTest, TheFileBoxFollowsTheChosenFileAndSwitchesBackToTheGroupBox)
+{
+    const std::string file = Make("甲", "2005");
+    const fs::path other = dir.path() / "甲" / "2004.ykd";
+    fs::copy_file(file, other); // a year that does not match its header
+    LoginChoice preset;
+    preset.path = file;
+    preset.opNo = "105";
+    preset.fileDialogMode = 1;
+    vo::test::MessageRecorder box;
+    CVozwFileDlg dlg(app, preset, LoginIdentity{});
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.UnitText()->text(), "岚衡公司");
+    EXPECT_EQ(dlg.OperatorList()->currentText(), "102  李四");
+
+    dlg.OnFileNameChange(QString::fromStdString(other.string()));
+    EXPECT_EQ(dlg.FileNameEdit()->text().toStdString(), file);
+
+    dlg.OperatorList()->setCurrentIndex(-1);
+    dlg.accept();
+    EXPECT_EQ(box.messages.back().text, "没有选择操作员！");
+    dlg.OperatorList()->setCurrentIndex(1);
+    dlg.PasswordEdit()->setText("abd");
+    dlg.accept();
+    EXPECT_EQ(box.messages.back().text, "操作员口令不正确！");
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.PasswordEdit()->setText("abc");
+    dlg.GroupBoxNextTime()->setChecked(true);
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Result().opNo, "102");
+    EXPECT_EQ(dlg.Result().fileDialogMode, 0);
+}

@@ -1,0 +1,172 @@
+#include "admin/rootapp.h"
+#include "admin/sqlconsole.h"
+#include "admin/yearfile.h"
+#include "platform/db/database.h"
+#include "tests/common/testutil.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using vo::db::Database;
+
+namespace {
+
+long long Count(Database& db, const std::string& table)
+{
+    return db.Query("SELECT COUNT(*) FROM " + table).GetLong(0);
+}
+
+class SqlConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = Database::Create(dir.file("2008.ykd"));
+        db->Execute("CREATE TABLE P0(NO LONG,ZY CHAR(20))");
+        db->Execute("INSERT INTO P0(NO,ZY) VALUES(1,'a')");
+        db->Execute("INSERT INTO P0(NO,ZY) VALUES(2,'b')");
+    }
+
+    vo::test::TempDir dir;
+    std::unique_ptr<Database> db;
+};
+
+} // namespace
+
+TEST_F(SqlConsoleTest, AStatementIsKeptOnlyWhenTheUserCommits)
+{
+    CSqlConsole console(*db);
+    std::string error;
+    int asked = 0;
+    EXPECT_TRUE(console.Run(
+        "DELETE FROM P0", [&] { return ++asked, false; }, error));
+    EXPECT_EQ(Count(*db, "P0"), 2);
+    EXPECT_TRUE(console.Run(
+        "UPDATE P0 SET ZY='x' WHERE NO=2", [&] { return ++asked, true; }, error));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(db->Query("SELECT ZY FROM P0 WHERE NO=2").GetText(0), "x");
+    EXPECT_EQ(db->TransactionDepth(), 0);
+}
+
+TEST_F(SqlConsoleTest, AFailingStatementIsRolledBackAndItsErrorGiven)
+{
+    CSqlConsole console(*db);
+    const struct {
+        const char* sql;
+    } cases[] = {
+        {"DELETE FROM NOSUCHTABLE"},
+        {"DELETE FROM P0; DELETE FROM P0"}, // two statements are one text and fail as one
+        {"ATTACH DATABASE 'other.db' AS other"},
+        {"PRAGMA writable_schema=1"},
+        {"SELECT load_extension('x')"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        bool asked = false;
+        EXPECT_FALSE(console.Run(
+            c.sql, [&] { return asked = true; }, error))
+            << c.sql;
+        EXPECT_FALSE(asked) << c.sql;
+        EXPECT_FALSE(error.empty()) << c.sql;
+        EXPECT_EQ(Count(*db, "P0"), 2) << c.sql;
+        EXPECT_EQ(db->TransactionDepth(), 0) << c.sql;
+    }
+    // The restrictions hold only while the console runs.
+    std::string error;
+    EXPECT_TRUE(console.Run(
+        "DELETE FROM P0 WHERE NO=1", [] { return true; }, error))
+        << error;
+    EXPECT_EQ(Count(*db, "P0"), 1);
+}
+
+TEST_F(SqlConsoleTest, AScriptSavedAndLoadedGivesBackItsLinesAndRuns)
+{
+    const std::string script = "UPDATE P0\nSET ZY='凭证摘要'\nWHERE NO=1";
+    const std::string path = dir.file("岚衡公司.sql");
+    ASSERT_TRUE(CSqlConsole::SaveFile(path, script));
+    std::ifstream raw(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("\xC6\xBE\xD6\xA4"), std::string::npos); // 凭证 in GBK
+
+    std::string text;
+    ASSERT_TRUE(CSqlConsole::LoadFile(path, text));
+    EXPECT_EQ(text, script);
+    std::string error;
+    EXPECT_TRUE(CSqlConsole(*db).Run(
+        text, [] { return true; }, error))
+        << error;
+    EXPECT_EQ(db->Query("SELECT ZY FROM P0 WHERE NO=1").GetText(0), "凭证摘要");
+
+    // A file written elsewhere in UTF-8 with Windows line ends.
+    std::ofstream(dir.file("u.sql"), std::ios::binary) << "DELETE FROM P0\r\nWHERE ZY='凭证摘要'";
+    ASSERT_TRUE(CSqlConsole::LoadFile(dir.file("u.sql"), text));
+    EXPECT_EQ(text, "DELETE FROM P0\nWHERE ZY='凭证摘要'");
+    EXPECT_FALSE(CSqlConsole::LoadFile(dir.file("missing.sql"), text));
+}
+
+TEST_F(SqlConsoleTest, SavingAScriptLeavesAFileNamedLikeItsTemporaryCopyAlone)
+{
+    const std::string path = dir.file("a.sql");
+    std::ofstream(path + ".part", std::ios::binary) << "user data";
+    ASSERT_TRUE(CSqlConsole::SaveFile(path, "SELECT 1"));
+    std::ifstream kept(path + ".part", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "user data");
+    std::string text;
+    ASSERT_TRUE(CSqlConsole::LoadFile(path, text));
+    EXPECT_EQ(text, "SELECT 1");
+}
+
+TEST(SqlConsoleRights, TheAdministratorOrRight0007OpensTheConsole)
+{
+    vo::test::TempDir dir;
+    const std::string path = dir.file("2008.ykd");
+    {
+        auto db = Database::Create(path);
+        db->Execute(
+            "CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 CHAR(8),"
+            "T13 CHAR(8))");
+        db->Execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(128))");
+        db->Execute("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
+        db->Execute("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) VALUES('u','k','A',2008,1,'','','')");
+        for (const char* op : {"101", "102", "103"})
+            db->Execute(std::string("INSERT INTO OPR(OPNO,NA,PSD) VALUES('") + op + "','n','')");
+        db->Execute("INSERT INTO PWR(OPNO,PWR) VALUES('102','0007')");
+        db->Execute("INSERT INTO PWR(OPNO,PWR) VALUES('103','0006')");
+    }
+    CRootApp app;
+    for (const auto& [op, enabled] : {std::pair{"101", true}, {"102", true}, {"103", false}}) {
+        ASSERT_TRUE(app.YearFile().Open(path, op, false, "ykd"));
+        app.YearFile().LoadRights();
+        EXPECT_EQ(CSqlConsole::IsEnabled(app), enabled) << op;
+    }
+}
+
+// ---- dialog 795 -------------------------------------------------------------------
+
+#include "admin/widgets/sqlconsoledlg.h"
+#include "platform/fw/message.h"
+
+#include <QPlainTextEdit>
+
+TEST_F(SqlConsoleTest, TheDialogAsksBeforeKeepingAndShowsTheDatabaseError)
+{
+    std::vector<std::string> messages;
+    int answer = vo::fw::msg::IdYes;
+    vo::fw::ScopedMessageHandler handler([&](const QString& text, int) {
+        messages.push_back(text.toStdString());
+        return answer;
+    });
+    CSqlDlg dlg(*db, "岚衡公司");
+    dlg.Editor()->setPlainText("DELETE FROM P0 WHERE NO=1");
+    dlg.OnExecute();
+    EXPECT_EQ(messages, std::vector<std::string>{"SQL语句处理完毕！提交吗？"});
+    EXPECT_EQ(Count(*db, "P0"), 1);
+
+    messages.clear();
+    dlg.Editor()->setPlainText("DELETE FROM NOSUCHTABLE");
+    dlg.OnExecute();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("执行SQL语句出错：\n", 0), 0u);
+    EXPECT_GT(messages[0].size(), std::string("执行SQL语句出错：\n").size());
+    EXPECT_EQ(dlg.Editor()->toPlainText(), "DELETE FROM NOSUCHTABLE");
+}

@@ -1,0 +1,284 @@
+#include "fw_testkit.h"
+
+#include "platform/fw/widgets/printer.h"
+#include "platform/fw/widgets/printjob.h"
+
+#include "common/testutil.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWidget>
+
+namespace vo::fw::test {
+namespace {
+
+// Pages of a PDF file: its page objects, not the page tree.
+int PdfPageCount(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(file.readAll());
+    return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"))));
+}
+
+struct PaperCase {
+    const char* name;
+    std::vector<PaperSize> papers;
+    int width;
+    int length;
+    PaperChoice expected;
+};
+
+const PaperSize kLetter{1, 2159, 2794};
+const PaperSize kA4{9, 2100, 2970};
+const PaperSize kA3{8, 2970, 4200};
+const PaperSize kCustom{kCustomPaper, 0, 0};
+
+class ChoosePaperTest : public ::testing::TestWithParam<PaperCase> {};
+
+TEST_P(ChoosePaperTest, PaperIsMatchedWithinATenthElseLargerElseCustom)
+{
+    const PaperCase& c = GetParam();
+    const PaperChoice got = ChoosePaper(c.papers, c.width, c.length);
+    EXPECT_EQ(got.chosen, c.expected.chosen);
+    EXPECT_EQ(got.code, c.expected.code);
+    EXPECT_EQ(got.width, c.expected.width);
+    EXPECT_EQ(got.length, c.expected.length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ChoosePaperTest,
+    ::testing::Values(
+        PaperCase{"ExactA4", {kLetter, kA4, kCustom}, 2100, 2970, {true, 9, 2100, 2970}},
+        PaperCase{"CustomListedFirstWins", {kCustom, kA4}, 2100, 2970, {true, 256, 2100, 2970}},
+        PaperCase{"OneTenthOffStillA4", {kLetter, kA4}, 2101, 2969, {true, 9, 2101, 2969}},
+        PaperCase{"TwoTenthsOffTakesCustom", {kA4, kA3, kCustom}, 2102, 2970, {true, 256, 2102, 2970}},
+        PaperCase{"TwoTenthsOffWithoutCustomTakesFirstLarger",
+                  {kA4, kLetter, kA3},
+                  2102,
+                  2970,
+                  {true, 8, 2970, 4200}},
+        PaperCase{"WideOrLongWhenNothingCoversBoth", {kLetter, kA4}, 3000, 1000, {true, 1, 2159, 2794}},
+        PaperCase{"NothingLargeEnough", {kA4}, 5000, 5000, {false, 0, 0, 0}},
+        PaperCase{"NoPapers", {}, 2100, 2970, {false, 0, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class PrintTest : public FrameworkTest {
+protected:
+    QString PdfPath(const char* name) const { return QString::fromStdString(dir.file(name)); }
+    vo::test::TempDir dir;
+};
+
+TEST_F(PrintTest, DirectPrintToFileWritesEveryPageToAPdf)
+{
+    const QString pdf = PdfPath("job.pdf");
+    app->Printer().SetOutputFile(pdf);
+    TestDocument* doc = OpenNew();
+    Flush();
+    TestView* view = ViewOf(doc);
+    MessageRecorder messages;
+
+    EXPECT_TRUE(app->ExecuteCommand(cmd::FilePrintDirect));
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(view->printedPages, (std::vector<int>{1, 2}));
+    EXPECT_EQ(view->beginCount, 1);
+    EXPECT_EQ(view->endCount, 1);
+    // A4 at 600 dots per inch: 4960 dots over 210 mm, five dots to a quarter millimetre.
+    EXPECT_EQ(view->lineWidth, 5);
+    EXPECT_EQ(PdfPageCount(pdf), 2);
+
+    // The kept printer takes a second job; the file holds the new job alone.
+    doc->rows = 45;
+    EXPECT_TRUE(app->ExecuteCommand(cmd::FilePrintDirect));
+    EXPECT_EQ(view->printedPages, (std::vector<int>{1, 2, 1, 2, 3}));
+    EXPECT_EQ(PdfPageCount(pdf), 3);
+}
+
+TEST_F(PrintTest, PreviewRunsTheSameLoopAndThenItsEndHook)
+{
+    app->Printer().SetOutputFile(PdfPath("preview.pdf"));
+    TestDocument* doc = OpenNew();
+    Flush();
+    TestView* view = ViewOf(doc);
+    MessageRecorder messages;
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    EXPECT_TRUE(app->ExecuteCommand(cmd::FilePrintPreview));
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_GE(view->beginCount, 1);
+    EXPECT_EQ(view->endCount, view->beginCount);
+    EXPECT_EQ(view->previewEnds, 1);
+    EXPECT_EQ(view->previewPages, 2);
+    ASSERT_GE(view->printedPages.size(), 2u);
+    EXPECT_EQ(view->printedPages[0], 1);
+    EXPECT_EQ(view->printedPages[1], 2);
+    // A preview writes no file.
+    EXPECT_FALSE(QFile::exists(PdfPath("preview.pdf")));
+}
+
+TEST_F(PrintTest, WithoutAPrinterTheJobStopsWithTheNoPrinterMessage)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed here";
+    app->Printer().SetOutputFile(QString());
+    TestDocument* doc = OpenNew();
+    Flush();
+    MessageRecorder messages;
+    app->ExecuteCommand(cmd::FilePrintDirect);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], QString::fromUtf8("未安装打印机！"));
+    EXPECT_EQ(messages.flagsSeen[0] & 0xF0, msg::IconError);
+    EXPECT_TRUE(ViewOf(doc)->printedPages.empty());
+    int x = -1;
+    int y = -1;
+    EXPECT_FALSE(app->Printer().Prepare(2100, 2970, &x, &y));
+}
+
+TEST_F(PrintTest, CancellingThePrintDialogPrintsNothing)
+{
+    const QString pdf = PdfPath("cancel.pdf");
+    app->Printer().SetOutputFile(pdf);
+    TestDocument* doc = OpenNew();
+    Flush();
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&dialogShown] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            dialog->close();
+        }
+    });
+    app->ExecuteCommand(cmd::FilePrint);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(ViewOf(doc)->printedPages.empty());
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(PrintTest, PrintSetupChoosesWithoutPrinting)
+{
+    app->Printer().SetOutputFile(PdfPath("setup.pdf"));
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&dialogShown] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            dialog->close();
+        }
+    });
+    MessageRecorder messages;
+    EXPECT_TRUE(app->ExecuteCommand(cmd::FilePrintSetup));
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_FALSE(QFile::exists(PdfPath("setup.pdf")));
+}
+
+TEST_F(PrintTest, UnwritableFileReportsTheFailure)
+{
+    app->Printer().SetOutputFile(PdfPath("missing-folder/job.pdf"));
+    OpenNew();
+    Flush();
+    MessageRecorder messages;
+    app->ExecuteCommand(cmd::FilePrintDirect);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], QString::fromUtf8("打印失败！"));
+}
+
+TEST(PrinterSetupTest, PreparingPicksPaperPortraitMinimumMarginsAndResolution)
+{
+    vo::test::TempDir dir;
+    PrinterSetup setup;
+    setup.SetOutputFile(QString::fromStdString(dir.file("p.pdf")));
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(setup.Prepare(2100, 2970, &x, &y));
+    EXPECT_EQ(x, 600);
+    EXPECT_EQ(y, 600);
+    QPrinter* printer = setup.Printer();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(setup.MarginX(), 0);
+    EXPECT_EQ(setup.MarginY(), 0);
+
+    // A size no paper has within a tenth becomes a custom paper of exactly that size.
+    setup.SetLandscape(true);
+    ASSERT_TRUE(setup.Prepare(2410, 2800, &x, &y));
+    const QSizeF mm = printer->pageLayout().pageSize().size(QPageSize::Millimeter);
+    EXPECT_NEAR(mm.width(), 241.0, 0.05);
+    EXPECT_NEAR(mm.height(), 280.0, 0.05);
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Portrait);
+
+    setup.SetLandscape(true);
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+    const FontMetricsDevice metrics = setup.PrintMetrics();
+    EXPECT_TRUE(metrics.IsPrinting());
+    EXPECT_EQ(metrics.DpiX(), 600);
+    EXPECT_EQ(metrics.ClientSize(), QSize(printer->width(), printer->height()));
+    const std::vector<PaperSize> papers = setup.Papers();
+    ASSERT_FALSE(papers.empty());
+    EXPECT_EQ(papers.front().code, 9);
+    EXPECT_EQ(papers.back().code, kCustomPaper);
+}
+
+// A print layout or a list prints through the same loop as a view.
+class Labels : public Printable {
+public:
+    void OnPrint(DrawContext& dc, PrintInfo& info) override
+    {
+        pages.push_back(info.currentPage);
+        dc.TextOut(100, 100, QString::fromUtf8("标签%1").arg(info.currentPage));
+    }
+    std::vector<int> pages;
+};
+
+TEST(PrintLoopTest, AnyPrintableRunsTheRangeAskedFor)
+{
+    vo::test::TempDir dir;
+    const QString pdf = QString::fromStdString(dir.file("labels.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    Labels labels;
+    PrintInfo info;
+    info.SetMaxPage(5);
+    info.fromPage = 2;
+    info.toPage = 4;
+    EXPECT_EQ(RunPrintLoop(labels, printer, info), 3);
+    EXPECT_EQ(labels.pages, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(PdfPageCount(pdf), 3);
+
+    // A range given backwards prints backwards; one beyond the last page is cut to it.
+    Labels backwards;
+    info.fromPage = 9;
+    info.toPage = 3;
+    EXPECT_EQ(RunPrintLoop(backwards, printer, info), 3);
+    EXPECT_EQ(backwards.pages, (std::vector<int>{5, 4, 3}));
+}
+
+// A job with no known last page prints its first page only, unless the view goes on.
+class OnePageView : public TestView {
+public:
+    bool OnPreparePrinting(PrintInfo& info) override { return DoPreparePrinting(info); }
+};
+
+TEST_F(PrintTest, UnknownPageCountPrintsOnlyTheFirstPage)
+{
+    const QString pdf = PdfPath("one.pdf");
+    app->Printer().SetOutputFile(pdf);
+    auto* t = app->AddDocTemplate(DocTemplate::Make<TestDocument, TestFrame, OnePageView>(kTestResource));
+    Document* doc = t->OpenNewDocument();
+    Flush();
+    auto* view = static_cast<OnePageView*>(doc->Views().front());
+    view->FilePrint(true);
+    EXPECT_EQ(view->printedPages, std::vector<int>{1});
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+}
+
+} // namespace
+} // namespace vo::fw::test

@@ -1,0 +1,199 @@
+#include "admin/mdbbak.h"
+#include "admin/settingsdb.h"
+#include "admin/yearfile.h"
+#include "platform/db/database.h"
+#include "platform/fw/resources.h"
+#include "shell/widgets/admincommands.h"
+#include "shell/widgets/appbase.h"
+#include "shell/widgets/startup.h"
+#include "shell/widgets/vomainfrm.h"
+#include "shell/widgets/votemplatebox.h"
+#include "testutil.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's application with its command routing and main window over
+// a first-year file holding one extra right for the administrator.
+class WiringTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", dir.file("xdg").c_str());
+        yearPath = dir.file("2009.ykd");
+        {
+            auto db = vo::db::Database::Create(yearPath);
+            app.CreateCoreTables(*db);
+            app.InsertDefaultRows(*db, 2009);
+            db->Execute("INSERT INTO PWR(OPNO,PWR) VALUES('101','0003')", vo::db::kFailOnError);
+        }
+        app.m_sEdition = "标准版";
+        app.SetSettingsDatabase(OpenSettingsFile(dir.file("vorn.PST")));
+        fw = std::make_unique<CAppCommands>(app);
+        fw->SetReLogin([this] { ++reLogins; });
+        SetYearFileBlocked(false);
+    }
+    void TearDown() override
+    {
+        SetYearFileBlocked(false);
+        fw.reset();
+        if (oldConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+    bool Login(const std::string& opNo = "101")
+    {
+        if (!app.YearFile().Open(yearPath, opNo, false, "ykd"))
+            return false;
+        app.YearFile().LoadRights();
+        return true;
+    }
+    bool Enabled(int id)
+    {
+        vo::fw::CommandState state(id);
+        fw->QueryCommand(state);
+        return state.IsEnabled();
+    }
+
+    vo::test::TempDir dir;
+    QByteArray oldConfig;
+    std::string yearPath;
+    CAppBase app;
+    std::unique_ptr<CAppCommands> fw;
+    int reLogins = 0;
+};
+
+std::vector<int> CommandsOf(const std::vector<vo::fw::MenuItem>& items)
+{
+    std::vector<int> ids;
+    for (const vo::fw::MenuItem& item : items) {
+        if (item.kind == vo::fw::MenuItem::Kind::Command)
+            ids.push_back(item.id);
+        const std::vector<int> inner = CommandsOf(item.items);
+        ids.insert(ids.end(), inner.begin(), inner.end());
+    }
+    return ids;
+}
+
+TEST_F(WiringTest, ClosingTheYearFileLeavesItClosedUntilTheNextOpen)
+{
+    ASSERT_TRUE(Login());
+    ASSERT_TRUE(app.YearFile().IsOpen());
+    app.YearFile().Close();
+    EXPECT_FALSE(app.YearFile().IsOpen());
+    EXPECT_EQ(app.GetYearDatabase(), nullptr);
+    ASSERT_TRUE(Login());
+    EXPECT_TRUE(app.YearFile().IsOpen());
+}
+
+TEST_F(WiringTest, AdministrationCommandsOfTheMainMenuReachTheirHandlers)
+{
+    ASSERT_TRUE(Login());
+    CVoMainFrm::InstallResources();
+    const vo::fw::MenuDescription* menu = vo::fw::ResourceTable::Instance().Menu(128);
+    ASSERT_NE(menu, nullptr);
+    const std::vector<int> ids = CommandsOf(*menu);
+    // Parts of the program that do not exist yet: special print settings
+    // and the standard-interface import and export.
+    const std::vector<int> unbuilt = {admincmd::SpecialPrint, admincmd::ImportStd, admincmd::ExportStd};
+    for (const auto& [id, text] : CAdminCommands::MenuEntries()) {
+        if (id == 0)
+            continue;
+        SCOPED_TRACE(text);
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end());
+        const bool built = std::find(unbuilt.begin(), unbuilt.end(), id) == unbuilt.end();
+        EXPECT_EQ(Enabled(id), built);
+    }
+    // Another operator: the administrator's commands shut, backup and SQL by his rights.
+    ASSERT_TRUE(Login("102"));
+    for (int id : {admincmd::Restore, admincmd::NewYearFile, admincmd::Operators, admincmd::YearEnd})
+        EXPECT_FALSE(Enabled(id)) << id;
+    for (int id : {admincmd::ReLogin, admincmd::Backup, admincmd::SqlConsole})
+        EXPECT_TRUE(Enabled(id)) << id;
+}
+
+TEST_F(WiringTest, BlockedYearFileShutsAdministrationUntilTheNextLogin)
+{
+    ASSERT_TRUE(Login());
+    SetYearFileBlocked(true);
+    for (int id : {admincmd::Backup, admincmd::Restore, admincmd::DataCheck, admincmd::SqlConsole,
+                   admincmd::Operators, admincmd::NewYearFile}) {
+        EXPECT_FALSE(Enabled(id)) << id;
+        EXPECT_FALSE(fw->ExecuteCommand(id)) << id;
+    }
+    EXPECT_TRUE(Enabled(admincmd::Calculator));
+    ASSERT_TRUE(fw->ExecuteCommand(admincmd::ReLogin));
+    EXPECT_EQ(reLogins, 1);
+
+    // The steps after a login lift the block.
+    struct Host : IStartupHost {
+        int frameUpdates = 0;
+        void SetProductStrings() override {}
+        void CreateModules() override {}
+        bool CreateMainFrame() override { return true; }
+        void ShowMainFrame() override {}
+        bool OpenDataFile(const std::string&) override { return true; }
+        int ModuleTabCount() const override { return 0; }
+        void SelectModuleTab(int) override {}
+        void ShowError(const std::string&) override {}
+        void UpdateFrameAfterLogin() override { ++frameUpdates; }
+    } host;
+    CAppRun run(app, host);
+    run.AfterLogin(std::string());
+    EXPECT_FALSE(IsYearFileBlocked());
+    EXPECT_EQ(host.frameUpdates, 1);
+    EXPECT_TRUE(Enabled(admincmd::Backup));
+}
+
+TEST_F(WiringTest, MainWindowAfterLoginShowsTheMenuTheYearFileAndTheOperator)
+{
+    ASSERT_TRUE(Login());
+    CVoMainFrm* frame = CVoMainFrm::CreateMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(fw->MainWindow(), frame);
+    frame->resize(1000, 700);
+    frame->show();
+    frame->RestoreFrameState();
+    frame->OnUpdateFrameTitle();
+    app.ShowTemplateBox(true);
+    QApplication::processEvents();
+
+    QStringList popups;
+    for (QAction* action : frame->menuBar()->actions())
+        popups << action->text();
+    EXPECT_EQ(popups, (QStringList{"文件(&F)", "系统管理(&Y)", "查看(&V)", "帮助(&H)"}));
+    EXPECT_TRUE(frame->windowTitle().contains(QString::fromStdString(yearPath)));
+    EXPECT_EQ(frame->OperatorPaneText(), QStringLiteral("操作：101,管理员"));
+    EXPECT_TRUE(app.IsTemplateBoxVisible());
+    EXPECT_FALSE(app.HasOpenDocumentWindow());
+    app.ShowTemplateBox(false);
+    EXPECT_FALSE(app.IsTemplateBoxVisible());
+    app.ShowTemplateBox(true);
+
+    // The main-menu keys reach the administration commands.
+    const auto* keys = vo::fw::ResourceTable::Instance().Accelerators(128);
+    ASSERT_NE(keys, nullptr);
+    const auto relogin = std::find_if(keys->begin(), keys->end(),
+                                      [](const vo::fw::Accelerator& a) { return a.id == admincmd::ReLogin; });
+    ASSERT_NE(relogin, keys->end());
+    EXPECT_EQ(relogin->key, QKeySequence(Qt::ALT | Qt::Key_1));
+
+    const QByteArray shots = qgetenv("VORN_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        const QString shot = QString::fromLocal8Bit(shots) + QStringLiteral("/vorn_mainframe.png");
+        EXPECT_TRUE(frame->grab().save(shot));
+    }
+    frame->close();
+    fw->SetMainWindow(nullptr);
+    QApplication::processEvents();
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "ui/widgets/progressdlg.h"
+#include "ui/widgets/waitpopup.h"
+
+#include "uitest.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgressDlg, FourStepsDrawQuartersAndAFifthStaysAtTheFull)
+{
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create(4));
+    dlg.Show();
+    QStringList drawn;
+    for (int i = 0; i < 5; ++i) {
+        dlg.StepIt();
+        drawn << dlg.GetDrawnText();
+    }
+    EXPECT_EQ(drawn, QStringList({"25％", "50％", "75％", "100％", "100％"}));
+    EXPECT_EQ(dlg.GetDrawnBoundary(), dlg.BarRect().left() + dlg.BarRect().width());
+
+    // Showing again starts from the first step.
+    dlg.Show();
+    dlg.StepIt();
+    EXPECT_EQ(dlg.GetDrawnText(), QStringLiteral("25％"));
+}
+
+TEST(ProgressDlg, AThirdOfTheBarIsFilledInTheBarColour)
+{
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create(3));
+    dlg.Show();
+    dlg.StepIt();
+    EXPECT_EQ(dlg.GetDrawnText(), QStringLiteral("33％"));
+    const QRect bar = dlg.BarRect();
+    const int boundary = dlg.GetDrawnBoundary();
+    EXPECT_EQ(boundary, bar.left() + static_cast<int>(bar.width() / 3.0));
+
+    const QImage shot = dlg.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(bar.left() + 1, bar.top() + 1), dlg.m_barColour);
+    EXPECT_EQ(shot.pixelColor(boundary - 1, bar.top() + 1), dlg.m_barColour);
+    EXPECT_EQ(shot.pixelColor(boundary + 1, bar.top() + 1), dlg.palette().color(QPalette::Base));
+}
+
+TEST(ProgressDlg, SitsCentredTwoHeightsAboveTheMainWindowsBottom)
+{
+    QMainWindow main;
+    main.setGeometry(100, 80, 800, 600);
+    vo::ui::SetVoMainWindow(&main);
+    CProgressDlg dlg;
+    dlg.Create(10);
+    vo::ui::SetVoMainWindow(nullptr);
+    const QRect frame = main.frameGeometry();
+    EXPECT_EQ(dlg.x(), frame.left() + (frame.width() - dlg.width()) / 2);
+    EXPECT_EQ(dlg.y(), frame.bottom() + 1 - 2 * dlg.height());
+}
+
+TEST(WaitPopup, HoldsTheWaitCursorAndItsWindowForItsLifetime)
+{
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        CWaitPopup wait;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        ASSERT_NE(wait.Window(), nullptr);
+        EXPECT_TRUE(wait.Window()->isVisible());
+        wait.Hide();
+        EXPECT_FALSE(wait.Window()->isVisible());
+        EXPECT_NE(QApplication::overrideCursor(), nullptr) << "hiding keeps the wait cursor";
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace

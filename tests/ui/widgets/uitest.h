@@ -1,0 +1,56 @@
+#pragma once
+
+// Helpers for driving widgets under the offscreen platform.
+
+#include "ui/widgets/uienv.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <vector>
+
+namespace vo::test {
+
+// Shows the window and lets the platform make it the active one, so that
+// focus moves as it would for a user.
+inline void ShowActive(QWidget* pWindow)
+{
+    pWindow->show();
+    pWindow->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != pWindow; ++i)
+        QApplication::processEvents();
+}
+
+inline void PressKey(QWidget* pTarget, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                     const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(pTarget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(pTarget, &release);
+}
+
+// Records every message box instead of showing it and answers with a fixed result.
+class MessageRecorder {
+public:
+    explicit MessageRecorder(int nAnswer = vo::ui::MB_RESULT_OK) : m_nAnswer(nAnswer)
+    {
+        m_previous = vo::ui::SetMessageBoxHook([this](const vo::ui::MsgRequest& r) {
+            messages.push_back(r);
+            return m_nAnswer;
+        });
+    }
+    ~MessageRecorder() { vo::ui::SetMessageBoxHook(m_previous); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    void SetAnswer(int nAnswer) { m_nAnswer = nAnswer; }
+    std::vector<vo::ui::MsgRequest> messages;
+
+private:
+    int m_nAnswer;
+    vo::ui::MessageBoxHook m_previous;
+};
+
+} // namespace vo::test

@@ -1,0 +1,59 @@
+#pragma once
+
+// The page setup of a printed list: title, header and footer texts, paper,
+// row heights, margins, fonts with colours and the orientation, kept per list
+// in the list's database. Lengths are in tenths of a millimetre and the paper
+// is shown upright whatever the orientation.
+
+#include "ui/widgets/listprint.h"
+#include "ui/widgets/vodlg.h"
+
+#include <memory>
+
+class CMaskEdit;
+class QComboBox;
+class QPlainTextEdit;
+class QRadioButton;
+
+class CListPageSetupDlg : public CVoDlg {
+    Q_OBJECT
+public:
+    static const char* const kPapers[8];
+
+    explicit CListPageSetupDlg(QWidget* pParent = nullptr);
+    ~CListPageSetupDlg() override;
+
+    // Opens the list's database; false (with a message) when it cannot.
+    bool OpenDatabase(const QString& path);
+    void SetDatabase(vo::db::Database* pDb) { m_pDb = pDb; }
+
+    CListPrintSettings m_settings;
+    QString m_strPaper;
+
+    // Reads a paper text ("2100 x 2970 A4纸", "2000*3000"): 0 when read, 1
+    // when it does not begin with a width, 2 when a side is below 500. A
+    // height that is missing keeps its value.
+    static int ParsePaper(const QString& text, int& nWidth, int& nHeight);
+
+    QComboBox* PaperBox() const { return m_pPaper; }
+    QWidget* Control(int nId) const { return GetDlgItem(nId); }
+
+protected:
+    bool OnInitDialog() override;
+    bool UpdateData(bool bSaveAndValidate = true) override;
+    void OnOK() override;
+    // Opens the font chooser for a part; true when a font was chosen.
+    virtual bool ChooseFont(int nPart);
+
+private:
+    std::unique_ptr<vo::db::Database> m_pOwnDb;
+    vo::db::Database* m_pDb = nullptr;
+    CMaskEdit* m_pTitle = nullptr;
+    QPlainTextEdit* m_pHeader = nullptr;
+    QPlainTextEdit* m_pFooter = nullptr;
+    QComboBox* m_pPaper = nullptr;
+    CMaskEdit* m_pHeights[4] = {};
+    CMaskEdit* m_pMargins[4] = {};
+    QRadioButton* m_pPortrait = nullptr;
+    QRadioButton* m_pLandscape = nullptr;
+};

@@ -1,0 +1,116 @@
+#include "ui/widgets/maskedit.h"
+
+#include "foundation/strhelp.h"
+#include "foundation/typedinput.h"
+#include "platform/text/gbk.h"
+#include "ui/widgets/uienv.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+namespace {
+
+int CharCount(const QString& text)
+{
+    return static_cast<int>(text.toUcs4().size());
+}
+
+} // namespace
+
+CMaskEdit::CMaskEdit(QWidget* pParent) : QLineEdit(pParent)
+{
+    connect(this, &QLineEdit::textChanged, this, &CMaskEdit::OnTextUpdate);
+}
+
+void CMaskEdit::SetMask(const QString& type, int nIntDigits, int nFracDigits)
+{
+    m_strType = type == QStringLiteral("MDBSTRING") ? QStringLiteral("STRING NOT |[]'") : type;
+    m_nIntDigits = nIntDigits;
+    m_nFracDigits = nFracDigits;
+}
+
+void CMaskEdit::LimitText(int nBytes)
+{
+    m_nByteLimit = nBytes;
+}
+
+bool CMaskEdit::AcceptsTyped(const QString& typed, const QString& current, int caret) const
+{
+    if (m_nByteLimit > 0) {
+        const QString candidate = current.left(caret) + typed + current.mid(caret);
+        if (vo::text::GbkLength(candidate.toStdString()) > static_cast<std::size_t>(m_nByteLimit))
+            return false;
+    }
+    if (m_strType.isEmpty())
+        return true;
+    return CheckTypedText(typed.toStdString(), current.toStdString(), CharCount(current.left(caret)),
+                          m_strType.toStdString(), m_nIntDigits, m_nFracDigits);
+}
+
+bool CMaskEdit::AcceptsText(const QString& text) const
+{
+    // A class code being typed may end in its separator; judged as a whole
+    // value such a text would fail and be taken back before its next level.
+    if (m_strType.trimmed().startsWith(QStringLiteral("CLASSNOSTRING")) && text.size() > 1)
+        return AcceptsTyped(text.right(1), text.left(text.size() - 1), text.size() - 1);
+    return AcceptsTyped(text, QString(), 0);
+}
+
+bool CMaskEdit::AcceptsInsertion(const QString& typed) const
+{
+    QString current = text();
+    int caret = cursorPosition();
+    if (hasSelectedText()) {
+        caret = selectionStart();
+        current.remove(caret, selectedText().size());
+    }
+    return AcceptsTyped(typed, current, caret);
+}
+
+void CMaskEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
+        OnCalculator();
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    const bool bControl = typed.isEmpty() || typed.at(0).category() == QChar::Other_Control;
+    if (!bControl && !AcceptsInsertion(typed)) {
+        event->accept(); // dropped silently
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CMaskEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString committed = event->commitString();
+    if (!committed.isEmpty() && !AcceptsInsertion(committed)) {
+        QInputMethodEvent dropped(event->preeditString(), event->attributes());
+        QLineEdit::inputMethodEvent(&dropped);
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void CMaskEdit::OnTextUpdate()
+{
+    const QString current = text();
+    if (AcceptsText(current)) {
+        m_strLastGood = current;
+        return;
+    }
+    if (current != m_strLastGood)
+        setText(m_strLastGood);
+}
+
+void CMaskEdit::OnCalculator()
+{
+    const bool bMayReceive = !isReadOnly() && isEnabled() && isVisible();
+    const std::string number = FormatNumber(StrToDouble(text().toStdString()), 0, 0, 6);
+    const QString expression = QString::fromStdString(RemoveChars(number, ","));
+    QString result;
+    if (vo::ui::RunCalculator(bMayReceive, expression, &result) && bMayReceive)
+        setText(result);
+}

@@ -1,0 +1,152 @@
+#include "ui/widgets/uienv.h"
+
+#include "platform/fw/message.h"
+#include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/mainframe.h"
+#include "ui/widgets/calculatordlg.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace vo::ui {
+
+namespace {
+
+MessageBoxHook& MsgHook()
+{
+    static MessageBoxHook hook;
+    return hook;
+}
+
+CalculatorHook& CalcHook()
+{
+    static CalculatorHook hook;
+    return hook;
+}
+
+QPointer<QWidget>& MainWindowSlot()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+int ShowRealMessageBox(const MsgRequest& r)
+{
+    QMessageBox box(r.parent);
+    box.setText(r.text);
+    QString caption = r.caption;
+    if (caption.isEmpty() && vo::fw::Application::Instance() != nullptr)
+        caption = vo::fw::Application::Instance()->Title();
+    box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+    switch (r.icon) {
+    case MsgIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::None:
+        break;
+    }
+    if (r.buttons == MsgButtons::Ok) {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return MB_RESULT_OK;
+    }
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(r.buttons == MsgButtons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes ? MB_RESULT_YES : MB_RESULT_NO;
+}
+
+int FlagsOf(const MsgRequest& r)
+{
+    namespace msg = vo::fw::msg;
+    int flags = r.buttons == MsgButtons::Ok ? msg::Ok : msg::YesNo;
+    if (r.buttons == MsgButtons::YesNoDefaultNo)
+        flags |= 0x100; // second button preselected
+    switch (r.icon) {
+    case MsgIcon::Error:
+        return flags | msg::IconError;
+    case MsgIcon::Warning:
+        return flags | msg::IconWarning;
+    case MsgIcon::Question:
+        return flags | msg::IconQuestion;
+    case MsgIcon::Information:
+        return flags | msg::IconInformation;
+    case MsgIcon::None:
+        break;
+    }
+    return flags;
+}
+
+} // namespace
+
+int VoMessageBox(const MsgRequest& request)
+{
+    if (MsgHook())
+        return MsgHook()(request);
+    // A handler the program put in place for its messages answers these too.
+    // A copy: the handler may put another in place while it answers.
+    const vo::fw::MessageHandler handler = vo::fw::CurrentMessageHandler();
+    if (handler)
+        return handler(request.text, FlagsOf(request));
+    return ShowRealMessageBox(request);
+}
+
+int VoMessageBox(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,
+                 const QString& caption)
+{
+    return VoMessageBox(MsgRequest{parent, text, caption, buttons, icon});
+}
+
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
+{
+    return std::exchange(MsgHook(), std::move(hook));
+}
+
+QWidget* VoMainWindow()
+{
+    if (MainWindowSlot())
+        return MainWindowSlot();
+    if (vo::fw::Application* pApp = vo::fw::Application::Instance()) {
+        if (QWidget* pMain = pApp->MainWindow())
+            return pMain;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && qobject_cast<QMainWindow*>(w))
+            return w;
+    }
+    return nullptr;
+}
+
+void SetVoMainWindow(QWidget* window)
+{
+    MainWindowSlot() = window;
+}
+
+bool RunCalculator(bool bSend, const QString& expression, QString* pResult)
+{
+    if (CalcHook())
+        return CalcHook()(bSend, expression, pResult);
+    CCalculatorDlg dlg(bSend, expression, nullptr);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    if (pResult != nullptr)
+        *pResult = dlg.m_strResult;
+    return true;
+}
+
+CalculatorHook SetCalculatorHook(CalculatorHook hook)
+{
+    return std::exchange(CalcHook(), std::move(hook));
+}
+
+} // namespace vo::ui
