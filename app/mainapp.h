@@ -4,7 +4,7 @@
 // modules, makes the main frame and runs start-up and shutdown in order.
 
 #include "admin/widgets/windowplacerects.h"
-#include "shell/widgets/appbase.h"
+#include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
 
 #include <memory>
@@ -13,7 +13,7 @@
 
 class CSplashDlg;
 
-class CMainApp : public CAppBase, public IStartupHost {
+class CMainApp : public CShellApp, public IStartupHost {
 public:
     CMainApp();
     ~CMainApp() override;

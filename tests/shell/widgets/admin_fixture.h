@@ -7,7 +7,7 @@
 #include "admin/logdatabase.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
-#include "shell/widgets/appbase.h"
+#include "shell/appbase.h"
 #include "tests/common/testutil.h"
 
 #include <functional>

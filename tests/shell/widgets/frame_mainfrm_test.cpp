@@ -9,7 +9,7 @@
 #include "platform/fw/widgets/childframe.h"
 #include "sheet/formstruct.h"
 #include "sheet/vodoctemplate.h"
-#include "shell/widgets/appbase.h"
+#include "shell/widgets/shellapp.h"
 #include "shell/widgets/outbox.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
@@ -106,7 +106,7 @@ protected:
                                     QString::fromStdString(dir.file("pictures")));
         yearPath = MakeYearFile();
         otherYearPath = MakeYearFile("002");
-        app = std::make_unique<CAppBase>();
+        app = std::make_unique<CShellApp>();
         app->m_sEdition = "标准版";
         fw = std::make_unique<vo::fw::Application>();
         app->SetSettingsDatabase(OpenSettingsFile(dir.file("vorn.PST")));
@@ -130,7 +130,7 @@ protected:
         const std::string folder = dir.file(set);
         std::filesystem::create_directories(folder);
         const std::string path = folder + "/2008.ykd";
-        CAppBase maker;
+        CShellApp maker;
         auto db = vo::db::Database::Create(path);
         maker.CreateCoreTables(*db);
         maker.InsertDefaultRows(*db, 2008);
@@ -184,7 +184,7 @@ protected:
     QByteArray oldConfig;
     std::string yearPath;
     std::string otherYearPath;
-    std::unique_ptr<CAppBase> app;
+    std::unique_ptr<CShellApp> app;
     std::unique_ptr<vo::fw::Application> fw;
 };
 

@@ -3,7 +3,7 @@
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
 #include "platform/fw/widgets/application.h"
-#include "shell/widgets/appbase.h"
+#include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
 #include "testutil.h"
 
@@ -33,9 +33,9 @@ public:
 // administrator and starts work in the log, as the login dialog does.
 class FakeHost : public IStartupHost {
 public:
-    explicit FakeHost(CAppBase& app) : app(app) {}
+    explicit FakeHost(CShellApp& app) : app(app) {}
 
-    CAppBase& app;
+    CShellApp& app;
     CAppRun* run = nullptr;
     std::vector<std::string> steps;
     std::vector<std::string> errors;
@@ -116,7 +116,7 @@ protected:
         const std::string folder = dir.file("001");
         std::filesystem::create_directories(folder);
         const std::string path = folder + "/2008.ykd";
-        CAppBase maker;
+        CShellApp maker;
         auto db = vo::db::Database::Create(path);
         maker.CreateCoreTables(*db);
         maker.InsertDefaultRows(*db, 2008);
@@ -152,7 +152,7 @@ TEST_F(Startup, RunsInTheFixedOrderUpToTheLoginAndSelectsTheStoredTab)
 {
     StoreTab("2");
     const std::string yearFile = MakeYearFile();
-    CAppBase app;
+    CShellApp app;
     FakeHost host(app);
     CAppRun run(app, host);
     ASSERT_EQ(run.Start({yearFile}, SettingsPath()), CAppRun::Result::Running);
@@ -167,7 +167,7 @@ TEST_F(Startup, AStoredTabOutOfRangeSelectsTheFirst)
 {
     for (const char* stored : {"-1", "3", "7", "x"}) {
         StoreTab(stored);
-        CAppBase app;
+        CShellApp app;
         FakeHost host(app);
         CAppRun run(app, host);
         ASSERT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::Running);
@@ -179,21 +179,21 @@ TEST_F(Startup, AStoredTabOutOfRangeSelectsTheFirst)
 TEST_F(Startup, EachRefusalEndsTheRunAtItsStep)
 {
     {
-        CAppBase app;
+        CShellApp app;
         FakeHost host(app);
         CAppRun run(app, host);
         EXPECT_EQ(run.Start({"-p", "2008.ykd"}, SettingsPath()), CAppRun::Result::RefusedRequest);
         EXPECT_EQ(host.steps, (Steps{"splash", "strings", "modules", "frame", "hide splash"}));
     }
     {
-        CAppBase app;
+        CShellApp app;
         FakeHost host(app);
         host.frameOk = false;
         CAppRun run(app, host);
         EXPECT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::NoFrame);
     }
     {
-        CAppBase app;
+        CShellApp app;
         FakeHost host(app);
         host.loginOk = false;
         CAppRun run(app, host);
@@ -203,7 +203,7 @@ TEST_F(Startup, EachRefusalEndsTheRunAtItsStep)
     {
         const std::string foreign = dir.file("foreign.PST");
         std::ofstream(foreign) << "not a settings database";
-        CAppBase app;
+        CShellApp app;
         FakeHost host(app);
         CAppRun run(app, host);
         EXPECT_EQ(run.Start({}, foreign), CAppRun::Result::NoSettings);
@@ -217,7 +217,7 @@ TEST_F(Startup, ARunLogsItsWorkAndLeavesItsSettingsForTheNext)
     const std::string yearFile = MakeYearFile();
     const std::string yearFolder = dir.file("001");
     {
-        CAppBase app;
+        CShellApp app;
         FakeHost host(app);
         CAppRun run(app, host);
         host.run = &run;
@@ -246,7 +246,7 @@ TEST_F(Startup, ARunLogsItsWorkAndLeavesItsSettingsForTheNext)
                                                                {13, "打开文档：记账凭证"},
                                                                {105, "新增凭证"}}));
 
-    CAppBase app;
+    CShellApp app;
     FakeHost host(app);
     CAppRun run(app, host);
     ASSERT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::Running);
@@ -266,7 +266,7 @@ TEST_F(Startup, TheLogSwitchOfTheSettingsDatabaseKeepsTheLogShut)
         WriteLogSwitch(*settings, false);
     }
     const std::string yearFile = MakeYearFile();
-    CAppBase app;
+    CShellApp app;
     FakeHost host(app);
     CAppRun run(app, host);
     host.run = &run;

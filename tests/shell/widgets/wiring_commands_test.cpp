@@ -4,7 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/fw/resources.h"
 #include "shell/widgets/admincommands.h"
-#include "shell/widgets/appbase.h"
+#include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
@@ -66,7 +66,7 @@ protected:
     vo::test::TempDir dir;
     QByteArray oldConfig;
     std::string yearPath;
-    CAppBase app;
+    CShellApp app;
     std::unique_ptr<CAppCommands> fw;
     int reLogins = 0;
 };

@@ -1,16 +1,13 @@
 #pragma once
 
-// The application base: all application logic above the root. This part
-// builds the core of a new year file (tables, default rows, rights
-// catalogue); start-up, login and the main frame are added beside it.
+// The application base: the application logic above the root that needs no
+// window. It builds the core of a new year file (tables, default rows, rights
+// catalogue); the shell's windows are added by CShellApp over it.
 
 #include "admin/rootapp.h"
 
 class CAppBase : public CRootApp {
 public:
-    CAppBase();
-    ~CAppBase() override;
-
     // Creates the core tables, then lets every module create its own. A
     // refused statement (a table that exists already) raises the database
     // error and leaves the database as it was.
@@ -22,13 +19,6 @@ public:
     void GetRightsCatalogue(CStrArray& codes, CStrArray& names) override;
     // Stores the default page setup (field mode "0") of each layout.
     void SaveDefaultPrintSetups(vo::db::Database& db, const std::vector<int>& layouts) override;
-
-    // What the main window shows: the module of the selected tab, the
-    // template box, the document windows (nothing while there is no window).
-    CVoDataType* GetActiveModuleType() const override;
-    bool IsTemplateBoxVisible() const override;
-    void ShowTemplateBox(bool show) override;
-    bool HasOpenDocumentWindow() const override;
 
     // The statements that create the core tables up to the page tables.
     static const std::vector<std::string>& CoreTableStatements();

@@ -1,28 +1,28 @@
-#include "shell/widgets/appbase.h"
+#include "shell/widgets/shellapp.h"
 
 #include "platform/fw/widgets/application.h"
 #include "shell/widgets/vomainfrm.h"
 
-CAppBase::CAppBase() = default;
+CShellApp::CShellApp() = default;
 
-CAppBase::~CAppBase() = default;
+CShellApp::~CShellApp() = default;
 
-CVoDataType* CAppBase::GetActiveModuleType() const
+CVoDataType* CShellApp::GetActiveModuleType() const
 {
     return MainFrameActiveModule();
 }
 
-bool CAppBase::IsTemplateBoxVisible() const
+bool CShellApp::IsTemplateBoxVisible() const
 {
     return IsMainTemplateBoxVisible();
 }
 
-void CAppBase::ShowTemplateBox(bool show)
+void CShellApp::ShowTemplateBox(bool show)
 {
     ShowMainTemplateBox(show);
 }
 
-bool CAppBase::HasOpenDocumentWindow() const
+bool CShellApp::HasOpenDocumentWindow() const
 {
     const vo::fw::Application* fw = vo::fw::Application::Instance();
     return fw && fw->HasOpenDocumentWindow();

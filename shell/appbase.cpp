@@ -1,4 +1,4 @@
-#include "shell/widgets/appbase.h"
+#include "shell/appbase.h"
 
 #include "admin/calendar.h"
 #include "admin/yearfile.h"

@@ -2,7 +2,7 @@
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
 #include "sheet/printsetup.h"
-#include "shell/widgets/appbase.h"
+#include "shell/appbase.h"
 #include "tests/common/testutil.h"
 
 #include <gtest/gtest.h>
