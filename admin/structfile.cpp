@@ -1,5 +1,6 @@
 #include "admin/structfile.h"
 
+#include "admin/layouttables.h"
 #include "admin/paramtable.h"
 #include "admin/rootapp.h"
 #include "platform/db/database.h"
@@ -21,33 +22,6 @@ namespace {
 int Show(const std::string& text, int flags)
 {
     return vo::fw::ShowMessage(QString::fromStdString(text), flags);
-}
-
-// A layout table, the column holding the template number and the column
-// holding the entry number (a text "%d" in the page tables).
-struct LayoutTable {
-    const char* table;
-    const char* flagColumn;
-    const char* formColumn;
-    bool formIsText;
-};
-
-constexpr LayoutTable kLayoutTables[] = {
-    {"VoFormList", "nFlag", "nForm", false},     {"VoFormFormula", "nFlag", "nForm", false},
-    {"VoFormTopWord", "nFlag", "nForm", false},  {"VoFormHeadNote", "nFlag", "nForm", false},
-    {"VOPAGESET", "nFlag", "sFieldMode", true},  {"VOFONT", "nFlag", "sFieldMode", true},
-    {"FIELDWIDTH", "NFLAG", "SFIELDMODE", true},
-};
-
-std::vector<Value> Key(const LayoutTable& t, int nFlag, int nForm)
-{
-    return {Value(static_cast<long long>(nFlag)),
-            t.formIsText ? Value(std::to_string(nForm)) : Value(static_cast<long long>(nForm))};
-}
-
-std::string Where(const LayoutTable& t)
-{
-    return std::string(" Where ") + t.flagColumn + "=? And " + t.formColumn + "=?";
 }
 
 // The private folder and the temporary database in it.
@@ -108,15 +82,15 @@ private:
 bool CStructFile::HasLayout(Database& db, int nFlag, int nForm)
 {
     const auto& t = kLayoutTables[0];
-    return !db.Query(std::string("Select nFlag From VoFormList") + Where(t), Key(t, nFlag, nForm)).IsEOF();
+    return !db.Query(std::string("Select nFlag From VoFormList") + t.Where(), t.Key(nFlag, nForm)).IsEOF();
 }
 
 void CStructFile::DeleteLayout(Database& db, int nFlag, int nForm)
 {
     for (const auto& t : kLayoutTables)
         if (db.TableExists(t.table))
-            db.Execute(std::string("Delete From ") + t.table + Where(t), vo::db::kFailOnError,
-                       Key(t, nFlag, nForm));
+            db.Execute(std::string("Delete From ") + t.table + t.Where(), vo::db::kFailOnError,
+                       t.Key(nFlag, nForm));
 }
 
 void CStructFile::CopyLayout(Database& from, int nFlag, int nForm, Database& to, int nTarget,
@@ -140,7 +114,7 @@ void CStructFile::CopyLayout(Database& from, int nFlag, int nForm, Database& to,
             list += (list.empty() ? "" : ",") + c;
             marks += marks.empty() ? "?" : ",?";
         }
-        auto rs = from.Query("Select " + list + " From " + t.table + Where(t), Key(t, nFlag, nForm));
+        auto rs = from.Query("Select " + list + " From " + t.table + t.Where(), t.Key(nFlag, nForm));
         const std::string insert =
             std::string("Insert Into ") + t.table + "(" + list + ") Values(" + marks + ")";
         for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -148,8 +122,7 @@ void CStructFile::CopyLayout(Database& from, int nFlag, int nForm, Database& to,
             for (int c = 0; c < rs.ColumnCount(); ++c) {
                 const std::string& name = columns[static_cast<std::size_t>(c)];
                 if (vo::db::EqualsNoCase(name, t.formColumn))
-                    row.push_back(t.formIsText ? Value(std::to_string(nTarget))
-                                               : Value(static_cast<long long>(nTarget)));
+                    row.push_back(t.FormValue(nTarget));
                 else if (nOpen && vo::db::EqualsNoCase(name, "nOpen") &&
                          vo::db::EqualsNoCase(t.table, "VoFormList"))
                     row.push_back(Value(static_cast<long long>(*nOpen)));

@@ -32,6 +32,11 @@ VoColor GetInverseColor(VoColor color, bool keep)
     for (const auto& [from, to] : kPairs)
         if (from == color)
             return to;
+    return GetWindowTextColor();
+}
+
+VoColor GetWindowTextColor()
+{
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         const QColor text = QGuiApplication::palette().color(QPalette::WindowText);
         return VoRgb(text.red(), text.green(), text.blue());

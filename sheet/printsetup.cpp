@@ -1,27 +1,19 @@
 #include "sheet/printsetup.h"
 
 #include "admin/rootapp.h"
+#include "foundation/colorhelp.h"
 #include "foundation/helper.h"
+#include "foundation/strhelp.h"
 #include "platform/db/database.h"
+#include "platform/text/gbk.h"
+
+#include <utility>
 
 namespace {
 
 using vo::db::Value;
 
-// The page columns after nFlag and sFieldMode, in table order.
-constexpr const char* kPageColumns[] = {
-    "AllPage",    "SelectPage", "MaxPage",   "FromPage",  "ToPage",     "PageRow",    "PageWidth",
-    "PageLength", "PageLeft",   "PageTop",   "PageRight", "PageBottom", "PageCopies", "TopicColor",
-    "HeadColor",  "TextColor",  "TailColor", "OutBox",    "FormLine",
-};
-
-constexpr const char* kFontColumns[] = {
-    "lfHeight",        "lfWidth",     "lfEscapement",     "lfOrientation", "lfWeight",
-    "lfItalic",        "lfUnderline", "lfStrikeOut",      "lfCharSet",     "lfOutPrecision",
-    "lfClipPrecision", "lfQuality",   "lfPitchAndFamily",
-};
-
-// Pointers to the page fields in table order; const for a const record.
+// Pointers to the 19 page values in table order; const for a const record.
 template <class S> auto PageFields(S& s)
 {
     return std::array{&s.AllPage,   &s.SelectPage, &s.MaxPage,    &s.FromPage,   &s.ToPage,
@@ -30,41 +22,34 @@ template <class S> auto PageFields(S& s)
                       &s.TextColor, &s.TailColor,  &s.OutBox,     &s.FormLine};
 }
 
-// The numeric font fields in the order of kFontColumns.
+// The numeric font members in the order of the font columns.
 std::array<long long, 13> FontValues(const VoLogFont& f)
 {
     return {f.height,    f.width,   f.escapement,   f.orientation,   f.weight,  f.italic,        f.underline,
             f.strikeOut, f.charSet, f.outPrecision, f.clipPrecision, f.quality, f.pitchAndFamily};
 }
 
-void SetFontValues(VoLogFont& f, const vo::db::Recordset& rs, int first)
+void SetFontValues(VoLogFont& f, const vo::db::Recordset& rs)
 {
-    auto at = [&](int i) { return rs.GetLong(first + i); };
+    auto at = [&](int i) { return rs.GetLong(i); };
+    auto low = [&](int i) { return static_cast<std::uint8_t>(rs.GetLong(i) & 0xFF); };
     f.height = static_cast<std::int32_t>(at(0));
     f.width = static_cast<std::int32_t>(at(1));
     f.escapement = static_cast<std::int32_t>(at(2));
     f.orientation = static_cast<std::int32_t>(at(3));
     f.weight = static_cast<std::int32_t>(at(4));
-    f.italic = static_cast<std::uint8_t>(at(5));
-    f.underline = static_cast<std::uint8_t>(at(6));
-    f.strikeOut = static_cast<std::uint8_t>(at(7));
-    f.charSet = static_cast<std::uint8_t>(at(8));
-    f.outPrecision = static_cast<std::uint8_t>(at(9));
-    f.clipPrecision = static_cast<std::uint8_t>(at(10));
-    f.quality = static_cast<std::uint8_t>(at(11));
-    f.pitchAndFamily = static_cast<std::uint8_t>(at(12));
+    f.italic = low(5);
+    f.underline = low(6);
+    f.strikeOut = low(7);
+    f.charSet = low(8);
+    f.outPrecision = low(9);
+    f.clipPrecision = low(10);
+    f.quality = low(11);
+    f.pitchAndFamily = low(12);
 }
 
-std::string JoinColumns(const char* const* begin, const char* const* end, const std::string& sep)
-{
-    std::string out;
-    for (auto it = begin; it != end; ++it) {
-        if (!out.empty())
-            out += sep;
-        out += *it;
-    }
-    return out;
-}
+// A face name holds at most 31 bytes.
+constexpr std::size_t kFaceBytes = 31;
 
 std::string Marks(std::size_t n)
 {
@@ -74,18 +59,58 @@ std::string Marks(std::size_t n)
     return out;
 }
 
+// The stored extent: a landscape page is kept as its upright paper.
+std::pair<int, int> StoredExtent(int width, int length, int copies)
+{
+    return copies == 0 ? std::pair{length, width} : std::pair{width, length};
+}
+
 } // namespace
 
 CPrintSetup::CPrintSetup()
 {
-    VoLogFont font;
-    CHelper().GetDefaultLogFont(font);
-    m_fonts.fill(font);
+    ResetDefaults();
+}
+
+bool CPrintSetup::IsEqual(const CPrintSetup& other) const
+{
+    const auto mine = PageFields(*this);
+    const auto theirs = PageFields(other);
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        if (*mine[i] != *theirs[i])
+            return false;
+    if (!SameFieldWidths(FieldWidths, other.FieldWidths))
+        return false;
+    for (std::size_t i = 0; i < Fonts.size(); ++i)
+        if (!SameLogFont(Fonts[i], other.Fonts[i]))
+            return false;
+    return true;
 }
 
 void CPrintSetup::ResetDefaults()
 {
-    *this = CPrintSetup();
+    AllPage = 1;
+    SelectPage = 0;
+    MaxPage = 5;
+    FromPage = 1;
+    ToPage = 1;
+    PageRow = 25;
+    PageWidth = 2100;
+    PageLength = 2970;
+    PageLeft = PageTop = PageRight = PageBottom = 200;
+    PageCopies = 1;
+    const int text = static_cast<int>(GetWindowTextColor());
+    TopicColor = HeadColor = TextColor = TailColor = OutBox = FormLine = text;
+
+    VoLogFont base;
+    CHelper().GetDefaultLogFont(base);
+    Fonts.fill(base);
+    Fonts[0].height = -29;
+    Fonts[0].faceName = "黑体";
+    for (int ord : {1, 2, 3})
+        Fonts[static_cast<std::size_t>(ord)].height = -14;
+    Fonts[1].faceName = "楷体_GB2312";
+    Fonts[3].faceName = "楷体_GB2312";
 }
 
 void CPrintSetup::ApplyDefaults(int nFlag, const std::string& fieldMode)
@@ -95,92 +120,142 @@ void CPrintSetup::ApplyDefaults(int nFlag, const std::string& fieldMode)
         app->ApplyDefaultPageSetup(nFlag, fieldMode, *this);
 }
 
+int CPrintSetup::SetFieldWidths(CPrintSetup& record, std::initializer_list<int> widths)
+{
+    if (widths.size() == 0)
+        return 0;
+    record.FieldWidths.assign(widths);
+    return static_cast<int>(widths.size());
+}
+
+std::string CPrintSetup::PageColumnList(bool insert)
+{
+    std::string list = std::string("AllPage,SelectPage,MaxPage,FromPage,ToPage,") +
+                       "PageRow,PageWidth,PageLength,PageLeft,PageTop," +
+                       "PageRight,PageBottom,PageCopies,TopicColor,HeadColor," +
+                       "TextColor,TailColor,OutBox,FormLine";
+    return insert ? "nFlag,sFieldMode," + list : list;
+}
+
+std::string CPrintSetup::FontColumnList(bool insert)
+{
+    std::string list = std::string("lfHeight,lfWidth,lfEscapement,lfOrientation,") +
+                       "lfWeight,lfItalic,lfUnderline,lfStrikeOut," +
+                       "lfCharSet,lfOutPrecision,lfClipPrecision," + "lfQuality,lfPitchAndFamily," +
+                       (insert ? "lfFaceName" : "rtrim(lfFaceName)");
+    return insert ? "nFlag,sFieldMode,nOrd," + list : list;
+}
+
 void CPrintSetup::CreatePageTables(vo::db::Database& db)
 {
-    std::string sql = "CREATE TABLE VOPAGESET(nFlag LONG,sFieldMode CHAR(20)";
-    for (const char* c : kPageColumns)
-        sql += std::string(",") + c + " LONG";
-    sql += ")";
-    db.Execute(sql, vo::db::kFailOnError);
+    const std::string page = StrReplaceAll(StrReplaceAll(PageColumnList(true), ",", " LONG,"),
+                                           "sFieldMode LONG", "sFieldMode CHAR(20)");
+    db.Execute("CREATE TABLE VOPAGESET(" + page + " LONG)", vo::db::kFailOnError);
     db.Execute("CREATE TABLE FIELDWIDTH(NFLAG LONG,SFIELDMODE CHAR(20),NFIELD LONG,NWIDTH LONG)",
                vo::db::kFailOnError);
 }
 
 void CPrintSetup::CreateFontTable(vo::db::Database& db)
 {
-    std::string sql = "CREATE TABLE VOFONT(nFlag LONG,sFieldMode CHAR(20),nOrd LONG";
-    for (const char* c : kFontColumns)
-        sql += std::string(",") + c + " LONG";
-    sql += ",lfFaceName CHAR(60))";
-    db.Execute(sql, vo::db::kFailOnError);
+    const std::string font = StrReplaceAll(StrReplaceAll(FontColumnList(true), ",", " LONG,"),
+                                           "sFieldMode LONG", "sFieldMode CHAR(20)");
+    db.Execute("CREATE TABLE VOFONT(" + font + " CHAR(60))", vo::db::kFailOnError);
+}
+
+void CPrintSetup::LoadPageRow(vo::db::Database& db, int nFlag, const std::string& fieldMode, bool& found)
+{
+    const Value key[] = {Value(static_cast<long long>(nFlag)), Value(fieldMode)};
+    auto rs =
+        db.Query("SELECT " + PageColumnList(false) + " FROM VOPAGESET WHERE nFlag=? And sFieldMode=?", key);
+    found = !rs.IsEOF();
+    if (!found)
+        return;
+    auto fields = PageFields(*this);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        *fields[i] = static_cast<int>(rs.GetLong(static_cast<int>(i)));
+    if (PageCopies == 0)
+        std::swap(PageWidth, PageLength);
+}
+
+bool CPrintSetup::LoadFontRow(vo::db::Database& db, int nFlag, const std::string& fieldMode, int nOrd,
+                              VoLogFont& font)
+{
+    const Value key[] = {Value(static_cast<long long>(nFlag)), Value(fieldMode),
+                         Value(static_cast<long long>(nOrd))};
+    auto rs = db.Query(
+        "SELECT " + FontColumnList(false) + " FROM VOFONT WHERE nFlag=? AND sFieldMode=? AND nOrd=?", key);
+    if (rs.IsEOF())
+        return false;
+    SetFontValues(font, rs);
+    font.faceName = rs.IsNull(13) ? std::string() : vo::text::CutGbk(rs.GetText(13), kFaceBytes);
+    return true;
 }
 
 void CPrintSetup::Load(vo::db::Database& db, int nFlag, const std::string& fieldMode)
 {
-    ResetDefaults();
+    bool found = false;
+    LoadPageRow(db, nFlag, fieldMode, found);
+    if (!found)
+        ApplyDefaults(nFlag, fieldMode);
+    for (std::size_t ord = 0; ord < Fonts.size(); ++ord)
+        LoadFontRow(db, nFlag, fieldMode, static_cast<int>(ord), Fonts[ord]);
+    LoadFieldWidths(db, nFlag, fieldMode);
+}
+
+void CPrintSetup::LoadFieldWidths(vo::db::Database& db, int nFlag, const std::string& fieldMode)
+{
+    sFieldMode = fieldMode;
+    FieldWidths.clear();
     const Value key[] = {Value(static_cast<long long>(nFlag)), Value(fieldMode)};
+    for (auto rs =
+             db.Query("SELECT NWIDTH FROM FIELDWIDTH WHERE NFLAG=? AND SFIELDMODE=? ORDER BY NFIELD", key);
+         !rs.IsEOF(); rs.MoveNext())
+        FieldWidths.push_back(static_cast<int>(rs.GetLong(0)));
+}
 
-    auto page = db.Query("SELECT " + JoinColumns(std::begin(kPageColumns), std::end(kPageColumns), ",") +
-                             " FROM VOPAGESET WHERE nFlag=? AND sFieldMode=?",
-                         key);
-    if (page.IsEOF())
-        return;
-    auto fields = PageFields(*this);
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        *fields[i] = static_cast<int>(page.GetLong(static_cast<int>(i)));
+void CPrintSetup::InsertPageRow(vo::db::Database& db, int nFlag, const std::string& fieldMode) const
+{
+    std::vector<Value> row{Value(static_cast<long long>(nFlag)), Value(fieldMode)};
+    CPrintSetup stored = *this;
+    std::tie(stored.PageWidth, stored.PageLength) = StoredExtent(PageWidth, PageLength, PageCopies);
+    for (const int* v : PageFields(stored))
+        row.emplace_back(static_cast<long long>(*v));
+    db.Execute("INSERT INTO VOPAGESET(" + PageColumnList(true) + ") VALUES(" + Marks(row.size()) + ")",
+               vo::db::kFailOnError, row);
+}
 
-    auto fonts =
-        db.Query("SELECT nOrd," + JoinColumns(std::begin(kFontColumns), std::end(kFontColumns), ",") +
-                     ",RTrim(lfFaceName) FROM VOFONT WHERE nFlag=? AND sFieldMode=? ORDER BY nOrd",
-                 key);
-    for (; !fonts.IsEOF(); fonts.MoveNext()) {
-        const long long ord = fonts.GetLong(0);
-        if (ord < 0 || ord >= static_cast<long long>(m_fonts.size()))
-            continue;
-        VoLogFont& f = m_fonts[static_cast<std::size_t>(ord)];
-        SetFontValues(f, fonts, 1);
-        f.faceName = fonts.IsNull(14) ? std::string() : fonts.GetText(14);
+void CPrintSetup::InsertFontRow(vo::db::Database& db, int nFlag, const std::string& fieldMode, int nOrd,
+                                const VoLogFont& font)
+{
+    std::vector<Value> row{Value(static_cast<long long>(nFlag)), Value(fieldMode),
+                           Value(static_cast<long long>(nOrd))};
+    for (long long v : FontValues(font))
+        row.emplace_back(v);
+    row.emplace_back(font.faceName);
+    db.Execute("INSERT INTO VOFONT(" + FontColumnList(true) + ") VALUES(" + Marks(row.size()) + ")",
+               vo::db::kFailOnError, row);
+}
+
+void CPrintSetup::InsertFieldWidths(vo::db::Database& db, int nFlag, const std::string& fieldMode) const
+{
+    for (std::size_t i = 0; i < FieldWidths.size(); ++i) {
+        const Value w[] = {Value(static_cast<long long>(nFlag)), Value(fieldMode),
+                           Value(static_cast<long long>(i)), Value(static_cast<long long>(FieldWidths[i]))};
+        db.Execute("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(?,?,?,?)",
+                   vo::db::kFailOnError, w);
     }
-
-    auto widths =
-        db.Query("SELECT NWIDTH FROM FIELDWIDTH WHERE NFLAG=? AND SFIELDMODE=? ORDER BY NFIELD", key);
-    for (; !widths.IsEOF(); widths.MoveNext())
-        m_widths.push_back(static_cast<int>(widths.GetLong(0)));
 }
 
 void CPrintSetup::Save(vo::db::Database& db, int nFlag, const std::string& fieldMode) const
 {
     const Value key[] = {Value(static_cast<long long>(nFlag)), Value(fieldMode)};
     vo::db::Transaction trans(db);
-    db.Execute("DELETE FROM VOPAGESET WHERE nFlag=? AND sFieldMode=?", vo::db::kFailOnError, key);
-    db.Execute("DELETE FROM VOFONT WHERE nFlag=? AND sFieldMode=?", vo::db::kFailOnError, key);
-    db.Execute("DELETE FROM FIELDWIDTH WHERE NFLAG=? AND SFIELDMODE=?", vo::db::kFailOnError, key);
-
-    std::vector<Value> row(key, key + 2);
-    for (const int* v : PageFields(*this))
-        row.emplace_back(static_cast<long long>(*v));
-    db.Execute("INSERT INTO VOPAGESET(nFlag,sFieldMode," +
-                   JoinColumns(std::begin(kPageColumns), std::end(kPageColumns), ",") + ") VALUES(" +
-                   Marks(row.size()) + ")",
-               vo::db::kFailOnError, row);
-
-    const std::string fontSql = "INSERT INTO VOFONT(nFlag,sFieldMode,nOrd," +
-                                JoinColumns(std::begin(kFontColumns), std::end(kFontColumns), ",") +
-                                ",lfFaceName) VALUES(" + Marks(std::size(kFontColumns) + 4) + ")";
-    for (std::size_t ord = 0; ord < m_fonts.size(); ++ord) {
-        std::vector<Value> f(key, key + 2);
-        f.emplace_back(static_cast<long long>(ord));
-        for (long long v : FontValues(m_fonts[ord]))
-            f.emplace_back(v);
-        f.emplace_back(m_fonts[ord].faceName);
-        db.Execute(fontSql, vo::db::kFailOnError, f);
-    }
-
-    for (std::size_t i = 0; i < m_widths.size(); ++i) {
-        const Value w[] = {key[0], key[1], Value(static_cast<long long>(i)),
-                           Value(static_cast<long long>(m_widths[i]))};
-        db.Execute("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(?,?,?,?)",
-                   vo::db::kFailOnError, w);
-    }
+    db.Execute("DELETE FROM VOPAGESET WHERE nFlag=? AND SFIELDMODE = ?", vo::db::kFailOnError, key);
+    db.Execute("DELETE FROM VOFONT WHERE nFlag=? AND SFIELDMODE = ?", vo::db::kFailOnError, key);
+    db.Execute("DELETE FROM FIELDWIDTH WHERE nFlag=? AND SFIELDMODE = ?", vo::db::kFailOnError, key);
+    InsertPageRow(db, nFlag, fieldMode);
+    for (std::size_t ord = 0; ord < Fonts.size(); ++ord)
+        InsertFontRow(db, nFlag, fieldMode, static_cast<int>(ord), Fonts[ord]);
+    InsertFieldWidths(db, nFlag, fieldMode);
     trans.Commit();
 }

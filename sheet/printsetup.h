@@ -1,12 +1,15 @@
 #pragma once
 
-// The page, font and column-width settings of one stored layout, kept in the
-// year file's VOPAGESET, VOFONT and FIELDWIDTH rows under the layout number
-// (nFlag) and a field-mode text.
+// How one stored layout is printed and shown: paper extent and margins, row
+// spacing, orientation, six colours, four fonts and the width of every
+// column. Kept in the year file's VOPAGESET, VOFONT and FIELDWIDTH rows under
+// the layout's template number (nFlag) and a key text (sFieldMode; a sheet
+// document's entry number written as "%d").
 
 #include "foundation/logfont.h"
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,44 +19,85 @@ class Database;
 
 class CPrintSetup {
 public:
-    // The built-in defaults: all pages, paper 2100 x 2970 (0.1 mm), margins 200.
+    // The built-in defaults, an empty key text and no widths.
     CPrintSetup();
     virtual ~CPrintSetup() = default;
+    CPrintSetup(const CPrintSetup&) = default;
+    CPrintSetup& operator=(const CPrintSetup&) = default;
+    void CopyFrom(const CPrintSetup& other) { *this = other; }
 
-    // Reads the page row, the four fonts and the column widths of the key;
-    // without a page row the record takes the built-in defaults.
-    void Load(vo::db::Database& db, int nFlag, const std::string& fieldMode);
-    // Replaces the stored rows of the key by this record, in one transaction.
-    void Save(vo::db::Database& db, int nFlag, const std::string& fieldMode) const;
-    // Resets to the built-in defaults and lets every module adjust them.
-    void ApplyDefaults(int nFlag, const std::string& fieldMode);
+    // The 19 page values, the widths and the fonts; the key text takes no part.
+    bool IsEqual(const CPrintSetup& other) const;
+    bool operator==(const CPrintSetup& other) const { return IsEqual(other); }
+    bool operator!=(const CPrintSetup& other) const { return !IsEqual(other); }
+    static bool SameFieldWidths(const std::vector<int>& a, const std::vector<int>& b) { return a == b; }
+    static bool SameLogFont(const VoLogFont& a, const VoLogFont& b) { return a == b; }
+
+    // The built-in page values and fonts; the widths and the key text stay.
     void ResetDefaults();
+    // ResetDefaults, then every module may adjust the record for the key.
+    void ApplyDefaults(int nFlag, const std::string& fieldMode);
+    // For the modules' default hooks: the record gets exactly these widths;
+    // an empty list changes nothing. Returns the number of widths set.
+    static int SetFieldWidths(CPrintSetup& record, std::initializer_list<int> widths);
 
     static void CreatePageTables(vo::db::Database& db);
     static void CreateFontTable(vo::db::Database& db);
 
+    // Reads the record of the key. Without a page row the page values are the
+    // defaults of ApplyDefaults; fonts without a row keep what they held.
+    // Ends with LoadFieldWidths.
+    void Load(vo::db::Database& db, int nFlag, const std::string& fieldMode);
+    // Sets the key text and reads the widths of the key in column order.
+    void LoadFieldWidths(vo::db::Database& db, int nFlag, const std::string& fieldMode);
+    // Replaces the stored rows of the key by this record, in one transaction:
+    // a failure leaves the stored rows as they were. sFieldMode is not used.
+    void Save(vo::db::Database& db, int nFlag, const std::string& fieldMode) const;
+
+    // The page and font columns of the tables, for a select or (with the key
+    // columns in front) for an insert.
+    static std::string PageColumnList(bool insert);
+    static std::string FontColumnList(bool insert);
+
     int AllPage = 1;
     int SelectPage = 0;
-    int MaxPage = 0;
+    int MaxPage = 5;
     int FromPage = 1;
-    int ToPage = 0;
-    int PageRow = 0;
+    int ToPage = 1;
+    // Distance from one sheet row to the next, 0.1 mm.
+    int PageRow = 25;
+    // The extent of the page as printed, 0.1 mm (a landscape A4 is 2970 x 2100).
     int PageWidth = 2100;
     int PageLength = 2970;
     int PageLeft = 200;
     int PageTop = 200;
     int PageRight = 200;
     int PageBottom = 200;
+    // The orientation despite its name: 1 portrait, 0 landscape.
     int PageCopies = 1;
+    // Colours (red in the low byte): title, page head, body, page foot, outer
+    // frame lines, table lines.
     int TopicColor = 0;
     int HeadColor = 0;
     int TextColor = 0;
     int TailColor = 0;
-    int OutBox = 1;
-    int FormLine = 1;
+    int OutBox = 0;
+    int FormLine = 0;
 
-    // Title, head, body and foot fonts (nOrd 0 to 3), the sheet font at first.
-    std::array<VoLogFont, 4> m_fonts{};
-    std::vector<int> m_widths;
-    std::string m_sLayoutName;
+    // Title, page head, body text and page foot (nOrd 0 to 3).
+    std::array<VoLogFont, 4> Fonts{};
+    // The key text of the last LoadFieldWidths.
+    std::string sFieldMode;
+    // The width of each column in characters, in column order.
+    std::vector<int> FieldWidths;
+
+protected:
+    void LoadPageRow(vo::db::Database& db, int nFlag, const std::string& fieldMode, bool& found);
+    // False when the key has no row of that nOrd.
+    static bool LoadFontRow(vo::db::Database& db, int nFlag, const std::string& fieldMode, int nOrd,
+                            VoLogFont& font);
+    void InsertPageRow(vo::db::Database& db, int nFlag, const std::string& fieldMode) const;
+    static void InsertFontRow(vo::db::Database& db, int nFlag, const std::string& fieldMode, int nOrd,
+                              const VoLogFont& font);
+    void InsertFieldWidths(vo::db::Database& db, int nFlag, const std::string& fieldMode) const;
 };

@@ -121,8 +121,10 @@ void CAppBase::GetRightsCatalogue(CStrArray& codes, CStrArray& names)
 
 void CAppBase::SaveDefaultPrintSetups(vo::db::Database& db, const std::vector<int>& layouts)
 {
-    CPrintSetup setup;
     for (int layout : layouts) {
+        // A fresh record each time: widths one template's hook set never
+        // reach the next template's defaults.
+        CPrintSetup setup;
         setup.ApplyDefaults(layout, "0");
         setup.Save(db, layout, "0");
     }

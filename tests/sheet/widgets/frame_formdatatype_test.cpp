@@ -7,6 +7,7 @@
 #include "sheet/printsetup.h"
 #include "sheet/vodoctemplate.h"
 #include "sheet/widgets/formdatatype.h"
+#include "tests/sheet/layoutfixture.h"
 #include "testutil.h"
 
 #include <QWidget>
@@ -165,19 +166,7 @@ TEST_F(SheetFixture, ListStyleIsKeptPerModuleInTheSettingsDatabase)
 TEST(SheetFormStruct, LayoutIsWrittenReadAndDeletedFromEveryTable)
 {
     vo::test::TempDir dir;
-    auto db = vo::db::Database::Create(dir.file("2008.ykd"));
-    for (const char* sql :
-         {"CREATE TABLE VoFormList(nFlag Long,nForm Long,sFna Char(200),nOpen Long,nTopNum Long)",
-          "CREATE TABLE VoFormFormula(nFlag Long,nForm Long,nCol Long,nType Long,nFact Long,nLess Long,nMore "
-          "Long,sFormula Char(200))",
-          "CREATE TABLE VoFormTopWord(nFlag Long,nForm Long,nCol1 Long,nRow1 Long,nCol2 Long,nRow2 "
-          "Long,sWords "
-          "Char(100))",
-          "CREATE TABLE VoFormHeadNote(nFlag Long,nForm Long,bIsTail Long,nRow Long,nColPecent Long,bIsUse "
-          "Long,bIsSystem Long,sNote Char(20),sWords Char(200))"})
-        db->Execute(sql);
-    CPrintSetup::CreatePageTables(*db);
-    CPrintSetup::CreateFontTable(*db);
+    auto db = vo::test::LayoutYearFile(dir);
 
     CFormStruct s;
     s.SetKey(db.get(), 100, 3);
@@ -194,7 +183,7 @@ TEST(SheetFormStruct, LayoutIsWrittenReadAndDeletedFromEveryTable)
     s.SaveAll();
     s.SaveAll(); // replaces, never doubles
     CPrintSetup setup;
-    setup.m_widths = {10, 20};
+    setup.FieldWidths = {10, 20};
     setup.Save(*db, 100, "3");
 
     CFormStruct r;

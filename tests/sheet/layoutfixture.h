@@ -1,0 +1,47 @@
+#pragma once
+
+// A year file with the stored-layout and page-setting tables, and a settings
+// database with its parameter table, for the sheet engine's tests.
+
+#include "platform/db/database.h"
+#include "sheet/printsetup.h"
+#include "tests/common/testutil.h"
+
+#include <memory>
+#include <string>
+
+namespace vo::test {
+
+inline std::unique_ptr<vo::db::Database> LayoutYearFile(const TempDir& dir,
+                                                        const std::string& name = "2008.ykd")
+{
+    auto db = vo::db::Database::Create(dir.file(name));
+    for (const char* sql :
+         {"CREATE TABLE VoFormList(nFlag Long,nForm Long,sFna Char(200),nOpen Long,nTopNum Long)",
+          "CREATE TABLE VoFormFormula(nFlag Long,nForm Long,nCol Long,nType Long,nFact Long,nLess Long,nMore "
+          "Long,"
+          "sFormula Char(200))",
+          "CREATE TABLE VoFormTopWord(nFlag Long,nForm Long,nCol1 Long,nRow1 Long,nCol2 Long,nRow2 Long,"
+          "sWords Char(100))",
+          "CREATE TABLE VoFormHeadNote(nFlag Long,nForm Long,bIsTail Long,nRow Long,nColPecent Long,bIsUse "
+          "Long,"
+          "bIsSystem Long,sNote Char(20),sWords Char(200))"})
+        db->Execute(sql);
+    CPrintSetup::CreatePageTables(*db);
+    CPrintSetup::CreateFontTable(*db);
+    return db;
+}
+
+inline std::unique_ptr<vo::db::Database> SettingsFile(const TempDir& dir)
+{
+    auto db = vo::db::Database::Create(dir.file("vorn.PST"));
+    db->Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+    return db;
+}
+
+inline long long Count(vo::db::Database& db, const std::string& sql)
+{
+    return db.Query(sql).GetLong(0);
+}
+
+} // namespace vo::test
