@@ -1,0 +1,233 @@
+#pragma once
+
+// The document of every sheet of the system (vouchers, account books,
+// balance tables, cash journals, pay sheets, the operation log): its stored
+// layout, the column, head and foot arrays built from it, and its rows as
+// texts, one text per shown column followed by the cells a derived document
+// keeps for itself. Derived documents customise it only through the virtual
+// operations below; the views read and write cells, add and move rows and
+// ask for recomputation through the same operations. Nothing here draws.
+
+#include "foundation/strarray.h"
+#include "sheet/docentry.h"
+#include "sheet/formstruct.h"
+
+#include <string>
+#include <vector>
+
+class CCaculateChild;
+namespace vo::db {
+class Database;
+}
+
+class CVoDoc {
+public:
+    CVoDoc();
+    virtual ~CVoDoc();
+    CVoDoc(const CVoDoc&) = delete;
+    CVoDoc& operator=(const CVoDoc&) = delete;
+
+    // ---- the virtual operations, in the order derived documents know them ----
+
+    // Binds the layout to (year database, template, entry), reloads the
+    // template's state items of the entry, then OnInit.
+    virtual void InitFromModule();
+    virtual void OnInit() {}
+    // Builds the layout (a missing one from the defaults, then stored) and
+    // every array derived from it.
+    virtual void BuildStructure();
+    virtual void DefaultTitle(CFormStruct& /*layout*/) {}
+    // Derived documents add their column records first.
+    virtual void DefaultColumns(CFormStruct& layout) { ApplyColumnStates(layout); }
+    virtual void OnLayoutLoaded(CFormStruct& /*layout*/) {}
+    // Shows or hides each column with an id as ColumnState decides; at least
+    // one column stays shown.
+    virtual void ApplyColumnStates(CFormStruct& layout);
+    // 1 show, 0 hide, 2 keep the stored state.
+    virtual int ColumnState(CFormStruct& /*layout*/, int /*column*/) { return 2; }
+    virtual void DefaultHeadFoot(CFormStruct& /*layout*/) {}
+    // A document is read-only unless it says otherwise.
+    virtual int IsReadOnly() { return 1; }
+    virtual int TakeParams(CStrArray /*params*/) { return 0; }
+    // 0 cancels the open.
+    virtual int AskParams(int /*open*/) { return 1; }
+    virtual void OnNewDoc() { AppendEmptyRow(); }
+    virtual void LoadRows() {}
+    // Prepares the computed columns' formulas in evaluation order; nonzero
+    // when there is something to compute and every formula is valid.
+    virtual int CompileFormulas(CCaculateChild& calc, std::vector<int>& targets, CStrArray& formulas);
+    // Fills the computed cells of one row (a document row or the view's total row).
+    virtual void ComputeRow(CCaculateChild& calc, const std::vector<int>& targets, const CStrArray& formulas,
+                            CStrArray& row);
+    virtual void RecomputeAll();
+    // Applies each numeric column's scale and decimals to its cells.
+    virtual void ComputeTotals();
+    virtual void MakeEmptyRow(CStrArray& row, std::string& state);
+    virtual void AppendEmptyRow();
+    // direction nonzero: fill the field's text from the document; 0: take the
+    // edited text into the document.
+    virtual void GetHeadFootText(int /*field*/, std::string& /*text*/, int /*direction*/) {}
+    // The default column-head blocks: one per shown column.
+    virtual void BuildVisibleColumns(CFormStruct& layout);
+    virtual void BeforeColumnArrays(CFormStruct& /*layout*/) {}
+    // One block per listed column code that is shown.
+    virtual void AddColumnHeadBlocks(CFormStruct& layout, const std::vector<int>& codes);
+    // saveAs 0 for Save, 1 for Save As; nonzero on success.
+    virtual int SaveData(int /*saveAs*/) { return 1; }
+    // Nonzero when there are unsaved changes; prompt is the question to ask
+    // (empty: the common one).
+    virtual int IsChanged(std::string& prompt)
+    {
+        prompt.clear();
+        return 0;
+    }
+    virtual int CanShowProperties() { return 1; }
+    // Area "TEXT": (row, data column); "HEAD": (head row, field position);
+    // any other area the foot rows. 0 when there is no such cell.
+    virtual int GetCell(int row, int col, const std::string& area, std::string& text, std::string& type,
+                        int& width, int& decimals);
+    virtual void SetCell(int row, int col, const std::string& area, const std::string& text);
+    // n > 0 appends n empty rows; otherwise removes up to -n rows from the
+    // end, always keeping one row.
+    virtual void AddRowsAtEnd(int n);
+    // n > 0: removes the n rows after the anchor and inserts n empty rows at
+    // the target; n < 0: inserts -n empty rows after the anchor and removes
+    // the -n rows before the target. The row count stays.
+    virtual void MoveRowBlock(int target, int anchor, int n);
+    virtual void DefaultTextFileName(std::string& name);
+
+    // ---- the document life cycle ----
+
+    // The title is always the entry's name, cut to 28 GBK bytes and "..."
+    // when longer than 30.
+    virtual void SetTitle(const std::string& ignored = {});
+    static std::string TitleOf(const std::string& name);
+    const std::string& GetTitle() const { return m_sTitle; }
+
+    // The rows of a document being opened (LoadRows) or made new (OnNewDoc),
+    // at least one, and for an opened one its formulas and scaling.
+    void FillRows();
+    // Stores the state items; the document may then go.
+    virtual void OnCloseDocument();
+    // Saves through SaveData(0) and clears the modified flag; false keeps it.
+    virtual bool DoFileSave();
+    // Whether the document may close: asks to save when IsChanged says so;
+    // Cancel or a failed save refuses.
+    virtual bool SaveModified();
+
+    void UpdateReadOnly() { m_nReadOnly = IsReadOnly(); }
+    int ReadOnly() const { return m_nReadOnly; }
+    // Set by the views with every change they make.
+    bool IsModified() const { return m_bModified; }
+    void SetModified(bool modified = true) { m_bModified = modified; }
+    // An edit not yet saved in a writable document.
+    bool HasPendingEdit() const { return m_bModified && !m_nReadOnly; }
+    // Whether the document's command (save, save as, properties...) is enabled.
+    bool IsCommandEnabled(int command) const;
+
+    // ---- state items: texts the template's documents share, kept per entry ----
+
+    // The template's list; a document without one uses a list of its own.
+    void SetStateItems(CStrArray* items) { m_pStateItems = items ? items : &m_ownStateItems; }
+    CStrArray& StateItems() { return *m_pStateItems; }
+    // Empty for an item never set.
+    std::string GetStateItem(int index) const;
+    void SetStateItem(int index, const std::string& text);
+    // Reads and writes the entry's items in the settings database; the write
+    // replaces the stored items in one transaction.
+    void LoadState();
+    void SaveState() const;
+    // Texts " %d " of the template numbers of documents being opened; the
+    // new and open commands empty it after an open.
+    static std::string& OpeningTemplates();
+
+    // ---- head and foot fields ----
+
+    // The first field with that prompt, in the head rows, then the foot rows.
+    bool FindHeadFootField(const std::string& prompt, int& row, int& position, bool& foot) const;
+    // The field's current text; 0 (and an empty text) without such a field.
+    int GetHeadFootFieldText(const std::string& prompt, std::string& text) const;
+    // GetHeadFootText for every field of every head row, then every foot row.
+    void UpdateHeadFootFields(int direction);
+
+    // ---- columns (codes compare modulo 100) ----
+
+    // The data position of the shown column with that code, or -1.
+    int FindDataColumn(int code, const CFormStruct* layout = nullptr) const;
+    // The layout column with that code, or -1.
+    int FindColumn(int code, const CFormStruct* layout = nullptr) const;
+    // The listed codes of the shown columns in data order, the data position
+    // of the first (-1 when none is shown); true when they stand side by side.
+    bool FindColumnGroup(const CFormStruct& layout, int& first, std::vector<int>& found,
+                         const std::vector<int>& codes) const;
+    // True when a row's second extra cell holds "1" or "2".
+    bool AnyRowMarked() const;
+    // Expands column ranges: #c2:5 becomes (#c2+#c3+#c4+#c5).
+    static std::string BuildFormulaText(const std::string& text);
+
+    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    // The layout column behind a data column.
+    int LayoutColumn(int dataColumn) const
+    {
+        return m_dataColumnMap.at(static_cast<std::size_t>(dataColumn));
+    }
+
+    // ---- what the template and the views set and read ----
+
+    vo::db::Database* m_pDatabase = nullptr;
+    // The settings database beside the program (state items); the
+    // application's when not set.
+    vo::db::Database* m_pSettings = nullptr;
+    int m_nModule = 0;
+    int m_nTemplate = 0;
+    // The opened entry; its page-sum word holds the layout's page-sum flag.
+    CDocEntry m_entry;
+    // 1 opened, 0 made new.
+    int m_nOpen = 0;
+    int m_nReadOnly = 1;
+    CFormStruct m_form;
+
+    // Per head (foot) row: the indexes of its fields in the layout's field
+    // array, their current texts and one flag character per field.
+    std::vector<std::vector<int>> m_headIndex;
+    std::vector<std::vector<int>> m_footIndex;
+    std::vector<CStrArray> m_headTexts;
+    std::vector<CStrArray> m_footTexts;
+    CStrArray m_headFlags;
+    CStrArray m_footFlags;
+
+    int m_nDataCols = 0;
+    // Cells each row carries after its data cells.
+    int m_nExtraCells = 0;
+    // Per data column: display width in characters and its layout column.
+    std::vector<int> m_displayWidths;
+    std::vector<int> m_dataColumnMap;
+
+    // Per layout column, from its column text and record.
+    CStrArray m_aligns;
+    CStrArray m_types;
+    std::vector<int> m_editWidths;
+    std::vector<int> m_maxDecimals;
+    std::vector<int> m_minDecimals;
+    std::vector<int> m_kinds;
+    std::vector<int> m_scales;
+    std::vector<int> m_totals;
+    CStrArray m_formulaTexts;
+
+    CRowArray m_rows;
+    // Per row, one "0" per data column when the row is made.
+    CStrArray m_rowStates;
+
+private:
+    vo::db::Database* Settings() const;
+    std::vector<CStrArray>& TextsOf(const std::string& area);
+    // Data positions of the rows' cells and their fields.
+    void BuildHeadFootRows(bool foot);
+
+    std::string m_sTitle;
+    bool m_bModified = false;
+    // Set once InitFromModule read the state items: only then are they written back.
+    bool m_bStateBound = false;
+    CStrArray m_ownStateItems;
+    CStrArray* m_pStateItems = &m_ownStateItems;
+};
