@@ -4,6 +4,8 @@
 #include "sheet/vodoc.h"
 #include "tests/sheet/layoutfixture.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -494,4 +496,10 @@ TEST_F(VoDocTest, CellsOfTheBodyCarryTheirColumnsTypeWidthAndDecimals)
     EXPECT_TRUE(doc->IsCommandEnabled(43405));
     doc->m_form.nTopNum = 0;
     EXPECT_FALSE(doc->IsCommandEnabled(43405));
+
+    // The text file is named after the title and stays in the home folder.
+    doc->m_form.sFna = "../明细/账\\一";
+    std::string file;
+    doc->DefaultTextFileName(file);
+    EXPECT_EQ(file, QDir::homePath().toStdString() + "/.._明细_账_一.TXT");
 }
