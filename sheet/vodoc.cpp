@@ -5,6 +5,7 @@
 #include "foundation/caculatechild.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
+#include "platform/fw/commands.h"
 #include "platform/fw/message.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number.h"
@@ -22,9 +23,7 @@ namespace {
 // The settings key of the documents' state items.
 constexpr int kStateKey = 9000;
 
-// Commands of the document whose state depends on it.
-constexpr int kCmdSave = 57603;
-constexpr int kCmdSaveAs = 57604;
+// The document properties command (文档属性).
 constexpr int kCmdProperties = 43405;
 
 bool IsNumberType(const std::string& type)
@@ -50,7 +49,14 @@ std::string ColumnVariable(int dataColumn)
 
 } // namespace
 
-CVoDoc::CVoDoc() = default;
+CVoDoc::CVoDoc()
+{
+    namespace cmd = vo::fw::cmd;
+    AddCommand(cmd::FileSaveAs, [this] { SaveData(1); });
+    for (int id : {cmd::FileSave, cmd::FileSaveAs})
+        AddUpdate(id, [this](vo::fw::CommandState& state) { state.Enable(IsCommandEnabled(state.Id())); });
+}
+
 CVoDoc::~CVoDoc() = default;
 
 std::string& CVoDoc::OpeningTemplates()
@@ -133,23 +139,23 @@ void CVoDoc::FillRows()
 
 void CVoDoc::OnCloseDocument()
 {
-    if (!m_bStateBound)
+    if (IsClosing())
         return;
-    try {
-        SaveState();
-    } catch (const vo::db::DbError& e) {
-        // The document closes all the same; its state stays as stored before.
-        vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()),
-                            vo::fw::msg::Ok | vo::fw::msg::IconError);
+    if (m_bStateBound) {
+        try {
+            SaveState();
+        } catch (const vo::db::DbError& e) {
+            // The document closes all the same; its state stays as stored before.
+            vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()),
+                                vo::fw::msg::Ok | vo::fw::msg::IconError);
+        }
     }
-}
-
-bool CVoDoc::DoFileSave()
-{
-    if (!SaveData(0))
-        return false;
-    m_bModified = false;
-    return true;
+    if (CVoDataType* module = FindModuleType(m_nModule))
+        module->RefreshListWindow();
+    CRootApp* app = GetRootApp();
+    Document::OnCloseDocument();
+    if (app && !app->HasOpenDocumentWindow() && !app->IsTemplateBoxVisible())
+        app->ShowTemplateBox(true);
 }
 
 bool CVoDoc::SaveModified()
@@ -175,8 +181,8 @@ bool CVoDoc::SaveModified()
 bool CVoDoc::IsCommandEnabled(int command) const
 {
     switch (command) {
-    case kCmdSave:
-    case kCmdSaveAs:
+    case vo::fw::cmd::FileSave:
+    case vo::fw::cmd::FileSaveAs:
         return !m_nReadOnly;
     case kCmdProperties:
         return m_form.nTopNum != 0;
@@ -192,9 +198,9 @@ std::string CVoDoc::TitleOf(const std::string& name)
     return vo::text::CutGbk(name, 28) + "...";
 }
 
-void CVoDoc::SetTitle(const std::string& /*ignored*/)
+void CVoDoc::SetTitle(const QString& /*ignored*/)
 {
-    m_sTitle = TitleOf(m_entry.m_sName);
+    Document::SetTitle(QString::fromStdString(TitleOf(m_entry.m_sName)));
 }
 
 void CVoDoc::DefaultTextFileName(std::string& name)

@@ -9,6 +9,7 @@
 // ask for recomputation through the same operations. Nothing here draws.
 
 #include "foundation/strarray.h"
+#include "platform/fw/document.h"
 #include "sheet/docentry.h"
 #include "sheet/formstruct.h"
 
@@ -20,12 +21,10 @@ namespace vo::db {
 class Database;
 }
 
-class CVoDoc {
+class CVoDoc : public vo::fw::Document {
 public:
     CVoDoc();
-    virtual ~CVoDoc();
-    CVoDoc(const CVoDoc&) = delete;
-    CVoDoc& operator=(const CVoDoc&) = delete;
+    ~CVoDoc() override;
 
     // ---- the virtual operations, in the order derived documents know them ----
 
@@ -98,31 +97,29 @@ public:
 
     // ---- the document life cycle ----
 
-    // The title is always the entry's name, cut to 28 GBK bytes and "..."
-    // when longer than 30.
-    virtual void SetTitle(const std::string& ignored = {});
+    // The title is always the entry's name, whatever is passed, cut to 28 GBK
+    // bytes and "..." when longer than 30.
+    void SetTitle(const QString& ignored = {}) override;
     static std::string TitleOf(const std::string& name);
-    const std::string& GetTitle() const { return m_sTitle; }
 
     // The rows of a document being opened (LoadRows) or made new (OnNewDoc),
     // at least one, and for an opened one its formulas and scaling.
     void FillRows();
-    // Stores the state items; the document may then go.
-    virtual void OnCloseDocument();
-    // Saves through SaveData(0) and clears the modified flag; false keeps it.
-    virtual bool DoFileSave();
-    // Whether the document may close: asks to save when IsChanged says so;
-    // Cancel or a failed save refuses.
-    virtual bool SaveModified();
+    // Stores the state items, refills the module's list and closes the
+    // document; the template box comes back with the last document window.
+    void OnCloseDocument() override;
+    // Save (DoFileSave) writes through SaveData(0).
+    bool OnSaveDocument() override { return SaveData(0) != 0; }
+    // Whether the document may close: a read-only one always may; otherwise
+    // asks to save when IsChanged says so; Cancel or a failed save refuses.
+    bool SaveModified() override;
 
     void UpdateReadOnly() { m_nReadOnly = IsReadOnly(); }
     int ReadOnly() const { return m_nReadOnly; }
-    // Set by the views with every change they make.
-    bool IsModified() const { return m_bModified; }
-    void SetModified(bool modified = true) { m_bModified = modified; }
-    // An edit not yet saved in a writable document.
-    bool HasPendingEdit() const { return m_bModified && !m_nReadOnly; }
-    // Whether the document's command (save, save as, properties...) is enabled.
+    // An edit not yet saved in a writable document (the views set the
+    // modified flag with every change they make).
+    bool HasPendingEdit() const { return IsModified() && !m_nReadOnly; }
+    // Whether the document's command (save, save as, properties) is enabled.
     bool IsCommandEnabled(int command) const;
 
     // ---- state items: texts the template's documents share, kept per entry ----
@@ -224,8 +221,6 @@ private:
     // Data positions of the rows' cells and their fields.
     void BuildHeadFootRows(bool foot);
 
-    std::string m_sTitle;
-    bool m_bModified = false;
     // Set once InitFromModule read the state items: only then are they written back.
     bool m_bStateBound = false;
     CStrArray m_ownStateItems;

@@ -1,5 +1,6 @@
 #include "foundation/caculatechild.h"
 #include "platform/db/database.h"
+#include "platform/fw/commands.h"
 #include "platform/fw/message.h"
 #include "sheet/vodoc.h"
 #include "tests/sheet/layoutfixture.h"
@@ -30,6 +31,7 @@ public:
         m_nTemplate = templateNumber;
         m_entry.m_nEntry = entry;
         m_entry.m_sName = "测试单";
+        SetAutoDelete(false); // the test owns it
     }
 
     void DefaultTitle(CFormStruct& layout) override
@@ -148,8 +150,8 @@ TEST(VoDoc, TitleIsTheEntryNameCutOnACharacterBoundary)
     for (const auto& c : cases) {
         CVoDoc doc;
         doc.m_entry.m_sName = c.name;
-        doc.SetTitle("whatever is passed");
-        EXPECT_EQ(doc.GetTitle(), c.title) << c.name;
+        doc.SetTitle(QStringLiteral("whatever is passed"));
+        EXPECT_EQ(doc.Title().toStdString(), c.title) << c.name;
     }
 }
 
@@ -489,10 +491,19 @@ TEST_F(VoDocTest, CellsOfTheBodyCarryTheirColumnsTypeWidthAndDecimals)
     EXPECT_EQ(doc->GetCell(1, 0, "TEXT", text, type, width, decimals), 0);
     EXPECT_EQ(doc->GetCell(0, 2, "TEXT", text, type, width, decimals), 0);
 
-    EXPECT_FALSE(doc->IsCommandEnabled(57603)); // read-only
+    vo::fw::CommandState save(vo::fw::cmd::FileSave);
+    ASSERT_TRUE(doc->UpdateCommand(save));
+    EXPECT_FALSE(save.IsEnabled()); // read-only
     doc->readOnly = 0;
     doc->UpdateReadOnly();
-    EXPECT_TRUE(doc->IsCommandEnabled(57604));
+    vo::fw::CommandState saveAs(vo::fw::cmd::FileSaveAs);
+    doc->UpdateCommand(saveAs);
+    EXPECT_TRUE(saveAs.IsEnabled());
+    doc->SetModified();
+    EXPECT_TRUE(doc->RunCommand(vo::fw::cmd::FileSaveAs));
+    EXPECT_TRUE(doc->RunCommand(vo::fw::cmd::FileSave));
+    EXPECT_EQ(doc->saves, (std::vector<int>{1, 0}));
+    EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(doc->IsCommandEnabled(43405));
     doc->m_form.nTopNum = 0;
     EXPECT_FALSE(doc->IsCommandEnabled(43405));
