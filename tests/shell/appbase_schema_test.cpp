@@ -45,7 +45,12 @@ public:
             names.push_back("功能" + c);
         }
     }
-    void GetDefaultPageSetup(int layout, const std::string&, CPrintSetup& s) override { s.PageTop = layout; }
+    void GetDefaultPageSetup(int layout, const std::string&, CPrintSetup& s) override
+    {
+        s.PageTop = layout;
+        if (layout == 120)
+            CPrintSetup::SetFieldWidths(s, {12, 30});
+    }
     void CopyTables(Database& source, Database& target) override
     {
         const vo::db::Value v[] = {
@@ -173,6 +178,10 @@ TEST(CoreSchema, ANewFirstYearFileHoldsExactlyTheCoreTablesRowsAndRights)
         s.Load(*db, 121, "0");
         EXPECT_EQ(s.PageTop, 121);
         EXPECT_EQ(db->Query("SELECT COUNT(*) FROM VOPAGESET").GetLong(0), 2);
+        // Widths one template's defaults set stay that template's.
+        EXPECT_TRUE(s.FieldWidths.empty());
+        s.Load(*db, 120, "0");
+        EXPECT_EQ(s.FieldWidths, (std::vector<int>{12, 30}));
     }
 
     // The new file is a year file: checked, opened and logged in.
