@@ -153,7 +153,8 @@ std::vector<std::string> CRootApp::CopySystemTables(vo::db::Database& source, vo
         if (source.TableExists(table) && !CopyTableRows(&source, &target, table))
             failed.emplace_back(table);
     for (const auto& m : m_modules)
-        m->CopyTables(source, target);
+        for (std::string& table : m->CopyTables(source, target))
+            failed.push_back(std::move(table));
     return failed;
 }
 

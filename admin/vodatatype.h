@@ -61,13 +61,20 @@ public:
     virtual void GetDefaultPageSetup(int /*layout*/, const std::string& /*fieldMode*/, CPrintSetup& /*setup*/)
     {
     }
-    virtual void CopyTables(vo::db::Database& /*source*/, vo::db::Database& /*target*/) {}
-
-    // Year-end carry.
-    virtual void GetCarryItems(std::vector<int>& /*keys*/, CStrArray& /*names*/, CStrArray& /*tableLists*/) {}
-    virtual void CarryItem(int /*group*/, int /*number*/, vo::db::Database& /*previousYear*/,
-                           vo::db::Database& /*openYear*/, const StatusSink& /*status*/)
+    // Copies the module's tables into a new year's file; answers the tables
+    // that could not be copied.
+    virtual std::vector<std::string> CopyTables(vo::db::Database& /*source*/, vo::db::Database& /*target*/)
     {
+        return {};
+    }
+
+    // Year-end carry. CarryItem answers the tables that could not be copied.
+    virtual void GetCarryItems(std::vector<int>& /*keys*/, CStrArray& /*names*/, CStrArray& /*tableLists*/) {}
+    virtual std::vector<std::string> CarryItem(int /*group*/, int /*number*/,
+                                               vo::db::Database& /*previousYear*/,
+                                               vo::db::Database& /*openYear*/, const StatusSink& /*status*/)
+    {
+        return {};
     }
 
     // Calendar rows: dates as YYYYMMDD.

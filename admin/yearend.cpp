@@ -105,10 +105,14 @@ bool CYearEnd::Carry(const std::vector<int>& indexes, const StatusSink& status)
     for (int i : indexes)
         if (i >= 0 && i < static_cast<int>(m_items.size()))
             chosen.push_back(m_items[static_cast<std::size_t>(i)]);
+    m_failed.clear();
     for (const auto& item : chosen) {
         CVoDataType* module = m_app.FindModuleType(item.key / 1000);
-        if (module)
-            module->CarryItem((item.key / 100) % 10, item.key % 100, *m_previous, *openDb, status);
+        if (!module)
+            continue;
+        for (std::string& table :
+             module->CarryItem((item.key / 100) % 10, item.key % 100, *m_previous, *openDb, status))
+            m_failed.push_back(std::move(table));
     }
     LoadItems();
     if (status)

@@ -50,10 +50,13 @@ public:
     // Carries the items at the given indexes in list order, then reloads the
     // items and writes the log line. False when nothing was selected.
     bool Carry(const std::vector<int>& indexes, const StatusSink& status);
+    // The tables the last Carry could not copy, in the order met.
+    const std::vector<std::string>& FailedTables() const { return m_failed; }
 
 private:
     CRootApp& m_app;
     std::unique_ptr<vo::db::Database> m_previous;
     std::string m_sourceYear;
     std::vector<CarryItem> m_items;
+    std::vector<std::string> m_failed;
 };

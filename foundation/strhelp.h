@@ -41,6 +41,20 @@ std::string FormatInteger(int value, int width, int minDecimals, int maxDecimals
 // a tiny offset makes 2.675 round to 2.68.
 double RoundTo(double value, int decimals);
 
+// Money is kept as DOUBLE in the files but summed, compared and stored in
+// whole fen: each amount rounds half away from zero to 0.01 and the fen add
+// as 64-bit integers, so a long sum does not drift. The same for other fixed
+// units (quantities in 1/10000).
+long long ToUnits(double value, int decimals);
+inline long long ToFen(double yuan)
+{
+    return ToUnits(yuan, 2);
+}
+inline double FenToYuan(long long fen)
+{
+    return static_cast<double>(fen) / 100.0;
+}
+
 // Modes: 1 drop leading white space, 2 trailing, 3 every blank " " (tabs
 // stay); others leave the text. True when the text was empty or white space.
 bool TrimString(std::string& text, int mode);

@@ -91,6 +91,11 @@ bool CVoData::ValidateField(const CFieldSpec&) const
     return true;
 }
 
+bool CVoData::MayTakeCode(Database*, const std::string&, bool, std::string&)
+{
+    return true;
+}
+
 CVoTableInfo CVoData::GetTableInfo()
 {
     SizeArrays();
@@ -171,6 +176,11 @@ void CVoData::SetCode(const std::string& code)
 int CVoData::CountLevels(const std::string& code)
 {
     return CountFields(code, '-', 0);
+}
+
+std::string CVoData::ParentOf(const std::string& code)
+{
+    return ParentCode(code, "-");
 }
 
 std::string CVoData::LikeLiteral(const std::string& text)
@@ -404,9 +414,13 @@ bool CVoData::IsReferenced(Database* db)
 {
     std::vector<CVoSql> clauses;
     ReferenceClauses(clauses);
-    for (const CVoSql& clause : clauses)
+    for (const CVoSql& clause : clauses) {
+        const std::string table = clause.text.substr(0, clause.text.find(' '));
+        if (!table.empty() && !TableExists(db, table))
+            continue;
         if (QueryLong(db, "Select Count(*) From " + clause.text, clause.params) > 0)
             return true;
+    }
     return false;
 }
 
@@ -646,6 +660,11 @@ bool CVoData::InsertRecord(Database* db, bool showMessages)
     if (!Validate(showMessages))
         return false;
     const CVoTableInfo info = GetTableInfo();
+    std::string refusal;
+    if (info.code >= 0 && !MayTakeCode(db, GetCode(), false, refusal)) {
+        Say(showMessages, refusal);
+        return false;
+    }
     vo::db::Transaction tx(*db);
     const int n = ExecuteInsert(vo::db::kDenyWrite, db);
     if (n != 1) {
@@ -691,6 +710,11 @@ bool CVoData::RenameCode(Database* db, const CVoData& oldRow, bool showMessages)
         if (!oldCode.empty() && newCode.size() > oldCode.size() &&
             newCode.compare(0, oldCode.size() + info.separator.size(), oldCode + info.separator) == 0) {
             Say(showMessages, "目标代码“" + newCode + "”在源对象“" + oldCode + "”之下，不能修改！");
+            return false;
+        }
+        std::string refusal;
+        if (newCode != oldCode && !MayTakeCode(db, newCode, true, refusal)) {
+            Say(showMessages, refusal);
             return false;
         }
     }

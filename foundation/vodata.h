@@ -86,7 +86,8 @@ public:
     virtual void GetTableDef(std::string& table, std::vector<std::string>& names) const;
     virtual void SizeArrays();
     // Clauses "Table Where condition" that find rows of other tables
-    // referring to this row or its descendants.
+    // referring to this row or its descendants. A clause on a table the file
+    // does not hold (an older file) finds nothing.
     virtual void ReferenceClauses(std::vector<CVoSql>& clauses) const;
     // Changes every reference to the old row's code and its descendants'
     // codes into this row's code. Runs inside the caller's transaction.
@@ -98,6 +99,12 @@ public:
     virtual int CanDelete(vo::db::Database* db, std::string& message);
     virtual bool IsSameKey(const CVoData& other);
     virtual bool ValidateField(const CFieldSpec& spec) const;
+    // Whether the row may take the code where it stands in the tree, asked
+    // of a new row (moving false) and of a row whose code changes (moving
+    // true) before anything is written; a refusal sets the message. The base
+    // accepts every code.
+    virtual bool MayTakeCode(vo::db::Database* db, const std::string& code, bool moving,
+                             std::string& message);
     // Mode 0: this row by its key; 1: this row and its descendants; 2: the
     // direct children of its code (the top-level rows for an empty code).
     virtual CVoSql BuildWhere(const CVoTableInfo& info, int mode) const;
@@ -152,6 +159,8 @@ public:
     void SetCode(const std::string& code);
     // The number of "-"-separated levels of a code; an empty code has one.
     static int CountLevels(const std::string& code);
+    // The code before its last "-"; empty for a top-level code.
+    static std::string ParentOf(const std::string& code);
     // A Like pattern matching the text literally.
     static std::string LikeLiteral(const std::string& text);
 

@@ -158,7 +158,14 @@ void CYearEndDlg::Carry()
         m_progress->hide();
         m_arrow->show();
     }
-    if (!failed)
+    if (!failed && !m_carry.FailedTables().empty()) {
+        QString tables;
+        for (const std::string& table : m_carry.FailedTables())
+            tables += (tables.isEmpty() ? QString() : QStringLiteral("、")) + QString::fromStdString(table);
+        vo::fw::ShowMessage(QStringLiteral("结转完毕，但以下数据表未能结转：") + tables,
+                            vo::fw::msg::Ok | vo::fw::msg::IconError);
+    } else if (!failed) {
         vo::fw::ShowMessage(QStringLiteral("结转完毕！"), vo::fw::msg::Ok);
+    }
     m_carryButton->setEnabled(true);
 }

@@ -218,3 +218,21 @@ TEST(CStrArray, ValueSemantics)
 }
 
 } // namespace
+
+TEST(Money, AmountsRoundHalfAwayFromZeroToTheFen)
+{
+    const std::pair<double, long long> cases[] = {
+        {1.005, 101},
+        {-1.005, -101},
+        {2.675, 268},
+        {0.004999, 0},
+        {-0.005, -1},
+        {0.1 + 0.2, 30},
+        {123456789.015, 12345678902LL},
+        {0.0, 0},
+    };
+    for (const auto& [yuan, fen] : cases)
+        EXPECT_EQ(ToFen(yuan), fen) << yuan;
+    EXPECT_EQ(ToUnits(1.00005, 4), 10001);
+    EXPECT_EQ(FenToYuan(-101), -1.01);
+}

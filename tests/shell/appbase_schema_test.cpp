@@ -51,12 +51,14 @@ public:
         if (layout == 120)
             CPrintSetup::SetFieldWidths(s, {12, 30});
     }
-    void CopyTables(Database& source, Database& target) override
+    std::vector<std::string> CopyTables(Database& source, Database& target) override
     {
         const vo::db::Value v[] = {
             vo::db::Value(std::to_string(source.Query("SELECT COUNT(*) FROM OPR").GetLong(0)))};
         target.Execute("INSERT INTO " + m_table + "(CODE) VALUES(?)", vo::db::kFailOnError, v);
+        return copyFailures;
     }
+    std::vector<std::string> copyFailures;
     void GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& columns) override
     {
         if (purpose == "OPR") {
@@ -245,7 +247,9 @@ TEST(CoreSchema, ANewYearFileTakesTheCarriedCoreTablesButNotTheHeader)
     source->Execute("INSERT INTO VOVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) VALUES(0,1,'#A','1+1','',4)");
     auto target = Database::Create(dir.file("2006.ykd"));
     a.app.CreateCoreTables(*target);
-    a.app.CopySystemTables(*source, *target);
+    static_cast<SchemaModule*>(a.app.Modules()[1].get())->copyFailures = {"CASHX"};
+    // A module's table that failed to copy is named beside the core ones.
+    EXPECT_EQ(a.app.CopySystemTables(*source, *target), std::vector<std::string>{"CASHX"});
 
     for (const char* table : {"OPR", "PWR", "SYSCSTAB", "VOVAR", "VOPAGESET", "VOFONT", "FIELDWIDTH"}) {
         const std::string count = std::string("SELECT COUNT(*) FROM ") + table;

@@ -64,14 +64,15 @@ public:
     }
     void NewDocument() override { log.push_back("new"); }
     void OpenDocument() override { log.push_back("open"); }
-    void CarryItem(int group, int number, vo::db::Database& previous, vo::db::Database& open,
-                   const StatusSink& status) override
+    std::vector<std::string> CarryItem(int group, int number, vo::db::Database& previous,
+                                       vo::db::Database& open, const StatusSink& status) override
     {
         log.push_back("carry " + std::to_string(group) + " " + std::to_string(number));
         if (status)
             status("结转" + std::to_string(number));
         if (onCarry)
             onCarry(group, number, previous, open);
+        return carryFailures;
     }
 
     const std::string& Table() const { return m_table; }
@@ -86,6 +87,7 @@ public:
     };
     std::vector<Item> carryItems;
     std::function<void(int, int, vo::db::Database&, vo::db::Database&)> onCarry;
+    std::vector<std::string> carryFailures;
 
 private:
     int m_no;

@@ -67,6 +67,12 @@ TEST(YearEnd, TheCoreItemsOfThePreviousYearAreCarriedIntoTheNewYearFile)
     EXPECT_EQ(a.Count("SELECT COUNT(*) FROM LEDGERT WHERE OPNO='102' AND NOTE='年初数'"), 1);
     EXPECT_EQ(a.Count("SELECT COUNT(*) FROM OPR WHERE OPNO='120' AND NA='老会计'"), 1);
     EXPECT_TRUE(carry.Items()[0].hasData);
+    EXPECT_TRUE(carry.FailedTables().empty());
+
+    // A table an item could not copy is reported, not passed over.
+    a.ledger->carryFailures = {"LEDGERT"};
+    ASSERT_TRUE(carry.Carry({0, 2}, nullptr));
+    EXPECT_EQ(carry.FailedTables(), std::vector<std::string>{"LEDGERT"});
 }
 
 TEST(YearEnd, ThePreviousFileIsTheNearestOfTenYearsThatOpensAsAYearFile)
