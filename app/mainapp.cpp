@@ -3,6 +3,7 @@
 #include "admin/login.h"
 #include "admin/widgets/logindlg.h"
 #include "admin/yearfile.h"
+#include "ledger/widgets/zwdatatype.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
 #include "ui/widgets/listprint.h"
@@ -56,6 +57,9 @@ void CMainApp::CreateModules()
     // order of the template-box tabs and of every broadcast: the ledger with
     // its project and unit sub-ledgers (1), the cash and bank journals (2),
     // the reports (3), the payroll (6).
+    // The ledger's own descriptor stands first until the project and unit
+    // sub-ledger module, derived from it, takes its place.
+    AddModule(std::make_unique<CZwDataType>());
 }
 
 void CMainApp::ShowSplash()

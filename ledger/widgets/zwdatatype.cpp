@@ -1,0 +1,101 @@
+#include "ledger/widgets/zwdatatype.h"
+
+#include "admin/rootapp.h"
+#include "ledger/ledgermodule.h"
+#include "ledger/ledgerschema.h"
+#include "platform/fw/resources.h"
+#include "shell/widgets/setupcommands.h"
+
+CZwDataType::CZwDataType() = default;
+
+void CZwDataType::InstallMenu()
+{
+    vo::fw::ResourceTable& resources = vo::fw::ResourceTable::Instance();
+    const vo::fw::MenuDescription* menu = resources.Menu(zw::kMenuResource);
+    if (menu && !menu->empty())
+        return;
+    resources.SetMenu(
+        zw::kMenuResource,
+        {vo::fw::MenuItem::Popup(QStringLiteral("设置(&S)"), CSetupCommands::MenuItems(zw::kModuleNumber))});
+}
+
+void CZwDataType::RegisterTemplates()
+{
+    m_nSoft = zw::kModuleNumber;
+    m_nResource = zw::kMenuResource;
+    m_sTabLabel = zw::kTabLabel;
+    InstallMenu();
+    // The ledger's templates (vouchers 100 and 101, books 102, 106, 107 and
+    // 109, interest 108, comparison 110, asset cards 111) are registered here
+    // as their documents are built; the first of them through Register.
+    Register();
+    CFormDataType::RegisterTemplates();
+}
+
+void CZwDataType::CheckDataSchema(vo::db::Database& yearDb)
+{
+    CheckLedgerSchema(yearDb);
+}
+
+void CZwDataType::InitNewDataFile(vo::db::Database& yearDb, int /*year*/)
+{
+    zw::InitNewDataFile(yearDb);
+}
+
+void CZwDataType::GetFunctionList(CStrArray& codes, CStrArray& names)
+{
+    zw::GetFunctionList(codes, names);
+}
+
+void CZwDataType::GetExtraRights(CStrArray& codes, CStrArray& names)
+{
+    zw::GetExtraRights(codes, names);
+}
+
+void CZwDataType::GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& columns)
+{
+    zw::GetLinkedColumns(purpose, tables, columns);
+}
+
+void CZwDataType::GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup)
+{
+    zw::GetDefaultPageSetup(layout, fieldMode, setup);
+}
+
+void CZwDataType::GetCarryItems(std::vector<int>& keys, CStrArray& names, CStrArray& tableLists)
+{
+    zw::GetCarryItems(keys, names, tableLists);
+}
+
+std::vector<std::string> CZwDataType::CarryItem(int group, int number, vo::db::Database& previousYear,
+                                                vo::db::Database& openYear, const StatusSink& status)
+{
+    return zw::CarryItem(group, number, previousYear, openYear, status);
+}
+
+bool CZwDataType::CanChangePeriod(int row, const std::string& newDate, const std::string& oldDate)
+{
+    vo::db::Database* db = GetYearDatabase();
+    return !db || zw::CanChangePeriod(*db, row, newDate, oldDate);
+}
+
+void CZwDataType::OnPeriodChanged(int row, const std::string& newDate, const std::string& oldDate)
+{
+    if (vo::db::Database* db = GetYearDatabase())
+        zw::OnPeriodChanged(*db, row, newDate, oldDate);
+}
+
+void CZwDataType::AddFormulaVariables(CFormulaVarTable& table)
+{
+    zw::AddFormulaVariables(table);
+}
+
+void CZwDataType::GetSetupOperations(std::vector<int>& indexes, CStrArray& names)
+{
+    zw::GetSetupOperations(indexes, names);
+}
+
+void CZwDataType::GetLogOperationNames(std::vector<int>& indexes, CStrArray& names)
+{
+    zw::GetLogOperationNames(indexes, names);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// The module descriptor of the double-entry general ledger: module 1, menu
+// 309, tab "复式账". It stands first in the module list, so the ledger is the
+// first tab of the template box and the first to answer every broadcast. The
+// answers themselves are the ledger engine's (ledger/ledgermodule.h,
+// ledger/ledgerschema.h); the descriptor hands each hook on.
+
+#include "sheet/widgets/formdatatype.h"
+
+class CZwDataType : public CFormDataType {
+public:
+    CZwDataType();
+
+    // Module number, tab label and menu, then the ledger's document
+    // templates as their documents come, then the base.
+    void RegisterTemplates() override;
+
+    void CheckDataSchema(vo::db::Database& yearDb) override;
+    void InitNewDataFile(vo::db::Database& yearDb, int year) override;
+    void GetFunctionList(CStrArray& codes, CStrArray& names) override;
+    void GetExtraRights(CStrArray& codes, CStrArray& names) override;
+    void GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& columns) override;
+    void GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup) override;
+    void GetCarryItems(std::vector<int>& keys, CStrArray& names, CStrArray& tableLists) override;
+    std::vector<std::string> CarryItem(int group, int number, vo::db::Database& previousYear,
+                                       vo::db::Database& openYear, const StatusSink& status) override;
+    // On the open year file; with none open every change is allowed.
+    bool CanChangePeriod(int row, const std::string& newDate, const std::string& oldDate) override;
+    void OnPeriodChanged(int row, const std::string& newDate, const std::string& oldDate) override;
+    void AddFormulaVariables(CFormulaVarTable& table) override;
+    void GetSetupOperations(std::vector<int>& indexes, CStrArray& names) override;
+    void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names) override;
+
+    // Menu 309, whose first popup is the ledger's "设置(&S)" menu, unless the
+    // program has one already.
+    static void InstallMenu();
+};
