@@ -225,6 +225,12 @@ bool TrimString(std::string& text, int mode)
     return blank;
 }
 
+std::string RightTrimmed(std::string text)
+{
+    TrimString(text, 2);
+    return text;
+}
+
 std::string TrimChars(std::string_view text, std::string_view set)
 {
     std::size_t begin = 0;

@@ -58,6 +58,8 @@ inline double FenToYuan(long long fen)
 // Modes: 1 drop leading white space, 2 trailing, 3 every blank " " (tabs
 // stay); others leave the text. True when the text was empty or white space.
 bool TrimString(std::string& text, int mode);
+// The text without trailing white space (as texts are read back from the database).
+std::string RightTrimmed(std::string text);
 
 // The text without leading and trailing characters of the set.
 std::string TrimChars(std::string_view text, std::string_view set);

@@ -22,14 +22,6 @@ void Say(bool show, const std::string& text, bool error = false)
                             vo::fw::msg::Ok | (error ? vo::fw::msg::IconError : vo::fw::msg::IconWarning));
 }
 
-std::string RightTrim(const std::string& s)
-{
-    std::size_t n = s.size();
-    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\r' || s[n - 1] == '\n'))
-        --n;
-    return s.substr(0, n);
-}
-
 int Chars(const std::string& s)
 {
     return static_cast<int>(vo::text::CharCount(s));
@@ -163,7 +155,7 @@ Value CVoData::ColumnValue(const CVoTableInfo& info, int column) const
 std::string CVoData::GetCode()
 {
     const CVoTableInfo info = GetTableInfo();
-    return info.code < 0 ? std::string() : RightTrim(m_Texts[info.code]);
+    return info.code < 0 ? std::string() : RightTrimmed(m_Texts[info.code]);
 }
 
 void CVoData::SetCode(const std::string& code)
@@ -211,7 +203,7 @@ CVoSql CVoData::BuildWhere(const CVoTableInfo& info, int mode) const
             where.params.push_back(ColumnValue(info, i));
             continue;
         }
-        const std::string code = RightTrim(m_Texts[t]);
+        const std::string code = RightTrimmed(m_Texts[t]);
         const std::string sep = LikeLiteral(info.separator);
         if (mode == 1) {
             if (code.empty())
@@ -248,7 +240,7 @@ std::string CVoData::BuildOrderBy(const CVoTableInfo& info, int mode) const
     const std::string& name = info.names[info.TextColumn(info.code)];
     if (mode == 1 || info.separator.empty())
         return "Order By " + name;
-    const std::string code = RightTrim(m_Texts[info.code]);
+    const std::string code = RightTrimmed(m_Texts[info.code]);
     const int start = code.empty() ? 1 : Chars(code) + Chars(info.separator) + 1;
     const std::string m = "Mid(" + name + "," + std::to_string(start) + ")";
     const std::string i = "Instr(1," + m + ",'" + StrReplaceAll(info.separator, "'", "''") + "',0)";
@@ -285,8 +277,8 @@ CVoSql CVoData::BuildRenameSet(const CVoData& oldRow, const CVoTableInfo& info) 
 {
     std::vector<std::string> parts;
     CVoSql set;
-    const std::string newCode = info.code >= 0 ? RightTrim(m_Texts[info.code]) : std::string();
-    const std::string oldCode = info.code >= 0 ? RightTrim(oldRow.m_Texts[info.code]) : std::string();
+    const std::string newCode = info.code >= 0 ? RightTrimmed(m_Texts[info.code]) : std::string();
+    const std::string oldCode = info.code >= 0 ? RightTrimmed(oldRow.m_Texts[info.code]) : std::string();
     for (int i = 0; i < info.Count(); ++i) {
         const std::string& name = info.names[i];
         const int t = i - info.nLong - info.nDouble;
@@ -359,7 +351,7 @@ bool CVoData::IsSameKey(const CVoData& other)
                 return false;
         } else {
             const int t = i - info.nLong - info.nDouble;
-            if (RightTrim(m_Texts[t]) != RightTrim(other.m_Texts[t]))
+            if (RightTrimmed(m_Texts[t]) != RightTrimmed(other.m_Texts[t]))
                 return false;
         }
     }
@@ -456,7 +448,7 @@ std::string CVoData::GetNextCode(Database* db)
     const CVoTableInfo info = GetTableInfo();
     if (info.code < 0)
         return std::string();
-    const std::string code = RightTrim(m_Texts[info.code]);
+    const std::string code = RightTrimmed(m_Texts[info.code]);
     const int start = code.empty() ? 1 : Chars(code) + Chars(info.separator) + 1;
     const std::string& name = info.names[info.TextColumn(info.code)];
     const CVoSql where = BuildWhere(info, 2);
@@ -473,7 +465,7 @@ void CVoData::EnumSubtree(Database* db, CVoDataArray& rows)
     const CVoTableInfo info = GetTableInfo();
     if (info.code < 0)
         return;
-    const std::string code = RightTrim(m_Texts[info.code]);
+    const std::string code = RightTrimmed(m_Texts[info.code]);
     const std::string indent(code.empty() ? 0 : 2 * CountLevels(code), ' ');
     CVoDataArray children;
     LoadAt(db, children, 2);
@@ -493,7 +485,7 @@ int CVoData::BuildCondition(Database* db, std::string& fullName, std::vector<std
     if (info.code < 0 || info.name < 0)
         return 0;
     fullName.clear();
-    const int n = SplitCodeLevels(codes, RightTrim(m_Texts[info.code]), '-');
+    const int n = SplitCodeLevels(codes, RightTrimmed(m_Texts[info.code]), '-');
     if (n == 0)
         return 0;
     const int m = Select(db, 1, 1);
@@ -525,7 +517,7 @@ int CVoData::BuildCondition(Database* db, std::string& fullName, std::vector<std
     // A missing ancestor leaves its level's name empty rather than shifting the others.
     for (const CVoData& row : rows) {
         for (int j = 0; j + 1 < n; ++j)
-            if (RightTrim(row.m_Texts[info.code]) == codes[j])
+            if (RightTrimmed(row.m_Texts[info.code]) == codes[j])
                 names[j] = row.m_Texts[info.name];
     }
     fullName = Join(names, "/");
@@ -548,7 +540,7 @@ bool CVoData::Validate(bool showMessages)
                                              std::max(spec.m_nLimit1, spec.m_nLimit2)),
                                 ",");
         } else {
-            value = RightTrim(m_Texts[i - info.nLong - info.nDouble]);
+            value = RightTrimmed(m_Texts[i - info.nLong - info.nDouble]);
             if (value.empty() && !spec.m_bMayBeEmpty) {
                 Say(showMessages, "“" + spec.m_strCaption + "”不能为空！");
                 return false;
@@ -577,7 +569,7 @@ int CVoData::ExecuteInsert(int options, Database* db)
 {
     const CVoTableInfo info = GetTableInfo();
     if (info.level >= 0 && info.code >= 0)
-        m_Longs[info.level] = CountLevels(RightTrim(m_Texts[info.code]));
+        m_Longs[info.level] = CountLevels(RightTrimmed(m_Texts[info.code]));
     const CVoSql values = BuildValuesList();
     const long long inserted = db->Execute("Insert Into " + info.table + "(" + JoinColumns(info.names) +
                                                ") Values (" + values.text + ")",
@@ -591,7 +583,7 @@ void CVoData::UpdateKeys(Database* db, const CVoData& oldRow, int whereMode)
 {
     const CVoTableInfo info = GetTableInfo();
     if (info.level >= 0 && info.code >= 0)
-        m_Longs[info.level] = CountLevels(RightTrim(m_Texts[info.code]));
+        m_Longs[info.level] = CountLevels(RightTrimmed(m_Texts[info.code]));
     const CVoSql set = BuildRenameSet(oldRow, info);
     const CVoSql where = WorkingCopy(oldRow)->BuildWhere(info, whereMode);
     std::vector<Value> params = set.params;
@@ -606,10 +598,10 @@ int CVoData::CanDelete(Database* db, std::string& message)
     const CVoTableInfo info = GetTableInfo();
     if (info.code < 0) {
         message =
-            "“" + (info.name >= 0 ? RightTrim(m_Texts[info.name]) : std::string()) + "”已被引用，不能删除！";
+            "“" + (info.name >= 0 ? RightTrimmed(m_Texts[info.name]) : std::string()) + "”已被引用，不能删除！";
         return 0;
     }
-    const std::string code = RightTrim(m_Texts[info.code]);
+    const std::string code = RightTrimmed(m_Texts[info.code]);
     message = "“" + code + "”已被引用，不能删除！";
     const std::string parent = ParentCode(code, "-");
     std::unique_ptr<CVoData> siblings = WorkingCopy(*this);
@@ -673,7 +665,7 @@ bool CVoData::InsertRecord(Database* db, bool showMessages)
         return false;
     }
     if (info.code >= 0) {
-        const std::string parent = ParentCode(RightTrim(m_Texts[info.code]), "-");
+        const std::string parent = ParentCode(RightTrimmed(m_Texts[info.code]), "-");
         if (!parent.empty()) {
             // The first child of a parent takes over the parent's references.
             std::unique_ptr<CVoData> parentRow = WorkingCopy(*this);
@@ -775,7 +767,7 @@ bool CVoData::PasteSubtree(Database* target, Database* source, const CVoData& so
     int failed = 0;
     for (std::size_t k = 1; k < loaded.size(); ++k) {
         CopyFieldsWhere(loaded[k], info.keys, 0);
-        const std::string code = RightTrim(loaded[k].m_Texts[info.code]);
+        const std::string code = RightTrimmed(loaded[k].m_Texts[info.code]);
         SetCode(root + code.substr(std::min(code.size(), sourceCode.size())));
         if (!InsertRecord(target, false))
             ++failed;

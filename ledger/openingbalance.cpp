@@ -19,13 +19,6 @@ constexpr int kQuantityDecimals = 4;
 // Exact comparison: the blanks of an opening row's voucher number count.
 constexpr const char* kIsOpeningRow = "strcomp(CER,'    ',0)=0";
 
-std::string RightTrimmed(std::string s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
 bool BelongsTo(const std::string& rowCode, const std::string& account)
 {
     return rowCode == account ||

@@ -2,6 +2,7 @@
 
 #include "admin/rootapp.h"
 #include "foundation/strarray.h"
+#include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 
@@ -12,14 +13,6 @@ using vo::db::Database;
 using vo::db::Value;
 
 namespace {
-
-std::string RightTrimmed(const std::string& s)
-{
-    std::size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ')
-        --n;
-    return s.substr(0, n);
-}
 
 // "0" and empty both mean: no auxiliary accounting, no other use.
 bool IsFree(const std::string& mark)

@@ -29,6 +29,11 @@ public:
     void GetTableDef(std::string& table, std::vector<std::string>& names) const override;
     void SizeArrays() override;
     void ReferenceClauses(std::vector<CVoSql>& clauses) const override;
+    // A changed code follows into the line table, the currencies' gain and
+    // loss accounts, the voucher generator's links, the sub-ledger lines, the
+    // asset cards and every module's account columns. A table that refuses
+    // the new code raises the database error, and the caller's transaction
+    // (the rename's) leaves every table as it was.
     void RenameStatements(vo::db::Database* db, const CVoData& oldRow) const override;
     void FieldSpecs(CFieldSpecArray& specs) const override;
     // In an edit of several accounts, an account with sub-accounts does not

@@ -94,6 +94,31 @@ TEST(Accounts, RenamingACodeCarriesEveryTableThatHoldsItAndItsDescendants)
     EXPECT_EQ(CZwSubt::GetWbtName("USD", f.db.get()), "美元");
 }
 
+TEST(Accounts, ARenameThatOneTableRefusesChangesNoTable)
+{
+    Chart f;
+    f.Run("DROP TABLE LINKT");
+    f.Run("CREATE TABLE LINKT(ACC CHAR(7))");
+    f.Run("INSERT INTO LINKT(ACC) VALUES('1002-1')");
+    f.AddLine("1002-1", 100);
+    const std::string before = f.Snapshot();
+    // 100299-1 does not fit the other module's column: rather than keep the
+    // old code there, the whole rename is undone.
+    EXPECT_THROW(f.Rename("1002", "100299"), vo::db::DbError);
+    EXPECT_EQ(f.Snapshot(), before);
+}
+
+TEST(Accounts, AnOlderFileWithoutCurrencyTablesStillRenamesAndDeletes)
+{
+    Chart f;
+    f.Run("DROP TABLE Wbt");
+    f.AddLine("1002-1", 100);
+    ASSERT_TRUE(f.Rename("1002", "1009"));
+    EXPECT_EQ(f.Text("Select KNO From P0"), "1009-1");
+    EXPECT_TRUE(f.Delete("1001"));
+    EXPECT_EQ(CZwSubt::GetWbtName("USD", f.db.get()), "");
+}
+
 TEST(Accounts, AMoveUnderALowestLevelAccountThatCannotTakeSubAccountsChangesNothing)
 {
     struct Case {
