@@ -4,6 +4,7 @@
 #include "foundation/dbset.h"
 #include "platform/db/database.h"
 #include "platform/fw/doctemplate.h"
+#include "platform/fw/message.h"
 #include "platform/fw/templatelist.h"
 
 #include <QCoreApplication>
@@ -249,7 +250,14 @@ bool HasModuleRight(int moduleNo, const std::string& subCode)
 void CRootApp::PrepareModulesAfterLogin(vo::db::Database& yearDb)
 {
     for (const auto& m : m_modules) {
-        m->CheckDataSchema(yearDb);
+        // A schema step the file refuses (a read-only copy, a damaged table)
+        // is shown and left for the next login; the module's list still comes.
+        try {
+            m->CheckDataSchema(yearDb);
+        } catch (const vo::db::DbError& e) {
+            vo::fw::ShowMessage(QString::fromStdString(e.UserMessage() + "\n" + e.EngineMessage()),
+                                vo::fw::msg::Ok | vo::fw::msg::IconError);
+        }
         m->LoadListStyle();
         m->RefreshListWindow();
     }

@@ -97,7 +97,8 @@ public:
                                        QWidget* window);
     virtual int GetOperationNames(std::vector<int>& indexes, CStrArray& names);
     // After every login, module by module: check the schema, load the list
-    // style, refill the list.
+    // style, refill the list. A schema check the file refuses is shown (error
+    // icon) and the next login tries again.
     void PrepareModulesAfterLogin(vo::db::Database& yearDb);
     // The first module that opens the operation-log document answers true.
     bool OpenLogDocument();

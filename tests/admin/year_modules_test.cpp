@@ -2,6 +2,7 @@
 #include "foundation/registrykey.h"
 #include "platform/db/database.h"
 #include "platform/fw/doctemplate.h"
+#include "platform/fw/message.h"
 #include "platform/fw/templatelist.h"
 #include "tests/common/testutil.h"
 
@@ -60,7 +61,12 @@ public:
         }
     }
 
-    void CheckDataSchema(vo::db::Database&) override { m_log.push_back(m_name + ":schema"); }
+    void CheckDataSchema(vo::db::Database& db) override
+    {
+        m_log.push_back(m_name + ":schema");
+        if (refuseSchema)
+            db.Execute("ALTER TABLE NOSUCH ADD COLUMN X LONG");
+    }
     void LoadListStyle() override { m_log.push_back(m_name + ":load"); }
     void RefreshListWindow() override { m_log.push_back(m_name + ":refresh"); }
     void SaveListStyle() override { m_log.push_back(m_name + ":save"); }
@@ -71,6 +77,7 @@ public:
     }
 
     bool opensLog = false;
+    bool refuseSchema = false;
     bool allowPeriod = true;
     std::string knownFunction;
     int fetchAnswer = 1;
@@ -262,6 +269,20 @@ TEST(ModuleRegistry, LoginPreparationLogViewAndListStatesGoToTheModulesInOrder)
     second.opensLog = false;
     third.opensLog = false;
     EXPECT_FALSE(a.app.OpenLogDocument());
+
+    // A schema step the file refuses is shown; the login goes on with every module.
+    std::vector<std::string> shown;
+    vo::fw::ScopedMessageHandler handler([&](const QString& text, int) {
+        shown.push_back(text.toStdString());
+        return vo::fw::msg::IdOk;
+    });
+    second.refuseSchema = true;
+    a.log.clear();
+    a.app.PrepareModulesAfterLogin(*vo::db::Database::Create(dir.file("2006.ykd")));
+    EXPECT_EQ(a.log, (std::vector<std::string>{"A:schema", "A:load", "A:refresh", "B:schema", "B:load",
+                                               "B:refresh", "C:schema", "C:load", "C:refresh"}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("错误1：ALTER TABLE NOSUCH", 0), 0u);
 }
 
 namespace {
