@@ -26,11 +26,6 @@ std::string Descendants(const std::string& code)
     return CVoData::LikeLiteral(code) + "-*";
 }
 
-long Count(Database* db, const std::string& sql, std::vector<Value> params)
-{
-    return QueryLong(db, sql, params);
-}
-
 void ShowError(const std::string& text)
 {
     vo::fw::ShowMessage(QString::fromStdString(text), vo::fw::msg::Ok | vo::fw::msg::IconError);
@@ -147,13 +142,13 @@ void CZwSubt::CheckBeforeUpdate(Database* db, CVoData& editFlags, const CVoData&
 
 bool CZwSubt::CodeExists(Database* db, const std::string& code) const
 {
-    return Count(db, std::string("Select Count(*) From ") + AccountTable() + " Where KNO=?", {code}) > 0;
+    return QueryLong(db, std::string("Select Count(*) From ") + AccountTable() + " Where KNO=?", {code}) > 0;
 }
 
 bool CZwSubt::IsLowestLevel(Database* db, const std::string& code) const
 {
-    return Count(db, std::string("Select Count(*) From ") + AccountTable() + " Where KNO=? Or KNO Like ?",
-                 {code, Descendants(code)}) == 1;
+    return QueryLong(db, std::string("Select Count(*) From ") + AccountTable() + " Where KNO=? Or KNO Like ?",
+                     {code, Descendants(code)}) == 1;
 }
 
 bool CZwSubt::MayTakeCode(Database* db, const std::string& code, bool moving, std::string& message)
@@ -180,7 +175,7 @@ bool CZwSubt::MayTakeCode(Database* db, const std::string& code, bool moving, st
         return false;
     }
     if (IsLedger() && TableExists(db, "AST") &&
-        Count(db, "Select Count(*) From AST Where KNO=?", {parentCode}) > 0) {
+        QueryLong(db, "Select Count(*) From AST Where KNO=?", {parentCode}) > 0) {
         message = head + "已有固定资产卡片，不能增设下级科目！";
         return false;
     }
@@ -258,23 +253,23 @@ int CZwSubt::ListSubLedgerAccounts(Database* db, CVoDataArray& rows)
 bool CZwSubt::CheckSubLedgerAccount(std::string& message, Database* db) const
 {
     const std::string code = RightTrimmed(m_Texts[kKno]);
-    if (Count(db, "Select Count(*) From Subt Where KNO=?", {code}) != 1) {
+    if (QueryLong(db, "Select Count(*) From Subt Where KNO=?", {code}) != 1) {
         message = "对应会计科目不存在！";
         return false;
     }
-    if (Count(db, "Select Count(*) From Subt Where KNO Like ?", {Descendants(code)}) != 0) {
+    if (QueryLong(db, "Select Count(*) From Subt Where KNO Like ?", {Descendants(code)}) != 0) {
         message = kNotLowestText;
         return false;
     }
-    if (Count(db, "Select Count(*) From Subt Where OP='0' And KNO=?", {code}) != 1) {
+    if (QueryLong(db, "Select Count(*) From Subt Where OP='0' And KNO=?", {code}) != 1) {
         message = "对应会计科目已被作它用或已按项目或单位核算！";
         return false;
     }
-    if (Count(db, "Select Count(*) From P0 Where KNO=? Or KNO Like ?", {code, Descendants(code)}) != 0) {
+    if (QueryLong(db, "Select Count(*) From P0 Where KNO=? Or KNO Like ?", {code, Descendants(code)}) != 0) {
         message = "对应会计科目已有余额或发生额！";
         return false;
     }
-    if (Count(db, "Select Count(*) From PM Where KNO=?", {code}) != 0) {
+    if (QueryLong(db, "Select Count(*) From PM Where KNO=?", {code}) != 0) {
         message = kHasLinesText;
         return false;
     }
@@ -314,7 +309,7 @@ bool CZwSubt::UpdateSubLedgerSettings(const CZwSubt& oldRow, Database* db)
     vo::db::Transaction tx(*db);
     db->Execute("Update Subt Set OP='a',K0=?,K1=?,DW=?,DLF=? Where KNO=?", vo::db::kFailOnError,
                 std::vector<Value>{K0(), K1(), Dw(), static_cast<long long>(Dlf()), code});
-    if (Count(db, "Select Count(*) From PM Where KNO=?", {code}) > 0) {
+    if (QueryLong(db, "Select Count(*) From PM Where KNO=?", {code}) > 0) {
         tx.Rollback();
         ShowError(kHasLinesText);
         return false;
@@ -326,7 +321,7 @@ bool CZwSubt::UpdateSubLedgerSettings(const CZwSubt& oldRow, Database* db)
 bool CZwSubt::ClearSubLedgerAccount(Database* db)
 {
     const std::string code = RightTrimmed(Kno());
-    if (Count(db, "Select Count(*) From PM Where KNO=?", {code}) > 0) {
+    if (QueryLong(db, "Select Count(*) From PM Where KNO=?", {code}) > 0) {
         ShowError(kHasLinesText);
         return false;
     }
