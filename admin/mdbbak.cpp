@@ -4,6 +4,7 @@
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
+#include "platform/fw/archive.h"
 #include "platform/fw/message.h"
 #include "platform/text/gbk.h"
 
@@ -23,6 +24,8 @@ using vo::db::Database;
 using vo::db::DbError;
 using vo::db::FieldType;
 using vo::db::Value;
+using vo::fw::ArchiveReader;
+using vo::fw::ArchiveWriter;
 
 namespace {
 
@@ -84,64 +87,6 @@ void RemoveQuietly(const std::string& path)
 
 struct WriteFailure {
     std::string message; // empty: already reported
-};
-
-class ArchiveWriter {
-public:
-    explicit ArchiveWriter(std::ofstream& file) : m_file(file) {}
-    ~ArchiveWriter() = default;
-
-    void Int(std::int32_t value)
-    {
-        const auto u = static_cast<std::uint32_t>(value);
-        const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
-                           static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
-        Put(b, 4);
-    }
-    void Double(double value)
-    {
-        std::uint64_t u = 0;
-        std::memcpy(&u, &value, sizeof u);
-        char b[8];
-        for (int i = 0; i < 8; ++i)
-            b[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-        Put(b, 8);
-    }
-    // Bytes as they go to the file (already GBK).
-    void Text(std::string_view bytes)
-    {
-        const std::size_t n = bytes.size();
-        if (n < 255) {
-            const char b = static_cast<char>(n);
-            Put(&b, 1);
-        } else if (n < 0xFFFE) {
-            const char b[3] = {'\xFF', static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF)};
-            Put(b, 3);
-        } else {
-            const char b[3] = {'\xFF', '\xFF', '\xFF'};
-            Put(b, 3);
-            Int(static_cast<std::int32_t>(n));
-        }
-        Put(bytes.data(), n);
-    }
-    void Flush()
-    {
-        m_file.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
-        m_buffer.clear();
-        if (!m_file)
-            throw WriteFailure{"保存文档失败。"};
-    }
-
-private:
-    void Put(const char* p, std::size_t n)
-    {
-        m_buffer.append(p, n);
-        if (m_buffer.size() >= 4096)
-            Flush();
-    }
-
-    std::ofstream& m_file;
-    std::string m_buffer;
 };
 
 struct ColumnGroups {
@@ -223,78 +168,6 @@ void WriteTable(Database& db, const std::string& table, ArchiveWriter& out)
 }
 
 // ---- reading --------------------------------------------------------------
-
-class ArchiveReader {
-public:
-    explicit ArchiveReader(std::string_view data) : m_data(data) {}
-
-    bool Int(std::int32_t& value)
-    {
-        if (Remaining() < 4)
-            return false;
-        std::uint32_t u = 0;
-        for (int i = 3; i >= 0; --i)
-            u = (u << 8) | static_cast<unsigned char>(m_data[m_pos + static_cast<std::size_t>(i)]);
-        m_pos += 4;
-        value = static_cast<std::int32_t>(u);
-        return true;
-    }
-    bool Double(double& value)
-    {
-        if (Remaining() < 8)
-            return false;
-        std::uint64_t u = 0;
-        for (int i = 7; i >= 0; --i)
-            u = (u << 8) | static_cast<unsigned char>(m_data[m_pos + static_cast<std::size_t>(i)]);
-        m_pos += 8;
-        std::memcpy(&value, &u, sizeof value);
-        return true;
-    }
-    bool Text(std::string_view& bytes)
-    {
-        if (Remaining() < 1)
-            return false;
-        std::size_t n = static_cast<unsigned char>(m_data[m_pos++]);
-        if (n == 0xFF) {
-            if (Remaining() < 2)
-                return false;
-            n = static_cast<unsigned char>(m_data[m_pos]) |
-                (static_cast<unsigned char>(m_data[m_pos + 1]) << 8);
-            m_pos += 2;
-            if (n == 0xFFFE) // the marker of a wide-character text: never ours
-                return false;
-            if (n == 0xFFFF) {
-                std::int32_t n32 = 0;
-                if (!Int(n32) || n32 < 0xFFFE)
-                    return false;
-                n = static_cast<std::size_t>(n32);
-            } else if (n < 255) {
-                return false;
-            }
-        }
-        if (Remaining() < n)
-            return false;
-        bytes = m_data.substr(m_pos, n);
-        m_pos += n;
-        return true;
-    }
-    bool Text(std::string& utf8)
-    {
-        std::string_view bytes;
-        if (!Text(bytes))
-            return false;
-        utf8 = vo::text::FromGbk(bytes);
-        return true;
-    }
-
-    std::size_t Remaining() const { return m_data.size() - m_pos; }
-    std::size_t Position() const { return m_pos; }
-    void Seek(std::size_t pos) { m_pos = pos; }
-
-private:
-    std::string_view m_data;
-    std::size_t m_pos = 0;
-};
 
 struct Block {
     std::string table;
@@ -585,7 +458,8 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
             out.Int(static_cast<std::int32_t>(tables.size()));
             for (const std::string& table : tables)
                 WriteTable(*m_pDatabase, table, out);
-            out.Flush();
+            if (!out.Flush())
+                throw WriteFailure{"保存文档失败。"};
             file.close();
             if (!file)
                 throw WriteFailure{"保存文档失败。"};

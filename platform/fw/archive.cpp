@@ -1,0 +1,125 @@
+#include "platform/fw/archive.h"
+
+#include "platform/text/gbk.h"
+
+#include <cstring>
+
+namespace vo::fw {
+
+void ArchiveWriter::Int(std::int32_t value)
+{
+    const auto u = static_cast<std::uint32_t>(value);
+    const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                       static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
+    Put(b, 4);
+}
+
+void ArchiveWriter::Double(double value)
+{
+    std::uint64_t u = 0;
+    std::memcpy(&u, &value, sizeof u);
+    char b[8];
+    for (int i = 0; i < 8; ++i)
+        b[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    Put(b, 8);
+}
+
+void ArchiveWriter::Text(std::string_view bytes)
+{
+    const std::size_t n = bytes.size();
+    if (n < 255) {
+        const char b = static_cast<char>(n);
+        Put(&b, 1);
+    } else if (n < 0xFFFE) {
+        const char b[3] = {'\xFF', static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF)};
+        Put(b, 3);
+    } else {
+        const char b[3] = {'\xFF', '\xFF', '\xFF'};
+        Put(b, 3);
+        Int(static_cast<std::int32_t>(n));
+    }
+    Put(bytes.data(), n);
+}
+
+bool ArchiveWriter::Flush()
+{
+    m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+    m_buffer.clear();
+    m_out.flush();
+    return static_cast<bool>(m_out);
+}
+
+void ArchiveWriter::Put(const char* p, std::size_t n)
+{
+    m_buffer.append(p, n);
+    if (m_buffer.size() >= 4096)
+        Flush();
+}
+
+bool ArchiveReader::Int(std::int32_t& value)
+{
+    if (Remaining() < 4)
+        return false;
+    std::uint32_t u = 0;
+    for (int i = 3; i >= 0; --i)
+        u = (u << 8) | static_cast<unsigned char>(m_data[m_pos + static_cast<std::size_t>(i)]);
+    m_pos += 4;
+    value = static_cast<std::int32_t>(u);
+    return true;
+}
+
+bool ArchiveReader::Double(double& value)
+{
+    if (Remaining() < 8)
+        return false;
+    std::uint64_t u = 0;
+    for (int i = 7; i >= 0; --i)
+        u = (u << 8) | static_cast<unsigned char>(m_data[m_pos + static_cast<std::size_t>(i)]);
+    m_pos += 8;
+    std::memcpy(&value, &u, sizeof value);
+    return true;
+}
+
+bool ArchiveReader::Text(std::string_view& bytes)
+{
+    const std::size_t start = m_pos;
+    auto fail = [&] {
+        m_pos = start;
+        return false;
+    };
+    if (Remaining() < 1)
+        return false;
+    std::size_t n = static_cast<unsigned char>(m_data[m_pos++]);
+    if (n == 0xFF) {
+        if (Remaining() < 2)
+            return fail();
+        n = static_cast<unsigned char>(m_data[m_pos]) | (static_cast<unsigned char>(m_data[m_pos + 1]) << 8);
+        m_pos += 2;
+        if (n == 0xFFFE) // the marker of a wide-character text: never ours
+            return fail();
+        if (n == 0xFFFF) {
+            std::int32_t n32 = 0;
+            if (!Int(n32) || n32 < 0xFFFE)
+                return fail();
+            n = static_cast<std::size_t>(n32);
+        } else if (n < 255) {
+            return fail();
+        }
+    }
+    if (Remaining() < n)
+        return fail();
+    bytes = m_data.substr(m_pos, n);
+    m_pos += n;
+    return true;
+}
+
+bool ArchiveReader::Text(std::string& utf8)
+{
+    std::string_view bytes;
+    if (!Text(bytes))
+        return false;
+    utf8 = vo::text::FromGbk(bytes);
+    return true;
+}
+
+} // namespace vo::fw

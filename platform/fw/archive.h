@@ -1,0 +1,62 @@
+#pragma once
+
+// The class library's archive format, which several of the system's files
+// keep (backup sets, report files): integers 32-bit little-endian, doubles
+// 64-bit IEEE little-endian, texts as bytes (GBK, converted by the caller)
+// with a length prefix: one byte below 255, else FF and a 16-bit length below
+// FFFE, else FF FFFF and a 32-bit length. The prefix FF FFFE marks a
+// wide-character text, which this system never writes and never reads.
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace vo::fw {
+
+// Writes through a 4096-byte buffer. A failing stream is not reported on the
+// way: Flush tells, after which nothing written since is to be trusted.
+class ArchiveWriter {
+public:
+    explicit ArchiveWriter(std::ostream& out) : m_out(out) {}
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+
+    void Int(std::int32_t value);
+    void Double(double value);
+    // Bytes as they go to the file (already in the file's encoding).
+    void Text(std::string_view bytes);
+    // Writes out the buffer; false when the stream has failed at any point.
+    bool Flush();
+
+private:
+    void Put(const char* p, std::size_t n);
+
+    std::ostream& m_out;
+    std::string m_buffer;
+};
+
+// Reads from bytes in memory. Every read checks the bytes that remain and
+// answers false (moving nothing further) when they do not suffice, when a
+// length prefix is not in its shortest form, or for a wide-character text.
+class ArchiveReader {
+public:
+    explicit ArchiveReader(std::string_view data) : m_data(data) {}
+
+    bool Int(std::int32_t& value);
+    bool Double(double& value);
+    bool Text(std::string_view& bytes);
+    // A GBK text, as UTF-8.
+    bool Text(std::string& utf8);
+
+    std::size_t Remaining() const { return m_data.size() - m_pos; }
+    std::size_t Position() const { return m_pos; }
+    void Seek(std::size_t pos) { m_pos = pos < m_data.size() ? pos : m_data.size(); }
+
+private:
+    std::string_view m_data;
+    std::size_t m_pos = 0;
+};
+
+} // namespace vo::fw
