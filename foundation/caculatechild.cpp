@@ -225,7 +225,7 @@ bool CCaculateChild::Prepare()
 {
     if (!CCaculate::Prepare())
         return false;
-    if (m_refDefault.m_bLoaded)
+    if (m_refDefault.bLoaded)
         return true;
     std::string name;
     int type = kCalcNumber;
@@ -284,7 +284,7 @@ bool CCaculateChild::FetchReportInfo(const std::string& name, const std::string&
         return false;
     std::string report;
     if (!IsNotBlank(args)) {
-        report = m_refDefault.m_strName;
+        report = m_refDefault.sRefName;
     } else {
         if (SplitOutsideQuotes(args, ';').size() > 1) {
             m_nError = -203;
@@ -296,14 +296,14 @@ bool CCaculateChild::FetchReportInfo(const std::string& name, const std::string&
     }
     if (!SelectReport(report))
         return false;
-    const std::string& working = m_refWorking.m_strName;
+    const std::string& working = m_refWorking.sRefName;
     type = kCalcText;
     if (name == "bb") {
         result = working;
         return true;
     }
     if (name == "rownum" || name == "colnum") {
-        CanonicalNumber(name == "rownum" ? m_refWorking.m_nRows : m_refWorking.m_nCols, result);
+        CanonicalNumber(name == "rownum" ? m_refWorking.nRefRows : m_refWorking.nRefCols, result);
         type = kCalcNumber;
         return true;
     }
@@ -487,29 +487,42 @@ bool CCaculateChild::OpenFetchDatabase(const std::string& file)
 
 bool CCaculateChild::SelectReport(const std::string& name)
 {
-    if (name == m_refDefault.m_strName) {
+    if (name == m_refDefault.sRefName) {
         m_refWorking = m_refDefault;
-    } else if (name != m_refWorking.m_strName) {
+    } else if (name != m_refWorking.sRefName) {
         bool hit = false;
         for (const CReportFileRef& ref : m_refCache) {
-            if (ref.m_bLoaded && ref.m_strName == name) {
+            if (ref.bLoaded && ref.sRefName == name) {
                 m_refWorking = ref;
                 hit = true;
                 break;
             }
         }
         if (!hit) {
-            if (m_refWorking.m_bLoaded)
+            if (m_refWorking.bLoaded)
                 m_refCache[0] = m_refWorking;
             std::string mapped = name;
-            CHelper().MapYearDataPath(mapped, m_refDefault.m_strName);
+            CHelper helper;
+            const std::string ext = helper.GetFileExt(name);
+            const std::string folder = helper.GetFileDir(m_refDefault.sRefName);
+            // A report file named without a folder lies beside the default report.
+            if ((ext == "LNR" || ext == "BSJ") && !name.empty() && name[0] != '/' && name[0] != '\\' &&
+                !folder.empty())
+                mapped = folder + "/" + name;
+            helper.MapYearDataPath(mapped, m_refDefault.sRefName);
             if (!m_refWorking.Load(mapped)) {
                 m_nError = -202;
                 return false;
             }
         }
     }
-    if (!m_refDefault.m_bLoaded && m_refWorking.m_bLoaded)
+    // A report locked with a read password gives its figures only to itself
+    // or to a report with the same password.
+    if (!m_refWorking.ReadableFrom(m_refDefault)) {
+        m_nError = -202;
+        return false;
+    }
+    if (!m_refDefault.bLoaded && m_refWorking.bLoaded)
         m_refDefault = m_refWorking;
     return true;
 }

@@ -68,7 +68,10 @@ public:
     // Cell references A1 to ZZ999 (0-based results); -200 when they do not parse.
     bool ParseCellRef(std::string_view text, int& col, int& row);
     bool EvalRange(std::string_view text, int& col1, int& row1, int& col2, int& row2);
-    // Makes m_refWorking hold the named report (-202 when it cannot be loaded).
+    // Makes m_refWorking hold the named report (-202 when it cannot be
+    // loaded, or when its read password is not the default report's own).
+    // A report file named without a folder is looked for beside the default
+    // report.
     bool SelectReport(const std::string& name);
 
     // The variable table formulas read: the owner's own, or for a nested

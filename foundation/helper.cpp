@@ -344,6 +344,10 @@ int CHelper::SplitYearDataPath(std::string_view path, std::string& base, int& ye
         return -2;
     std::vector<std::string> taken; // from the end upwards
     std::string b = s;
+    // "…/2005.ykd/12/" names the same as "…/2005.ykd/12": report names of
+    // main tables are written with a closing separator.
+    if (b.size() > 1 && b.back() == '/')
+        b.pop_back();
     while (true) {
         const std::string name = LastComponent(b);
         if (name.empty() || !GetFileExt(b).empty() || !IsAllDigits(name))

@@ -63,7 +63,8 @@ public:
     // report-data file (".BSJ"), -2 for another extension (outputs untouched);
     // else 1 with the base folder, the topmost of the trailing number folders
     // as the year and the number folders below it as the rest
-    // ("/data/unit/2005/12": "/data/unit", 2005, "12").
+    // ("/data/unit/2005/12": "/data/unit", 2005, "12"). A closing separator
+    // is ignored.
     int SplitYearDataPath(std::string_view path, std::string& base, int& year, std::string& rest) const;
     // Rewrites a year-data path relative to a reference path: an absolute path
     // gets its normal form; a relative one ("2004", "2004/06", "06") replaces

@@ -1,6 +1,11 @@
 #include "foundation/reportfileref.h"
 
-#include <cctype>
+#include "foundation/helper.h"
+#include "foundation/strhelp.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <ctime>
 
 namespace {
@@ -8,17 +13,11 @@ namespace {
 CReportFileRef::Reader g_fileReader = nullptr;
 CReportFileRef::Reader g_yearFileReader = nullptr;
 
-// The extension of the last path component, upper-cased; empty when none.
-std::string UpperExtension(const std::string& name)
+// An optional "-", digits with at most one "." and at least one digit.
+bool IsDecimalNumber(const std::string& text)
 {
-    const std::size_t slash = name.find_last_of("/\\");
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string ext = name.substr(dot + 1);
-    for (char& c : ext)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext;
+    return IsNumericString(text) &&
+           std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -39,43 +38,92 @@ void CReportFileRef::SetReaders(Reader fileReader, Reader yearFileReader)
     g_yearFileReader = yearFileReader;
 }
 
+bool CReportFileRef::HasReaders()
+{
+    return g_fileReader != nullptr && g_yearFileReader != nullptr;
+}
+
 bool CReportFileRef::Load(const std::string& name)
 {
-    const std::string ext = UpperExtension(name);
+    const std::string ext = CHelper().GetFileExt(name);
+    Reader reader = nullptr;
+    if (ext == "LNR" || ext == "BSJ")
+        reader = g_fileReader;
+    else if (ext.empty())
+        reader = g_yearFileReader;
     CReportFileRef read;
     read.m_nYear = m_nYear;
     read.m_nMonth = m_nMonth;
     read.m_nDay = m_nDay;
-    if (ext == "LNR" || ext == "BSJ") {
-        if (!g_fileReader || !g_fileReader(name, read))
-            return false;
-    } else if (ext.empty()) {
-        if (!g_yearFileReader || !g_yearFileReader(name, read))
-            read.Assign(name, 0, 0, {});
-    } else {
+    if (!reader || !reader(name, read))
         return false;
-    }
     *this = std::move(read);
-    m_strName = name;
-    m_bLoaded = true;
+    sRefName = name;
+    nRefCol = nRefRow = 0;
+    bLoaded = true;
     return true;
 }
 
 void CReportFileRef::Assign(const std::string& name, int rows, int cols, std::vector<std::string> cells)
 {
-    m_strName = name;
-    m_nRows = rows;
-    m_nCols = cols;
-    m_cells = std::make_shared<const std::vector<std::string>>(std::move(cells));
-    m_bLoaded = true;
+    sRefName = name;
+    nRefRows = rows;
+    nRefCols = cols;
+    nRefCol = nRefRow = 0;
+    aRefText = std::make_shared<const std::vector<std::string>>(std::move(cells));
+    bLoaded = true;
 }
 
 const std::string& CReportFileRef::GetCell(int row, int col) const
 {
     static const std::string empty;
-    if (!m_cells || row < 0 || col < 0 || row >= m_nRows || col >= m_nCols)
+    if (!aRefText || row < 0 || col < 0 || row >= nRefRows || col >= nRefCols)
         return empty;
     const auto i =
-        static_cast<std::size_t>(row) * static_cast<std::size_t>(m_nCols) + static_cast<std::size_t>(col);
-    return i < m_cells->size() ? (*m_cells)[i] : empty;
+        static_cast<std::size_t>(row) * static_cast<std::size_t>(nRefCols) + static_cast<std::size_t>(col);
+    return i < aRefText->size() ? (*aRefText)[i] : empty;
+}
+
+void CReportFileRef::CleanCellText(std::string& text) const
+{
+    if (CHelper().GetFileExt(sRefName) != "LNR")
+        return;
+    if (const std::size_t sep = text.find('\x01'); sep != std::string::npos)
+        text.erase(sep);
+    int keep = INT_MAX;
+    CHelper().CountTextWithoutCodes(text, keep);
+}
+
+void CReportFileRef::AccumulateFrom(const CReportFileRef& source, const CIntPairArray& numFormats, int scale,
+                                    int decimals)
+{
+    if (!source.bLoaded || !aRefText)
+        return;
+    const int d = std::clamp(decimals, 0, 6);
+    const double unit = std::pow(10.0, d);
+    const double divisor = std::pow(10.0, std::max(0, scale));
+    auto units = [&](double value) { return std::llround(RoundTo(value, d) * unit); };
+    const int rows = std::min(nRefRows, source.nRefRows);
+    const int cols = std::min(nRefCols, source.nRefCols);
+    auto texts = std::make_shared<std::vector<std::string>>(*aRefText);
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) {
+            const auto t = static_cast<std::size_t>(j) +
+                           static_cast<std::size_t>(i) * static_cast<std::size_t>(nRefCols);
+            if (t >= texts->size() || (t < numFormats.size() && numFormats[t].first < 0))
+                continue;
+            const std::string& from = source.GetCell(i, j);
+            std::string& into = (*texts)[t];
+            if (!IsDecimalNumber(from) || !IsDecimalNumber(into))
+                continue;
+            const long long sum = units(StrToDouble(from) / divisor) + units(StrToDouble(into));
+            into = RemoveChars(FormatNumber(static_cast<double>(sum) / unit, 0, 0, d), ",");
+        }
+    }
+    aRefText = std::move(texts);
+}
+
+bool CReportFileRef::ReadableFrom(const CReportFileRef& current) const
+{
+    return sReadPsd.empty() || EqualInConstantTime(sReadPsd, current.sReadPsd);
 }

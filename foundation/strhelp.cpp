@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <sodium.h>
 
 namespace {
 
@@ -329,4 +330,15 @@ int SignOfInt(int value)
 int SignOfDouble(double value)
 {
     return value > 1E-7 ? 1 : (value < -1E-7 ? -1 : 0);
+}
+
+bool EqualInConstantTime(std::string_view a, std::string_view b)
+{
+    // Hashing first gives both sides one length, so the comparison reveals
+    // neither the position of a difference nor the secret's length.
+    unsigned char ha[crypto_generichash_BYTES];
+    unsigned char hb[crypto_generichash_BYTES];
+    crypto_generichash(ha, sizeof ha, reinterpret_cast<const unsigned char*>(a.data()), a.size(), nullptr, 0);
+    crypto_generichash(hb, sizeof hb, reinterpret_cast<const unsigned char*>(b.data()), b.size(), nullptr, 0);
+    return sodium_memcmp(ha, hb, sizeof ha) == 0;
 }

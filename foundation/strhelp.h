@@ -81,3 +81,7 @@ double AbsDouble(double value);
 int SignOfInt(int value);
 // 1 above 1E-7, -1 below -1E-7, else 0.
 int SignOfDouble(double value);
+
+// Whether two secrets are equal, in a time that does not depend on where
+// they differ or on how long they are.
+bool EqualInConstantTime(std::string_view a, std::string_view b);

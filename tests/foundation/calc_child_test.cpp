@@ -464,12 +464,24 @@ bool ReadTestReport(const std::string& name, CReportFileRef& into)
     if (!std::filesystem::exists(name))
         return false;
     into.Assign(name, 3, 2, {"a", "b", "c", "d", "e", "f"});
+    // A file named "locked" carries a read password.
+    if (name.find("locked") != std::string::npos)
+        into.sReadPsd = "甲乙";
+    return true;
+}
+
+// Reports of year files for the tests: any name below /unit/ is a 1 by 1 report.
+bool ReadTestYearReport(const std::string& name, CReportFileRef& into)
+{
+    if (name.rfind("/unit/", 0) != 0)
+        return false;
+    into.Assign(name, 1, 1, {"7"});
     return true;
 }
 
 class CalcReports : public ::testing::Test {
 protected:
-    void SetUp() override { CReportFileRef::SetReaders(&ReadTestReport, nullptr); }
+    void SetUp() override { CReportFileRef::SetReaders(&ReadTestReport, &ReadTestYearReport); }
     void TearDown() override { CReportFileRef::SetReaders(nullptr, nullptr); }
     std::string Touch(const std::string& rel)
     {
@@ -506,7 +518,7 @@ TEST_F(CalcReports, ReportFunctionsNameSizeAndPaths)
                        {"bb(1,2)", nullptr, -12},
                    });
     // The first report met became the default one.
-    EXPECT_EQ(calc.m_refDefault.m_strName, bsj);
+    EXPECT_EQ(calc.m_refDefault.sRefName, bsj);
     CheckAll(calc, {{"rownum()", "3", N}});
 
     CCaculateChild odd;
@@ -519,11 +531,11 @@ TEST_F(CalcReports, PrepareLoadsTheDefaultReportNamedByD)
     const std::string lnr = Touch("B/R.LNR");
     CCaculateChild calc;
     EXPECT_TRUE(calc.Prepare()); // no #d: no default report, no error
-    EXPECT_FALSE(calc.m_refDefault.m_bLoaded);
+    EXPECT_FALSE(calc.m_refDefault.bLoaded);
 
     AddVar(calc, "#d", ("\"" + lnr + "\"").c_str(), CFormulaVar::kText);
     ASSERT_TRUE(calc.Prepare());
-    EXPECT_TRUE(calc.m_refDefault.m_bLoaded);
+    EXPECT_TRUE(calc.m_refDefault.bLoaded);
     EXPECT_EQ(calc.m_refDefault.GetCell(2, 1), "f");
     CheckAll(calc, {{"bb()", lnr.c_str(), T}});
 
@@ -531,6 +543,80 @@ TEST_F(CalcReports, PrepareLoadsTheDefaultReportNamedByD)
     AddVar(missing, "#d", "\"/nowhere/R.LNR\"", CFormulaVar::kText);
     EXPECT_FALSE(missing.Prepare());
     EXPECT_EQ(missing.m_nError, -211);
+}
+
+TEST_F(CalcReports, AReportFileNamedWithoutFolderLiesBesideTheDefaultReport)
+{
+    const std::string own = Touch("C/own.LNR");
+    const std::string other = Touch("C/other.BSJ");
+    CCaculateChild calc;
+    calc.m_refDefault.Assign(own, 1, 1, {"x"});
+    CheckAll(calc, {{"bb(\"other.BSJ\")", other.c_str(), T}, {"bb(\"missing.LNR\")", nullptr, -202}});
+}
+
+TEST_F(CalcReports, AReportWithAReadPasswordGivesNothingToOtherReports)
+{
+    const std::string locked = Touch("D/locked.LNR");
+    const std::string fetch = "rownum(\"" + locked + "\")";
+    CCaculateChild stranger;
+    stranger.m_refDefault.Assign(Touch("D/open.LNR"), 1, 1, {"x"});
+    CheckAll(stranger, {{fetch.c_str(), nullptr, -202}});
+    CheckAll(stranger, {{fetch.c_str(), nullptr, -202}}); // nor when met again
+
+    CCaculateChild wrong;
+    wrong.m_refDefault.Assign(Touch("D/wrong.LNR"), 1, 1, {"x"});
+    wrong.m_refDefault.sReadPsd = "甲";
+    CheckAll(wrong, {{fetch.c_str(), nullptr, -202}});
+
+    CCaculateChild sameLock;
+    sameLock.m_refDefault.Assign(Touch("D/same.LNR"), 1, 1, {"x"});
+    sameLock.m_refDefault.sReadPsd = "甲乙";
+    CheckAll(sameLock, {{fetch.c_str(), "3", N}});
+
+    CCaculateChild itself;
+    AddVar(itself, "#d", ("\"" + locked + "\"").c_str(), CFormulaVar::kText);
+    ASSERT_TRUE(itself.Prepare());
+    CheckAll(itself, {{"rownum()", "3", N}});
+}
+
+TEST(CalcReportRef, CleanCellTextKeepsTheBareTitleOfAFullReportCell)
+{
+    const std::string cell = "\x1bP12\x1c收入\x01sum(A1:A3)\x01";
+    CReportFileRef full;
+    full.Assign("/r/年报.lnr", 1, 1, {cell});
+    std::string text = cell;
+    full.CleanCellText(text);
+    EXPECT_EQ(text, "收入");
+    for (const char* name : {"/r/年报.BSJ", "/unit/2005.ykd/12/3"}) {
+        CReportFileRef values;
+        values.Assign(name, 1, 1, {cell});
+        text = cell;
+        values.CleanCellText(text);
+        EXPECT_EQ(text, cell) << name;
+    }
+}
+
+TEST(CalcReportRef, AccumulationAddsNumericCellsInWholeUnitsOfTheDecimals)
+{
+    CReportFileRef target;
+    target.Assign("/r/t.LNR", 2, 3, {"2", "文字", "", "5", "0.005", "-1"});
+    const CIntPairArray formats{{2, 2}, {2, 2}, {2, 2}, {-1, 0}, {2, 2}, {2, 2}};
+    CReportFileRef source;
+    source.Assign("/r/s.BSJ", 3, 2, {"1000.5", "3", "4", "x", "1,000", "6"});
+    // The common area is 2 rows by 2 columns: the source's third column and
+    // row are never read.
+    target.AccumulateFrom(source, formats, 3, 2);
+    const std::vector<std::string> scaled{"3", "文字", "", "5", "0.005", "-1"};
+    EXPECT_EQ(*target.aRefText, scaled);
+
+    CReportFileRef cents;
+    cents.Assign("/r/c.LNR", 1, 2, {"0.005", "10.26"});
+    CReportFileRef more;
+    more.Assign("/r/m.LNR", 1, 2, {"0.005", "-10.26"});
+    // Each addend is a whole cent first: 0.01 + 0.01, and a sum of 0 is blank.
+    cents.AccumulateFrom(more, {{2, 2}, {2, 2}}, 0, 2);
+    EXPECT_EQ(cents.GetCell(0, 0), "0.02");
+    EXPECT_EQ(cents.GetCell(0, 1), "");
 }
 
 TEST(CalcReportRef, LoadingFollowsTheExtension)
@@ -541,15 +627,21 @@ TEST(CalcReportRef, LoadingFollowsTheExtension)
     std::tm tm{};
     localtime_r(&now, &tm);
     EXPECT_EQ(ref.m_nYear, tm.tm_year + 1900);
-    EXPECT_FALSE(ref.m_bLoaded);
+    EXPECT_FALSE(ref.bLoaded);
     EXPECT_FALSE(ref.Load("/nowhere/a.LNR"));
     EXPECT_FALSE(ref.Load("/nowhere/a.doc"));
-    EXPECT_FALSE(ref.m_bLoaded);
-    EXPECT_EQ(ref.m_strName, "");
+    // A report of a year file that cannot be read is no report either.
+    EXPECT_FALSE(ref.Load("/unit/2005/年报"));
+    EXPECT_FALSE(ref.bLoaded);
+    EXPECT_EQ(ref.sRefName, "");
+    CReportFileRef::SetReaders(nullptr, &ReadTestYearReport);
+    EXPECT_FALSE(ref.Load("/elsewhere/2005/12"));
     EXPECT_TRUE(ref.Load("/unit/2005/年报"));
-    EXPECT_TRUE(ref.m_bLoaded);
-    EXPECT_EQ(ref.m_strName, "/unit/2005/年报");
-    EXPECT_EQ(ref.m_nRows, 0);
+    CReportFileRef::SetReaders(nullptr, nullptr);
+    EXPECT_TRUE(ref.bLoaded);
+    EXPECT_EQ(ref.sRefName, "/unit/2005/年报");
+    EXPECT_EQ(ref.nRefRows, 1);
+    EXPECT_EQ(ref.m_nYear, tm.tm_year + 1900);
     ref.Assign("x", 1, 2, {"p", "q"});
     EXPECT_EQ(ref.GetCell(0, 1), "q");
     EXPECT_EQ(ref.GetCell(1, 0), "");

@@ -241,6 +241,11 @@ TEST(CHelper, YearDataPathsSplitAndMap)
     EXPECT_EQ(base, "/d/2005.ykd");
     EXPECT_EQ(year, 12);
     EXPECT_EQ(rest, "3");
+    // A main table's report name ends with its separator.
+    EXPECT_EQ(h.SplitYearDataPath("/d/2005.ykd/12/", base, year, rest), 1);
+    EXPECT_EQ(base, "/d/2005.ykd");
+    EXPECT_EQ(year, 12);
+    EXPECT_EQ(rest, "");
     EXPECT_EQ(h.SplitYearDataPath("/d/unit", base, year, rest), 1);
     EXPECT_EQ(year, 0);
     EXPECT_EQ(rest, "");
@@ -251,6 +256,7 @@ TEST(CHelper, YearDataPathsSplitAndMap)
         {"2004\\06", "/data/unit/2004/06"},
         {"06", "/data/unit/2005/06"},
         {"/other/2003/1", "/other/2003/1"},
+        {"/other/2003.ykd/12/", "/other/2003.ykd/12"},
     };
     for (const auto& [path, mapped] : maps) {
         std::string p = path;

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/db/database.h"
+#include "platform/fw/message.h"
+#include "reports/bbtables.h"
+#include "reports/vobbdata.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vo::test {
+
+// Every message the code under test shows, answered with OK.
+class MessageLog {
+public:
+    MessageLog()
+        : m_handler([this](const QString& text, int) {
+              texts.push_back(text.toStdString());
+              return vo::fw::msg::IdOk;
+          })
+    {
+    }
+    std::string Last() const { return texts.empty() ? std::string() : texts.back(); }
+    std::vector<std::string> texts;
+
+private:
+    vo::fw::ScopedMessageHandler m_handler;
+};
+
+// A year data file with the tables the report engine reads and writes.
+inline std::unique_ptr<vo::db::Database> MakeYearFile(const std::string& path)
+{
+    auto db = vo::db::Database::Create(path);
+    db->Execute("CREATE TABLE SYSTAB(NA CHAR(60),KJ CHAR(20),T1 CHAR(20))");
+    db->Execute(
+        "CREATE TABLE VOVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)");
+    CreateReportTables(*db);
+    return db;
+}
+
+inline long long Count(vo::db::Database& db, const std::string& sql)
+{
+    return db.Query(sql).GetLong(0);
+}
+
+// A sheet of 2 rows and 3 columns with every field away from its default:
+// Chinese texts in every part, a span, breaks, variables, landscape paper
+// and a selection.
+inline CVobbData SampleSheet()
+{
+    CVobbData s;
+    s.sNa = "资产负债表";
+    s.sTableNa = s.sNa;
+    s.sWritePsd = "改写";
+    s.sReadPsd = "查看";
+    s.nRowNum = 2;
+    s.nColNum = 3;
+    s.ResetFormats();
+    s.aRowHeight = {60, 45};
+    s.aColWidth = {300, 250, 200};
+    // Texts in the form the database gives back: parts 0 to 2, two separators.
+    s.aCellText = {"资产负债表\x01\x01",
+                   "\x1bO黑体\x1c年初数\x01\x01",
+                   "期末数\x01#t\x01",
+                   "Tom's 货币资金\x01\x01",
+                   "\x01kj(\"1001\",#y)\x01"
+                   "A2>0",
+                   "\x01sum(B2:B2)\x01"};
+    s.aAlign[0] = {6, 4};
+    s.aSpanFrom[0] = {0, 0};
+    s.aSpanTo[0] = {2, 0};
+    s.aAlign[1] = {6, 4};
+    s.aSpanFrom[1] = {0, 0};
+    s.aSpanTo[1] = {2, 0};
+    s.aBackColor[4] = 0x00C0FFFF;
+    s.aNumFormat[4] = {0, 4};
+    s.aNumFormat[3] = {-1, 0};
+    s.aLineStyle[5] = {2, 3};
+    s.aLineColor[11] = {0x0000FF, 0xFF0000};
+    s.rectBound = {150, 200, 150, 180};
+    s.rectStatic = {1, 1, 0, 0};
+    s.sizePaper = {2970, 2100};
+    s.bIsRowFirst = 3;
+    s.nScrFact = 120;
+    s.nLpFact = 90;
+    s.aColBreak = {2, 1};
+    s.aRowBreak = {1};
+    s.varTable.m_nSoft = CVobbData::kSoft;
+    s.varTable.m_nNo = 12;
+    // In name order, the order in which the year file gives them back.
+    s.varTable.Add(CFormulaVar("#h", "dirn(1)", CFormulaVar::kNumber, "当前表号"));
+    s.varTable.Add(CFormulaVar("#z", "zw()", CFormulaVar::kText, "当前年度文件名"));
+    return s;
+}
+
+} // namespace vo::test
