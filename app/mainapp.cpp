@@ -4,6 +4,7 @@
 #include "admin/widgets/logindlg.h"
 #include "admin/yearfile.h"
 #include "ledger/widgets/zwdatatype.h"
+#include "reports/reportreaders.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
 #include "ui/widgets/listprint.h"
@@ -18,6 +19,8 @@ CMainApp::CMainApp() : m_fw(*this), m_run(*this, *this), m_rects(m_run.Places())
 {
     SetDialogRectStore(&m_rects);
     InstallListPrinting();
+    // Formulas read other reports through these from the first calculation on.
+    InstallReportReaders();
     m_fw.SetReLogin([this] { OpenDataFile(std::string()); });
 }
 

@@ -85,8 +85,10 @@ CAdminCommands::CAdminCommands(CRootApp& app) : m_app(app)
         (void)text;
         if (id == 0)
             continue;
-        AddCommand(id, [this, id] { Handle(id); });
-        AddUpdate(id, [this, id](vo::fw::CommandState& state) { state.Enable(IsEnabled(id)); });
+        // Structured bindings are captured through an initialiser, which
+        // every compiler of the fuzz build accepts.
+        AddCommand(id, [this, cmd = id] { Handle(cmd); });
+        AddUpdate(id, [this, cmd = id](vo::fw::CommandState& state) { state.Enable(IsEnabled(cmd)); });
     }
     for (int id : {admincmd::FileNew, admincmd::FileOpen, admincmd::About})
         AddCommand(id, [this, id] { Handle(id); });

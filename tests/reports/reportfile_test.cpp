@@ -312,8 +312,9 @@ TEST(ReportFileDamage, DamagedFilesGiveTheirMessageAndAllocateNothingLarge)
             largest = watch.Largest();
         }
         EXPECT_LT(largest, 64u * 1024u) << d.what;
-        if (d.result != BbReadResult::Ok)
+        if (d.result != BbReadResult::Ok) {
             EXPECT_EQ(s.nRowNum, 0) << d.what;
+        }
     }
     EXPECT_EQ(CVobbData::BbReadMessage(BbReadResult::BadFormat), "非预期的文件格式。");
     EXPECT_EQ(CVobbData::BbReadMessage(BbReadResult::Empty), "空文件！");
