@@ -24,10 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CVobbData layout;
     layout.nRowNum = 2;
     layout.nColNum = 3;
-    layout.ResetFormats();
-    layout.aRowHeight.assign(2, 50);
-    layout.aColWidth.assign(3, 200);
-    layout.aCellText.assign(6, "");
+    layout.ResetLayout();
     if (layout.ParseFile(bytes, BbFileKind::Data, false) == BbReadResult::Ok &&
         (layout.nRowNum != 2 || layout.nColNum != 3 || !layout.HasConsistentSizes()))
         __builtin_trap();

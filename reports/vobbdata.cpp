@@ -98,6 +98,14 @@ void CVobbData::ResetFormats()
     aNumFormat.assign(cells, {2, 2});
 }
 
+void CVobbData::ResetLayout()
+{
+    ResetFormats();
+    aRowHeight.assign(static_cast<std::size_t>(std::max(0, nRowNum)), 0);
+    aColWidth.assign(static_cast<std::size_t>(std::max(0, nColNum)), 0);
+    aCellText.resize(static_cast<std::size_t>(std::max(0, CellCount())));
+}
+
 bool CVobbData::IsEqual(const CVobbData& o) const
 {
     return sTableNa == o.sTableNa && srptNo == o.srptNo && sExtText == o.sExtText && sNa == o.sNa &&

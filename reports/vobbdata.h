@@ -86,6 +86,9 @@ public:
     // Sizes every format array to the sheet's rows and columns with the
     // values a cell or grid point has when nothing was set.
     void ResetFormats();
+    // ResetFormats, every row height and column width 0, and the texts sized
+    // to the cells (those there are kept).
+    void ResetLayout();
     // Whether every per-cell and per-grid-point array has the sheet's size.
     bool HasConsistentSizes() const;
 

@@ -480,10 +480,8 @@ void ReadTexts(CVobbData& s, int nNo, Database& db)
 
 void ReadValuesOnlyLayout(CVobbData& s)
 {
-    s.ResetFormats();
-    s.aRowHeight.assign(static_cast<std::size_t>(s.nRowNum), 0);
-    s.aColWidth.assign(static_cast<std::size_t>(s.nColNum), 0);
-    s.aCellText.assign(static_cast<std::size_t>(s.CellCount()), std::string());
+    s.aCellText.clear();
+    s.ResetLayout();
 }
 
 // Runs a plan and the variables in one transaction.

@@ -320,6 +320,24 @@ void ShowReadResult(BbReadResult result)
     Show(text, own ? msg::Ok : msg::Ok | msg::IconWarning);
 }
 
+// Reads the items into a copy of the sheet, which the sheet takes only when
+// they were read; a failure shows its message.
+bool ReadShowing(CVobbData& sheet, ArchiveReader& ar, BbReadResult (*items)(In&, CVobbData&))
+{
+    In in(ar);
+    CVobbData read(sheet);
+    BbReadResult r = BbReadResult::BadFormat;
+    try {
+        r = items(in, read);
+    } catch (const FormatError&) {
+    }
+    ShowReadResult(r);
+    if (r != BbReadResult::Ok)
+        return false;
+    sheet = std::move(read);
+    return true;
+}
+
 } // namespace
 
 void CVobbData::WriteHeader(ArchiveWriter& ar) const
@@ -395,46 +413,17 @@ void CVobbData::WriteFullReport(ArchiveWriter& ar) const
 
 bool CVobbData::ReadHeader(ArchiveReader& ar)
 {
-    In in(ar);
-    BbReadResult r = BbReadResult::BadFormat;
-    try {
-        r = ReadHeaderItems(in, *this);
-    } catch (const FormatError&) {
-    }
-    ShowReadResult(r);
-    return r == BbReadResult::Ok;
+    return ReadShowing(*this, ar, ReadHeaderItems);
 }
 
 bool CVobbData::ReadData(ArchiveReader& ar)
 {
-    In in(ar);
-    CVobbData read(*this);
-    BbReadResult r = BbReadResult::BadFormat;
-    try {
-        r = ReadDataItems(in, read);
-    } catch (const FormatError&) {
-    }
-    ShowReadResult(r);
-    if (r != BbReadResult::Ok)
-        return false;
-    *this = std::move(read);
-    return true;
+    return ReadShowing(*this, ar, ReadDataItems);
 }
 
 bool CVobbData::ReadFullReport(ArchiveReader& ar)
 {
-    In in(ar);
-    CVobbData read(*this);
-    BbReadResult r = BbReadResult::BadFormat;
-    try {
-        r = ReadFullItems(in, read);
-    } catch (const FormatError&) {
-    }
-    ShowReadResult(r);
-    if (r != BbReadResult::Ok)
-        return false;
-    *this = std::move(read);
-    return true;
+    return ReadShowing(*this, ar, ReadFullItems);
 }
 
 BbReadResult CVobbData::ParseFile(std::string_view bytes, BbFileKind kind, bool headerOnly)
@@ -457,11 +446,8 @@ BbReadResult CVobbData::ParseFile(std::string_view bytes, BbFileKind kind, bool 
             const bool hasLayout = nRowNum > 0 && nColNum > 0;
             if (r == BbReadResult::Ok && hasLayout && (read.nRowNum != nRowNum || read.nColNum != nColNum))
                 r = BbReadResult::SizeMismatch;
-            if (r == BbReadResult::Ok && !hasLayout) {
-                read.ResetFormats();
-                read.aRowHeight.assign(static_cast<std::size_t>(read.nRowNum), 0);
-                read.aColWidth.assign(static_cast<std::size_t>(read.nColNum), 0);
-            }
+            if (r == BbReadResult::Ok && !hasLayout)
+                read.ResetLayout();
         }
     } catch (const FormatError&) {
         r = BbReadResult::BadFormat;

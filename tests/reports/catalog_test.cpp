@@ -212,6 +212,13 @@ TEST_F(ReportCatalog, CopyingAReportTakesTheNextNumberOrKeepsItsOwn)
     int none = -1;
     EXPECT_FALSE(CopyReport(4, *other, *m_db, none));
     EXPECT_EQ(vo::test::Count(*other, "SELECT COUNT(*) FROM bbInfo"), 1);
+
+    // A copy whose sub-tables cannot be written leaves no half report.
+    auto broken = vo::test::MakeYearFile(m_dir.file("2026.ykd"));
+    broken->Execute("DROP TABLE bbInfo6");
+    EXPECT_THROW(CopyReport(5, *broken, *m_db, kept), vo::db::DbError);
+    EXPECT_EQ(vo::test::Count(*broken, "SELECT COUNT(*) FROM bbInfo"), 0);
+    EXPECT_EQ(vo::test::Count(*broken, "SELECT COUNT(*) FROM bbInfo7"), 0);
 }
 
 TEST_F(ReportCatalog, CopyingASubtreeOfTheCatalogueMapsItsPaths)

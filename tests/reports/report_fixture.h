@@ -44,19 +44,27 @@ inline long long Count(vo::db::Database& db, const std::string& sql)
     return db.Query(sql).GetLong(0);
 }
 
+// A sheet of that size with default formats and every cell holding `text`.
+inline CVobbData BlankSheet(int rows, int cols, const std::string& text = {})
+{
+    CVobbData s;
+    s.nRowNum = rows;
+    s.nColNum = cols;
+    s.ResetLayout();
+    s.aCellText.assign(s.aCellText.size(), text);
+    return s;
+}
+
 // A sheet of 2 rows and 3 columns with every field away from its default:
 // Chinese texts in every part, a span, breaks, variables, landscape paper
 // and a selection.
 inline CVobbData SampleSheet()
 {
-    CVobbData s;
+    CVobbData s = BlankSheet(2, 3);
     s.sNa = "资产负债表";
     s.sTableNa = s.sNa;
     s.sWritePsd = "改写";
     s.sReadPsd = "查看";
-    s.nRowNum = 2;
-    s.nColNum = 3;
-    s.ResetFormats();
     s.aRowHeight = {60, 45};
     s.aColWidth = {300, 250, 200};
     // Texts in the form the database gives back: parts 0 to 2, two separators.

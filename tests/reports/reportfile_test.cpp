@@ -97,12 +97,7 @@ TEST_F(ReportFiles, EveryFieldOfTheLayoutSurvivesWritingAndReading)
 
 TEST_F(ReportFiles, ADataFileIsTheSizesAndTheTextsByteByByte)
 {
-    CVobbData s;
-    s.nRowNum = 3;
-    s.nColNum = 2;
-    s.ResetFormats();
-    s.aRowHeight.assign(3, 0);
-    s.aColWidth.assign(2, 0);
+    CVobbData s = vo::test::BlankSheet(3, 2);
     s.aCellText = {"甲",
                    "",
                    "a\x01"
@@ -123,11 +118,8 @@ TEST_F(ReportFiles, ADataFileIsTheSizesAndTheTextsByteByByte)
 
 TEST_F(ReportFiles, AFullReportFileIsLaidOutItemByItem)
 {
-    CVobbData s;
+    CVobbData s = vo::test::BlankSheet(1, 1);
     s.sWritePsd = "甲";
-    s.nRowNum = 1;
-    s.nColNum = 1;
-    s.ResetFormats();
     s.aRowHeight = {60};
     s.aColWidth = {250};
     s.aCellText = {"乙"};

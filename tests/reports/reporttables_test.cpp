@@ -47,13 +47,7 @@ TEST_F(ReportTables, ASavedReportLoadsBackEqual)
 
 TEST_F(ReportTables, ADefaultSheetStoresOnlyItsFreeTextInPiecesThatFit)
 {
-    CVobbData s;
-    s.nRowNum = 2;
-    s.nColNum = 3;
-    s.ResetFormats();
-    s.aRowHeight.assign(2, 50);
-    s.aColWidth.assign(3, 200);
-    s.aCellText.assign(6, "\x01\x01");
+    CVobbData s = vo::test::BlankSheet(2, 3, "\x01\x01");
     s.sExtText = std::string(60, 'a');
     ASSERT_TRUE(s.SaveToDatabase(3, "", false, *m_db));
     vo::db::Recordset rs = m_db->Query("SELECT sValue, ny FROM bbInfo4 WHERE nNo=3 ORDER BY ny");
@@ -77,12 +71,7 @@ TEST_F(ReportTables, ADefaultSheetStoresOnlyItsFreeTextInPiecesThatFit)
 
 TEST_F(ReportTables, TextPartsAreStoredApartWithApostrophesAsCode15)
 {
-    CVobbData s;
-    s.nRowNum = 1;
-    s.nColNum = 2;
-    s.ResetFormats();
-    s.aRowHeight = {1};
-    s.aColWidth = {1, 1};
+    CVobbData s = vo::test::BlankSheet(1, 2);
     s.aCellText = {"Tom's", "\x01kj(\"1001\")"};
     ASSERT_TRUE(s.SaveToDatabase(4, "", false, *m_db));
     EXPECT_EQ(m_db->Query("SELECT sValue FROM bbInfo5 WHERE nNo=4 AND nx=1").GetText(0), "Tom\x0Fs");
@@ -172,13 +161,9 @@ TEST_F(ReportTables, ABaselineSaveRewritesOnlyWhatChanged)
 
 TEST_F(ReportTables, StoredPositionsOutsideTheSheetAreIgnored)
 {
-    CVobbData s;
-    s.nRowNum = 2;
-    s.nColNum = 3;
-    s.ResetFormats();
+    CVobbData s = vo::test::BlankSheet(2, 3, "\x01\x01");
     s.aRowHeight.assign(2, 40);
     s.aColWidth.assign(3, 100);
-    s.aCellText.assign(6, "\x01\x01");
     ASSERT_TRUE(s.SaveToDatabase(5, "", false, *m_db));
     // Column 4 of row 1 would land on the first cell of row 2 by a flat index.
     for (const char* sql :
@@ -224,8 +209,9 @@ TEST_F(ReportTables, ATextThatDoesNotFitIsRefusedBeforeAnythingChanges)
         m_log.texts.clear();
         EXPECT_FALSE(changed.SaveToDatabase(12, "", false, *m_db)) << c.what;
         ASSERT_EQ(m_log.texts.size(), 1u) << c.what;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(m_log.Last(), c.message) << c.what;
+        }
         EXPECT_TRUE(Load(12).IsEqual(stored)) << c.what;
     }
 }

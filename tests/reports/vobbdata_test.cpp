@@ -7,15 +7,11 @@ namespace {
 
 CVobbData Sheet(int rows, int cols, const std::string& prefix = "c")
 {
-    CVobbData s;
-    s.nRowNum = rows;
-    s.nColNum = cols;
-    s.ResetFormats();
-    s.aRowHeight.assign(static_cast<std::size_t>(rows), 50);
-    s.aColWidth.assign(static_cast<std::size_t>(cols), 200);
+    CVobbData s = vo::test::BlankSheet(rows, cols);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
-            s.aCellText.push_back(prefix + std::to_string(r) + std::to_string(c));
+            s.aCellText[static_cast<std::size_t>(c + r * cols)] =
+                prefix + std::to_string(r) + std::to_string(c);
     return s;
 }
 
