@@ -64,6 +64,24 @@ vo::fw::DocTemplate* CRootApp::AddDocTemplate(std::unique_ptr<vo::fw::DocTemplat
     return m_keptTemplates.back().get();
 }
 
+std::vector<vo::fw::DocTemplate*> CRootApp::DocTemplates() const
+{
+    std::vector<vo::fw::DocTemplate*> templates;
+    if (vo::fw::TemplateList* list = vo::fw::TemplateList::Current()) {
+        for (int i = 0; i < list->Count(); ++i)
+            templates.push_back(list->At(i));
+    }
+    for (const auto& kept : m_keptTemplates)
+        templates.push_back(kept.get());
+    return templates;
+}
+
+void CRootApp::ReturnToTemplateBox()
+{
+    if (!IsTemplateBoxVisible())
+        ShowTemplateBox(true);
+}
+
 CVoDataType* CRootApp::FindModuleType(int moduleNo) const
 {
     for (const auto& m : m_modules)

@@ -32,6 +32,9 @@ public:
     // Registers a document template with the framework's application; while
     // there is none (tests, tools) the root keeps it.
     virtual vo::fw::DocTemplate* AddDocTemplate(std::unique_ptr<vo::fw::DocTemplate> docTemplate);
+    // The registered templates in registration order (the framework's list,
+    // or those the root keeps while there is none).
+    std::vector<vo::fw::DocTemplate*> DocTemplates() const;
     CVoDataType* FindModuleType(int moduleNo) const;
     virtual CVoDataType* GetActiveModuleType() const { return nullptr; }
 
@@ -48,6 +51,8 @@ public:
     std::string m_sDataTypeText = "岚衡财务数据文件";
     std::string m_sInternalName = "Vorn";
     std::string m_sProductTitle = "岚衡财务软件";
+    // The short name the sheets show in their head and foot fields.
+    std::string m_sShortName = "岚衡财务";
 
     // The key of the user's settings: "Software\VoFiles\" + internal name +
     // "\" + edition text.
@@ -58,9 +63,17 @@ public:
     bool HasRight(const std::string& code) const;
 
     // --- Windows (the shell has them) ---------------------------------------
+    // Whether some document window is shown.
     virtual bool HasOpenDocumentWindow() const { return false; }
     virtual bool IsTemplateBoxVisible() const { return false; }
     virtual void ShowTemplateBox(bool /*show*/) {}
+    // The main window's tool bar and status bar: the first document window
+    // hides them (it brings its own), closing the last shows them again.
+    virtual void ShowMainBars(bool /*show*/) {}
+    // After the last document window closed: the template box is shown, the
+    // current module's tab selected again and its list given the focus.
+    // Here: the box is shown when it is hidden.
+    virtual void ReturnToTemplateBox();
 
     // --- Schema of a year file (the shell implements them) ------------------
     virtual void CreateCoreTables(vo::db::Database& db);

@@ -51,6 +51,7 @@ void CMainApp::SetProductStrings()
     m_sDataTypeText = "岚衡财务数据文件";
     m_sInternalName = "Vorn";
     m_sProductTitle = "岚衡财务软件";
+    m_sShortName = "岚衡财务";
     m_fw.SetTitle(QString::fromStdString(m_sProductTitle));
 }
 

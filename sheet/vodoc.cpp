@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/message.h"
+#include "platform/fw/windowlink.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number.h"
 
@@ -22,9 +23,6 @@ namespace {
 
 // The settings key of the documents' state items.
 constexpr int kStateKey = 9000;
-
-// The document properties command (文档属性).
-constexpr int kCmdProperties = 43405;
 
 bool IsNumberType(const std::string& type)
 {
@@ -47,14 +45,61 @@ std::string ColumnVariable(int dataColumn)
     return "#c" + std::to_string(dataColumn + 1);
 }
 
+CVoDoc::DocumentDialog& PropertiesSheet()
+{
+    static CVoDoc::DocumentDialog dialog;
+    return dialog;
+}
+
+CVoDoc::DocumentDialog& SaveAsTextWizard()
+{
+    static CVoDoc::DocumentDialog dialog;
+    return dialog;
+}
+
 } // namespace
 
 CVoDoc::CVoDoc()
 {
     namespace cmd = vo::fw::cmd;
     AddCommand(cmd::FileSaveAs, [this] { SaveData(1); });
-    for (int id : {cmd::FileSave, cmd::FileSaveAs})
+    AddCommand(kCmdProperties, [this] { OnDocumentProperties(); });
+    AddCommand(kCmdSaveAsText, [this] { OnSaveAsText(); });
+    for (int id : {cmd::FileSave, cmd::FileSaveAs, kCmdProperties, kCmdSaveAsText})
         AddUpdate(id, [this](vo::fw::CommandState& state) { state.Enable(IsCommandEnabled(state.Id())); });
+}
+
+CVoDoc::DocumentDialog CVoDoc::SetPropertiesSheet(DocumentDialog dialog)
+{
+    DocumentDialog previous = std::move(PropertiesSheet());
+    PropertiesSheet() = std::move(dialog);
+    return previous;
+}
+
+CVoDoc::DocumentDialog CVoDoc::SetSaveAsTextWizard(DocumentDialog dialog)
+{
+    DocumentDialog previous = std::move(SaveAsTextWizard());
+    SaveAsTextWizard() = std::move(dialog);
+    return previous;
+}
+
+void CVoDoc::ShowPropertiesSheet()
+{
+    if (PropertiesSheet())
+        PropertiesSheet()(*this);
+}
+
+void CVoDoc::OnDocumentProperties()
+{
+    ShowPropertiesSheet();
+    if (!Views().empty())
+        vo::fw::WindowLink::Instance().UpdateView(Views().front(), nullptr, kHintReenterCell, nullptr);
+}
+
+void CVoDoc::OnSaveAsText()
+{
+    if (SaveAsTextWizard())
+        SaveAsTextWizard()(*this);
 }
 
 CVoDoc::~CVoDoc() = default;
@@ -154,8 +199,10 @@ void CVoDoc::OnCloseDocument()
         module->RefreshListWindow();
     CRootApp* app = GetRootApp();
     Document::OnCloseDocument();
-    if (app && !app->HasOpenDocumentWindow() && !app->IsTemplateBoxVisible())
-        app->ShowTemplateBox(true);
+    if (app && !app->HasOpenDocumentWindow()) {
+        app->ShowMainBars(true);
+        app->ReturnToTemplateBox();
+    }
 }
 
 bool CVoDoc::SaveModified()

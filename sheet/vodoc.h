@@ -13,6 +13,7 @@
 #include "sheet/docentry.h"
 #include "sheet/formstruct.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,19 @@ class Database;
 
 class CVoDoc : public vo::fw::Document {
 public:
+    // The document's commands of its own besides save, save as and close.
+    static constexpr int kCmdProperties = 43405;
+    static constexpr int kCmdSaveAsText = 43409;
+    // The hint with which the first view is told to enter its current cell again.
+    static constexpr long kHintReenterCell = 1;
+
+    // The dialogs run on a document (the properties sheet, the save-as-text
+    // wizard) are windows of the layout widgets, which put them in place here.
+    using DocumentDialog = std::function<void(CVoDoc& document)>;
+    // Each returns the dialog set before.
+    static DocumentDialog SetPropertiesSheet(DocumentDialog dialog);
+    static DocumentDialog SetSaveAsTextWizard(DocumentDialog dialog);
+
     CVoDoc();
     ~CVoDoc() override;
 
@@ -95,6 +109,16 @@ public:
     virtual void MoveRowBlock(int target, int anchor, int n);
     virtual void DefaultTextFileName(std::string& name);
 
+    // ---- the document's dialogs ----
+
+    // The 文档属性 sheet, modal on this document (nothing while none is in place).
+    virtual void ShowPropertiesSheet();
+    // Command 43405: the properties sheet, then the first view enters its
+    // current cell again so that it shows the changed layout.
+    virtual void OnDocumentProperties();
+    // Command 43409: the save-as-text wizard on this document.
+    virtual void OnSaveAsText();
+
     // ---- the document life cycle ----
 
     // The title is always the entry's name, whatever is passed, cut to 28 GBK
@@ -106,7 +130,8 @@ public:
     // at least one, and for an opened one its formulas and scaling.
     void FillRows();
     // Stores the state items, refills the module's list and closes the
-    // document; the template box comes back with the last document window.
+    // document; with the last document window the main bars and the
+    // template box come back.
     void OnCloseDocument() override;
     // Save (DoFileSave) writes through SaveData(0).
     bool OnSaveDocument() override { return SaveData(0) != 0; }

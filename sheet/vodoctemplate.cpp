@@ -1,6 +1,20 @@
 #include "sheet/vodoctemplate.h"
 
-#include "platform/fw/document.h"
+#include "admin/logentry.h"
+#include "admin/rootapp.h"
+#include "platform/db/value.h"
+#include "platform/fw/message.h"
+#include "sheet/vodoc.h"
+
+namespace {
+
+// A failing statement while a document is made: the user sees it, the open is given up.
+void ReportDbError(const vo::db::DbError& e)
+{
+    vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()), vo::fw::msg::Ok | vo::fw::msg::IconError);
+}
+
+} // namespace
 
 CVoDocTemplate::CVoDocTemplate(int resourceId, DocumentFactory makeDocument, FrameFactory makeFrame,
                                ViewFactory makeView, int templateNumber, int copies)
@@ -32,13 +46,105 @@ int CVoDocTemplate::FindEntryIndex(int entry) const
     return -1;
 }
 
-vo::fw::Document* CVoDocTemplate::OpenEntry(const CDocEntry& entry, int /*open*/, bool visible,
-                                            bool properties)
+CVoDoc* CVoDocTemplate::MakeDocument(const CDocEntry& entry, int open)
 {
-    if (properties)
+    vo::fw::Document* made = CreateNewDocument();
+    auto* document = dynamic_cast<CVoDoc*>(made);
+    if (!document) {
+        // A template of sheets makes sheet documents only.
+        if (made)
+            DiscardDocument(made);
+        ReportCreateFailed();
         return nullptr;
-    vo::fw::Document* document = OpenNewDocument(visible);
-    if (document)
-        document->SetTitle(QString::fromStdString(entry.m_sName));
+    }
+    document->m_nModule = ModuleNumber();
+    document->m_nTemplate = TemplateNumber();
+    document->m_entry = entry;
+    document->m_nOpen = open;
+    document->SetStateItems(&m_params);
+    document->InitFromModule();
     return document;
+}
+
+vo::fw::Document* CVoDocTemplate::OpenEntry(const CDocEntry& entry, int open, bool visible, bool properties)
+{
+    CVoDoc* document = nullptr;
+    try {
+        document = MakeDocument(entry, open);
+        if (!document)
+            return nullptr;
+        if (!properties && !document->AskParams(open)) {
+            DiscardDocument(document);
+            return nullptr;
+        }
+        document->BuildStructure();
+        if (properties) {
+            if (document->CanShowProperties())
+                document->ShowPropertiesSheet();
+            DiscardDocument(document);
+            return nullptr;
+        }
+    } catch (const vo::db::DbError& e) {
+        if (document)
+            DiscardDocument(document);
+        ReportDbError(e);
+        return nullptr;
+    }
+    return ShowDocument(document, visible);
+}
+
+vo::fw::Document* CVoDocTemplate::OpenEntryWithParams(const CDocEntry& entry, const CStrArray& params,
+                                                      bool visible)
+{
+    CVoDoc* document = nullptr;
+    try {
+        document = MakeDocument(entry, 1);
+        if (!document)
+            return nullptr;
+        if (!document->TakeParams(params) && !document->AskParams(1)) {
+            DiscardDocument(document);
+            return nullptr;
+        }
+        document->BuildStructure();
+    } catch (const vo::db::DbError& e) {
+        if (document)
+            DiscardDocument(document);
+        ReportDbError(e);
+        return nullptr;
+    }
+    return ShowDocument(document, visible);
+}
+
+bool CVoDocTemplate::OnDocumentReady(vo::fw::Document* document, vo::fw::ChildFrame* /*frame*/)
+{
+    auto* sheet = dynamic_cast<CVoDoc*>(document);
+    if (!sheet)
+        return true;
+    try {
+        sheet->FillRows();
+    } catch (const vo::db::DbError& e) {
+        ReportDbError(e);
+        return false;
+    }
+    // The document frame brings its own bars.
+    CRootApp* app = GetRootApp();
+    if (app && !app->HasOpenDocumentWindow())
+        app->ShowMainBars(false);
+    return true;
+}
+
+void CVoDocTemplate::OnDocumentShown(vo::fw::Document* document, vo::fw::ChildFrame* /*frame*/)
+{
+    auto* sheet = dynamic_cast<CVoDoc*>(document);
+    if (!sheet)
+        return;
+    try {
+        if (sheet->m_nOpen)
+            CLogEntry(kLogOpenDocument, "打开文档：" + sheet->m_entry.m_sName);
+        else
+            CLogEntry(kLogNewDocument, "新建文档：" + sheet->m_entry.m_sName);
+    } catch (const vo::db::DbError& e) {
+        // The document is open all the same; the user learns that the log missed it.
+        ReportDbError(e);
+    }
 }

@@ -3,6 +3,7 @@
 #include "platform/fw/classregistry.h"
 #include "platform/fw/document.h"
 #include "platform/fw/message.h"
+#include "platform/fw/resources.h"
 #include "platform/fw/windowlink.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@ namespace vo::fw {
 namespace {
 
 const char* const kCreateFailed = "建立空文档失败。";
+// The string that message is kept under.
+constexpr int kFailedToCreateDocument = 61700;
 
 template <class Base> std::function<Base*()> ByName(const QString& name)
 {
@@ -101,31 +104,50 @@ Document* DocTemplate::OpenNewDocument(bool visible)
 {
     Document* document = CreateNewDocument();
     if (!document) {
-        ShowMessage(QString::fromUtf8(kCreateFailed), msg::Ok | msg::IconError);
+        ReportCreateFailed();
         return nullptr;
     }
+    return ShowDocument(document, visible);
+}
+
+Document* DocTemplate::ShowDocument(Document* document, bool visible)
+{
     // The frame's views attach and detach while it is made; the document must outlive that.
     const bool autoDelete = document->AutoDelete();
     document->SetAutoDelete(false);
     ChildFrame* frame = CreateNewFrame(document, nullptr);
     document->SetAutoDelete(autoDelete);
     if (!frame) {
-        ShowMessage(QString::fromUtf8(kCreateFailed), msg::Ok | msg::IconError);
-        RemoveDocument(document);
-        delete document;
+        ReportCreateFailed();
+        DiscardDocument(document);
         return nullptr;
     }
     SetDefaultTitle(document);
     if (!visible)
         document->SetEmbedded();
-    if (!document->OnNewDocument()) {
+    if (!document->OnNewDocument() || !OnDocumentReady(document, frame)) {
         // The frame takes the document with it.
         WindowLink::Instance().DestroyFrame(frame);
         return nullptr;
     }
     CountUntitled();
     InitialUpdateFrame(frame, document, visible);
+    OnDocumentShown(document, frame);
     return document;
+}
+
+void DocTemplate::ReportCreateFailed()
+{
+    QString text = ResourceTable::Instance().String(kFailedToCreateDocument);
+    if (text.isEmpty())
+        text = QString::fromUtf8(kCreateFailed);
+    ShowMessage(text, msg::Ok | msg::IconError);
+}
+
+void DocTemplate::DiscardDocument(Document* document)
+{
+    RemoveDocument(document);
+    delete document;
 }
 
 bool DocTemplate::SaveAllModified()

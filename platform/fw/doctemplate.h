@@ -70,13 +70,33 @@ public:
     // Initial update of the frame's views, then shows it when asked.
     virtual void InitialUpdateFrame(ChildFrame* frame, Document* document, bool visible = true);
 
-    // The path of a new document: document, frame, title, OnNewDocument,
-    // initial update. Failures show "建立空文档失败。" and leave nothing open.
+    // The path of a new document: makes it, then ShowDocument. Failures show
+    // "建立空文档失败。" and leave nothing open.
     virtual Document* OpenNewDocument(bool visible = true);
+
+    // The one path every document of a template takes once it exists and
+    // belongs to the template: frame, default title (an invisible document
+    // is embedded), OnNewDocument, the untitled count, OnDocumentReady, the
+    // initial update of the frame (shown when visible), OnDocumentShown.
+    // Null when a step failed; nothing is left open then (a document without
+    // a frame is deleted here, one with a frame goes with it).
+    Document* ShowDocument(Document* document, bool visible);
+
+    // Message 61700 ("建立空文档失败。") under the error icon.
+    static void ReportCreateFailed();
 
     // Closes every open document (asking to save each); false when one refused.
     bool SaveAllModified();
     void CloseAllDocuments();
+
+protected:
+    // After OnNewDocument, before the frame is updated and shown: a template
+    // fills the document here. False gives the open up (the frame goes).
+    virtual bool OnDocumentReady(Document* /*document*/, ChildFrame* /*frame*/) { return true; }
+    // After the frame was updated (and shown when visible).
+    virtual void OnDocumentShown(Document* /*document*/, ChildFrame* /*frame*/) {}
+    // Takes a document that never got a frame out of the list and deletes it.
+    void DiscardDocument(Document* document);
 
 private:
     int m_resourceId;

@@ -5,14 +5,22 @@
 
 namespace vo::fw {
 
-DrawContext::DrawContext(QPainter& painter, bool printing, QSize clientSize, int scrollBarExtent)
-    : m_painter(painter), m_printing(printing), m_clientSize(clientSize),
-      m_scrollBarExtent(printing ? 0 : scrollBarExtent), m_base(painter.worldTransform())
+namespace {
+
+int DeviceDpi(const QPainter& painter, bool across)
 {
-    QPaintDevice* device = painter.device();
-    m_dpiX = device ? device->logicalDpiX() : 96;
-    m_dpiY = device ? device->logicalDpiY() : 96;
-    m_printerScale = printing && device ? QuarterMillimetrePixels(device->width(), device->widthMM()) : 1;
+    const QPaintDevice* device = painter.device();
+    if (!device)
+        return 96;
+    return across ? device->logicalDpiX() : device->logicalDpiY();
+}
+
+} // namespace
+
+DrawContext::DrawContext(QPainter& painter, bool printing, QSize clientSize, int scrollBarExtent)
+    : Metrics(printing, DeviceDpi(painter, true), DeviceDpi(painter, false), clientSize, scrollBarExtent),
+      m_painter(painter), m_base(painter.worldTransform())
+{
     m_painter.setFont(ToQFont(m_font));
     m_painter.setPen(ToQColor(m_textColor));
 }
@@ -29,7 +37,7 @@ int DrawContext::TextHeight(const FontRecord& font) const
 
 void DrawContext::SetViewportOrigin(QPoint origin)
 {
-    m_origin = origin;
+    Metrics::SetViewportOrigin(origin);
     m_painter.setWorldTransform(QTransform::fromTranslate(origin.x(), origin.y()) * m_base);
 }
 
@@ -99,7 +107,7 @@ void DrawContext::FrameRect(const QRect& rect, ColorRef color)
 
 void DrawContext::InvertRect(const QRect& rect)
 {
-    if (m_printing || rect.isEmpty())
+    if (IsPrinting() || rect.isEmpty())
         return;
     m_painter.save();
     m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

@@ -22,17 +22,11 @@ public:
 
     QPainter& Painter() { return m_painter; }
 
-    bool IsPrinting() const override { return m_printing; }
-    int DpiX() const override { return m_dpiX; }
-    int DpiY() const override { return m_dpiY; }
     int TextWidth(const QString& text, const FontRecord& font) const override;
     int TextHeight(const FontRecord& font) const override;
-    QSize ClientSize() const override { return m_clientSize; }
-    int ScrollBarExtent() const override { return m_scrollBarExtent; }
-    QPoint ViewportOrigin() const override { return m_origin; }
-    int PrinterScale() const override { return m_printerScale; }
 
-    void SetViewportOrigin(QPoint origin);
+    // Also moves what is drawn from now on.
+    void SetViewportOrigin(QPoint origin) override;
 
     // Returns the font selected before.
     FontRecord SelectFont(const FontRecord& font);
@@ -55,13 +49,6 @@ public:
 
 private:
     QPainter& m_painter;
-    bool m_printing;
-    int m_dpiX;
-    int m_dpiY;
-    QSize m_clientSize;
-    int m_scrollBarExtent;
-    int m_printerScale;
-    QPoint m_origin;
     QTransform m_base;
     FontRecord m_font;
     ColorRef m_textColor = Rgb(0, 0, 0);

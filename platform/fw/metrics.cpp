@@ -7,6 +7,12 @@
 
 namespace vo::fw {
 
+int Metrics::PrinterScale() const
+{
+    // An inch is 25.4 mm: the device is dpi x 100 pixels over 2540 mm.
+    return m_printing ? QuarterMillimetrePixels(m_dpiX * 100, 2540) : 1;
+}
+
 int FixedMetrics::TextWidth(const QString& text, const FontRecord&) const
 {
     int width = 0;
@@ -21,8 +27,7 @@ int FixedMetrics::TextHeight(const FontRecord& font) const
 }
 
 FontMetricsDevice::FontMetricsDevice(int dpiX, int dpiY, QSize clientSize, bool printing)
-    : m_dpiX(dpiX), m_dpiY(dpiY), m_clientSize(clientSize), m_printing(printing),
-      m_image(1, 1, QImage::Format_RGB32)
+    : Metrics(printing, dpiX, dpiY, clientSize), m_image(1, 1, QImage::Format_RGB32)
 {
     m_image.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / 0.0254)));
     m_image.setDotsPerMeterY(static_cast<int>(std::lround(dpiY / 0.0254)));
@@ -36,13 +41,6 @@ int FontMetricsDevice::TextWidth(const QString& text, const FontRecord& font) co
 int FontMetricsDevice::TextHeight(const FontRecord& font) const
 {
     return QFontMetrics(ToQFont(font), &m_image).height();
-}
-
-int FontMetricsDevice::PrinterScale() const
-{
-    if (!m_printing)
-        return 1;
-    return std::max(1, static_cast<int>(m_dpiX / (25.4 * 4)));
 }
 
 int QuarterMillimetrePixels(int pixels, int millimetres)

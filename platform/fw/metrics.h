@@ -13,51 +13,72 @@ namespace vo::fw {
 // a font, resolution, the client area, scroll-bar room and the viewport
 // origin. Views, the screen and printers answer it, and so does a fixed
 // stand-in, so that page layout, paging, hit tests, totals and clipboard
-// texts are computed and tested without a window.
+// texts are computed and tested without a window. Only the measuring of
+// texts differs between devices; the figures are kept here once.
 class Metrics {
 public:
     virtual ~Metrics() = default;
 
-    virtual bool IsPrinting() const = 0;
-    virtual int DpiX() const = 0;
-    virtual int DpiY() const = 0;
+    bool IsPrinting() const { return m_printing; }
+    int DpiX() const { return m_dpiX; }
+    int DpiY() const { return m_dpiY; }
+    // On screen the client area as if no scroll bar were shown; on a printer the printable area.
+    QSize ClientSize() const { return m_clientSize; }
+    // Room a scroll bar takes; 0 on a printer.
+    int ScrollBarExtent() const { return m_printing ? 0 : m_scrollBarExtent; }
+    // The device point of the logical origin (negated scroll position on screen).
+    QPoint ViewportOrigin() const { return m_origin; }
+    // Width of a thin line: 1 on screen, device pixels per quarter millimetre on a printer (at least 1).
+    int PrinterScale() const;
+
     virtual int TextWidth(const QString& text, const FontRecord& font) const = 0;
     // Ascent plus descent.
     virtual int TextHeight(const FontRecord& font) const = 0;
-    // On screen the client area as if no scroll bar were shown; on a printer the printable area.
-    virtual QSize ClientSize() const = 0;
-    // Room a scroll bar takes; 0 on a printer.
-    virtual int ScrollBarExtent() const = 0;
-    // The device point of the logical origin (negated scroll position on screen).
-    virtual QPoint ViewportOrigin() const = 0;
-    // Width of a thin line: 1 on screen, device pixels per quarter millimetre on a printer (at least 1).
-    virtual int PrinterScale() const = 0;
+
+    void SetClientSize(QSize size) { m_clientSize = size; }
+    void SetScrollBarExtent(int extent) { m_scrollBarExtent = extent; }
+    virtual void SetViewportOrigin(QPoint origin) { m_origin = origin; }
+
+protected:
+    Metrics(bool printing, int dpiX, int dpiY, QSize clientSize, int scrollBarExtent = 0)
+        : m_printing(printing), m_dpiX(dpiX), m_dpiY(dpiY), m_clientSize(clientSize),
+          m_scrollBarExtent(scrollBarExtent)
+    {
+    }
+    Metrics(const Metrics&) = default;
+    Metrics& operator=(const Metrics&) = default;
+
+    void SetDevice(bool printing, int dpiX, int dpiY)
+    {
+        m_printing = printing;
+        m_dpiX = dpiX;
+        m_dpiY = dpiY;
+    }
+
+private:
+    bool m_printing;
+    int m_dpiX;
+    int m_dpiY;
+    QSize m_clientSize;
+    int m_scrollBarExtent;
+    QPoint m_origin;
 };
 
 // A device of fixed figures: every character below 0x80 is `charWidth`
 // pixels wide and every other one twice that, whatever the font; a text is
 // as high as the font's height. For tests and for layouts that must not
-// depend on installed fonts.
+// depend on installed fonts. A 96-dot screen of 800 x 600 with 16-pixel
+// scroll bars unless told otherwise.
 class FixedMetrics : public Metrics {
 public:
-    bool printing = false;
-    int dpiX = 96;
-    int dpiY = 96;
-    int charWidth = 8;
-    QSize clientSize{800, 600};
-    int scrollBarExtent = 16;
-    QPoint viewportOrigin;
-    int printerScale = 1;
+    FixedMetrics() : Metrics(false, 96, 96, QSize(800, 600), 16) {}
 
-    bool IsPrinting() const override { return printing; }
-    int DpiX() const override { return dpiX; }
-    int DpiY() const override { return dpiY; }
+    int charWidth = 8;
+
+    void SetPrinting(bool printing, int dpi = 600) { SetDevice(printing, dpi, dpi); }
+
     int TextWidth(const QString& text, const FontRecord& font) const override;
     int TextHeight(const FontRecord& font) const override;
-    QSize ClientSize() const override { return clientSize; }
-    int ScrollBarExtent() const override { return scrollBarExtent; }
-    QPoint ViewportOrigin() const override { return viewportOrigin; }
-    int PrinterScale() const override { return printerScale; }
 };
 
 // Measures with the installed fonts on an off-screen image of the given
@@ -66,27 +87,10 @@ class FontMetricsDevice : public Metrics {
 public:
     FontMetricsDevice(int dpiX, int dpiY, QSize clientSize, bool printing = false);
 
-    void SetClientSize(QSize size) { m_clientSize = size; }
-    void SetViewportOrigin(QPoint origin) { m_origin = origin; }
-    void SetScrollBarExtent(int extent) { m_scrollBarExtent = extent; }
-
-    bool IsPrinting() const override { return m_printing; }
-    int DpiX() const override { return m_dpiX; }
-    int DpiY() const override { return m_dpiY; }
     int TextWidth(const QString& text, const FontRecord& font) const override;
     int TextHeight(const FontRecord& font) const override;
-    QSize ClientSize() const override { return m_clientSize; }
-    int ScrollBarExtent() const override { return m_scrollBarExtent; }
-    QPoint ViewportOrigin() const override { return m_origin; }
-    int PrinterScale() const override;
 
 private:
-    int m_dpiX;
-    int m_dpiY;
-    QSize m_clientSize;
-    bool m_printing;
-    QPoint m_origin;
-    int m_scrollBarExtent = 0;
     QImage m_image;
 };
 

@@ -2,6 +2,9 @@
 
 #include "platform/fw/widgets/application.h"
 #include "shell/widgets/vomainfrm.h"
+#include "shell/widgets/votemplatebox.h"
+
+#include <QWidget>
 
 CShellApp::CShellApp() = default;
 
@@ -26,4 +29,25 @@ bool CShellApp::HasOpenDocumentWindow() const
 {
     const vo::fw::Application* fw = vo::fw::Application::Instance();
     return fw && fw->HasOpenDocumentWindow();
+}
+
+void CShellApp::ShowMainBars(bool show)
+{
+    if (CVoMainFrm* frame = GetVoMainFrm()) {
+        frame->ShowControlBar(CVoMainFrm::kToolBar, show);
+        frame->ShowControlBar(CVoMainFrm::kStatusBar, show);
+    }
+}
+
+void CShellApp::ReturnToTemplateBox()
+{
+    CVoMainFrm* frame = GetVoMainFrm();
+    CVoTemplateBox* box = frame ? frame->TemplateBox() : nullptr;
+    if (!box)
+        return;
+    if (!IsTemplateBoxVisible())
+        ShowTemplateBox(true);
+    box->SelectModule(box->GetSelectedTab());
+    if (CVoDataType* module = box->ActiveModule(); module && module->m_pListWnd)
+        module->m_pListWnd->setFocus();
 }

@@ -14,4 +14,6 @@ public:
     bool IsTemplateBoxVisible() const override;
     void ShowTemplateBox(bool show) override;
     bool HasOpenDocumentWindow() const override;
+    void ShowMainBars(bool show) override;
+    void ReturnToTemplateBox() override;
 };

@@ -26,7 +26,7 @@ class IStartupHost {
 public:
     virtual ~IStartupHost() = default;
 
-    // The five product strings of the application object.
+    // The six product strings of the application object.
     virtual void SetProductStrings() = 0;
     // The module descriptors, in their fixed order.
     virtual void CreateModules() = 0;

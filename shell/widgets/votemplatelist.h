@@ -8,7 +8,7 @@
 // layout and deletes entries added that way.
 
 #include "admin/structfile.h"
-#include "sheet/widgets/formdatatype.h"
+#include "sheet/formdatatype.h"
 #include "ui/widgets/volistctrl.h"
 
 class CVoTemplateList : public CVoListCtrl, public IEntryList, public IStructureTarget {
@@ -37,6 +37,7 @@ public:
     int ListViewMode() const override { return GetViewMode(); }
     void SetListViewMode(int mode) override { SetViewMode(mode); }
     std::vector<int> SelectedRows() const override;
+    void SelectRow(int row) override;
 
     int ModuleNumber() const { return m_nModule; }
     bool IsFilling() const { return m_bFilling; }
@@ -73,7 +74,6 @@ protected:
 private:
     // The entry of a row; false when the row has none.
     bool EntryOfRow(int row, CDocEntry& entry, int& templateNumber) const;
-    void SelectRow(int row);
 
     CFormDataType& m_module;
     int m_nModule = 0;

@@ -122,7 +122,7 @@ void Application::SetMainWindow(std::unique_ptr<MainFrame> frame)
 
 bool Application::HasOpenDocumentWindow() const
 {
-    return m_mainWindow && m_mainWindow->HasActiveDocumentWindow();
+    return m_mainWindow && m_mainWindow->HasShownDocumentWindow();
 }
 
 std::vector<CommandTarget*> Application::CommandChain(CommandTarget* first) const

@@ -44,6 +44,7 @@ public:
 
     MainFrame* MainWindow() const { return m_mainWindow.get(); }
     void SetMainWindow(std::unique_ptr<MainFrame> frame);
+    // Whether some document window is shown in the main window.
     bool HasOpenDocumentWindow() const;
 
     PrinterSetup& Printer() { return m_printer; }

@@ -76,14 +76,24 @@ bool ChildFrame::OnCreate()
 {
     if (!CreateStatusBar() || !CreateToolBar())
         return false;
-    if (const auto* table = ResourceTable::Instance().Accelerators(m_resourceId))
+    if (const auto* table = AcceleratorTable())
         m_accelerators = *table;
     return true;
 }
 
+const std::vector<ToolButton>* ChildFrame::ToolBarButtons() const
+{
+    return ResourceTable::Instance().ToolBar(m_resourceId);
+}
+
+const std::vector<Accelerator>* ChildFrame::AcceleratorTable() const
+{
+    return ResourceTable::Instance().Accelerators(m_resourceId);
+}
+
 bool ChildFrame::CreateToolBar()
 {
-    const auto* buttons = ResourceTable::Instance().ToolBar(m_resourceId);
+    const auto* buttons = ToolBarButtons();
     if (!buttons)
         return true;
     m_toolBar = new QToolBar(this);
@@ -132,6 +142,10 @@ View* ChildFrame::CreateView(const CreateContext& context)
     View* view = context.makeView();
     if (!view)
         return nullptr;
+    if (!view->PreCreateWindow()) {
+        delete view;
+        return nullptr;
+    }
     view->setParent(this);
     setCentralWidget(view);
     if (context.document)

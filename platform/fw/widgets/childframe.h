@@ -66,6 +66,10 @@ protected:
     virtual bool OnCreate();
     virtual bool CreateToolBar();
     virtual bool CreateStatusBar();
+    // The tool-bar buttons and the accelerator table of the frame's
+    // resource number; null when the resources have none.
+    virtual const std::vector<ToolButton>* ToolBarButtons() const;
+    virtual const std::vector<Accelerator>* AcceleratorTable() const;
     virtual View* CreateView(const CreateContext& context);
     void closeEvent(QCloseEvent* event) override;
 

@@ -3,7 +3,6 @@
 #include "platform/fw/commands.h"
 #include "platform/fw/doctemplate.h"
 #include "platform/fw/document.h"
-#include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/menus.h"
@@ -85,6 +84,15 @@ std::vector<ChildFrame*> MainFrame::Children() const
     return frames;
 }
 
+bool MainFrame::HasShownDocumentWindow() const
+{
+    for (ChildFrame* frame : Children()) {
+        if (frame->SubWindow() && !frame->SubWindow()->isHidden())
+            return true;
+    }
+    return false;
+}
+
 void MainFrame::AddBar(int id, QWidget* bar)
 {
     m_bars[id] = bar;
@@ -113,6 +121,13 @@ bool MainFrame::IsBarVisible(int id) const
 void MainFrame::RebuildMenu()
 {
     QMenuBar* bar = menuBar();
+    // The popups made for the bar before go with it; a popup the bar only
+    // shows (a module's settings menu) stays with its owner. Later, since a
+    // command of one of them may be running.
+    for (QAction* top : bar->actions()) {
+        if (QMenu* popup = top->menu(); popup && popup->parent() == bar)
+            popup->deleteLater();
+    }
     bar->clear();
     ChildFrame* active = ActiveChild();
     const int menuId = active && active->Template() ? active->Template()->ResourceId() : m_resourceId;
@@ -175,7 +190,7 @@ void MainFrame::OpenNewWindow()
         return;
     ChildFrame* frame = docTemplate->CreateNewFrame(document, active);
     if (!frame) {
-        ShowMessage(QString::fromUtf8("建立空文档失败。"), msg::Ok | msg::IconError);
+        DocTemplate::ReportCreateFailed();
         return;
     }
     docTemplate->InitialUpdateFrame(frame, document, true);

@@ -33,7 +33,11 @@ public:
     void AddChild(ChildFrame* frame);
     ChildFrame* ActiveChild() const;
     bool HasActiveDocumentWindow() const { return ActiveChild() != nullptr; }
+    // The document windows, the hidden ones (not yet shown, or of embedded
+    // documents) too; windows being destroyed are left out.
     std::vector<ChildFrame*> Children() const;
+    // Whether some document window is shown (a window being destroyed is not).
+    bool HasShownDocumentWindow() const;
 
     // A bar (tool bar, status bar or dock widget) known by its number; the
     // command of that number shows and hides it and carries its check mark.

@@ -1,13 +1,16 @@
 #include "platform/fw/widgets/menus.h"
 
+#include "platform/fw/commands.h"
 #include "platform/fw/commandtarget.h"
 #include "platform/fw/widgets/application.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPoint>
+#include <QStyle>
 #include <QToolBar>
 
 namespace vo::fw {
@@ -114,6 +117,21 @@ void FillMenuBar(QMenuBar* bar, const MenuDescription& menu)
     }
 }
 
+QIcon StandardCommandIcon(int id)
+{
+    static const std::pair<int, QStyle::StandardPixmap> kIcons[] = {
+        {cmd::FileNew, QStyle::SP_FileIcon},          {cmd::FileOpen, QStyle::SP_DialogOpenButton},
+        {cmd::FileSave, QStyle::SP_DialogSaveButton}, {cmd::FileClose, QStyle::SP_DialogCloseButton},
+        {cmd::EditUndo, QStyle::SP_ArrowBack},        {cmd::EditRedo, QStyle::SP_ArrowForward},
+        {cmd::Help, QStyle::SP_DialogHelpButton},
+    };
+    for (const auto& [command, pixmap] : kIcons) {
+        if (command == id)
+            return QApplication::style()->standardIcon(pixmap);
+    }
+    return {};
+}
+
 void FillToolBar(QToolBar* bar, const std::vector<ToolButton>& buttons)
 {
     for (const ToolButton& button : buttons) {
@@ -122,8 +140,7 @@ void FillToolBar(QToolBar* bar, const std::vector<ToolButton>& buttons)
             continue;
         }
         QAction* action = MakeCommandAction(button.id, button.text, bar);
-        if (!button.iconPath.isEmpty())
-            action->setIcon(QIcon(button.iconPath));
+        action->setIcon(button.iconPath.isEmpty() ? StandardCommandIcon(button.id) : QIcon(button.iconPath));
         action->setToolTip(MenuText(button.text));
         bar->addAction(action);
     }

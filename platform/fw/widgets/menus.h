@@ -3,6 +3,7 @@
 #include "platform/fw/resources.h"
 
 class QAction;
+class QIcon;
 class QMenu;
 class QMenuBar;
 class QObject;
@@ -28,7 +29,10 @@ QAction* MakeCommandAction(int id, const QString& text, QObject* parent);
 QMenu* MakePopup(const MenuItem& popup, QWidget* parent);
 void FillMenuBar(QMenuBar* bar, const MenuDescription& menu);
 void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
+// A button without a picture of its own shows the standard icon of its
+// command where the style has one (StandardCommandIcon), else its text.
 void FillToolBar(QToolBar* bar, const std::vector<ToolButton>& buttons);
+QIcon StandardCommandIcon(int id);
 
 // A context menu's commands go first to its owner (a list, a tree, a view),
 // then along the usual road. PopupMenu runs the update handlers with the

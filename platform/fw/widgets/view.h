@@ -25,6 +25,9 @@ public:
     Document* GetDocument() const { return m_document; }
     ChildFrame* Frame() const;
 
+    // Called once the view object exists, before it joins its frame and its
+    // document; false ends the frame's creation.
+    virtual bool PreCreateWindow() { return true; }
     virtual void OnInitialUpdate();
     // The document changed; the default repaints.
     virtual void OnUpdate(View* sender, long hint, QObject* hintObject);

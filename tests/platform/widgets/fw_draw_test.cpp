@@ -89,6 +89,29 @@ TEST(MetricsTest, HeadlessFontMetricsMeasureWithoutAWindow)
     EXPECT_EQ(QuarterMillimetrePixels(100, 0), 1);
 }
 
+TEST(MetricsTest, EveryDeviceDrawsThinLinesAQuarterMillimetreWide)
+{
+    // 600 dots per inch: 23.6 dots a millimetre, 5 whole dots a quarter.
+    FixedMetrics fixed;
+    fixed.SetPrinting(true, 600);
+    FontMetricsDevice headless(600, 600, QSize(4960, 7015), true);
+    QImage page(100, 100, QImage::Format_RGB32);
+    page.setDotsPerMeterX(static_cast<int>(600 / 0.0254 + 0.5));
+    page.setDotsPerMeterY(static_cast<int>(600 / 0.0254 + 0.5));
+    QPainter painter(&page);
+    DrawContext printer(painter, true, page.size());
+    for (const Metrics* m : std::initializer_list<const Metrics*>{&fixed, &headless, &printer}) {
+        EXPECT_EQ(m->PrinterScale(), 5);
+        EXPECT_EQ(m->ScrollBarExtent(), 0);
+    }
+    DrawContext screen(painter, false, page.size(), 16);
+    EXPECT_EQ(screen.PrinterScale(), 1);
+    EXPECT_EQ(screen.ScrollBarExtent(), 16);
+    fixed.SetPrinting(false);
+    EXPECT_EQ(fixed.PrinterScale(), 1);
+    EXPECT_EQ(QuarterMillimetrePixels(1200 * 100, 2540), 11);
+}
+
 TEST(DrawContextTest, ViewportOriginMovesWhatIsDrawn)
 {
     QImage image(100, 100, QImage::Format_RGB32);

@@ -1,14 +1,9 @@
-#include "sheet/widgets/formdatatype.h"
+#include "sheet/formdatatype.h"
 
 #include "admin/paramtable.h"
 #include "admin/rootapp.h"
-#include "platform/fw/resources.h"
-#include "platform/fw/widgets/application.h"
-#include "platform/fw/widgets/menus.h"
+#include "sheet/vodoc.h"
 #include "sheet/vodoctemplate.h"
-
-#include <QMenu>
-#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,18 +18,36 @@ CFormDataType::EntryListFactory& Factory()
     return factory;
 }
 
-std::vector<CVoDocTemplate*> AllSheetTemplates()
+CFormDataType::SettingsMenuFactory& MenuFactory()
 {
-    if (vo::fw::Application* app = vo::fw::Application::Instance())
-        return app->Templates().OfType<CVoDocTemplate>();
-    return {};
+    static CFormDataType::SettingsMenuFactory factory;
+    return factory;
 }
 } // namespace
+
+std::vector<CVoDocTemplate*> AllSheetTemplates()
+{
+    std::vector<CVoDocTemplate*> sheets;
+    if (CRootApp* root = GetRootApp()) {
+        for (vo::fw::DocTemplate* t : root->DocTemplates()) {
+            if (auto* sheet = dynamic_cast<CVoDocTemplate*>(t))
+                sheets.push_back(sheet);
+        }
+    }
+    return sheets;
+}
 
 CFormDataType::EntryListFactory CFormDataType::SetEntryListFactory(EntryListFactory factory)
 {
     EntryListFactory previous = std::move(Factory());
     Factory() = std::move(factory);
+    return previous;
+}
+
+CFormDataType::SettingsMenuFactory CFormDataType::SetSettingsMenuFactory(SettingsMenuFactory factory)
+{
+    SettingsMenuFactory previous = std::move(MenuFactory());
+    MenuFactory() = std::move(factory);
     return previous;
 }
 
@@ -137,18 +150,26 @@ int CFormDataType::GetEntryIndex(int templateNumber, int entryNumber) const
     return -1;
 }
 
-vo::fw::Document* CFormDataType::OpenEntry(int templateNumber, int entryNumber)
+vo::fw::Document* CFormDataType::OpenEntry(int templateNumber, int entryNumber, const CStrArray& params)
 {
     CDocEntry entry;
     CVoDocTemplate* t = FindEntry(entry, templateNumber, entryNumber);
     if (!t || !entry.m_nEnabled)
         return nullptr;
-    return t->OpenEntry(entry, 1, true, false);
+    return t->OpenEntryWithParams(entry, params, true);
+}
+
+vo::fw::Document* CFormDataType::OpenEntryWithParam(int templateNumber, int entryNumber,
+                                                    const std::string& param)
+{
+    CStrArray params;
+    params.Add(param);
+    return OpenEntry(templateNumber, entryNumber, params);
 }
 
 IEntryList* CFormDataType::EntryList() const
 {
-    return m_listGuard ? m_pList : nullptr;
+    return m_listAlive && *m_listAlive ? m_pList : nullptr;
 }
 
 bool CFormDataType::CreateListWindow(QWidget* parent)
@@ -159,15 +180,20 @@ bool CFormDataType::CreateListWindow(QWidget* parent)
     if (!list || !list->ListWindow())
         return false;
     m_pList = list;
-    m_listGuard = list->ListWindow();
+    m_listAlive = list->AliveFlag();
     m_pListWnd = list->ListWindow();
     return true;
 }
 
 void CFormDataType::RefreshListWindow()
 {
-    if (IEntryList* list = EntryList())
-        list->Refill();
+    IEntryList* list = EntryList();
+    if (!list)
+        return;
+    const std::vector<int> selected = list->SelectedRows();
+    list->Refill();
+    if (!selected.empty())
+        list->SelectRow(selected.front());
 }
 
 void CFormDataType::LoadListStyle()
@@ -202,16 +228,9 @@ void CFormDataType::SaveListStyle()
 QMenu* CFormDataType::GetSettingsMenu()
 {
     m_settingsMenu.reset();
-    const vo::fw::MenuDescription* menu = vo::fw::ResourceTable::Instance().Menu(m_nResource & 0xFFFF);
-    if (!menu)
-        return nullptr;
-    for (const vo::fw::MenuItem& item : *menu) {
-        if (item.kind == vo::fw::MenuItem::Kind::Popup) {
-            m_settingsMenu.reset(vo::fw::MakePopup(item, nullptr));
-            return m_settingsMenu.get();
-        }
-    }
-    return nullptr;
+    if (MenuFactory())
+        m_settingsMenu = MenuFactory()(m_nResource & 0xFFFF);
+    return m_settingsMenu.get();
 }
 
 bool CFormDataType::OpenLogDocument()
@@ -249,6 +268,7 @@ vo::fw::Document* CFormDataType::RunSelectedEntry(int open, bool properties)
     if (document) {
         if (CRootApp* root = GetRootApp())
             root->ShowTemplateBox(false);
+        CVoDoc::OpeningTemplates().clear();
     }
     return document;
 }

@@ -1,0 +1,90 @@
+#include "sheet/widgets/sheetwindows.h"
+
+#include "platform/fw/classregistry.h"
+#include "platform/fw/commands.h"
+#include "platform/fw/resources.h"
+#include "platform/fw/widgets/menus.h"
+#include "sheet/formdatatype.h"
+#include "sheet/vodoc.h"
+#include "sheet/widgets/formchildfrm.h"
+#include "sheet/widgets/voformview.h"
+
+#include <QMenu>
+
+namespace {
+
+namespace cmd = vo::fw::cmd;
+using vo::fw::MenuItem;
+
+constexpr int kCmdExit = 57665;
+
+void InstallMenus()
+{
+    vo::fw::ResourceTable& res = vo::fw::ResourceTable::Instance();
+    auto missing = [](const vo::fw::MenuDescription* menu) { return !menu || menu->empty(); };
+    if (missing(res.Menu(CVoFormView::kContextMenu))) {
+        res.SetMenu(
+            CVoFormView::kContextMenu,
+            {MenuItem::Popup(QStringLiteral("单元格"),
+                             {MenuItem::Command(cmd::EditCut, QStringLiteral("剪切(&T)\tCtrl+X")),
+                              MenuItem::Command(cmd::EditCopy, QStringLiteral("复制(&C)\tCtrl+C")),
+                              MenuItem::Command(cmd::EditPaste, QStringLiteral("粘贴(&P)\tCtrl+V"))})});
+    }
+    if (missing(res.Menu(CFormChildFrm::kDocumentMenus))) {
+        res.SetMenu(
+            CFormChildFrm::kDocumentMenus,
+            {MenuItem::Popup(
+                 QStringLiteral("文件(&F)"),
+                 {MenuItem::Command(CFormChildFrm::kCmdReLogin, QStringLiteral("操作环境注册...\tAlt+1")),
+                  MenuItem::Separator(), MenuItem::Command(cmd::FileNew, QStringLiteral("新建(&N)\tCtrl+N")),
+                  MenuItem::Command(cmd::FileOpen, QStringLiteral("打开(&O)...\tCtrl+O")),
+                  MenuItem::Command(cmd::FileClose, QStringLiteral("关闭(&C)\tCtrl+F4")),
+                  MenuItem::Command(cmd::FileSave, QStringLiteral("保存(&S)\tCtrl+S")),
+                  MenuItem::Command(cmd::FileSaveAs, QStringLiteral("另存为(&L)")), MenuItem::Separator(),
+                  MenuItem::Command(CVoDoc::kCmdProperties, QStringLiteral("文档属性(&B)...")),
+                  MenuItem::Command(CVoDoc::kCmdSaveAsText, QStringLiteral("保存为文本文档 ...")),
+                  MenuItem::Separator(),
+                  MenuItem::Command(cmd::FilePageSetup, QStringLiteral("打印页面设置 ...")),
+                  MenuItem::Command(cmd::FilePrint, QStringLiteral("打印 ...\tCtrl+P")),
+                  MenuItem::Command(cmd::FilePrintPreview, QStringLiteral("打印预览(&V)")),
+                  MenuItem::Command(cmd::FilePrintSetup, QStringLiteral("打印设置(&R)...")),
+                  MenuItem::Separator(), MenuItem::Command(kCmdExit, QStringLiteral("退出(&X)"))}),
+             MenuItem::Popup(
+                 QStringLiteral("编辑(&E)"),
+                 {MenuItem::Command(cmd::EditUndo, QStringLiteral("撤消(&U)\tCtrl+Z")),
+                  MenuItem::Command(cmd::EditRedo, QStringLiteral("恢复撤消(&R)\tCtrl+Y")),
+                  MenuItem::Separator(), MenuItem::Command(cmd::EditCut, QStringLiteral("剪切(&T)\tCtrl+X")),
+                  MenuItem::Command(cmd::EditCopy, QStringLiteral("复制(&C)\tCtrl+C")),
+                  MenuItem::Command(cmd::EditPaste, QStringLiteral("粘贴(&P)\tCtrl+V")),
+                  MenuItem::Command(CVoFormView::kCmdDelete, QStringLiteral("删除(&R)\tDelete")),
+                  MenuItem::Separator(),
+                  MenuItem::Command(CVoFormView::kCmdCalculator, QStringLiteral("计算器(D)...\tF12"))}),
+             MenuItem::Popup(QStringLiteral("窗口(&W)"),
+                             {MenuItem::Command(cmd::WindowNew, QStringLiteral("新建窗口(&N)")),
+                              MenuItem::Command(cmd::WindowCascade, QStringLiteral("层叠(&C)")),
+                              MenuItem::Command(cmd::WindowTileHorizontal, QStringLiteral("平铺(&T)")),
+                              MenuItem::Command(cmd::WindowArrange, QStringLiteral("排列图标(&A)"))})});
+    }
+}
+
+std::shared_ptr<QMenu> SettingsMenu(int resourceId)
+{
+    const vo::fw::MenuDescription* menu = vo::fw::ResourceTable::Instance().Menu(resourceId);
+    if (!menu)
+        return nullptr;
+    for (const MenuItem& item : *menu) {
+        if (item.kind == MenuItem::Kind::Popup)
+            return std::shared_ptr<QMenu>(vo::fw::MakePopup(item, nullptr));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void InstallSheetWindows()
+{
+    vo::fw::ClassRegistry<vo::fw::ChildFrame>::Instance().Add<CFormChildFrm>(QStringLiteral("CFormChildFrm"));
+    vo::fw::ClassRegistry<vo::fw::View>::Instance().Add<CVoFormView>(QStringLiteral("CVoFormView"));
+    InstallMenus();
+    CFormDataType::SetSettingsMenuFactory(SettingsMenu);
+}
