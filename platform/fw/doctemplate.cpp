@@ -15,9 +15,14 @@ const char* const kCreateFailed = "建立空文档失败。";
 // The string that message is kept under.
 constexpr int kFailedToCreateDocument = 61700;
 
+// Looked up when an object is made, so that a class may be registered after
+// the templates that name it (the windows' classes join once the main window is made).
 template <class Base> std::function<Base*()> ByName(const QString& name)
 {
-    return ClassRegistry<Base>::Instance().MakerOf(name);
+    return [name]() -> Base* {
+        const auto make = ClassRegistry<Base>::Instance().MakerOf(name);
+        return make ? make() : nullptr;
+    };
 }
 
 } // namespace

@@ -32,8 +32,8 @@ public:
     using ViewFactory = std::function<View*()>;
 
     DocTemplate(int resourceId, DocumentFactory makeDocument, FrameFactory makeFrame, ViewFactory makeView);
-    // From class names registered with the class registries; a name nobody
-    // registered leaves that factory empty, so creating fails.
+    // From class names registered with the class registries, looked up when
+    // an object is made; a name nobody registered by then makes nothing, so creating fails.
     DocTemplate(int resourceId, const QString& documentClass, const QString& frameClass,
                 const QString& viewClass);
     ~DocTemplate() override;

@@ -157,7 +157,7 @@ void CFormChildFrm::BuildMenu(QMenuBar* bar)
     const vo::fw::ResourceTable& resources = vo::fw::ResourceTable::Instance();
     // A template without menus of its own shows the document menus alone.
     if (!resources.Menu(ResourceId()))
-        bar->clear();
+        vo::fw::ClearMenuBar(bar);
     QList<QAction*> actions = bar->actions();
     if (!actions.isEmpty()) {
         QAction* first = actions.front();

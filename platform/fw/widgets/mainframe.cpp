@@ -121,14 +121,7 @@ bool MainFrame::IsBarVisible(int id) const
 void MainFrame::RebuildMenu()
 {
     QMenuBar* bar = menuBar();
-    // The popups made for the bar before go with it; a popup the bar only
-    // shows (a module's settings menu) stays with its owner. Later, since a
-    // command of one of them may be running.
-    for (QAction* top : bar->actions()) {
-        if (QMenu* popup = top->menu(); popup && popup->parent() == bar)
-            popup->deleteLater();
-    }
-    bar->clear();
+    ClearMenuBar(bar);
     ChildFrame* active = ActiveChild();
     const int menuId = active && active->Template() ? active->Template()->ResourceId() : m_resourceId;
     const MenuDescription* menu = ResourceTable::Instance().Menu(menuId);

@@ -117,6 +117,16 @@ void FillMenuBar(QMenuBar* bar, const MenuDescription& menu)
     }
 }
 
+void ClearMenuBar(QMenuBar* bar)
+{
+    for (QAction* top : bar->actions()) {
+        // Later, since a command of one of them may be running.
+        if (QMenu* popup = top->menu(); popup && popup->parent() == bar)
+            popup->deleteLater();
+    }
+    bar->clear();
+}
+
 QIcon StandardCommandIcon(int id)
 {
     static const std::pair<int, QStyle::StandardPixmap> kIcons[] = {

@@ -28,6 +28,9 @@ QAction* MakeCommandAction(int id, const QString& text, QObject* parent);
 // items before it shows.
 QMenu* MakePopup(const MenuItem& popup, QWidget* parent);
 void FillMenuBar(QMenuBar* bar, const MenuDescription& menu);
+// Empties the bar; the popups made for it go too, a popup it only showed
+// (a module's settings menu) stays with its owner.
+void ClearMenuBar(QMenuBar* bar);
 void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
 // A button without a picture of its own shows the standard icon of its
 // command where the style has one (StandardCommandIcon), else its text.

@@ -215,14 +215,15 @@ class NamedView : public TestView {};
 
 TEST_F(FrameworkTest, TemplatesAreMadeFromRegisteredClassNames)
 {
+    // The names are looked up when a document is made: the classes may come after the template.
+    auto* named = app->AddDocTemplate(std::make_unique<DocTemplate>(
+        kTestResource, QStringLiteral("CTestDoc"), QStringLiteral("CTestFrm"), QStringLiteral("CTestView")));
     ClassRegistry<Document>::Instance().Add<TestDocument>(QStringLiteral("CTestDoc"));
     ClassRegistry<ChildFrame>::Instance().Add<TestFrame>(QStringLiteral("CTestFrm"));
     ClassRegistry<View>::Instance().Add<NamedView>(QStringLiteral("CTestView"));
     EXPECT_TRUE(ClassRegistry<View>::Instance().Contains(QStringLiteral("CTestView")));
     EXPECT_EQ(ClassRegistry<View>::Instance().Create(QStringLiteral("CMissing")), nullptr);
 
-    auto* named = app->AddDocTemplate(std::make_unique<DocTemplate>(
-        kTestResource, QStringLiteral("CTestDoc"), QStringLiteral("CTestFrm"), QStringLiteral("CTestView")));
     Document* doc = named->OpenNewDocument();
     Flush();
     ASSERT_NE(doc, nullptr);
