@@ -68,12 +68,28 @@ CVoDoc* CVoDocTemplate::MakeDocument(const CDocEntry& entry, int open)
 
 vo::fw::Document* CVoDocTemplate::OpenEntry(const CDocEntry& entry, int open, bool visible, bool properties)
 {
+    return Open(entry, open, visible, properties,
+                [open, properties](CVoDoc& document) { return properties || document.AskParams(open) != 0; });
+}
+
+vo::fw::Document* CVoDocTemplate::OpenEntryWithParams(const CDocEntry& entry, const CStrArray& params,
+                                                      bool visible)
+{
+    return Open(entry, 1, visible, false, [&params](CVoDoc& document) {
+        return document.TakeParams(params) != 0 || document.AskParams(1) != 0;
+    });
+}
+
+vo::fw::Document* CVoDocTemplate::Open(const CDocEntry& entry, int open, bool visible, bool properties,
+                                       const std::function<bool(CVoDoc&)>& takeParams)
+{
     CVoDoc* document = nullptr;
     try {
         document = MakeDocument(entry, open);
         if (!document)
             return nullptr;
-        if (!properties && !document->AskParams(open)) {
+        if (!takeParams(*document)) {
+            // The user cancelled: nothing to say.
             DiscardDocument(document);
             return nullptr;
         }
@@ -84,28 +100,6 @@ vo::fw::Document* CVoDocTemplate::OpenEntry(const CDocEntry& entry, int open, bo
             DiscardDocument(document);
             return nullptr;
         }
-    } catch (const vo::db::DbError& e) {
-        if (document)
-            DiscardDocument(document);
-        ReportDbError(e);
-        return nullptr;
-    }
-    return ShowDocument(document, visible);
-}
-
-vo::fw::Document* CVoDocTemplate::OpenEntryWithParams(const CDocEntry& entry, const CStrArray& params,
-                                                      bool visible)
-{
-    CVoDoc* document = nullptr;
-    try {
-        document = MakeDocument(entry, 1);
-        if (!document)
-            return nullptr;
-        if (!document->TakeParams(params) && !document->AskParams(1)) {
-            DiscardDocument(document);
-            return nullptr;
-        }
-        document->BuildStructure();
     } catch (const vo::db::DbError& e) {
         if (document)
             DiscardDocument(document);

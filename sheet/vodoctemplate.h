@@ -11,6 +11,8 @@
 #include "platform/fw/doctemplate.h"
 #include "sheet/docentry.h"
 
+#include <functional>
+
 class CVoDoc;
 
 class CVoDocTemplate : public vo::fw::DocTemplate {
@@ -60,4 +62,9 @@ private:
     // The document of the entry, bound to this template and initialised from
     // its module; null (after message 61700) when it cannot be made.
     CVoDoc* MakeDocument(const CDocEntry& entry, int open);
+    // The path of both: the document is made, takes or asks for its
+    // parameters (false cancels), builds its layout, then shows its
+    // properties sheet or is shown.
+    vo::fw::Document* Open(const CDocEntry& entry, int open, bool visible, bool properties,
+                           const std::function<bool(CVoDoc&)>& takeParams);
 };

@@ -10,12 +10,28 @@
 #include "shell/appbase.h"
 #include "tests/common/testutil.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace admintest {
+
+// The first-year file "2008.ykd" of an account set in a folder of its own,
+// as the new-year-file dialog makes it; made before the application object
+// of a test, since an application object is the one of the process while it lives.
+inline std::string MakeFirstYearFile(const vo::test::TempDir& dir, const std::string& set = "001")
+{
+    const std::string folder = dir.file(set);
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/2008.ykd";
+    CAppBase maker;
+    auto db = vo::db::Database::Create(path);
+    maker.CreateCoreTables(*db);
+    maker.InsertDefaultRows(*db, 2008);
+    return path;
+}
 
 class TestModule : public CVoDataType {
 public:
@@ -159,6 +175,16 @@ public:
     std::string LogExtension() const override { return "ykd"; }
     LogOperationList LogOperationNames(int) const override { return {{10, "操作员管理"}}; }
     void ShowLogError(const std::string&) override {}
+
+    // Every line as its code and note, oldest first.
+    std::vector<std::pair<int, std::string>> Lines()
+    {
+        std::vector<std::pair<int, std::string>> lines;
+        for (auto rs = log.GetDatabase()->Query("SELECT nTaskID,RTrim(sNote) FROM VoLog ORDER BY sT");
+             !rs.IsEOF(); rs.MoveNext())
+            lines.emplace_back(static_cast<int>(rs.GetLong(0)), rs.GetText(1));
+        return lines;
+    }
 
     std::vector<std::string> Notes()
     {

@@ -9,11 +9,12 @@
 #include "platform/fw/widgets/childframe.h"
 #include "sheet/formstruct.h"
 #include "sheet/vodoctemplate.h"
-#include "shell/widgets/shellapp.h"
 #include "shell/widgets/outbox.h"
+#include "shell/widgets/shellapp.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
 #include "shell/widgets/votemplatelist.h"
+#include "tests/shell/widgets/admin_fixture.h"
 #include "testutil.h"
 #include "ui/commands.h"
 #include "ui/widgets/uienv.h"
@@ -127,13 +128,8 @@ protected:
 
     std::string MakeYearFile(const std::string& set = "001")
     {
-        const std::string folder = dir.file(set);
-        std::filesystem::create_directories(folder);
-        const std::string path = folder + "/2008.ykd";
-        CShellApp maker;
-        auto db = vo::db::Database::Create(path);
-        maker.CreateCoreTables(*db);
-        maker.InsertDefaultRows(*db, 2008);
+        const std::string path = admintest::MakeFirstYearFile(dir, set);
+        auto db = vo::db::Database::Open(path);
         // Two stored copies of the voucher layout, one with the marker TAB, and a removed one.
         for (const auto& [form, name, open] : std::vector<std::tuple<int, std::string, int>>{
                  {0, "记账凭证", 0}, {1, "\t收款凭证", 1}, {2, "付款凭证", 1}, {3, "旧凭证", 0}}) {

@@ -1,4 +1,3 @@
-#include "admin/logdatabase.h"
 #include "admin/settingsdb.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
@@ -10,7 +9,9 @@
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
 #include "shell/widgets/votemplatelist.h"
+#include "tests/foundation/help_env.h"
 #include "tests/sheet/widgets/sheetkit.h"
+#include "tests/shell/widgets/admin_fixture.h"
 #include "testutil.h"
 #include "ui/commands.h"
 #include "ui/widgets/vodlg.h"
@@ -30,18 +31,6 @@ namespace {
 
 using namespace vo::test;
 namespace cmd = vo::fw::cmd;
-
-// The log of the test's year file.
-class LogHost : public ILogHost {
-public:
-    std::string folder;
-    std::string LogOperatorLabel() const override { return "管理员(101)"; }
-    std::string LogYearFolder() const override { return folder; }
-    int LogYear() const override { return 2008; }
-    std::string LogExtension() const override { return "ykd"; }
-    LogOperationList LogOperationNames(int) const override { return {}; }
-    void ShowLogError(const std::string&) override {}
-};
 
 void Flush()
 {
@@ -75,19 +64,10 @@ class SheetOpen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", dir.file("xdg").c_str());
         CVoDlg::SetPictureLocations(QStringLiteral("vorn"), QString::fromStdString(dir.file("prog")),
                                     QString::fromStdString(dir.file("pictures")));
+        const std::string path = admintest::MakeFirstYearFile(dir);
         const std::string folder = dir.file("001");
-        std::filesystem::create_directories(folder);
-        const std::string path = folder + "/2008.ykd";
-        {
-            CShellApp maker;
-            auto db = vo::db::Database::Create(path);
-            maker.CreateCoreTables(*db);
-            maker.InsertDefaultRows(*db, 2008);
-        }
         TestSheetModule::InstallResources();
         app = std::make_unique<CShellApp>();
         fw = std::make_unique<vo::fw::Application>();
@@ -95,9 +75,7 @@ protected:
         module = static_cast<TestSheetModule*>(app->AddModule(std::make_unique<TestSheetModule>()));
         ASSERT_TRUE(app->YearFile().Open(path, "101", false, "ykd"));
         ASSERT_TRUE(app->YearFile().LoadRights());
-        host.folder = folder;
-        CLogDatabase::SetCurrent(&log);
-        ASSERT_TRUE(log.OpenLogDatabase());
+        log = std::make_unique<admintest::TestLog>(folder);
 
         frame = CVoMainFrm::CreateMainFrame();
         ASSERT_NE(frame, nullptr);
@@ -112,13 +90,9 @@ protected:
     {
         fw.reset();
         Flush();
-        CLogDatabase::SetCurrent(nullptr);
+        log.reset();
         app.reset();
         CVoDlg::SetPictureLocations(QString(), QString(), QString());
-        if (oldConfig.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", oldConfig);
     }
 
     // Runs the list's command on the selected rows.
@@ -141,13 +115,11 @@ protected:
     {
         return doc && !doc->Views().empty() ? dynamic_cast<TestSheetView*>(doc->Views().front()) : nullptr;
     }
-    // The log lines (code, note) written so far.
-    std::vector<std::pair<int, std::string>> LogLines() const
+    // The log lines of opened and new documents.
+    std::vector<std::pair<int, std::string>> DocumentLogLines() const
     {
-        std::vector<std::pair<int, std::string>> lines;
-        auto rs = log.GetDatabase()->Query("Select nTaskID,RTrim(sNote) From VoLog Order By sT");
-        for (; !rs.IsEOF(); rs.MoveNext())
-            lines.emplace_back(static_cast<int>(rs.GetLong(0)), rs.GetText(1));
+        std::vector<std::pair<int, std::string>> lines = log->Lines();
+        std::erase_if(lines, [](const auto& line) { return line.first != 12 && line.first != 13; });
         return lines;
     }
     bool MainBarsShown() const
@@ -157,9 +129,8 @@ protected:
     bool BoxShown() const { return frame->IsBarVisible(CVoMainFrm::kTemplateBox); }
 
     TempDir dir;
-    QByteArray oldConfig;
-    LogHost host;
-    CLogDatabase log{host};
+    EnvGuard config{"XDG_CONFIG_HOME", dir.file("xdg")};
+    std::unique_ptr<admintest::TestLog> log;
     std::unique_ptr<CShellApp> app;
     std::unique_ptr<vo::fw::Application> fw;
     TestSheetModule* module = nullptr;
@@ -196,7 +167,7 @@ TEST_F(SheetOpen, AnEntryOpensFromTheTemplateBoxIntoAMaximisedWindowShowingItsRo
               QString::fromStdString("操作：101," + app->YearFile().GetOperatorName()));
     EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral(" - 测试凭证")));
     EXPECT_TRUE(CVoDoc::OpeningTemplates().empty());
-    EXPECT_EQ(LogLines(), (std::vector<std::pair<int, std::string>>{{13, "打开文档：测试凭证"}}));
+    EXPECT_EQ(DocumentLogLines(), (std::vector<std::pair<int, std::string>>{{13, "打开文档：测试凭证"}}));
 
     // The entry without the operator's right stays shut.
     RunOnRows({3}, vo::ui::ID_LIST_OPEN);
@@ -216,8 +187,8 @@ TEST_F(SheetOpen, NewFromTheBoxFollowsTheEntrysFlagsAndStartsWithOneRow)
     EXPECT_EQ(Documents().front()->GetRowCount(), 1);
     RunOnRows({1}, vo::ui::ID_LIST_OPEN);
     ASSERT_EQ(Documents().size(), 2u);
-    EXPECT_EQ(LogLines(), (std::vector<std::pair<int, std::string>>{{12, "新建文档：测试凭证"},
-                                                                    {13, "打开文档：只读查询"}}));
+    EXPECT_EQ(DocumentLogLines(), (std::vector<std::pair<int, std::string>>{{12, "新建文档：测试凭证"},
+                                                                            {13, "打开文档：只读查询"}}));
 }
 
 TEST_F(SheetOpen, SaveAndCloseFromTheMenuBringTheMainWindowBack)

@@ -5,6 +5,7 @@
 #include "platform/fw/widgets/application.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
+#include "tests/shell/widgets/admin_fixture.h"
 #include "testutil.h"
 
 #include <QByteArray>
@@ -108,20 +109,7 @@ protected:
         row.Set(1201, -2, "初始模块标签索引", value);
         table.InsertRow(row);
     }
-    // A first-year file of an account set, as the new-year-file dialog makes
-    // it; made before the application object of the test, since an
-    // application object is the one of the process while it lives.
-    std::string MakeYearFile()
-    {
-        const std::string folder = dir.file("001");
-        std::filesystem::create_directories(folder);
-        const std::string path = folder + "/2008.ykd";
-        CShellApp maker;
-        auto db = vo::db::Database::Create(path);
-        maker.CreateCoreTables(*db);
-        maker.InsertDefaultRows(*db, 2008);
-        return path;
-    }
+    std::string MakeYearFile() { return admintest::MakeFirstYearFile(dir); }
 
     vo::test::TempDir dir;
     QByteArray m_oldConfig;
