@@ -1,12 +1,17 @@
 #include "shell/widgets/shellapp.h"
 
 #include "platform/fw/widgets/application.h"
+#include "sheet/widgets/sheetwindows.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
 
 #include <QWidget>
 
-CShellApp::CShellApp() = default;
+CShellApp::CShellApp()
+{
+    // The sheet modules' windows: their frames and views by class name, their menus.
+    InstallSheetWindows();
+}
 
 CShellApp::~CShellApp() = default;
 

@@ -8,7 +8,6 @@
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/menus.h"
-#include "sheet/widgets/sheetwindows.h"
 #include "shell/widgets/admincommands.h"
 #include "shell/widgets/outbox.h"
 #include "shell/widgets/votemplatebox.h"
@@ -92,7 +91,6 @@ CVoMainFrm::~CVoMainFrm()
 void CVoMainFrm::InstallResources()
 {
     using vo::fw::MenuItem;
-    InstallSheetWindows();
     vo::fw::ResourceTable& res = vo::fw::ResourceTable::Instance();
     auto missing = [](const auto* table) { return !table || table->empty(); };
     // The bars' items stand in the main menu and in the frame's context menu.

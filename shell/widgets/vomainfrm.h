@@ -59,8 +59,7 @@ public:
     // be registered before, since the template box gets one tab per module.
     static CVoMainFrm* CreateMainFrame();
     // The main menu and its keys, the tool bar (all 128) and the frame's
-    // context menu (303), unless the program set them before; the sheet
-    // windows' classes and menus.
+    // context menu (303), unless the program set them before.
     static void InstallResources();
 
     // The bars, the template box and the information box; false when one fails.
