@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -29,6 +30,7 @@ const char* const kChildTexts[] = {
     "默认账务文件名出错！",                 // -212
     "取数公式只能执行单个SELECT查询语句！", // -213
     "取数公式的SQL语句出错！",              // -214
+    "代码参数出错！",                       // -215
 };
 
 bool IsBlankChar(char c)
@@ -76,16 +78,24 @@ std::string TwoDigitMonth(int month)
     return s;
 }
 
-// A text for a quoted SQL literal.
-std::string SqlQuoted(std::string_view text)
+// The characters a plain code list is written with.
+constexpr std::string_view kCodeListChars = "0123456789-;*?";
+// What a code or code pattern may hold once evaluated.
+constexpr std::string_view kCodeChars = "0123456789-*?ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+// Whether the path lies inside the folder (both made absolute and free of
+// "." and ".." first, links followed where they exist).
+bool IsInsideFolder(const std::string& path, const std::string& folder)
 {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out;
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(path, ec);
+    if (ec)
+        return false;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
+    if (ec || root.empty())
+        return false;
+    const std::filesystem::path rel = file.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != ".." && rel != ".";
 }
 
 // A formula may only read: one SELECT statement, no make-table query.
@@ -137,7 +147,7 @@ std::unique_ptr<CCaculate> CCaculateChild::NewInstance() const
 
 const char* CCaculateChild::ChildErrorText(int code)
 {
-    if (code <= -200 && code >= -214)
+    if (code <= -200 && code >= -215)
         return kChildTexts[-200 - code];
     return "";
 }
@@ -165,6 +175,7 @@ void CCaculateChild::CopySettingsTo(CCaculate& nested) const
     // Nested evaluators live only while the one that made them works, so
     // they read its variable table instead of a copy.
     child->m_pVars = &VarTable();
+    child->m_entry = m_entry;
     child->m_refDefault = m_refDefault;
     child->m_refWorking = m_refWorking;
     for (int i = 0; i < 5; ++i)
@@ -428,6 +439,19 @@ bool CCaculateChild::UseDatabaseOrFail(const std::string& file)
     return false;
 }
 
+bool CCaculateChild::UseYearFileOrFail(const std::string& file)
+{
+    IModuleFetch* app = GetModuleFetch();
+    const bool own = app && !file.empty() && file == app->OpenYearFilePath();
+    // A formula names the file it reads; it must not reach any file of the
+    // machine that happens to be one of ours.
+    if (!own && !IsInsideFolder(file, CHelper().GetDataRoot())) {
+        m_nError = -206;
+        return false;
+    }
+    return UseDatabaseOrFail(file);
+}
+
 bool CCaculateChild::OpenReadOnly(std::unique_ptr<vo::db::Database>& slot, const std::string& file)
 {
     if (slot && slot->IsOpen() && slot->Path() == file)
@@ -581,15 +605,16 @@ bool CCaculateChild::ParseMonthRange(std::string_view item, int& first, int& sec
     return true;
 }
 
-bool CCaculateChild::BuildConditionSql(std::string& list, int mode, const std::string& monthColumn,
-                                       const std::string& blankColumn)
+bool CCaculateChild::BuildMonthCondition(std::string_view list, int mode, const std::string& monthColumn,
+                                         const std::string& blankColumn, CVoSql& condition)
 {
     const std::vector<std::string_view> items = SplitOutsideQuotes(list, ';');
     if (mode != 0 && items.size() > 1) {
         m_nError = -209;
         return false;
     }
-    std::string condition, month;
+    CVoSql months;
+    std::string month;
     for (std::string_view item : items) {
         std::string text;
         int type = kCalcText;
@@ -602,59 +627,110 @@ bool CCaculateChild::BuildConditionSql(std::string& list, int mode, const std::s
             m_nError = -208;
             return false;
         }
-        if (!condition.empty())
-            condition += " OR ";
+        if (!months.empty())
+            months += " OR ";
         month = TwoDigitMonth(first);
         if (mode == 1)
-            condition += monthColumn + "<'" + month + "'";
+            months.Bind(monthColumn + "<?", month);
         else if (mode == 2)
-            condition += monthColumn + "<='" + month + "'";
+            months.Bind(monthColumn + "<=?", month);
         else if (first != second)
-            condition += "(" + monthColumn + ">='" + month + "' AND " + monthColumn + "<='" +
-                         TwoDigitMonth(second) + "')";
+            months.Bind("(" + monthColumn + ">=?", month)
+                .Bind(" AND " + monthColumn + "<=?)", TwoDigitMonth(second));
         else
-            condition += monthColumn + "='" + month + "'";
+            months.Bind(monthColumn + "=?", month);
     }
-    if (mode == 0 && !blankColumn.empty())
-        condition = "(" + condition + ")" + " AND " + blankColumn + "<>''";
-    else if (mode == 1 && !blankColumn.empty())
-        condition += " OR (" + monthColumn + "='" + month + "' AND " + blankColumn + "='')";
-    list = "(" + condition + ")";
+    condition = {};
+    condition += "(";
+    if (mode == 0 && !blankColumn.empty()) {
+        condition += "(";
+        condition += months;
+        condition += ") AND " + blankColumn + "<>''";
+    } else {
+        condition += months;
+        if (mode == 1 && !blankColumn.empty())
+            condition.Bind(" OR (" + monthColumn + "=?", month) += " AND " + blankColumn + "='')";
+    }
+    condition += ")";
+    return true;
+}
+
+bool CCaculateChild::BuildConditionSql(std::string& list, int mode, const std::string& monthColumn,
+                                       const std::string& blankColumn)
+{
+    CVoSql condition;
+    if (!BuildMonthCondition(list, mode, monthColumn, blankColumn, condition))
+        return false;
+    list = InlineValues(condition);
+    return true;
+}
+
+bool CCaculateChild::CodeListItems(std::string_view list, std::vector<std::string>& items)
+{
+    std::string text(list);
+    if (!OnlyChars(text, kCodeListChars)) {
+        int type = kCalcText;
+        if (!EvaluateNested(list, text, type))
+            return false;
+    }
+    items.clear();
+    for (std::string_view field : SplitOutsideQuotes(text, ';')) {
+        std::string item(field);
+        if (!OnlyChars(item, kCodeListChars)) {
+            int type = kCalcText;
+            if (!EvaluateNested(field, item, type))
+                return false;
+        }
+        items.push_back(std::move(item));
+    }
+    return true;
+}
+
+void CCaculateChild::AppendCodeItem(CVoSql& condition, const std::string& item, const std::string& codeColumn,
+                                    const std::string& separator) const
+{
+    if (!condition.empty())
+        condition += " OR ";
+    if (!separator.empty()) {
+        if (item.find_first_of("*?") != std::string::npos)
+            condition.Bind("Rtrim(" + codeColumn + ") Like ? Or ", item);
+        else
+            condition.Bind(codeColumn + "=? Or ", item);
+    }
+    condition.Bind(codeColumn + " Like ?", item + separator + "*");
+}
+
+bool CCaculateChild::BuildCodeCondition(std::string_view list, const std::string& codeColumn,
+                                        const std::string& separator, CVoSql& condition)
+{
+    std::vector<std::string> items;
+    if (!CodeListItems(list, items))
+        return false;
+    CVoSql codes;
+    for (const std::string& item : items) {
+        if (!OnlyChars(item, kCodeChars)) {
+            m_nError = -215;
+            return false;
+        }
+        AppendCodeItem(codes, item, codeColumn, separator);
+    }
+    condition = {};
+    condition += "(";
+    condition += codes;
+    condition += ")";
     return true;
 }
 
 bool CCaculateChild::BuildCodeFilterSql(std::string& list, const std::string& codeColumn,
                                         const std::string& separator)
 {
-    static constexpr std::string_view kCodeChars = "0123456789-;*?";
-    if (!OnlyChars(list, kCodeChars)) {
-        std::string text;
-        int type = kCalcText;
-        if (!EvaluateNested(list, text, type))
-            return false;
-        list = text;
-    }
-    std::string condition;
-    for (std::string_view field : SplitOutsideQuotes(list, ';')) {
-        std::string item(field);
-        if (!OnlyChars(item, kCodeChars)) {
-            int type = kCalcText;
-            if (!EvaluateNested(field, item, type))
-                return false;
-        }
-        // Codes never hold a quote; an evaluated item that does must not end the literal.
-        item = SqlQuoted(item);
-        if (!condition.empty())
-            condition += " OR ";
-        if (!separator.empty()) {
-            if (item.find_first_of("*?") != std::string::npos)
-                condition += "Rtrim(" + codeColumn + ") Like '" + item + "' Or ";
-            else
-                condition += codeColumn + "='" + item + "' Or ";
-        }
-        condition += codeColumn + " Like '" + item + SqlQuoted(separator) + "*'";
-    }
-    list = "(" + condition + ")";
+    std::vector<std::string> items;
+    if (!CodeListItems(list, items))
+        return false;
+    CVoSql codes;
+    for (const std::string& item : items)
+        AppendCodeItem(codes, item, codeColumn, separator);
+    list = "(" + InlineValues(codes) + ")";
     return true;
 }
 

@@ -12,14 +12,29 @@
 #include "foundation/caculate.h"
 #include "foundation/formulavar.h"
 #include "foundation/reportfileref.h"
+#include "foundation/vosql.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vo::db {
 class Database;
 }
+
+// What the run of an entry template tells the formulas of the voucher it
+// makes: the voucher's date, the running totals of the lines made so far and
+// the account text of the template line being evaluated with its parts.
+struct CEntryContext {
+    int nYear = 0;
+    int nMonth = 0;
+    int nDay = 0;
+    double dDebit = 0.0;
+    double dCredit = 0.0;
+    std::string sMain;     // the account text of the line
+    std::string sParts[4]; // its parts: account, first project, second project, unit
+};
 
 class CCaculateChild : public CCaculate {
 public:
@@ -36,7 +51,7 @@ public:
     bool Prepare() override;
     std::unique_ptr<CCaculate> NewInstance() const override;
 
-    // The fixed texts of this evaluator's own codes (-200 to -214); empty for others.
+    // The fixed texts of this evaluator's own codes (-200 to -215); empty for others.
     static const char* ChildErrorText(int code);
 
     // ---- services for fetch functions ----
@@ -44,18 +59,32 @@ public:
     // OpenFetchDatabase, setting -206 when it fails; m_pFetchDb is then the
     // database to query.
     bool UseDatabaseOrFail(const std::string& file);
+    // The same for the data-file argument of a module's fetch function: the
+    // open year file, or a year data file under the current data root; any
+    // other path fails with -206 before anything is opened.
+    bool UseYearFileOrFail(const std::string& file);
     // Selects the database of a ledger file: the open year file's own, the
     // default one (#z) or another one. Other files are opened read-only, and
     // only when they are year data files.
     bool OpenFetchDatabase(const std::string& file);
-    // Month lists ("1;3:5") as an SQL condition on `monthColumn`; mode 0 the
-    // listed months, 1 before the month, 2 up to and including it. With a
-    // blank-test column, mode 0 leaves out and mode 1 adds the month's rows
-    // where that column is empty. The list is replaced by the condition.
+    // Month lists ("1;3:5") as a condition on `monthColumn` with the months
+    // bound; mode 0 the listed months, 1 before the month, 2 up to and
+    // including it. With a blank-test column, mode 0 leaves out and mode 1
+    // adds the month's rows where that column is empty. Items are evaluated
+    // and must read as a month or a range "a:b" (-207).
+    bool BuildMonthCondition(std::string_view list, int mode, const std::string& monthColumn,
+                             const std::string& blankColumn, CVoSql& condition);
+    // Code lists ("1001;102*") as a condition on `codeColumn` with every code
+    // and pattern bound; with a level separator a code selects itself and its
+    // descendants, without one it is a prefix. Items that are not plain
+    // codes are evaluated; what they give must be a code or a pattern of
+    // letters, digits, "-", "*" and "?" (-215).
+    bool BuildCodeCondition(std::string_view list, const std::string& codeColumn,
+                            const std::string& separator, CVoSql& condition);
+    // The same conditions as SQL text, the values written in place; the list
+    // is replaced by the condition. For callers that still take text.
     bool BuildConditionSql(std::string& list, int mode, const std::string& monthColumn,
                            const std::string& blankColumn);
-    // Code lists ("1001;102*") as an SQL condition on `codeColumn`; with a
-    // level separator a code selects itself and its descendants.
     bool BuildCodeFilterSql(std::string& list, const std::string& codeColumn, const std::string& separator);
     // A month item "5" or "3:5" (swapped when reversed); -207 when it does not parse.
     bool ParseMonthRange(std::string_view item, int& first, int& second);
@@ -87,6 +116,8 @@ public:
     CReportFileRef m_refWorking;
     int m_nCellRow = 0;
     int m_nCellCol = 0;
+    // Set by the run of an entry template; nested evaluators share it.
+    CEntryContext m_entry;
 
 private:
     bool FetchMonthEnd(const std::string& args, std::string& result, int& type);
@@ -96,6 +127,10 @@ private:
     // The ledger file a fetch names in argument `index`, or #z's when absent or blank.
     bool LedgerFileArg(const std::string& args, int index, std::string& file);
     bool OpenReadOnly(std::unique_ptr<vo::db::Database>& slot, const std::string& file);
+    // The items of a code list, evaluated where they are not plain codes.
+    bool CodeListItems(std::string_view list, std::vector<std::string>& items);
+    void AppendCodeItem(CVoSql& condition, const std::string& item, const std::string& codeColumn,
+                        const std::string& separator) const;
 
     const CFormulaVarTable* m_pVars = nullptr;
 };

@@ -25,6 +25,12 @@ public:
     // Returns 0 when the name is not known here, 1 when it was evaluated into
     // result/type (type 4 number, 5 text), any other value when the name was
     // recognised but failed; the error code is then set on `calc`.
+    //
+    // A fetch reads through the services of `calc`, which never turn an
+    // evaluated text into SQL: CCaculateChild::BuildCodeCondition and
+    // BuildMonthCondition give a CVoSql whose codes, patterns and months are
+    // bound values, and UseYearFileOrFail opens only the open year file or a
+    // year data file under the data root, read-only, as calc.m_pFetchDb.
     virtual int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
                                   std::string& result, int& type) = 0;
 

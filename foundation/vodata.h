@@ -12,17 +12,12 @@
 // the level column (an integer holding the number of levels of the code).
 
 #include "foundation/dbset.h"
+#include "foundation/vosql.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-// A piece of SQL with the values bound to its ? marks.
-struct CVoSql {
-    std::string text;
-    std::vector<vo::db::Value> params;
-};
 
 // What GetTableDef declares, prefixes removed.
 struct CVoTableInfo {

@@ -13,7 +13,7 @@
 namespace calc_test {
 
 struct Case {
-    const char* expr;
+    std::string expr;
     const char* text; // expected result, or nullptr when the evaluation fails
     int type;         // expected type, or the expected error code on failure
 };

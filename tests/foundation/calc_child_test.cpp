@@ -313,6 +313,40 @@ TEST(CalcChild, CodeListsBecomeConditions)
     }
 }
 
+TEST(CalcChild, FetchConditionsBindEveryCodeAndMonth)
+{
+    CCaculateChild calc;
+    AddVar(calc, "#k", "\"1002;10?1\"", CFormulaVar::kText);
+    AddVar(calc, "#y", "3", CFormulaVar::kNumber);
+    using V = std::vector<vo::db::Value>;
+    CVoSql codes;
+    ASSERT_TRUE(calc.BuildCodeCondition("#k", "KNO", "-", codes));
+    EXPECT_EQ(codes.text, "(KNO=? Or KNO Like ? OR Rtrim(KNO) Like ? Or KNO Like ?)");
+    EXPECT_EQ(codes.params, (V{"1002", "1002-*", "10?1", "10?1-*"}));
+    ASSERT_TRUE(calc.BuildCodeCondition("01", "KNO0", "", codes));
+    EXPECT_EQ(codes.text, "(KNO0 Like ?)");
+    EXPECT_EQ(codes.params, (V{"01*"}));
+
+    // What a formula gives must be a code or a code pattern.
+    for (const char* bad : {"\"1'\"", "\"10%\"", "1001;\"1'\""}) {
+        calc.m_nError = 0;
+        EXPECT_FALSE(calc.BuildCodeCondition(bad, "KNO", "-", codes)) << bad;
+        EXPECT_EQ(calc.m_nError, -215) << bad;
+    }
+    int code = 0, position = 0;
+    std::string text;
+    EXPECT_TRUE(calc.GetError(code, text, position));
+    EXPECT_EQ(text, "代码参数出错！");
+
+    CVoSql months;
+    ASSERT_TRUE(calc.BuildMonthCondition("1;\"3:\"+str(#y+2)", 0, "TT", "CER", months));
+    EXPECT_EQ(months.text, "((TT=? OR (TT>=? AND TT<=?)) AND CER<>'')");
+    EXPECT_EQ(months.params, (V{"01", "03", "05"}));
+    ASSERT_TRUE(calc.BuildMonthCondition("#y", 1, "TT", "CER", months));
+    EXPECT_EQ(months.text, "(TT<? OR (TT=? AND CER=''))");
+    EXPECT_EQ(months.params, (V{"03", "03"}));
+}
+
 TEST(CalcChild, PeriodKeywordsAndCodeNumbers)
 {
     struct KeyCase {
