@@ -3,6 +3,7 @@
 #include "admin/rootapp.h"
 #include "foundation/dbset.h"
 #include "foundation/formulavar.h"
+#include "ledger/yearcarry.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "platform/text/number.h"
@@ -72,31 +73,6 @@ const CarryEntry kCarryItems[] = {
     {1, "会计凭证类别", "CerCls"}, {2, "分录类型", "Flxz"},         {3, "会计分录模板", "AutDir AutCer"},
     {4, "会计账余额", "P0"},       {5, "凭证生成器", "PzMakerKno"}, {6, "固定资产", "Ast"},
 };
-
-// Hands the key values of each copied row to the status text.
-class StatusProgress : public CopyProgress {
-public:
-    explicit StatusProgress(const StatusSink& status) : m_status(status) {}
-    void Step() override {}
-    void SetText(const std::string& text) override
-    {
-        if (m_status)
-            m_status(text);
-    }
-
-private:
-    const StatusSink& m_status;
-};
-
-void CopyByKey(Database& source, Database& target, const char* table, const std::vector<std::string>& keys,
-               const StatusSink& status, std::vector<std::string>& failed)
-{
-    if (!TableExists(&source, table))
-        return;
-    StatusProgress progress(status);
-    if (!CopyTableRows(&source, &target, table, &progress, keys))
-        failed.emplace_back(table);
-}
 
 void SetLandscape(CPrintSetup& s)
 {
@@ -226,9 +202,11 @@ std::vector<std::string> CarryItem(int group, int item, Database& previousYear, 
 {
     std::vector<std::string> failed;
     auto copy = [&](const char* table, const std::vector<std::string>& keys) {
-        CopyByKey(previousYear, openYear, table, keys, status, failed);
+        CopyTableByKey(previousYear, openYear, table, keys, status, failed);
     };
     switch (group * 100 + item) {
+    case 0:
+        return CarryForwardAccounts(1, previousYear, openYear, status);
     case 1:
         copy("CerCls", {"CNo"});
         break;
@@ -239,6 +217,8 @@ std::vector<std::string> CarryItem(int group, int item, Database& previousYear, 
         copy("AUTDIR", {"N"});
         copy("AUTCER", {"N", "RN"});
         break;
+    case 4:
+        return CarryForwardAccountBalances(1, previousYear, openYear, status);
     case 5:
         copy("PzMakerKno", {"Fn", "Rn", "FNO1", "FNO2", "FNO3", "FNO4", "FNO5"});
         break;
@@ -248,6 +228,8 @@ std::vector<std::string> CarryItem(int group, int item, Database& previousYear, 
     case 100:
         copy("Wbt", {"WNo"});
         break;
+    case 101:
+        return CarryForwardExchangeRates(previousYear, openYear, status);
     default:
         break;
     }

@@ -5,6 +5,7 @@
 #include "admin/yearfile.h"
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
+#include "ledger/booksums.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
 
@@ -15,7 +16,8 @@ using vo::db::Value;
 
 namespace {
 
-constexpr int kQuantityDecimals = 4;
+using zw::kQuantityDecimals;
+using zw::UnitsToQuantity;
 // Exact comparison: the blanks of an opening row's voucher number count.
 constexpr const char* kIsOpeningRow = "strcomp(CER,'    ',0)=0";
 
@@ -66,7 +68,7 @@ int COpeningBalance::Load(const std::string& code, Database& db)
     if (rows.IsEOF())
         return 0;
     m_dAmount = FenToYuan(ToFen(rows.GetDouble(1)));
-    m_dQuantity = static_cast<double>(ToUnits(rows.GetDouble(2), kQuantityDecimals)) / 1e4;
+    m_dQuantity = UnitsToQuantity(ToUnits(rows.GetDouble(2), kQuantityDecimals));
     return static_cast<int>(rows.GetLong(0));
 }
 
@@ -100,7 +102,7 @@ void COpeningBalance::LoadSubtree(const std::string& code, const CVoDataArray& a
         COpeningBalance& r = records[first + i];
         r.m_dAmount = FenToYuan(fen[i]);
         const std::string fz = RightTrimmed(accounts[i].m_Texts.at(CZwSubt::kFz));
-        r.m_dQuantity = fz.empty() || fz == "0" ? 0.0 : static_cast<double>(units[i]) / 1e4;
+        r.m_dQuantity = fz.empty() || fz == "0" ? 0.0 : UnitsToQuantity(units[i]);
     }
 }
 
@@ -129,7 +131,7 @@ bool COpeningBalance::Save(const std::string& code, int direction, double quanti
                        "Values(?,'    ',0,?,?,?,?,?,'4','01',?,'0','0')",
                    vo::db::kFailOnError,
                    std::vector<Value>{firstDay, summary, code, static_cast<long long>(direction),
-                                      FenToYuan(fen), static_cast<double>(units) / 1e4, LoggedOperator()});
+                                      FenToYuan(fen), UnitsToQuantity(units), LoggedOperator()});
     }
     tx.Commit();
     return true;

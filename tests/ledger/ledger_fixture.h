@@ -95,13 +95,18 @@ struct LedgerFile {
     bool AddAccount(const std::string& code, const std::string& name, const std::string& fz = "0",
                     const std::string& op = "0", int selector = 1)
     {
+        return AddAccountTo(*db, code, name, fz, op, selector);
+    }
+    static bool AddAccountTo(vo::db::Database& db, const std::string& code, const std::string& name,
+                             const std::string& fz = "0", const std::string& op = "0", int selector = 1)
+    {
         CZwSubt row(selector);
         row.Kno() = code;
         row.Na() = name;
         row.Op() = op;
         row.Fz() = fz;
         row.Dl() = "0";
-        return row.InsertRecord(db.get(), true);
+        return row.InsertRecord(&db, true);
     }
     // A reviewed voucher line (CER a voucher number) or a carried row (CER "").
     void AddLine(const std::string& code, double amount, const std::string& cer = "0001",

@@ -1,0 +1,57 @@
+#pragma once
+
+// Sums of book rows: the voucher lines of the ledger (P0), the journal rows
+// of the cash and bank journals (PX) and the sub-ledger lines (PM), which
+// share one row shape. Amounts stay DOUBLE in the files but are summed here
+// exactly: every MY rounds half away from zero to the fen and every NU
+// (quantity or foreign amount) to 1/10000, and the whole units add as 64-bit
+// integers, so a balance, a turnover or a comparison of debit and credit
+// never drifts however many rows it takes.
+
+#include "foundation/vosql.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vo::db {
+class Database;
+}
+
+namespace zw {
+
+// Decimals of NU kept in sums and stored balances.
+inline constexpr int kQuantityDecimals = 4;
+inline constexpr double kUnitsPerQuantity = 10000.0;
+
+struct CBookTotals {
+    long long debitFen = 0;  // MY of the debit rows (F = 1)
+    long long creditFen = 0; // MY of the credit rows (F = -1)
+    long long netFen = 0;    // F x MY of every row: the balance, debit positive
+    long long debitUnits = 0;
+    long long creditUnits = 0;
+    long long netUnits = 0;
+
+    // Adds one row of direction f.
+    void Add(long long f, double my, double nu);
+    CBookTotals& operator+=(const CBookTotals& other);
+};
+
+// Quantities back as numbers.
+inline double UnitsToQuantity(long long units)
+{
+    return static_cast<double>(units) / kUnitsPerQuantity;
+}
+
+// The totals of the rows of `table` that `where` selects; an empty condition
+// takes every row. The condition is SQL written by code with its values bound.
+CBookTotals SumBookRows(vo::db::Database& db, const std::string& table, const CVoSql& where);
+
+// The same per key: the rows grouped by the values of the key columns,
+// right-trimmed and joined by "\", in text order of the keys.
+std::vector<std::pair<std::string, CBookTotals>> SumBookRowsByKey(vo::db::Database& db,
+                                                                  const std::string& table,
+                                                                  const std::vector<std::string>& keyColumns,
+                                                                  const CVoSql& where);
+
+} // namespace zw
