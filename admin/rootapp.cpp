@@ -105,6 +105,11 @@ bool CRootApp::HasRight(const std::string& code) const
     return m_yearFile->GetRights().find(code) != std::string::npos;
 }
 
+bool CRootApp::IsAdministratorOrHasRight(const std::string& code) const
+{
+    return m_yearFile->GetOperatorNo() == "101" || HasRight(code);
+}
+
 std::string CRootApp::UserSettingsKey() const
 {
     return "Software\\VoFiles\\" + m_sInternalName + "\\" + m_sEdition;

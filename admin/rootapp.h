@@ -61,6 +61,9 @@ public:
     // --- Rights of the logged-in operator ------------------------------------
     // Whether the operator's rights string holds the 4-character code.
     bool HasRight(const std::string& code) const;
+    // The same, or the operator is the administrator "101" (for the commands
+    // the administrator may always use).
+    bool IsAdministratorOrHasRight(const std::string& code) const;
 
     // --- Windows (the shell has them) ---------------------------------------
     // Whether some document window is shown.

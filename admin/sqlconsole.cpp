@@ -79,7 +79,7 @@ bool CSqlConsole::IsEnabled(CRootApp& app)
 {
     if (app.HasOpenDocumentWindow() || IsYearFileBlocked())
         return false;
-    return app.YearFile().GetOperatorNo() == "101" || app.HasRight("0007");
+    return app.IsAdministratorOrHasRight("0007");
 }
 
 bool CSqlConsole::LoadFile(const std::string& path, std::string& text)

@@ -64,6 +64,7 @@ void CMainApp::CreateModules()
     // The ledger's own descriptor stands first until the project and unit
     // sub-ledger module, derived from it, takes its place.
     AddModule(std::make_unique<CZwDataType>());
+    CZwDataType::InstallSetupDialogs(m_fw.Setup());
 }
 
 void CMainApp::ShowSplash()

@@ -1,8 +1,10 @@
 #include "ledger/widgets/zwdatatype.h"
 
 #include "admin/rootapp.h"
+#include "ledger/ledgerfetch.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/ledgerschema.h"
+#include "ledger/widgets/monthclosedlg.h"
 #include "platform/fw/resources.h"
 #include "shell/widgets/setupcommands.h"
 
@@ -17,6 +19,11 @@ void CZwDataType::InstallMenu()
     resources.SetMenu(
         zw::kMenuResource,
         {vo::fw::MenuItem::Popup(QStringLiteral("设置(&S)"), CSetupCommands::MenuItems(zw::kModuleNumber))});
+}
+
+void CZwDataType::InstallSetupDialogs(CSetupCommands& setup)
+{
+    setup.SetDialog(setupcmd::MonthClose, [](vo::db::Database& db) { CMonthCloseDlg::Run(db); });
 }
 
 void CZwDataType::RegisterTemplates()
@@ -83,6 +90,12 @@ void CZwDataType::OnPeriodChanged(int row, const std::string& newDate, const std
 {
     if (vo::db::Database* db = GetYearDatabase())
         zw::OnPeriodChanged(*db, row, newDate, oldDate);
+}
+
+int CZwDataType::EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
+                                   std::string& result, int& resultType)
+{
+    return zw::EvalFetchFunction(calc, name, args, result, resultType);
 }
 
 void CZwDataType::AddFormulaVariables(CFormulaVarTable& table)

@@ -8,6 +8,8 @@
 
 #include "sheet/widgets/formdatatype.h"
 
+class CSetupCommands;
+
 class CZwDataType : public CFormDataType {
 public:
     CZwDataType();
@@ -28,6 +30,9 @@ public:
     // On the open year file; with none open every change is allowed.
     bool CanChangePeriod(int row, const std::string& newDate, const std::string& oldDate) override;
     void OnPeriodChanged(int row, const std::string& newDate, const std::string& oldDate) override;
+    // The ledger's fetch functions (ledger/ledgerfetch.h).
+    int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
+                          std::string& result, int& resultType) override;
     void AddFormulaVariables(CFormulaVarTable& table) override;
     void GetSetupOperations(std::vector<int>& indexes, CStrArray& names) override;
     void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names) override;
@@ -35,4 +40,6 @@ public:
     // Menu 309, whose first popup is the ledger's "设置(&S)" menu, unless the
     // program has one already.
     static void InstallMenu();
+    // Hands the ledger's set-up dialogs to the set-up commands (结账...).
+    static void InstallSetupDialogs(CSetupCommands& setup);
 };

@@ -30,7 +30,11 @@ bool IsSetupCommandAllowed(CRootApp& app, int id)
         return false;
     if (!command->right || !*command->right)
         return true;
-    return app.HasRight(command->moduleRight ? ModuleRightCode(1, command->right) : command->right);
+    const std::string code = command->moduleRight ? ModuleRightCode(1, command->right) : command->right;
+    // The administrator closes months too.
+    if (id == setupcmd::MonthClose)
+        return app.IsAdministratorOrHasRight(code);
+    return app.HasRight(code);
 }
 
 CSetupCommands::CSetupCommands(CRootApp& app) : m_app(app)

@@ -1,5 +1,6 @@
 #include "admin/settingsdb.h"
 #include "admin/yearfile.h"
+#include "foundation/caculatechild.h"
 #include "foundation/dbset.h"
 #include "foundation/formulavar.h"
 #include "ledger/widgets/zwdatatype.h"
@@ -158,4 +159,17 @@ TEST_F(LedgerModuleTest, AfterLoginTheLedgerTabLeadsTheTemplateBoxAndAnOlderFile
     EXPECT_FALSE(app->CanChangePeriod(3, "20240311", "20240301"));
     EXPECT_EQ(messages, std::vector<std::string>{"在修改的范围内已有会计记录，修改失败!"});
     EXPECT_TRUE(app->CanChangePeriod(4, "20240402", "20240401"));
+}
+
+TEST_F(LedgerModuleTest, FormulasReachTheLedgersFetchFunctionsThroughTheModuleList)
+{
+    CCaculateChild calc;
+    calc.m_entry.nYear = 2024;
+    calc.m_entry.nMonth = 3;
+    std::string result;
+    int type = 0;
+    ASSERT_TRUE(calc.Evaluate("pzt(0)*100+pzt(1)", result, type));
+    EXPECT_EQ(result, "202403");
+    EXPECT_FALSE(calc.Evaluate("yx(1001)", result, type));
+    EXPECT_EQ(calc.m_nError, -7);
 }

@@ -1,0 +1,148 @@
+#include "ledger/monthclose.h"
+
+#include "admin/logentry.h"
+#include "admin/rootapp.h"
+#include "foundation/dbset.h"
+#include "ledger/booksums.h"
+#include "ledger/ledgermodule.h"
+#include "platform/db/database.h"
+#include "platform/db/jetfunctions.h"
+#include "platform/fw/message.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+using vo::db::Value;
+
+namespace zw {
+
+namespace {
+
+constexpr int kLogCloseMonth = 4; // 结账
+
+using Values = std::vector<Value>;
+
+void Refuse(const std::string& text)
+{
+    vo::fw::ShowMessage(QString::fromStdString(text), vo::fw::msg::Ok | vo::fw::msg::IconError);
+}
+
+// The class a voucher number belongs to: the longest class code it begins
+// with (compared exactly, so classes differing in letter case differ), else
+// its letters before the first digit.
+std::string ClassOf(const std::string& number, const std::vector<std::string>& classes)
+{
+    std::string best;
+    bool found = false;
+    for (const std::string& c : classes)
+        if (number.compare(0, c.size(), c) == 0 && (!found || c.size() > best.size())) {
+            best = c;
+            found = true;
+        }
+    if (found)
+        return best;
+    return number.substr(0, std::min(number.size(), number.find_first_of("0123456789")));
+}
+
+} // namespace
+
+bool MayCloseMonth(const CRootApp& app)
+{
+    return app.IsAdministratorOrHasRight(kMonthCloseRight);
+}
+
+CMonthClose::CMonthClose(vo::db::Database& db, CRootApp& app) : m_db(db), m_app(app)
+{
+    m_month = static_cast<int>(QueryLong(&db, "Select Max(MM)+1 From SysTab"));
+    char text[16];
+    std::snprintf(text, sizeof text, "%2d", m_month);
+    m_monthText = text;
+    std::replace(m_monthText.begin(), m_monthText.end(), ' ', '0');
+}
+
+std::string CMonthClose::DisplayText() const
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%4d 年 %s 月",
+                  static_cast<int>(QueryLong(&m_db, "Select Max(PY) From SysTab")), m_monthText.c_str());
+    return text;
+}
+
+std::string CMonthClose::ClassGapText(const std::string& voucherClass)
+{
+    return "本月“" + voucherClass + "”类凭证号不连续，不能结账!";
+}
+
+std::string CMonthClose::CheckVouchers() const
+{
+    const Values month{m_monthText};
+    if (QueryLong(&m_db, "Select Count(*) From CerDir Where TT=? And MK<>'4'", month) > 0)
+        return kUnreviewedText;
+
+    // Numbers run from 1 to n without a gap in each class: the count of a
+    // class's vouchers equals its highest sequence number. Each class is
+    // measured by its own code.
+    std::vector<std::string> classes;
+    for (auto rows = m_db.Query("Select Trim(CNO) From CerCls"); !rows.IsEOF(); rows.MoveNext())
+        if (!rows.GetText(0).empty())
+            classes.push_back(rows.GetText(0));
+    struct Run {
+        long count = 0;
+        double highest = 0;
+    };
+    std::map<std::string, Run> runs;
+    for (auto rows = m_db.Query("Select Trim(CER) From CerDir Where TT=?", month); !rows.IsEOF();
+         rows.MoveNext()) {
+        const std::string number = rows.GetText(0);
+        const std::string prefix = classes.empty() ? std::string() : ClassOf(number, classes);
+        Run& run = runs[prefix];
+        ++run.count;
+        run.highest = std::max(run.highest, vo::db::JetVal(std::string_view(number).substr(prefix.size())));
+    }
+    for (const auto& [prefix, run] : runs)
+        if (static_cast<double>(run.count) != run.highest)
+            return classes.empty() ? std::string(kGapText) : ClassGapText(prefix);
+
+    CVoSql inMonth;
+    inMonth.Bind("TT=?", m_monthText);
+    if (SumBookRows(m_db, "P0", inMonth).netFen != 0)
+        return kUnbalancedText;
+    return {};
+}
+
+CMonthClose::Result CMonthClose::Run(const Question& ask)
+{
+    if (!MayCloseMonth(m_app)) {
+        Refuse(kNoRightText);
+        return Result::Refused;
+    }
+    if (YearClosed()) {
+        vo::fw::ShowMessage(QString::fromUtf8(kYearClosedText), vo::fw::msg::Ok);
+        return Result::Refused;
+    }
+    if (QueryLong(&m_db, "Select Count(*) From CerDir Where TT=?", Values{m_monthText}) == 0) {
+        if (!ask(kEmptyMonthText))
+            return Result::Cancelled;
+        Close();
+        return Result::Closed;
+    }
+    const std::string refusal = CheckVouchers();
+    if (!refusal.empty()) {
+        Refuse(refusal);
+        return Result::Refused;
+    }
+    if (!ask(kConfirmText))
+        return Result::Cancelled;
+    Close();
+    return Result::Closed;
+}
+
+void CMonthClose::Close()
+{
+    m_db.Execute("Update SysTab Set MM=MM+1", vo::db::kFailOnError);
+    CLogEntry(kModuleNumber, kLogCloseMonth, m_monthText + " 月份结账");
+}
+
+} // namespace zw
