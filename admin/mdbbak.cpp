@@ -383,6 +383,28 @@ std::string UniqueSiblingPath(const std::string& path, const std::string& tag)
     return UniqueSibling(path, tag);
 }
 
+bool WriteFileReplacing(const std::string& path, std::string_view bytes)
+{
+    const std::string part = UniqueSibling(path, "part");
+    {
+        std::ofstream file(part, std::ios::binary | std::ios::trunc);
+        if (!file)
+            return false;
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        if (!file) {
+            std::error_code ec;
+            fs::remove(part, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(part, path, ec);
+    if (ec)
+        fs::remove(part, ec);
+    return !ec;
+}
+
 // ---- CVoMDBBak ----------------------------------------------------------------
 
 CVoMDBBak::CVoMDBBak() = default;

@@ -17,11 +17,16 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A name beside `path` that no file has yet, for writing a file that is then
 // renamed over its target.
 std::string UniqueSiblingPath(const std::string& path, const std::string& tag);
+
+// Writes the bytes to a fresh sibling of `path` and renames it over `path`:
+// a failure leaves an old file whole and no partial file behind (false then).
+bool WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 namespace vo::db {
 class Database;

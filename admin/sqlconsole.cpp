@@ -6,7 +6,6 @@
 #include "platform/db/database.h"
 #include "platform/text/gbk.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -106,22 +105,5 @@ bool CSqlConsole::SaveFile(const std::string& path, const std::string& text)
 {
     // A character GBK lacks keeps the file in UTF-8 rather than losing it.
     const std::string bytes = vo::text::IsGbkEncodable(text) ? vo::text::ToGbk(text) : "\xEF\xBB\xBF" + text;
-    const std::string part = UniqueSiblingPath(path, "part");
-    {
-        std::ofstream file(part, std::ios::binary | std::ios::trunc);
-        if (!file)
-            return false;
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            std::error_code ec;
-            std::filesystem::remove(part, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, path, ec);
-    if (ec)
-        std::filesystem::remove(part, ec);
-    return !ec;
+    return WriteFileReplacing(path, bytes);
 }

@@ -12,6 +12,7 @@
 #include "platform/text/number.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QString>
 
 #include <algorithm>
@@ -256,7 +257,11 @@ void CVoDoc::DefaultTextFileName(std::string& name)
     std::string file = m_form.sFna;
     std::replace(file.begin(), file.end(), '/', '_');
     std::replace(file.begin(), file.end(), '\\', '_');
-    name = QDir(QDir::homePath()).filePath(QString::fromStdString(file + ".TXT")).toStdString();
+    // In the user's documents folder, or the home folder when there is none.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    name = QDir(folder).filePath(QString::fromStdString(file + ".TXT")).toStdString();
 }
 
 // ---- structure -----------------------------------------------------------

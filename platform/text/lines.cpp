@@ -38,4 +38,13 @@ std::vector<std::string> SplitLines(std::string_view text)
     return lines;
 }
 
+std::vector<std::string> LfEndedLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string_view::npos;
+         start = end + 1)
+        lines.emplace_back(text.substr(start, end - start));
+    return lines;
+}
+
 } // namespace vo::text

@@ -21,4 +21,18 @@ private:
     std::filesystem::path m_path;
 };
 
+// While it lives, a test running as root acts as an ordinary user (its
+// effective user id changes), so that file permissions hold for it as they
+// do for the program's users; for any other user it does nothing.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser();
+    ~AsOrdinaryUser();
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+private:
+    bool m_switched = false;
+};
+
 } // namespace vo::test

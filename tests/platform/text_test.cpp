@@ -28,7 +28,8 @@ TEST(Gbk, UnencodableCharacterIsReportedNotDropped)
 TEST(Gbk, TolerantReadKeepsGoingOnBadBytes)
 {
     const std::string bad = std::string("A\xD6\xD0") + "\xFF" + "B";
-    EXPECT_EQ(FromGbk(bad), "A中\xEF\xBF\xBD" "B");
+    EXPECT_EQ(FromGbk(bad), "A中\xEF\xBF\xBD"
+                            "B");
 }
 
 TEST(Gbk, CutNeverSplitsACharacter)
@@ -78,4 +79,10 @@ TEST(Lines, WritesCrLfAndReadsAnyLineEnd)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[3], "d");
     EXPECT_EQ(SplitLines("a\n\nb").size(), 3u);
+}
+
+TEST(Lines, LfEndedLinesDropAnUnendedLastPiece)
+{
+    EXPECT_EQ(LfEndedLines("a\n\nb\r\nc"), (std::vector<std::string>{"a", "", "b\r"}));
+    EXPECT_TRUE(LfEndedLines("no end").empty());
 }

@@ -7,6 +7,9 @@
 
 #include <QDir>
 
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -508,9 +511,19 @@ TEST_F(VoDocTest, CellsOfTheBodyCarryTheirColumnsTypeWidthAndDecimals)
     doc->m_form.nTopNum = 0;
     EXPECT_FALSE(doc->IsCommandEnabled(43405));
 
-    // The text file is named after the title and stays in the home folder.
+    // The text file is named after the title and stays in the user's documents folder.
+    vo::test::TempDir config;
+    const std::filesystem::path documents = config.path() / "文档";
+    std::filesystem::create_directory(documents);
+    {
+        std::ofstream dirs(config.file("user-dirs.dirs"));
+        dirs << "XDG_DOCUMENTS_DIR=\"" << documents.string() << "\"\n";
+    }
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
     doc->m_form.sFna = "../明细/账\\一";
     std::string file;
     doc->DefaultTextFileName(file);
-    EXPECT_EQ(file, QDir::homePath().toStdString() + "/.._明细_账_一.TXT");
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    EXPECT_EQ(file, (documents / ".._明细_账_一.TXT").string());
 }
