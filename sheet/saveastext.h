@@ -19,6 +19,7 @@ public:
     static constexpr int kChoiceKey = 1358;
 
     explicit CSaveAsText(CVoDoc& doc) : m_doc(doc) {}
+    CVoDoc& Doc() const { return m_doc; }
 
     // One list row per data column, in data order: the column page's texts
     // (position from 1) without the total column.

@@ -4,6 +4,7 @@
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
+#include "ui/widgets/listcommands.h"
 #include "ui/widgets/maskedit.h"
 
 #include <QAction>
@@ -35,26 +36,6 @@ std::string S(const QString& s)
 void Error(const std::string& text)
 {
     vo::fw::ShowMessage(Q(text), vo::fw::msg::Ok | vo::fw::msg::IconError);
-}
-
-void RemoveCommands(QMenu& menu, std::initializer_list<int> ids)
-{
-    for (QAction* a : menu.actions())
-        if (!a->isSeparator() && a->data().isValid() &&
-            std::find(ids.begin(), ids.end(), a->data().toInt()) != ids.end())
-            menu.removeAction(a);
-}
-
-// Drops separators left at the top or doubled by removed items.
-void TidySeparators(QMenu& menu)
-{
-    bool lastWasSeparator = true;
-    for (QAction* a : menu.actions()) {
-        if (a->isSeparator() && lastWasSeparator)
-            menu.removeAction(a);
-        else
-            lastWasSeparator = a->isSeparator();
-    }
 }
 
 } // namespace
@@ -112,8 +93,7 @@ bool COperatorList::IsCommandEnabled(int nId)
 
 void COperatorList::InitPopupMenu(QMenu& menu)
 {
-    RemoveCommands(menu, {kCmdCut, kCmdCopy, kCmdPaste});
-    TidySeparators(menu);
+    vo::ui::RemoveMenuCommands(menu, {kCmdCut, kCmdCopy, kCmdPaste});
 }
 
 void COperatorList::OnNew()
@@ -256,8 +236,8 @@ bool CRightsList::IsCommandEnabled(int nId)
 
 void CRightsList::InitPopupMenu(QMenu& menu)
 {
-    RemoveCommands(menu, {kCmdNew, kCmdOpen, kCmdModify, kCmdDelete, kCmdCut, kCmdCopy, kCmdPaste});
-    TidySeparators(menu);
+    vo::ui::RemoveMenuCommands(menu,
+                               {kCmdNew, kCmdOpen, kCmdModify, kCmdDelete, kCmdCut, kCmdCopy, kCmdPaste});
     auto* toggle = new QAction(QStringLiteral("收授操作权"), &menu);
     toggle->setData(kCmdToggleRight);
     QAction* first = menu.actions().isEmpty() ? nullptr : menu.actions().front();

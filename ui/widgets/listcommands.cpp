@@ -5,6 +5,8 @@
 
 #include <QMenu>
 
+#include <algorithm>
+
 namespace vo::ui {
 
 void AddMenuEntries(QMenu& menu, std::span<const MenuEntry> entries)
@@ -24,6 +26,41 @@ bool MenuHasCommand(std::span<const MenuEntry> entries, int nId)
             return true;
     }
     return false;
+}
+
+void RemoveMenuCommands(QMenu& menu, std::initializer_list<int> ids)
+{
+    for (QAction* pAction : menu.actions()) {
+        if (pAction->isSeparator() || !pAction->data().isValid())
+            continue;
+        if (std::find(ids.begin(), ids.end(), pAction->data().toInt()) != ids.end())
+            menu.removeAction(pAction);
+    }
+    TidyMenuSeparators(menu);
+}
+
+void TidyMenuSeparators(QMenu& menu)
+{
+    bool bLastWasSeparator = true;
+    QAction* pLast = nullptr;
+    for (QAction* pAction : menu.actions()) {
+        if (pAction->isSeparator() && bLastWasSeparator) {
+            menu.removeAction(pAction);
+            continue;
+        }
+        bLastWasSeparator = pAction->isSeparator();
+        pLast = pAction;
+    }
+    if (pLast != nullptr && pLast->isSeparator())
+        menu.removeAction(pLast);
+}
+
+void InsertMenuCommand(QMenu& menu, int nPlace, int nId, const QString& text)
+{
+    const QList<QAction*> actions = menu.actions();
+    auto* pAction = new QAction(text, &menu);
+    pAction->setData(nId);
+    menu.insertAction(nPlace >= 0 && nPlace < actions.size() ? actions[nPlace] : nullptr, pAction);
 }
 
 void EnableMenuCommands(QMenu& menu, const std::function<bool(int)>& isAvailable)

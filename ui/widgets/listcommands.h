@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <span>
 
 class QAction;
@@ -22,6 +23,12 @@ struct MenuEntry {
 
 void AddMenuEntries(QMenu& menu, std::span<const MenuEntry> entries);
 bool MenuHasCommand(std::span<const MenuEntry> entries, int nId);
+// Removes the items of these commands, then any separator left at the top,
+// at the bottom or doubled.
+void RemoveMenuCommands(QMenu& menu, std::initializer_list<int> ids);
+void TidyMenuSeparators(QMenu& menu);
+// Inserts a command item so that it becomes the menu's item at that place.
+void InsertMenuCommand(QMenu& menu, int nPlace, int nId, const QString& text);
 // Enables each command item as isAvailable says.
 void EnableMenuCommands(QMenu& menu, const std::function<bool(int)>& isAvailable);
 // The command of the item a menu returned, or 0 when none or a disabled one was chosen.

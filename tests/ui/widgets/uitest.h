@@ -5,8 +5,12 @@
 #include "ui/widgets/uienv.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 #include <vector>
 
@@ -29,6 +33,27 @@ inline void PressKey(QWidget* pTarget, int key, Qt::KeyboardModifiers mods = Qt:
     QApplication::sendEvent(pTarget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(pTarget, &release);
+}
+
+// Runs act on the next modal dialog that opens (a dialog run with exec()
+// from a command the test sends). A dialog that act leaves open is closed
+// as cancelled, so a refused OK never leaves the test waiting.
+inline void OnNextModal(std::function<void(QDialog&)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QWidget* before = QApplication::activeModalWidget();
+    QObject::connect(timer, &QTimer::timeout, [timer, before, act = std::move(act)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog == before)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(*dialog);
+        if (dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    });
+    timer->start();
 }
 
 // Records every message box instead of showing it and answers with a fixed result.

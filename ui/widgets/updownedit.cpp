@@ -1,0 +1,77 @@
+#include "ui/widgets/updownedit.h"
+
+#include "ui/widgets/maskedit.h"
+#include "ui/widgets/vodlg.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+CUpDownEdit::CUpDownEdit(QWidget* pParent) : QWidget(pParent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pEdit = new CMaskEdit(this);
+    m_pEdit->SetMask(QStringLiteral("STRING -0123456789"), 0, 0);
+    m_pEdit->LimitText(9);
+    layout->addWidget(m_pEdit, 1);
+    auto* arrows = new QVBoxLayout;
+    arrows->setSpacing(0);
+    m_pUp = new QToolButton(this);
+    m_pUp->setArrowType(Qt::UpArrow);
+    m_pDown = new QToolButton(this);
+    m_pDown->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {m_pUp, m_pDown}) {
+        b->setAutoRepeat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedSize(16, 11);
+        arrows->addWidget(b);
+    }
+    layout->addLayout(arrows);
+    setFocusProxy(m_pEdit);
+    connect(m_pUp, &QToolButton::clicked, this, [this] { Step(1); });
+    connect(m_pDown, &QToolButton::clicked, this, [this] { Step(-1); });
+    connect(m_pEdit, &QLineEdit::editingFinished, this, &CUpDownEdit::editingFinished);
+}
+
+void CUpDownEdit::SetControlIds(int nEdit, int nUpDown)
+{
+    CVoDlg::SetControlId(m_pEdit, nEdit);
+    CVoDlg::SetControlId(this, nUpDown);
+}
+
+void CUpDownEdit::SetRange(int nLow, int nHigh)
+{
+    m_nLow = nLow;
+    m_nHigh = nHigh;
+}
+
+void CUpDownEdit::SetPos(int nValue)
+{
+    m_pEdit->setText(QString::number(nValue));
+}
+
+bool CUpDownEdit::GetNumber(int& nValue) const
+{
+    bool ok = false;
+    nValue = m_pEdit->text().trimmed().toInt(&ok);
+    return ok;
+}
+
+int CUpDownEdit::Number() const
+{
+    int value = 0;
+    return GetNumber(value) ? value : INT_MIN;
+}
+
+void CUpDownEdit::Step(int nDelta)
+{
+    int value = 0;
+    if (!GetNumber(value))
+        value = m_nLow;
+    SetPos(std::clamp(value + nDelta, m_nLow, std::max(m_nLow, m_nHigh)));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// A number edit with its up-down buttons. The buttons step the number within
+// the range; the edit takes any digits, so a dialog's OK can find a typed
+// number outside the range and say so, as the dialogs' rules ask.
+
+#include <QWidget>
+
+class CMaskEdit;
+class QToolButton;
+
+class CUpDownEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit CUpDownEdit(QWidget* pParent = nullptr);
+
+    // The edit's and the up-down's control numbers (CVoDlg::SetControlId).
+    void SetControlIds(int nEdit, int nUpDown);
+
+    void SetRange(int nLow, int nHigh);
+    int GetLow() const { return m_nLow; }
+    int GetHigh() const { return m_nHigh; }
+    bool InRange(int nValue) const { return nValue >= m_nLow && nValue <= m_nHigh; }
+
+    // Shows the number in the edit.
+    void SetPos(int nValue);
+    // The number in the edit; false when it holds none.
+    bool GetNumber(int& nValue) const;
+    // The number in the edit, or a value outside every range when it holds none.
+    int Number() const;
+
+    CMaskEdit* Edit() const { return m_pEdit; }
+    // Steps as the up (+1) or down (-1) button does.
+    void Step(int nDelta);
+
+signals:
+    void editingFinished();
+
+private:
+    CMaskEdit* m_pEdit = nullptr;
+    QToolButton* m_pUp = nullptr;
+    QToolButton* m_pDown = nullptr;
+    int m_nLow = 0;
+    int m_nHigh = 100;
+};
