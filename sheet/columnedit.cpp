@@ -16,11 +16,6 @@ constexpr int kMaxWidth = 60;
 const char* const kKinds[] = {"固定栏", "公式栏", "运算栏"};
 const char* const kAligns[] = {"LEFT", "MID", "RIGHT"};
 
-bool IsNumberType(const std::string& type)
-{
-    return type.compare(0, 6, "NUMBER") == 0;
-}
-
 std::size_t At(int i)
 {
     return static_cast<std::size_t>(i);
@@ -59,7 +54,7 @@ std::vector<std::string> ColumnRowTexts(const CFormulaItem& item, int position)
             spec.sCaption,
             spec.sFormula,
             spec.nKind >= 0 && spec.nKind <= 2 ? kKinds[spec.nKind] : "",
-            IsNumberType(spec.sType) ? "数值" : "文字",
+            CFormStruct::IsNumberType(spec.sType) ? "数值" : "文字",
             align,
             std::to_string(item.nFact / 100),
             std::to_string(item.nFact % 100),
@@ -160,7 +155,7 @@ CColumnEdit::CColumnEdit(CVoDoc& doc, CFormStruct& layout, int index, bool newMo
     m_initial.kindIndex = m_bFixed ? 0 : spec.nKind - 1;
     m_initial.scaleIndex = spec.nScale >= -6 && spec.nScale <= 6 ? spec.nScale + 6 : -1;
     m_initial.totalIndex = std::clamp(spec.nTotal, 0, 2);
-    m_initial.number = IsNumberType(spec.sType);
+    m_initial.number = CFormStruct::IsNumberType(spec.sType);
     m_initial.align = spec.sAlign == "RIGHT" ? kRight : spec.sAlign == "MID" ? kMid : kLeft;
     if (!newMode) {
         m_initial.displayWidth = column.nFact / 100;

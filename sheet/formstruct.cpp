@@ -29,11 +29,6 @@ int Digit(char c)
     return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : 0;
 }
 
-bool StartsWithNumber(const std::string& type)
-{
-    return type.compare(0, 6, "NUMBER") == 0;
-}
-
 } // namespace
 
 void CFormStruct::SetKey(vo::db::Database* db, int flag, int form)
@@ -343,7 +338,7 @@ CColumnSpec CFormStruct::ParseColumnSpec(const CFormulaItem& item)
             break;
         at = end + 1;
     }
-    if (!StartsWithNumber(spec.sType))
+    if (!IsNumberType(spec.sType))
         spec.nTotal = 0;
     return spec;
 }
@@ -353,7 +348,7 @@ void CFormStruct::FormatColumnSpec(const CColumnSpec& spec, CFormulaItem& item)
     const std::string type = spec.sType.empty() ? "STRING" : spec.sType;
     const std::string align = spec.sAlign.empty() ? "LEFT" : spec.sAlign;
     const int kind = spec.nKind >= 0 && spec.nKind <= 2 ? spec.nKind : 0;
-    const int total = StartsWithNumber(type) ? spec.nTotal : 0;
+    const int total = IsNumberType(type) ? spec.nTotal : 0;
     item.sFormula = spec.sCaption + "/" + type + "/" + align + "/" + std::to_string(total) +
                     std::to_string(kind) + "/" + std::to_string(spec.nScale) + "/" + spec.sFormula;
     if (kind != 0)

@@ -141,6 +141,8 @@ public:
     static void FormatColumnSpec(const CColumnSpec& spec, CFormulaItem& item);
     // The caption: the column text up to its first "/".
     static std::string CaptionOf(const CFormulaItem& item);
+    // A value type of numbers ("NUMBER" and the types beginning with it).
+    static bool IsNumberType(const std::string& type) { return type.compare(0, 6, "NUMBER") == 0; }
 
     vo::db::Database* m_pDatabase = nullptr;
     int nFlag = 0;

@@ -5,6 +5,7 @@
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "sheet/printsetup.h"
+#include "sheet/topwordedit.h"
 #include "sheet/vodoc.h"
 
 #include <algorithm>
@@ -21,18 +22,6 @@ constexpr int kEntryNumberEdit = 1011;
 
 // The settings key of the documents' state items.
 constexpr int kStateKey = 9000;
-
-int ShownColumns(const CFormStruct& layout)
-{
-    return static_cast<int>(std::count_if(layout.m_formulas.begin(), layout.m_formulas.end(),
-                                          [](const CFormulaItem& f) { return f.nType / 100 != 0; }));
-}
-
-bool Overlap(const CTopWordItem& a, const CTopWordItem& b)
-{
-    return std::max(a.nCol1, b.nCol1) <= std::min(a.nCol2, b.nCol2) &&
-           std::max(a.nRow1, b.nRow1) <= std::min(a.nRow2, b.nRow2);
-}
 
 } // namespace
 
@@ -118,10 +107,10 @@ std::string CLayoutProperties::CheckTopWords(const CFormStruct& layout)
         cells += static_cast<long long>(blocks[i].nCol2 - blocks[i].nCol1 + 1) *
                  (blocks[i].nRow2 - blocks[i].nRow1 + 1);
         for (std::size_t j = i + 1; j < blocks.size(); ++j)
-            if (Overlap(blocks[i], blocks[j]))
+            if (CTopWordEdit::Overlap(blocks[i], blocks[j]))
                 return "警告：栏头单元格定义存在重复矩形块！！ 存盘吗？";
     }
-    if (cells != static_cast<long long>(ShownColumns(layout)) * layout.nTopNum)
+    if (cells != static_cast<long long>(CTopWordEdit::ShownColumnCount(layout)) * layout.nTopNum)
         return "警告：栏头单元块未定义完备！ 存盘吗？";
     return {};
 }

@@ -16,11 +16,6 @@
 
 namespace {
 
-bool IsNumberType(const std::string& type)
-{
-    return type.compare(0, 6, "NUMBER") == 0;
-}
-
 std::string CannotWrite(const std::string& path)
 {
     return "文件“" + path + "”不能写入！";
@@ -102,7 +97,7 @@ std::string CSaveAsText::Text(const std::vector<int>& columns, std::string_view 
                 text += '\t';
             const int d = chosen[k];
             const std::string cell = d < row.GetSize() ? row.GetAt(d) : std::string();
-            if (cell.empty() && IsNumberType(m_doc.m_types.GetAt(m_doc.LayoutColumn(d))))
+            if (cell.empty() && CFormStruct::IsNumberType(m_doc.m_types.GetAt(m_doc.LayoutColumn(d))))
                 text += '0';
             else
                 text += cell;

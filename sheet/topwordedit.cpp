@@ -13,12 +13,6 @@ bool Covers(const CTopWordItem& b, int column, int row)
     return b.nCol1 <= column && column <= b.nCol2 && b.nRow1 <= row && row <= b.nRow2;
 }
 
-bool Overlap(const CTopWordItem& a, const CTopWordItem& b)
-{
-    return std::max(a.nCol1, b.nCol1) <= std::min(a.nCol2, b.nCol2) &&
-           std::max(a.nRow1, b.nRow1) <= std::min(a.nRow2, b.nRow2);
-}
-
 std::string Corner(int column, int row)
 {
     return "(" + std::to_string(column) + "," + std::to_string(row) + ")";
@@ -30,6 +24,12 @@ int CTopWordEdit::ShownColumnCount(const CFormStruct& layout)
 {
     return static_cast<int>(std::count_if(layout.m_formulas.begin(), layout.m_formulas.end(),
                                           [](const CFormulaItem& f) { return f.nType / 100 != 0; }));
+}
+
+bool CTopWordEdit::Overlap(const CTopWordItem& a, const CTopWordItem& b)
+{
+    return std::max(a.nCol1, b.nCol1) <= std::min(a.nCol2, b.nCol2) &&
+           std::max(a.nRow1, b.nRow1) <= std::min(a.nRow2, b.nRow2);
 }
 
 std::vector<std::string> CTopWordEdit::RowTexts(const CTopWordItem& block)

@@ -37,6 +37,8 @@ public:
 
     // Columns whose code divided by 100 is not 0.
     static int ShownColumnCount(const CFormStruct& layout);
+    // The two blocks share a cell.
+    static bool Overlap(const CTopWordItem& a, const CTopWordItem& b);
     // Caption, "(left,top)" and "(right,bottom)".
     static std::vector<std::string> RowTexts(const CTopWordItem& block);
     // One block per shown column over every head row, as the document builds them.

@@ -1,38 +1,17 @@
 #include "sheet/widgets/vopublicpage3.h"
 
-#include "foundation/clipboard.h"
 #include "sheet/layoutproperties.h"
 #include "sheet/topwordedit.h"
 #include "sheet/widgets/topwordeditdlg.h"
-#include "ui/commands.h"
-#include "ui/widgets/listcommands.h"
 #include "ui/widgets/vodlg.h"
 
 #include <QVBoxLayout>
 
-using namespace vo::ui;
-
-CTopWordList::CTopWordList(CLayoutProperties& props, QWidget* pParent) : CVoListCtrl(pParent), m_props(props)
+CTopWordList::CTopWordList(CLayoutProperties& props, QWidget* pParent)
+    : CLayoutRecordList(props, CTopWordEdit::kClipboardFormat, pParent)
 {
     CVoDlg::SetControlId(this, kControlId);
     SetColumns({"栏名", "左上角(栏,行)", "右下角(栏,行)"}, {250, 100, 100});
-    AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    SetSingleSelection(false);
-}
-
-void CTopWordList::Refill(int nFirst, int nLast)
-{
-    clear();
-    for (const CTopWordItem& block : m_props.Layout().m_topWords) {
-        QStringList texts;
-        for (const std::string& t : CTopWordEdit::RowTexts(block))
-            texts << QString::fromStdString(t);
-        InsertRow(texts);
-    }
-    if (nLast < 0)
-        nLast = nFirst;
-    for (int row = std::max(nFirst, 0); nFirst >= 0 && row <= nLast && row < GetItemCount(); ++row)
-        SelectItem(row);
 }
 
 Qt::Alignment CTopWordList::GetColumnFormat(int nColumn)
@@ -40,91 +19,40 @@ Qt::Alignment CTopWordList::GetColumnFormat(int nColumn)
     return nColumn == 0 ? Qt::AlignLeft : Qt::AlignHCenter;
 }
 
-int CTopWordList::GetListNumber()
+int CTopWordList::RecordCount() const
 {
-    return CTopWordEdit::kClipboardFormat;
+    return static_cast<int>(m_props.Layout().m_topWords.size());
 }
 
-void CTopWordList::InitPopupMenu(QMenu& menu)
+std::vector<std::string> CTopWordList::RowTexts(int nIndex) const
 {
-    RemoveMenuCommands(menu, {ID_LIST_OPEN, ID_EDIT_CUT});
-    InsertMenuCommand(menu, 1, kCmdDefaults, QStringLiteral("取默认值(De&f)"));
+    return CTopWordEdit::RowTexts(m_props.Layout().m_topWords.at(static_cast<std::size_t>(nIndex)));
 }
 
-bool CTopWordList::HasCommand(int nId) const
+std::string CTopWordList::ClipboardText(const std::vector<int>& indexes) const
 {
-    return nId == kCmdDefaults || CVoListCtrl::HasCommand(nId);
+    return CTopWordEdit::ClipboardText(m_props.Layout(), indexes);
 }
 
-bool CTopWordList::IsCommandEnabled(int nId)
+int CTopWordList::PasteRecords(const std::string& text)
 {
-    switch (nId) {
-    case ID_LIST_MODIFY:
-    case ID_LIST_DELETE:
-        return GetSelectedIndexes().size() == 1;
-    case ID_EDIT_CUT:
-        return false;
-    default:
-        return true;
-    }
+    return CTopWordEdit::Paste(m_props.Layout(), text);
 }
 
-bool CTopWordList::OnCommand(int nId)
+void CTopWordList::ApplyDefaults()
 {
-    if (nId == kCmdDefaults) {
-        CTopWordEdit::ApplyDefaults(m_props.Doc(), m_props.Layout());
-        Refill();
-        return true;
-    }
-    return CVoListCtrl::OnCommand(nId);
+    CTopWordEdit::ApplyDefaults(m_props.Doc(), m_props.Layout());
 }
 
-void CTopWordList::CutCopy(bool bCut)
+void CTopWordList::DeleteRecord(int nIndex)
 {
-    if (bCut)
-        return;
-    const QList<int> selected = GetSelectedIndexes();
-    SetClipboardText(CTopWordEdit::ClipboardText(m_props.Layout(), {selected.begin(), selected.end()}),
-                     CTopWordEdit::kClipboardFormat);
+    CTopWordEdit::Delete(m_props.Layout(), nIndex);
 }
 
-void CTopWordList::OnPaste()
+bool CTopWordList::EditRecord(int nIndex, bool bNew)
 {
-    std::string text;
-    if (!GetClipboardText(text, CTopWordEdit::kClipboardFormat))
-        return;
-    const int first = static_cast<int>(m_props.Layout().m_topWords.size());
-    const int pasted = CTopWordEdit::Paste(m_props.Layout(), text);
-    clearSelection();
-    Refill(pasted > 0 ? first : -1, first + pasted - 1);
-}
-
-void CTopWordList::OnNew()
-{
-    CTopWordEditDlg dlg(m_props.Layout(), -1, true, window());
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    Refill(GetItemCount());
-}
-
-void CTopWordList::OnModify()
-{
-    const QList<int> selected = GetSelectedIndexes();
-    if (selected.size() != 1)
-        return;
-    CTopWordEditDlg dlg(m_props.Layout(), selected.front(), false, window());
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    Refill(selected.front());
-}
-
-void CTopWordList::OnDelete()
-{
-    const QList<int> selected = GetSelectedIndexes();
-    if (selected.size() != 1)
-        return;
-    CTopWordEdit::Delete(m_props.Layout(), selected.front());
-    delete takeTopLevelItem(selected.front());
+    CTopWordEditDlg dlg(m_props.Layout(), nIndex, bNew, window());
+    return dlg.exec() == QDialog::Accepted;
 }
 
 CVoPublicPage3::CVoPublicPage3(CLayoutProperties& props, QWidget* pParent)

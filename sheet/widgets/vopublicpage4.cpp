@@ -1,40 +1,18 @@
 #include "sheet/widgets/vopublicpage4.h"
 
-#include "foundation/clipboard.h"
 #include "sheet/headnoteedit.h"
 #include "sheet/layoutproperties.h"
 #include "sheet/widgets/headnoteeditdlg.h"
-#include "ui/commands.h"
-#include "ui/widgets/listcommands.h"
 #include "ui/widgets/vodlg.h"
 
 #include <QVBoxLayout>
 
-using namespace vo::ui;
-
 CHeadNoteList::CHeadNoteList(CLayoutProperties& props, QWidget* pParent)
-    : CVoListCtrl(pParent), m_props(props)
+    : CLayoutRecordList(props, CHeadNoteEdit::kClipboardFormat, pParent)
 {
     CVoDlg::SetControlId(this, kControlId);
     SetColumns({"字域提示", "显示内容", "头或尾", "行次", "栏位置", "编辑框长度", "套打吗"},
                {100, 75, 50, 40, 50, 75, 50});
-    AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    SetSingleSelection(false);
-}
-
-void CHeadNoteList::Refill(int nFirst, int nLast)
-{
-    clear();
-    for (const CHeadNoteItem& field : m_props.Layout().m_headNotes) {
-        QStringList texts;
-        for (const std::string& t : CHeadNoteEdit::RowTexts(field))
-            texts << QString::fromStdString(t);
-        InsertRow(texts);
-    }
-    if (nLast < 0)
-        nLast = nFirst;
-    for (int row = std::max(nFirst, 0); nFirst >= 0 && row <= nLast && row < GetItemCount(); ++row)
-        SelectItem(row);
 }
 
 Qt::Alignment CHeadNoteList::GetColumnFormat(int nColumn)
@@ -42,93 +20,45 @@ Qt::Alignment CHeadNoteList::GetColumnFormat(int nColumn)
     return nColumn >= 3 && nColumn <= 5 ? Qt::AlignRight : Qt::AlignLeft;
 }
 
-int CHeadNoteList::GetListNumber()
+int CHeadNoteList::RecordCount() const
 {
-    return CHeadNoteEdit::kClipboardFormat;
+    return static_cast<int>(m_props.Layout().m_headNotes.size());
 }
 
-void CHeadNoteList::InitPopupMenu(QMenu& menu)
+std::vector<std::string> CHeadNoteList::RowTexts(int nIndex) const
 {
-    RemoveMenuCommands(menu, {ID_LIST_OPEN, ID_EDIT_CUT});
-    InsertMenuCommand(menu, 1, kCmdDefaults, QStringLiteral("取默认值(De&f)"));
+    return CHeadNoteEdit::RowTexts(m_props.Layout().m_headNotes.at(static_cast<std::size_t>(nIndex)));
 }
 
-bool CHeadNoteList::HasCommand(int nId) const
+std::string CHeadNoteList::ClipboardText(const std::vector<int>& indexes) const
 {
-    return nId == kCmdDefaults || CVoListCtrl::HasCommand(nId);
+    return CHeadNoteEdit::ClipboardText(m_props.Layout(), indexes);
 }
 
-bool CHeadNoteList::IsCommandEnabled(int nId)
+int CHeadNoteList::PasteRecords(const std::string& text)
 {
-    const QList<int> selected = GetSelectedIndexes();
-    switch (nId) {
-    case ID_LIST_MODIFY:
-        return selected.size() == 1;
-    case ID_LIST_DELETE:
-        return selected.size() == 1 && CHeadNoteEdit::CanDelete(m_props.Layout(), selected.front());
-    case ID_EDIT_CUT:
-        return false;
-    default:
-        return true;
-    }
+    return CHeadNoteEdit::Paste(m_props.Layout(), text);
 }
 
-bool CHeadNoteList::OnCommand(int nId)
+void CHeadNoteList::ApplyDefaults()
 {
-    if (nId == kCmdDefaults) {
-        CHeadNoteEdit::ApplyDefaults(m_props.Doc(), m_props.Layout());
-        Refill();
-        return true;
-    }
-    return CVoListCtrl::OnCommand(nId);
+    CHeadNoteEdit::ApplyDefaults(m_props.Doc(), m_props.Layout());
 }
 
-void CHeadNoteList::CutCopy(bool bCut)
+bool CHeadNoteList::CanDeleteRecord(int nIndex) const
 {
-    if (bCut)
-        return;
-    const QList<int> selected = GetSelectedIndexes();
-    SetClipboardText(CHeadNoteEdit::ClipboardText(m_props.Layout(), {selected.begin(), selected.end()}),
-                     CHeadNoteEdit::kClipboardFormat);
+    return CHeadNoteEdit::CanDelete(m_props.Layout(), nIndex);
 }
 
-void CHeadNoteList::OnPaste()
+void CHeadNoteList::DeleteRecord(int nIndex)
 {
-    std::string text;
-    if (!GetClipboardText(text, CHeadNoteEdit::kClipboardFormat))
-        return;
-    const int first = static_cast<int>(m_props.Layout().m_headNotes.size());
-    const int pasted = CHeadNoteEdit::Paste(m_props.Layout(), text);
-    clearSelection();
-    Refill(pasted > 0 ? first : -1, first + pasted - 1);
+    CHeadNoteEdit::Delete(m_props.Layout(), nIndex);
 }
 
-void CHeadNoteList::OnNew()
+bool CHeadNoteList::EditRecord(int nIndex, bool bNew)
 {
-    CHeadNoteEditDlg dlg(m_props.Doc(), m_props.Layout(), -1, true, window());
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    Refill(GetItemCount());
-}
-
-void CHeadNoteList::OnModify()
-{
-    const QList<int> selected = GetSelectedIndexes();
-    if (selected.size() != 1)
-        return;
-    CHeadNoteEditDlg dlg(m_props.Doc(), m_props.Layout(), selected.front(), false, window());
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    Refill(selected.front());
-}
-
-void CHeadNoteList::OnDelete()
-{
-    const QList<int> selected = GetSelectedIndexes();
-    if (selected.size() != 1 || !CHeadNoteEdit::CanDelete(m_props.Layout(), selected.front()))
-        return;
-    CHeadNoteEdit::Delete(m_props.Layout(), selected.front());
-    delete takeTopLevelItem(selected.front());
+    CHeadNoteEditDlg dlg(m_props.Doc(), m_props.Layout(), nIndex, bNew, window());
+    return dlg.exec() == QDialog::Accepted;
 }
 
 CVoPublicPage4::CVoPublicPage4(CLayoutProperties& props, QWidget* pParent)

@@ -4,38 +4,26 @@
 // fields above and below the table, with new, change, delete, copy and paste
 // (clipboard format 542) and the document's default fields.
 
+#include "sheet/widgets/layoutrecordlist.h"
 #include "ui/widgets/propertysheet.h"
-#include "ui/widgets/volistctrl.h"
 
-class CLayoutProperties;
-
-class CHeadNoteList : public CVoListCtrl {
+class CHeadNoteList : public CLayoutRecordList {
     Q_OBJECT
 public:
     static constexpr int kControlId = 1009;
-    static constexpr int kCmdDefaults = 43406;
-
     CHeadNoteList(CLayoutProperties& props, QWidget* pParent = nullptr);
 
-    // Fills the rows from the working layout and selects the rows from nFirst to nLast.
-    void Refill(int nFirst = -1, int nLast = -1);
-
-    bool OnCommand(int nId) override;
-    bool HasCommand(int nId) const override;
-
 protected:
-    void CutCopy(bool bCut) override;
-    void InitPopupMenu(QMenu& menu) override;
-    bool IsCommandEnabled(int nId) override;
-    int GetListNumber() override;
     Qt::Alignment GetColumnFormat(int nColumn) override;
-    void OnNew() override;
-    void OnModify() override;
-    void OnDelete() override;
-    void OnPaste() override;
-
-private:
-    CLayoutProperties& m_props;
+    int RecordCount() const override;
+    std::vector<std::string> RowTexts(int nIndex) const override;
+    std::string ClipboardText(const std::vector<int>& indexes) const override;
+    int PasteRecords(const std::string& text) override;
+    void ApplyDefaults() override;
+    // The document's own fields stay.
+    bool CanDeleteRecord(int nIndex) const override;
+    void DeleteRecord(int nIndex) override;
+    bool EditRecord(int nIndex, bool bNew) override;
 };
 
 class CVoPublicPage4 : public CVoPropertyPage {
