@@ -17,8 +17,10 @@
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/updownedit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -371,4 +373,42 @@ TEST_F(LayoutDialogsTest, TheCommandRunsTheSheetModallyOnTheDocument)
     EXPECT_EQ(RunDocumentProperties(doc), QDialog::Accepted);
     EXPECT_EQ(Stored().sFna, "现金流水");
     EXPECT_EQ(doc.m_form.sFna, "现金日记账"); // the open document keeps its layout
+}
+
+namespace {
+
+template <class List> struct MenuOf : List {
+    using CVoListCtrl::ContextMenu;
+    using List::List;
+    QStringList Items()
+    {
+        this->InitList();
+        QStringList items;
+        for (QAction* a : ContextMenu()->actions())
+            if (!a->isSeparator())
+                items << a->text().section('\t', 0, 0);
+        return items;
+    }
+};
+
+} // namespace
+
+TEST_F(LayoutDialogsTest, TheListMenusOfferTheDefaultsSecondAndOnlyTheirOwnCommands)
+{
+    CLayoutProperties props(doc);
+    MenuOf<CColumnList> columns(props);
+    const QStringList columnItems = columns.Items();
+    ASSERT_GE(columnItems.size(), 2);
+    EXPECT_EQ(columnItems[0], "新增(&N)...");
+    EXPECT_EQ(columnItems[1], "取默认值(De&f)");
+    for (const char* gone : {"打开(&O)...", "剪切(&T)", "复制(&C)", "粘贴(&P)", "全选(&A)", "反向选择(&F)"})
+        EXPECT_FALSE(columnItems.contains(gone)) << gone;
+
+    MenuOf<CTopWordList> blocks(props);
+    const QStringList blockItems = blocks.Items();
+    EXPECT_EQ(blockItems[1], "取默认值(De&f)");
+    EXPECT_TRUE(blockItems.contains("复制(&C)"));
+    EXPECT_TRUE(blockItems.contains("粘贴(&P)"));
+    EXPECT_FALSE(blockItems.contains("剪切(&T)"));
+    EXPECT_FALSE(blockItems.contains("打开(&O)..."));
 }
