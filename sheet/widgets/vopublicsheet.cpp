@@ -132,7 +132,7 @@ CVoPublicSheet::~CVoPublicSheet() = default;
 
 void CVoPublicSheet::Refuse(const CLayoutRefusal& refusal)
 {
-    vo::fw::ShowMessage(Q(refusal.text), msg::Ok | (refusal.error ? msg::IconError : msg::IconWarning));
+    vo::fw::ShowMessage(Q(refusal.text), msg::Ok | (refusal.error ? msg::IconError : 0));
     if (QWidget* control = m_pPage1->GetDlgItem(refusal.control)) {
         if (GetActivePage() != m_pPage1)
             SetActivePage(0);

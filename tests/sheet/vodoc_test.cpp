@@ -510,8 +510,12 @@ TEST_F(VoDocTest, CellsOfTheBodyCarryTheirColumnsTypeWidthAndDecimals)
     EXPECT_TRUE(doc->IsCommandEnabled(43405));
     doc->m_form.nTopNum = 0;
     EXPECT_FALSE(doc->IsCommandEnabled(43405));
+}
 
-    // The text file is named after the title and stays in the user's documents folder.
+TEST_F(VoDocTest, TheDefaultTextFileIsNamedByTheTitleInTheDocumentsFolder)
+{
+    auto doc = Doc();
+    // Path characters of the title never lead out of the folder.
     vo::test::TempDir config;
     const std::filesystem::path documents = config.path() / "文档";
     std::filesystem::create_directory(documents);
