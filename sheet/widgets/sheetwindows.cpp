@@ -7,7 +7,9 @@
 #include "sheet/formdatatype.h"
 #include "sheet/vodoc.h"
 #include "sheet/widgets/formchildfrm.h"
+#include "sheet/widgets/saveastextsheet.h"
 #include "sheet/widgets/voformview.h"
+#include "sheet/widgets/vopublicsheet.h"
 
 #include <QMenu>
 
@@ -87,4 +89,6 @@ void InstallSheetWindows()
     vo::fw::ClassRegistry<vo::fw::View>::Instance().Add<CVoFormView>(QStringLiteral("CVoFormView"));
     InstallMenus();
     CFormDataType::SetSettingsMenuFactory(SettingsMenu);
+    CVoDoc::SetPropertiesSheet([](CVoDoc& document) { RunDocumentProperties(document); });
+    CVoDoc::SetSaveAsTextWizard([](CVoDoc& document) { RunSaveAsText(document); });
 }
