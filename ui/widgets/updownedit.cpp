@@ -38,6 +38,13 @@ CUpDownEdit::CUpDownEdit(QWidget* pParent) : QWidget(pParent)
     connect(m_pEdit, &QLineEdit::editingFinished, this, &CUpDownEdit::editingFinished);
 }
 
+CUpDownEdit::~CUpDownEdit()
+{
+    // The edit loses the focus while it is destroyed; its editingFinished
+    // must not reach this half-destroyed widget or the dialog around it.
+    m_pEdit->disconnect(this);
+}
+
 void CUpDownEdit::SetControlIds(int nEdit, int nUpDown)
 {
     CVoDlg::SetControlId(m_pEdit, nEdit);

@@ -13,6 +13,7 @@ class CUpDownEdit : public QWidget {
     Q_OBJECT
 public:
     explicit CUpDownEdit(QWidget* pParent = nullptr);
+    ~CUpDownEdit() override;
 
     // The edit's and the up-down's control numbers (CVoDlg::SetControlId).
     void SetControlIds(int nEdit, int nUpDown);

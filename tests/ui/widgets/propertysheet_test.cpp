@@ -1,3 +1,4 @@
+#include "tests/ui/widgets/uitest.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/propertysheet.h"
 #include "ui/widgets/updownedit.h"
@@ -6,6 +7,8 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -119,4 +122,19 @@ TEST(UpDownEdit, TheButtonsStayInTheRangeWhileTheEditTakesAnyNumber)
     EXPECT_FALSE(edit.InRange(edit.Number()));
     edit.Step(1);
     EXPECT_EQ(edit.Number(), 2); // from the bottom of the range
+}
+
+TEST(UpDownEdit, GoingAwayWithTheFocusFinishesNoEdit)
+{
+    auto window = std::make_unique<QWidget>();
+    auto* edit = new CUpDownEdit(window.get());
+    int finished = 0;
+    QObject::connect(edit, &CUpDownEdit::editingFinished, [&finished] { ++finished; });
+    vo::test::ShowActive(window.get());
+    edit->Edit()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(edit->Edit()->hasFocus());
+    vo::test::PressKey(edit->Edit(), Qt::Key_5, Qt::NoModifier, "5");
+    delete edit; // as a dialog deletes its controls
+    EXPECT_EQ(finished, 0);
 }
