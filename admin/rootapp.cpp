@@ -133,19 +133,41 @@ void CRootApp::ApplyDefaultPageSetup(int layout, const std::string& fieldMode, C
 
 void CRootApp::SaveDefaultPrintSetups(vo::db::Database& /*db*/, const std::vector<int>& /*layouts*/) {}
 
+std::vector<CRootApp::LinkedTable> CRootApp::LinkedTables(const std::string& purpose) const
+{
+    std::vector<LinkedTable> answer;
+    for (const auto& m : m_modules) {
+        CStrArray tables, columns;
+        m->GetLinkedColumns(purpose, tables, columns);
+        for (std::size_t i = 0; i < tables.size() && i < columns.size(); ++i) {
+            LinkedTable linked{tables[i], {}};
+            for (std::size_t from = 0;;) {
+                const std::size_t comma = columns[i].find(',', from);
+                linked.columns.push_back(columns[i].substr(from, comma - from));
+                if (comma == std::string::npos)
+                    break;
+                from = comma + 1;
+            }
+            const bool plain = IsPlainSqlName(linked.table) &&
+                               std::all_of(linked.columns.begin(), linked.columns.end(),
+                                           [](const std::string& c) { return IsPlainSqlName(c); });
+            if (plain)
+                answer.push_back(std::move(linked));
+        }
+    }
+    return answer;
+}
+
 bool CRootApp::IsCodeFree(vo::db::Database& db, const std::string& purpose, const std::string& code,
                           const long* number)
 {
     const vo::db::Value value[] = {number ? vo::db::Value(static_cast<long long>(*number))
                                           : vo::db::Value(code)};
-    for (const auto& m : m_modules) {
-        CStrArray tables, columns;
-        m->GetLinkedColumns(purpose, tables, columns);
-        for (std::size_t i = 0; i < tables.size() && i < columns.size(); ++i) {
-            auto rs = db.Query("SELECT COUNT(*) from " + tables[i] + " where " + columns[i] + "=?", value);
-            if (!rs.IsEOF() && rs.GetLong(0) > 0)
-                return false;
-        }
+    for (const LinkedTable& linked : LinkedTables(purpose)) {
+        const std::string& column = linked.columns.front();
+        auto rs = db.Query("SELECT COUNT(*) from " + linked.table + " where " + column + "=?", value);
+        if (!rs.IsEOF() && rs.GetLong(0) > 0)
+            return false;
     }
     return true;
 }
@@ -158,12 +180,10 @@ void CRootApp::ChangeCode(vo::db::Database& db, const std::string& purpose, cons
         numbers ? vo::db::Value(static_cast<long long>(*newNumber)) : vo::db::Value(newCode),
         numbers ? vo::db::Value(static_cast<long long>(*oldNumber)) : vo::db::Value(oldCode),
     };
-    for (const auto& m : m_modules) {
-        CStrArray tables, columns;
-        m->GetLinkedColumns(purpose, tables, columns);
-        for (std::size_t i = 0; i < tables.size() && i < columns.size(); ++i)
-            db.Execute("update " + tables[i] + " set " + columns[i] + "=? where " + columns[i] + "=?",
-                       vo::db::kFailOnError, values);
+    for (const LinkedTable& linked : LinkedTables(purpose)) {
+        const std::string& column = linked.columns.front();
+        db.Execute("update " + linked.table + " set " + column + "=? where " + column + "=?",
+                   vo::db::kFailOnError, values);
     }
 }
 

@@ -85,6 +85,17 @@ public:
     virtual void SaveDefaultPrintSetups(vo::db::Database& db, const std::vector<int>& layouts);
 
     // --- Codes held in module tables ------------------------------------------
+    // One module's answer to a purpose: a table and the columns of its column
+    // text, split at the commas.
+    struct LinkedTable {
+        std::string table;
+        std::vector<std::string> columns;
+    };
+    // Every module's answer for the purpose, in registration order. The names
+    // go into statements, so an answer whose table or any column is not a
+    // plain name is left out.
+    std::vector<LinkedTable> LinkedTables(const std::string& purpose) const;
+
     // Whether no module table holds the code (a number when number is given,
     // else the text) in a column of the kind named by purpose.
     virtual bool IsCodeFree(vo::db::Database& db, const std::string& purpose, const std::string& code,

@@ -236,3 +236,16 @@ std::string CopyTableBetweenDatabases(const std::string& sourcePath, const std::
     }
     return failed;
 }
+
+bool IsPlainSqlName(std::string_view name)
+{
+    if (name.empty() || name.size() > 64)
+        return false;
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (!letter(name.front()))
+        return false;
+    for (const char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9'))
+            return false;
+    return true;
+}

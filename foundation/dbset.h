@@ -61,6 +61,11 @@ double QueryDouble(vo::db::Database* db, std::string_view sql, const std::vector
 std::string QueryText(vo::db::Database* db, std::string_view sql,
                       const std::vector<vo::db::Value>& params = {});
 
+// Whether a name may stand in a statement as a table or column name: an
+// ASCII letter or "_", then letters, digits or "_" (names that modules hand
+// over go into statements as they are).
+bool IsPlainSqlName(std::string_view name);
+
 // Table and field names compared without regard to case. FieldExists raises
 // vo::db::DbError when the table does not exist.
 bool TableExists(vo::db::Database* db, std::string_view table);

@@ -101,28 +101,28 @@ int MaxInt(int a, int b)
     return a > b ? a : b;
 }
 
-bool MatchWildcard(std::string_view text, std::string_view pattern, char32_t one, char32_t run)
+namespace {
+
+// Matches the text against a pattern from its start: literals after a run
+// wildcard may stand anywhere further on (first occurrence), before any run
+// they must stand at the current place. What the pattern did not consume is
+// left in text; false when a literal or a one-character wildcard finds nothing.
+bool MatchFromStart(std::string_view& text, std::string_view pattern, char32_t one, char32_t run)
 {
-    auto first = [](std::string_view s, std::size_t& len) {
-        len = 0;
-        const char32_t cp = vo::text::NextCodePoint(s, len);
-        return cp;
-    };
-    int state = 0;
+    bool afterRun = false;
     while (!pattern.empty()) {
         std::size_t len = 0;
-        const char32_t p = first(pattern, len);
+        const char32_t p = vo::text::NextCodePoint(pattern, len);
         if (p == one) {
             pattern.remove_prefix(len);
             if (text.empty())
                 return false;
-            first(text, len);
+            len = 0;
+            vo::text::NextCodePoint(text, len);
             text.remove_prefix(len);
-            if (state != 2)
-                state = 1;
         } else if (p == run) {
             pattern.remove_prefix(len);
-            state = 2;
+            afterRun = true;
         }
         // The literal up to the next wildcard.
         std::size_t end = 0;
@@ -137,10 +137,46 @@ bool MatchWildcard(std::string_view text, std::string_view pattern, char32_t one
         pattern.remove_prefix(end);
         if (!literal.empty()) {
             const auto at = text.find(literal);
-            if (at == std::string_view::npos || (at != 0 && state != 2))
+            if (at == std::string_view::npos || (at != 0 && !afterRun))
                 return false;
             text.remove_prefix(at + literal.size());
         }
     }
-    return state == 2 || text.empty();
+    return true;
+}
+
+} // namespace
+
+bool MatchWildcard(std::string_view text, std::string_view pattern, char32_t one, char32_t run)
+{
+    // The last run wildcard splits the pattern: what follows it has a fixed
+    // length and must stand at the very end of the text, so "1*01" does not
+    // take "1012" for an account ending in 01.
+    std::size_t lastRun = std::string_view::npos;
+    for (std::size_t pos = 0; pos < pattern.size();) {
+        const std::size_t at = pos;
+        if (vo::text::NextCodePoint(pattern, pos) == run)
+            lastRun = at;
+    }
+    if (lastRun == std::string_view::npos) {
+        std::string_view rest = text;
+        return MatchFromStart(rest, pattern, one, run) && rest.empty();
+    }
+    std::size_t runLen = 0;
+    vo::text::NextCodePoint(pattern.substr(lastRun), runLen);
+    const std::string_view tail = pattern.substr(lastRun + runLen);
+    if (!MatchFromStart(text, pattern.substr(0, lastRun + runLen), one, run))
+        return false;
+    if (tail.empty())
+        return true;
+    // Anchor the tail on the last characters of the text.
+    const std::size_t need = vo::text::CharCount(tail);
+    const std::size_t have = vo::text::CharCount(text);
+    if (have < need)
+        return false;
+    std::size_t skip = 0;
+    for (std::size_t i = 0; i < have - need; ++i)
+        vo::text::NextCodePoint(text, skip);
+    std::string_view end = text.substr(skip);
+    return MatchFromStart(end, tail, one, run) && end.empty();
 }

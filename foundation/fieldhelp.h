@@ -35,5 +35,7 @@ int MaxInt(int a, int b);
 
 // The text matches the pattern with a one-character and an any-run wildcard.
 // After a run wildcard a literal may appear anywhere further on (its first
-// occurrence is taken, no backtracking) and trailing text is accepted.
+// occurrence is taken, no backtracking). A pattern ending in a run wildcard
+// accepts any trailing text; otherwise what follows its last run wildcard
+// must match the end of the text ("1*01" takes "10101", not "1012").
 bool MatchWildcard(std::string_view text, std::string_view pattern, char32_t one = U'?', char32_t run = U'*');

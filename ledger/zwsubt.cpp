@@ -68,13 +68,9 @@ void CZwSubt::LinkedAccountColumns(CStrArray& tables, CStrArray& columns)
     CRootApp* app = GetRootApp();
     if (!app)
         return;
-    for (const auto& module : app->Modules()) {
-        CStrArray t, c;
-        module->GetLinkedColumns("SUBT", t, c);
-        for (std::size_t i = 0; i < t.size() && i < c.size(); ++i) {
-            tables.push_back(t[i]);
-            columns.push_back(c[i]);
-        }
+    for (const CRootApp::LinkedTable& linked : app->LinkedTables("SUBT")) {
+        tables.push_back(linked.table);
+        columns.push_back(linked.columns.front());
     }
 }
 
@@ -147,8 +143,13 @@ bool CZwSubt::CodeExists(Database* db, const std::string& code) const
 
 bool CZwSubt::IsLowestLevel(Database* db, const std::string& code) const
 {
+    return CountCodeAndBelow(db, code) == 1;
+}
+
+long CZwSubt::CountCodeAndBelow(Database* db, const std::string& code) const
+{
     return QueryLong(db, std::string("Select Count(*) From ") + AccountTable() + " Where KNO=? Or KNO Like ?",
-                     {code, Descendants(code)}) == 1;
+                     {code, Descendants(code)});
 }
 
 bool CZwSubt::MayTakeCode(Database* db, const std::string& code, bool moving, std::string& message)

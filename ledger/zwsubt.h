@@ -69,6 +69,9 @@ public:
     // has no sub-accounts.
     bool CodeExists(vo::db::Database* db, const std::string& code) const;
     bool IsLowestLevel(vo::db::Database* db, const std::string& code) const;
+    // The accounts whose code is the code or lies below it: 0 when it does not
+    // exist, 1 for a lowest-level account.
+    long CountCodeAndBelow(vo::db::Database* db, const std::string& code) const;
 
     // Copies of this row, one per code, each with KNO set to its code.
     void MakeRowsForCodes(const std::vector<std::string>& codes, CVoDataArray& rows) const;

@@ -63,17 +63,40 @@ TEST(ColumnLetters, LettersAndIndexesAreInverse)
     EXPECT_EQ(ColumnIndexToLetters(702), "AAA");
 }
 
-TEST(MatchWildcard, RunWildcardAcceptsLaterLiteralsAndTrailingText)
+TEST(MatchWildcard, RunWildcardAcceptsLaterLiteralsAndAnchorsTheLastSegment)
 {
     struct {
         const char* text;
         const char* pattern;
         bool match;
     } cases[] = {
-        {"abcde", "a*e", true},       {"abcde", "*b", true},      {"abc", "a?c", true},
-        {"abcd", "a?c", false},       {"abc", "abc", true},       {"abc", "ab", false},
-        {"xabc", "abc", false},       {"", "?", false},           {"", "*", true},
-        {"会计科目", "会?科*", true}, {"1001-2", "1001-*", true}, {"1002", "1001*", false},
+        {"abcde", "a*e", true},
+        {"abcde", "*b", false},
+        {"abcde", "*b*", true},
+        {"abc", "a?c", true},
+        {"abcd", "a?c", false},
+        {"abc", "abc", true},
+        {"abc", "ab", false},
+        {"xabc", "abc", false},
+        {"", "?", false},
+        {"", "*", true},
+        {"会计科目", "会?科*", true},
+        {"会计科目", "*科目", true},
+        {"1001-2", "1001-*", true},
+        {"1002", "1001*", false},
+        // Account patterns: the last segment stands at the end of the code.
+        {"1012", "1*01", false},
+        {"10101", "1*01", true},
+        {"1001", "1*01", true},
+        {"10203", "1*0?", true},
+        {"1001", "10*", true},
+        {"1002-05", "10*", true},
+        {"1001", "1?01", true},
+        {"1101", "1?01", true},
+        {"10001", "1?01", false},
+        {"1001-01-03", "1001-*", true},
+        {"1001", "1001-*", false},
+        {"101", "1*01", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchWildcard(c.text, c.pattern), c.match) << c.text << " " << c.pattern;
