@@ -296,30 +296,57 @@ IVoucherSourceRefs* GetVoucherSourceRefs()
     return g_sourceRefs;
 }
 
-bool InsertVoucherHead(Database& db, const CVoucherHead& head, CVoucherRefusal* refusal)
+namespace {
+
+// What the numbers of new heads are checked against: the class letters of
+// the year file, read once for a voucher or a batch.
+class NumberRules {
+public:
+    explicit NumberRules(Database& db) : m_letters(static_cast<std::size_t>(VoucherClassLength(db)))
+    {
+        if (m_letters > 0)
+            ReadVoucherClasses(db, m_classes);
+    }
+
+    // The refusal of the head's date, month or number; null when it may be inserted.
+    const char* Check(const CVoucherHead& head) const
+    {
+        if (!IsDigits(head.T, 8))
+            return "凭证日期无效，不能存盘！";
+        if (!IsDigits(head.TT, 2) || head.TT < "01" || head.TT > "12")
+            return "凭证月份无效，不能存盘！";
+        // Class letters, then digits up to 4 characters, and a sequence above 0.
+        if (head.CER.size() != kNumberWidth || m_letters > kNumberWidth)
+            return kInvalidNumber;
+        if (m_letters > 0 && std::none_of(m_classes.begin(), m_classes.end(), [&](const CCodeName& c) {
+                return !c.code.empty() && head.CER.compare(0, c.code.size(), c.code) == 0;
+            }))
+            return kInvalidNumber;
+        const std::string sequence = head.CER.substr(m_letters);
+        if (!IsAllDigits(sequence))
+            return kInvalidNumber;
+        if (StrToInt(sequence) == 0)
+            return "凭证号的顺序号不能为0，不能存盘！";
+        return nullptr;
+    }
+
+private:
+    static constexpr const char* kInvalidNumber = "凭证号无效，不能存盘！";
+    std::size_t m_letters;
+    CCodeNameArray m_classes;
+};
+
+// Inserts the head inside the caller's transaction, which undoes the row
+// when the number proves taken.
+bool InsertHeadRow(Database& db, const NumberRules& rules, const CVoucherHead& head, CVoucherRefusal* refusal)
 {
     auto refuse = [&](const char* text) {
         if (refusal)
             *refusal = {0, text};
         return false;
     };
-    if (!IsDigits(head.T, 8))
-        return refuse("凭证日期无效，不能存盘！");
-    if (!IsDigits(head.TT, 2) || head.TT < "01" || head.TT > "12")
-        return refuse("凭证月份无效，不能存盘！");
-    // Class letters, then digits up to 4 characters, and a sequence above 0.
-    const std::size_t letters = static_cast<std::size_t>(VoucherClassLength(db));
-    if (head.CER.size() != kNumberWidth || letters > kNumberWidth)
-        return refuse("凭证号无效，不能存盘！");
-    if (letters > 0 && VoucherClassOfNumber(db, head.CER).empty())
-        return refuse("凭证号无效，不能存盘！");
-    const std::string sequence = head.CER.substr(letters);
-    if (!IsAllDigits(sequence))
-        return refuse("凭证号无效，不能存盘！");
-    if (StrToInt(sequence) == 0)
-        return refuse("凭证号的顺序号不能为0，不能存盘！");
-
-    vo::db::Transaction tx(db);
+    if (const char* bad = rules.Check(head))
+        return refuse(bad);
     // A row refused for a width is skipped, and the count tells.
     db.Execute("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values(?,?,?,?,?,?,?,?,?)",
                vo::db::kDenyWrite,
@@ -327,6 +354,16 @@ bool InsertVoucherHead(Database& db, const CVoucherHead& head, CVoucherRefusal* 
                                   static_cast<long long>(head.PN), head.LY, head.MK, head.bz});
     if (QueryLong(&db, "Select Count(*) From CerDir Where TT=? And Cer=?", {head.TT, head.CER}) != 1)
         return refuse(kVoucherNumberTaken);
+    return true;
+}
+
+} // namespace
+
+bool InsertVoucherHead(Database& db, const CVoucherHead& head, CVoucherRefusal* refusal)
+{
+    vo::db::Transaction tx(db);
+    if (!InsertHeadRow(db, NumberRules(db), head, refusal))
+        return false;
     tx.Commit();
     return true;
 }
@@ -383,10 +420,10 @@ int InsertVoucherLines(Database& db, const CVoucherHead& head, const CVoucherLin
 namespace {
 
 // Head, lines and the caller's step inside the caller's transaction.
-bool WriteVoucher(Database& db, const CVoucher& voucher, CVoucherRefusal* refusal,
+bool WriteVoucher(Database& db, const NumberRules& rules, const CVoucher& voucher, CVoucherRefusal* refusal,
                   const VoucherWriteStep& step)
 {
-    if (!InsertVoucherHead(db, voucher.head, refusal))
+    if (!InsertHeadRow(db, rules, voucher.head, refusal))
         return false;
     if (InsertVoucherLines(db, voucher.head, voucher.lines) == 0) {
         if (refusal)
@@ -407,19 +444,42 @@ bool HasWritableLine(const CVoucherLineArray& lines)
                        [](const CVoucherLine& l) { return LineFen(l) != 0 || LineQuantity(l) != 0; });
 }
 
+bool CheckLines(const CVoucher& voucher, CVoucherRefusal* refusal)
+{
+    CVoucherRefusal bad = CheckVoucherLines(voucher.lines);
+    if (bad.text.empty())
+        return true;
+    if (refusal)
+        *refusal = std::move(bad);
+    return false;
+}
+
 } // namespace
 
 bool InsertVoucher(Database& db, const CVoucher& voucher, CVoucherRefusal* refusal,
                    const VoucherWriteStep& step)
 {
-    if (CVoucherRefusal bad = CheckVoucherLines(voucher.lines); !bad.text.empty()) {
-        if (refusal)
-            *refusal = bad;
+    if (!CheckLines(voucher, refusal))
         return false;
-    }
     vo::db::Transaction tx(db);
-    if (!WriteVoucher(db, voucher, refusal, step))
+    if (!WriteVoucher(db, NumberRules(db), voucher, refusal, step))
         return false;
+    tx.Commit();
+    return true;
+}
+
+bool InsertVouchers(Database& db, const std::vector<CVoucher>& vouchers, CVoucherRefusal* refusal,
+                    int* failed, const VoucherWriteStep& step)
+{
+    // One transaction for all: no voucher needs a savepoint of its own.
+    vo::db::Transaction tx(db);
+    const NumberRules rules(db);
+    for (std::size_t i = 0; i < vouchers.size(); ++i)
+        if (!CheckLines(vouchers[i], refusal) || !WriteVoucher(db, rules, vouchers[i], refusal, step)) {
+            if (failed)
+                *failed = static_cast<int>(i);
+            return false;
+        }
     tx.Commit();
     return true;
 }
@@ -427,11 +487,8 @@ bool InsertVoucher(Database& db, const CVoucher& voucher, CVoucherRefusal* refus
 bool ReplaceVoucher(Database& db, const CVoucherKey& stored, const CVoucher& voucher,
                     CVoucherRefusal* refusal, const VoucherWriteStep& step)
 {
-    if (CVoucherRefusal bad = CheckVoucherLines(voucher.lines); !bad.text.empty()) {
-        if (refusal)
-            *refusal = bad;
+    if (!CheckLines(voucher, refusal))
         return false;
-    }
     vo::db::Transaction tx(db);
     CVoucherHead old;
     const bool existed = ReadVoucherHead(db, stored.TT, stored.CER, old);
@@ -441,7 +498,7 @@ bool ReplaceVoucher(Database& db, const CVoucherKey& stored, const CVoucher& vou
         return false;
     }
     // A stored voucher saved without a line to write is thereby removed.
-    if (HasWritableLine(voucher.lines) && !WriteVoucher(db, voucher, refusal, step))
+    if (HasWritableLine(voucher.lines) && !WriteVoucher(db, NumberRules(db), voucher, refusal, step))
         return false;
     if (existed && old.LY != "0" && !old.LY.empty() && !(voucher.head.Key() == stored))
         if (IVoucherSourceRefs* refs = GetVoucherSourceRefs())

@@ -117,6 +117,11 @@ using VoucherWriteStep =
 // transaction: a refusal or a failure leaves the year file as it was.
 bool InsertVoucher(vo::db::Database& db, const CVoucher& voucher, CVoucherRefusal* refusal = nullptr,
                    const VoucherWriteStep& step = {});
+// Inserts many vouchers (an import, a generator run) as one transaction:
+// all or none. The first refusal names its voucher by its index in *failed.
+bool InsertVouchers(vo::db::Database& db, const std::vector<CVoucher>& vouchers,
+                    CVoucherRefusal* refusal = nullptr, int* failed = nullptr,
+                    const VoucherWriteStep& step = {});
 // Replaces the stored voucher of the key by the voucher in one transaction:
 // the stored one is deleted (rows of other modules that refer to it keep
 // their reference), then the voucher is inserted when it has a line to

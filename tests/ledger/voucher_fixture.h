@@ -73,6 +73,7 @@ inline CVoucherLine Line(const std::string& account, int direction, double amoun
 struct VoucherFile : LedgerFile {
     VoucherFile()
     {
+        vo::db::Transaction tx(*db); // one write of the file, not one per row
         Run("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
         for (const auto& [op, name] : {std::pair{"102", "张三"}, {"103", "李四"}, {"104", "王五"}})
             Run("INSERT INTO OPR(OPNO,NA,PSD) VALUES(?,?,'')", {op, name});
@@ -88,6 +89,7 @@ struct VoucherFile : LedgerFile {
                                          {"6601", "销售费用"}})
             if (!AddAccount(code, name))
                 ADD_FAILURE() << "account " << code << " " << (messages.empty() ? "" : messages.back());
+        tx.Commit();
         links = static_cast<VoucherLinks*>(app.AddModule(std::make_unique<VoucherLinks>(13)));
         links->answers["CERDIR_DELETE"] = {{"PM", "TT,Cer"}};
         links->answers["CERDIR_UPDATE_MK"] = {{"PM", "TT,Cer,Mk"}};

@@ -26,30 +26,29 @@ void AddClasses(VoucherFile& f, std::initializer_list<const char*> codes)
 TEST(VoucherNumbering, TypedNumbersAreCheckedAgainstTheClassesAndPadded)
 {
     struct Case {
-        std::vector<const char*> classes;
         const char* typed;
         const char* number;
         const char* error;
     };
-    const Case cases[] = {
-        {{}, "12", "0012", ""},
-        {{}, "0", "0001", ""},
-        {{}, "x", "0001", ""},
-        {{}, "123456", "3456", ""},
-        {{"A", "B"}, "A7", "A007", ""},
-        {{"A", "B"}, "B0", "B001", ""},
-        {{"A", "B"}, "C7", "", "未录入有效分类号！"},
-        {{"A", "B"}, "", "", "未录入有效分类号！"},
-        {{"AB"}, "AB123", "AB23", ""},
-        {{"AB"}, "A", "", "未录入有效分类号！"},
+    struct ClassSet {
+        std::vector<const char*> classes;
+        std::vector<Case> cases;
     };
-    for (const Case& c : cases) {
+    const char* const kNoClass = "未录入有效分类号！";
+    const ClassSet sets[] = {
+        {{}, {{"12", "0012", ""}, {"0", "0001", ""}, {"x", "0001", ""}, {"123456", "3456", ""}}},
+        {{"A", "B"}, {{"A7", "A007", ""}, {"B0", "B001", ""}, {"C7", "", kNoClass}, {"", "", kNoClass}}},
+        {{"AB"}, {{"AB123", "AB23", ""}, {"A", "", kNoClass}}},
+    };
+    for (const ClassSet& set : sets) {
         VoucherFile f;
-        for (const char* code : c.classes)
+        for (const char* code : set.classes)
             ASSERT_TRUE(InsertVoucherClass(*f.db, {code, "类"}));
-        std::string number = c.typed;
-        EXPECT_EQ(NormalizeVoucherNumber(*f.db, number), c.error) << c.typed;
-        EXPECT_EQ(number, c.number) << c.typed;
+        for (const Case& c : set.cases) {
+            std::string number = c.typed;
+            EXPECT_EQ(NormalizeVoucherNumber(*f.db, number), c.error) << c.typed;
+            EXPECT_EQ(number, c.number) << c.typed;
+        }
     }
 }
 
@@ -112,10 +111,12 @@ TEST(VoucherNumbering, AnExhaustedSequenceIsReportedAndGivesNoNumber)
     VoucherFile f;
     AddClasses(f, {"AB"});
     char number[8];
+    vo::db::Transaction tx(*f.db);
     for (int i = 1; i <= 99; ++i) {
         std::snprintf(number, sizeof number, "AB%02d", i);
         AddHead(f, "05", number);
     }
+    tx.Commit();
     std::string refusal;
     EXPECT_EQ(FirstFreeVoucherNumber(*f.db, "AB", "05", &refusal), "");
     EXPECT_FALSE(refusal.empty());

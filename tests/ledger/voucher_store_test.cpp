@@ -129,6 +129,30 @@ TEST(VoucherStore, AFailureInTheMiddleOfASaveLeavesNothingHalfWritten)
     EXPECT_EQ(Heads(f), 0);
 }
 
+TEST(VoucherStore, ABatchOfVouchersIsWrittenWholeOrNotAtAll)
+{
+    VoucherFile f;
+    std::vector<CVoucher> batch{f.Balanced("03", "0001"), f.Balanced("03", "0002"), f.Balanced("03", "0001")};
+    CVoucherRefusal refusal;
+    int failed = -1;
+    EXPECT_FALSE(InsertVouchers(*f.db, batch, &refusal, &failed));
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(refusal.text, kVoucherNumberTaken);
+    EXPECT_EQ(Heads(f) + Lines(f), 0);
+
+    batch[2].head.CER = "0003";
+    batch[1].lines[1].F = 0;
+    EXPECT_FALSE(InsertVouchers(*f.db, batch, &refusal, &failed));
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(refusal.Message(), "第2行：借贷方向不明！");
+    EXPECT_EQ(Heads(f) + Lines(f), 0);
+
+    batch[1].lines[1].F = -1;
+    ASSERT_TRUE(InsertVouchers(*f.db, batch));
+    EXPECT_EQ(Heads(f), 3);
+    EXPECT_EQ(Lines(f), 6);
+}
+
 TEST(VoucherStore, ReplacingAVoucherIsOneStepThatAFailureUndoesWhole)
 {
     VoucherFile f;
