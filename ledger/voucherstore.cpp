@@ -509,6 +509,10 @@ bool ReplaceVoucher(Database& db, const CVoucherKey& stored, const CVoucher& vou
 
 bool DeleteVoucher(Database& db, const std::string& month, const std::string& number, bool clearReferences)
 {
+    // Opening and carried rows have a blank number, which compares equal to
+    // an empty one: no voucher has it, and its lines are not a voucher's.
+    if (RightTrimmed(number).empty())
+        return false;
     const std::string op = LoggedOperator();
     CVoucherHead head;
     if (ReadVoucherHead(db, month, number, head) && (head.OPP != op || head.IsReviewed()))

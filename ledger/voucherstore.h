@@ -134,8 +134,9 @@ bool ReplaceVoucher(vo::db::Database& db, const CVoucherKey& stored, const CVouc
 // Deletes a voucher of the logged-in operator that is not reviewed: head,
 // lines and every module row keyed by it, in one transaction; with
 // clearReferences, module rows that only refer to it lose the reference.
-// False (nothing deleted) for a voucher of another maker or a reviewed one;
-// a key without a head still has its lines and module rows removed.
+// False (nothing deleted) for a voucher of another maker or a reviewed one,
+// and for an empty number (the opening rows have none); a key without a
+// head still has its lines and module rows removed.
 bool DeleteVoucher(vo::db::Database& db, const std::string& month, const std::string& number,
                    bool clearReferences);
 

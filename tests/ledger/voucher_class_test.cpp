@@ -7,6 +7,20 @@
 using ledgertest::SourceRefsSpy;
 using ledgertest::VoucherFile;
 
+namespace {
+
+// Classes A and B, and voucher 03_A001 made by the generator from documents of kind 5.
+void AddClassesWithAGeneratedVoucher(VoucherFile& f)
+{
+    ASSERT_TRUE(InsertVoucherClass(*f.db, {"A", "收款凭证"}));
+    ASSERT_TRUE(InsertVoucherClass(*f.db, {"B", "付款凭证"}));
+    CVoucher generated = f.Balanced("03", "A001");
+    generated.head.LY = "5";
+    ASSERT_TRUE(f.Insert(generated));
+}
+
+} // namespace
+
 TEST(VoucherClass, ClassesAreAddedOnlyWhileTheYearFileHasNoVoucher)
 {
     VoucherFile f;
@@ -43,11 +57,7 @@ TEST(VoucherClass, RenamingAClassCarriesItsVouchersModuleRowsAndSourceReferences
 {
     VoucherFile f;
     SourceRefsSpy refs;
-    ASSERT_TRUE(InsertVoucherClass(*f.db, {"A", "收款凭证"}));
-    ASSERT_TRUE(InsertVoucherClass(*f.db, {"B", "付款凭证"}));
-    CVoucher generated = f.Balanced("03", "A001");
-    generated.head.LY = "5";
-    ASSERT_TRUE(f.Insert(generated));
+    AddClassesWithAGeneratedVoucher(f);
     ASSERT_TRUE(f.Insert(f.Balanced("04", "A002")));
     ASSERT_TRUE(f.Insert(f.Balanced("03", "B001")));
     f.AddSubLedgerLine("03", "A001");
@@ -70,11 +80,7 @@ TEST(VoucherClass, ARenameThatFailsAnywhereChangesNothing)
 {
     VoucherFile f;
     SourceRefsSpy refs;
-    ASSERT_TRUE(InsertVoucherClass(*f.db, {"A", "收款凭证"}));
-    ASSERT_TRUE(InsertVoucherClass(*f.db, {"B", "付款凭证"}));
-    CVoucher generated = f.Balanced("03", "A001");
-    generated.head.LY = "5";
-    ASSERT_TRUE(f.Insert(generated));
+    AddClassesWithAGeneratedVoucher(f);
     f.AddSubLedgerLine("03", "A001");
 
     auto unchanged = [&] {

@@ -49,6 +49,12 @@ TEST(VoucherStore, AnInsertedVoucherReadsBackWithLinesNumberedInOrderAndAmountsI
     EXPECT_EQ(ReadVoucherLines(*f.db, "03", "0001", lines), 3);
     EXPECT_EQ(lines.back().KNO, "5501");
 
+    CVoucherKey key;
+    EXPECT_TRUE(key.FromText("02_0005"));
+    EXPECT_EQ(key, (CVoucherKey{"02", "0005"}));
+    EXPECT_FALSE(key.FromText("2_0005"));
+    EXPECT_EQ(key, CVoucherKey());
+
     CVoucherHeadArray heads;
     ASSERT_TRUE(f.Insert(f.Balanced("02", "0005")));
     EXPECT_EQ(ReadVoucherHeads(*f.db, {}, {}, heads), 2);
@@ -231,6 +237,14 @@ TEST(VoucherStore, DeletingTakesLinesAndModuleRowsAndClearsReferencesOnRequest)
     ASSERT_TRUE(DeleteVoucher(*f.db, "03", "0002", true));
     EXPECT_EQ(f.Count("Select Count(*) From REFT Where RCER=''"), 1);
     EXPECT_EQ(Heads(f) + Lines(f) + f.Count("Select Count(*) From PM"), 0);
+
+    // Opening and carried rows have no number, and no delete reaches them.
+    f.AddLine("1001", 500, "", "01", 1);
+    f.AddLine("1002-1", 700, "    ", "01", 1);
+    EXPECT_FALSE(DeleteVoucher(*f.db, "01", "", false));
+    EXPECT_FALSE(DeleteVoucher(*f.db, "01", "    ", true));
+    EXPECT_EQ(Lines(f), 2);
+    f.Run("Delete From P0");
 
     // A key without a head still loses its lines and module rows.
     f.AddLine("5501", 10, "0009", "04", 1);
