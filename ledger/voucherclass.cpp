@@ -151,7 +151,10 @@ int AllowedVoucherClassLength(Database& db, bool adding)
 
 bool InsertVoucherClass(Database& db, const CCodeName& pair)
 {
-    if (!IsVoucherClassCode(pair.code))
+    // All classes have letters of one length: numbers keep 4 characters.
+    const int letters = VoucherClassLength(db);
+    if (!IsVoucherClassCode(pair.code) ||
+        (letters > 0 && pair.code.size() != static_cast<std::size_t>(letters)))
         return false;
     vo::db::Transaction tx(db);
     db.Execute("Insert Into CerCls(CNO,NA) Values(?,?)", vo::db::kDenyWrite,
@@ -169,9 +172,12 @@ bool UpdateVoucherClass(Database& db, const std::string& oldCode, const CCodeNam
     if (!IsVoucherClassCode(pair.code))
         return false;
     const bool renamed = pair.code != oldCode;
-    // Numbers keep 4 characters only while the letter count stays; a new
-    // code that numbers already begin with would merge two series.
-    if (renamed && pair.code.size() != oldCode.size() && QueryLong(&db, "Select Count(*) From CerDir") > 0)
+    // Numbers keep 4 characters only while all classes and numbers have
+    // letters of one length; a new code that numbers already begin with
+    // would merge two series.
+    if (renamed && pair.code.size() != oldCode.size() &&
+        (QueryLong(&db, "Select Count(*) From CerDir") > 0 ||
+         QueryLong(&db, "Select Count(*) From CerCls") > 1))
         return false;
     if (renamed && VoucherClassInUse(db, pair.code))
         return false;

@@ -45,14 +45,15 @@ int FindCodeNameIndex(const std::string& code, const CCodeNameArray& pairs);
 int AllowedVoucherClassLength(vo::db::Database& db, bool adding);
 
 // Adds a class. Refused (false, nothing changed) when the code is no class
-// letters, is taken, or the year file has vouchers.
+// letters, has another length than the classes there are, is taken, or the
+// year file has vouchers.
 bool InsertVoucherClass(vo::db::Database& db, const CCodeName& pair);
 // Changes the class of oldCode to the pair. A new code moves the class's
 // vouchers with it, in one transaction: their numbers in CERDIR and P0, in
 // every module table that answers for the voucher key, and the generator's
 // references from its source documents. Refused (false, nothing changed)
 // when the code is no class letters, is taken by another class, or would
-// change the letter count of numbers in use.
+// change the letter count while there are vouchers or other classes.
 bool UpdateVoucherClass(vo::db::Database& db, const std::string& oldCode, const CCodeName& pair);
 // Whether some voucher's number begins with the class letters (compared
 // with case).

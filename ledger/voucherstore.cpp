@@ -61,8 +61,8 @@ long LastSequence(std::size_t letters)
 
 // The number of a sequence after the class letters, or empty with the
 // refusal when the class has no number left.
-std::string FormatNumber(const std::string& prefix, long sequence, const std::string& month,
-                         std::string* refusal)
+std::string NumberOfSequence(const std::string& prefix, long sequence, const std::string& month,
+                             std::string* refusal)
 {
     if (sequence > LastSequence(prefix.size()) || sequence < 1) {
         if (refusal)
@@ -138,23 +138,6 @@ long ClosedMonths(Database& db)
 }
 
 } // namespace
-
-bool CVoucherKey::FromText(const std::string& text)
-{
-    if (text.size() != 7 || text[2] != '_') {
-        *this = CVoucherKey();
-        return false;
-    }
-    TT = text.substr(0, 2);
-    CER = text.substr(3);
-    return true;
-}
-
-bool CVoucherLine::operator==(const CVoucherLine& other) const
-{
-    return MRY == other.MRY && KNO == other.KNO && OPNO == other.OPNO && F == other.F &&
-           std::fabs(MY - other.MY) < 0.000001 && std::fabs(NU - other.NU) < 0.000001;
-}
 
 std::string CVoucherRefusal::Message() const
 {
@@ -234,7 +217,7 @@ std::string NextVoucherNumber(Database& db, const std::string& classCode, const 
     const long last = QueryLong(
         &db, "Select iif(Count(*)>0,Max(Val(Right(CER,?))),0) From Cerdir Where TT=? And Cer Like ?",
         {static_cast<long long>(kNumberWidth - prefix.size()), month, CVoData::LikeLiteral(prefix) + "*"});
-    return FormatNumber(prefix, last + 1, month, refusal);
+    return NumberOfSequence(prefix, last + 1, month, refusal);
 }
 
 std::string FirstFreeVoucherNumber(Database& db, const std::string& classCode, const std::string& month,
@@ -250,7 +233,7 @@ std::string FirstFreeVoucherNumber(Database& db, const std::string& classCode, c
         else if (sequence > k + 1)
             break;
     }
-    return FormatNumber(prefix, k + 1, month, refusal);
+    return NumberOfSequence(prefix, k + 1, month, refusal);
 }
 
 void InitNewVoucherHead(Database& db, CVoucherHead& head, const std::string& date)

@@ -10,12 +10,11 @@
 // refusals come back as texts for the caller to show.
 
 #include "ledger/voucher.h"
+#include "platform/db/value.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/db/value.h"
 
 namespace vo::db {
 class Database;

@@ -30,11 +30,15 @@ TEST(VoucherClass, ClassesAreAddedOnlyWhileTheYearFileHasNoVoucher)
     // Modifying the only class may still change its letter count; adding may not.
     EXPECT_EQ(AllowedVoucherClassLength(*f.db, false), 2);
     EXPECT_EQ(AllowedVoucherClassLength(*f.db, true), 1);
-    for (const char* code : {"", "ABC", "a", "*", "'"})
+    ASSERT_TRUE(UpdateVoucherClass(*f.db, "A", {"AB", "收款凭证"}));
+    ASSERT_TRUE(UpdateVoucherClass(*f.db, "AB", {"A", "收款凭证"}));
+    for (const char* code : {"", "ABC", "a", "*", "'", "BC"})
         EXPECT_FALSE(InsertVoucherClass(*f.db, {code, "类"})) << code;
     // A name too wide for its column is no success.
     EXPECT_FALSE(InsertVoucherClass(*f.db, {"B", "一二三四五六七八九十一"}));
     ASSERT_TRUE(InsertVoucherClass(*f.db, {"B", "付款凭证"}));
+    // With two classes neither changes its letter count.
+    EXPECT_FALSE(UpdateVoucherClass(*f.db, "B", {"BB", "付款凭证"}));
 
     CCodeNameArray classes;
     EXPECT_EQ(ReadVoucherClasses(*f.db, classes), 2);

@@ -22,6 +22,30 @@ long Lines(VoucherFile& f)
 
 } // namespace
 
+TEST(VoucherRecords, LinesDifferOnlyBeyondAMillionthAndClearedRecordsTakeTheirDefaults)
+{
+    CVoucherLine a = Line("5501", 1, 100);
+    CVoucherLine b = a;
+    b.MY += 0.0000005;
+    EXPECT_EQ(a, b);
+    b.MY += 0.000002;
+    EXPECT_NE(a, b);
+    b = a;
+    b.F = -1;
+    EXPECT_NE(a, b);
+    b.Clear();
+    EXPECT_EQ(b.F, 0);
+    EXPECT_EQ(b.MRY, "");
+
+    CVoucherHead head;
+    head.CER = "0001";
+    head.MK = "4";
+    head.Clear();
+    EXPECT_EQ(head, CVoucherHead());
+    EXPECT_EQ(head.LY, "0");
+    EXPECT_EQ(head.bz, "0");
+}
+
 TEST(VoucherStore, AnInsertedVoucherReadsBackWithLinesNumberedInOrderAndAmountsInFen)
 {
     VoucherFile f;
