@@ -5,13 +5,12 @@
 #include "foundation/dbset.h"
 #include "ledger/booksums.h"
 #include "ledger/ledgermodule.h"
+#include "ledger/voucherclass.h"
 #include "platform/db/database.h"
-#include "platform/db/jetfunctions.h"
 #include "platform/fw/message.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <vector>
 
 using vo::db::Value;
@@ -27,23 +26,6 @@ using Values = std::vector<Value>;
 void Refuse(const std::string& text)
 {
     vo::fw::ShowMessage(QString::fromStdString(text), vo::fw::msg::Ok | vo::fw::msg::IconError);
-}
-
-// The class a voucher number belongs to: the longest class code it begins
-// with (compared exactly, so classes differing in letter case differ), else
-// its letters before the first digit.
-std::string ClassOf(const std::string& number, const std::vector<std::string>& classes)
-{
-    std::string best;
-    bool found = false;
-    for (const std::string& c : classes)
-        if (number.compare(0, c.size(), c) == 0 && (!found || c.size() > best.size())) {
-            best = c;
-            found = true;
-        }
-    if (found)
-        return best;
-    return number.substr(0, std::min(number.size(), number.find_first_of("0123456789")));
 }
 
 } // namespace
@@ -81,29 +63,12 @@ std::string CMonthClose::CheckVouchers() const
     if (QueryLong(&m_db, "Select Count(*) From CerDir Where TT=? And MK<>'4'", month) > 0)
         return kUnreviewedText;
 
-    // Numbers run from 1 to n without a gap in each class: the count of a
-    // class's vouchers equals its highest sequence number. Each class is
-    // measured by its own code.
-    std::vector<std::string> classes;
-    for (auto rows = m_db.Query("Select Trim(CNO) From CerCls"); !rows.IsEOF(); rows.MoveNext())
-        if (!rows.GetText(0).empty())
-            classes.push_back(rows.GetText(0));
-    struct Run {
-        long count = 0;
-        double highest = 0;
-    };
-    std::map<std::string, Run> runs;
-    for (auto rows = m_db.Query("Select Trim(CER) From CerDir Where TT=?", month); !rows.IsEOF();
-         rows.MoveNext()) {
-        const std::string number = rows.GetText(0);
-        const std::string prefix = classes.empty() ? std::string() : ClassOf(number, classes);
-        Run& run = runs[prefix];
-        ++run.count;
-        run.highest = std::max(run.highest, vo::db::JetVal(std::string_view(number).substr(prefix.size())));
-    }
-    for (const auto& [prefix, run] : runs)
-        if (static_cast<double>(run.count) != run.highest)
-            return classes.empty() ? std::string(kGapText) : ClassGapText(prefix);
+    // Numbers run from 1 to n without a gap in each class.
+    std::string gap;
+    if (!VoucherNumbersContiguous(m_db, m_monthText, &gap))
+        return QueryLong(&m_db, "Select Count(*) From CerCls Where Trim(CNO)<>''") > 0
+                   ? ClassGapText(gap)
+                   : std::string(kGapText);
 
     CVoSql inMonth;
     inMonth.Bind("TT=?", m_monthText);

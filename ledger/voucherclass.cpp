@@ -42,6 +42,23 @@ std::vector<CRootApp::LinkedTable> VoucherKeyTables()
     return tables;
 }
 
+// The class letters of a stored number: the longest class code it begins
+// with (compared with case: classes of older files may differ in case or
+// length), else its letters before the first digit.
+std::string NumberClassLetters(const std::string& number, const std::vector<std::string>& classes)
+{
+    std::string best;
+    bool found = false;
+    for (const std::string& c : classes)
+        if (number.compare(0, c.size(), c) == 0 && (!found || c.size() > best.size())) {
+            best = c;
+            found = true;
+        }
+    if (found)
+        return best;
+    return number.substr(0, std::min(number.size(), number.find_first_of("0123456789")));
+}
+
 } // namespace
 
 bool IsVoucherClassCode(const std::string& code)
@@ -252,19 +269,26 @@ std::vector<int> VoucherSequences(Database& db, const std::string& classCode, co
 
 bool VoucherNumbersContiguous(Database& db, const std::string& month, std::string* gapClass)
 {
-    const std::size_t letters = static_cast<std::size_t>(VoucherClassLength(db));
-    // Per class letters, compared with case: the count and the highest sequence.
-    std::map<std::string, std::pair<long, long>> series;
-    auto rs = db.Query("Select Rtrim(CER) From CerDir Where TT=?", std::vector<Value>{month});
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const std::string number = rs.GetText(0);
-        const std::string prefix = number.substr(0, std::min(letters, number.size()));
-        auto& [count, highest] = series[prefix];
-        ++count;
-        highest = std::max(highest, static_cast<long>(vo::db::JetVal(number.substr(prefix.size()))));
+    std::vector<std::string> classes;
+    for (auto rows = db.Query("Select Trim(CNO) From CerCls"); !rows.IsEOF(); rows.MoveNext())
+        if (!rows.GetText(0).empty())
+            classes.push_back(rows.GetText(0));
+    // Per class: the count of its vouchers and the highest sequence.
+    struct Run {
+        long count = 0;
+        double highest = 0;
+    };
+    std::map<std::string, Run> runs;
+    for (auto rows = db.Query("Select Trim(CER) From CerDir Where TT=?", std::vector<Value>{month});
+         !rows.IsEOF(); rows.MoveNext()) {
+        const std::string number = rows.GetText(0);
+        const std::string prefix = classes.empty() ? std::string() : NumberClassLetters(number, classes);
+        Run& run = runs[prefix];
+        ++run.count;
+        run.highest = std::max(run.highest, vo::db::JetVal(std::string_view(number).substr(prefix.size())));
     }
-    for (const auto& [prefix, s] : series)
-        if (s.first != s.second) {
+    for (const auto& [prefix, run] : runs)
+        if (static_cast<double>(run.count) != run.highest) {
             if (gapClass)
                 *gapClass = prefix;
             return false;

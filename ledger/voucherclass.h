@@ -66,7 +66,9 @@ bool DeleteVoucherClass(vo::db::Database& db, const std::string& code);
 std::vector<int> VoucherSequences(vo::db::Database& db, const std::string& classCode,
                                   const std::string& month);
 // Whether the vouchers of the month are numbered 1 to n in every class (the
-// check month-end closing makes); false with the first class letters whose
-// numbers have a gap (empty without classes).
+// check of month-end closing); false with the class letters of the first
+// class with a gap, empty without classes. A stored number belongs to the
+// longest class code it begins with, compared with case, so older files
+// whose classes differ in case or length are measured class by class.
 bool VoucherNumbersContiguous(vo::db::Database& db, const std::string& month,
                               std::string* gapClass = nullptr);
