@@ -496,3 +496,47 @@ int CFormGrid::GetPageCount(const vo::fw::Metrics& dc) const
         return 0;
     return (m_nBodyRows - 1) / rows + 1;
 }
+
+// ---- scrolling --------------------------------------------------------------
+
+CFormGrid::ScrollSizes CFormGrid::GetScrollSizes(const vo::fw::Metrics& screen, int clientWidth) const
+{
+    const int rows = std::max(GetRowsPerPage(screen), 1);
+    const QSize page = GetPageSize(screen);
+    return {QSize(page.width(), page.height() + m_nBodyRows - rows), QSize(clientWidth / 4, rows),
+            QSize(3 * clientWidth / 4, 1)};
+}
+
+int CFormGrid::ScrollRowTarget(ScrollCode code, int position, int current, const vo::fw::Metrics& screen) const
+{
+    const int rows = GetRowsPerPage(screen);
+    if (rows < 1)
+        return -1;
+    const int step = std::max(1, rows);
+    if (code != ThumbPosition && code != ThumbTrack)
+        position = current;
+    switch (code) {
+    case LineUp:
+        --position;
+        break;
+    case LineDown:
+        ++position;
+        break;
+    case PageUp:
+        position -= step;
+        break;
+    case PageDown:
+        position += step;
+        break;
+    case Top:
+        position = 0;
+        break;
+    case Bottom:
+        position = m_nBodyRows - step;
+        break;
+    default:
+        break;
+    }
+    position = std::max(0, position);
+    return step >= m_nBodyRows ? 0 : std::min(m_nBodyRows - step, position);
+}

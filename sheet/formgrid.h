@@ -161,6 +161,24 @@ public:
     // The most fields in one row of "HEAD", or of "FOOT" for any other area.
     int GetMaxFieldCount(const std::string& area) const;
 
+    // ---- scrolling: vertically by body rows, horizontally by pixels ----
+
+    // The scroll extent of a window `clientWidth` wide: the page's width and
+    // its height plus the rows that do not fit (the vertical range is in
+    // rows); a page step of the rows shown and a quarter of the width, a
+    // line step of one row and three quarters of the width.
+    struct ScrollSizes {
+        QSize total;
+        QSize page;
+        QSize line;
+    };
+    ScrollSizes GetScrollSizes(const vo::fw::Metrics& screen, int clientWidth) const;
+    // The requests of a vertical scroll bar.
+    enum ScrollCode { LineUp, LineDown, PageUp, PageDown, Top, Bottom, ThumbPosition, ThumbTrack, EndScroll };
+    // The first body row shown after a request (position counts only for the
+    // thumb codes); -1 when nothing fits in the window and nothing scrolls.
+    int ScrollRowTarget(ScrollCode code, int position, int current, const vo::fw::Metrics& screen) const;
+
     // The stored font record as the devices take it.
     static vo::fw::FontRecord FontRecordOf(const VoLogFont& font);
     // Whether the client area of the device leaves room for scroll bars.
