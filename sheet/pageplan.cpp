@@ -9,6 +9,7 @@ CPagePlan::CPagePlan(int filter, int fromPage, int toPage, int minPage, int maxP
     const int last = std::max(minPage, maxPage);
     const int from = std::clamp(fromPage, minPage, last);
     const int to = std::clamp(toPage, minPage, last);
+    m_from = from;
     m_step = to >= from ? 1 : -1;
     // The end lies one step beyond the last page asked for.
     m_end = to == kOpenEnd ? to : to + m_step;

@@ -22,6 +22,9 @@ public:
     int PageOfJob(int n) const;
     // Every page the job prints, in order.
     std::vector<int> Pages() const;
+    // The job's page n of a page of the loop (which runs from the first page
+    // of the range towards its last).
+    int JobIndex(int loopPage) const { return loopPage >= m_from ? loopPage - m_from : m_from - loopPage; }
 
     // The page of a first body row and the number of pages of a sheet; both
     // 0 when no row fits on a page.
@@ -37,6 +40,7 @@ public:
 
 private:
     int m_filter;
+    int m_from = 0;
     int m_first = 0;
     int m_end = 0;
     int m_step = 1;

@@ -181,3 +181,21 @@ std::string CPageSetupValues::StyleText(const VoLogFont& font)
         return font.weight == 400 ? "斜体" : "粗斜";
     return font.weight == 400 ? "常规" : "粗体";
 }
+
+void CPageSetupValues::TakeFont(const vo::fw::FontRecord& chosen, VoLogFont& font)
+{
+    font.height = chosen.height;
+    font.width = chosen.width;
+    font.escapement = chosen.escapement;
+    font.orientation = chosen.orientation;
+    font.weight = chosen.weight;
+    font.italic = chosen.italic ? 1 : 0;
+    font.underline = chosen.underline ? 1 : 0;
+    font.strikeOut = chosen.strikeOut ? 1 : 0;
+    font.charSet = static_cast<std::uint8_t>(chosen.charSet);
+    font.outPrecision = static_cast<std::uint8_t>(chosen.outPrecision);
+    font.clipPrecision = static_cast<std::uint8_t>(chosen.clipPrecision);
+    font.quality = static_cast<std::uint8_t>(chosen.quality);
+    font.pitchAndFamily = static_cast<std::uint8_t>(chosen.pitchAndFamily);
+    font.faceName = chosen.faceName.toStdString();
+}

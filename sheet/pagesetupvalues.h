@@ -50,4 +50,6 @@ public:
     static std::string ColorName(vo::fw::ColorRef color);
     // "常规", "粗体", "斜体" or "粗斜".
     static std::string StyleText(const VoLogFont& font);
+    // A chosen font becomes the area's stored font, every member of it.
+    static void TakeFont(const vo::fw::FontRecord& chosen, VoLogFont& font);
 };

@@ -93,6 +93,7 @@ const std::vector<vo::fw::Accelerator>& CFormChildFrm::StandardAccelerators()
         {QKeySequence(Qt::CTRL | Qt::Key_S), cmd::FileSave},
         {QKeySequence(Qt::CTRL | Qt::Key_F4), cmd::FileClose},
         {QKeySequence(Qt::CTRL | Qt::Key_P), cmd::FilePrint},
+        {QKeySequence(Qt::CTRL | Qt::Key_T), 43400},
         {QKeySequence(Qt::CTRL | Qt::Key_Z), cmd::EditUndo},
         {QKeySequence(Qt::CTRL | Qt::Key_Y), cmd::EditRedo},
         {QKeySequence(Qt::CTRL | Qt::Key_X), cmd::EditCut},

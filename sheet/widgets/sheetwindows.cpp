@@ -7,6 +7,7 @@
 #include "sheet/formdatatype.h"
 #include "sheet/vodoc.h"
 #include "sheet/widgets/formchildfrm.h"
+#include "sheet/widgets/forthview.h"
 #include "sheet/widgets/saveastextsheet.h"
 #include "sheet/widgets/voformview.h"
 #include "sheet/widgets/vopublicsheet.h"
@@ -49,6 +50,8 @@ void InstallMenus()
                   MenuItem::Command(cmd::FilePageSetup, QStringLiteral("打印页面设置 ...")),
                   MenuItem::Command(cmd::FilePrint, QStringLiteral("打印 ...\tCtrl+P")),
                   MenuItem::Command(cmd::FilePrintPreview, QStringLiteral("打印预览(&V)")),
+                  MenuItem::Command(CSecondView::kCmdOverlayPrint, QStringLiteral("套打(&T)\tCtrl+T")),
+                  MenuItem::Command(CForthView::kCmdOverlayPreview, QStringLiteral("套打预览")),
                   MenuItem::Command(cmd::FilePrintSetup, QStringLiteral("打印设置(&R)...")),
                   MenuItem::Separator(), MenuItem::Command(kCmdExit, QStringLiteral("退出(&X)"))}),
              MenuItem::Popup(
@@ -86,7 +89,11 @@ std::shared_ptr<QMenu> SettingsMenu(int resourceId)
 void InstallSheetWindows()
 {
     vo::fw::ClassRegistry<vo::fw::ChildFrame>::Instance().Add<CFormChildFrm>(QStringLiteral("CFormChildFrm"));
-    vo::fw::ClassRegistry<vo::fw::View>::Instance().Add<CVoFormView>(QStringLiteral("CVoFormView"));
+    auto& views = vo::fw::ClassRegistry<vo::fw::View>::Instance();
+    views.Add<CVoFormView>(QStringLiteral("CVoFormView"));
+    views.Add<CSecondView>(QStringLiteral("CSecondView"));
+    views.Add<CThirdView>(QStringLiteral("CThirdView"));
+    views.Add<CForthView>(QStringLiteral("CForthView"));
     InstallMenus();
     CFormDataType::SetSettingsMenuFactory(SettingsMenu);
     CVoDoc::SetPropertiesSheet([](CVoDoc& document) { RunDocumentProperties(document); });

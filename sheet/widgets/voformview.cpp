@@ -5,6 +5,7 @@
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/resources.h"
 #include "platform/fw/widgets/menus.h"
+#include "sheet/pagemetrics.h"
 #include "sheet/vodoc.h"
 
 #include <QContextMenuEvent>
@@ -106,12 +107,8 @@ void CVoFormView::ReenterCurrentCell()
 
 void CVoFormView::UpdateScrollSizes(bool redraw)
 {
-    const vo::fw::FontMetricsDevice screen = ScreenMetrics();
-    const int width = viewport()->width();
-    const int rows = std::max(GetRowsPerPage(screen), 1);
-    const QSize page = GetPageSize(screen);
-    SetScrollSizes(QSize(page.width(), page.height() + m_nBodyRows - rows), QSize(width / 4, rows),
-                   QSize(3 * width / 4, 1));
+    const ScrollSizes sizes = GetScrollSizes(ScreenMetrics(), viewport()->width());
+    SetScrollSizes(sizes.total, sizes.page, sizes.line);
     if (redraw)
         viewport()->update();
 }
@@ -189,9 +186,16 @@ void CVoFormView::DrawBody(vo::fw::DrawContext& dc)
     ShowCaretIfVisible(false);
     const int first = GetScrollTop(dc);
     const int last = std::min(first + rows, m_nBodyRows);
+    const bool screen = !dc.IsPrinting();
+    const QRect selection = CPageMetrics::SelectionRect(*this, dc, first, rows);
+    if (screen && (m_nAnchorRow != m_nRow || m_nAnchorCol != m_nCol) && !selection.isEmpty())
+        DrawGridLines(dc);
     for (int row = first; row < last; ++row) {
-        for (int col = 0; col < m_nColumns; ++col)
+        for (int col = 0; col < m_nColumns; ++col) {
             PaintCell(dc, row, col, "TEXT");
+            if (screen && !(row == m_nRow && col == m_nCol) && !selection.isEmpty())
+                dc.InvertRect(GetCellRect(row, col, "TEXT", dc).intersected(selection));
+        }
     }
     ShowCaretIfVisible(true);
     if (m_sArea == "TEXT" && m_nRow >= first && m_nRow < last)

@@ -76,6 +76,17 @@ public:
     void OnInitialUpdate() override;
     // Title, head fields, body and foot fields (nothing when no row fits).
     void OnDraw(vo::fw::DrawContext& dc) override;
+
+    // ---- printing ----
+
+    // On paper the body is paged: page n shows the body rows from
+    // (n - 1) x rows per page on, under the same title, heads and column heads.
+    void OnPrepareDC(vo::fw::DrawContext& dc, vo::fw::PrintInfo* info) override;
+    // Prepares the printer for the layout's paper (upright; a landscape
+    // layout is printed turned), warns of margins the printer cannot print,
+    // sets the scales to the printer's resolution and counts the pages.
+    // False (with the message) without a printer or when no row fits.
+    bool OnPreparePrinting(vo::fw::PrintInfo& info) override;
     // The document's hint to enter the current cell again (its layout
     // changed) reaches ReenterCurrentCell; any other change repaints.
     void OnUpdate(vo::fw::View* sender, long hint, QObject* hintObject) override;
@@ -115,8 +126,11 @@ protected:
     // and their update rules (disabled here).
     virtual void OnEditCommand(int /*id*/) {}
     virtual void OnUpdateEditCommand(vo::fw::CommandState& state);
-    // Command 57605, the page setup.
-    virtual void OnPageSetup() {}
+    // Command 57605, the page setup: dialog 850 over a copy of the settings;
+    // OK takes the copy, stores it under the layout and logs the change.
+    virtual void OnPageSetup();
+    // The fonts may have changed (after the page setup): the caret follows.
+    virtual void OnFontsChanged() {}
 
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
