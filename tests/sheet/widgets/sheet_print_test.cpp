@@ -9,6 +9,7 @@
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/mainframe.h"
 #include "sheet/formdatatype.h"
 #include "sheet/pageplan.h"
@@ -24,9 +25,12 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -427,6 +431,74 @@ TEST(FormPageSetupDlg, ColoursFontsAndDefaultsGoIntoTheRecordAsTheyAreChosen)
     EXPECT_EQ(setup.Fonts[2], CPrintSetup().Fonts[2]);
     EXPECT_EQ(list->GetItemText(2, 2), QStringLiteral("常规"));
     dialog.close();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SheetPrint, PreviewPutsTheBarsAwayAndBringsBackWhatWasShownBefore)
+{
+    ASSERT_NE(view, nullptr);
+    fw->Printer().SetOutputFile(Pdf("preview.pdf"));
+    vo::fw::ChildFrame* frame = view->Frame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->ToolBar(), nullptr);
+    frame->statusBar()->hide();
+    bool hiddenDuringPreview = false;
+    bool overlayDuringPreview = false;
+    QTimer::singleShot(0, [&] {
+        hiddenDuringPreview = frame->ToolBar()->isHidden() && frame->statusBar()->isHidden();
+        overlayDuringPreview = view->IsOverlay();
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    ASSERT_TRUE(fw->ExecuteCommand(CForthView::kCmdOverlayPreview));
+    EXPECT_TRUE(hiddenDuringPreview);
+    EXPECT_TRUE(overlayDuringPreview);
+    EXPECT_FALSE(view->IsOverlay());
+    EXPECT_FALSE(frame->ToolBar()->isHidden());
+    EXPECT_TRUE(frame->statusBar()->isHidden());
+}
+
+TEST_F(SheetPrint, OpenClosesTheDocumentAndOpensItsEntryAgain)
+{
+    ASSERT_NE(view, nullptr);
+    QPointer<vo::fw::Document> old(doc);
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FileOpen));
+    Flush();
+    EXPECT_TRUE(old.isNull());
+    const std::vector<vo::fw::ChildFrame*> windows = fw->MainWindow()->Children();
+    ASSERT_EQ(windows.size(), 1u);
+    auto* reopened = dynamic_cast<JournalDoc*>(windows.front()->ActiveDocument());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->m_entry.m_nEntry, 0);
+    EXPECT_EQ(reopened->GetRowCount(), kRows);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SheetPrint, OnScreenARangeIsShownInvertedButTheCurrentCellOnlyFramed)
+{
+    ASSERT_NE(view, nullptr);
+    view->m_nAnchorRow = 0;
+    view->m_nAnchorCol = 0;
+    view->m_nRow = 2;
+    view->m_nCol = 1;
+    const QImage shot = view->viewport()->grab().toImage();
+    const vo::fw::FontMetricsDevice screen = view->ScreenMetrics();
+    auto inside = [&](int row, int col) {
+        const QRect cell = view->GetCellRect(row, col, "TEXT", screen);
+        return shot.pixelColor(cell.right() - 2, cell.center().y());
+    };
+    EXPECT_EQ(inside(1, 0), QColor(Qt::black)); // selected: white turned black
+    EXPECT_EQ(inside(2, 1), QColor(Qt::white)); // the current cell
+    EXPECT_EQ(inside(3, 1), QColor(Qt::white)); // outside the range
+    // The cursor frame in the frame colour (black by default).
+    const QRect current = view->GetCellRect(2, 1, "TEXT", screen);
+    EXPECT_EQ(shot.pixelColor(current.left(), current.center().y()), QColor(Qt::black));
 }
 
 } // namespace
