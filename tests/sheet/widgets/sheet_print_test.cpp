@@ -25,7 +25,9 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPointer>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -499,6 +501,46 @@ TEST_F(SheetPrint, OnScreenARangeIsShownInvertedButTheCurrentCellOnlyFramed)
     // The cursor frame in the frame colour (black by default).
     const QRect current = view->GetCellRect(2, 1, "TEXT", screen);
     EXPECT_EQ(shot.pixelColor(current.left(), current.center().y()), QColor(Qt::black));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SheetPrint, ALandscapeLayoutTakesUprightPaperAndPrintsItTurned)
+{
+    ASSERT_NE(view, nullptr);
+    const QString pdf = Pdf("landscape.pdf");
+    fw->Printer().SetOutputFile(pdf);
+    view->m_settings.PageWidth = 2970;
+    view->m_settings.PageLength = 2100;
+    view->m_settings.PageCopies = 0;
+    vo::fw::ScopedMessageHandler quiet([](const QString&, int) { return vo::fw::msg::IdOk; });
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    if (const QString kept = qEnvironmentVariable("VORN_KEEP_LANDSCAPE_PDF"); !kept.isEmpty())
+        QFile::copy(pdf, kept);
+    const QPageLayout layout = fw->Printer().Printer()->pageLayout();
+    EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(layout.pageSize().id(), QPageSize::A4);
+    // A page 210 mm long holds fewer rows: 80 rows need more pages.
+    EXPECT_GT(PdfPageCount(pdf), 3);
+    EXPECT_EQ(view->On(1, "FOOT").front(), "第 1 页 共 " + std::to_string(PdfPageCount(pdf)) + " 页");
+}
+
+TEST_F(SheetPrint, NoJobStartsWhenNotOneRowFitsOnThePaper)
+{
+    ASSERT_NE(view, nullptr);
+    fw->Printer().SetOutputFile(Pdf("none.pdf"));
+    view->m_settings.PageRow = 2500;
+    std::vector<QString> messages;
+    vo::fw::ScopedMessageHandler record([&](const QString& text, int) {
+        messages.push_back(text);
+        return vo::fw::msg::IdOk;
+    });
+    fw->ExecuteCommand(cmd::FilePrintDirect);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], QStringLiteral("行距太大，或纸张太小！"));
+    EXPECT_TRUE(view->drawn.empty());
 }
 
 } // namespace
