@@ -94,7 +94,14 @@ public:
         f.Set(1, 0, 1280, 0, 0, "操作员", "");
         layout.m_headNotes.push_back(f);
     }
-    int IsReadOnly() override { return 1; }
+    int IsReadOnly() override { return readOnly; }
+    int IsChanged(std::string& prompt) override
+    {
+        prompt.clear();
+        return changed;
+    }
+    int readOnly = 1;
+    int changed = 0;
     void LoadRows() override
     {
         for (int i = 0; i < kRows; ++i) {
@@ -541,6 +548,25 @@ TEST_F(SheetPrint, NoJobStartsWhenNotOneRowFitsOnThePaper)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], QStringLiteral("行距太大，或纸张太小！"));
     EXPECT_TRUE(view->drawn.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SheetPrint, OpenAfterARefusedCloseOpensNoSecondCopy)
+{
+    ASSERT_NE(view, nullptr);
+    doc->readOnly = 0;
+    doc->changed = 1;
+    // Cancel at the question to save.
+    vo::fw::ScopedMessageHandler cancel([](const QString&, int) { return vo::fw::msg::IdCancel; });
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FileOpen));
+    Flush();
+    const std::vector<vo::fw::ChildFrame*> windows = fw->MainWindow()->Children();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows.front()->ActiveDocument(), doc);
+    doc->changed = 0;
 }
 
 } // namespace
