@@ -157,6 +157,13 @@ std::string FromGbk(std::string_view gbk)
             ++i;
             continue;
         }
+        // The euro sign is the one character GBK writes as a single byte;
+        // GB18030 leaves that byte undefined.
+        if (b == 0x80) {
+            AppendUtf8(out, 0x20AC);
+            ++i;
+            continue;
+        }
         if (cd == reinterpret_cast<iconv_t>(-1)) {
             cd = ::iconv_open("UTF-8", "GB18030");
             if (cd == reinterpret_cast<iconv_t>(-1))

@@ -18,6 +18,39 @@ TEST(Gbk, RoundTripsChineseAndAscii)
     EXPECT_EQ(ToGbk("中"), std::string("\xD6\xD0"));
 }
 
+TEST(Gbk, EveryEncodableCharacterReadsBackAsWritten)
+{
+    // Texts written in GBK (backups, saved scripts, exports) must read back
+    // as they were written; the euro sign, GBK's one single-byte character,
+    // once came back as U+FFFD.
+    const std::pair<const char*, const char*> cases[] = {
+        {"单价€5", "\xB5\xA5\xBC\xDB\x80\x35"}, // 0x35 is "5"
+        {"€", "\x80"},
+        {"€€中", "\x80\x80\xD6\xD0"},
+    };
+    for (const auto& [text, gbk] : cases) {
+        EXPECT_EQ(ToGbk(text), gbk) << text;
+        EXPECT_EQ(FromGbk(gbk), text) << text;
+    }
+
+    std::string all;
+    std::size_t count = 0;
+    for (char32_t cp = 0x80; cp < 0x10000; ++cp)
+        if (GbkCode(cp) != 0) {
+            AppendUtf8(all, cp);
+            ++count;
+        }
+    EXPECT_GT(count, 21000u);
+    const std::string back = FromGbk(ToGbk(all));
+    std::size_t i = 0, j = 0;
+    while (i < all.size() && j < back.size()) {
+        const char32_t want = NextCodePoint(all, i);
+        const char32_t got = NextCodePoint(back, j);
+        ASSERT_EQ(got, want) << "U+" << std::hex << static_cast<unsigned>(want);
+    }
+    EXPECT_EQ(back, all);
+}
+
 TEST(Gbk, UnencodableCharacterIsReportedNotDropped)
 {
     EXPECT_THROW(ToGbk("a😀b"), EncodingError);
