@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -638,12 +639,23 @@ double JetVal(std::string_view text)
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     while (i < text.size() && blank(text[i]))
         ++i;
-    if (i + 1 < text.size() && text[i] == '&' && (text[i + 1] == 'H' || text[i + 1] == 'h')) {
-        long long v = 0;
-        for (i += 2; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i)
-            v = v * 16 + (std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0'
-                                                                            : (text[i] | 0x20) - 'a' + 10);
-        return static_cast<double>(v);
+    if (i + 1 < text.size() && text[i] == '&') {
+        // &H hexadecimal and &O octal; a number beyond the largest 64-bit
+        // integer stays at that integer.
+        const char kind = static_cast<char>(text[i + 1] | 0x20);
+        const int base = kind == 'h' ? 16 : kind == 'o' ? 8 : 0;
+        if (base != 0) {
+            constexpr long long kMax = std::numeric_limits<long long>::max();
+            long long v = 0;
+            for (i += 2; i < text.size(); ++i) {
+                const char c = static_cast<char>(text[i] | 0x20);
+                const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : base;
+                if (digit >= base)
+                    break;
+                v = v > (kMax - digit) / base ? kMax : v * base + digit;
+            }
+            return static_cast<double>(v);
+        }
     }
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
         clean += text[i++];
@@ -682,7 +694,11 @@ double JetVal(std::string_view text)
             break;
         }
     }
-    return vo::text::LeadingDouble(clean);
+    // Too many digits or too large an exponent stays at the largest number.
+    const double v = vo::text::LeadingDouble(clean);
+    if (std::isinf(v))
+        return v < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    return v;
 }
 
 std::string JetStr(double value)

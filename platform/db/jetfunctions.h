@@ -32,7 +32,8 @@ bool JetLike(std::string_view text, std::string_view pattern);
 std::optional<std::string> LikeRangePrefix(std::string_view pattern);
 inline constexpr const char* kLikeRangeEnd = "\xF4\x8F\xBF\xBF"; // U+10FFFF sorts above every character
 
-// Val: the leading number after white space, blanks inside ignored, 0 when none.
+// Val: the leading number after white space, blanks inside ignored, 0 when none;
+// &H hexadecimal and &O octal. A number too large to hold stays at the largest one.
 double JetVal(std::string_view text);
 
 // Str: the number as text with a leading blank when it is not negative.

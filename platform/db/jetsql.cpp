@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -330,6 +332,27 @@ private:
     }
     [[noreturn]] void Fail(const std::string& what) const { SyntaxError(m_jet, what); }
 
+    // Brackets, signs, NOT and sub-selects recurse; a statement nested deeper
+    // than any the application writes is refused before the stack runs out.
+    static constexpr int kMaxNesting = 256;
+    class NestingGuard {
+    public:
+        explicit NestingGuard(Translator& t) : m_t(t)
+        {
+            if (m_t.m_nesting >= kMaxNesting)
+                throw DbError("Query is too complex: brackets, signs, NOT and sub-selects nest more than " +
+                                  std::to_string(kMaxNesting) + " deep.",
+                              std::string(m_t.m_jet), {}, 1);
+            ++m_t.m_nesting;
+        }
+        ~NestingGuard() { --m_t.m_nesting; }
+        NestingGuard(const NestingGuard&) = delete;
+        NestingGuard& operator=(const NestingGuard&) = delete;
+
+    private:
+        Translator& m_t;
+    };
+
     bool IsNameToken(std::size_t k = 0) const
     {
         const Token& t = Peek(k);
@@ -343,9 +366,46 @@ private:
     }
 
     // ---- expressions
+
+    // The text of an operator applied to a left operand a and a right one b:
+    // pre + a + mid + b + post.
+    struct Wrapping {
+        std::string pre, mid, post;
+        Type type = Type::Number;
+    };
+
     Expr Expression(int minPrec = 0)
     {
+        NestingGuard guard(*this);
         Expr left = Unary();
+        // A run of operators wraps the left operand again and again. Its
+        // prefixes are kept apart and joined once at the end, so a long flat
+        // expression costs its length rather than its length squared.
+        std::vector<std::string> prefixes;
+        auto wrap = [&](Wrapping w) {
+            prefixes.push_back(std::move(w.pre));
+            left.sql += w.mid;
+            left.sql += w.post;
+            left.type = w.type;
+            left.isColumn = false;
+            left.isStringLiteral = false;
+            left.literal.clear();
+            left.param = 0;
+        };
+        auto finish = [&]() -> Expr {
+            if (!prefixes.empty()) {
+                std::size_t size = left.sql.size();
+                for (const auto& p : prefixes)
+                    size += p.size();
+                std::string whole;
+                whole.reserve(size);
+                for (auto it = prefixes.rbegin(); it != prefixes.rend(); ++it)
+                    whole += *it;
+                whole += left.sql;
+                left.sql = std::move(whole);
+            }
+            return std::move(left);
+        };
         for (;;) {
             int prec = 0;
             std::string op;
@@ -380,14 +440,14 @@ private:
                     prec = 1;
             }
             if (prec == 0 || prec < minPrec)
-                return left;
+                return finish();
             Next();
             if (negate)
                 op = UpperAscii(Next().text);
             if (op == "IS") {
                 bool no = AcceptKw("NOT");
                 ExpectKw("NULL");
-                left = Expr{"(" + left.sql + (no ? " IS NOT NULL)" : " IS NULL)"), Type::Number};
+                wrap({"(", "", no ? " IS NOT NULL)" : " IS NULL)"});
                 continue;
             }
             if (op == "IN") {
@@ -404,79 +464,84 @@ private:
                     }
                 }
                 ExpectOp(")");
-                left = Expr{"(" + left.sql + (negate ? " NOT IN (" : " IN (") + list + "))", Type::Number};
+                wrap({"(", negate ? " NOT IN (" : " IN (", list + "))"});
                 continue;
             }
             if (op == "BETWEEN") {
                 Expr lo = Expression(5);
                 ExpectKw("AND");
                 Expr hi = Expression(5);
-                std::string l = left.sql;
-                if ((lo.type == Type::Text || hi.type == Type::Text) && !left.isColumn)
-                    l += " COLLATE JET";
-                left =
-                    Expr{"(" + l + (negate ? " NOT BETWEEN " : " BETWEEN ") + lo.sql + " AND " + hi.sql + ")",
-                         Type::Number};
+                const bool collate = (lo.type == Type::Text || hi.type == Type::Text) && !left.isColumn;
+                wrap({"(",
+                      std::string(collate ? " COLLATE JET" : "") + (negate ? " NOT BETWEEN " : " BETWEEN "),
+                      lo.sql + " AND " + hi.sql + ")"});
                 continue;
             }
             // Left-associative, except ^ which binds its right side tighter only.
             Expr right = Expression(prec + 1);
-            left = Binary(op, left, right, negate);
+            Wrapping w = Binary(op, left, right, negate);
+            w.mid += right.sql;
+            wrap(std::move(w));
         }
     }
 
-    Expr Binary(const std::string& op, const Expr& a, const Expr& b, bool negate)
+    // a.sql may be only the tail of the left operand (its prefixes are kept
+    // apart); it is whole when a is a column.
+    Wrapping Binary(const std::string& op, const Expr& a, const Expr& b, bool negate)
     {
         if (op == "+") {
             if (a.type == Type::Text && b.type == Type::Text)
-                return Expr{"(" + a.sql + " || " + b.sql + ")", Type::Text};
+                return {"(", " || ", ")", Type::Text};
             if (a.type == Type::Number || b.type == Type::Number)
-                return Expr{"(" + a.sql + " + " + b.sql + ")", Type::Number};
-            return Expr{"jet_add(" + a.sql + ", " + b.sql + ")", Type::Unknown};
+                return {"(", " + ", ")", Type::Number};
+            return {"jet_add(", ", ", ")", Type::Unknown};
         }
         if (op == "-" || op == "*")
-            return Expr{"(" + a.sql + " " + op + " " + b.sql + ")", Type::Number};
+            return {"(", " " + op + " ", ")"};
         if (op == "/")
-            return Expr{"(CAST(" + a.sql + " AS REAL) / " + b.sql + ")", Type::Number};
+            return {"(CAST(", " AS REAL) / ", ")"};
         if (op == "\\")
-            return Expr{"(CAST(" + a.sql + " AS INTEGER) / CAST(" + b.sql + " AS INTEGER))", Type::Number};
+            return {"(CAST(", " AS INTEGER) / CAST(", " AS INTEGER))"};
         if (op == "MOD")
-            return Expr{"(" + a.sql + " % " + b.sql + ")", Type::Number};
+            return {"(", " % ", ")"};
         if (op == "^")
-            return Expr{"jet_pow(" + a.sql + ", " + b.sql + ")", Type::Number};
+            return {"jet_pow(", ", ", ")"};
         if (op == "&")
-            return Expr{"(ifnull(" + a.sql + ", '') || ifnull(" + b.sql + ", ''))", Type::Text};
+            return {"(ifnull(", ", '') || ifnull(", ", ''))", Type::Text};
         if (op == "AND" || op == "OR")
-            return Expr{"(" + a.sql + " " + op + " " + b.sql + ")", Type::Number};
+            return {"(", " " + op + " ", ")"};
         if (op == "XOR")
-            return Expr{"((" + a.sql + " <> 0) <> (" + b.sql + " <> 0))", Type::Number};
+            return {"((", " <> 0) <> (", " <> 0))"};
         if (op == "LIKE")
             return Like(a, b, negate);
         // Comparison: a text compared with anything but a column of a table
         // still compares the way the original does.
-        std::string l = a.sql;
-        if ((a.type == Type::Text || b.type == Type::Text) && !a.isColumn && !b.isColumn)
-            l += " COLLATE JET";
-        return Expr{"(" + l + " " + op + " " + b.sql + ")", Type::Number};
+        const bool collate = (a.type == Type::Text || b.type == Type::Text) && !a.isColumn && !b.isColumn;
+        return {"(", std::string(collate ? " COLLATE JET" : "") + " " + op + " ", ")"};
     }
 
-    Expr Like(const Expr& a, const Expr& p, bool negate)
+    Wrapping Like(const Expr& a, const Expr& p, bool negate)
     {
-        std::string test = "jet_like(" + a.sql + ", " + p.sql + ")";
+        Wrapping w{"jet_like(", ", ", ")"};
         // A range on the column lets its index serve; the pattern test keeps
         // the exact meaning.
         if (a.isColumn && p.isStringLiteral) {
-            if (auto prefix = LikeRangePrefix(p.literal))
-                test = "(" + a.sql + " >= " + QuoteString(*prefix) + " AND " + a.sql + " < " +
-                       QuoteString(*prefix + kLikeRangeEnd) + " AND " + test + ")";
+            if (auto prefix = LikeRangePrefix(p.literal)) {
+                w.pre = "(" + a.sql + " >= " + QuoteString(*prefix) + " AND " + a.sql + " < " +
+                        QuoteString(*prefix + kLikeRangeEnd) + " AND " + w.pre;
+                w.post += ")";
+            }
         } else if (a.isColumn && p.param > 0) {
             m_likeParams.push_back(p.param);
-            test = "(" + std::string(1, kRangeBegin) + a.sql + " >= jet_like_low(" + p.sql + ") AND " +
-                   a.sql + " < jet_like_high(" + p.sql + ") AND " + std::string(1, kRangeEnd) + test + ")";
+            w.pre = "(" + std::string(1, kRangeBegin) + a.sql + " >= jet_like_low(" + p.sql + ") AND " +
+                    a.sql + " < jet_like_high(" + p.sql + ") AND " + std::string(1, kRangeEnd) + w.pre;
+            w.post += ")";
         }
-        if (negate)
-            test = "(NOT " + test + ")";
-        return Expr{test, Type::Number};
+        if (negate) {
+            w.pre = "(NOT " + w.pre;
+            w.post += ")";
+        }
+        return w;
     }
 
     Expr Unary()
@@ -690,6 +755,7 @@ private:
     // ---- statements
     std::string Select()
     {
+        NestingGuard guard(*this);
         ExpectKw("SELECT");
         std::string out = "SELECT ";
         std::optional<std::string> top;
@@ -798,6 +864,7 @@ private:
 
     std::string TableList()
     {
+        NestingGuard guard(*this);
         std::string out = TableRef();
         for (;;) {
             if (AcceptOp(",")) {
@@ -912,7 +979,13 @@ private:
         if (AcceptOp("(")) {
             if (Peek().kind != Tok::Number)
                 Fail("expected a width");
-            width = std::stoi(Next().text);
+            // Whole digits only; a width beyond any column's reads as too large.
+            const std::string& digits = Next().text;
+            int value = 0;
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+            if (end != digits.data() + digits.size() && ec == std::errc())
+                Fail("the width must be a whole number");
+            width = ec == std::errc() ? value : std::numeric_limits<int>::max();
             ExpectOp(")");
         }
         std::string col = QuoteIdent(name) + " ";
@@ -1067,6 +1140,7 @@ private:
     std::size_t m_i = 0;
     bool m_skip;
     int m_params = 0;
+    int m_nesting = 0;
     std::vector<int> m_likeParams;
 };
 

@@ -1,6 +1,8 @@
 #include "testutil.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -32,6 +34,21 @@ AsOrdinaryUser::~AsOrdinaryUser()
 {
     if (m_switched && ::seteuid(0) != 0)
         std::abort();
+}
+
+std::filesystem::path FuzzInputs(const std::string& target)
+{
+    return std::filesystem::path(VORN_FUZZ_INPUTS) / target;
+}
+
+std::string ReadFuzzInput(const std::string& target, const std::string& name)
+{
+    std::ifstream in(FuzzInputs(target) / name, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("missing fuzz input " + target + "/" + name);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 } // namespace vo::test

@@ -35,4 +35,11 @@ private:
     bool m_switched = false;
 };
 
+// The folder of the inputs a fuzz target found ("translator", "gbk"...):
+// small files kept as test fixtures and as the fuzzer's seeds.
+std::filesystem::path FuzzInputs(const std::string& target);
+
+// The bytes of one such file.
+std::string ReadFuzzInput(const std::string& target, const std::string& name);
+
 } // namespace vo::test
