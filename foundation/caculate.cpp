@@ -663,50 +663,63 @@ std::shared_ptr<const Program> Compile(std::string_view text)
 }
 
 // Pre-pass steps, shared by the members and the cache. Each returns 0 or the
-// error code.
+// error code. A comment mark counts only outside double quotes; the text is
+// read once from left to right, so a long formula costs its length.
 int StripLine(std::string& text)
 {
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t p = text.find("//", from);
-        if (p == std::string::npos)
-            return 0;
-        const auto quotes = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(p), '"');
-        if (quotes % 2 == 0) {
-            text.erase(p);
-            return 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') {
+            quoted = !quoted;
+        } else if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            if (!quoted) {
+                text.erase(i);
+                return 0;
+            }
+            // A "//" inside a quoted text: the text must close.
+            const std::size_t q = text.find('"', i + 2);
+            if (q == std::string::npos)
+                return -13;
+            quoted = false;
+            i = q;
         }
-        const std::size_t q = text.find('"', p + 2);
-        if (q == std::string::npos)
-            return -13;
-        from = q + 1;
     }
+    return 0;
 }
 
 int StripBlock(std::string& text, int mode, std::string* note)
 {
     const std::string_view open = mode == 0 ? "/*" : "{";
     const std::string_view close = mode == 0 ? "*/" : "}";
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t p = text.find(open, from);
-        if (p == std::string::npos)
-            return 0;
-        const auto quotes = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(p), '"');
-        if (quotes % 2 != 0) {
-            const std::size_t q = text.find('"', p + open.size());
-            if (q == std::string::npos)
-                return -13;
-            from = q + 1;
+    std::string out;
+    bool quoted = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, open.size(), open) != 0) {
+            if (text[i] == '"')
+                quoted = !quoted;
+            out += text[i++];
             continue;
         }
-        const std::size_t c = text.find(close, p + open.size());
+        if (quoted) {
+            // An opening mark inside a quoted text: kept, and the text must close.
+            const std::size_t q = text.find('"', i + open.size());
+            if (q == std::string::npos)
+                return -13;
+            out.append(text, i, q + 1 - i);
+            quoted = false;
+            i = q + 1;
+            continue;
+        }
+        // The comment runs to its closing mark or to the end; the last one is the note.
+        const std::size_t c = text.find(close, i + open.size());
         const std::size_t contentEnd = c == std::string::npos ? text.size() : c;
         if (mode == 1 && note)
-            note->assign(text, p + open.size(), contentEnd - p - open.size());
-        text.erase(p, c == std::string::npos ? std::string::npos : c + close.size() - p);
-        from = p;
+            note->assign(text, i + open.size(), contentEnd - i - open.size());
+        i = c == std::string::npos ? text.size() : c + close.size();
     }
+    text = std::move(out);
+    return 0;
 }
 
 int TakeOrder(std::string& text)

@@ -233,6 +233,30 @@ TEST(CalcPrePass, CommentsNotesAndPassPrefixes)
     EXPECT_EQ(s, "a1:b");
 }
 
+TEST(CalcPrePass, LongFormulasLoseTheirCommentsInOnePass)
+{
+    // Each comment once made the whole text before it be read again.
+    std::string text, expected;
+    for (int i = 0; i < 100000; ++i) {
+        text += i % 3 ? "a/*x\"*/" : "\"/*\"{y}";
+        expected += i % 3 ? "a" : "\"/*\"";
+    }
+    CCaculate calc;
+    std::string block = text;
+    ASSERT_TRUE(calc.StripBlockComments(block, 0));
+    ASSERT_TRUE(calc.StripBlockComments(block, 1));
+    EXPECT_EQ(block, expected);
+    EXPECT_EQ(calc.GetNoteText(), "y");
+
+    std::string line, kept;
+    for (int i = 0; i < 100000; ++i)
+        line += "\"//\"";
+    kept = line + "a";
+    line += "a//b\"//\"";
+    ASSERT_TRUE(calc.StripLineComments(line));
+    EXPECT_EQ(line, kept);
+}
+
 TEST(CalcArguments, CountingAndSplittingRespectQuotesAndBrackets)
 {
     EXPECT_EQ(CCaculate::CountArguments(""), 0);
