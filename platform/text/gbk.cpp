@@ -88,6 +88,14 @@ char32_t NextCodePoint(std::string_view s, std::size_t& pos)
         }
         cp = (cp << 6) | (b & 0x3F);
     }
+    // An overlong form ("\xC1\x97" for "W"), a surrogate or a code point
+    // beyond Unicode is no UTF-8: it would write a character that was never
+    // in the text.
+    static constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kShortest[len] || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF) {
+        ++pos;
+        return 0xFFFD;
+    }
     pos += len;
     return cp;
 }

@@ -2,7 +2,10 @@
 #include "platform/text/lines.h"
 #include "platform/text/number.h"
 
+#include "testutil.h"
+
 #include <clocale>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace vo::text;
@@ -49,6 +52,39 @@ TEST(Gbk, EveryEncodableCharacterReadsBackAsWritten)
         ASSERT_EQ(got, want) << "U+" << std::hex << static_cast<unsigned>(want);
     }
     EXPECT_EQ(back, all);
+}
+
+TEST(Gbk, InvalidUtf8IsRefusedNotRewritten)
+{
+    // An overlong form once wrote the character it disguised ("\xC1\x97"
+    // became "W", "\xC0\xA7" a quote).
+    const char* const invalid[] = {
+        "\xC1\x97",         "\xC0\xA7", "\xE0\x80\xAF", "\xF0\x80\x80\xAF", // overlong
+        "\xED\xA0\x80",                                                     // a surrogate
+        "\xF4\x90\x80\x80",                                                 // beyond U+10FFFF
+        "\xE4\xB8",                                                         // cut short
+    };
+    for (const char* bytes : invalid) {
+        EXPECT_THROW(ToGbk(bytes), EncodingError) << bytes;
+        EXPECT_FALSE(IsGbkEncodable(bytes)) << bytes;
+        std::size_t pos = 0;
+        EXPECT_EQ(NextCodePoint(bytes, pos), U'\xFFFD') << bytes;
+        EXPECT_EQ(pos, 1u);
+    }
+}
+
+TEST(Gbk, EveryKeptFuzzInputHoldsTheRoundTrip)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(vo::test::FuzzInputs("gbk"))) {
+        const std::string bytes = vo::test::ReadFuzzInput("gbk", entry.path().filename().string());
+        const std::string read = FromGbk(bytes);
+        if (IsGbkEncodable(read))
+            EXPECT_EQ(FromGbk(ToGbk(read)), read) << entry.path();
+        if (IsGbkEncodable(bytes))
+            EXPECT_EQ(FromGbk(ToGbk(bytes)), bytes) << entry.path();
+        else
+            EXPECT_THROW(ToGbk(bytes), EncodingError) << entry.path();
+    }
 }
 
 TEST(Gbk, UnencodableCharacterIsReportedNotDropped)
