@@ -1516,7 +1516,9 @@ bool CCaculate::Builtin(int id, const calc_detail::Call& call, Value& out)
         }
         const long long w = StrToInt(width.text);
         const auto len = static_cast<long long>(vo::text::GbkLength(out.text));
-        if (w < len) {
+        // A width no code needs would only exhaust the memory.
+        constexpr long long kMaxWidth = 1000000;
+        if (w < len || w > kMaxWidth) {
             m_nError = -3;
             return false;
         }

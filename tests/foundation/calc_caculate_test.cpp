@@ -1,10 +1,12 @@
 #include "calc_check.h"
 #include "foundation/caculate.h"
 #include "foundation/chinesenum.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -257,6 +259,21 @@ TEST(CalcPrePass, LongFormulasLoseTheirCommentsInOnePass)
     EXPECT_EQ(line, kept);
 }
 
+TEST(CalcEvaluate, EveryKeptFuzzInputEvaluatesOrFailsWithACode)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(vo::test::FuzzInputs("calc"))) {
+        const std::string text = vo::test::ReadFuzzInput("calc", entry.path().filename().string());
+        for (bool prePass : {false, true}) {
+            CCaculate calc;
+            calc.m_bPrePass = prePass;
+            std::string result;
+            int type = 0;
+            if (!calc.Evaluate(text, result, type))
+                EXPECT_LT(calc.m_nError, 0) << entry.path();
+        }
+    }
+}
+
 TEST(CalcArguments, CountingAndSplittingRespectQuotesAndBrackets)
 {
     EXPECT_EQ(CCaculate::CountArguments(""), 0);
@@ -367,6 +384,9 @@ TEST(CalcBuiltins, ChoiceBracketsTextsAndRounding)
                        {"formatcode(12, 5, \"*\")", "***12", T},
                        {"formatcode(12, 2)", "12", T},
                        {"formatcode(123456, 5)", nullptr, -3},
+                       // A width no code needs once asked for gigabytes.
+                       {"formatcode(12, 1000001)", nullptr, -3},
+                       {"formatcode(12, 11111111111111111)", nullptr, -3},
                        {"formatcode(12, 5, \"ab\")", nullptr, -14},
                        {"formatcode(12, \"5\")", nullptr, -14},
                        {"formatcode(12, , \"*\")", nullptr, -11},
