@@ -98,6 +98,26 @@ bool IsInsideFolder(const std::string& path, const std::string& folder)
     return !rel.empty() && *rel.begin() != ".." && rel != ".";
 }
 
+// Columns no formula may read: the operators' password hashes.
+constexpr std::string_view kUnreadableColumns[] = {"OPR.PSD"};
+
+// Whether a file is one a fetch may open: a file named after its year ("2005.ykd")
+// at or below the data root, once links and ".." are resolved. Gives the
+// resolved path.
+bool IsFetchableYearFile(const std::string& file, std::string& resolved)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path real = fs::canonical(fs::path(file), ec);
+    if (ec || !fs::is_regular_file(real, ec) || !IsInsideFolder(real.string(), CHelper().GetDataRoot()))
+        return false;
+    const std::string title = real.stem().string();
+    if (title.empty() || !IsAllDigits(title) || real.extension().empty())
+        return false;
+    resolved = real.string();
+    return true;
+}
+
 // A formula may only read: one SELECT statement, no make-table query.
 bool IsSingleSelect(std::string_view sql)
 {
@@ -405,7 +425,7 @@ bool CCaculateChild::FetchSql(const std::string& args, std::string& result, int&
         return false;
     vo::db::Recordset rs;
     try {
-        rs = m_pFetchDb->Query(statement);
+        rs = m_pFetchDb->QueryDenying(statement, kUnreadableColumns);
     } catch (const vo::db::DbError&) {
         m_nError = -214;
         return false;
@@ -452,19 +472,25 @@ bool CCaculateChild::UseYearFileOrFail(const std::string& file)
     return UseDatabaseOrFail(file);
 }
 
-bool CCaculateChild::OpenReadOnly(std::unique_ptr<vo::db::Database>& slot, const std::string& file)
+bool CCaculateChild::OpenReadOnly(std::unique_ptr<vo::db::Database>& slot, std::string& asked,
+                                  const std::string& file)
 {
-    if (slot && slot->IsOpen() && slot->Path() == file)
+    if (slot && slot->IsOpen() && asked == file)
         return true;
     slot.reset();
-    // Never create a file, never write to one, and read only year data files.
-    if (file.empty() || !vo::db::Database::IsOurFile(file))
+    asked.clear();
+    // Never create a file, never write to one, and read only the year data
+    // files of the account sets: not another program's files, not a file
+    // elsewhere reached by a link.
+    std::string resolved;
+    if (file.empty() || !IsFetchableYearFile(file, resolved) || !vo::db::Database::IsOurFile(resolved))
         return false;
     try {
-        auto db = vo::db::Database::Open(file, vo::db::OpenMode::ReadOnly);
+        auto db = vo::db::Database::Open(resolved, vo::db::OpenMode::ReadOnly);
         if (!db->TableExists("SYSTAB"))
             return false;
         slot = std::move(db);
+        asked = file;
     } catch (const vo::db::DbError&) {
         return false;
     }
@@ -482,14 +508,14 @@ bool CCaculateChild::OpenFetchDatabase(const std::string& file)
     }
     // Only a database of our own is kept by name: the application's may have
     // been closed since.
-    if (m_pFetchDb && (m_pFetchDb == m_dbDefault.get() || m_pFetchDb == m_dbOther.get()) &&
-        m_pFetchDb->Path() == file)
+    if (m_pFetchDb && ((m_pFetchDb == m_dbDefault.get() && m_sDefaultAsked == file) ||
+                       (m_pFetchDb == m_dbOther.get() && m_sOtherAsked == file)))
         return true;
     std::string defaultFile;
     int type = kCalcText;
     const bool known = EvaluateNested("#z", defaultFile, type);
     if (known && defaultFile == file) {
-        if (!OpenReadOnly(m_dbDefault, file))
+        if (!OpenReadOnly(m_dbDefault, m_sDefaultAsked, file))
             return false;
         m_pFetchDb = m_dbDefault.get();
         return true;
@@ -500,7 +526,7 @@ bool CCaculateChild::OpenFetchDatabase(const std::string& file)
         m_nError = 0; // an undefined #z is no error
     }
     m_pFetchDb = nullptr;
-    if (!OpenReadOnly(m_dbOther, file))
+    if (!OpenReadOnly(m_dbOther, m_sOtherAsked, file))
         return false;
     m_pFetchDb = m_dbOther.get();
     return true;

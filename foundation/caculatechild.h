@@ -126,11 +126,15 @@ private:
     bool FetchSql(const std::string& args, std::string& result, int& type);
     // The ledger file a fetch names in argument `index`, or #z's when absent or blank.
     bool LedgerFileArg(const std::string& args, int index, std::string& file);
-    bool OpenReadOnly(std::unique_ptr<vo::db::Database>& slot, const std::string& file);
+    // Opens the slot on a year data file under the data root; asked keeps the
+    // name the file was asked by (the slot's own path is the resolved one).
+    bool OpenReadOnly(std::unique_ptr<vo::db::Database>& slot, std::string& asked, const std::string& file);
     // The items of a code list, evaluated where they are not plain codes.
     bool CodeListItems(std::string_view list, std::vector<std::string>& items);
     void AppendCodeItem(CVoSql& condition, const std::string& item, const std::string& codeColumn,
                         const std::string& separator) const;
 
     const CFormulaVarTable* m_pVars = nullptr;
+    std::string m_sDefaultAsked;
+    std::string m_sOtherAsked;
 };

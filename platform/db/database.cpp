@@ -39,6 +39,8 @@ struct Database::Impl {
     std::string path;
     bool readOnly = false;
     bool console = false;
+    // Columns ("TABLE.COLUMN") that the statement being prepared may not read.
+    std::span<const std::string_view> denied;
     int depth = 0;
     long long affected = 0;
     std::unordered_map<std::string, Translation> translations[2];
@@ -146,11 +148,14 @@ struct Database::Impl {
         ++idleStatements;
     }
 
-    void Bind(std::string_view jet, const std::string& sql, sqlite3_stmt* s, std::span<const Value> params)
+    // On a failure a cached statement goes back to the cache (release set).
+    void Bind(std::string_view jet, const std::string& sql, sqlite3_stmt* s, std::span<const Value> params,
+              bool release = true)
     {
         int n = sqlite3_bind_parameter_count(s);
         if (n != static_cast<int>(params.size())) {
-            Release(sql, s);
+            if (release)
+                Release(sql, s);
             throw DbError("The statement has " + std::to_string(n) + " parameters but " +
                               std::to_string(params.size()) + " values were given.",
                           std::string(jet), sql);
@@ -167,7 +172,8 @@ struct Database::Impl {
             else
                 rc = sqlite3_bind_null(s, i + 1);
             if (rc != SQLITE_OK) {
-                Release(sql, s);
+                if (release)
+                    Release(sql, s);
                 Fail(jet, sql, rc);
             }
         }
@@ -206,6 +212,64 @@ int ConsoleAuthorizer(void*, int action, const char* a, const char* b, const cha
     default:
         return SQLITE_OK;
     }
+}
+
+// The console's rules where they apply, and no read of a denied column.
+int DenyingAuthorizer(void* impl, int action, const char* a, const char* b, const char* c, const char* d)
+{
+    const auto& self = *static_cast<const Database::Impl*>(impl);
+    if (self.console && ConsoleAuthorizer(nullptr, action, a, b, c, d) != SQLITE_OK)
+        return SQLITE_DENY;
+    if (action == SQLITE_READ && a && b)
+        for (std::string_view column : self.denied) {
+            const auto dot = column.find('.');
+            if (EqualsNoCase(column.substr(0, dot), a) && EqualsNoCase(column.substr(dot + 1), b))
+                return SQLITE_DENY;
+        }
+    return SQLITE_OK;
+}
+
+// Reads every row of a bound statement; rc is SQLITE_DONE unless a step failed.
+Recordset ReadRows(sqlite3_stmt* s, int& rc)
+{
+    // The names are read after the first step: a statement prepared before a
+    // change of the table is prepared anew there and may have other columns.
+    int n = -1;
+    std::vector<std::string> names;
+    auto readNames = [&] {
+        n = sqlite3_column_count(s);
+        for (int i = 0; i < n; ++i) {
+            const char* name = sqlite3_column_name(s, i);
+            names.emplace_back(name ? name : "");
+        }
+    };
+    std::vector<Value> cells;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (n < 0)
+            readNames();
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(s, i)) {
+            case SQLITE_INTEGER:
+                cells.emplace_back(static_cast<long long>(sqlite3_column_int64(s, i)));
+                break;
+            case SQLITE_FLOAT:
+                cells.emplace_back(sqlite3_column_double(s, i));
+                break;
+            case SQLITE_NULL:
+                cells.emplace_back(std::monostate{});
+                break;
+            default: {
+                auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                cells.emplace_back(
+                    std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i))));
+                break;
+            }
+            }
+        }
+    }
+    if (rc == SQLITE_DONE && n < 0)
+        readNames();
+    return Recordset(std::move(names), std::move(cells));
 }
 
 } // namespace
@@ -372,44 +436,8 @@ Recordset Database::Query(std::string_view jetSql, std::span<const Value> params
     const std::string& sql = Impl::ChooseSql(t, params);
     sqlite3_stmt* s = d.Acquire(jetSql, sql);
     d.Bind(jetSql, sql, s, params);
-    // The names are read after the first step: a statement prepared before a
-    // change of the table is prepared anew there and may have other columns.
-    int n = -1;
-    std::vector<std::string> names;
-    auto readNames = [&] {
-        n = sqlite3_column_count(s);
-        for (int i = 0; i < n; ++i) {
-            const char* name = sqlite3_column_name(s, i);
-            names.emplace_back(name ? name : "");
-        }
-    };
-    std::vector<Value> cells;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        if (n < 0)
-            readNames();
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(s, i)) {
-            case SQLITE_INTEGER:
-                cells.emplace_back(static_cast<long long>(sqlite3_column_int64(s, i)));
-                break;
-            case SQLITE_FLOAT:
-                cells.emplace_back(sqlite3_column_double(s, i));
-                break;
-            case SQLITE_NULL:
-                cells.emplace_back(std::monostate{});
-                break;
-            default: {
-                auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                cells.emplace_back(
-                    std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i))));
-                break;
-            }
-            }
-        }
-    }
-    if (rc == SQLITE_DONE && n < 0)
-        readNames();
+    int rc = SQLITE_OK;
+    Recordset rows = ReadRows(s, rc);
     if (rc != SQLITE_DONE) {
         std::string msg = sqlite3_errmsg(d.db);
         int code = sqlite3_extended_errcode(d.db);
@@ -417,7 +445,45 @@ Recordset Database::Query(std::string_view jetSql, std::span<const Value> params
         throw DbError(msg, std::string(jetSql), sql, code);
     }
     d.Release(sql, s);
-    return Recordset(std::move(names), std::move(cells));
+    return rows;
+}
+
+Recordset Database::QueryDenying(std::string_view jetSql, std::span<const std::string_view> deniedColumns,
+                                 std::span<const Value> params)
+{
+    Impl& d = *m_impl;
+    d.Require();
+    const Translation& t = d.Translate(jetSql, false);
+    if (t.kind != StatementKind::Select)
+        throw DbError("Only a SELECT statement returns rows.", std::string(jetSql), t.sql);
+    const std::string& sql = Impl::ChooseSql(t, params);
+    // A statement of its own, prepared while the authorizer denies the
+    // columns: a cached one was authorized without that rule.
+    struct Scope {
+        Impl& d;
+        Scope(Impl& impl, std::span<const std::string_view> columns) : d(impl)
+        {
+            d.denied = columns;
+            sqlite3_set_authorizer(d.db, DenyingAuthorizer, &d);
+        }
+        ~Scope()
+        {
+            d.denied = {};
+            sqlite3_set_authorizer(d.db, d.console ? ConsoleAuthorizer : nullptr, nullptr);
+        }
+    } scope(d, deniedColumns);
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(d.db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> s(raw, sqlite3_finalize);
+    if (rc != SQLITE_OK)
+        d.Fail(jetSql, sql, rc);
+    if (!s)
+        throw DbError("The statement is empty.", std::string(jetSql), sql);
+    d.Bind(jetSql, sql, s.get(), params, false);
+    Recordset rows = ReadRows(s.get(), rc);
+    if (rc != SQLITE_DONE)
+        d.Fail(jetSql, sql, sqlite3_extended_errcode(d.db));
+    return rows;
 }
 
 void Database::BeginTrans()

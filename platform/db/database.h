@@ -84,6 +84,12 @@ public:
 
     // Runs one SELECT and reads all its rows.
     Recordset Query(std::string_view jetSql, std::span<const Value> params = {});
+    // The same, but the engine refuses a statement that reads one of the
+    // denied columns ("TABLE.COLUMN", any case), through * or a sub-select
+    // alike. Formula fetches read through it, so no formula reads the
+    // operators' password hashes.
+    Recordset QueryDenying(std::string_view jetSql, std::span<const std::string_view> deniedColumns,
+                           std::span<const Value> params = {});
 
     // Workspace transactions; nested calls use savepoints.
     void BeginTrans();

@@ -1,6 +1,7 @@
 #include "calc_check.h"
 #include "foundation/caculatechild.h"
 #include "foundation/modulefetch.h"
+#include "help_env.h"
 #include "platform/db/database.h"
 #include "testutil.h"
 
@@ -391,12 +392,16 @@ std::unique_ptr<vo::db::Database> MakeYearFile(const std::string& path, const ch
     return db;
 }
 
+// Account sets live under the data root ($HOME/岚衡数据/ here); fetches
+// read only the year files kept there.
 class CalcFetch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_year = m_dir.file("2026.ykd");
-        m_other = m_dir.file("2025.ykd");
+        std::filesystem::create_directories(m_root / "公司甲");
+        std::filesystem::create_directories(m_root / "公司乙");
+        m_year = (m_root / "公司甲" / "2026.ykd").string();
+        m_other = (m_root / "公司乙" / "2025.ykd").string();
         m_yearDb = MakeYearFile(m_year, "岚衡公司", "李经理");
         MakeYearFile(m_other, "旧单位", "王经理")->Close();
         m_app.yearPath = m_year;
@@ -404,6 +409,9 @@ protected:
         AddVar(m_calc, "#z", "zw()", CFormulaVar::kText);
     }
     vo::test::TempDir m_dir;
+    vo::test::EnvGuard m_config{"XDG_CONFIG_HOME", (m_dir.path() / "config").string()};
+    vo::test::EnvGuard m_home{"HOME", m_dir.path().string()};
+    std::filesystem::path m_root = m_dir.path() / "岚衡数据";
     std::string m_year, m_other;
     std::unique_ptr<vo::db::Database> m_yearDb;
     TestApp m_app;
@@ -472,6 +480,59 @@ TEST_F(CalcFetch, FormulasCannotChangeDataOrCreateFiles)
     EXPECT_FALSE(m_calc.Evaluate("sql(\"DELETE FROM P0\")", r, t));
     EXPECT_TRUE(m_calc.GetError(code, msg, pos));
     EXPECT_EQ(msg, "取数公式只能执行单个SELECT查询语句！");
+}
+
+TEST_F(CalcFetch, FetchesReadOnlyYearFilesUnderTheDataRootAndNoPasswords)
+{
+    namespace fs = std::filesystem;
+    m_yearDb->Execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(128))");
+    m_yearDb->Execute("INSERT INTO OPR VALUES('101','管理员','$argon2id$v=19$secret')");
+    // Another account set outside the data root, reached directly, by ".."
+    // and by a link inside the root; and a file under the root that is no
+    // year file.
+    fs::create_directories(m_dir.path() / "别处");
+    const std::string outside = (m_dir.path() / "别处" / "2024.ykd").string();
+    MakeYearFile(outside, "外单位", "赵经理")->Close();
+    fs::create_symlink(outside, m_root / "公司乙" / "2024.ykd");
+    fs::create_directory_symlink(m_dir.path() / "别处", m_root / "链接");
+    MakeYearFile((m_root / "公司乙" / "备份.ykd").string(), "备份", "钱经理")->Close();
+    fs::copy_file(m_other, m_root / "公司乙" / "2023.ykd");
+    const std::string root = m_root.string();
+    const struct {
+        std::string file;
+        const char* unit; // nullptr: refused
+    } files[] = {
+        {m_other, "旧单位"},
+        {root + "/公司甲/../公司乙/2025.ykd", "旧单位"},
+        {root + "/公司乙/2023.ykd", "旧单位"},
+        {outside, nullptr},
+        {root + "/../别处/2024.ykd", nullptr},
+        {root + "/公司乙/2024.ykd", nullptr},
+        {root + "/链接/2024.ykd", nullptr},
+        {root + "/公司乙/备份.ykd", nullptr},
+        {"/etc/passwd", nullptr},
+    };
+    for (const auto& f : files) {
+        const std::string arg = ", \"" + f.file + "\")";
+        if (f.unit)
+            CheckAll(m_calc, {{("co(0" + arg).c_str(), f.unit, T},
+                              {("sql(\"SELECT NA FROM SYSTAB\", 2" + arg).c_str(), f.unit, T}});
+        else
+            CheckAll(m_calc, {{("co(0" + arg).c_str(), nullptr, -206},
+                              {("sql(\"SELECT NA FROM SYSTAB\", 2" + arg).c_str(), nullptr, -206}});
+    }
+
+    // The password column cannot be read through a formula, by any road.
+    CheckAll(m_calc, {
+                         {"sql(\"SELECT PSD FROM OPR\", 2)", nullptr, -214},
+                         {"sql(\"SELECT * FROM OPR\", 2)", nullptr, -214},
+                         {"sql(\"SELECT Count(*) FROM opr WHERE psd Like '$argon2id*'\")", nullptr, -214},
+                         {"sql(\"SELECT Max(X) FROM (SELECT Psd AS X FROM Opr)\", 2)", nullptr, -214},
+                         {"sql(\"SELECT NA FROM OPR\", 2)", "管理员", T},
+                         {"sql(\"SELECT Count(*) FROM OPR\")", "1", N},
+                     });
+    // The layer itself still reads it, for the login.
+    EXPECT_EQ(m_yearDb->Query("SELECT PSD FROM OPR").GetText(0), "$argon2id$v=19$secret");
 }
 
 TEST_F(CalcFetch, TheDefaultLedgerFileStaysOpenAndAnUndefinedOneIsNoError)

@@ -345,6 +345,25 @@ TEST_F(DbFile, EngineInternalsStayOutOfReach)
     db->SetConsoleRestrictions(false);
 }
 
+TEST_F(DbFile, ADeniedColumnIsRefusedEvenByAStatementRunBefore)
+{
+    db->Execute("CREATE TABLE OPR(OPNO CHAR(3),PSD CHAR(128))");
+    db->Execute("Insert Into OPR(OPNO,PSD) Values('101','hash')");
+    const std::string_view denied[] = {"opr.psd"};
+    const char* read = "Select PSD From OPR";
+    EXPECT_EQ(db->Query(read).GetText(0), "hash"); // now a prepared statement waits for the text
+    for (const char* sql : {read, "Select * From Opr", "Select OPNO From OPR Where Psd>''"})
+        EXPECT_THROW(db->QueryDenying(sql, denied), DbError) << sql;
+    EXPECT_EQ(db->QueryDenying("Select OPNO From OPR", denied).GetText(0), "101");
+    EXPECT_THROW(db->QueryDenying("Delete From OPR", denied), DbError);
+    EXPECT_EQ(db->Query(read).GetText(0), "hash");
+
+    db->SetConsoleRestrictions(true); // the console's rules hold inside too
+    EXPECT_THROW(db->QueryDenying("Select load_extension('libm.so') From OPR", denied), DbError);
+    EXPECT_EQ(db->QueryDenying("Select Count(*) From OPR", denied).GetLong(0), 1);
+    db->SetConsoleRestrictions(false);
+}
+
 TEST_F(DbFile, RecurringStatementsFollowSchemaChanges)
 {
     // The same text runs again on a prepared statement; a changed table must
