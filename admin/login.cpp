@@ -312,6 +312,15 @@ bool CLogin::OpenDataFile(const std::string& path)
         yf.Close();
         return relogin && Reopen(previous, kept);
     }
+    // Nobody works without a password: the built-in operators of a new
+    // account set have none, and the second holds nearly every right.
+    if (yf.GetOperatorPassword().empty()) {
+        WidenPasswordColumn(*yf.GetDatabase());
+        if (!m_host.SetFirstPassword(yf) || yf.GetOperatorPassword().empty()) {
+            yf.Close();
+            return relogin && Reopen(previous, kept);
+        }
+    }
     return Finish(choice, previous);
 }
 
@@ -338,6 +347,7 @@ bool CLogin::Finish(const LoginChoice& choice, const LoginIdentity& previous)
     WriteLoginSettings(yf.GetFilePath(), yf.GetOperatorNo(), m_app.m_sInternalName, m_app.m_sEdition,
                        choice.rootDir, choice.fileDialogMode, choice.listStyle);
     if (vo::db::Database* db = yf.GetDatabase()) {
+        WidenPasswordColumn(*db);
         EnsureCalendar(*db, yf.GetYear());
         StampDataVersion(*db, m_app.m_sProductTitle, m_app.m_sEdition);
     }

@@ -104,6 +104,10 @@ public:
     // The steps after a login that need the program: the operation log, the
     // frame title, the template box and the modules.
     virtual void AfterLogin(const std::string& previousLabel) = 0;
+    // The logged-in operator of the open year file has no password: asks him
+    // for one and stores it (SetOperatorPassword, CYearFile::SetOperatorPassword).
+    // False when he gives up; the login then does not go on.
+    virtual bool SetFirstPassword(CYearFile& yearFile) = 0;
 };
 
 class CLogin {

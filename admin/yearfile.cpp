@@ -35,10 +35,14 @@ std::string TextOrEmpty(const vo::db::Recordset& rs, int column)
     return rs.IsNull(column) ? std::string() : rs.GetText(column);
 }
 
+} // namespace
+
 // Older files declared PSD too narrow for a hash; widen it in place, keeping
 // the column's position and values.
 void WidenPasswordColumn(vo::db::Database& db)
 {
+    if (!db.TableExists("OPR"))
+        return;
     for (const auto& f : db.Fields("OPR"))
         if (f.name == "PSD" || f.name == "psd") {
             if (f.size >= kPasswordColumnWidth)
@@ -54,8 +58,6 @@ void WidenPasswordColumn(vo::db::Database& db)
     db.DropColumn("OPR", "PSD_WIDE");
     trans.Commit();
 }
-
-} // namespace
 
 void SetPasswordHashLimits(PasswordHashLimits limits)
 {
@@ -254,10 +256,6 @@ bool CYearFile::Open(std::string path, std::string opNo, bool show, std::string 
 
     Close();
     m_db = vo::db::Database::Open(path, vo::db::OpenMode::ReadWrite);
-    // Every later write of a password, at login or by the operator list,
-    // needs room for a hash.
-    if (m_db->TableExists("OPR"))
-        WidenPasswordColumn(*m_db);
     m_sFolder = folder;
     m_nYear = year;
     m_sOpNo = std::move(opNo);
@@ -296,7 +294,9 @@ bool CYearFile::LoadOperator(bool show)
     if (m_sOpNo.empty() || !m_db)
         return false;
     const Value key[] = {Value(m_sOpNo)};
-    auto rs = m_db->Query("select trim(na),trim(psd) from opr where opno=?", key);
+    // A password is compared exactly: only the blanks that pad the fixed-width
+    // column are stripped.
+    auto rs = m_db->Query("select trim(na),rtrim(psd) from opr where opno=?", key);
     if (rs.IsEOF())
         return ShowOpenError(-12, show);
     m_sOpName = TextOrEmpty(rs, 0);
@@ -311,7 +311,7 @@ bool CYearFile::TakeDefaultOperator(bool show)
     m_sPassword.clear();
     if (!m_db)
         return false;
-    auto rs = m_db->Query("select trim(opno),trim(na),trim(psd) from opr order by opno");
+    auto rs = m_db->Query("select trim(opno),trim(na),rtrim(psd) from opr order by opno");
     if (rs.IsEOF())
         return ShowOpenError(-11, show);
     // The administrator is taken only when he is the only operator.
@@ -343,6 +343,8 @@ bool CYearFile::CheckPassword(const std::string& typed)
         return false;
     if (m_sPassword.empty() || IsPasswordHash(m_sPassword) || !m_db)
         return true;
+    // The password matched: the file may be written, and the hash needs room.
+    WidenPasswordColumn(*m_db);
     std::string hash = HashOperatorPassword(typed);
     const Value params[] = {Value(hash), Value(m_sOpNo)};
     m_db->Execute("UPDATE OPR SET PSD=? WHERE OPNO=?", vo::db::kFailOnError, params);

@@ -25,6 +25,9 @@ std::string HashOperatorPassword(const std::string& plain);
 bool IsPasswordHash(const std::string& stored);
 // Whether a typed password matches a stored one (hash, plain text or empty).
 bool VerifyOperatorPassword(const std::string& stored, const std::string& typed);
+// Makes room for a hash in OPR.PSD of an older file. It writes the file, so it
+// runs only once an operator has logged in.
+void WidenPasswordColumn(vo::db::Database& db);
 
 class CYearFile {
 public:

@@ -3,6 +3,7 @@
 #include "admin/rootapp.h"
 #include "admin/widgets/loginfiledlg.h"
 #include "admin/widgets/newyeardlg.h"
+#include "admin/widgets/operatorsdlg.h"
 #include "admin/widgets/setsearchdlg.h"
 #include "platform/db/database.h"
 #include "ui/widgets/folderdlg.h"
@@ -317,4 +318,13 @@ bool CLoginDialogs::ChooseLogin(LoginChoice& choice, const LoginIdentity& previo
         return false;
     choice = dlg.Result();
     return true;
+}
+
+bool CLoginDialogs::SetFirstPassword(CYearFile& yearFile)
+{
+    if (!yearFile.GetDatabase())
+        return false;
+    CPasswordDlg dlg(*yearFile.GetDatabase(), yearFile.GetOperatorNo(),
+                     m_pParent ? m_pParent : vo::ui::VoMainWindow(), CPasswordDlg::Purpose::First);
+    return dlg.exec() == QDialog::Accepted;
 }

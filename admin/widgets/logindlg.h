@@ -85,6 +85,8 @@ public:
         if (m_afterLogin)
             m_afterLogin(previousLabel);
     }
+    // Dialog 812 in its first-password form.
+    bool SetFirstPassword(CYearFile& yearFile) override;
 
 private:
     CRootApp& m_app;

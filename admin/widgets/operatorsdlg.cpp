@@ -407,12 +407,16 @@ void COperatorEditDlg::OnOK()
 
 // --- Dialog 812 --------------------------------------------------------------
 
-CPasswordDlg::CPasswordDlg(vo::db::Database& db, const std::string& number, QWidget* parent)
-    : CVoDlg(812, parent, 610), m_db(db), m_number(number)
+CPasswordDlg::CPasswordDlg(vo::db::Database& db, const std::string& number, QWidget* parent, Purpose purpose)
+    : CVoDlg(812, parent, 610), m_db(db), m_number(number), m_purpose(purpose)
 {
     setWindowTitle(QStringLiteral("操作员口令设置"));
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("设置口令是保护操作员身份的有效手段"), this), 0, 0, 1, 2);
+    layout->addWidget(new QLabel(purpose == Purpose::First
+                                     ? QStringLiteral("您还没有口令，请先设置口令再开始工作")
+                                     : QStringLiteral("设置口令是保护操作员身份的有效手段"),
+                                 this),
+                      0, 0, 1, 2);
     m_firstLabel = new QLabel(QStringLiteral("输入老口令："), this);
     SetControlId(m_firstLabel, 1065);
     layout->addWidget(m_firstLabel, 1, 0);
@@ -440,6 +444,19 @@ CPasswordDlg::CPasswordDlg(vo::db::Database& db, const std::string& number, QWid
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons, 3, 0, 1, 2);
+    if (purpose == Purpose::First)
+        ShowNewPasswordStage();
+}
+
+void CPasswordDlg::ShowNewPasswordStage()
+{
+    m_second->show();
+    m_second->setEnabled(true);
+    m_firstLabel->setText(QStringLiteral("输入口令："));
+    m_secondLabel->show();
+    m_first->clear();
+    m_first->setFocus();
+    m_stage = 1;
 }
 
 void CPasswordDlg::OnOK()
@@ -454,16 +471,15 @@ void CPasswordDlg::OnOK()
             m_first->setFocus();
             return;
         }
-        m_second->show();
-        m_second->setEnabled(true);
-        m_firstLabel->setText(QStringLiteral("输入口令："));
-        m_secondLabel->show();
-        m_first->clear();
-        m_first->setFocus();
-        m_stage = 1;
+        ShowNewPasswordStage();
         return;
     }
     const std::string typed = S(m_first->text());
+    if (m_purpose == Purpose::First && typed.empty()) {
+        Error("口令不能为空，请重输！");
+        m_first->setFocus();
+        return;
+    }
     if (typed != S(m_second->text())) {
         Error("两次输入不一致！请重新确认。");
         m_second->setFocus();

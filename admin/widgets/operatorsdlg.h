@@ -113,14 +113,22 @@ private:
 class CPasswordDlg : public CVoDlg {
     Q_OBJECT
 public:
-    CPasswordDlg(vo::db::Database& db, const std::string& number, QWidget* parent = nullptr);
+    // Change: the old password first, then the new one twice (command 43105).
+    // First: at login, an operator without a password sets one; it may not
+    // be empty.
+    enum class Purpose { Change, First };
+    CPasswordDlg(vo::db::Database& db, const std::string& number, QWidget* parent = nullptr,
+                 Purpose purpose = Purpose::Change);
 
 protected:
     void OnOK() override;
 
 private:
+    void ShowNewPasswordStage();
+
     vo::db::Database& m_db;
     std::string m_number;
+    Purpose m_purpose;
     int m_stage = 0;
     CMaskEdit* m_first = nullptr;
     CMaskEdit* m_second = nullptr;

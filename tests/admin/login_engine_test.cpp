@@ -1,6 +1,7 @@
 #include "admin/calendar.h"
 #include "admin/login.h"
 #include "admin/newyearfile.h"
+#include "admin/operators.h"
 #include "admin/rootapp.h"
 #include "admin/setsearch.h"
 #include "admin/yearfile.h"
@@ -43,8 +44,19 @@ public:
         return ok;
     }
     void AfterLogin(const std::string& previousLabel) override { labels.push_back(previousLabel); }
+    bool SetFirstPassword(CYearFile& yearFile) override
+    {
+        asked.push_back(yearFile.GetOperatorNo());
+        if (firstPassword.empty())
+            return false;
+        yearFile.SetOperatorPassword(
+            SetOperatorPassword(*yearFile.GetDatabase(), yearFile.GetOperatorNo(), firstPassword));
+        return true;
+    }
 
     std::string path, opNo, typed;
+    std::string firstPassword = "first1";
+    std::vector<std::string> asked;
     bool cancel = false;
     bool refuseUnopenable = true;
     LoginChoice offered;
@@ -220,6 +232,71 @@ TEST_F(LoginTest, AFailedOrCancelledReloginKeepsThePreviousFileAndOperator)
     SchemaApp fresh;
     CLogin first(fresh, ui);
     EXPECT_FALSE(first.OpenDataFile(""));
+}
+
+TEST_F(LoginTest, AnOperatorWithoutAPasswordSetsOneBeforeWorkStarts)
+{
+    // A new account set: 101 has no password, 102 has "abc".
+    const std::string set = MakeSet("甲", {"2005"});
+    ScriptedLogin ui;
+    ui.path = set + "2005.ykd";
+    ui.opNo = "101";
+    ui.firstPassword.clear(); // he gives up: no work starts
+    CLogin login(app, ui);
+    EXPECT_FALSE(login.OpenDataFile(""));
+    EXPECT_EQ(ui.asked, std::vector<std::string>{"101"});
+    EXPECT_TRUE(ui.labels.empty());
+    EXPECT_FALSE(app.YearFile().IsOpen());
+
+    ui.firstPassword = "pw101";
+    ASSERT_TRUE(login.OpenDataFile(""));
+    EXPECT_EQ(ui.asked.size(), 2u);
+    EXPECT_EQ(ui.labels.size(), 1u);
+    EXPECT_TRUE(IsPasswordHash(app.YearFile().GetOperatorPassword()));
+    COperatorRec stored;
+    ASSERT_TRUE(LookupOperator("101", stored, *app.YearFile().GetDatabase()));
+    EXPECT_TRUE(VerifyOperatorPassword(stored.PSD, "pw101"));
+
+    // An operator with a password is not asked; one without is, at a
+    // re-login too, and giving up keeps the previous login.
+    ui.opNo = "102";
+    ui.typed = "abc";
+    ASSERT_TRUE(login.OpenDataFile(""));
+    EXPECT_EQ(ui.asked.size(), 2u);
+    const std::string other = MakeSet("乙", {"2005"}) + "2005.ykd";
+    ui.path = other;
+    ui.opNo = "101";
+    ui.typed.clear();
+    ui.firstPassword.clear();
+    EXPECT_TRUE(login.OpenDataFile(""));
+    EXPECT_EQ(ui.asked.back(), "101");
+    EXPECT_EQ(app.YearFile().GetOperatorNo(), "102");
+    EXPECT_TRUE(SameFile(app.YearFile().GetFilePath(), set + "2005.ykd"));
+}
+
+TEST_F(LoginTest, AnOlderFileIsWidenedForHashesOnlyOnceLoggedInto)
+{
+    const std::string set = MakeSet("甲", {"2005"});
+    const std::string file = set + "2005.ykd";
+    {
+        // An older file: the password column as narrow as the original's.
+        auto db = Database::Open(file);
+        db->Execute("DROP TABLE OPR");
+        db->Execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(10))");
+        db->Execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('101','张三','pw')");
+    }
+    auto width = [&] { return Database::Open(file)->Fields("OPR")[2].size; };
+    ScriptedLogin ui;
+    ui.path = file;
+    ui.opNo = "101";
+    ui.typed = "wrong";
+    CLogin login(app, ui);
+    EXPECT_FALSE(login.OpenDataFile(""));
+    EXPECT_EQ(width(), 10);
+    ui.typed = "pw";
+    ASSERT_TRUE(login.OpenDataFile(""));
+    app.YearFile().Close();
+    EXPECT_EQ(width(), kPasswordColumnWidth);
 }
 
 TEST_F(LoginTest, LoginSettingsStopAtTheFirstMissingValue)

@@ -294,11 +294,57 @@ TEST_F(YearFileTest, APlainPasswordOfAnOlderFileIsHashedOnItsFirstUse)
     EXPECT_FALSE(again.CheckPassword("abcd"));
 }
 
+TEST_F(YearFileTest, ALegacyPasswordIsComparedExactly)
+{
+    // The column pads with blanks, so only trailing blanks are padding; a
+    // leading blank is part of the password and nothing is trimmed from
+    // what is typed.
+    const struct {
+        const char* stored;
+        const char* typed;
+        bool accepted;
+    } cases[] = {
+        {" abc ", "abc", false}, {" abc ", " abc", true}, {" abc ", "abc ", false}, {"abc   ", "abc", true},
+        {"abc", "abc ", false},  {"abc", " abc", false},  {"abc", "ABC", false},    {"abc", "abc", true},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Path(std::string("2005.ykd"));
+        std::filesystem::remove(path);
+        MakeYearFile(path, 2005, {{"101", "管理员", c.stored}}, {}, 10);
+        CYearFile yf;
+        ASSERT_TRUE(yf.Open(path, "101", false, "ykd"));
+        EXPECT_EQ(yf.CheckPassword(c.typed), c.accepted) << "[" << c.stored << "] [" << c.typed << "]";
+        yf.Close();
+    }
+}
+
+TEST_F(YearFileTest, OpeningAnOlderFileWritesNothingBeforeALogin)
+{
+    MakeYearFile(Path("2005.ykd"), 2005, {{"101", "管理员", ""}, {"102", "甲", "xyz"}}, {}, 10);
+    auto bytes = [&] {
+        std::ifstream in(Path("2005.ykd"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    CYearFile yf;
+    ASSERT_TRUE(yf.Open(Path("2005.ykd"), "102", false, "ykd"));
+    EXPECT_FALSE(yf.CheckPassword("xy"));
+    yf.Close();
+    EXPECT_EQ(bytes(), before);
+
+    // A matching plain password is hashed at once, so the column is widened then.
+    ASSERT_TRUE(yf.Open(Path("2005.ykd"), "102", false, "ykd"));
+    EXPECT_TRUE(yf.CheckPassword("xyz"));
+    EXPECT_EQ(yf.GetDatabase()->Fields("OPR")[2].size, kPasswordColumnWidth);
+}
+
 TEST_F(YearFileTest, AnOlderFileOpenedForUseTakesAHashedPasswordFromTheOperatorList)
 {
     MakeYearFile(Path("2005.ykd"), 2005, {{"101", "管理员", ""}, {"102", "甲", "xyz"}}, {}, 10);
     CYearFile yf;
     ASSERT_TRUE(yf.Open(Path("2005.ykd"), "101", false, "ykd"));
+    // What runs after every login makes room for a hash.
+    WidenPasswordColumn(*yf.GetDatabase());
     const std::string stored = SetOperatorPassword(*yf.GetDatabase(), "101", "新口令");
     ASSERT_TRUE(IsPasswordHash(stored));
     yf.Close();
