@@ -1,0 +1,1 @@
+Insert Into T(A,B,C) Values(IIf(Val('&H1F')>3,1,0),Mid$('会计科目',2,2)&'x',Round(2.345,2))
