@@ -114,6 +114,16 @@ struct Database::Impl {
         return t.likeParams.empty() ? t.sql : t.rangedSql;
     }
 
+    // The SQLite text of a statement that must be a SELECT.
+    const std::string& SelectSql(std::string_view jet, std::span<const Value> params)
+    {
+        Require();
+        const Translation& t = Translate(jet, false);
+        if (t.kind != StatementKind::Select)
+            throw DbError("Only a SELECT statement returns rows.", std::string(jet), t.sql);
+        return ChooseSql(t, params);
+    }
+
     sqlite3_stmt* Acquire(std::string_view jet, const std::string& sql)
     {
         auto it = freeStatements.find(sql);
@@ -429,11 +439,7 @@ long long Database::RecordsAffected() const
 Recordset Database::Query(std::string_view jetSql, std::span<const Value> params)
 {
     Impl& d = *m_impl;
-    d.Require();
-    const Translation& t = d.Translate(jetSql, false);
-    if (t.kind != StatementKind::Select)
-        throw DbError("Only a SELECT statement returns rows.", std::string(jetSql), t.sql);
-    const std::string& sql = Impl::ChooseSql(t, params);
+    const std::string& sql = d.SelectSql(jetSql, params);
     sqlite3_stmt* s = d.Acquire(jetSql, sql);
     d.Bind(jetSql, sql, s, params);
     int rc = SQLITE_OK;
@@ -452,11 +458,7 @@ Recordset Database::QueryDenying(std::string_view jetSql, std::span<const std::s
                                  std::span<const Value> params)
 {
     Impl& d = *m_impl;
-    d.Require();
-    const Translation& t = d.Translate(jetSql, false);
-    if (t.kind != StatementKind::Select)
-        throw DbError("Only a SELECT statement returns rows.", std::string(jetSql), t.sql);
-    const std::string& sql = Impl::ChooseSql(t, params);
+    const std::string& sql = d.SelectSql(jetSql, params);
     // A statement of its own, prepared while the authorizer denies the
     // columns: a cached one was authorized without that rule.
     struct Scope {
