@@ -34,7 +34,9 @@ void CreateSchema(vo::db::Database& db)
 const std::string& Folder()
 {
     static const std::string dir = [] {
-        std::string d = (fs::temp_directory_path() / "vorn-fuzz-XXXXXX").string();
+        // Memory-backed where there is such a folder: every input writes files.
+        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string d = (base / "vorn-fuzz-XXXXXX").string();
         if (!::mkdtemp(d.data()))
             std::abort();
         return d;

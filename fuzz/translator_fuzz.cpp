@@ -17,7 +17,9 @@ namespace {
 vo::db::Database& Scratch()
 {
     static std::unique_ptr<vo::db::Database> db = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / "vorn-fuzz-XXXXXX").string();
+        namespace fs = std::filesystem;
+        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string dir = (base / "vorn-fuzz-XXXXXX").string();
         if (!::mkdtemp(dir.data()))
             std::abort();
         auto d = vo::db::Database::Create(dir + "/2005.ykd");
