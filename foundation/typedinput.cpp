@@ -30,15 +30,6 @@ bool SplitAtBlank(std::string_view s, std::string_view& first, std::string_view&
     return true;
 }
 
-// Byte offset of the character with the given index.
-std::size_t OffsetOfChar(std::string_view s, std::size_t index)
-{
-    std::size_t pos = 0;
-    for (std::size_t i = 0; i < index && pos < s.size(); ++i)
-        vo::text::NextCodePoint(s, pos);
-    return pos;
-}
-
 std::string Substr(std::string_view s, std::size_t pos, std::size_t n = std::string_view::npos)
 {
     return pos >= s.size() ? std::string() : std::string(s.substr(pos, n));
@@ -184,7 +175,8 @@ bool CheckCandidate(std::string_view typed, std::string_view current, int caret,
     if (descriptor.empty())
         return true;
 
-    const std::size_t split = OffsetOfChar(current, caret < 0 ? 0 : static_cast<std::size_t>(caret));
+    const std::size_t split =
+        vo::text::OffsetOfChar(current, caret < 0 ? 0 : static_cast<std::size_t>(caret));
     std::string candidate(current.substr(0, split));
     candidate += typed;
     candidate += current.substr(split);

@@ -219,10 +219,7 @@ void ResultNumber(sqlite3_context* ctx, double d)
 // Character offsets inside a UTF-8 text.
 std::size_t OffsetOfChar(std::string_view s, long long chars)
 {
-    std::size_t pos = 0;
-    for (long long k = 0; k < chars && pos < s.size(); ++k)
-        NextCodePoint(s, pos);
-    return pos;
+    return chars <= 0 ? 0 : vo::text::OffsetOfChar(s, static_cast<std::size_t>(chars));
 }
 
 int CollateJet(void*, int na, const void* a, int nb, const void* b)

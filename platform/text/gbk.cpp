@@ -304,6 +304,14 @@ int CompareGbk(std::string_view a, std::string_view b)
     return 0;
 }
 
+std::size_t OffsetOfChar(std::string_view utf8, std::size_t index)
+{
+    std::size_t pos = 0;
+    for (std::size_t k = 0; k < index && pos < utf8.size(); ++k)
+        NextCodePoint(utf8, pos);
+    return pos;
+}
+
 std::size_t CharCount(std::string_view utf8)
 {
     std::size_t n = 0;

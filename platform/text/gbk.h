@@ -58,4 +58,8 @@ void AppendUtf8(std::string& out, char32_t cp);
 // Number of characters (code points).
 std::size_t CharCount(std::string_view utf8);
 
+// The byte offset of the character with the given index (the text's size
+// when the index lies beyond its end). Carets and selections count characters.
+std::size_t OffsetOfChar(std::string_view utf8, std::size_t index);
+
 } // namespace vo::text

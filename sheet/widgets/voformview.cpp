@@ -36,6 +36,7 @@ CVoFormView::CVoFormView()
     }
     AddUpdate(cmd::FileNew, [this](vo::fw::CommandState& state) { state.Enable(m_bEditable != 0); });
     AddCommand(cmd::FilePageSetup, [this] { OnPageSetup(); });
+    AddEditCommands();
 }
 
 CVoFormView::~CVoFormView()
@@ -140,6 +141,7 @@ void CVoFormView::OnDraw(vo::fw::DrawContext& dc)
             PaintCell(dc, row, field, "FOOT");
     }
     ShowCaretIfVisible(true);
+    DrawEditing(dc);
 }
 
 void CVoFormView::DrawGridLines(vo::fw::DrawContext& dc)
@@ -234,11 +236,6 @@ void CVoFormView::DrawCellFrame(int row, int col, const std::string& area, vo::f
 }
 
 // ---- input ------------------------------------------------------------------
-
-void CVoFormView::OnUpdateEditCommand(vo::fw::CommandState& state)
-{
-    state.Enable(false);
-}
 
 void CVoFormView::OnContextMenu(const QPoint& globalPos)
 {

@@ -9,7 +9,7 @@
 // virtual handlers below, which the editing views fill in.
 
 #include "platform/fw/widgets/scrollview.h"
-#include "sheet/formgrid.h"
+#include "sheet/formedit.h"
 
 #include <QPoint>
 
@@ -22,13 +22,10 @@ class CommandState;
 class DrawContext;
 } // namespace vo::fw
 
-class CVoFormView : public vo::fw::ScrollView, public CFormGrid {
+class CVoFormView : public vo::fw::ScrollView, public CFormEdit {
     Q_OBJECT
 public:
     static constexpr int kContextMenu = 306;
-    // Commands of the view (besides the print commands of every view).
-    static constexpr int kCmdDelete = 43007;
-    static constexpr int kCmdCalculator = 43002;
 
     CVoFormView();
     ~CVoFormView() override;
@@ -104,33 +101,47 @@ protected:
     // ---- handlers the editing, mouse and printing views fill in ----
 
     // Shows or hides the caret where the view shows one.
-    virtual void ShowCaretIfVisible(bool /*show*/) {}
+    virtual void ShowCaretIfVisible(bool show);
     // The view enters its current cell again; here it holds the cell and repaints.
     virtual void ReenterCurrentCell();
     // True when the key was taken; typed text arrives at OnChar afterwards
     // unless the key was taken.
-    virtual bool OnKeyDown(QKeyEvent& /*event*/) { return false; }
+    virtual bool OnKeyDown(QKeyEvent& event);
     virtual void OnKeyUp(QKeyEvent& /*event*/) {}
     // Typed or composed text, one insertion.
-    virtual void OnChar(const QString& /*text*/) {}
-    virtual void OnLButtonDown(QMouseEvent& /*event*/) {}
-    virtual void OnLButtonUp(QMouseEvent& /*event*/) {}
+    virtual void OnChar(const QString& text);
+    virtual void OnLButtonDown(QMouseEvent& event);
+    virtual void OnLButtonUp(QMouseEvent& event);
     virtual void OnLButtonDblClk(QMouseEvent& /*event*/) {}
-    virtual void OnMouseMove(QMouseEvent& /*event*/) {}
-    virtual void OnSetFocus() {}
-    virtual void OnKillFocus() {}
+    virtual void OnMouseMove(QMouseEvent& event);
+    virtual void OnSetFocus();
+    virtual void OnKillFocus();
     // The context menu at a screen point: its items follow their update
     // handlers with this view first, the chosen command runs.
     virtual void OnContextMenu(const QPoint& globalPos);
-    // Cut, copy, paste, delete, undo, redo and the calculator: the commands
-    // and their update rules (disabled here).
-    virtual void OnEditCommand(int /*id*/) {}
+    // The editing commands (CFormEdit::IsEditCommand) and their update rules.
+    virtual void OnEditCommand(int id) { RunEditCommand(id); }
     virtual void OnUpdateEditCommand(vo::fw::CommandState& state);
     // Command 57605, the page setup: dialog 850 over a copy of the settings;
     // OK takes the copy, stores it under the layout and logs the change.
     virtual void OnPageSetup();
     // The fonts may have changed (after the page setup): the caret follows.
     virtual void OnFontsChanged() {}
+
+    // ---- the window of the editing (voformview_edit.cpp) ----
+
+    std::unique_ptr<vo::fw::Metrics> WindowMetrics() const override;
+    QPoint GetScrollPos() const override { return ScrollPosition(); }
+    void SetScrollPos(QPoint position) override { ScrollToPosition(position); }
+    QSize WindowSize() const override;
+    void RefreshScrollSizes(bool redraw) override { UpdateScrollSizes(redraw); }
+    void Redraw() override;
+    // The calculator dialog 800 and the find dialog 851.
+    bool RunCalculator(bool sendBack, const std::string& expression, std::string& result) override;
+    bool AskFindText(bool findMode) override;
+    // The selection, the edited cell with its caret and the line being
+    // dragged, drawn over the sheet.
+    void DrawEditing(vo::fw::DrawContext& dc);
 
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -140,6 +151,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // Tab and Shift+Tab move between cells, not between windows.
+    bool focusNextPrevChild(bool /*next*/) override { return false; }
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -147,6 +161,8 @@ protected:
 
 private:
     void LoadContextMenu();
+    // The editing commands beyond those of every view, and the pointer's shapes.
+    void AddEditCommands();
 
     std::unique_ptr<QMenu> m_contextMenu;
 };
