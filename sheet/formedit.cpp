@@ -450,15 +450,19 @@ bool CFormEdit::MoveCaretInCell(int key, int& caret)
     return caret != before;
 }
 
+bool CFormEdit::StepCaret(int key)
+{
+    int caret = m_nCaret;
+    if (!m_bEditable || !MoveCaretInCell(key, caret))
+        return false;
+    MoveToCell(m_nRow, m_nCol, caret, m_sArea, 0, 0, true);
+    return true;
+}
+
 void CFormEdit::MoveRight(int key)
 {
-    if (m_bEditable && key == kKeyRight) {
-        int caret = m_nCaret;
-        if (MoveCaretInCell(kKeyRight, caret)) {
-            MoveToCell(m_nRow, m_nCol, caret, m_sArea, 0, 0, true);
-            return;
-        }
-    }
+    if (key == kKeyRight && StepCaret(kKeyRight))
+        return;
     const int count = CellCount(m_nRow, m_sArea);
     if (count < 1)
         return;
@@ -484,13 +488,8 @@ void CFormEdit::MoveRight(int key)
 
 void CFormEdit::MoveLeft(int key)
 {
-    if (m_bEditable && key == kKeyLeft) {
-        int caret = m_nCaret;
-        if (MoveCaretInCell(kKeyLeft, caret)) {
-            MoveToCell(m_nRow, m_nCol, caret, m_sArea, 0, 0, true);
-            return;
-        }
-    }
+    if (key == kKeyLeft && StepCaret(kKeyLeft))
+        return;
     if (!IsEditArea(m_sArea))
         return;
     const int previous = std::max(m_nCol - 1, 0);
@@ -670,7 +669,7 @@ bool CFormEdit::OnCopy()
 void CFormEdit::OnCut()
 {
     if (m_bEditable && OnCopy())
-        RunEditCommand(kCmdDelete);
+        SendCommand(kCmdDelete);
 }
 
 void CFormEdit::OnDeleteCells()
@@ -739,15 +738,19 @@ void CFormEdit::RemoveRows(int r1, int r2)
         AddRowsAtEnd(-removed);
         m_nBodyRows -= removed;
     }
-    m_nRow = std::min(m_nRow, m_nBodyRows - 1);
+    SettleOnRow(std::min(m_nRow, m_nBodyRows - 1));
+    m_bModified = 1;
+    Redraw();
+}
+
+void CFormEdit::SettleOnRow(int row)
+{
+    m_nRow = row;
     m_nCol = m_nCaret = m_nAnchorCol = m_nAnchorCaret = 0;
-    m_nAnchorRow = m_nRow;
     SaveCurrentCell();
     RefreshScrollSizes(false);
     ScrollToCurrentCell();
     RefreshScrollSizes(true);
-    m_bModified = 1;
-    Redraw();
 }
 
 void CFormEdit::DeleteSelectedText()
@@ -845,12 +848,7 @@ void CFormEdit::OnPaste()
             for (int c = 0; c < m_nColumns; ++c)
                 fill(r, c);
         }
-        m_nRow = std::max(0, std::min(top + rows, m_nBodyRows - 1));
-        m_nCol = m_nAnchorCol = m_nCaret = 0;
-        SaveCurrentCell();
-        RefreshScrollSizes(false);
-        ScrollToCurrentCell();
-        RefreshScrollSizes(true);
+        SettleOnRow(std::max(0, std::min(top + rows, m_nBodyRows - 1)));
     }
     m_bModified = 1;
     Redraw();

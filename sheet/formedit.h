@@ -194,6 +194,8 @@ public:
     // Asks for the find text (findMode) or the texts to replace; true when
     // confirmed, with the texts and the whole-match flag set.
     virtual bool AskFindText(bool /*findMode*/) { return false; }
+    // Runs a command as the window would, so that a derived view's own handler serves.
+    virtual void SendCommand(int id) { RunEditCommand(id); }
     virtual bool IsShiftHeld() const { return m_bShiftHeld; }
     virtual bool IsCtrlHeld() const { return m_bCtrlHeld; }
 
@@ -226,11 +228,15 @@ protected:
     void ScrollRowsBy(int rows);
 
 private:
+    // Moves the caret inside the current cell of an editable view; false when it cannot.
+    bool StepCaret(int key);
     // Places the caret of a cell being made current and follows the selection.
     int PlaceCaret(int row, int col, int caret, const std::string& area, int x, int y, bool track,
                    bool toCurrent);
     void UpdateRangeSelection(int row, int col, int caret, const std::string& area);
     void RemoveRows(int firstRow, int lastRow);
+    // After rows came or went: the cursor on the first cell of the row, nothing selected.
+    void SettleOnRow(int row);
     // Writes a value into a cell that may be edited and whose type admits it.
     bool PutCellValue(int row, int col, const std::string& area, const std::string& value);
     void FindFrom(int col, int row);

@@ -42,6 +42,22 @@ public:
     // items. Null after ReleaseLayout.
     QMenu* ContextMenu() const { return m_contextMenu.get(); }
 
+    // ---- the window of the editing (voformview_edit.cpp) ----
+
+    std::unique_ptr<vo::fw::Metrics> WindowMetrics() const override;
+    QPoint GetScrollPos() const override { return ScrollPosition(); }
+    void SetScrollPos(QPoint position) override { ScrollToPosition(position); }
+    QSize WindowSize() const override;
+    void RefreshScrollSizes(bool redraw) override { UpdateScrollSizes(redraw); }
+    void Redraw() override;
+    // The calculator dialog 800 and the find dialog 851.
+    bool RunCalculator(bool sendBack, const std::string& expression, std::string& result) override;
+    bool AskFindText(bool findMode) override;
+    void SendCommand(int id) override { RunCommand(id); }
+    // The selection, the edited cell with its caret and the line being
+    // dragged, drawn over the sheet.
+    void DrawEditing(vo::fw::DrawContext& dc);
+
     // ---- drawing, in the order derived views know it ----
 
     // Before the head fields are painted.
@@ -128,20 +144,6 @@ protected:
     // The fonts may have changed (after the page setup): the caret follows.
     virtual void OnFontsChanged() {}
 
-    // ---- the window of the editing (voformview_edit.cpp) ----
-
-    std::unique_ptr<vo::fw::Metrics> WindowMetrics() const override;
-    QPoint GetScrollPos() const override { return ScrollPosition(); }
-    void SetScrollPos(QPoint position) override { ScrollToPosition(position); }
-    QSize WindowSize() const override;
-    void RefreshScrollSizes(bool redraw) override { UpdateScrollSizes(redraw); }
-    void Redraw() override;
-    // The calculator dialog 800 and the find dialog 851.
-    bool RunCalculator(bool sendBack, const std::string& expression, std::string& result) override;
-    bool AskFindText(bool findMode) override;
-    // The selection, the edited cell with its caret and the line being
-    // dragged, drawn over the sheet.
-    void DrawEditing(vo::fw::DrawContext& dc);
 
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -138,6 +138,14 @@ public:
     }
     void Type(const std::string& text) { OnChar(text); }
     void Key(int key, bool shift = false, bool ctrl = false) { OnKeyDown(key, shift, ctrl); }
+    // Selects the characters from one caret to the other in a body cell.
+    void SelectText(int row, int col, int from, int to)
+    {
+        MoveToCell(row, col, from, "TEXT", 0, 0, true);
+        m_bShiftHeld = true;
+        MoveToCell(row, col, to, "TEXT", 0, 0, true);
+        m_bShiftHeld = false;
+    }
     // Makes a block from the anchor (r1, c1) to the current cell (r2, c2).
     void Select(int r1, int c1, int r2, int c2)
     {

@@ -84,10 +84,7 @@ TEST(FormEdit, TypingReplacesSelectedTextAndDoesNothingOverABlock)
 {
     EditGrid grid;
     grid.body[0][2] = "ABCDEFG";
-    grid.MoveToCell(0, 2, 2, "TEXT", 0, 0, true);
-    grid.m_bShiftHeld = true;
-    grid.MoveToCell(0, 2, 5, "TEXT", 0, 0, true);
-    grid.m_bShiftHeld = false;
+    grid.SelectText(0, 2, 2, 5);
     EXPECT_EQ(grid.m_nAnchorCaret, 2);
     EXPECT_EQ(grid.GetSelectedText(), "CDE");
     grid.Type("x");

@@ -69,10 +69,7 @@ TEST(GridClipboard, SelectedTextIsCopiedAndCutByCharacters)
 {
     EditGrid grid;
     grid.body[0][2] = "甲ABCDEFG";
-    grid.MoveToCell(0, 2, 3, "TEXT", 0, 0, true);
-    grid.m_bShiftHeld = true;
-    grid.MoveToCell(0, 2, 6, "TEXT", 0, 0, true);
-    grid.m_bShiftHeld = false;
+    grid.SelectText(0, 2, 3, 6);
     ASSERT_TRUE(grid.OnCopy());
     EXPECT_EQ(grid.clipboard, "CDE");
     grid.OnCut();

@@ -27,21 +27,6 @@ using namespace vo::test;
 namespace cmd = vo::fw::cmd;
 namespace msg = vo::fw::msg;
 
-// The application root as the shell would be, recording what the sheets ask of the main window.
-class RecordingRoot : public CRootApp {
-public:
-    bool HasOpenDocumentWindow() const override
-    {
-        const vo::fw::Application* app = vo::fw::Application::Instance();
-        return app && app->HasOpenDocumentWindow();
-    }
-    void ShowMainBars(bool show) override { bars.push_back(show); }
-    void ReturnToTemplateBox() override { ++returns; }
-
-    std::vector<bool> bars;
-    int returns = 0;
-};
-
 // Answers message boxes in turn (the last answer for the rest) and keeps the texts.
 struct Answers {
     explicit Answers(std::vector<int> answers)
@@ -88,12 +73,6 @@ std::vector<int> CommandIds(const QMenu* menu)
     return ids;
 }
 
-void Flush()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 class SheetWindows : public ::testing::Test {
 protected:
     void SetUp() override
@@ -115,10 +94,7 @@ protected:
                              {MenuItem::Command(57670, QStringLiteral("帮助主题"))})});
         TestSheetDoc::s_database = db.get();
         TestSheetDoc::s_settings = settings.get();
-        fw = std::make_unique<vo::fw::Application>();
-        fw->SetMainWindow(std::make_unique<vo::fw::MainFrame>(CFormChildFrm::kMainMenus));
-        fw->MainWindow()->resize(900, 700);
-        fw->MainWindow()->show();
+        fw = StartSheetApplication();
         root = std::make_unique<RecordingRoot>();
         module = static_cast<TestSheetModule*>(root->AddModule(std::make_unique<TestSheetModule>()));
     }

@@ -3,11 +3,15 @@
 // A small sheet module for the window tests: two templates (vouchers with a
 // menu of their own, books with only the placeholder menu item), a document
 // of numbered rows with a text and an amount column, and a grid view that
-// paints its cells and remembers which rows it painted.
+// paints its cells, remembers which rows it painted and writes its edits
+// into the document.
 
+#include "admin/rootapp.h"
 #include "platform/db/database.h"
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/resources.h"
+#include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/mainframe.h"
 #include "sheet/formdatatype.h"
 #include "sheet/vodoc.h"
 #include "sheet/vodoctemplate.h"
@@ -15,6 +19,9 @@
 #include "sheet/widgets/sheetwindows.h"
 #include "sheet/widgets/voformview.h"
 
+#include <QCoreApplication>
+
+#include <memory>
 #include <set>
 
 namespace vo::test {
@@ -27,6 +34,39 @@ inline constexpr int kBookResource = 9102;
 inline constexpr int kModuleMenu = 9190;
 inline constexpr int kCmdStamp = 43950; // the vouchers' own command, handled by the document
 inline constexpr int kStoredRows = 40;
+
+// Runs what is waiting, deleted windows included.
+inline void Flush()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The framework's application with its main window shown, whose main menus
+// (128) the document windows borrow from.
+inline std::unique_ptr<vo::fw::Application> StartSheetApplication()
+{
+    auto fw = std::make_unique<vo::fw::Application>();
+    fw->SetMainWindow(std::make_unique<vo::fw::MainFrame>(CFormChildFrm::kMainMenus));
+    fw->MainWindow()->resize(900, 700);
+    fw->MainWindow()->show();
+    return fw;
+}
+
+// The application root as the shell would be, recording what the sheets ask of the main window.
+class RecordingRoot : public CRootApp {
+public:
+    bool HasOpenDocumentWindow() const override
+    {
+        const vo::fw::Application* app = vo::fw::Application::Instance();
+        return app && app->HasOpenDocumentWindow();
+    }
+    void ShowMainBars(bool show) override { bars.push_back(show); }
+    void ReturnToTemplateBox() override { ++returns; }
+
+    std::vector<bool> bars;
+    int returns = 0;
+};
 
 class TestSheetDoc : public CVoDoc {
 public:
@@ -112,6 +152,21 @@ public:
         if (!doc)
             return CVoFormView::GetCellValue(row, col, area, text, type, width, decimals, flag);
         return doc->GetCell(row, col, area, text, type, width, decimals);
+    }
+    void SetCellText(int row, int col, const std::string& area, const std::string& text) override
+    {
+        if (TestSheetDoc* doc = Doc())
+            doc->SetCell(row, col, area, text);
+    }
+    void AddRowsAtEnd(int count) override
+    {
+        if (TestSheetDoc* doc = Doc())
+            doc->AddRowsAtEnd(count);
+    }
+    void MoveRows(int first, int last, int count) override
+    {
+        if (TestSheetDoc* doc = Doc())
+            doc->MoveRowBlock(first, last, count);
     }
     void PaintCell(vo::fw::DrawContext& dc, int row, int col, const std::string& area) override
     {
