@@ -28,24 +28,46 @@ TEST(FindWalk, TheWalkGoesAlongTheRowsAndComesBackToItsStart)
     }
     EXPECT_EQ(visited, (std::vector<std::pair<int, int>>{{2, 1}, {2, 2}, {3, 1}, {3, 2}}));
 
-    // The start is never looked at; a walk from outside the range stops too.
-    std::vector<std::pair<int, int>> looked;
-    auto nothing = [&](int c, int r) {
-        looked.emplace_back(r, c);
+    // The start is never looked at.
+    int looked = 0;
+    auto nothing = [&](int, int) {
+        ++looked;
         return false;
     };
     col = 1, row = 2;
     EXPECT_FALSE(FindInRange(range, col, row, nothing));
-    EXPECT_EQ(looked.size(), 3u);
-    looked.clear();
-    col = 7, row = 9;
-    EXPECT_FALSE(FindInRange(range, col, row, nothing));
-    EXPECT_EQ(looked.size(), 4u);
-    EXPECT_EQ(std::make_pair(col, row), std::make_pair(7, 9));
+    EXPECT_EQ(looked, 3);
 
     EXPECT_TRUE(TextMatches("应收账款", "账款", false));
     EXPECT_FALSE(TextMatches("应收账款", "账款", true));
     EXPECT_FALSE(TextMatches("Cash", "cash", false));
+}
+
+TEST(FindWalk, AWalkFromOutsideItsRangeStopsAfterEveryCell)
+{
+    // Find next after the cursor left the range of the last find: the walk
+    // never meets its start again, so it ends once it has seen each cell.
+    const CSearchRange range{1, 2, 2, 3};
+    int looked = 0;
+    int col = 7, row = 9;
+    EXPECT_FALSE(FindInRange(range, col, row, [&](int, int) { return ++looked > 99; }));
+    EXPECT_EQ(looked, 4);
+    EXPECT_EQ(std::make_pair(col, row), std::make_pair(7, 9));
+
+    EditGrid grid(6);
+    grid.body[1][1] = "现金";
+    grid.Select(0, 0, 2, 1);
+    grid.find = "现金";
+    grid.OnFind();
+    ASSERT_EQ(std::make_pair(grid.m_nRow, grid.m_nCol), std::make_pair(1, 1));
+    grid.MoveToCell(5, 2, 0, "TEXT", 0, 0, true);
+    grid.OnFindNext();
+    EXPECT_EQ(std::make_pair(grid.m_nRow, grid.m_nCol), std::make_pair(1, 1));
+    // Without a match it comes back with the cursor where it was.
+    grid.body[1][1].clear();
+    grid.MoveToCell(5, 2, 0, "TEXT", 0, 0, true);
+    grid.OnFindNext();
+    EXPECT_EQ(std::make_pair(grid.m_nRow, grid.m_nCol), std::make_pair(5, 2));
 }
 
 TEST(FindWalk, FindStartsAfterTheCurrentCellAndFindNextGoesOnFromTheMatch)
