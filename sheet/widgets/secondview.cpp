@@ -159,6 +159,7 @@ void CSecondView::OnDraw(vo::fw::DrawContext& dc)
             PaintCell(dc, row, field, "FOOT");
     }
     ShowCaretIfVisible(true);
+    DrawEditing(dc);
     EndPagePass();
 }
 

@@ -74,24 +74,15 @@ public:
 
     // ---- state ----
 
-    // Print without the print dialog.
+    // Print without the print dialog. The delete-in-progress and
+    // Enter-moves-down flags and the find and replace state (texts, whole
+    // match, the last search range) are the grid's editing members (CFormEdit).
     int m_bDirectPrint = 0;
-    // 1 while the delete command runs.
-    int m_bDeleting = 0;
-    // The Enter key acts as the Down key (module views set it).
-    int m_bEnterMovesDown = 0;
     // A layout with head and foot fields is present: title, fields and column heads are drawn.
     int m_bFieldsEnabled = 0;
     CFormStruct m_form;
     // 1 during overlay printing and overlay preview.
     int m_bOverlay = 0;
-    // The find and replace state of the sheet (find text, replace texts,
-    // whole-cell match, the last search range: left, top, right, bottom).
-    std::string m_sFindText;
-    std::string m_sReplaceFindText;
-    std::string m_sReplaceText;
-    int m_bWholeMatch = 0;
-    int m_findRange[4] = {0, 0, 0, 0};
 
 protected:
     // Overlay printing: a printer drawn on while the overlay flag is set.

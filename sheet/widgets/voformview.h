@@ -54,8 +54,8 @@ public:
     bool RunCalculator(bool sendBack, const std::string& expression, std::string& result) override;
     bool AskFindText(bool findMode) override;
     void SendCommand(int id) override { RunCommand(id); }
-    // The selection, the edited cell with its caret and the line being
-    // dragged, drawn over the sheet.
+    // Over the sheet: the edited cell with its caret and selected text, and
+    // the line being dragged.
     void DrawEditing(vo::fw::DrawContext& dc);
 
     // ---- drawing, in the order derived views know it ----

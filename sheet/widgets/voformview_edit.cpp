@@ -260,17 +260,9 @@ void CVoFormView::OnKillFocus()
 
 void CVoFormView::DrawEditing(vo::fw::DrawContext& dc)
 {
+    // A selected block is inverted with the body (DrawBody).
     if (dc.IsPrinting())
         return;
-    // A block is shown inverted, except the current cell.
-    if (IsRangeSelected() && m_sAnchorArea == m_sArea) {
-        const QRect block =
-            GetSelectionRect(*this, dc, m_nAnchorRow, m_nRow, m_nAnchorCol, m_nCol, m_sAnchorArea, m_sArea);
-        if (!block.isEmpty()) {
-            dc.InvertRect(block);
-            dc.InvertRect(GetCellRect(m_nRow, m_nCol, m_sArea, dc).intersected(block));
-        }
-    }
     EditCellPlace place;
     if (m_bEditable && GetEditCellPlace(dc, place)) {
         // The cell being edited shows its text from the left, scrolled so

@@ -5,6 +5,7 @@
 #include "platform/fw/widgets/mainframe.h"
 #include "sheet/findhistory.h"
 #include "sheet/widgets/findtextdlg.h"
+#include "sheet/widgets/forthview.h"
 #include "tests/sheet/editgrid.h"
 #include "tests/sheet/layoutfixture.h"
 #include "tests/sheet/widgets/sheetkit.h"
@@ -209,6 +210,95 @@ TEST_F(GridEditing, TheFindCommandAsksDialog851AndMovesToTheMatch)
     Flush();
     EXPECT_EQ(Cell(0, 0), "第1号");
     EXPECT_EQ(Cell(kStoredRows - 1, 0), "第40号");
+}
+
+// The module views' chain (CForthView) over the test sheet: its own keys
+// reach the editing commands, and the find dialog keeps its histories in the
+// document's year file.
+class ChainModule : public CFormDataType {
+public:
+    static constexpr int kTemplate = 9400;
+    ChainModule()
+    {
+        m_nSoft = 7;
+        m_sTabLabel = "链";
+    }
+    void RegisterTemplates() override
+    {
+        Register();
+        auto sheet = std::make_unique<CVoDocTemplate>(
+            kVoucherResource, [] { return static_cast<vo::fw::Document*>(new TestSheetDoc); },
+            [] { return static_cast<vo::fw::ChildFrame*>(new CFormChildFrm); },
+            [] { return static_cast<vo::fw::View*>(new CForthView); }, kTemplate, 1);
+        sheet->AddEntry(0, "链表", "", 0, "0001", 130);
+        AddTemplate(std::move(sheet));
+        CFormDataType::RegisterTemplates();
+    }
+};
+
+TEST(ModuleViewEditing, TheChainsKeysEditFindAndDeleteThroughTheGrid)
+{
+    TempDir dir;
+    auto db = LayoutYearFile(dir);
+    db->Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+    auto settings = SettingsFile(dir);
+    TestSheetModule::InstallResources();
+    TestSheetDoc::s_database = db.get();
+    TestSheetDoc::s_settings = settings.get();
+    {
+        auto fw = StartSheetApplication();
+        RecordingRoot root;
+        auto* module = static_cast<ChainModule*>(root.AddModule(std::make_unique<ChainModule>()));
+        auto* doc = dynamic_cast<TestSheetDoc*>(module->OpenEntry(ChainModule::kTemplate, 0));
+        Flush();
+        ASSERT_NE(doc, nullptr);
+        auto* view = dynamic_cast<CForthView*>(doc->Views().front());
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->m_bEditable, 1);
+        auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                         const QString& text = {}) {
+            QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+            QApplication::sendEvent(view, &event);
+        };
+        auto cell = [&](int row, int col) {
+            std::string text, type;
+            int width = 0, decimals = 0;
+            doc->GetCell(row, col, "TEXT", text, type, width, decimals);
+            return text;
+        };
+
+        // The template has keys of its own (Ctrl+K), so Ctrl+Z is the view's.
+        press(Qt::Key_End);
+        press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        EXPECT_EQ(cell(0, 0), "第1行x");
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(cell(0, 0), "第1行");
+        view->grab();
+
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<CFindTextDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_FALSE(dialog->WholeMatchBox()->isChecked());
+            dialog->FindBox()->setEditText(QStringLiteral("0"));
+            dialog->accept();
+        });
+        press(Qt::Key_F, Qt::ControlModifier);
+        Flush();
+        EXPECT_EQ(std::make_pair(view->m_nRow, view->m_nCol), std::make_pair(9, 0));
+        EXPECT_EQ(CFindHistory::Read(db.get(), CFindHistory::kFind), std::vector<std::string>{"0"});
+        press(Qt::Key_F3);
+        EXPECT_EQ(std::make_pair(view->m_nRow, view->m_nCol), std::make_pair(9, 1));
+
+        // Delete over a block of part of the rows empties it.
+        press(Qt::Key_Down, Qt::ShiftModifier);
+        press(Qt::Key_Delete);
+        EXPECT_EQ(cell(9, 1), "");
+        EXPECT_EQ(cell(10, 1), "");
+        EXPECT_EQ(cell(10, 0), "第11行");
+        EXPECT_EQ(doc->GetRowCount(), kStoredRows);
+    }
+    Flush();
+    TestSheetDoc::s_database = TestSheetDoc::s_settings = nullptr;
 }
 
 struct FindDialog : ::testing::Test {
