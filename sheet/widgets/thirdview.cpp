@@ -9,8 +9,6 @@
 #include "sheet/headfootfields.h"
 #include "sheet/pageplan.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QDate>
 #include <QKeyEvent>
 #include <QMenu>
@@ -18,17 +16,6 @@
 namespace {
 
 namespace cmd = vo::fw::cmd;
-
-constexpr int kCmdPasteMany = 43401;
-constexpr int kCmdPasteColumn = 43402;
-constexpr int kCmdInsertRowBefore = 43403;
-constexpr int kCmdInsertRowAfter = 43404;
-
-bool ClipboardHoldsText()
-{
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard && !clipboard->text().isEmpty();
-}
 
 } // namespace
 
@@ -80,9 +67,9 @@ void CThirdView::ExtendContextMenu()
     popup->insertAction(first, item(kCmdPrintOddPages, "打印奇数页"));
     popup->insertAction(first, item(kCmdPrintEvenPages, "打印偶数页"));
     popup->insertSeparator(first);
-    popup->addAction(item(kCmdPasteMany, "在多个单元格内粘贴(&B)\tCtrl+B"));
-    popup->addAction(item(kCmdPasteColumn, "将此单元格内容在整栏粘贴\tCtrl+L"));
-    popup->addAction(item(kCmdInsertRowBefore, "在当前行处加一空行\tShift+Enter"));
+    popup->addAction(item(kCmdPasteToBlock, "在多个单元格内粘贴(&B)\tCtrl+B"));
+    popup->addAction(item(kCmdPasteToColumn, "将此单元格内容在整栏粘贴\tCtrl+L"));
+    popup->addAction(item(kCmdInsertRowAt, "在当前行处加一空行\tShift+Enter"));
     popup->addAction(item(kCmdInsertRowAfter, "在当前行后加一空行\tCtrl+Enter"));
     popup->addAction(item(kCmdDelete, "删除(D)\tDelete"));
     popup->addAction(item(cmd::EditSelectAll, "全选(&L)\tCtrl+A"));
@@ -234,33 +221,10 @@ void CThirdView::OnUpdateFind(vo::fw::CommandState& state)
 
 // ---- context menu, keys, size -------------------------------------------------
 
-bool CThirdView::IsContextItemEnabled(int id) const
+bool CThirdView::IsContextItemEnabled(int id)
 {
-    const bool sameArea = m_sArea == m_sAnchorArea;
-    const bool editable = m_bEditable != 0;
-    switch (id) {
-    case kCmdDelete:
-        return editable && sameArea;
-    case kCmdPasteMany:
-        return editable && ClipboardHoldsText() && sameArea;
-    case kCmdPasteColumn:
-        return editable && m_sArea == "TEXT" && m_nBodyRows >= 2;
-    case kCmdInsertRowBefore:
-    case kCmdInsertRowAfter:
-        return editable && m_sArea == "TEXT";
-    case cmd::EditCopy:
-        return sameArea && (m_nRow != m_nAnchorRow || m_nCol != m_nAnchorCol || m_nCaret != m_nAnchorCaret);
-    case cmd::EditCut:
-        return editable && IsContextItemEnabled(cmd::EditCopy);
-    case cmd::EditPaste:
-        return editable && ClipboardHoldsText();
-    case cmd::EditFindNext:
-        return !m_sFindText.empty();
-    case cmd::EditReplace:
-        return editable && m_sArea == "TEXT";
-    default:
-        return true;
-    }
+    // The editing items follow the grid's rules; the printing ones are always there.
+    return !IsEditCommand(id) || IsEditCommandEnabled(id);
 }
 
 void CThirdView::OnContextMenu(const QPoint& globalPos)

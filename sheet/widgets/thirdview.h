@@ -81,7 +81,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
     // Whether the context menu's item may be chosen, by the view's own rules.
-    bool IsContextItemEnabled(int id) const;
+    bool IsContextItemEnabled(int id);
 
 private:
     void ExtendContextMenu();
