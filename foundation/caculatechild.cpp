@@ -3,6 +3,7 @@
 #include "foundation/fieldhelp.h"
 #include "foundation/helper.h"
 #include "foundation/modulefetch.h"
+#include "foundation/otheryearfile.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/text/number.h"
@@ -82,21 +83,6 @@ std::string TwoDigitMonth(int month)
 constexpr std::string_view kCodeListChars = "0123456789-;*?";
 // What a code or code pattern may hold once evaluated.
 constexpr std::string_view kCodeChars = "0123456789-*?ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-
-// Whether the path lies inside the folder (both made absolute and free of
-// "." and ".." first, links followed where they exist).
-bool IsInsideFolder(const std::string& path, const std::string& folder)
-{
-    std::error_code ec;
-    const std::filesystem::path file = std::filesystem::weakly_canonical(path, ec);
-    if (ec)
-        return false;
-    const std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
-    if (ec || root.empty())
-        return false;
-    const std::filesystem::path rel = file.lexically_relative(root);
-    return !rel.empty() && *rel.begin() != ".." && rel != ".";
-}
 
 // Columns no formula may read: the operators' password hashes.
 constexpr std::string_view kUnreadableColumns[] = {"OPR.PSD"};
@@ -483,17 +469,12 @@ bool CCaculateChild::OpenReadOnly(std::unique_ptr<vo::db::Database>& slot, std::
     // files of the account sets: not another program's files, not a file
     // elsewhere reached by a link.
     std::string resolved;
-    if (file.empty() || !IsFetchableYearFile(file, resolved) || !vo::db::Database::IsOurFile(resolved))
+    if (file.empty() || !IsFetchableYearFile(file, resolved))
         return false;
-    try {
-        auto db = vo::db::Database::Open(resolved, vo::db::OpenMode::ReadOnly);
-        if (!db->TableExists("SYSTAB"))
-            return false;
-        slot = std::move(db);
-        asked = file;
-    } catch (const vo::db::DbError&) {
+    slot = OpenYearFileReadOnly(resolved);
+    if (!slot)
         return false;
-    }
+    asked = file;
     return true;
 }
 

@@ -182,12 +182,7 @@ TEST(Accounts, AnAccountCannotBeDeletedWhileAnythingRefersToIt)
 TEST(Accounts, CashJournalAccountsFollowIntoTheirOwnLinesOnly)
 {
     Chart f;
-    f.Run("CREATE TABLE XM(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),DL "
-          "CHAR(1),DLF "
-          "LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),DW CHAR(1))");
-    f.Run("CREATE TABLE PX(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,NU "
-          "DOUBLE,MK "
-          "CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))");
+    ledgertest::CreateCashJournalTables(*f.db);
     for (const char* code : {"1001", "1002", "1002-1"})
         ASSERT_TRUE(f.AddAccount(code, "账户", "0", "0", 0));
     f.AddLine("1002-1", 50, "0001", "02", 1, "PX");

@@ -11,9 +11,7 @@ struct Currencies : LedgerFile {
     Currencies()
     {
         // The cash journals' accounts, as their schema makes them.
-        Run("CREATE TABLE XM(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),DL "
-            "CHAR(1),"
-            "DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),DW CHAR(1))");
+        ledgertest::CreateCashJournalTables(*db, false);
     }
     bool Insert(const std::string& code, const std::string& name, const std::string& account = "")
     {

@@ -62,6 +62,17 @@ inline void CreateCoreTables(vo::db::Database& db, int year)
     InsertDefaultCalendar(db, year);
 }
 
+// The cash journals' accounts and lines, as their schema makes them: the
+// columns of SUBT and P0.
+inline void CreateCashJournalTables(vo::db::Database& db, bool withLines = true)
+{
+    db.Execute("CREATE TABLE XM(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
+               "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),DW CHAR(1))");
+    if (withLines)
+        db.Execute("CREATE TABLE PX(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,"
+                   "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))");
+}
+
 struct LedgerFile {
     explicit LedgerFile(bool withSchema = true)
     {

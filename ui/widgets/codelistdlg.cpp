@@ -1,6 +1,7 @@
 #include "ui/widgets/codelistdlg.h"
 
 #include "foundation/clipboard.h"
+#include "foundation/otheryearfile.h"
 #include "platform/db/database.h"
 #include "ui/commands.h"
 #include "ui/widgets/progressdlg.h"
@@ -14,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <filesystem>
 
 using namespace vo::ui;
 
@@ -115,6 +115,14 @@ void CCodeListCtrl::OnNew()
     m_dlg.NewCode();
 }
 
+void CCodeListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Not the list's own Open: the dialog decides first, as for Enter and the menu.
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (IsCommandAvailable(ID_LIST_OPEN))
+        OnCommand(ID_LIST_OPEN);
+}
+
 void CCodeListCtrl::OnOpen()
 {
     m_dlg.Open();
@@ -165,6 +173,10 @@ CCodeListDlg::CCodeListDlg(unsigned nTemplate, unsigned nListId, vo::db::Databas
     m_bEnterMovesFocus = false;
     m_list.m_pDatabase = pDatabase;
     SetControlId(&m_list, static_cast<int>(nListId));
+}
+
+void CCodeListDlg::MakeDefaultLayout()
+{
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(&m_list);
     auto* pButtons = new QDialogButtonBox(this);
@@ -180,6 +192,9 @@ CCodeListDlg::~CCodeListDlg() = default;
 bool CCodeListDlg::OnInitDialog()
 {
     CWaitPopup wait;
+    // A derived dialog that places the list among its own controls has its layout already.
+    if (layout() == nullptr)
+        MakeDefaultLayout();
     CVoDlg::OnInitDialog();
     BeforeInitList();
     m_list.InitList();
@@ -354,22 +369,6 @@ void CCodeListDlg::CutCopyCodes(bool bCut)
         CutCopy(bCut);
 }
 
-std::unique_ptr<vo::db::Database> CCodeListDlg::OpenSourceYearFile(const QString& path)
-{
-    const std::string file = path.toStdString();
-    std::error_code ec;
-    if (file.empty() || !std::filesystem::is_regular_file(file, ec) || !vo::db::Database::IsOurFile(file))
-        return nullptr;
-    try {
-        auto pDb = vo::db::Database::Open(file, vo::db::OpenMode::ReadOnly);
-        if (!pDb->TableExists("SYSTAB"))
-            return nullptr;
-        return pDb;
-    } catch (const vo::db::DbError&) {
-        return nullptr;
-    }
-}
-
 namespace {
 
 bool SameFile(const QString& a, const QString& b)
@@ -405,7 +404,7 @@ void CCodeListDlg::PasteCodes()
     std::unique_ptr<vo::db::Database> pOpened;
     vo::db::Database* pSource = m_pDatabase;
     if (bOtherFile) {
-        pOpened = OpenSourceYearFile(sourcePath);
+        pOpened = OpenYearFileUnderDataRoot(sourcePath.toStdString());
         if (!pOpened) {
             VoMessageBox(this, QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！"));
             return;

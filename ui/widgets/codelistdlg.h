@@ -55,6 +55,7 @@ protected:
     void OnPaste() override;
     void OnMoveUp() override;   // back
     void OnMoveDown() override; // forward
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     CCodeListDlg& m_dlg;
@@ -92,10 +93,6 @@ public:
     // The codes of the selected rows, in list order.
     QStringList SelectedCodes() const;
 
-    // Opens another year file to paste from: only an existing year file of
-    // this system, read-only; null when it is none.
-    static std::unique_ptr<vo::db::Database> OpenSourceYearFile(const QString& path);
-
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
@@ -132,6 +129,8 @@ protected:
     vo::db::Database* m_pDatabaseAtOpen = nullptr;
 
 private:
+    // The list above OK and Cancel, for a derived dialog that lays out nothing itself.
+    void MakeDefaultLayout();
     void SelectFirstRow();
     void SelectOnly(const QStringList& codes);
     void ShowDbError(const std::exception& e);

@@ -3,6 +3,7 @@
 #include "common/testutil.h"
 #include "foundation/clipboard.h"
 #include "platform/db/database.h"
+#include "tests/foundation/help_env.h"
 #include "ui/commands.h"
 #include "uitest.h"
 
@@ -156,7 +157,13 @@ const std::vector<std::pair<std::string, std::string>> kChart = {
 
 class CodeListDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override { db = MakeYearFile(dir.file("2008.ykd"), kChart); }
+    void SetUp() override
+    {
+        std::filesystem::create_directories(root);
+        db = MakeYearFile(File("2008.ykd"), kChart);
+    }
+    // A file of the account set under the data root $HOME/岚衡数据/.
+    std::string File(const std::string& name) const { return (root / name).string(); }
 
     QStringList Rows(TestCodeDlg& dlg)
     {
@@ -177,6 +184,9 @@ protected:
     }
 
     vo::test::TempDir dir;
+    vo::test::EnvGuard m_home{"HOME", dir.path().string()};
+    vo::test::EnvGuard m_config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
+    std::filesystem::path root = dir.path() / "岚衡数据" / "测试单位";
     std::unique_ptr<Database> db;
 };
 
@@ -358,7 +368,7 @@ TEST_F(CodeListDlgTest, ARowThePasteRefusesIsDroppedSilently)
 TEST_F(CodeListDlgTest, ACutFromAnotherYearFileIsPastedAsACopyFromThatFileOpenedReadOnly)
 {
     vo::test::MessageRecorder messages;
-    const std::string otherPath = dir.file("2007.ykd");
+    const std::string otherPath = File("2007.ykd");
     {
         auto other = MakeYearFile(otherPath, {{"3003", "银行存款"}, {"3003-01", "工行"}});
     }
@@ -378,25 +388,30 @@ TEST_F(CodeListDlgTest, ACutFromAnotherYearFileIsPastedAsACopyFromThatFileOpened
     dlg.close();
 }
 
-TEST_F(CodeListDlgTest, APastedPathThatIsNoYearFileIsRefusedAndNeverCreated)
+TEST_F(CodeListDlgTest, APastedPathThatIsNoYearFileUnderTheDataRootIsRefusedAndNeverCreated)
 {
-    // A missing file, a text file and a database of ours without the year-file header.
-    const std::string missing = dir.file("1999.ykd");
-    const std::string text = dir.file("notes.ykd");
+    // A missing file, a text file, a database of ours without the year-file
+    // header and a year file elsewhere.
+    const std::string missing = File("1999.ykd");
+    const std::string text = File("notes.ykd");
     {
         QFile f(QString::fromStdString(text));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("3003\n");
     }
-    const std::string bare = dir.file("bare.ykd");
+    const std::string bare = File("bare.ykd");
     {
         auto d = Database::Create(bare);
         d->Execute("Create Table CODES(CODE Char(40),NAME Char(40))");
         d->Execute("Insert Into CODES(CODE,NAME) Values('3003','x')");
     }
+    // A year file of ours outside the data root.
+    vo::test::TempDir elsewhere;
+    const std::string outside = elsewhere.file("2007.ykd");
+    MakeYearFile(outside, {{"3003", "银行存款"}});
     TestCodeDlg dlg(db.get());
     dlg.show();
-    for (const std::string& path : {missing, text, bare}) {
+    for (const std::string& path : {missing, text, bare, outside}) {
         SCOPED_TRACE(path);
         vo::test::MessageRecorder messages;
         SetClipboardText("复制" + path + "\n3003\n", 0x200);

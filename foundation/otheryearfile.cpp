@@ -1,0 +1,41 @@
+#include "foundation/otheryearfile.h"
+
+#include "foundation/helper.h"
+#include "platform/db/database.h"
+
+#include <filesystem>
+
+bool IsInsideFolder(const std::string& path, const std::string& folder)
+{
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(path, ec);
+    if (ec)
+        return false;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
+    if (ec || root.empty())
+        return false;
+    const std::filesystem::path rel = file.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != ".." && rel != ".";
+}
+
+std::unique_ptr<vo::db::Database> OpenYearFileReadOnly(const std::string& path)
+{
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec) || !vo::db::Database::IsOurFile(path))
+        return nullptr;
+    try {
+        auto db = vo::db::Database::Open(path, vo::db::OpenMode::ReadOnly);
+        if (!db->TableExists("SYSTAB"))
+            return nullptr;
+        return db;
+    } catch (const vo::db::DbError&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<vo::db::Database> OpenYearFileUnderDataRoot(const std::string& path)
+{
+    if (!IsInsideFolder(path, CHelper().GetDataRoot()))
+        return nullptr;
+    return OpenYearFileReadOnly(path);
+}

@@ -1,0 +1,83 @@
+#include "ledger/rateedit.h"
+
+#include "admin/logentry.h"
+#include "foundation/dbset.h"
+#include "foundation/strhelp.h"
+#include "platform/db/database.h"
+
+using vo::db::Database;
+
+namespace {
+
+std::string Amount(double value)
+{
+    return RemoveChars(FormatNumber(value, 0, 2, 2), ",");
+}
+
+// A part of the date as typed; anything but a number counts as 0.
+int Part(const std::string& text)
+{
+    return StrToInt(TrimChars(text, " "));
+}
+
+std::string Digits(int value, int width)
+{
+    std::string text;
+    IntToPaddedStr(value, text, width, true);
+    return text;
+}
+
+} // namespace
+
+CRateEdit::CRateEdit(Database& db, const std::string& currency, const CRateRecord& rate, bool isNew)
+    : m_db(db), m_strCurrency(currency), m_record(rate), m_bNew(isNew)
+{
+}
+
+void CRateEdit::Load(int todayMonth, int todayDay)
+{
+    if (m_bNew) {
+        year = std::to_string(QueryLong(&m_db, "Select Max(PY) From SYSTAB"));
+        month = std::to_string(todayMonth);
+        day = std::to_string(todayDay);
+        foreign = "100";
+        home.clear();
+        return;
+    }
+    m_strOldDate = m_record.T;
+    year = m_record.T.substr(0, 4);
+    month = m_record.T.size() > 4 ? m_record.T.substr(4, 2) : std::string();
+    day = m_record.T.size() > 6 ? m_record.T.substr(6) : std::string();
+    foreign = Amount(m_record.MY1);
+    home = Amount(m_record.MY2);
+}
+
+CRateEdit::Result CRateEdit::Store()
+{
+    const int y = Part(year);
+    const int m = Part(month);
+    const int d = Part(day);
+    const double my1 = StrToDouble(TrimChars(foreign, " "));
+    const double my2 = StrToDouble(TrimChars(home, " "));
+    if (y < 1990 || y > 9999)
+        return Result::BadYear;
+    if (m < 1 || m > 12)
+        return Result::BadMonth;
+    if (d < 1 || d > DaysInMonth(y, m))
+        return Result::BadDay;
+    if (my1 < 1e-6)
+        return Result::BadForeign;
+    if (my2 < 1e-6)
+        return Result::BadHome;
+    CRateRecord rate;
+    rate.T = Digits(y, 4) + Digits(m, 2) + Digits(d, 2);
+    rate.MY1 = my1;
+    rate.MY2 = my2;
+    const bool done = m_bNew ? InsertExchangeRate(m_strCurrency, rate, m_db)
+                             : ChangeExchangeRate(m_strCurrency, m_strOldDate, rate, m_db);
+    if (!done)
+        return Result::Taken;
+    m_record = rate;
+    CLogEntry(20, (m_bNew ? "设置外币(" : "修改外币(") + m_strCurrency + ")的汇率，时间：" + rate.T);
+    return Result::Stored;
+}
