@@ -4,7 +4,10 @@
 #include "ledger/ledgerfetch.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/ledgerschema.h"
+#include "ledger/widgets/accountbrowserdlg.h"
+#include "ledger/widgets/currencydlg.h"
 #include "ledger/widgets/monthclosedlg.h"
+#include "platform/db/database.h"
 #include "platform/fw/resources.h"
 #include "shell/widgets/setupcommands.h"
 
@@ -23,7 +26,23 @@ void CZwDataType::InstallMenu()
 
 void CZwDataType::InstallSetupDialogs(CSetupCommands& setup)
 {
+    setup.SetDialog(setupcmd::Currencies, [](vo::db::Database& db) { CCurrencyDlg::Run(db); });
+    setup.SetDialog(setupcmd::Accounts,
+                    [](vo::db::Database& db) { CAccountBrowserDlg::RunSetup(1, db, false); });
+    setup.SetDialog(setupcmd::OpeningBalances,
+                    [](vo::db::Database& db) { CAccountBrowserDlg::RunSetup(1, db, true); });
     setup.SetDialog(setupcmd::MonthClose, [](vo::db::Database& db) { CMonthCloseDlg::Run(db); });
+    // The cash journals' accounts live in XM, which their own module makes;
+    // a year file without it has none to set.
+    const auto hasCashAccounts = [](vo::db::Database& db) {
+        return db.TableExists("XM") && db.TableExists("PX");
+    };
+    setup.SetDialog(
+        setupcmd::CashAccounts, [](vo::db::Database& db) { CAccountBrowserDlg::RunSetup(0, db, false); },
+        hasCashAccounts);
+    setup.SetDialog(
+        setupcmd::CashOpeningBalances,
+        [](vo::db::Database& db) { CAccountBrowserDlg::RunSetup(0, db, true); }, hasCashAccounts);
 }
 
 void CZwDataType::RegisterTemplates()

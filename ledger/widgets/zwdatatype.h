@@ -40,6 +40,8 @@ public:
     // Menu 309, whose first popup is the ledger's "设置(&S)" menu, unless the
     // program has one already.
     static void InstallMenu();
-    // Hands the ledger's set-up dialogs to the set-up commands (结账...).
+    // Hands the ledger's set-up dialogs to the set-up commands: currencies,
+    // accounts and their opening balances (also those of the cash journals
+    // once their tables exist) and 结账....
     static void InstallSetupDialogs(CSetupCommands& setup);
 };

@@ -79,15 +79,20 @@ std::vector<vo::fw::MenuItem> CSetupCommands::MenuItems(int moduleNo)
     return items;
 }
 
-void CSetupCommands::SetDialog(int id, DialogRunner runner)
+void CSetupCommands::SetDialog(int id, DialogRunner runner, Availability available)
 {
     m_dialogs[id] = std::move(runner);
+    m_available[id] = std::move(available);
 }
 
 bool CSetupCommands::IsEnabled(int id) const
 {
     const bool handled = id == setupcmd::Variables || m_dialogs.count(id) > 0;
-    return handled && IsSetupCommandAllowed(m_app, id);
+    if (!handled || !IsSetupCommandAllowed(m_app, id))
+        return false;
+    const auto it = m_available.find(id);
+    vo::db::Database* db = m_app.GetYearDatabase();
+    return it == m_available.end() || !it->second || (db != nullptr && it->second(*db));
 }
 
 void CSetupCommands::Handle(int id)

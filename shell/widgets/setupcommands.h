@@ -62,8 +62,10 @@ public:
     static std::vector<vo::fw::MenuItem> MenuItems(int moduleNo);
 
     // The module that owns the command's dialog runs it modally on the year
-    // database; without one the command is disabled.
-    void SetDialog(int id, DialogRunner runner);
+    // database; without one the command is disabled. available, when given,
+    // says whether the open year file holds what the dialog works on.
+    using Availability = std::function<bool(vo::db::Database& yearDb)>;
+    void SetDialog(int id, DialogRunner runner, Availability available = {});
     bool IsEnabled(int id) const;
 
     // The ledger's formula variables: saves and logs only a changed table.
@@ -76,4 +78,5 @@ private:
 
     CRootApp& m_app;
     std::map<int, DialogRunner> m_dialogs;
+    std::map<int, Availability> m_available;
 };

@@ -252,8 +252,12 @@ void CCodeListDlg::Open()
         return;
     const QString& code = codes.front();
     if ((m_nMode == 1 && IsLowestCode(code)) || m_nMode > 1) {
+        // A CloseOk that keeps the dialog open leaves the list where it was.
+        const QString current = m_strCode;
         m_strCode = code;
         CloseOk();
+        if (isVisible())
+            m_strCode = current;
         return;
     }
     if (CanDrillDown(code))
@@ -428,7 +432,7 @@ void CCodeListDlg::PasteCodes()
             pTrans = std::make_unique<vo::db::Transaction>(*m_pDatabase);
         for (const QString& row : rows) {
             progress.StepIt();
-            const QString newCode =
+            QString newCode =
                 (m_strCode.isEmpty() ? QString() : m_strCode + m_strSeparator) + row.mid(nPrefix);
             if (bCut && CheckCutTarget() &&
                 (newCode == row || row == m_strCode || m_strCode.startsWith(row + m_strSeparator))) {
@@ -529,7 +533,7 @@ bool CCodeListDlg::CanDeleteCode(const QString&)
 
 void CCodeListDlg::DeleteCode(const QString&) {}
 
-bool CCodeListDlg::PasteCode(vo::db::Database&, const QString&, const QString&, bool)
+bool CCodeListDlg::PasteCode(vo::db::Database&, const QString&, QString&, bool)
 {
     return false;
 }

@@ -116,9 +116,9 @@ protected:
     virtual bool EditCode(QString& code, bool bNew);
     virtual bool CanDeleteCode(const QString& code);
     virtual void DeleteCode(const QString& code);
-    // True when the code was written.
-    virtual bool PasteCode(vo::db::Database& source, const QString& oldCode, const QString& newCode,
-                           bool bCut);
+    // True when the code was written; newCode then names the code stored
+    // (a copy onto itself may take the next free code).
+    virtual bool PasteCode(vo::db::Database& source, const QString& oldCode, QString& newCode, bool bCut);
     virtual bool CheckCutTarget();
     virtual void CutCopy(bool bCut);
     virtual int GetClipboardRows(QStringList& rows, bool& bCut);

@@ -178,6 +178,11 @@ QString CVoDlg::OwnPictureName() const
     return QDir(UserPictureFolder()).filePath(QStringLiteral("%1_Dlg%2.bmp").arg(base).arg(m_nTemplate));
 }
 
+QIcon CVoDlg::ResourceIcon(unsigned nIcon)
+{
+    return LoadIcon(nIcon);
+}
+
 void CVoDlg::setVisible(bool visible)
 {
     if (visible && !m_bInitDone) {

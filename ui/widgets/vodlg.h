@@ -8,6 +8,7 @@
 #include "ui/dibbitmap.h"
 
 #include <QDialog>
+#include <QIcon>
 
 class QAbstractButton;
 class QMenu;
@@ -32,6 +33,9 @@ public:
     int SetBackground(const QString& fileName, int nMode);
     const CDibBitmap& GetBackground() const { return m_background; }
     int GetBackgroundMode() const { return m_nPaintMode; }
+
+    // An icon of the program's resources by number; an empty icon when there is none.
+    static QIcon ResourceIcon(unsigned nIcon);
 
     // Controls are known by number, as the dialogs' rules name them.
     static void SetControlId(QWidget* pControl, int nId);

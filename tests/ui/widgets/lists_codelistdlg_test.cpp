@@ -129,7 +129,7 @@ protected:
             m_pDatabase->Execute("Delete From CODES Where CODE=?", vo::db::kFailOnError, params);
         }
     }
-    bool PasteCode(Database& source, const QString& oldCode, const QString& newCode, bool bCut) override
+    bool PasteCode(Database& source, const QString& oldCode, QString& newCode, bool bCut) override
     {
         if (refusePaste.count(oldCode) > 0 || ReadCodes(*m_pDatabase).count(newCode.toStdString()) > 0)
             return false;

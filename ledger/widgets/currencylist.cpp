@@ -1,0 +1,222 @@
+#include "ledger/widgets/currencylist.h"
+
+#include "foundation/otheryearfile.h"
+#include "ledger/currencylistops.h"
+#include "ledger/widgets/currencyeditdlg.h"
+#include "platform/db/database.h"
+#include "ui/commands.h"
+#include "ui/widgets/uienv.h"
+#include "ui/widgets/vodlg.h"
+
+#include <QFileInfo>
+#include <QMenu>
+
+using namespace vo::ui;
+
+namespace {
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+CCurrencyList::CCurrencyList(QWidget* parent) : CVoListCtrl(parent) {}
+
+void CCurrencyList::Changed()
+{
+    if (m_onChanged)
+        m_onChanged();
+}
+
+void CCurrencyList::Fill()
+{
+    m_records.clear();
+    clear();
+    if (m_pDatabase == nullptr)
+        return;
+    LoadCurrencyList(m_records, *m_pDatabase);
+    for (const CCurrencyRecord& currency : m_records)
+        InsertRow({Q(currency.WNO), Q(currency.NA), Q(currency.HO)}, 0);
+}
+
+bool CCurrencyList::SelectCode(const std::string& code)
+{
+    const int index = FindCurrencyIndex(code, m_records);
+    if (index < 0)
+        return false;
+    clearSelection();
+    SelectItem(index);
+    return true;
+}
+
+std::string CCurrencyList::SelectedCode() const
+{
+    const QList<int> selected = GetSelectedIndexes();
+    if (selected.size() != 1 || selected.front() >= static_cast<int>(m_records.size()))
+        return {};
+    return m_records[selected.front()].WNO;
+}
+
+void CCurrencyList::OnNew()
+{
+    const int selected = GetFirstSelectedItem();
+    if (selected >= 0 && selected < static_cast<int>(m_records.size()))
+        m_current = m_records[selected];
+    else if (!m_records.empty())
+        m_current = m_records.back();
+    else
+        m_current = {};
+    // Adding goes on until the dialog is cancelled.
+    for (;;) {
+        CCurrencyEditDlg dlg(m_pDatabase, m_current, true, window());
+        if (dlg.exec() != QDialog::Accepted)
+            break;
+        Fill();
+        SelectCode(dlg.Record().WNO);
+        m_current = dlg.Record();
+        Changed();
+    }
+    if (selected < 0)
+        Changed();
+}
+
+void CCurrencyList::OnOpen()
+{
+    OnModify();
+}
+
+void CCurrencyList::OnModify()
+{
+    const QList<int> selected = GetSelectedIndexes();
+    if (selected.size() != 1 || selected.front() >= static_cast<int>(m_records.size()))
+        return;
+    m_current = m_records[selected.front()];
+    CCurrencyEditDlg dlg(m_pDatabase, m_current, false, window());
+    if (dlg.exec() != QDialog::Accepted || dlg.Record() == m_current)
+        return;
+    Fill();
+    SelectCode(dlg.Record().WNO);
+    Changed();
+}
+
+void CCurrencyList::OnDelete()
+{
+    std::vector<std::string> codes;
+    for (int i : GetSelectedIndexes())
+        if (i < static_cast<int>(m_records.size()))
+            codes.push_back(m_records[i].WNO);
+    if (codes.empty())
+        return;
+    try {
+        // A currency an account uses stays, without a word.
+        DeleteCurrencies(*m_pDatabase, codes);
+    } catch (const vo::db::DbError& e) {
+        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
+    }
+    Fill();
+    if (GetItemCount() > 0) {
+        clearSelection();
+        SelectItem(std::min(static_cast<int>(codes.size()), GetItemCount() - 1));
+    }
+    Changed();
+}
+
+void CCurrencyList::OnPaste()
+{
+    QStringList rows;
+    bool bCut = false;
+    if (GetClipboardRows(rows, bCut) <= 0 || m_pDatabase == nullptr)
+        return;
+    const QString source = GetPasteSource();
+    if (SameFile(source, Q(m_pDatabase->Path()))) {
+        VoMessageBox(this, QStringLiteral("不能就地粘贴！"));
+        return;
+    }
+    // Only a year file of ours under the data root, read-only.
+    const std::unique_ptr<vo::db::Database> sourceDb = OpenYearFileUnderDataRoot(source.toStdString());
+    if (!sourceDb) {
+        VoMessageBox(this, QStringLiteral("打开源数据库：") + source + QStringLiteral(" 失败！"));
+        return;
+    }
+    std::vector<std::string> codes;
+    for (const QString& row : rows)
+        codes.push_back(row.toStdString());
+    try {
+        PasteCurrencies(*m_pDatabase, *sourceDb, codes);
+    } catch (const vo::db::DbError& e) {
+        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
+    }
+    Fill();
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        if (IsCurrencyCode(*it) && SelectCode(*it))
+            break;
+    Changed();
+}
+
+int CCurrencyList::OnSelectAll()
+{
+    const int n = CVoListCtrl::OnSelectAll();
+    Changed();
+    return n;
+}
+
+void CCurrencyList::InitPopupMenu(QMenu& menu)
+{
+    for (QAction* action : menu.actions())
+        if (action->data().toInt() == ID_EDIT_CUT)
+            menu.removeAction(action);
+}
+
+bool CCurrencyList::IsCommandEnabled(int nId)
+{
+    const int n = static_cast<int>(GetSelectedIndexes().size());
+    switch (nId) {
+    case ID_LIST_OPEN:
+    case ID_LIST_MODIFY:
+        return n == 1;
+    case ID_LIST_DELETE:
+    case ID_EDIT_COPY:
+        return n >= 1;
+    case ID_EDIT_CUT:
+        return false;
+    default:
+        return true;
+    }
+}
+
+int CCurrencyList::GetListNumber()
+{
+    return 521;
+}
+
+QString CCurrencyList::GetDatabaseName()
+{
+    return m_pDatabase != nullptr ? Q(m_pDatabase->Path()) : QString();
+}
+
+void CCurrencyList::GetIcons(QList<QIcon>& icons)
+{
+    icons << CVoDlg::ResourceIcon(600);
+}
+
+void CCurrencyList::keyReleaseEvent(QKeyEvent* event)
+{
+    CVoListCtrl::keyReleaseEvent(event);
+    Changed();
+}
+
+void CCurrencyList::mouseReleaseEvent(QMouseEvent* event)
+{
+    CVoListCtrl::mouseReleaseEvent(event);
+    Changed();
+}
