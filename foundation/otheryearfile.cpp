@@ -18,6 +18,15 @@ bool IsInsideFolder(const std::string& path, const std::string& folder)
     return !rel.empty() && *rel.begin() != ".." && rel != ".";
 }
 
+bool IsSameFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
+}
+
 std::unique_ptr<vo::db::Database> OpenYearFileReadOnly(const std::string& path)
 {
     std::error_code ec;

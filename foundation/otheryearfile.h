@@ -16,6 +16,10 @@ class Database;
 // "." and ".." first, links followed where they exist).
 bool IsInsideFolder(const std::string& path, const std::string& folder);
 
+// Whether two paths name the same file (the same text, or one file reached
+// by both).
+bool IsSameFile(const std::string& a, const std::string& b);
+
 // An existing database file of this system with the year-file header
 // (SYSTAB), opened read-only; null for anything else.
 std::unique_ptr<vo::db::Database> OpenYearFileReadOnly(const std::string& path);

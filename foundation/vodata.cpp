@@ -1,5 +1,6 @@
 #include "foundation/vodata.h"
 
+#include "foundation/otheryearfile.h"
 #include "foundation/strhelp.h"
 #include "foundation/typedinput.h"
 #include "platform/fw/message.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 using vo::db::Database;
 using vo::db::Value;
@@ -51,11 +51,7 @@ std::string ParentCode(const std::string& code, const std::string& separator)
 
 bool SameFile(Database* a, Database* b)
 {
-    if (a == b)
-        return true;
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(a->Path(), b->Path(), ec);
-    return ec ? a->Path() == b->Path() : same;
+    return a == b || IsSameFile(a->Path(), b->Path());
 }
 
 const char* const kCopyPrefix = "复件：";
@@ -597,8 +593,8 @@ int CVoData::CanDelete(Database* db, std::string& message)
         return 1;
     const CVoTableInfo info = GetTableInfo();
     if (info.code < 0) {
-        message =
-            "“" + (info.name >= 0 ? RightTrimmed(m_Texts[info.name]) : std::string()) + "”已被引用，不能删除！";
+        message = "“" + (info.name >= 0 ? RightTrimmed(m_Texts[info.name]) : std::string()) +
+                  "”已被引用，不能删除！";
         return 0;
     }
     const std::string code = RightTrimmed(m_Texts[info.code]);
@@ -783,8 +779,7 @@ bool CVoData::PasteSubtree(Database* target, Database* source, const CVoData& so
 bool CVoData::PasteSubtree(Database* target, const std::string& sourcePath, const CVoData& sourceRow,
                            bool showMessages, int* notPasted)
 {
-    std::error_code ec;
-    if (sourcePath == target->Path() || std::filesystem::equivalent(sourcePath, target->Path(), ec))
+    if (IsSameFile(sourcePath, target->Path()))
         return PasteSubtree(target, target, sourceRow, showMessages, notPasted);
     std::unique_ptr<Database> source;
     try {

@@ -8,7 +8,6 @@
 #include "ui/widgets/uienv.h"
 #include "ui/widgets/vodlg.h"
 
-#include <QFileInfo>
 #include <QMenu>
 
 using namespace vo::ui;
@@ -18,14 +17,6 @@ namespace {
 QString Q(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-bool SameFile(const QString& a, const QString& b)
-{
-    if (a == b)
-        return true;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
 } // namespace
@@ -138,7 +129,7 @@ void CCurrencyList::OnPaste()
     if (GetClipboardRows(rows, bCut) <= 0 || m_pDatabase == nullptr)
         return;
     const QString source = GetPasteSource();
-    if (SameFile(source, Q(m_pDatabase->Path()))) {
+    if (IsSameFile(source.toStdString(), m_pDatabase->Path())) {
         VoMessageBox(this, QStringLiteral("不能就地粘贴！"));
         return;
     }

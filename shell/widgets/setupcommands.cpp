@@ -116,6 +116,9 @@ void CSetupCommands::Handle(int id)
         const auto it = m_dialogs.find(id);
         if (it != m_dialogs.end() && it->second)
             it->second(*db);
+    } catch (const vo::db::DbError& e) {
+        vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()),
+                            vo::fw::msg::Ok | vo::fw::msg::IconError);
     } catch (const std::exception& e) {
         vo::fw::ShowMessage(QString::fromUtf8(e.what()), vo::fw::msg::Ok | vo::fw::msg::IconError);
     }

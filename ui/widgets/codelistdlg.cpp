@@ -9,7 +9,6 @@
 #include "ui/widgets/waitpopup.h"
 
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -373,18 +372,6 @@ void CCodeListDlg::CutCopyCodes(bool bCut)
         CutCopy(bCut);
 }
 
-namespace {
-
-bool SameFile(const QString& a, const QString& b)
-{
-    if (a == b)
-        return true;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
-} // namespace
-
 void CCodeListDlg::PasteCodes()
 {
     if (!IsCodeCommandEnabled(ID_EDIT_PASTE))
@@ -396,7 +383,7 @@ void CCodeListDlg::PasteCodes()
 
     const QString ownPath = m_pDatabase != nullptr ? QString::fromStdString(m_pDatabase->Path()) : QString();
     const QString sourcePath = m_list.GetPasteSource();
-    const bool bOtherFile = !SameFile(sourcePath, ownPath);
+    const bool bOtherFile = !IsSameFile(sourcePath.toStdString(), ownPath.toStdString());
     if (bOtherFile)
         bCut = false;
 
