@@ -69,6 +69,8 @@ public:
                     const std::string& note, vo::db::Database& db);
 
     std::string GetOperationName(int code) const;
+    // The operation list of a module (0: the application's own).
+    LogOperationList OperationNames(int module) const { return m_host.LogOperationNames(module); }
     int LoadLines(vo::db::Database& db, int task, std::vector<CLogLine>& lines) const;
 
 private:

@@ -27,6 +27,11 @@ std::string CLogEntry::NowStamp()
     return FormatStamp(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
 }
 
+std::string CLogEntry::StampPart(const std::string& stamp, std::size_t pos, std::size_t count)
+{
+    return pos < stamp.size() ? stamp.substr(pos, count) : std::string();
+}
+
 std::string CLogEntry::CutNote(const std::string& note)
 {
     constexpr std::size_t kNoteBytes = 230;
@@ -98,7 +103,8 @@ bool CLogEntry::LoadTask(vo::db::Database& db, int task, CLogEntry& entry)
     return true;
 }
 
-int CLogEntry::ListTasks(vo::db::Database& db, const std::string& condition, std::vector<CLogEntry>& tasks)
+int CLogEntry::ListTasks(vo::db::Database& db, const std::string& condition, std::vector<CLogEntry>& tasks,
+                         std::span<const vo::db::Value> params)
 {
     tasks.clear();
     std::string sql =
@@ -106,7 +112,7 @@ int CLogEntry::ListTasks(vo::db::Database& db, const std::string& condition, std
     if (!condition.empty())
         sql += " Where " + condition;
     sql += " Order By nTask";
-    for (vo::db::Recordset rs = db.Query(sql); !rs.IsEOF(); rs.MoveNext()) {
+    for (vo::db::Recordset rs = db.Query(sql, params); !rs.IsEOF(); rs.MoveNext()) {
         CLogEntry entry;
         entry.sT1 = rs.GetText(0);
         entry.sT2 = rs.GetText(1);
@@ -141,7 +147,8 @@ int CLogEntry::ListComputers(vo::db::Database& db, std::vector<std::string>& com
     return ReadTexts(db, "SELECT distinct RTrim(sComputer) From VoTask", computers);
 }
 
-int CLogEntry::FindTasksOfLines(vo::db::Database& db, const std::string& condition, std::string& tasks)
+int CLogEntry::FindTasksOfLines(vo::db::Database& db, const std::string& condition, std::string& tasks,
+                                std::span<const vo::db::Value> params)
 {
     if (condition.empty()) {
         tasks = "all";
@@ -149,7 +156,7 @@ int CLogEntry::FindTasksOfLines(vo::db::Database& db, const std::string& conditi
     }
     tasks.clear();
     int count = 0;
-    for (vo::db::Recordset rs = db.Query("SELECT nTask From VoLog Where " + condition); !rs.IsEOF();
+    for (vo::db::Recordset rs = db.Query("SELECT nTask From VoLog Where " + condition, params); !rs.IsEOF();
          rs.MoveNext(), ++count)
         tasks += " " + std::to_string(rs.GetLong(0)) + " ";
     return count;

@@ -5,6 +5,9 @@
 // switched on); the same class is the current task of the run and one row of
 // VoTask when the log is read back.
 
+#include "platform/db/value.h"
+
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +41,10 @@ public:
     static std::string FormatStamp(int year, int month, int day, int hour, int minute, int second);
     // The stamp of the local time now.
     static std::string NowStamp();
+    // Characters pos to pos + count - 1 of a stamp (or of a date prefix of
+    // one); as many as there are.
+    static std::string StampPart(const std::string& stamp, std::size_t pos,
+                                 std::size_t count = std::string::npos);
     // A note longer than 230 GBK bytes keeps its first 230 bytes, cut on a
     // character boundary, followed by "...".
     static std::string CutNote(const std::string& note);
@@ -56,12 +63,15 @@ public:
     static void CreateLogTables(vo::db::Database& db);
     // False when the task has no row; else the entry holds the task's fields.
     static bool LoadTask(vo::db::Database& db, int task, CLogEntry& entry);
-    // The condition is SQL written by code, never by the user.
-    static int ListTasks(vo::db::Database& db, const std::string& condition, std::vector<CLogEntry>& tasks);
+    // The condition is SQL written by code, never by the user; what the user
+    // chose goes into it as bound values.
+    static int ListTasks(vo::db::Database& db, const std::string& condition, std::vector<CLogEntry>& tasks,
+                         std::span<const vo::db::Value> params = {});
     static int ListOperators(vo::db::Database& db, std::vector<std::string>& labels);
     static int ListComputers(vo::db::Database& db, std::vector<std::string>& computers);
     // "all" and -1 for an empty condition; else " %d " per matching line.
-    static int FindTasksOfLines(vo::db::Database& db, const std::string& condition, std::string& tasks);
+    static int FindTasksOfLines(vo::db::Database& db, const std::string& condition, std::string& tasks,
+                                std::span<const vo::db::Value> params = {});
     static void DeleteTask(vo::db::Database& db, int task);
 };
 

@@ -4,13 +4,14 @@
 #include "admin/rootapp.h"
 #include "sheet/vodoc.h"
 #include "sheet/vodoctemplate.h"
+#include "sheet/vologdoc.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 constexpr int kListStyleKey = 1201;
-constexpr int kLogTemplate = 990;
+constexpr int kLogTemplate = CVoLogDoc::kTemplate;
 
 CFormDataType::EntryListFactory& Factory()
 {
@@ -69,6 +70,7 @@ void CFormDataType::RegisterLogTemplate()
     CRootApp* root = GetRootApp();
     if (!root)
         return;
+    CVoLogDoc::RegisterClass();
     auto log =
         std::make_unique<CVoDocTemplate>(308, QStringLiteral("CVoLogDoc"), QStringLiteral("CFormChildFrm"),
                                          QStringLiteral("CVoLogView"), kLogTemplate, 1);

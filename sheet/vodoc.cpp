@@ -125,8 +125,10 @@ void CVoDoc::InitFromModule()
     m_form.SetKey(m_pDatabase, m_nTemplate, m_entry.m_nEntry);
     m_nExtraCells = 0;
     OpeningTemplates() += " " + std::to_string(m_nTemplate) + " ";
-    LoadState();
-    m_bStateBound = true;
+    if (StoresState()) {
+        LoadState();
+        m_bStateBound = true;
+    }
     OnInit();
 }
 

@@ -155,6 +155,9 @@ public:
     // Empty for an item never set.
     std::string GetStateItem(int index) const;
     void SetStateItem(int index, const std::string& text);
+    // Whether the items are kept in the settings database from run to run;
+    // a document that answers false keeps them in the template for the run only.
+    virtual bool StoresState() const { return true; }
     // Reads and writes the entry's items in the settings database; the write
     // replaces the stored items in one transaction.
     void LoadState();

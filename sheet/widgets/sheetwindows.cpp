@@ -1,16 +1,22 @@
 #include "sheet/widgets/sheetwindows.h"
 
+#include "admin/widgets/oplogquerydlg.h"
 #include "platform/fw/classregistry.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/resources.h"
+#include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/mainframe.h"
 #include "platform/fw/widgets/menus.h"
 #include "sheet/formdatatype.h"
 #include "sheet/vodoc.h"
+#include "sheet/vologdoc.h"
 #include "sheet/widgets/formchildfrm.h"
 #include "sheet/widgets/forthview.h"
 #include "sheet/widgets/saveastextsheet.h"
 #include "sheet/widgets/voformview.h"
+#include "sheet/widgets/vologview.h"
 #include "sheet/widgets/vopublicsheet.h"
+#include "ui/widgets/uienv.h"
 
 #include <QMenu>
 
@@ -89,6 +95,17 @@ std::shared_ptr<QMenu> SettingsMenu(int resourceId)
     return nullptr;
 }
 
+// The operation-log document asks for its task: the information box goes
+// away, then dialog 859 runs.
+bool RunLogQuery(COpLogQuery& query)
+{
+    vo::fw::Application* app = vo::fw::Application::Instance();
+    if (vo::fw::MainFrame* main = app ? app->MainWindow() : nullptr)
+        main->ShowControlBar(CForthView::kInfoBox, false);
+    COpLogQueryDlg dlg(query, vo::ui::VoMainWindow());
+    return dlg.exec() == QDialog::Accepted;
+}
+
 } // namespace
 
 void InstallSheetWindows()
@@ -99,8 +116,10 @@ void InstallSheetWindows()
     views.Add<CSecondView>(QStringLiteral("CSecondView"));
     views.Add<CThirdView>(QStringLiteral("CThirdView"));
     views.Add<CForthView>(QStringLiteral("CForthView"));
+    views.Add<CVoLogView>(QStringLiteral("CVoLogView"));
     InstallMenus();
     CFormDataType::SetSettingsMenuFactory(SettingsMenu);
     CVoDoc::SetPropertiesSheet([](CVoDoc& document) { RunDocumentProperties(document); });
     CVoDoc::SetSaveAsTextWizard([](CVoDoc& document) { RunSaveAsText(document); });
+    CVoLogDoc::SetQueryDialog(RunLogQuery);
 }

@@ -1,6 +1,7 @@
 #include "admin/logdatabase.h"
 #include "platform/db/database.h"
 #include "platform/text/gbk.h"
+#include "tests/admin/logfixture.h"
 #include "testutil.h"
 
 #include <filesystem>
@@ -11,26 +12,7 @@
 
 namespace {
 
-class FakeHost : public ILogHost {
-public:
-    std::string label = "张三(102)";
-    std::string folder;
-    int year = 2008;
-    std::map<int, LogOperationList> lists{
-        {0, {{0, "操作员注册"}, {1, "结束工作"}, {7, "设置业务月"}, {12, "新建文档"}, {22, "数据备份"}}}};
-    std::vector<std::string> errors;
-
-    std::string LogOperatorLabel() const override { return label; }
-    std::string LogYearFolder() const override { return folder; }
-    int LogYear() const override { return year; }
-    std::string LogExtension() const override { return "ykd"; }
-    LogOperationList LogOperationNames(int module) const override
-    {
-        auto it = lists.find(module);
-        return it == lists.end() ? LogOperationList{} : it->second;
-    }
-    void ShowLogError(const std::string& text) override { errors.push_back(text); }
-};
+using FakeHost = vo::test::FakeLogHost;
 
 struct Line {
     int task;

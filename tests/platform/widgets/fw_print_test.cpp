@@ -3,6 +3,7 @@
 #include "platform/fw/widgets/printer.h"
 #include "platform/fw/widgets/printjob.h"
 
+#include "common/pdffile.h"
 #include "common/testutil.h"
 
 #include <QApplication>
@@ -10,22 +11,13 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 
 namespace vo::fw::test {
 namespace {
 
-// Pages of a PDF file: its page objects, not the page tree.
-int PdfPageCount(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QString text = QString::fromLatin1(file.readAll());
-    return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"))));
-}
+using vo::test::PdfPageCount;
 
 struct PaperCase {
     const char* name;

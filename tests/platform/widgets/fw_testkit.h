@@ -13,6 +13,7 @@
 #include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/mainframe.h"
 #include "platform/fw/widgets/scrollview.h"
+#include "tests/platform/messagerecorder.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -203,34 +204,6 @@ protected:
 
     std::unique_ptr<Application> app;
     DocTemplate* tmpl = nullptr;
-};
-
-// Answers every message box with `answer` and records the texts.
-class MessageRecorder {
-public:
-    explicit MessageRecorder(int answer = msg::IdOk)
-        : m_scope([this](const QString& text, int flags) {
-              texts.push_back(text);
-              flagsSeen.push_back(flags);
-              return next.empty() ? m_answer : TakeNext();
-          }),
-          m_answer(answer)
-    {
-    }
-
-    std::vector<QString> texts;
-    std::vector<int> flagsSeen;
-    std::vector<int> next; // answers given first, in order
-
-private:
-    int TakeNext()
-    {
-        int a = next.front();
-        next.erase(next.begin());
-        return a;
-    }
-    ScopedMessageHandler m_scope;
-    int m_answer;
 };
 
 } // namespace vo::fw::test

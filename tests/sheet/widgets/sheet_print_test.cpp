@@ -19,6 +19,7 @@
 #include "sheet/widgets/formpagesetupdlg.h"
 #include "sheet/widgets/forthview.h"
 #include "sheet/widgets/sheetwindows.h"
+#include "tests/common/pdffile.h"
 #include "tests/sheet/layoutfixture.h"
 
 #include <QApplication>
@@ -29,7 +30,6 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -199,15 +199,6 @@ public:
     }
 };
 
-int PdfPageCount(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QString text = QString::fromLatin1(file.readAll());
-    return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"))));
-}
-
 void Flush()
 {
     QCoreApplication::processEvents();
@@ -254,8 +245,6 @@ TEST_F(SheetPrint, AThreePageSheetPrintsItsHeadsFootsAndRunningTotalsOnEveryPage
 {
     ASSERT_NE(view, nullptr);
     const QString pdf = Pdf("journal.pdf");
-    // VORN_KEEP_PDF names a file that keeps the job for a look at the rendered pages.
-    const QString kept = qEnvironmentVariable("VORN_KEEP_PDF");
     fw->Printer().SetOutputFile(pdf);
     std::vector<QString> messages;
     vo::fw::ScopedMessageHandler quiet([&](const QString& text, int) {
@@ -265,10 +254,7 @@ TEST_F(SheetPrint, AThreePageSheetPrintsItsHeadsFootsAndRunningTotalsOnEveryPage
     ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(PdfPageCount(pdf), 3);
-    if (!kept.isEmpty()) {
-        QFile::remove(kept);
-        QFile::copy(pdf, kept);
-    }
+    KeepPdfForALook(pdf);
     EXPECT_EQ(view->Pages(), (std::vector<int>{1, 2, 3}));
     // 600 dots per inch: 35 rows a page, so 35, 35 and 10 rows.
     const int rows = 35;
