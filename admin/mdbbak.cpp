@@ -400,9 +400,12 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes)
     }
     std::error_code ec;
     fs::rename(part, path, ec);
-    if (ec)
-        fs::remove(part, ec);
-    return !ec;
+    if (!ec)
+        return true;
+    // Removing the part must not clear the rename's failure.
+    std::error_code removed;
+    fs::remove(part, removed);
+    return false;
 }
 
 // ---- CVoMDBBak ----------------------------------------------------------------

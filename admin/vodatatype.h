@@ -17,6 +17,7 @@ class QMenu;
 class CPrintSetup;
 class CCaculateChild;
 class CFormulaVarTable;
+class CStdReport;
 
 namespace vo::db {
 class Database;
@@ -98,10 +99,19 @@ public:
     {
     }
 
-    // Standard interface export and import (current folder already set).
-    virtual std::string WriteStdFormat() { return {}; }
-    virtual void ExportStdData() {}
-    virtual void ImportStdData(const std::string& /*text*/) {}
+    // Standard interface (the ledger's CStdReport counts what was done): the
+    // module's sections of the format file; its data files written into the
+    // folder; and read from the folder into a new year file, with the whole
+    // format text (UTF-8, LF line ends).
+    virtual std::string WriteStdFormat(vo::db::Database& /*yearDb*/) { return {}; }
+    virtual void ExportStdData(vo::db::Database& /*yearDb*/, const std::string& /*folder*/,
+                               CStdReport& /*report*/)
+    {
+    }
+    virtual void ImportStdData(vo::db::Database& /*newYearDb*/, const std::string& /*folder*/,
+                               const std::string& /*formatText*/, CStdReport& /*report*/)
+    {
+    }
 
     virtual void AddFormulaVariables(CFormulaVarTable& /*table*/) {}
     virtual QMenu* GetSettingsMenu() { return nullptr; }

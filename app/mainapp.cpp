@@ -3,6 +3,7 @@
 #include "admin/login.h"
 #include "admin/widgets/logindlg.h"
 #include "admin/yearfile.h"
+#include "ledger/widgets/stdinterfacecommands.h"
 #include "ledger/widgets/zwdatatype.h"
 #include "reports/reportreaders.h"
 #include "shell/widgets/vomainfrm.h"
@@ -65,6 +66,9 @@ void CMainApp::CreateModules()
     // sub-ledger module, derived from it, takes its place.
     AddModule(std::make_unique<CZwDataType>());
     CZwDataType::InstallSetupDialogs(m_fw.Setup());
+    CStdInterfaceCommands::Install(m_fw.Admin(), std::make_shared<CStdInterfaceCommands>(*this, [this] {
+                                       return static_cast<QWidget*>(m_fw.MainWindow());
+                                   }));
 }
 
 void CMainApp::ShowSplash()

@@ -61,6 +61,8 @@ const char* const kLogOperations[] = {
     "设置凭证生成器的数据源文件",
     "设置凭证生成器的数据关联",
     "选择在使用凭证生成器",
+    "导入标准接口数据",
+    "导出标准接口数据",
 };
 
 struct CarryEntry {

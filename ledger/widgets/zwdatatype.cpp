@@ -4,6 +4,7 @@
 #include "ledger/ledgerfetch.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/ledgerschema.h"
+#include "ledger/stdledger.h"
 #include "ledger/widgets/accountbrowserdlg.h"
 #include "ledger/widgets/currencydlg.h"
 #include "ledger/widgets/monthclosedlg.h"
@@ -115,6 +116,22 @@ int CZwDataType::EvalFetchFunction(CCaculateChild& calc, const std::string& name
                                    std::string& result, int& resultType)
 {
     return zw::EvalFetchFunction(calc, name, args, result, resultType);
+}
+
+std::string CZwDataType::WriteStdFormat(vo::db::Database& yearDb)
+{
+    return zw::WriteStdFormat(yearDb);
+}
+
+void CZwDataType::ExportStdData(vo::db::Database& yearDb, const std::string& folder, CStdReport& report)
+{
+    zw::ExportStdData(yearDb, folder, report);
+}
+
+void CZwDataType::ImportStdData(vo::db::Database& newYearDb, const std::string& folder,
+                                const std::string& formatText, CStdReport& report)
+{
+    zw::ImportStdData(newYearDb, folder, formatText, report);
 }
 
 void CZwDataType::AddFormulaVariables(CFormulaVarTable& table)

@@ -33,6 +33,11 @@ public:
     // The ledger's fetch functions (ledger/ledgerfetch.h).
     int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
                           std::string& result, int& resultType) override;
+    // The standard interface (ledger/stdledger.h).
+    std::string WriteStdFormat(vo::db::Database& yearDb) override;
+    void ExportStdData(vo::db::Database& yearDb, const std::string& folder, CStdReport& report) override;
+    void ImportStdData(vo::db::Database& newYearDb, const std::string& folder, const std::string& formatText,
+                       CStdReport& report) override;
     void AddFormulaVariables(CFormulaVarTable& table) override;
     void GetSetupOperations(std::vector<int>& indexes, CStrArray& names) override;
     void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names) override;

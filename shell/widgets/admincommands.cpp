@@ -197,7 +197,8 @@ void CAdminCommands::Handle(int id)
     if (it == m_external.end() || !it->second)
         return;
     const bool ok = it->second();
-    if (id == admincmd::Restore && ok)
+    // A restore or an import replaced the open file.
+    if ((id == admincmd::Restore || id == admincmd::ImportStd) && ok)
         ReLoginNow();
 }
 

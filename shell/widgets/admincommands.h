@@ -59,8 +59,8 @@ public:
     // The handler of a command whose dialog another part of the program owns
     // (new year file, backup, data checks ...). Until it is given, the
     // command stays disabled. The rights test runs before it all the same.
-    // The answer matters only for the restore: true (the dialog ended with
-    // OK) logs in again, since the open file was replaced.
+    // The answer matters only for the restore and the import: true (the
+    // dialog ended with OK) logs in again, since the open file was replaced.
     void SetHandler(int id, std::function<bool()> handler);
     // Logging in again: after a restore, and when the year file cannot be
     // reopened after compaction.

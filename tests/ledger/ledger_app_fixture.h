@@ -8,6 +8,7 @@
 #include "ledger/ledgerfetch.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/ledgerschema.h"
+#include "ledger/stdledger.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "shell/appbase.h"
@@ -41,6 +42,16 @@ public:
                           std::string& result, int& type) override
     {
         return zw::EvalFetchFunction(calc, name, args, result, type);
+    }
+    std::string WriteStdFormat(vo::db::Database& db) override { return zw::WriteStdFormat(db); }
+    void ExportStdData(vo::db::Database& db, const std::string& folder, CStdReport& report) override
+    {
+        zw::ExportStdData(db, folder, report);
+    }
+    void ImportStdData(vo::db::Database& db, const std::string& folder, const std::string& text,
+                       CStdReport& report) override
+    {
+        zw::ImportStdData(db, folder, text, report);
     }
 };
 

@@ -34,10 +34,12 @@ TEST(LedgerModule, EveryLoggedOperationHasOneName)
     std::vector<int> indexes;
     CStrArray names;
     zw::GetLogOperationNames(indexes, names);
-    ASSERT_EQ(indexes.size(), 12u);
+    ASSERT_EQ(indexes.size(), 14u);
     EXPECT_EQ(std::set<int>(indexes.begin(), indexes.end()).size(), indexes.size());
     EXPECT_EQ(names[10], "设置凭证生成器的数据关联"); // code 110
     EXPECT_EQ(indexes[10], 10);
+    EXPECT_EQ(names[12], "导入标准接口数据"); // code 112
+    EXPECT_EQ(names[13], "导出标准接口数据");
 
     std::vector<int> setup;
     CStrArray setupNames;
