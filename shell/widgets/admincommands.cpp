@@ -59,12 +59,12 @@ bool IsAdminCommandAllowed(CRootApp& app, int id)
     case admincmd::BusinessMonth:
     case admincmd::ViewLog:
     case admincmd::Restore:
-    case admincmd::ImportStd:
     case admincmd::ExportStd:
         return admin;
-    // Compaction closes the file the open documents read.
+    // Compaction and the import close the file the open documents read.
     case admincmd::CompactData:
     case admincmd::CompactLog:
+    case admincmd::ImportStd:
         return admin && noDocument;
     case admincmd::Backup:
         return (admin || app.HasRight("0006")) && noDocument;

@@ -3,9 +3,11 @@
 #include "ledger/widgets/accountbrowserdlg.h"
 #include "ledger/widgets/accounteditdlg.h"
 #include "ledger/widgets/currencydlg.h"
+#include "ledger/widgets/stdinterfacecommands.h"
 #include "ledger/widgets/zwdatatype.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
+#include "shell/widgets/admincommands.h"
 #include "shell/widgets/setupcommands.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
@@ -32,6 +34,7 @@ protected:
         app.AddModule(std::make_unique<CZwDataType>());
         fw = std::make_unique<CAppCommands>(app);
         CZwDataType::InstallSetupDialogs(fw->Setup());
+        CStdInterfaceCommands::Install(fw->Admin(), std::make_shared<CStdInterfaceCommands>(app));
         path = dir.file("2024.ykd");
         auto db = vo::db::Database::Create(path);
         app.CreateCoreTables(*db);
@@ -107,6 +110,17 @@ TEST_F(RunningProgram, AfterLoginTheLedgerSetupCommandsOpenTheirDialogs)
     EXPECT_EQ(Open(setupcmd::CashOpeningBalances),
               (Opened{"CAccountBrowserDlg", QStringLiteral("设置修改账户、调整年初账户余额")}));
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RunningProgram, TheStandardInterfaceCommandsAskTheAdministratorForAFolder)
+{
+    ASSERT_TRUE(Login("101"));
+    EXPECT_EQ(Open(admincmd::ExportStd).first, "CFolderDlg");
+    EXPECT_EQ(Open(admincmd::ImportStd).first, "CFolderDlg");
+    EXPECT_TRUE(messages.empty());
+    ASSERT_TRUE(Login("102"));
+    EXPECT_FALSE(Enabled(admincmd::ExportStd));
+    EXPECT_FALSE(Enabled(admincmd::ImportStd));
 }
 
 TEST_F(RunningProgram, TheRightsOfTheSetupCommandsAreThoseOfTheOperator)

@@ -113,9 +113,11 @@ TEST(AdminCommands, RightsAndOpenDocumentsDecideTheCommandsOfOtherDialogs)
     const std::string path = a.MakeYearFile(2005);
     RecordingCommands commands(a.app);
     int ran = 0;
-    for (int id : {admincmd::Backup, admincmd::SqlConsole, admincmd::DataCheck, admincmd::SpecialPrint})
+    const int handled[] = {admincmd::Backup,       admincmd::SqlConsole, admincmd::DataCheck,
+                           admincmd::SpecialPrint, admincmd::ImportStd,  admincmd::ExportStd};
+    for (int id : handled)
         EXPECT_FALSE(commands.IsEnabled(id)) << "no handler yet: " << id;
-    for (int id : {admincmd::Backup, admincmd::SqlConsole, admincmd::DataCheck, admincmd::SpecialPrint})
+    for (int id : handled)
         commands.SetHandler(id, [&] {
             ++ran;
             return true;
@@ -140,6 +142,12 @@ TEST(AdminCommands, RightsAndOpenDocumentsDecideTheCommandsOfOtherDialogs)
         {"102", {"0006"}, false, admincmd::DataCheck, false},
         {"102", {"0005"}, false, admincmd::SpecialPrint, true},
         {"102", {}, false, admincmd::SpecialPrint, false},
+        // The import replaces the file open documents read; the export only reads it.
+        {"101", {}, false, admincmd::ImportStd, true},
+        {"101", {}, true, admincmd::ImportStd, false},
+        {"102", {"0001"}, false, admincmd::ImportStd, false},
+        {"101", {}, true, admincmd::ExportStd, true},
+        {"102", {"0001"}, false, admincmd::ExportStd, false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(a.Login(path, "101"));
@@ -153,22 +161,26 @@ TEST(AdminCommands, RightsAndOpenDocumentsDecideTheCommandsOfOtherDialogs)
     }
 }
 
-TEST(AdminCommands, OnlyARestoreThatEndedWithOkLogsInAgain)
+TEST(AdminCommands, OnlyARestoreOrImportThatReplacedTheFileLogsInAgain)
 {
     AdminApp a;
     ASSERT_TRUE(a.Login(a.MakeYearFile(2005)));
     RecordingCommands commands(a.app);
     int logins = 0;
-    bool restored = false;
+    bool replaced = false;
     commands.SetReLogin([&] { ++logins; });
-    commands.SetHandler(admincmd::Restore, [&] { return restored; });
+    commands.SetHandler(admincmd::Restore, [&] { return replaced; });
+    commands.SetHandler(admincmd::ImportStd, [&] { return replaced; });
     commands.RunCommand(admincmd::Restore);
+    commands.RunCommand(admincmd::ImportStd);
     EXPECT_EQ(logins, 0);
-    restored = true;
+    replaced = true;
     commands.RunCommand(admincmd::Restore);
     EXPECT_EQ(logins, 1);
-    commands.RunCommand(admincmd::ReLogin);
+    commands.RunCommand(admincmd::ImportStd);
     EXPECT_EQ(logins, 2);
+    commands.RunCommand(admincmd::ReLogin);
+    EXPECT_EQ(logins, 3);
 }
 
 TEST(AdminCommands, CompactingTheOpenYearFileReopensItForTheSameOperator)

@@ -101,8 +101,8 @@ TEST_F(WiringTest, AdministrationCommandsOfTheMainMenuReachTheirHandlers)
     const vo::fw::MenuDescription* menu = vo::fw::ResourceTable::Instance().Menu(128);
     ASSERT_NE(menu, nullptr);
     const std::vector<int> ids = CommandsOf(*menu);
-    // Parts of the program that do not exist yet: special print settings
-    // and the standard-interface import and export.
+    // Special print settings do not exist yet; the standard-interface
+    // import and export are the ledger module's to wire.
     const std::vector<int> unbuilt = {admincmd::SpecialPrint, admincmd::ImportStd, admincmd::ExportStd};
     for (const auto& [id, text] : CAdminCommands::MenuEntries()) {
         if (id == 0)
