@@ -34,6 +34,88 @@ QStringList ChineseFaces()
 
 } // namespace
 
+int FontMember(const FontRecord& font, int member)
+{
+    switch (member) {
+    case 0:
+        return font.height;
+    case 1:
+        return font.width;
+    case 2:
+        return font.escapement;
+    case 3:
+        return font.orientation;
+    case 4:
+        return font.weight;
+    case 5:
+        return font.italic ? 1 : 0;
+    case 6:
+        return font.underline ? 1 : 0;
+    case 7:
+        return font.strikeOut ? 1 : 0;
+    case 8:
+        return font.charSet;
+    case 9:
+        return font.outPrecision;
+    case 10:
+        return font.clipPrecision;
+    case 11:
+        return font.quality;
+    case 12:
+        return font.pitchAndFamily;
+    default:
+        return 0;
+    }
+}
+
+void SetFontMember(FontRecord& font, int member, int value)
+{
+    const int byte = value & 0xFF;
+    switch (member) {
+    case 0:
+        font.height = value;
+        break;
+    case 1:
+        font.width = value;
+        break;
+    case 2:
+        font.escapement = value;
+        break;
+    case 3:
+        font.orientation = value;
+        break;
+    case 4:
+        font.weight = value;
+        break;
+    case 5:
+        font.italic = byte != 0;
+        break;
+    case 6:
+        font.underline = byte != 0;
+        break;
+    case 7:
+        font.strikeOut = byte != 0;
+        break;
+    case 8:
+        font.charSet = byte;
+        break;
+    case 9:
+        font.outPrecision = byte;
+        break;
+    case 10:
+        font.clipPrecision = byte;
+        break;
+    case 11:
+        font.quality = byte;
+        break;
+    case 12:
+        font.pitchAndFamily = byte;
+        break;
+    default:
+        break;
+    }
+}
+
 void InstallFontSubstitutions()
 {
     static std::once_flag once;

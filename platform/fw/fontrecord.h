@@ -59,6 +59,16 @@ struct FontRecord {
     bool operator==(const FontRecord&) const = default;
 };
 
+// The numeric members of a record by their place in the stored font records
+// (0 height, 1 width, 2 escapement, 3 orientation, 4 weight, 5 italic,
+// 6 underline, 7 strike-out, 8 character set, 9 output precision, 10 clip
+// precision, 11 quality, 12 pitch and family; 13 is the face, a text). A
+// flag reads 1 or 0; the byte members take the low byte of what is set.
+// Other places read 0 and set nothing.
+inline constexpr int kFontFaceMember = 13;
+int FontMember(const FontRecord& font, int member);
+void SetFontMember(FontRecord& font, int member, int value);
+
 // The Qt font for a record. The stored Windows face names of Chinese fonts
 // are mapped to installed Chinese faces (see InstallFontSubstitutions).
 QFont ToQFont(const FontRecord& record);

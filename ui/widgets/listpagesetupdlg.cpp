@@ -1,6 +1,7 @@
 #include "ui/widgets/listpagesetupdlg.h"
 
 #include "platform/db/database.h"
+#include "ui/papertext.h"
 #include "ui/widgets/fontchooser.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/uienv.h"
@@ -13,11 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-const char* const CListPageSetupDlg::kPapers[8] = {
-    "3556 x 2794 宽行打印纸", "2100 x 2970 A4纸", "2970 x 4200 A3纸", "1480 x 2100 A5纸",
-    "1820 x 2570 B5纸",       "2600 x 3680 8开",  "1840 x 2600 16开", "1400 x 2030 大32开",
-};
 
 namespace {
 
@@ -135,23 +131,7 @@ bool CListPageSetupDlg::OpenDatabase(const QString& path)
 
 int CListPageSetupDlg::ParsePaper(const QString& text, int& nWidth, int& nHeight)
 {
-    const QString t = text.trimmed();
-    qsizetype pos = 0;
-    while (pos < t.size() && t[pos].isDigit() && t[pos].unicode() < 128)
-        ++pos;
-    if (pos == 0 || pos > 9)
-        return 1;
-    nWidth = t.left(pos).toInt();
-    while (pos < t.size() && !(t[pos].isDigit() && t[pos].unicode() < 128))
-        ++pos;
-    const qsizetype start = pos;
-    while (pos < t.size() && t[pos].isDigit() && t[pos].unicode() < 128 && pos - start < 9)
-        ++pos;
-    if (pos > start)
-        nHeight = t.mid(start, pos - start).toInt();
-    if (nWidth < 500 || nHeight < 500)
-        return 2;
-    return 0;
+    return static_cast<int>(vo::ui::ParsePaperText(text, nWidth, nHeight));
 }
 
 bool CListPageSetupDlg::OnInitDialog()
@@ -161,21 +141,9 @@ bool CListPageSetupDlg::OnInitDialog()
         m_settings.Load(*m_pDb);
     if (m_settings.m_nLandscape != 0)
         std::swap(m_settings.m_nPaperWidth, m_settings.m_nPaperHeight);
-    for (const char* paper : kPapers)
-        m_pPaper->addItem(QString::fromUtf8(paper));
-    m_strPaper = QStringLiteral("%1 x %2").arg(m_settings.m_nPaperWidth).arg(m_settings.m_nPaperHeight);
-    int nFound = -1;
-    for (int i = 0; i < m_pPaper->count(); ++i) {
-        if (m_pPaper->itemText(i).startsWith(m_strPaper, Qt::CaseInsensitive)) {
-            nFound = i;
-            break;
-        }
-    }
-    if (nFound >= 0)
-        m_strPaper = m_pPaper->itemText(nFound);
-    else
-        m_strPaper += QStringLiteral(" 自定义");
-    m_pPaper->setCurrentIndex(nFound);
+    m_pPaper->addItems(vo::ui::PaperTexts());
+    m_strPaper = vo::ui::PaperDisplayText(m_settings.m_nPaperWidth, m_settings.m_nPaperHeight);
+    m_pPaper->setCurrentIndex(vo::ui::FindPaperText(m_settings.m_nPaperWidth, m_settings.m_nPaperHeight));
     UpdateData(false);
     return true;
 }

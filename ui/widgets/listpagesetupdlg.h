@@ -18,8 +18,6 @@ class QRadioButton;
 class CListPageSetupDlg : public CVoDlg {
     Q_OBJECT
 public:
-    static const char* const kPapers[8];
-
     explicit CListPageSetupDlg(QWidget* pParent = nullptr);
     ~CListPageSetupDlg() override;
 
@@ -30,9 +28,9 @@ public:
     CListPrintSettings m_settings;
     QString m_strPaper;
 
-    // Reads a paper text ("2100 x 2970 A4纸", "2000*3000"): 0 when read, 1
-    // when it does not begin with a width, 2 when a side is below 500. A
-    // height that is missing keeps its value.
+    // Reads a paper text (vo::ui::ParsePaperText): 0 when read, 1 when it
+    // does not begin with a width, 2 when a side is below 500. A height that
+    // is missing keeps its value.
     static int ParsePaper(const QString& text, int& nWidth, int& nHeight);
 
     QComboBox* PaperBox() const { return m_pPaper; }

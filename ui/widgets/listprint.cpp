@@ -48,44 +48,6 @@ CListPrintSettings::CListPrintSettings()
 
 namespace {
 
-int* FontField(vo::fw::FontRecord& f, int nField, bool*& pFlag)
-{
-    pFlag = nullptr;
-    switch (nField) {
-    case 0:
-        return &f.height;
-    case 1:
-        return &f.width;
-    case 2:
-        return &f.escapement;
-    case 3:
-        return &f.orientation;
-    case 4:
-        return &f.weight;
-    case 5:
-        pFlag = &f.italic;
-        return nullptr;
-    case 6:
-        pFlag = &f.underline;
-        return nullptr;
-    case 7:
-        pFlag = &f.strikeOut;
-        return nullptr;
-    case 8:
-        return &f.charSet;
-    case 9:
-        return &f.outPrecision;
-    case 10:
-        return &f.clipPrecision;
-    case 11:
-        return &f.quality;
-    case 12:
-        return &f.pitchAndFamily;
-    default:
-        return nullptr;
-    }
-}
-
 // The value a font field is not written at.
 int FontFieldDefault(int nField)
 {
@@ -141,11 +103,7 @@ void CListPrintSettings::Load(vo::db::Database& db)
                 font.faceName = text.left(31);
                 continue;
             }
-            bool* pFlag = nullptr;
-            if (int* pInt = FontField(font, nField, pFlag))
-                *pInt = value;
-            else if (pFlag != nullptr)
-                *pFlag = value != 0;
+            vo::fw::SetFontMember(font, nField, value);
         }
     }
     if (m_nLandscape != 0)
@@ -178,11 +136,9 @@ void CListPrintSettings::Save(vo::db::Database& db) const
     if (m_nLandscape != 0)
         number(50, m_nLandscape);
     for (int k = 0; k < 4; ++k) {
-        vo::fw::FontRecord font = m_fonts[k];
+        const vo::fw::FontRecord& font = m_fonts[k];
         for (int f = 0; f <= 12; ++f) {
-            bool* pFlag = nullptr;
-            const int* pInt = FontField(font, f, pFlag);
-            const int value = pInt != nullptr ? *pInt : (pFlag != nullptr && *pFlag ? 1 : 0);
+            const int value = vo::fw::FontMember(font, f);
             if (value != FontFieldDefault(f))
                 number(100 * k + 100 + f, value);
         }
