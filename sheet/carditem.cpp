@@ -9,14 +9,21 @@
 void CCardDrawing::Paint(vo::fw::DrawContext& dc, vo::fw::ColorRef background) const
 {
     constexpr vo::fw::ColorRef kBlack = vo::fw::Rgb(0, 0, 0);
-    for (const Line& line : lines)
-        dc.Line(line.x1, line.y1, line.x2, line.y2, kBlack, line.width);
     const vo::fw::FontRecord previousFont = dc.Font();
     const vo::fw::ColorRef previousColor = dc.TextColor();
-    for (const Text& text : texts) {
-        dc.SelectFont(text.font);
-        dc.SetTextColor(text.color);
-        dc.TextOutClipped(text.clip, text.x, text.y, text.text, true, background);
+    std::size_t line = 0;
+    std::size_t text = 0;
+    for (const CellEnd& end : cells) {
+        for (; line < end.lines && line < lines.size(); ++line) {
+            const Line& l = lines[line];
+            dc.Line(l.x1, l.y1, l.x2, l.y2, kBlack, l.width);
+        }
+        for (; text < end.texts && text < texts.size(); ++text) {
+            const Text& t = texts[text];
+            dc.SelectFont(t.font);
+            dc.SetTextColor(t.color);
+            dc.TextOutClipped(t.clip, t.x, t.y, t.text, true, background);
+        }
     }
     dc.SetTextColor(previousColor);
     dc.SelectFont(previousFont);
@@ -105,8 +112,10 @@ void CCardItem::Plan(const vo::fw::Metrics& dc, const vo::fw::FontRecord& font, 
             line(left, bottom + w, right + w, bottom + w);
     }
 
-    if (overlay && m_nOverlay == 0)
+    if (overlay && m_nOverlay == 0) {
+        out.cells.push_back({out.lines.size(), out.texts.size()});
         return;
+    }
     int x = workLeft + (right - workLeft) / 2;
     if (m_nAlign == kAlignLeft)
         x = workLeft + 2 * w + 3;
@@ -132,4 +141,5 @@ void CCardItem::Plan(const vo::fw::Metrics& dc, const vo::fw::FontRecord& font, 
             {text, textLeft, bandTop + (bandBottom - fontHeight - bandTop) / 2, clip, font, color});
         bandTop = bandBottom;
     }
+    out.cells.push_back({out.lines.size(), out.texts.size()});
 }

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,16 @@ struct CCardDrawing {
     };
     std::vector<Line> lines;
     std::vector<Text> texts;
+    // Where each cell's lines and texts end, in drawing order: a cell's lines
+    // are drawn over the text bands of the cells before it.
+    struct CellEnd {
+        std::size_t lines;
+        std::size_t texts;
+    };
+    std::vector<CellEnd> cells;
 
-    // Black lines, then the texts, each on its band filled with the background colour.
+    // Cell by cell: its black lines, then its texts, each on its band filled
+    // with the background colour.
     void Paint(vo::fw::DrawContext& dc, vo::fw::ColorRef background) const;
 };
 

@@ -289,6 +289,14 @@ void CForthView::OnOverlayPreview()
 
 void CForthView::OnEndPrintPreview(vo::fw::PrintInfo& info)
 {
+    RestoreBarsAfterPreview();
+    m_bOverlay = 0;
+    CThirdView::OnEndPrintPreview(info);
+    UpdateScrollSizes(true);
+}
+
+void CForthView::RestoreBarsAfterPreview()
+{
     if (vo::fw::MainFrame* main = MainWindow()) {
         main->ShowControlBar(kTemplateBox, m_bTemplateBoxShown != 0);
         main->ShowControlBar(kInfoBox, m_bInfoBoxShown != 0);
@@ -298,9 +306,6 @@ void CForthView::OnEndPrintPreview(vo::fw::PrintInfo& info)
             frame->ToolBar()->setVisible(m_bToolBarShown != 0);
         frame->statusBar()->setVisible(m_bStatusBarShown != 0);
     }
-    m_bOverlay = 0;
-    CThirdView::OnEndPrintPreview(info);
-    UpdateScrollSizes(true);
 }
 
 // ---- new, open, reload ----------------------------------------------------------

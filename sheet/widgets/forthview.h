@@ -76,6 +76,8 @@ public:
     void OnOverlayPreview();
     // The rows read again from the document's source.
     void OnReload();
+    // The bars around the window get back what they showed before the preview.
+    void RestoreBarsAfterPreview();
 
 private:
     bool PerPageSum() const;

@@ -8,11 +8,14 @@
 #include "platform/fw/widgets/mainframe.h"
 #include "platform/fw/widgets/menus.h"
 #include "sheet/formdatatype.h"
+#include "sheet/vocarddoc.h"
 #include "sheet/vodoc.h"
 #include "sheet/vologdoc.h"
+#include "sheet/widgets/cardpagesetupdlg.h"
 #include "sheet/widgets/formchildfrm.h"
 #include "sheet/widgets/forthview.h"
 #include "sheet/widgets/saveastextsheet.h"
+#include "sheet/widgets/vocardview.h"
 #include "sheet/widgets/voformview.h"
 #include "sheet/widgets/vologview.h"
 #include "sheet/widgets/vopublicsheet.h"
@@ -117,6 +120,9 @@ void InstallSheetWindows()
     views.Add<CThirdView>(QStringLiteral("CThirdView"));
     views.Add<CForthView>(QStringLiteral("CForthView"));
     views.Add<CVoLogView>(QStringLiteral("CVoLogView"));
+    views.Add<CVoCardView>(QStringLiteral("CVoCardView"));
+    vo::fw::ClassRegistry<vo::fw::Document>::Instance().Add<CVoCardDoc>(QStringLiteral("CVoCardDoc"));
+    CCardPageSetupDlg::Install();
     InstallMenus();
     CFormDataType::SetSettingsMenuFactory(SettingsMenu);
     CVoDoc::SetPropertiesSheet([](CVoDoc& document) { RunDocumentProperties(document); });

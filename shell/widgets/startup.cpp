@@ -14,6 +14,7 @@
 #include "platform/db/database.h"
 #include "platform/fw/widgets/mainframe.h"
 #include "platform/text/number.h"
+#include "sheet/widgets/specialprintdlg.h"
 
 #include <QtGlobal>
 
@@ -239,6 +240,13 @@ CAppCommands::CAppCommands(CRootApp& app) : m_admin(app), m_setup(app)
     m_admin.SetHandler(admincmd::DataCheck, run(&RunDataCheck));
     m_admin.SetHandler(admincmd::SqlConsole, run(&RunSqlConsole));
     m_admin.SetHandler(admincmd::Restore, [this, &app] { return RunRestore(app, MainWindow()); });
+    m_admin.SetHandler(admincmd::SpecialPrint, [this, &app] {
+        if (vo::db::Database* db = app.GetYearDatabase()) {
+            CSpecialPrintDlg dlg(*db, MainWindow());
+            dlg.exec();
+        }
+        return true;
+    });
     m_admin.SetHandler(admincmd::NewYearFile, [this, &app] {
         CNewYearFileDlg dlg(app, MainWindow());
         dlg.exec();

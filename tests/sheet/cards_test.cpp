@@ -304,6 +304,13 @@ TEST_F(CardGeometry, OverlayPrintingDrawsNoLinesAndNoLabelsAndPutsTheValuesWhere
     layout.Plan(printer, true, overlay);
     EXPECT_FALSE(normal.lines.empty());
     EXPECT_TRUE(overlay.lines.empty());
+    // Painted cell by cell, so that a cell's lines lie over the text bands of the cells before it.
+    ASSERT_EQ(normal.cells.size(), 5u);
+    EXPECT_EQ(normal.cells[0].lines, 0u);
+    EXPECT_EQ(normal.cells[0].texts, 1u);
+    EXPECT_EQ(normal.cells[1].lines, 2u);
+    EXPECT_EQ(normal.cells[1].texts, 2u);
+    EXPECT_EQ(normal.cells[4].lines, normal.lines.size());
     // The title and the caption cells are labels of the form.
     EXPECT_EQ(Texts(normal),
               (std::vector<QString>{"固定资产卡片", "名称", "电脑", "原值", "(元)", "6,800.00"}));

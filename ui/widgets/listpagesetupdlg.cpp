@@ -4,6 +4,7 @@
 #include "ui/papertext.h"
 #include "ui/widgets/fontchooser.h"
 #include "ui/widgets/maskedit.h"
+#include "ui/widgets/papersetupcontrols.h"
 #include "ui/widgets/uienv.h"
 
 #include <QComboBox>
@@ -19,9 +20,7 @@ namespace {
 
 void Error(QWidget* pParent, const char* text, QWidget* pFocus)
 {
-    vo::ui::VoMessageBox(pParent, QString::fromUtf8(text), vo::ui::MsgIcon::Error);
-    if (pFocus != nullptr)
-        pFocus->setFocus();
+    ShowRefusal(pParent, QString::fromUtf8(text), pFocus);
 }
 
 CMaskEdit* DigitEdit(QWidget* pParent, int nId)
@@ -45,12 +44,7 @@ CListPageSetupDlg::CListPageSetupDlg(QWidget* pParent) : CVoDlg(947, pParent, 12
 {
     setWindowTitle(QStringLiteral("列表视图打印页面设置"));
     auto* pGrid = new QGridLayout(this);
-    int row = 0;
-    pGrid->addWidget(new QLabel(QStringLiteral("&T.标题："), this), row, 0);
-    m_pTitle = new CMaskEdit(this);
-    m_pTitle->SetMask(QStringLiteral("MDBSTRING"), 200, -1);
-    SetControlId(m_pTitle, 1015);
-    pGrid->addWidget(m_pTitle, row++, 1, 1, 3);
+    int row = m_controls.AddTitle(*this, *pGrid, 0);
     pGrid->addWidget(new QLabel(QStringLiteral("&H.页头："), this), row, 0);
     m_pHeader = new QPlainTextEdit(this);
     SetControlId(m_pHeader, 1016);
@@ -59,11 +53,7 @@ CListPageSetupDlg::CListPageSetupDlg(QWidget* pParent) : CVoDlg(947, pParent, 12
     m_pFooter = new QPlainTextEdit(this);
     SetControlId(m_pFooter, 1017);
     pGrid->addWidget(m_pFooter, row++, 1, 1, 3);
-    pGrid->addWidget(new QLabel(QStringLiteral("&P.纸张："), this), row, 0);
-    m_pPaper = new QComboBox(this);
-    m_pPaper->setEditable(true);
-    SetControlId(m_pPaper, 1019);
-    pGrid->addWidget(m_pPaper, row++, 1, 1, 3);
+    row = m_controls.AddPaper(*this, *pGrid, row);
 
     auto* pHeights = new QGroupBox(QStringLiteral("行高"), this);
     auto* pHeightGrid = new QGridLayout(pHeights);
@@ -82,37 +72,12 @@ CListPageSetupDlg::CListPageSetupDlg(QWidget* pParent) : CVoDlg(947, pParent, 12
     pHeightGrid->addWidget(new QLabel(QStringLiteral("字体"), pHeights), 4, 2);
     pGrid->addWidget(pHeights, row, 0, 1, 2);
 
-    auto* pMargins = new QGroupBox(QStringLiteral("纸边距"), this);
-    auto* pMarginGrid = new QGridLayout(pMargins);
-    static const int kMarginIds[4] = {1023, 1024, 1026, 1025};
-    static const char* const kSides[4] = {"左", "上", "右", "下"};
-    for (int i = 0; i < 4; ++i) {
-        pMarginGrid->addWidget(new QLabel(QString::fromUtf8(kSides[i]), pMargins), i, 0);
-        m_pMargins[i] = DigitEdit(pMargins, kMarginIds[i]);
-        pMarginGrid->addWidget(m_pMargins[i], i, 1);
-    }
-    pGrid->addWidget(pMargins, row++, 2, 1, 2);
-
-    auto* pOrientation = new QGroupBox(QStringLiteral("打印方向"), this);
-    auto* pOrientationLayout = new QHBoxLayout(pOrientation);
-    m_pPortrait = new QRadioButton(QStringLiteral("纵向(正常)"), pOrientation);
-    SetControlId(m_pPortrait, 1034);
-    m_pLandscape = new QRadioButton(QStringLiteral("横向"), pOrientation);
-    SetControlId(m_pLandscape, 1035);
-    pOrientationLayout->addWidget(m_pPortrait);
-    pOrientationLayout->addWidget(m_pLandscape);
-    pGrid->addWidget(pOrientation, row++, 0, 1, 4);
+    pGrid->addWidget(m_controls.MakeMargins(*this, QStringLiteral("STRING DIGIT"), 3, -1), row++, 2, 1, 2);
+    pGrid->addWidget(m_controls.MakeOrientation(*this), row++, 0, 1, 4);
 
     pGrid->addWidget(new QLabel(QStringLiteral("    注：行高、纸张和纸边距的度量单位均为0.1毫米。"), this),
                      row++, 0, 1, 4);
-    auto* pOk = new QPushButton(QStringLiteral("&S.确认"), this);
-    pOk->setDefault(true);
-    SetControlId(pOk, 1027);
-    connect(pOk, &QPushButton::clicked, this, [this] { OnOK(); });
-    auto* pCancel = new QPushButton(QStringLiteral("&X.取消"), this);
-    BindCancel(pCancel);
-    pGrid->addWidget(pOk, row, 2);
-    pGrid->addWidget(pCancel, row, 3);
+    m_controls.AddButtons(*this, *pGrid, row, 2, [this] { OnOK(); });
 }
 
 CListPageSetupDlg::~CListPageSetupDlg() = default;
@@ -141,9 +106,7 @@ bool CListPageSetupDlg::OnInitDialog()
         m_settings.Load(*m_pDb);
     if (m_settings.m_nLandscape != 0)
         std::swap(m_settings.m_nPaperWidth, m_settings.m_nPaperHeight);
-    m_pPaper->addItems(vo::ui::PaperTexts());
-    m_strPaper = vo::ui::PaperDisplayText(m_settings.m_nPaperWidth, m_settings.m_nPaperHeight);
-    m_pPaper->setCurrentIndex(vo::ui::FindPaperText(m_settings.m_nPaperWidth, m_settings.m_nPaperHeight));
+    m_strPaper = m_controls.ShowPaper(m_settings.m_nPaperWidth, m_settings.m_nPaperHeight);
     UpdateData(false);
     return true;
 }
@@ -152,29 +115,28 @@ bool CListPageSetupDlg::UpdateData(bool bSaveAndValidate)
 {
     CListPrintSettings& s = m_settings;
     if (!bSaveAndValidate) {
-        m_pTitle->setText(s.m_strTitle);
+        m_controls.title->setText(s.m_strTitle);
         QString header = s.m_strHeader;
         m_pHeader->setPlainText(header.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QString footer = s.m_strFooter;
         m_pFooter->setPlainText(footer.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        m_pPaper->setEditText(m_strPaper);
+        m_controls.paper->setEditText(m_strPaper);
         for (int i = 0; i < 4; ++i) {
             m_pHeights[i]->setText(QString::number(s.m_nRowHeights[i]));
-            m_pMargins[i]->setText(QString::number(s.m_nMargins[i]));
+            m_controls.margins[i]->setText(QString::number(s.m_nMargins[i]));
         }
-        m_pPortrait->setChecked(s.m_nLandscape == 0);
-        m_pLandscape->setChecked(s.m_nLandscape != 0);
+        m_controls.ShowOrientation(s.m_nLandscape != 0);
         return true;
     }
-    s.m_strTitle = m_pTitle->text();
+    s.m_strTitle = m_controls.title->text();
     s.m_strHeader = WithCrLf(m_pHeader->toPlainText().left(200));
     s.m_strFooter = WithCrLf(m_pFooter->toPlainText().left(200));
-    m_strPaper = m_pPaper->currentText();
+    m_strPaper = m_controls.paper->currentText();
     for (int i = 0; i < 4; ++i) {
         s.m_nRowHeights[i] = m_pHeights[i]->text().toInt();
-        s.m_nMargins[i] = m_pMargins[i]->text().toInt();
+        s.m_nMargins[i] = m_controls.margins[i]->text().toInt();
     }
-    s.m_nLandscape = m_pLandscape->isChecked() ? 1 : 0;
+    s.m_nLandscape = m_controls.landscape->isChecked() ? 1 : 0;
     return true;
 }
 
@@ -195,20 +157,20 @@ void CListPageSetupDlg::OnOK()
     int nHeight = s.m_nPaperHeight;
     switch (ParsePaper(m_strPaper, nWidth, nHeight)) {
     case 1:
-        Error(this, "未录入有效的纸张宽度！", m_pPaper);
+        Error(this, "未录入有效的纸张宽度！", m_controls.paper);
         return;
     case 2:
-        Error(this, "纸张术小！", m_pPaper);
+        Error(this, "纸张术小！", m_controls.paper);
         return;
     default:
         break;
     }
     if (nWidth < s.m_nMargins[0] + s.m_nMargins[2]) {
-        Error(this, "纸张宽度无法与纸边距匹配！", m_pMargins[0]);
+        Error(this, "纸张宽度无法与纸边距匹配！", m_controls.margins[0]);
         return;
     }
     if (nHeight < s.m_nMargins[1] + s.m_nMargins[3]) {
-        Error(this, "纸张长度无法与纸边距匹配！", m_pMargins[1]);
+        Error(this, "纸张长度无法与纸边距匹配！", m_controls.margins[1]);
         return;
     }
     s.m_nPaperWidth = nWidth;

@@ -6,6 +6,7 @@
 // is shown upright whatever the orientation.
 
 #include "ui/widgets/listprint.h"
+#include "ui/widgets/papersetupcontrols.h"
 #include "ui/widgets/vodlg.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ public:
     // is missing keeps its value.
     static int ParsePaper(const QString& text, int& nWidth, int& nHeight);
 
-    QComboBox* PaperBox() const { return m_pPaper; }
+    QComboBox* PaperBox() const { return m_controls.paper; }
     QWidget* Control(int nId) const { return GetDlgItem(nId); }
 
 protected:
@@ -46,12 +47,8 @@ protected:
 private:
     std::unique_ptr<vo::db::Database> m_pOwnDb;
     vo::db::Database* m_pDb = nullptr;
-    CMaskEdit* m_pTitle = nullptr;
+    CPaperSetupControls m_controls;
     QPlainTextEdit* m_pHeader = nullptr;
     QPlainTextEdit* m_pFooter = nullptr;
-    QComboBox* m_pPaper = nullptr;
     CMaskEdit* m_pHeights[4] = {};
-    CMaskEdit* m_pMargins[4] = {};
-    QRadioButton* m_pPortrait = nullptr;
-    QRadioButton* m_pLandscape = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
 #include "platform/fw/resources.h"
+#include "sheet/widgets/specialprintdlg.h"
 #include "shell/widgets/admincommands.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
@@ -11,16 +12,18 @@
 #include "testutil.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // The program's application with its command routing and main window over
-// a first-year file holding one extra right for the administrator.
+// a first-year file holding two extra rights for the administrator.
 class WiringTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,6 +36,7 @@ protected:
             app.CreateCoreTables(*db);
             app.InsertDefaultRows(*db, 2009);
             db->Execute("INSERT INTO PWR(OPNO,PWR) VALUES('101','0003')", vo::db::kFailOnError);
+            db->Execute("INSERT INTO PWR(OPNO,PWR) VALUES('101','0005')", vo::db::kFailOnError);
         }
         app.m_sEdition = "标准版";
         app.SetSettingsDatabase(OpenSettingsFile(dir.file("vorn.PST")));
@@ -101,9 +105,8 @@ TEST_F(WiringTest, AdministrationCommandsOfTheMainMenuReachTheirHandlers)
     const vo::fw::MenuDescription* menu = vo::fw::ResourceTable::Instance().Menu(128);
     ASSERT_NE(menu, nullptr);
     const std::vector<int> ids = CommandsOf(*menu);
-    // Special print settings do not exist yet; the standard-interface
-    // import and export are the ledger module's to wire.
-    const std::vector<int> unbuilt = {admincmd::SpecialPrint, admincmd::ImportStd, admincmd::ExportStd};
+    // The standard-interface import and export are the ledger module's to wire.
+    const std::vector<int> unbuilt = {admincmd::ImportStd, admincmd::ExportStd};
     for (const auto& [id, text] : CAdminCommands::MenuEntries()) {
         if (id == 0)
             continue;
@@ -118,6 +121,26 @@ TEST_F(WiringTest, AdministrationCommandsOfTheMainMenuReachTheirHandlers)
         EXPECT_FALSE(Enabled(id)) << id;
     for (int id : {admincmd::ReLogin, admincmd::Backup, admincmd::SqlConsole})
         EXPECT_TRUE(Enabled(id)) << id;
+}
+
+TEST_F(WiringTest, SpecialPrintSettingsOpenDialog819OnTheYearFile)
+{
+    ASSERT_TRUE(Login());
+    unsigned shown = 0;
+    int items = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<CSpecialPrintDlg*>(modal)) {
+            shown = dialog->GetTemplateNumber();
+            items = dialog->ItemBox()->count();
+        }
+        if (modal)
+            modal->close();
+    });
+    EXPECT_TRUE(fw->ExecuteCommand(admincmd::SpecialPrint));
+    EXPECT_EQ(shown, 819u);
+    // No module of the program offers print items yet.
+    EXPECT_EQ(items, 0);
 }
 
 TEST_F(WiringTest, BlockedYearFileShutsAdministrationUntilTheNextLogin)

@@ -1,0 +1,169 @@
+#include "sheet/widgets/vocardview.h"
+
+#include "platform/fw/commands.h"
+#include "platform/fw/commandtarget.h"
+#include "platform/fw/drawcontext.h"
+#include "sheet/cardlayout.h"
+#include "sheet/vocarddoc.h"
+#include "sheet/widgets/cardwindow.h"
+#include "ui/widgets/uienv.h"
+
+#include <QMouseEvent>
+
+#include <vector>
+
+namespace {
+
+namespace cmd = vo::fw::cmd;
+
+// The sheet's commands from pasting into many cells to inserting a row after
+// the current one, which a card has no use for.
+constexpr int kFirstFillCommand = 43401;
+constexpr int kLastFillCommand = 43404;
+
+} // namespace
+
+CVoCardView::CVoCardView()
+{
+    std::vector<int> unused = {cmd::EditUndo,      cmd::EditRedo, cmd::EditCopy,     cmd::EditCut,
+                               cmd::EditPaste,     cmd::EditFind, cmd::EditFindNext, cmd::EditReplace,
+                               cmd::EditSelectAll, kCmdDelete};
+    for (int id = kFirstFillCommand; id <= kLastFillCommand; ++id)
+        unused.push_back(id);
+    for (int id : unused) {
+        AddCommand(id, [] {});
+        AddUpdate(id, [](vo::fw::CommandState& state) { state.Enable(false); });
+    }
+    AddCommand(kCmdCalculator, [] { vo::ui::RunCalculator(false, QString(), nullptr); });
+    AddUpdate(kCmdCalculator, [](vo::fw::CommandState& state) { state.Enable(true); });
+}
+
+CVoCardView::~CVoCardView() = default;
+
+CCardLayout* CVoCardView::GetCardLayout(vo::fw::Document* document)
+{
+    auto* card = dynamic_cast<CVoCardDoc*>(document);
+    return card ? &card->m_layout : nullptr;
+}
+
+CVoCardDoc* CVoCardView::CardDoc() const
+{
+    return dynamic_cast<CVoCardDoc*>(GetDocument());
+}
+
+void CVoCardView::UpdateCard()
+{
+    m_pLayout = GetCardLayout(GetDocument());
+    LayOutCardWindow(*this, CardDoc(), m_pLayout, m_nCardKind);
+}
+
+void CVoCardView::OnInitialUpdate()
+{
+    m_bOverlay = 0;
+    UpdateCard();
+    LoadCardWindowSettings(CardDoc(), m_pLayout, m_nCardKind);
+    // The stored screen size and title take effect at once.
+    UpdateCard();
+}
+
+void CVoCardView::OnUpdate(vo::fw::View*, long, QObject*)
+{
+    UpdateCard();
+}
+
+void CVoCardView::OnDraw(vo::fw::DrawContext& dc)
+{
+    if (m_pLayout)
+        m_pLayout->Draw(dc, m_bOverlay != 0);
+}
+
+void CVoCardView::OnPrepareDC(vo::fw::DrawContext& dc, vo::fw::PrintInfo* info)
+{
+    vo::fw::ScrollView::OnPrepareDC(dc, info);
+}
+
+bool CVoCardView::OnPreparePrinting(vo::fw::PrintInfo& info)
+{
+    info.direct = info.direct || m_bDirectPrint != 0;
+    if (!m_pLayout || !PrepareCardPrint(*m_pLayout, info))
+        return false;
+    return DoPreparePrinting(info);
+}
+
+void CVoCardView::OnEndPrintPreview(vo::fw::PrintInfo& info)
+{
+    RestoreBarsAfterPreview();
+    m_bOverlay = 0;
+    vo::fw::ScrollView::OnEndPrintPreview(info);
+}
+
+void CVoCardView::OnPageSetup()
+{
+    if (RunCardPageSetup(m_pLayout))
+        UpdateCard();
+}
+
+void CVoCardView::OnContextMenu(const QPoint& globalPos)
+{
+    if (CVoCardDoc* doc = CardDoc())
+        doc->OnCardContextMenu(this, globalPos.x(), globalPos.y());
+}
+
+// ---- input: the plain scroll view's ----------------------------------------------
+
+void CVoCardView::keyPressEvent(QKeyEvent* event)
+{
+    vo::fw::ScrollView::keyPressEvent(event);
+}
+
+void CVoCardView::keyReleaseEvent(QKeyEvent* event)
+{
+    vo::fw::ScrollView::keyReleaseEvent(event);
+}
+
+void CVoCardView::inputMethodEvent(QInputMethodEvent* event)
+{
+    vo::fw::ScrollView::inputMethodEvent(event);
+}
+
+void CVoCardView::mousePressEvent(QMouseEvent* event)
+{
+    vo::fw::ScrollView::mousePressEvent(event);
+}
+
+void CVoCardView::mouseReleaseEvent(QMouseEvent* event)
+{
+    vo::fw::ScrollView::mouseReleaseEvent(event);
+}
+
+void CVoCardView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    vo::fw::ScrollView::mouseDoubleClickEvent(event);
+}
+
+void CVoCardView::mouseMoveEvent(QMouseEvent* event)
+{
+    viewport()->setCursor(Qt::ArrowCursor);
+    vo::fw::ScrollView::mouseMoveEvent(event);
+}
+
+void CVoCardView::wheelEvent(QWheelEvent* event)
+{
+    vo::fw::ScrollView::wheelEvent(event);
+}
+
+void CVoCardView::focusInEvent(QFocusEvent* event)
+{
+    vo::fw::ScrollView::focusInEvent(event);
+}
+
+void CVoCardView::focusOutEvent(QFocusEvent* event)
+{
+    vo::fw::ScrollView::focusOutEvent(event);
+}
+
+void CVoCardView::resizeEvent(QResizeEvent* event)
+{
+    vo::fw::ScrollView::resizeEvent(event);
+    UpdateCard();
+}
