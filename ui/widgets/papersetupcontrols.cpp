@@ -15,8 +15,10 @@
 
 int CPaperSetupControls::AddTitle(CVoDlg& dlg, QGridLayout& grid, int row)
 {
-    grid.addWidget(new QLabel(QStringLiteral("&T.标题："), &dlg), row, 0);
+    auto* label = new QLabel(QStringLiteral("&T.标题："), &dlg);
+    grid.addWidget(label, row, 0);
     title = new CMaskEdit(&dlg);
+    label->setBuddy(title);
     title->SetMask(QStringLiteral("MDBSTRING"), 200, -1);
     CVoDlg::SetControlId(title, 1015);
     grid.addWidget(title, row, 1, 1, 3);
@@ -25,8 +27,10 @@ int CPaperSetupControls::AddTitle(CVoDlg& dlg, QGridLayout& grid, int row)
 
 int CPaperSetupControls::AddPaper(CVoDlg& dlg, QGridLayout& grid, int row)
 {
-    grid.addWidget(new QLabel(QStringLiteral("&P.纸张："), &dlg), row, 0);
+    auto* label = new QLabel(QStringLiteral("&P.纸张："), &dlg);
+    grid.addWidget(label, row, 0);
     paper = new QComboBox(&dlg);
+    label->setBuddy(paper);
     paper->setEditable(true);
     CVoDlg::SetControlId(paper, 1019);
     grid.addWidget(paper, row, 1, 1, 3);
