@@ -10,26 +10,20 @@
 
 #include <QMouseEvent>
 
-#include <vector>
-
 namespace {
 
 namespace cmd = vo::fw::cmd;
-
-// The sheet's commands from pasting into many cells to inserting a row after
-// the current one, which a card has no use for.
-constexpr int kFirstFillCommand = 43401;
-constexpr int kLastFillCommand = 43404;
 
 } // namespace
 
 CVoCardView::CVoCardView()
 {
-    std::vector<int> unused = {cmd::EditUndo,      cmd::EditRedo, cmd::EditCopy,     cmd::EditCut,
-                               cmd::EditPaste,     cmd::EditFind, cmd::EditFindNext, cmd::EditReplace,
-                               cmd::EditSelectAll, kCmdDelete};
-    for (int id = kFirstFillCommand; id <= kLastFillCommand; ++id)
-        unused.push_back(id);
+    // No cell is edited: no input method, no caret, no editing command.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    const int unused[] = {cmd::EditUndo,      cmd::EditRedo,    cmd::EditCopy,     cmd::EditCut,
+                          cmd::EditPaste,     cmd::EditFind,    cmd::EditFindNext, cmd::EditReplace,
+                          cmd::EditSelectAll, kCmdPasteToBlock, kCmdPasteToColumn, kCmdInsertRowAt,
+                          kCmdInsertRowAfter, kCmdDelete};
     for (int id : unused) {
         AddCommand(id, [] {});
         AddUpdate(id, [](vo::fw::CommandState& state) { state.Enable(false); });
@@ -145,6 +139,16 @@ void CVoCardView::mouseMoveEvent(QMouseEvent* event)
 {
     viewport()->setCursor(Qt::ArrowCursor);
     vo::fw::ScrollView::mouseMoveEvent(event);
+}
+
+QVariant CVoCardView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    return vo::fw::ScrollView::inputMethodQuery(query);
+}
+
+bool CVoCardView::focusNextPrevChild(bool next)
+{
+    return vo::fw::ScrollView::focusNextPrevChild(next);
 }
 
 void CVoCardView::wheelEvent(QWheelEvent* event)
