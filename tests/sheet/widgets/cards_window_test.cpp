@@ -20,6 +20,7 @@
 #include "sheet/widgets/vocardview.h"
 #include "tests/common/pdffile.h"
 #include "tests/sheet/layoutfixture.h"
+#include "tests/sheet/widgets/sheetkit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -148,12 +149,6 @@ public:
     }
 };
 
-void Flush()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 std::vector<QString> Texts(const CCardDrawing& d)
 {
     std::vector<QString> texts;
@@ -169,10 +164,7 @@ protected:
         InstallSheetWindows();
         AssetCardDoc::s_database = db.get();
         AssetCardDoc::s_settings = settings.get();
-        fw = std::make_unique<vo::fw::Application>();
-        fw->SetMainWindow(std::make_unique<vo::fw::MainFrame>(CFormChildFrm::kMainMenus));
-        fw->MainWindow()->resize(1000, 760);
-        fw->MainWindow()->show();
+        fw = StartSheetApplication();
         root = std::make_unique<CRootApp>();
         module = static_cast<AssetModule*>(root->AddModule(std::make_unique<AssetModule>()));
     }
