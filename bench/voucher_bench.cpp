@@ -140,7 +140,7 @@ double PlainRound(const std::string& path, const std::vector<CVoucher>& vouchers
           "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,F INTEGER,MY REAL,NU REAL,MK TEXT,"
           "TT TEXT,OPNO TEXT,LY TEXT,bz TEXT)",
           "CREATE INDEX P0_0 ON P0(TT,CER)", "CREATE INDEX P0_1 ON P0(KNO,T)",
-          "CREATE INDEX P0_2 ON P0(KNO,TT)"})
+          "CREATE INDEX P0_2 ON P0(KNO,TT)", "CREATE INDEX P0_3 ON P0(KNO,TT,MK,T,CER,F,MY,NU)"})
         Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
     const auto start = Clock::now();
     sqlite3_stmt* head = nullptr;

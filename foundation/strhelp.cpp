@@ -125,15 +125,7 @@ double RoundTo(double value, int decimals)
 
 long long ToUnits(double value, int decimals)
 {
-    const double scaled = value * std::pow(10.0, decimals);
-    if (!std::isfinite(scaled))
-        return 0;
-    // A written half such as 1.005 is held as 1.00499999...; the slack lets
-    // it round up as written.
-    const double slack = 1e-6 + std::fabs(scaled) * 1e-12;
-    const double magnitude = std::floor(std::fabs(scaled) + 0.5 + slack);
-    const long long units = magnitude >= 9.2e18 ? LLONG_MAX : static_cast<long long>(magnitude);
-    return scaled < 0 ? -units : units;
+    return vo::text::ToUnits(value, decimals);
 }
 
 std::string FormatNumber(std::string& out, double value, int width, int minDecimals, int maxDecimals)

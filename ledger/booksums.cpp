@@ -9,24 +9,42 @@ namespace zw {
 
 namespace {
 
+// The rows grouped by their key columns and direction, with the sums of
+// each group in fen and units.
 std::string Statement(const std::vector<std::string>& keyColumns, const std::string& table,
                       const CVoSql& where)
 {
     std::string sql = "Select ";
-    for (const std::string& column : keyColumns)
+    std::string groups;
+    for (const std::string& column : keyColumns) {
         sql += "Rtrim(" + column + "),";
-    sql += "F,MY,NU From " + table;
+        groups += column + ",";
+    }
+    sql += "F,Sum(" + FenOf("MY") + "),Sum(" + UnitsOf("NU") + ") From " + table;
     if (!where.empty())
         sql += " Where " + where.text;
-    return sql;
+    return sql + " Group By " + groups + "F";
 }
 
 } // namespace
 
+std::string FenOf(const std::string& amount)
+{
+    return "vo_units(" + amount + ",2)";
+}
+
+std::string UnitsOf(const std::string& quantity)
+{
+    return "vo_units(" + quantity + "," + std::to_string(kQuantityDecimals) + ")";
+}
+
 void CBookTotals::Add(long long f, double my, double nu)
 {
-    const long long fen = ToFen(my);
-    const long long units = ToUnits(nu, kQuantityDecimals);
+    AddSums(f, ToFen(my), ToUnits(nu, kQuantityDecimals));
+}
+
+void CBookTotals::AddSums(long long f, long long fen, long long units)
+{
     if (f == 1) {
         debitFen += fen;
         debitUnits += units;
@@ -53,7 +71,7 @@ CBookTotals SumBookRows(vo::db::Database& db, const std::string& table, const CV
 {
     CBookTotals totals;
     for (auto rows = db.Query(Statement({}, table, where), where.params); !rows.IsEOF(); rows.MoveNext())
-        totals.Add(rows.GetLong(0), rows.GetDouble(1), rows.GetDouble(2));
+        totals.AddSums(rows.GetLong(0), rows.GetLong(1), rows.GetLong(2));
     return totals;
 }
 
@@ -69,7 +87,7 @@ std::vector<std::pair<std::string, CBookTotals>> SumBookRowsByKey(vo::db::Databa
         std::string key;
         for (int i = 0; i < n; ++i)
             key += (i ? "\\" : "") + rows.GetText(i);
-        byKey[key].Add(rows.GetLong(n), rows.GetDouble(n + 1), rows.GetDouble(n + 2));
+        byKey[key].AddSums(rows.GetLong(n), rows.GetLong(n + 1), rows.GetLong(n + 2));
     }
     return {byKey.begin(), byKey.end()};
 }

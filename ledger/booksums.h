@@ -6,7 +6,9 @@
 // exactly: every MY rounds half away from zero to the fen and every NU
 // (quantity or foreign amount) to 1/10000, and the whole units add as 64-bit
 // integers, so a balance, a turnover or a comparison of debit and credit
-// never drifts however many rows it takes.
+// never drifts however many rows it takes. The rounding and the adding run
+// inside the database engine (FenOf, UnitsOf), so a sum over a year of
+// lines reads back a few rows, not every line.
 
 #include "foundation/vosql.h"
 
@@ -34,8 +36,16 @@ struct CBookTotals {
 
     // Adds one row of direction f.
     void Add(long long f, double my, double nu);
+    // Adds the sums of the rows of direction f, already in fen and units.
+    void AddSums(long long f, long long fen, long long units);
     CBookTotals& operator+=(const CBookTotals& other);
+    bool operator==(const CBookTotals&) const = default;
 };
+
+// SQL of an amount in whole fen and of a quantity in whole units, as
+// integers the engine sums exactly: Sum(F*FenOf("MY")).
+std::string FenOf(const std::string& amount);
+std::string UnitsOf(const std::string& quantity);
 
 // Quantities back as numbers.
 inline double UnitsToQuantity(long long units)

@@ -29,12 +29,17 @@ const char* const kSubt[] = {
     "CREATE INDEX SUBT ON SUBT(KNO)",
     "CREATE INDEX SUBT1 ON SUBT(CLAS,KNO)",
 };
+// The columns every sum of the books reads (balances, turnovers, openings,
+// fetch functions), so that a sum over the lines of an account or of the
+// whole chart reads this index alone and never the rows.
+const char* const kP0Sums = "CREATE INDEX P03 ON P0(KNO,TT,MK,T,CER,F,MY,NU)";
 const char* const kP0[] = {
     "CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),\t\tKNO CHAR(25),F LONG,MY DOUBLE,NU "
     "DOUBLE,MK CHAR(1),\t\tTT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz Char(1))",
     "CREATE INDEX P0 ON P0(TT,CER)",
     "CREATE INDEX P01 ON P0(KNO,T)",
     "CREATE INDEX P02 ON P0(KNO,TT)",
+    kP0Sums,
 };
 const char* const kFlxz =
     "CREATE TABLE Flxz(KNO CHAR(4),NA CHAR(250),KNOj CHAR(250),KNOd CHAR(250),Use0 CHAR(1),Use1 CHAR(1))";
@@ -199,6 +204,11 @@ void UpgradeOlderFile(Database& db)
         AddMissing(db, kUnitPathColumns);
         tx.Commit();
     }
+
+    // Older files lack the index of the sums; it changes nothing the user
+    // sees, so it is made without a message.
+    if (!db.IndexExists("P0", "P03"))
+        Run(db, {kP0Sums});
 
     if (!HasTable(db, "Flxz")) {
         Notify("该年度数据需要升级：支持分录类型定义！");

@@ -101,17 +101,20 @@ struct Database::Impl {
     }
 
     // The statement text to run: with the ranges before Likes on bound
-    // patterns when every such pattern allows one.
+    // patterns when every such pattern allows one, with the ranges alone
+    // when every range is exact.
     static const std::string& ChooseSql(const Translation& t, std::span<const Value> params)
     {
+        bool exact = true;
         for (int n : t.likeParams) {
             if (n > static_cast<int>(params.size()))
                 return t.sql;
             auto p = std::get_if<std::string>(&params[n - 1]);
             if (!p || !LikeRangePrefix(*p))
                 return t.sql;
+            exact = exact && LikeRangeIsExact(*p);
         }
-        return t.likeParams.empty() ? t.sql : t.rangedSql;
+        return t.likeParams.empty() ? t.sql : exact ? t.exactSql : t.rangedSql;
     }
 
     // The SQLite text of a statement that must be a SELECT.
@@ -557,6 +560,22 @@ bool Database::TableExists(std::string_view table)
         if (EqualsNoCase(name, table))
             return true;
     return false;
+}
+
+bool Database::IndexExists(std::string_view table, std::string_view index)
+{
+    Impl& d = *m_impl;
+    d.Require();
+    const std::string wanted = IndexStorageName(table, index);
+    const char* sql = "SELECT name FROM sqlite_schema WHERE type='index'";
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(d.db, sql, -1, &s, nullptr) != SQLITE_OK)
+        d.Fail(sql, sql, sqlite3_errcode(d.db));
+    bool found = false;
+    while (!found && sqlite3_step(s) == SQLITE_ROW)
+        found = EqualsNoCase(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), wanted);
+    sqlite3_finalize(s);
+    return found;
 }
 
 std::vector<FieldInfo> Database::Fields(std::string_view table)

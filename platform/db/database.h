@@ -100,6 +100,9 @@ public:
     // Tables of the application, in creation order (the engine's own are left out).
     std::vector<std::string> TableNames();
     bool TableExists(std::string_view table);
+    // Whether the table has an index of that name (names compared without
+    // regard to ASCII case), so that an upgrade adds a missing one.
+    bool IndexExists(std::string_view table, std::string_view index);
     // Throws DbError when the table does not exist.
     std::vector<FieldInfo> Fields(std::string_view table);
     bool FieldExists(std::string_view table, std::string_view field);

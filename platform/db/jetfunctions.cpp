@@ -273,6 +273,16 @@ void FnLikeHigh(sqlite3_context* ctx, int, sqlite3_value** argv)
     ResultText(ctx, LikeRangePrefix(ArgText(argv[0], buf)).value_or("") + kLikeRangeEnd);
 }
 
+void FnUnits(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const long long decimals = sqlite3_value_int64(argv[1]);
+    if (decimals < 0 || decimals > 8)
+        return sqlite3_result_error(ctx, "vo_units takes 0 to 8 decimals", -1);
+    sqlite3_result_int64(ctx, vo::text::ToUnits(ArgNumber(argv[0]), static_cast<int>(decimals)));
+}
+
 void FnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (AnyNull(argc, argv))
@@ -629,6 +639,58 @@ std::optional<std::string> LikeRangePrefix(std::string_view pattern)
     return std::string(prefix);
 }
 
+namespace {
+
+// Whether some number's text form (digits with an optional sign, point and
+// exponent, or Inf and NaN) begins with the text.
+bool CouldBeginNumber(std::string_view text)
+{
+    const std::string upper = UpperAscii(text);
+    for (std::string_view word : {"INF", "-INF", "+INF", "NAN"})
+        if (word.starts_with(upper))
+            return true;
+    std::size_t i = 0;
+    if (i < upper.size() && (upper[i] == '-' || upper[i] == '+'))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < upper.size(); ++i) {
+        const char c = upper[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if (c == 'E' && digits) {
+            ++i;
+            if (i < upper.size() && (upper[i] == '-' || upper[i] == '+'))
+                ++i;
+            for (; i < upper.size(); ++i)
+                if (upper[i] < '0' || upper[i] > '9')
+                    return false;
+            return true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool LikeRangeIsExact(std::string_view pattern)
+{
+    if (pattern.size() < 2 || pattern.back() != '*')
+        return false;
+    const std::string_view prefix = pattern.substr(0, pattern.size() - 1);
+    if (!LikeRangePrefix(pattern) || prefix.find_first_of("*?#[") != std::string_view::npos)
+        return false;
+    for (const char c : prefix) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (c <= ' ' || c > '~' || letter)
+            return false;
+    }
+    return !CouldBeginNumber(prefix);
+}
+
 double JetVal(std::string_view text)
 {
     std::string clean;
@@ -789,6 +851,7 @@ void RegisterJetFunctions(sqlite3* db)
         {"jet_chr", 1, FnChr},
         {"jet_format", 1, FnFormat},
         {"jet_format", 2, FnFormat},
+        {"vo_units", 2, FnUnits},
     };
     for (const auto& f : fns)
         sqlite3_create_function_v2(db, f.name, f.args, pure, nullptr, f.fn, nullptr, nullptr, nullptr);

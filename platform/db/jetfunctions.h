@@ -11,7 +11,11 @@ struct sqlite3;
 
 namespace vo::db {
 
-// Registers the collation and the functions the translated SQL uses.
+// Registers the collation and the functions the translated SQL uses, and
+// the system's own vo_units(value, decimals): the value in whole units of
+// 10^-decimals as vo::text::ToUnits gives them (an integer; NULL stays
+// NULL), so that Sum(vo_units(MY,2)) adds amounts in whole fen inside the
+// engine. Statements name it as written; the translator passes it on.
 void RegisterJetFunctions(sqlite3* db);
 
 // Keywords, type names and the like in upper case: only ASCII letters change.
@@ -31,6 +35,13 @@ bool JetLike(std::string_view text, std::string_view pattern);
 // wrong way. The range ends below the prefix followed by kLikeRangeEnd.
 std::optional<std::string> LikeRangePrefix(std::string_view pattern);
 inline constexpr const char* kLikeRangeEnd = "\xF4\x8F\xBF\xBF"; // U+10FFFF sorts above every character
+
+// Whether the range of the prefix alone selects exactly what the pattern
+// matches, so that the pattern test can be left out: the pattern is a prefix
+// and one "*", the prefix holds printable ASCII other than letters, blanks
+// and wildcards (both text orders agree on it), and no number's text form
+// can begin with it (a number column is then matched by neither).
+bool LikeRangeIsExact(std::string_view pattern);
 
 // Val: the leading number after white space, blanks inside ignored, 0 when none;
 // &H hexadecimal and &O octal. A number too large to hold stays at the largest one.

@@ -187,10 +187,46 @@ struct Expr {
     int param = 0; // number of the parameter this expression is
 };
 
-// Marks the range part of a Like on a bound pattern: kept in the ranged
-// statement, dropped from the plain one.
+// Mark the parts of a Like, each up to kPartEnd. On a bound pattern: the
+// range (kept in the ranged and the exact statement), the " AND " that joins
+// it to the pattern test (ranged only) and the test (plain and ranged). On a
+// written pattern whose range is exact: the test, dropped from every one.
 constexpr char kRangeBegin = '\x01';
-constexpr char kRangeEnd = '\x02';
+constexpr char kPartEnd = '\x02';
+constexpr char kJoinBegin = '\x03';
+constexpr char kTestBegin = '\x04';
+constexpr char kDropBegin = '\x05';
+
+// The statement of one variant: the parts of the kinds it keeps.
+std::string KeepParts(const std::string& marked, bool range, bool join, bool test)
+{
+    std::string out;
+    out.reserve(marked.size());
+    bool keep = true;
+    for (char c : marked) {
+        switch (c) {
+        case kRangeBegin:
+            keep = range;
+            break;
+        case kJoinBegin:
+            keep = join;
+            break;
+        case kTestBegin:
+            keep = test;
+            break;
+        case kDropBegin:
+            keep = false;
+            break;
+        case kPartEnd:
+            keep = true;
+            break;
+        default:
+            if (keep)
+                out += c;
+        }
+    }
+    return out;
+}
 
 // ---------------------------------------------------------------- parser
 
@@ -248,19 +284,11 @@ public:
         }
         if (!m_likeParams.empty()) {
             out.likeParams = m_likeParams;
-            std::string plain;
-            bool inRange = false;
-            for (char c : out.sql) {
-                if (c == kRangeBegin || c == kRangeEnd) {
-                    inRange = c == kRangeBegin;
-                    continue;
-                }
-                out.rangedSql += c;
-                if (!inRange)
-                    plain += c;
-            }
-            out.sql = std::move(plain);
+            out.rangedSql = KeepParts(out.sql, true, true, true);
+            out.exactSql = KeepParts(out.sql, true, false, false);
         }
+        if (m_marked)
+            out.sql = KeepParts(out.sql, false, false, true);
         if (IsOp(";"))
             Next();
         if (Peek().kind != Tok::End) {
@@ -524,18 +552,28 @@ private:
     {
         Wrapping w{"jet_like(", ", ", ")"};
         // A range on the column lets its index serve; the pattern test keeps
-        // the exact meaning.
+        // the exact meaning, unless the range alone is exact. The test spans
+        // pre, the operands and post, so it is marked as a part.
         if (a.isColumn && p.isStringLiteral) {
             if (auto prefix = LikeRangePrefix(p.literal)) {
-                w.pre = "(" + a.sql + " >= " + QuoteString(*prefix) + " AND " + a.sql + " < " +
-                        QuoteString(*prefix + kLikeRangeEnd) + " AND " + w.pre;
-                w.post += ")";
+                const std::string range = a.sql + " >= " + QuoteString(*prefix) + " AND " + a.sql + " < " +
+                                          QuoteString(*prefix + kLikeRangeEnd);
+                if (LikeRangeIsExact(p.literal)) {
+                    m_marked = true;
+                    w.pre = "(" + range + kDropBegin + " AND " + w.pre;
+                    w.post += std::string(1, kPartEnd) + ")";
+                } else {
+                    w.pre = "(" + range + " AND " + w.pre;
+                    w.post += ")";
+                }
             }
         } else if (a.isColumn && p.param > 0) {
             m_likeParams.push_back(p.param);
+            m_marked = true;
             w.pre = "(" + std::string(1, kRangeBegin) + a.sql + " >= jet_like_low(" + p.sql + ") AND " +
-                    a.sql + " < jet_like_high(" + p.sql + ") AND " + std::string(1, kRangeEnd) + w.pre;
-            w.post += ")";
+                    a.sql + " < jet_like_high(" + p.sql + ")" + kPartEnd + kJoinBegin + " AND " + kPartEnd +
+                    kTestBegin + w.pre;
+            w.post += std::string(1, kPartEnd) + ")";
         }
         if (negate) {
             w.pre = "(NOT " + w.pre;
@@ -1142,6 +1180,7 @@ private:
     int m_params = 0;
     int m_nesting = 0;
     std::vector<int> m_likeParams;
+    bool m_marked = false; // the statement holds parts to take apart
 };
 
 } // namespace

@@ -24,11 +24,13 @@ struct Translation {
     std::string sql;
     StatementKind kind = StatementKind::Select;
     // When a Like takes its pattern from a parameter: the numbers (1-based)
-    // of those parameters, and the statement with index-serving ranges before
+    // of those parameters, the statement with index-serving ranges before
     // the pattern tests, to run when every such pattern has a usable prefix
-    // (LikeRangePrefix).
+    // (LikeRangePrefix), and the statement with the ranges alone, to run when
+    // every such range is exact (LikeRangeIsExact).
     std::vector<int> likeParams;
     std::string rangedSql;
+    std::string exactSql;
 };
 
 // The collation given to every text column and to text comparisons.

@@ -1,8 +1,10 @@
 #include "platform/text/number.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <system_error>
 
 namespace vo::text {
@@ -133,6 +135,25 @@ long long LeadingLong(std::string_view text)
     long long v = 0;
     std::from_chars(text.data(), text.data() + text.size(), v);
     return neg ? -v : v;
+}
+
+long long ToUnits(double value, int decimals)
+{
+    // Powers of ten up to the decimals callers use, without pow() per call:
+    // the SQL sums call this once for every row they read.
+    static constexpr double kPowers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const double scale = decimals >= 0 && decimals < static_cast<int>(std::size(kPowers))
+                             ? kPowers[decimals]
+                             : std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    if (!std::isfinite(scaled))
+        return 0;
+    // A written half such as 1.005 is held as 1.00499999...; the slack lets
+    // it round up as written.
+    const double slack = 1e-6 + std::fabs(scaled) * 1e-12;
+    const double magnitude = std::floor(std::fabs(scaled) + 0.5 + slack);
+    const long long units = magnitude >= 9.2e18 ? LLONG_MAX : static_cast<long long>(magnitude);
+    return scaled < 0 ? -units : units;
 }
 
 } // namespace vo::text

@@ -27,4 +27,10 @@ std::optional<long long> ParseLong(std::string_view text);
 double LeadingDouble(std::string_view text);
 long long LeadingLong(std::string_view text);
 
+// A figure in whole units of 10^-decimals, rounded half away from zero: how
+// money (2 decimals, fen) and quantities (4) are summed and compared, as
+// 64-bit integers that do not drift. A half as written (1.005, held as
+// 1.00499999...) rounds up. Not a number or infinite: 0.
+long long ToUnits(double value, int decimals);
+
 } // namespace vo::text

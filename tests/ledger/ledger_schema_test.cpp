@@ -69,6 +69,10 @@ TEST(LedgerSchema, ANewFileGetsEveryLedgerTableInItsCurrentShape)
     // The account books read by account and date through this index.
     EXPECT_NE(f.db->QueryPlan("Select MY From P0 Where KNO='1001' And T>='20240101'").find("INDEX"),
               std::string::npos);
+    // The sums of an account read one index and no row.
+    const std::string plan = f.db->QueryPlan("Select Sum(F*MY),Sum(NU) From P0 Where KNO='1001' And TT<='03' "
+                                             "And Mk='4' And T>='20240101' And CER<>''");
+    EXPECT_NE(plan.find("COVERING INDEX P0$P03"), std::string::npos) << plan;
     EXPECT_TRUE(f.messages.empty());
 }
 
@@ -105,6 +109,8 @@ TEST(LedgerSchema, AnOlderFileIsUpgradedWithOneMessagePerStep)
     // The cash journals make the currency tables of an older file.
     EXPECT_FALSE(f.db->TableExists("WBT"));
     EXPECT_FALSE(f.db->TableExists("WBR"));
+    // The index of the sums comes without a message of its own.
+    EXPECT_TRUE(f.db->IndexExists("P0", "P03"));
 
     f.messages.clear();
     CheckLedgerSchema(*f.db);

@@ -304,7 +304,11 @@ TEST_F(DbFile, IndexesNamedAfterTheirTableComeAndGo)
     EXPECT_THROW(db->Execute("CREATE INDEX P0 ON P0(KNO)"), DbError);
     EXPECT_NE(db->QueryPlan("Select KNO From P0 Where TT='01' And CER='0001'").find("INDEX"),
               std::string::npos);
+    EXPECT_TRUE(db->IndexExists("p0", "P01"));
+    EXPECT_TRUE(db->IndexExists("PM", "p0"));
+    EXPECT_FALSE(db->IndexExists("PM", "P01"));
     db->Execute("DROP INDEX P0 ON P0");
+    EXPECT_FALSE(db->IndexExists("P0", "P0"));
     db->Execute("CREATE INDEX P0 ON P0(KNO)");
     EXPECT_THROW(db->Execute("DROP INDEX NOSUCH ON P0"), DbError);
     EXPECT_TRUE(db->TableExists("P0"));
@@ -313,13 +317,13 @@ TEST_F(DbFile, IndexesNamedAfterTheirTableComeAndGo)
 TEST_F(DbFile, ErrorsCarryTheStatementAndTheUsersText)
 {
     try {
-        db->Execute("Select Count(*) From NOSUCH Where KNO Like '1-*'");
+        db->Execute("Select Count(*) From NOSUCH Where KNO Like '1*'");
         FAIL();
     } catch (const DbError& e) {
-        EXPECT_EQ(e.JetSql(), "Select Count(*) From NOSUCH Where KNO Like '1-*'");
+        EXPECT_EQ(e.JetSql(), "Select Count(*) From NOSUCH Where KNO Like '1*'");
         EXPECT_NE(e.TranslatedSql().find("jet_like"), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("NOSUCH"), std::string::npos);
-        EXPECT_EQ(e.UserMessage(), "错误1：Select Count(*) From NOSUCH Where KNO Like '1-*'");
+        EXPECT_EQ(e.UserMessage(), "错误1：Select Count(*) From NOSUCH Where KNO Like '1*'");
     }
     try {
         db->Execute("Select Count(* From X");

@@ -3,6 +3,8 @@
 
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
+#include "platform/db/jetsql.h"
+#include "platform/text/number.h"
 
 #include "testutil.h"
 
@@ -356,6 +358,77 @@ TEST_F(DbDialect, SubtreeLikeMatchesExactlyAndUsesTheIndex)
                                  "Rtrim(P0.KNO)+'-*')");
     EXPECT_EQ(gone, 1);
     EXPECT_EQ(db->Query("Select Rtrim(KNO) From P0").GetText("Expr1000"), "1002-01");
+}
+
+TEST_F(DbDialect, AnExactPrefixRangeLeavesOutThePatternTestAndMatchesTheSame)
+{
+    // Which patterns a range alone selects exactly.
+    struct Exact {
+        const char* pattern;
+        bool exact;
+    } exact[] = {
+        {"1001-*", true},    {"1001-01-*", true}, {"10/*", true},  {"1001*", false},  {"1001-", false},
+        {"1001-*-*", false}, {"1001-?*", false},  {"AB-*", false}, {"10 -*", false},  {"1e-*", false},
+        {".*", false},       {"-1-*", false},     {"*", false},    {"成本-*", false},
+    };
+    for (const auto& e : exact)
+        EXPECT_EQ(vo::db::LikeRangeIsExact(e.pattern), e.exact) << e.pattern;
+
+    // An exact range runs without the per-row test, bound or written.
+    const vo::db::Translation bound = vo::db::TranslateJet("Select Count(*) From SUBT Where KNO Like ?");
+    EXPECT_EQ(bound.exactSql.find("jet_like("), std::string::npos) << bound.exactSql;
+    EXPECT_NE(bound.rangedSql.find("jet_like("), std::string::npos) << bound.rangedSql;
+    EXPECT_EQ(bound.sql.find("jet_like_low"), std::string::npos) << bound.sql;
+    EXPECT_EQ(db->Translate("Select Count(*) From SUBT Where KNO Like '1001-*'").find("jet_like("),
+              std::string::npos);
+
+    // Every pattern, bound and written, counts what the pattern test alone
+    // counts, on text and number columns.
+    db->Execute("CREATE TABLE SUBT(KNO CHAR(25),N LONG,D DOUBLE)");
+    db->Execute("CREATE INDEX SUBT ON SUBT(KNO)");
+    const char* codes[] = {"1001",    "1001-",  "1001-01", "1001-01-05", "10011", "1001 -1", "1001!",
+                           "1001-  ", "1002-1", "10/3",    "10/",        "ab-1",  "1e-5",    "-1-2"};
+    long long n = 0;
+    for (const char* k : codes)
+        db->Execute("Insert Into SUBT(KNO,N,D) Values(?,?,?)", 128,
+                    std::vector<Value>{std::string(k), ++n * 500, static_cast<double>(n) + 0.5});
+    const char* patterns[] = {"1001-*", "1001-01-*", "10/*", "1001*", "1.5*", "-1-*", "1*", "5*"};
+    for (const char* column : {"KNO", "N", "D"}) {
+        for (const char* pattern : patterns) {
+            long long expected = 0;
+            for (auto rs = db->Query(std::string("Select ") + column + " From SUBT"); !rs.IsEOF();
+                 rs.MoveNext())
+                expected += vo::db::JetLike(rs.GetText(0), pattern) ? 1 : 0;
+            const std::string where = std::string("Select Count(*) From SUBT Where ") + column + " Like ";
+            EXPECT_EQ(db->Query(where + "?", std::vector<Value>{std::string(pattern)}).GetLong(0), expected)
+                << column << " Like " << pattern;
+            EXPECT_EQ(db->Query(where + "'" + pattern + "'").GetLong(0), expected)
+                << column << " Like " << pattern;
+            EXPECT_EQ(db->Query(std::string("Select Count(*) From SUBT Where Not ") + column + " Like ?",
+                                std::vector<Value>{std::string(pattern)})
+                          .GetLong(0),
+                      n - expected)
+                << column << " Not Like " << pattern;
+        }
+    }
+}
+
+TEST_F(DbDialect, UnitsOfAFigureRoundHalfAwayFromZeroAndSumAsIntegers)
+{
+    db->Execute("CREATE TABLE P0(MY DOUBLE,NU DOUBLE)");
+    const double amounts[] = {1.005, -1.005, 0.1, 0.2, 2.675, -0.004, 12345678.125};
+    long long fen = 0;
+    for (double a : amounts) {
+        db->Execute("Insert Into P0(MY,NU) Values(?,?)", 128, std::vector<Value>{a, a / 10});
+        fen += vo::text::ToUnits(a, 2);
+    }
+    db->Execute("Insert Into P0(MY,NU) Values(Null,Null)");
+    EXPECT_EQ(fen, 101 - 101 + 10 + 20 + 268 + 0 + 1234567813); // 1.005 as written rounds up
+    auto rs = db->Query("Select Sum(vo_units(MY,2)),Sum(vo_units(NU,4)),Count(vo_units(MY,2)) From P0");
+    EXPECT_EQ(rs.Get(0), Value(fen));
+    EXPECT_EQ(rs.GetLong(1), 1005 - 1005 + 100 + 200 + 2675 - 4 + 12345678125LL);
+    EXPECT_EQ(rs.GetLong(2), 7); // NULL stays NULL
+    EXPECT_THROW(db->Query("Select vo_units(MY,9) From P0"), DbError);
 }
 
 TEST_F(DbDialect, RenamingACodeCarriesItsDescendants)
