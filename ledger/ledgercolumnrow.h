@@ -1,0 +1,62 @@
+#pragma once
+
+// One line of the multi-column book of an account: one column per account
+// one level below it, debit columns first, then the credit columns (shown
+// with the sign reversed), and the balance; and the queries that list the
+// columns and make the lines, per voucher or per month. Only the book rows
+// of the account's descendants are read, each in the column of its
+// next-level ancestor. Amounts are whole fen.
+
+#include "foundation/strarray.h"
+
+#include <string>
+#include <vector>
+
+namespace vo::db {
+class Database;
+}
+
+class CLedgerColumnRow {
+public:
+    // Empty texts, balance 0 and every column amount 0 (the count stays).
+    void Clear();
+    // n columns (new cells 0), then Clear.
+    void SetColumnCount(int n);
+    // Every column amount 0; texts and balance stay.
+    void ClearAmounts();
+    // Takes the other's five texts and balance and adds its column amounts
+    // cell by cell over the smaller of the two counts.
+    void AddAmounts(const CLedgerColumnRow& other);
+    void SetDate(const std::string& date);
+
+    bool operator==(const CLedgerColumnRow&) const = default;
+
+    std::string sYear;
+    std::string sMonth;
+    std::string sDay;
+    std::string sCer;
+    std::string sSummary;
+    std::vector<double> aColumns;
+    double dBalance = 0.0;
+};
+using CLedgerColumnRowArray = std::vector<CLedgerColumnRow>;
+
+// The columns of the multi-column book of the account: its next-level
+// accounts of SUBT (general ledger) or XM, in the chart's order, those with
+// DLF 0 or above (debit) first, then those with DLF below 0 (credit); the
+// width is twice DLW, or 10 when DLF is 0. Appends to the three lists and
+// returns the number of debit columns.
+int ListColumnAccounts(bool generalLedger, const std::string& account, CStrArray& codes, CStrArray& names,
+                       std::vector<int>& widths, vo::db::Database& db);
+
+// Appends the lines of the multi-column book of the account (an empty code:
+// every account) over the business months first to last of P0 (general
+// ledger) or PX, with the record-status options of the detail book: an
+// opening line "期初余额汇总" when rows precede the range, then per voucher
+// (byMonth false; a month total for months of more than one voucher) or per
+// month, each month closing with its year total. Returns the number of
+// lines in rows.
+int BuildColumnLedgerRows(bool generalLedger, bool optA, bool optB, const std::string& account,
+                          const CStrArray& columnCodes, int debitColumns, const std::string& firstMonth,
+                          const std::string& lastMonth, CLedgerColumnRowArray& rows, vo::db::Database& db,
+                          bool byMonth);

@@ -1,0 +1,53 @@
+#pragma once
+
+// One line of the quantity and amount book of an account (accounts kept with
+// quantities or a foreign currency, whose NU holds the quantity or the
+// foreign amount), and the query that makes the lines of one account. The
+// lines follow the detail book's walk (ledgertextrow.h): an opening line,
+// one line per book row, month totals for months of more than one row and
+// year totals from the second month on. Amounts are whole fen, quantities
+// whole 1/10000.
+
+#include <string>
+#include <vector>
+
+namespace vo::db {
+class Database;
+}
+
+class CQuantityLedgerRow {
+public:
+    // Empties the six texts and zeroes the six numbers.
+    void Clear();
+    // Empties the first five texts; the operator and the numbers stay.
+    void ClearText();
+    // Adds the other's quantities and amounts, takes its two balances; texts untouched.
+    void AddAmounts(const CQuantityLedgerRow& other);
+    void SetDate(const std::string& date);
+
+    bool operator==(const CQuantityLedgerRow&) const = default;
+
+    std::string sYear;
+    std::string sMonth;
+    std::string sDay;
+    std::string sCer;
+    std::string sSummary;
+    std::string sOperator;
+    double dDebitQty = 0.0;
+    double dDebit = 0.0;
+    double dCredit = 0.0;
+    double dCreditQty = 0.0;
+    double dBalance = 0.0;
+    double dBalanceQty = 0.0;
+};
+using CQuantityLedgerRowArray = std::vector<CQuantityLedgerRow>;
+
+// Appends the lines of the account (this account alone, a code of the chart)
+// over the business months first to last of the book table ("P0" or "PX"),
+// with the record-status options of the detail book. The movement lines are
+// the rows with a voucher number: an opening row, typed (four blanks) or
+// carried (empty), counts in the opening line only. Returns the number of
+// lines in rows.
+int BuildQuantityLedgerRows(bool optA, bool optB, const std::string& account, const std::string& firstMonth,
+                            const std::string& lastMonth, CQuantityLedgerRowArray& rows, vo::db::Database& db,
+                            const std::string& table);

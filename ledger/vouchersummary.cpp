@@ -1,0 +1,64 @@
+#include "ledger/vouchersummary.h"
+
+#include "admin/paramtable.h"
+#include "foundation/strhelp.h"
+#include "foundation/vodata.h"
+#include "ledger/bookfilter.h"
+#include "ledger/booksums.h"
+#include "platform/db/database.h"
+
+using vo::db::Database;
+using vo::db::Value;
+
+namespace {
+
+constexpr int kSelectionKey = 2000;
+constexpr std::size_t kKeyLength = 7;
+
+} // namespace
+
+int SumSelected(const std::string& selection, const std::string& drillCode, CVoucherLineArray& lines,
+                Database& db)
+{
+    if (!drillCode.empty())
+        CheckAccountCode(drillCode);
+    std::vector<CParamTable> keys;
+    for (std::size_t at = 0; at + kKeyLength <= selection.size(); at += kKeyLength) {
+        CVoucherKey key;
+        if (!key.FromText(selection.substr(at, kKeyLength)))
+            continue;
+        CParamTable row;
+        row.Set(kSelectionKey, 0, key.CER, key.TT);
+        keys.push_back(row);
+    }
+
+    // The code cut after the level below the drill code.
+    const std::size_t d = drillCode.empty() ? 0 : drillCode.size() + 1;
+    const std::string at = std::to_string(d + 1);
+    const std::string cut = "Trim(Left(KNO," + std::to_string(d) + "+Iif(Instr(MId(KNO," + at +
+                            "),'-')>0,Instr(MId(KNO," + at + "),'-')-1,Len(MId(KNO," + at + ")))))";
+    std::string sql = "Select " + cut + ",F,Sum(" + zw::FenOf("MY") + "),Sum(" + zw::UnitsOf("NU") +
+                      ") From P0,SysCsTab Where ";
+    std::vector<Value> params;
+    if (!drillCode.empty()) {
+        sql += "KNO Like ? And ";
+        params.emplace_back(CVoData::LikeLiteral(drillCode) + "-*");
+    }
+    sql += "TT=CsVal And CER=CsNa And Cs=2000 Group By " + cut + ",F Order By Val(Mid(" + cut + "," + at +
+           ")),-F";
+
+    // The rows exist only inside this transaction, which is never committed.
+    vo::db::Transaction tx(db);
+    CParamTable(&db).InsertRows(keys, &db);
+    int n = 0;
+    for (auto rs = db.Query(sql, params); !rs.IsEOF(); rs.MoveNext(), ++n) {
+        CVoucherLine line;
+        line.KNO = rs.GetText(0);
+        line.F = static_cast<std::int32_t>(rs.GetLong(1));
+        line.MY = FenToYuan(rs.GetLong(2));
+        line.NU = zw::UnitsToQuantity(rs.GetLong(3));
+        lines.push_back(line);
+    }
+    tx.Rollback();
+    return n;
+}
