@@ -38,6 +38,23 @@ std::string AndIf(const std::string& condition)
     return condition.empty() ? std::string() : " And " + condition;
 }
 
+// What a book of a context row is asked for, checked: the table, the status
+// condition (" And ..." or empty), the accounts and the two months.
+struct BookRequest {
+    BookRequest(const CLedgerTextRow& context, bool optA, bool optB, const std::string& codeList,
+                const std::string& firstMonth, const std::string& lastMonth)
+        : table(CheckBookTable(context.sTable)), status(AndIf(context.GetStatusFilter(optA, optB))),
+          accounts(CLedgerTextRow::BuildAccountFilter(codeList)), first(CheckMonthText(firstMonth, false)),
+          last(CheckMonthText(lastMonth, true))
+    {
+    }
+    std::string table;
+    std::string status;
+    CVoSql accounts;
+    std::string first;
+    std::string last;
+};
+
 CVoSql Where(const CVoSql& accounts, const std::string& more)
 {
     CVoSql where;
@@ -144,11 +161,8 @@ int CLedgerTextRow::BuildBookRows(bool optA, bool optB, const std::string& codeL
                                   const std::string& firstMonth, const std::string& lastMonth,
                                   CLedgerTextRowArray& rows, Database& db) const
 {
-    const std::string table = CheckBookTable(sTable);
-    const std::string status = AndIf(GetStatusFilter(optA, optB));
-    const CVoSql accounts = BuildAccountFilter(codeList);
-    const std::string first = CheckMonthText(firstMonth, false);
-    const std::string last = CheckMonthText(lastMonth, true);
+    const BookRequest request(*this, optA, optB, codeList, firstMonth, lastMonth);
+    const auto& [table, status, accounts, first, last] = request;
 
     // The opening: every row before the first month and every opening row
     // (no voucher number) of any month; only rows with a number turn over.
@@ -218,11 +232,8 @@ int CLedgerTextRow::BuildMonthSummaryRows(bool optA, bool optB, const std::strin
                                           const std::string& firstMonth, const std::string& lastMonth,
                                           CLedgerTextRowArray& rows, Database& db) const
 {
-    const std::string table = CheckBookTable(sTable);
-    const std::string status = AndIf(GetStatusFilter(optA, optB));
-    const CVoSql accounts = BuildAccountFilter(codeList);
-    const std::string first = CheckMonthText(firstMonth, false);
-    const std::string last = CheckMonthText(lastMonth, true);
+    const BookRequest request(*this, optA, optB, codeList, firstMonth, lastMonth);
+    const auto& [table, status, accounts, first, last] = request;
     // Twice the debit and twice the credit of the rows with a voucher number
     // (0.5 x (1 ± F) x MY, summed in fen), and the balance of all.
     const std::string fen = zw::FenOf("MY");

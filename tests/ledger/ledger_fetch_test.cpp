@@ -14,21 +14,6 @@ namespace {
 constexpr int N = kCalcNumber;
 constexpr int T = kCalcText;
 
-// The ledger as the application registers it: its fetch functions and variables.
-class LedgerFetchModule : public CVoDataType {
-public:
-    void RegisterTemplates() override
-    {
-        m_nSoft = zw::kModuleNumber;
-        Register();
-    }
-    int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
-                          std::string& result, int& type) override
-    {
-        return zw::EvalFetchFunction(calc, name, args, result, type);
-    }
-};
-
 // An application with its year file open.
 class FetchApp : public CRootApp {
 public:
@@ -83,7 +68,7 @@ protected:
         db = MakeYearFile(yearPath, 2024);
         app.path = yearPath;
         app.db = db.get();
-        app.AddModule(std::make_unique<LedgerFetchModule>());
+        app.AddModule(std::make_unique<ledgertest::LedgerFetchModule>());
 
         auto last = MakeYearFile(otherPath, 2023);
         AddLines(*last, {{"12", "0001", "1001", 1, 77.7, 0, "4", "0"}});

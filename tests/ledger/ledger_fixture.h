@@ -9,6 +9,8 @@
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "foundation/dbset.h"
+#include "ledger/ledgerfetch.h"
+#include "ledger/ledgermodule.h"
 #include "ledger/ledgerschema.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
@@ -20,6 +22,21 @@
 #include <vector>
 
 namespace ledgertest {
+
+// The ledger's fetch functions as the application registers them.
+class LedgerFetchModule : public CVoDataType {
+public:
+    void RegisterTemplates() override
+    {
+        m_nSoft = zw::kModuleNumber;
+        Register();
+    }
+    int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
+                          std::string& result, int& type) override
+    {
+        return zw::EvalFetchFunction(calc, name, args, result, type);
+    }
+};
 
 // A module of another subsystem that keeps account codes in one column.
 class LinkedModule : public CVoDataType {

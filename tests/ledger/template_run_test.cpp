@@ -11,21 +11,6 @@
 
 namespace {
 
-// The ledger's fetch functions, as the application registers them.
-class LedgerFetchModule : public CVoDataType {
-public:
-    void RegisterTemplates() override
-    {
-        m_nSoft = zw::kModuleNumber;
-        Register();
-    }
-    int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
-                          std::string& result, int& type) override
-    {
-        return zw::EvalFetchFunction(calc, name, args, result, type);
-    }
-};
-
 struct TemplateLine {
     const char* summary;
     const char* account;
@@ -35,7 +20,7 @@ struct TemplateLine {
 };
 
 struct TemplateFile : booktest::BookFile {
-    TemplateFile() { app.AddModule(std::make_unique<LedgerFetchModule>()); }
+    TemplateFile() { app.AddModule(std::make_unique<ledgertest::LedgerFetchModule>()); }
 
     void AddTemplate(int n, const std::string& name, std::initializer_list<TemplateLine> lines)
     {
