@@ -180,7 +180,7 @@ void MakeYearFile(const std::string& path, const std::vector<Account>& chart, lo
     }
     // Vouchers of 4 lines: two debits, two credits, balanced to the fen;
     // every 10th voucher is not reviewed.
-    char t[16], tt[8], cer[8];
+    char t[32], tt[16], cer[16];
     const long vouchers = lines / 4;
     std::uint64_t seed = 88172645463325252ULL;
     auto next = [&] {

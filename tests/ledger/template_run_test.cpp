@@ -20,7 +20,12 @@ struct TemplateLine {
 };
 
 struct TemplateFile : booktest::BookFile {
-    TemplateFile() { app.AddModule(std::make_unique<ledgertest::LedgerFetchModule>()); }
+    TemplateFile()
+    {
+        app.AddModule(std::make_unique<ledgertest::LedgerFetchModule>());
+        // Open as the program opens it, so that #z (zw()) names it.
+        app.YearFile().Open(path, "101", false, "ykd");
+    }
 
     void AddTemplate(int n, const std::string& name, std::initializer_list<TemplateLine> lines)
     {
@@ -157,4 +162,21 @@ TEST(TemplateRun, MissingTemplatesLinesAndAccountsAreToldAndTheRunGoesOnWhereItC
     CTemplateVoucherRun zero("6", 2024, 3, 15, *f.db);
     EXPECT_TRUE(RunThrough(zero).empty());
     EXPECT_EQ(f.messages, (std::vector<std::string>{"科目“现金”出错！"}));
+}
+
+TEST(TemplateRun, TheVoucherMonthIsTheMonthOfTheFetchesThroughTheTemplateVariables)
+{
+    TemplateFile f;
+    CFormulaVarTable vars(zw::kModuleNumber, 0);
+    zw::AddFormulaVariables(vars); // #y is pzt(1): the voucher's month
+    vars.Save(*f.db);
+    f.AddTemplate(7, "月末余额", {{"\"月末\"", "1001", 1, "yjm(1001)", ""}});
+    // The balance of 1001 at the end of the month, from the rows: January,
+    // then March with its carried row and a fen.
+    for (const auto& [month, fen] : {std::pair{1, 80000LL}, {3, 81001LL}}) {
+        CTemplateVoucherRun run("7", 2024, month, 28, *f.db);
+        const CVoucherLineArray lines = RunThrough(run);
+        ASSERT_EQ(lines.size(), 1u) << run.LastShown().amount;
+        EXPECT_EQ(ToFen(lines[0].MY), fen) << month;
+    }
 }
