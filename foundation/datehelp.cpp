@@ -37,6 +37,20 @@ bool IsLeap(int y)
 
 } // namespace
 
+int ValidateDate8(std::string_view text)
+{
+    if (text.size() < 8)
+        return -1;
+    const Ymd date = ReadDate(text);
+    if (date.y < 1900)
+        return -2;
+    if (date.m < 1 || date.m > 12)
+        return -3;
+    if (date.d < 1 || date.d > DaysInMonth(date.y, date.m))
+        return -4;
+    return 0;
+}
+
 int DaysBetween(std::string_view from, std::string_view to, bool thirtyDayMonths)
 {
     if (from.size() != 8 || to.size() != 8 || from > to)

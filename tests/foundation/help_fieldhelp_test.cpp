@@ -152,6 +152,17 @@ TEST(DaysBetween, CalendarAndThirtyDayBases)
     EXPECT_EQ(DaysBetweenDates(1900, 2, 28, 1900, 3, 1), 1);
 }
 
+TEST(ValidateDate8, NamesTheFirstFaultyPart)
+{
+    const struct {
+        const char* text;
+        int result;
+    } cases[] = {{"20240229", 0},  {"2024022", -1},  {"18991231", -2}, {"20241301", -3}, {"20240001", -3},
+                 {"20230229", -4}, {"20240431", -4}, {"20240400", -4}, {"2024ab01", -3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ValidateDate8(c.text), c.result) << c.text;
+}
+
 TEST(FormatPeriodCaption, WholeMonthsAreNamedAsMonths)
 {
     struct {
