@@ -8,8 +8,10 @@
 #include "ledger/widgets/accountbrowserdlg.h"
 #include "ledger/widgets/currencydlg.h"
 #include "ledger/widgets/monthclosedlg.h"
+#include "ledger/widgets/voucherwindows.h"
 #include "platform/db/database.h"
 #include "platform/fw/resources.h"
+#include "sheet/vodoctemplate.h"
 #include "shell/widgets/setupcommands.h"
 
 CZwDataType::CZwDataType() = default;
@@ -52,10 +54,13 @@ void CZwDataType::RegisterTemplates()
     m_nResource = zw::kMenuResource;
     m_sTabLabel = zw::kTabLabel;
     InstallMenu();
+    InstallVoucherWindows();
     // The ledger's templates (vouchers 100 and 101, books 102, 106, 107 and
     // 109, interest 108, comparison 110, asset cards 111) are registered here
     // as their documents are built; the first of them through Register.
-    Register();
+    std::unique_ptr<CVoDocTemplate> vouchers = MakeVoucherTemplate();
+    vouchers->SetModuleNumber(m_nSoft);
+    Register(std::move(vouchers));
     CFormDataType::RegisterTemplates();
 }
 

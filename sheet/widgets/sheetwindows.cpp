@@ -8,6 +8,7 @@
 #include "platform/fw/widgets/mainframe.h"
 #include "platform/fw/widgets/menus.h"
 #include "sheet/formdatatype.h"
+#include "sheet/infolines.h"
 #include "sheet/vocarddoc.h"
 #include "sheet/vodoc.h"
 #include "sheet/vologdoc.h"
@@ -21,6 +22,7 @@
 #include "sheet/widgets/vopublicsheet.h"
 #include "ui/widgets/uienv.h"
 
+#include <QListWidget>
 #include <QMenu>
 
 namespace {
@@ -86,6 +88,34 @@ void InstallMenus()
     }
 }
 
+// The list of the main window's information box, null while there is none.
+QListWidget* InfoBoxList()
+{
+    vo::fw::Application* app = vo::fw::Application::Instance();
+    vo::fw::MainFrame* main = app ? app->MainWindow() : nullptr;
+    QWidget* box = main ? main->Bar(CForthView::kInfoBox) : nullptr;
+    return box ? box->findChild<QListWidget*>() : nullptr;
+}
+
+void InstallInfoLines()
+{
+    CInfoLines::View view;
+    view.clear = [] {
+        if (QListWidget* list = InfoBoxList())
+            list->clear();
+    };
+    view.add = [](const std::string& line) {
+        if (QListWidget* list = InfoBoxList())
+            list->addItem(QString::fromStdString(line));
+    };
+    view.shown = [] {
+        vo::fw::Application* app = vo::fw::Application::Instance();
+        vo::fw::MainFrame* main = app ? app->MainWindow() : nullptr;
+        return main && main->IsBarVisible(CForthView::kInfoBox);
+    };
+    CInfoLines::SetView(std::move(view));
+}
+
 std::shared_ptr<QMenu> SettingsMenu(int resourceId)
 {
     const vo::fw::MenuDescription* menu = vo::fw::ResourceTable::Instance().Menu(resourceId);
@@ -128,4 +158,5 @@ void InstallSheetWindows()
     CVoDoc::SetPropertiesSheet([](CVoDoc& document) { RunDocumentProperties(document); });
     CVoDoc::SetSaveAsTextWizard([](CVoDoc& document) { RunSaveAsText(document); });
     CVoLogDoc::SetQueryDialog(RunLogQuery);
+    InstallInfoLines();
 }

@@ -1,0 +1,572 @@
+// 记账凭证 in the running program: template 100 opened from the template box
+// of the ledger after login, a voucher typed with the keys (accounts picked
+// with F2 in the chart of accounts), saved, opened again through the voucher
+// directory, changed, reviewed with F11, refused when it does not balance
+// or names a wrong account, printed, deleted and pasted from another year
+// file in the directory.
+
+#include "admin/settingsdb.h"
+#include "admin/yearfile.h"
+#include "foundation/clipboard.h"
+#include "ledger/voucherstore.h"
+#include "ledger/vozwpzdoc.h"
+#include "ledger/widgets/accountbrowserdlg.h"
+#include "ledger/widgets/voucherdirdlg.h"
+#include "ledger/widgets/voucherdirlist.h"
+#include "ledger/widgets/vozwpzview.h"
+#include "ledger/widgets/zwdatatype.h"
+#include "platform/db/database.h"
+#include "platform/fw/commands.h"
+#include "platform/fw/message.h"
+#include "platform/fw/widgets/application.h"
+#include "shell/widgets/outbox.h"
+#include "shell/widgets/shellapp.h"
+#include "shell/widgets/vomainfrm.h"
+#include "shell/widgets/votemplatelist.h"
+#include "tests/common/pdffile.h"
+#include "tests/foundation/help_env.h"
+#include "tests/ledger/ledger_fixture.h"
+#include "tests/ledger/widgets/modal_script.h"
+#include "ui/commands.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPointer>
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+
+using ledgertest::ModalScript;
+using vo::test::PdfPageCount;
+
+namespace {
+
+namespace cmd = vo::fw::cmd;
+using D = CVozwpzDoc;
+
+void Flush()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The program after a login: the ledger module, the main window with its
+// template box and information box, year files under the data root.
+class VoucherWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(root);
+        path = (root / "2024.ykd").string();
+        app = std::make_unique<CShellApp>();
+        fw = std::make_unique<vo::fw::Application>();
+        app->SetSettingsDatabase(OpenSettingsFile(dir.file("vorn.PST")));
+        module = app->AddModule(std::make_unique<CZwDataType>());
+        {
+            auto db = vo::db::Database::Create(path);
+            app->CreateCoreTables(*db);
+            app->InsertDefaultRows(*db, 2024);
+        }
+        SetOperator("102", "张三", {"0101", "0114", "0116", "0117", "0118"});
+        SetOperator("103", "李四", {"0114", "0116"});
+        ASSERT_TRUE(Login("102"));
+        for (const auto& [code, name] :
+             {std::pair{"1001", "现金"}, {"2211", "应付职工薪酬"}, {"5501", "管理费用"}})
+            ASSERT_TRUE(ledgertest::LedgerFile::AddAccountTo(*app->GetYearDatabase(), code, name));
+        frame = CVoMainFrm::CreateMainFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->resize(1100, 760);
+        frame->show();
+        Flush();
+        app->PrepareModulesAfterLogin(*app->GetYearDatabase());
+        list = dynamic_cast<CVoTemplateList*>(module->m_pListWnd);
+        ASSERT_NE(list, nullptr);
+    }
+    void TearDown() override
+    {
+        answer = vo::fw::msg::IdNo;
+        fw.reset();
+        Flush();
+        app.reset();
+    }
+
+    void SetOperator(const std::string& op, const std::string& name, const std::vector<std::string>& rights)
+    {
+        auto db = vo::db::Database::Open(path);
+        for (const char* sql : {"Delete From OPR Where OPNO=?", "Delete From PWR Where OPNO=?"})
+            db->Execute(sql, vo::db::kFailOnError, std::vector<vo::db::Value>{op});
+        db->Execute("Insert Into OPR(OPNO,NA,PSD) Values(?,?,'')", vo::db::kFailOnError,
+                    std::vector<vo::db::Value>{op, name});
+        for (const std::string& right : rights)
+            db->Execute("Insert Into PWR(OPNO,PWR) Values(?,?)", vo::db::kFailOnError,
+                        std::vector<vo::db::Value>{op, right});
+    }
+    bool Login(const std::string& op)
+    {
+        if (!app->YearFile().Open(path, op, false, "ykd"))
+            return false;
+        app->YearFile().LoadRights();
+        return true;
+    }
+    // Closes every window, then logs the operator in.
+    void Relogin(const std::string& op)
+    {
+        answer = vo::fw::msg::IdNo;
+        for (std::size_t n = fw->Templates().AllDocuments().size(); n > 0; --n) {
+            fw->ExecuteCommand(cmd::FileClose);
+            Flush();
+        }
+        ASSERT_TRUE(fw->Templates().AllDocuments().empty());
+        ASSERT_TRUE(Login(op));
+    }
+
+    // New (open 0) or open through the directory (1) from the template box.
+    D* FromBox(int command)
+    {
+        list->clearSelection();
+        list->SelectItem(0);
+        list->RunCommand(command);
+        Flush();
+        return Current();
+    }
+    D* Current() const
+    {
+        const auto docs = fw->Templates().AllDocuments();
+        return docs.empty() ? nullptr : dynamic_cast<D*>(docs.back());
+    }
+    static CVozwpzView* ViewOf(D* doc)
+    {
+        return doc && !doc->Views().empty() ? dynamic_cast<CVozwpzView*>(doc->Views().front()) : nullptr;
+    }
+    // Opens the vouchers of the keys through the directory.
+    D* Open(const QStringList& keys)
+    {
+        ModalScript script({[&](QDialog& d) {
+            auto& dir = dynamic_cast<CVoucherDirDlg&>(d);
+            dir.List().clearSelection();
+            dir.List().SelectTexts(keys);
+            dir.accept();
+        }});
+        D* doc = FromBox(vo::ui::ID_LIST_OPEN);
+        EXPECT_TRUE(script.Done());
+        return doc;
+    }
+
+    void Press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(target, &release);
+        Flush();
+    }
+    void Compose(QWidget* target, const QString& text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(target, &event);
+    }
+    // Types one line into the form: the summary, the account picked with F2
+    // in the chart of accounts, the amount on its side.
+    void TypeLine(CVozwpzView* view, int row, const QString& summary, const QString& account, double amount)
+    {
+        D* doc = view->VoucherDoc();
+        if (row > 0) {
+            view->MoveToCell(row - 1, 0, 0, "TEXT", 0, 0, true);
+            Press(view, Qt::Key_Down); // the filled last row gets a row after it
+        }
+        ASSERT_EQ(doc->GetRowCount(), row + 1);
+        view->MoveToCell(row, doc->FindDataColumn(D::kSummary), 0, "TEXT", 0, 0, true);
+        Compose(view, summary);
+        Press(view, Qt::Key_Tab);
+        ASSERT_EQ(view->m_nCol, doc->FindDataColumn(D::kAccount));
+        ModalScript pick({[&](QDialog& d) {
+            auto& browser = dynamic_cast<CAccountBrowserDlg&>(d);
+            browser.List().clearSelection();
+            browser.List().SelectTexts({account});
+            browser.accept();
+        }});
+        Press(view, Qt::Key_F2);
+        EXPECT_TRUE(pick.Done());
+        const int side = doc->FindDataColumn(amount > 0 ? D::kDebit : D::kCredit);
+        view->MoveToCell(row, side, 0, "TEXT", 0, 0, true);
+        Compose(view, QString::number(amount > 0 ? amount : -amount));
+        Press(view, Qt::Key_Tab);
+    }
+    void TypeOfficeVoucher(CVozwpzView* view)
+    {
+        TypeLine(view, 0, QStringLiteral("购买办公用品"), QStringLiteral("5501"), 300);
+        TypeLine(view, 1, QStringLiteral("购买办公用品"), QStringLiteral("1001"), -100);
+        TypeLine(view, 2, QStringLiteral("购买办公用品"), QStringLiteral("2211"), -200);
+    }
+    std::vector<std::string> Stored()
+    {
+        std::vector<std::string> keys;
+        CVoucherHeadArray heads;
+        ReadVoucherHeads(*app->GetYearDatabase(), {}, {}, heads);
+        for (const CVoucherHead& head : heads)
+            keys.push_back(head.Key().Text());
+        return keys;
+    }
+    QStringList InfoBox() const
+    {
+        QStringList lines;
+        for (int i = 0; i < frame->OutBox()->List()->count(); ++i)
+            lines << frame->OutBox()->List()->item(i)->text();
+        return lines;
+    }
+
+    vo::test::TempDir dir;
+    vo::test::EnvGuard home{"HOME", dir.path().string()};
+    vo::test::EnvGuard config{"XDG_CONFIG_HOME", dir.file("xdg")};
+    std::filesystem::path root = dir.path() / "岚衡数据" / "测试单位";
+    std::string path;
+    std::unique_ptr<CShellApp> app;
+    std::unique_ptr<vo::fw::Application> fw;
+    CVoDataType* module = nullptr;
+    CVoMainFrm* frame = nullptr;
+    CVoTemplateList* list = nullptr;
+    std::vector<std::string> messages;
+    int answer = vo::fw::msg::IdNo;
+    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int flags) {
+        messages.push_back(text.toStdString());
+        return flags & (vo::fw::msg::YesNo | vo::fw::msg::YesNoCancel) ? answer : vo::fw::msg::IdOk;
+    }};
+};
+
+} // namespace
+
+TEST_F(VoucherWindow, AVoucherIsTypedFromTheTemplateBoxSavedOpenedAgainAndChanged)
+{
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 0), QStringLiteral("记账凭证"));
+    D* doc = FromBox(vo::ui::ID_LIST_NEW);
+    CVozwpzView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    // A new voucher starts at its number.
+    EXPECT_EQ(view->m_sArea, "HEAD");
+    EXPECT_EQ(view->FieldPrompt(view->m_nRow, view->m_nCol, view->m_sArea), "凭证号");
+    EXPECT_TRUE(frame->IsBarVisible(CVoMainFrm::kOutBox));
+
+    TypeOfficeVoucher(view);
+    EXPECT_EQ(doc->CodeCell(0, D::kSummary), "购买办公用品");
+    EXPECT_EQ(doc->CodeCell(1, D::kAccount), "1001");
+    EXPECT_EQ(doc->CodeCell(2, D::kAccountName), "应付职工薪酬");
+    EXPECT_EQ(doc->CodeCell(2, D::kCredit), "200");
+    ASSERT_TRUE(doc->IsModified());
+
+    Press(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    const std::string key = doc->m_head.Key().Text();
+    EXPECT_EQ(Stored(), std::vector<std::string>{key});
+    EXPECT_EQ(InfoBox().back(), QStringLiteral("存盘成功！"));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(fw->ExecuteCommand(cmd::FileClose));
+    Flush();
+    EXPECT_TRUE(messages.empty()); // nothing left to save
+    EXPECT_EQ(Current(), nullptr);
+
+    // Opened again through the directory, which shows it selected.
+    QStringList listed;
+    ModalScript script({[&](QDialog& d) {
+        auto& dir = dynamic_cast<CVoucherDirDlg&>(d);
+        EXPECT_EQ(dir.windowTitle(), QStringLiteral("记账凭证"));
+        for (int i = 0; i < dir.List().GetItemCount(); ++i)
+            listed << dir.List().GetItemText(i, 0) + "," + dir.List().GetItemText(i, 2);
+        EXPECT_EQ(dir.List().GetSelectedIndexes(), QList<int>{0});
+        dir.accept();
+    }});
+    doc = FromBox(vo::ui::ID_LIST_OPEN);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(listed, QStringList{QString::fromStdString(key) + ",102"});
+    view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(doc->GetRowCount(), 3);
+    EXPECT_EQ(doc->m_sMaker, "张三(102)");
+
+    // The first credit changes to 150: refused as unbalanced, then the
+    // second follows and the voucher is saved again under its number.
+    auto retype = [&](int row, const QString& amount) {
+        view->MoveToCell(row, doc->FindDataColumn(D::kCredit), 3, "TEXT", 0, 0, true);
+        for (int i = 0; i < 3; ++i)
+            Press(view, Qt::Key_Backspace);
+        Compose(view, amount);
+        Press(view, Qt::Key_Tab);
+    };
+    retype(1, QStringLiteral("150"));
+    Press(view, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "借-贷=-50.00，借贷不平！\n\n不能存盘！");
+    messages.clear();
+    retype(2, QStringLiteral("150"));
+    Press(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Stored(), std::vector<std::string>{key});
+    CVoucher stored;
+    ASSERT_TRUE(ReadVoucher(*app->GetYearDatabase(), doc->m_head.Key(), stored));
+    ASSERT_EQ(stored.lines.size(), 3u);
+    EXPECT_DOUBLE_EQ(stored.lines[1].MY, 150);
+    EXPECT_EQ(stored.lines[0].MRY, "购买办公用品");
+
+    // The account books open a voucher by its key.
+    EXPECT_TRUE(fw->ExecuteCommand(cmd::FileClose));
+    Flush();
+    auto* ledger = dynamic_cast<CFormDataType*>(module);
+    ASSERT_NE(ledger, nullptr);
+    doc = dynamic_cast<D*>(ledger->OpenEntryWithParam(D::kTemplate, 0, key));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetRowCount(), 3);
+    EXPECT_EQ(doc->CodeCell(2, D::kCredit), "150");
+}
+
+TEST_F(VoucherWindow, AnUnbalancedOrWronglyBookedVoucherIsRefusedAndNothingIsStored)
+{
+    D* doc = FromBox(vo::ui::ID_LIST_NEW);
+    CVozwpzView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    TypeLine(view, 0, QStringLiteral("预付款"), QStringLiteral("5501"), 300);
+    TypeLine(view, 1, QStringLiteral("预付款"), QStringLiteral("1001"), -200);
+    Press(view, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "借-贷=100.00，借贷不平！\n\n不能存盘！");
+    EXPECT_EQ(InfoBox().back(), QStringLiteral("存盘失败！"));
+    EXPECT_TRUE(Stored().empty());
+
+    // An account typed that is no account: a beep and the mark, then the refusal.
+    messages.clear();
+    const int account = doc->FindDataColumn(D::kAccount);
+    view->MoveToCell(1, account, 4, "TEXT", 0, 0, true);
+    for (int i = 0; i < 4; ++i)
+        Press(view, Qt::Key_Backspace);
+    Compose(view, QStringLiteral("9999"));
+    Press(view, Qt::Key_Tab);
+    EXPECT_EQ(doc->m_rowStates[1][static_cast<std::size_t>(account)], '1');
+    view->MoveToCell(1, doc->FindDataColumn(D::kCredit), 3, "TEXT", 0, 0, true);
+    for (int i = 0; i < 3; ++i)
+        Press(view, Qt::Key_Backspace);
+    Compose(view, QStringLiteral("300"));
+    Press(view, Qt::Key_Tab);
+    Press(view, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "一共有 1 行记录有问题\n第2行：会计科目不存在\n\n不能存盘！");
+    EXPECT_TRUE(Stored().empty());
+
+    // Closing asks; No leaves the year file as it was.
+    messages.clear();
+    EXPECT_TRUE(fw->ExecuteCommand(cmd::FileClose));
+    Flush();
+    EXPECT_EQ(messages, std::vector<std::string>{"当前文档已发生了变化，存盘吗？"});
+    EXPECT_EQ(Current(), nullptr);
+    EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(VoucherWindow, F11ReviewsOnlyWithTheRightAndTheFootShowsTheReviewer)
+{
+    D* doc = FromBox(vo::ui::ID_LIST_NEW);
+    TypeOfficeVoucher(ViewOf(doc));
+    Press(ViewOf(doc), Qt::Key_S, Qt::ControlModifier);
+    const QString key = QString::fromStdString(doc->m_head.Key().Text());
+    ASSERT_TRUE(messages.empty());
+    // His own voucher: F11 does nothing.
+    Press(ViewOf(doc), Qt::Key_F11);
+    EXPECT_TRUE(messages.empty());
+
+    Relogin("103"); // may make vouchers, not review them
+    doc = Open({key});
+    CVozwpzView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(doc->ReadOnly(), 1);
+    EXPECT_FALSE(view->IsCommandEnabled(CVozwpzView::kCmdReview));
+    Press(view, Qt::Key_F11);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("您没有复核凭证的权限"), std::string::npos) << messages[0];
+    EXPECT_EQ(doc->m_head.OPN, "");
+
+    SetOperator("103", "李四", {"0114", "0116", "0117"});
+    Relogin("103");
+    messages.clear();
+    doc = Open({key});
+    view = ViewOf(doc);
+    EXPECT_TRUE(view->IsCommandEnabled(CVozwpzView::kCmdReview));
+    Press(view, Qt::Key_F11);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(doc->m_head.OPN, "103");
+    EXPECT_EQ(app->GetYearDatabase()->Query("Select Count(*) From P0 Where MK='4'").GetLong(0), 3);
+    CHeadNoteItem reviewer;
+    reviewer.sNote = "复核员";
+    EXPECT_EQ(view->HeadFootFieldText(reviewer), "李四(103)");
+    // The cancel needs 0118, which 李四 lacks.
+    Press(view, Qt::Key_F11);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("您没有取消凭证复核的权限"), std::string::npos) << messages[0];
+    EXPECT_EQ(doc->m_head.OPN, "103");
+
+    // A reviewed voucher is read-only: it closes without a question.
+    messages.clear();
+    doc->SetModified(true);
+    EXPECT_FALSE(fw->ExecuteCommand(cmd::FileSave));
+    EXPECT_TRUE(fw->ExecuteCommand(cmd::FileClose));
+    Flush();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Current(), nullptr);
+}
+
+TEST_F(VoucherWindow, TheVoucherPrintsAsOnePageWithItsNumberInTheHead)
+{
+    D* doc = FromBox(vo::ui::ID_LIST_NEW);
+    TypeOfficeVoucher(ViewOf(doc));
+    Press(ViewOf(doc), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(messages.empty());
+    const QString pdf = QString::fromStdString(dir.file("voucher.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    vo::test::KeepPdfForALook(pdf);
+    // 套打 prints the data alone.
+    const QString overlay = QString::fromStdString(dir.file("overlay.pdf"));
+    fw->Printer().SetOutputFile(overlay);
+    ViewOf(doc)->SetPrintMode(true); // no print dialog
+    ASSERT_TRUE(fw->ExecuteCommand(CSecondView::kCmdOverlayPrint));
+    EXPECT_EQ(PdfPageCount(overlay), 1);
+    EXPECT_LT(QFile(overlay).size(), QFile(pdf).size());
+}
+
+TEST_F(VoucherWindow, TheDirectoryDeletesWhatItMayAndPastesFromAnotherYearFileOfOurs)
+{
+    D* doc = FromBox(vo::ui::ID_LIST_NEW);
+    TypeOfficeVoucher(ViewOf(doc));
+    Press(ViewOf(doc), Qt::Key_S, Qt::ControlModifier);
+    const std::string first = doc->m_head.Key().Text();
+    fw->ExecuteCommand(cmd::FileClose);
+    Flush();
+    doc = FromBox(vo::ui::ID_LIST_NEW);
+    TypeOfficeVoucher(ViewOf(doc));
+    Press(ViewOf(doc), Qt::Key_S, Qt::ControlModifier);
+    const std::string second = doc->m_head.Key().Text();
+    ASSERT_TRUE(messages.empty());
+    std::string message;
+    SetOperator("103", "李四", {"0114", "0116", "0117"});
+    Relogin("103");
+    ASSERT_TRUE(ReviewVoucher(message, *app->GetYearDatabase(), first.substr(0, 2), first.substr(3)))
+        << message;
+    Relogin("102");
+
+    // Last year's file of the set: the vouchers to paste.
+    const std::string last = (root / "2023.ykd").string();
+    {
+        auto other = vo::db::Database::Create(last);
+        app->CreateCoreTables(*other);
+        app->InsertDefaultRows(*other, 2024);
+        for (const auto& code : {"1001", "5501"})
+            ASSERT_TRUE(ledgertest::LedgerFile::AddAccountTo(*other, code, "科目"));
+        CVoucher v;
+        v.head = {"20240505", "05", "0009", "105", "", 0, "7", "0", "0"};
+        v.lines = {{"调拨", "5501", 1, 80, 0, ""}, {"调拨", "1001", -1, 80, 0, ""}};
+        ASSERT_TRUE(InsertVoucher(*other, v));
+    }
+
+    answer = vo::fw::msg::IdYes;
+    QStringList after;
+    ModalScript script({[&](QDialog& d) {
+        auto& dir = dynamic_cast<CVoucherDirDlg&>(d);
+        CVoucherDirList& vouchers = dir.List();
+        vouchers.clearSelection();
+        vouchers.SelectTexts({QString::fromStdString(first), QString::fromStdString(second)});
+        vouchers.RunCommand(vo::ui::ID_LIST_DELETE);
+        // A copy of this file's own vouchers is no paste.
+        vouchers.SelectTexts({QString::fromStdString(first)});
+        vouchers.RunCommand(vo::ui::ID_EDIT_COPY);
+        vouchers.RunCommand(vo::ui::ID_EDIT_PASTE);
+        SetClipboardText("复制" + last + "\n05_0009\n", CVoucherDirList::kClipboardFormat);
+        // Every month: the pasted voucher is listed and selected.
+        QComboBox* month = dir.Combo(CVoucherDirDlg::kMonthCombo);
+        month->setCurrentIndex(0);
+        emit month->activated(0);
+        vouchers.RunCommand(vo::ui::ID_EDIT_PASTE);
+        for (int i : vouchers.GetSelectedIndexes())
+            after << vouchers.GetItemText(i, 0);
+        dir.reject();
+    }});
+    fw->ExecuteCommand(cmd::FileClose);
+    Flush();
+    FromBox(vo::ui::ID_LIST_OPEN);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "真的要删除这 2 张凭证吗？",
+                            first.substr(0, 2) + "月份 " + first.substr(3) +
+                                "号凭证已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。",
+                            "不能在本账中粘贴凭证！",
+                        }));
+    std::vector<std::string> expected{first, "05_0009"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Stored(), expected);
+    EXPECT_EQ(after, QStringList{QStringLiteral("05_0009")});
+    CVoucherHead pasted;
+    ASSERT_TRUE(ReadVoucherHead(*app->GetYearDatabase(), "05", "0009", pasted));
+    EXPECT_EQ(pasted.OPP, "102");
+    EXPECT_EQ(pasted.LY, "0");
+    EXPECT_EQ(Current(), nullptr); // closing the directory opens nothing
+}
+
+TEST_F(VoucherWindow, ChosenVouchersOpenInWindowsOfTheirOwnOrOneAfterTheOtherInOne)
+{
+    std::vector<std::string> keys;
+    for (int i = 0; i < 2; ++i) {
+        D* doc = FromBox(vo::ui::ID_LIST_NEW);
+        TypeOfficeVoucher(ViewOf(doc));
+        Press(ViewOf(doc), Qt::Key_S, Qt::ControlModifier);
+        keys.push_back(doc->m_head.Key().Text());
+        fw->ExecuteCommand(cmd::FileClose);
+        Flush();
+    }
+    ASSERT_TRUE(messages.empty());
+    const QStringList both{QString::fromStdString(keys[0]), QString::fromStdString(keys[1])};
+
+    // Opened: one window each.
+    Open(both);
+    std::set<std::string> shown;
+    for (vo::fw::Document* d : fw->Templates().AllDocuments())
+        shown.insert(dynamic_cast<D*>(d)->m_head.Key().Text());
+    EXPECT_EQ(shown, (std::set<std::string>{keys[0], keys[1]}));
+    Relogin("102");
+
+    // Browsed: one read-only window stepping through them.
+    int unchecked = -1;
+    ModalScript script({[&](QDialog& d) {
+        auto& dir = dynamic_cast<CVoucherDirDlg&>(d);
+        // 已复核 lists none of them; turning it off again lists both.
+        dir.Check(CVoucherDirDlg::kReviewedCheck)->click();
+        unchecked = dir.List().GetItemCount();
+        dir.Check(CVoucherDirDlg::kReviewedCheck)->click();
+        dir.List().SelectTexts(both);
+        dir.List().RunCommand(CVoucherDirList::kCmdBrowse);
+    }});
+    D* doc = FromBox(vo::ui::ID_LIST_OPEN);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(unchecked, 0);
+    ASSERT_EQ(fw->Templates().AllDocuments().size(), 1u);
+    CVozwpzView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(doc->IsBrowsing());
+    EXPECT_EQ(doc->ReadOnly(), 1);
+    EXPECT_EQ(doc->m_head.Key().Text(), keys[0]);
+    Press(view, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_head.Key().Text(), keys[1]);
+    Press(view, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_head.Key().Text(), keys[0]);
+
+    // 打印多张凭证: each once, without the print dialog, ending where it began.
+    fw->Printer().SetOutputFile(QString::fromStdString(dir.file("list.pdf")));
+    ASSERT_TRUE(fw->ExecuteCommand(CVozwpzView::kCmdPrintList));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(doc->m_head.Key().Text(), keys[0]);
+    EXPECT_EQ(PdfPageCount(QString::fromStdString(dir.file("list.pdf"))), 1);
+}
