@@ -4,6 +4,7 @@
 #include "foundation/strhelp.h"
 #include "ledger/voucherclass.h"
 #include "ledger/vozwpzdoc.h"
+#include "ledger/zwsubt.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/commandtarget.h"
@@ -391,9 +392,9 @@ bool CVozwpzView::OnEnterKey()
     std::string text, type;
     int width = 0, decimals = 0;
     GetCellValue(m_nRow, m_nCol, m_sArea, text, type, width, decimals, 0);
+    // A code that names one lowest-level account lets Enter move on.
     try {
-        bool beep = false;
-        if (!text.empty() && (doc->AccountInfo(text, beep), !beep))
+        if (!text.empty() && CZwSubt(1).CountCodeAndBelow(doc->m_pDatabase, text) == 1)
             return false;
     } catch (const vo::db::DbError& e) {
         ShowError(e);

@@ -346,6 +346,12 @@ TEST_F(VoucherWindow, AnUnbalancedOrWronglyBookedVoucherIsRefusedAndNothingIsSto
     for (int i = 0; i < 4; ++i)
         Press(view, Qt::Key_Backspace);
     Compose(view, QStringLiteral("9999"));
+    {
+        // Enter on a code that names no account offers the chart of accounts.
+        ModalScript browse({ModalScript::Cancel()});
+        Press(view, Qt::Key_Return);
+        EXPECT_TRUE(browse.Done());
+    }
     Press(view, Qt::Key_Tab);
     EXPECT_EQ(doc->m_rowStates[1][static_cast<std::size_t>(account)], '1');
     view->MoveToCell(1, doc->FindDataColumn(D::kCredit), 3, "TEXT", 0, 0, true);
