@@ -2,6 +2,7 @@
 
 #include "platform/db/jetfunctions.h"
 #include "platform/db/jetsql.h"
+#include "platform/db/safefile.h"
 
 #include <sqlite3.h>
 
@@ -10,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 namespace vo::db {
 
@@ -22,6 +25,8 @@ constexpr int kApplicationId = 0x564F524E;
 constexpr int kUserVersion = 1;
 constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kCacheLimit = 512;
+// Largest page cache of one connection.
+constexpr int kPageCacheKiB = 32 * 1024;
 
 // A name inside a Jet statement; names come from code and hold no brackets.
 std::string Bracket(std::string_view name)
@@ -34,29 +39,63 @@ std::string Bracket(std::string_view name)
 
 } // namespace
 
+// One translated statement and its prepared forms not in use.
+struct CachedStatement {
+    Translation translation;
+    // Idle prepared statements of the plain, the ranged and the exact SQL text.
+    std::vector<sqlite3_stmt*> idle[3];
+};
+
+// Finds a cached statement by its Jet text without copying the text.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
 struct Database::Impl {
     sqlite3* db = nullptr;
     std::string path;
+    std::string finalPath; // of a staged database
     bool readOnly = false;
     bool console = false;
     // Columns ("TABLE.COLUMN") that the statement being prepared may not read.
     std::span<const std::string_view> denied;
     int depth = 0;
     long long affected = 0;
-    std::unordered_map<std::string, Translation> translations[2];
-    // Prepared statements not in use, by their SQL text, for the next run of the same text.
-    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> freeStatements;
-    std::size_t idleStatements = 0;
+    std::unordered_map<std::string, std::unique_ptr<CachedStatement>, TextHash, std::equal_to<>> cache[2];
+    // Changes whenever cached statements are dropped, so that a cursor whose
+    // statement outlived its cache entry finalizes it instead.
+    std::uint64_t generation = 0;
 
-    ~Impl() { CloseHandle(); }
+    ~Impl()
+    {
+        CloseHandle();
+        if (!finalPath.empty())
+            RemoveFile(path);
+    }
+
+    static void RemoveFile(const std::string& file)
+    {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        std::filesystem::remove(file + "-journal", ec);
+    }
+
+    void DropCache()
+    {
+        for (auto& c : cache) {
+            for (auto& [jet, entry] : c)
+                for (auto& list : entry->idle)
+                    for (auto* s : list)
+                        sqlite3_finalize(s);
+            c.clear();
+        }
+        ++generation;
+    }
 
     void CloseHandle()
     {
-        for (auto& [sql, list] : freeStatements)
-            for (auto* s : list)
-                sqlite3_finalize(s);
-        freeStatements.clear();
-        idleStatements = 0;
+        DropCache();
         if (db) {
             sqlite3_close_v2(db);
             db = nullptr;
@@ -88,54 +127,54 @@ struct Database::Impl {
         }
     }
 
-    const Translation& Translate(std::string_view jet, bool skipRefused)
+    CachedStatement& Lookup(std::string_view jet, bool skipRefused)
     {
-        auto& cache = translations[skipRefused ? 1 : 0];
-        std::string key(jet);
-        auto it = cache.find(key);
-        if (it != cache.end())
-            return it->second;
-        if (cache.size() >= kCacheLimit)
-            cache.clear();
-        return cache.emplace(std::move(key), TranslateJet(jet, skipRefused)).first->second;
+        auto& c = cache[skipRefused ? 1 : 0];
+        auto it = c.find(jet);
+        if (it != c.end())
+            return *it->second;
+        if (c.size() >= kCacheLimit)
+            DropCache();
+        auto entry = std::make_unique<CachedStatement>();
+        entry->translation = TranslateJet(jet, skipRefused);
+        return *c.emplace(std::string(jet), std::move(entry)).first->second;
     }
 
-    // The statement text to run: with the ranges before Likes on bound
-    // patterns when every such pattern allows one, with the ranges alone
-    // when every range is exact.
-    static const std::string& ChooseSql(const Translation& t, std::span<const Value> params)
+    // Which text to run: with the ranges before Likes on bound patterns
+    // when every such pattern allows one (1), with the ranges alone when
+    // every range is exact (2), else the plain one (0).
+    static int ChooseSql(const Translation& t, std::span<const Value> params)
     {
+        if (t.likeParams.empty())
+            return 0;
         bool exact = true;
         for (int n : t.likeParams) {
             if (n > static_cast<int>(params.size()))
-                return t.sql;
+                return 0;
             auto p = std::get_if<std::string>(&params[n - 1]);
             if (!p || !LikeRangePrefix(*p))
-                return t.sql;
+                return 0;
             exact = exact && LikeRangeIsExact(*p);
         }
-        return t.likeParams.empty() ? t.sql : exact ? t.exactSql : t.rangedSql;
+        return exact ? 2 : 1;
     }
 
-    // The SQLite text of a statement that must be a SELECT.
-    const std::string& SelectSql(std::string_view jet, std::span<const Value> params)
+    static const std::string& SqlOf(const CachedStatement& c, int variant)
     {
-        Require();
-        const Translation& t = Translate(jet, false);
-        if (t.kind != StatementKind::Select)
-            throw DbError("Only a SELECT statement returns rows.", std::string(jet), t.sql);
-        return ChooseSql(t, params);
+        return variant == 2   ? c.translation.exactSql
+               : variant == 1 ? c.translation.rangedSql
+                              : c.translation.sql;
     }
 
-    sqlite3_stmt* Acquire(std::string_view jet, const std::string& sql)
+    sqlite3_stmt* Acquire(std::string_view jet, CachedStatement& c, int variant)
     {
-        auto it = freeStatements.find(sql);
-        if (it != freeStatements.end() && !it->second.empty()) {
-            sqlite3_stmt* s = it->second.back();
-            it->second.pop_back();
-            --idleStatements;
+        auto& idle = c.idle[variant];
+        if (!idle.empty()) {
+            sqlite3_stmt* s = idle.back();
+            idle.pop_back();
             return s;
         }
+        const std::string& sql = SqlOf(c, variant);
         sqlite3_stmt* s = nullptr;
         const char* tail = nullptr;
         int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s, &tail);
@@ -146,29 +185,22 @@ struct Database::Impl {
         return s;
     }
 
-    void Release(const std::string& sql, sqlite3_stmt* s)
+    static void Release(CachedStatement& c, int variant, sqlite3_stmt* s)
     {
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
-        if (idleStatements >= kCacheLimit) {
-            for (auto& [k, v] : freeStatements)
-                for (auto* f : v)
-                    sqlite3_finalize(f);
-            freeStatements.clear();
-            idleStatements = 0;
-        }
-        freeStatements[sql].push_back(s);
-        ++idleStatements;
+        c.idle[variant].push_back(s);
     }
 
-    // On a failure a cached statement goes back to the cache (release set).
+    // Binds the values to the ? marks; before a failure is raised,
+    // onFailure gives a cached statement back.
+    template <class OnFailure>
     void Bind(std::string_view jet, const std::string& sql, sqlite3_stmt* s, std::span<const Value> params,
-              bool release = true)
+              OnFailure onFailure)
     {
         int n = sqlite3_bind_parameter_count(s);
         if (n != static_cast<int>(params.size())) {
-            if (release)
-                Release(sql, s);
+            onFailure();
             throw DbError("The statement has " + std::to_string(n) + " parameters but " +
                               std::to_string(params.size()) + " values were given.",
                           std::string(jet), sql);
@@ -185,11 +217,24 @@ struct Database::Impl {
             else
                 rc = sqlite3_bind_null(s, i + 1);
             if (rc != SQLITE_OK) {
-                if (release)
-                    Release(sql, s);
+                onFailure();
                 Fail(jet, sql, rc);
             }
         }
+    }
+
+    void Bind(std::string_view jet, CachedStatement& c, int variant, sqlite3_stmt* s,
+              std::span<const Value> params)
+    {
+        Bind(jet, SqlOf(c, variant), s, params, [&] { Release(c, variant, s); });
+    }
+
+    [[noreturn]] void FailStep(std::string_view jet, CachedStatement& c, int variant, sqlite3_stmt* s)
+    {
+        std::string msg = sqlite3_errmsg(db);
+        int code = sqlite3_extended_errcode(db);
+        Release(c, variant, s);
+        throw DbError(msg, std::string(jet), SqlOf(c, variant), code);
     }
 
     void Configure()
@@ -203,7 +248,19 @@ struct Database::Impl {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         sqlite3_extended_result_codes(db, 1);
         RegisterJetFunctions(db);
+        // The engine's default of 2 MB holds little more than the indexes of
+        // a month; a year of a million lines keeps its working set here. The
+        // pages are taken only as they are read.
+        Raw("PRAGMA cache_size=" + std::to_string(-kPageCacheKiB));
     }
+};
+
+// What a cursor needs to hand its statement back.
+struct Cursor::Owner {
+    std::shared_ptr<Database::Impl> impl;
+    CachedStatement* entry = nullptr;
+    int variant = 0;
+    std::uint64_t generation = 0;
 };
 
 namespace {
@@ -242,49 +299,6 @@ int DenyingAuthorizer(void* impl, int action, const char* a, const char* b, cons
     return SQLITE_OK;
 }
 
-// Reads every row of a bound statement; rc is SQLITE_DONE unless a step failed.
-Recordset ReadRows(sqlite3_stmt* s, int& rc)
-{
-    // The names are read after the first step: a statement prepared before a
-    // change of the table is prepared anew there and may have other columns.
-    int n = -1;
-    std::vector<std::string> names;
-    auto readNames = [&] {
-        n = sqlite3_column_count(s);
-        for (int i = 0; i < n; ++i) {
-            const char* name = sqlite3_column_name(s, i);
-            names.emplace_back(name ? name : "");
-        }
-    };
-    std::vector<Value> cells;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        if (n < 0)
-            readNames();
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(s, i)) {
-            case SQLITE_INTEGER:
-                cells.emplace_back(static_cast<long long>(sqlite3_column_int64(s, i)));
-                break;
-            case SQLITE_FLOAT:
-                cells.emplace_back(sqlite3_column_double(s, i));
-                break;
-            case SQLITE_NULL:
-                cells.emplace_back(std::monostate{});
-                break;
-            default: {
-                auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                cells.emplace_back(
-                    std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i))));
-                break;
-            }
-            }
-        }
-    }
-    if (rc == SQLITE_DONE && n < 0)
-        readNames();
-    return Recordset(std::move(names), std::move(cells));
-}
-
 } // namespace
 
 Database::Database(std::shared_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -294,17 +308,26 @@ Database::~Database()
     Close();
 }
 
-std::unique_ptr<Database> Database::Create(const std::string& path, std::string_view)
+namespace {
+
+// Creates the file itself, so that its mode is ours to choose.
+void CreateEmptyFile(const std::string& path)
 {
-    // O_EXCL makes "the file exists" and the creation one step.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
     if (fd < 0) {
         if (std::filesystem::exists(path))
             throw DbError("Database " + path + " already exists.", {}, {}, SQLITE_CANTOPEN);
         throw DbError("Cannot create database " + path + ".", {}, {}, SQLITE_CANTOPEN);
     }
+    // The umask may have narrowed the mode, never widened it; make it exact.
+    ::fchmod(fd, kPrivateFileMode);
     ::close(fd);
-    auto impl = std::make_shared<Impl>();
+}
+
+std::shared_ptr<Database::Impl> CreateImpl(const std::string& path, bool staged)
+{
+    CreateEmptyFile(path);
+    auto impl = std::make_shared<Database::Impl>();
     impl->path = path;
     int rc = sqlite3_open_v2(path.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -316,15 +339,56 @@ std::unique_ptr<Database> Database::Create(const std::string& path, std::string_
     try {
         impl->Configure();
         impl->Raw("PRAGMA encoding='UTF-8'");
-        impl->Raw("PRAGMA journal_mode=DELETE");
-        impl->Raw("PRAGMA application_id=" + std::to_string(kApplicationId));
-        impl->Raw("PRAGMA user_version=" + std::to_string(kUserVersion));
+        // A staged file reaches the disk once, when it is published; until
+        // then a crash only loses the temporary file.
+        impl->Raw(staged ? "PRAGMA journal_mode=MEMORY" : "PRAGMA journal_mode=DELETE");
+        if (staged)
+            impl->Raw("PRAGMA synchronous=OFF");
+        impl->Raw("BEGIN IMMEDIATE;PRAGMA application_id=" + std::to_string(kApplicationId) +
+                  ";PRAGMA user_version=" + std::to_string(kUserVersion) + ";COMMIT");
     } catch (...) {
         impl->CloseHandle();
         std::filesystem::remove(path);
         throw;
     }
+    return impl;
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::Create(const std::string& path, std::string_view)
+{
+    return std::unique_ptr<Database>(new Database(CreateImpl(path, false)));
+}
+
+std::unique_ptr<Database> Database::CreateStaged(const std::string& path)
+{
+    const std::string real = RealFilePath(path);
+    auto impl = CreateImpl(TemporarySibling(real, tmptag::kNew), true);
+    impl->finalPath = real;
     return std::unique_ptr<Database>(new Database(std::move(impl)));
+}
+
+void Database::Publish()
+{
+    Impl& d = *m_impl;
+    if (d.finalPath.empty())
+        throw DbError("The database is not staged.");
+    d.Require();
+    if (d.depth > 0)
+        throw DbError("A transaction is open.");
+    const std::string staged = d.path;
+    const std::string target = d.finalPath;
+    d.Raw("PRAGMA journal_mode=DELETE");
+    d.CloseHandle();
+    const std::error_code ec = PutInPlace(staged, target, Placement::NewOnly);
+    Impl::RemoveFile(staged);
+    if (ec) {
+        d.finalPath.clear();
+        throw DbError("Cannot put " + target + " in place: " + ec.message(), {}, {}, SQLITE_CANTOPEN);
+    }
+    d.path = target;
+    d.finalPath.clear();
 }
 
 bool Database::IsOurFile(const std::string& path)
@@ -355,15 +419,28 @@ std::unique_ptr<Database> Database::Open(const std::string& path, OpenMode mode)
         impl->CloseHandle();
         throw DbError(msg, {}, {}, rc);
     }
-    impl->Configure();
-    if (impl->readOnly)
-        impl->Raw("PRAGMA query_only=1");
+    try {
+        impl->Configure();
+        if (impl->readOnly)
+            impl->Raw("PRAGMA query_only=1");
+        // Reading the schema now lets the engine roll back what a crashed
+        // writer left in the journal, before anyone looks at the file.
+        impl->Raw("SELECT count(*) FROM sqlite_schema");
+    } catch (...) {
+        impl->CloseHandle();
+        throw;
+    }
     return std::unique_ptr<Database>(new Database(std::move(impl)));
 }
 
 const std::string& Database::Path() const
 {
     return m_impl->path;
+}
+
+const std::string& Database::FinalPath() const
+{
+    return m_impl->finalPath.empty() ? m_impl->path : m_impl->finalPath;
 }
 
 bool Database::IsOpen() const
@@ -387,14 +464,15 @@ void Database::Close()
 
 std::string Database::Translate(std::string_view jetSql, int options)
 {
-    return m_impl->Translate(jetSql, (options & kFailOnError) == 0).sql;
+    return m_impl->Lookup(jetSql, (options & kFailOnError) == 0).translation.sql;
 }
 
 std::string Database::QueryPlan(std::string_view jetSql, std::span<const Value> params)
 {
     Impl& d = *m_impl;
     d.Require();
-    std::string sql = "EXPLAIN QUERY PLAN " + Impl::ChooseSql(d.Translate(jetSql, false), params);
+    CachedStatement& c = d.Lookup(jetSql, false);
+    std::string sql = "EXPLAIN QUERY PLAN " + Impl::SqlOf(c, Impl::ChooseSql(c.translation, params));
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(d.db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
         d.Fail(jetSql, sql, sqlite3_errcode(d.db));
@@ -412,25 +490,22 @@ long long Database::Execute(std::string_view jetSql, int options, std::span<cons
     Impl& d = *m_impl;
     d.Require();
     bool skipRefused = (options & kFailOnError) == 0;
-    const Translation& t = d.Translate(jetSql, skipRefused);
+    CachedStatement& c = d.Lookup(jetSql, skipRefused);
+    const Translation& t = c.translation;
     if (d.readOnly && t.kind != StatementKind::Select)
         throw DbError("The database is open read-only.", std::string(jetSql), t.sql, SQLITE_READONLY);
-    const std::string& sql = Impl::ChooseSql(t, params);
-    sqlite3_stmt* s = d.Acquire(jetSql, sql);
-    d.Bind(jetSql, sql, s, params);
+    const int variant = Impl::ChooseSql(t, params);
+    sqlite3_stmt* s = d.Acquire(jetSql, c, variant);
+    d.Bind(jetSql, c, variant, s, params);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) {
-        std::string msg = sqlite3_errmsg(d.db);
-        int code = sqlite3_extended_errcode(d.db);
-        d.Release(sql, s);
-        throw DbError(msg, std::string(jetSql), sql, code);
-    }
+    if (rc != SQLITE_DONE)
+        d.FailStep(jetSql, c, variant, s);
     bool changes =
         t.kind == StatementKind::Insert || t.kind == StatementKind::Update || t.kind == StatementKind::Delete;
     d.affected = changes ? sqlite3_changes64(d.db) : 0;
-    d.Release(sql, s);
+    Impl::Release(c, variant, s);
     return d.affected;
 }
 
@@ -439,21 +514,93 @@ long long Database::RecordsAffected() const
     return m_impl->affected;
 }
 
+namespace {
+
+std::vector<std::string> ColumnNamesOf(sqlite3_stmt* s)
+{
+    std::vector<std::string> names;
+    const int n = sqlite3_column_count(s);
+    names.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const char* name = sqlite3_column_name(s, i);
+        names.emplace_back(name ? name : "");
+    }
+    return names;
+}
+
+ValueView ColumnView(sqlite3_stmt* s, int i)
+{
+    ValueView v;
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER:
+        v.kind = ValueView::Integer;
+        v.integer = sqlite3_column_int64(s, i);
+        break;
+    case SQLITE_FLOAT:
+        v.kind = ValueView::Real;
+        v.real = sqlite3_column_double(s, i);
+        break;
+    case SQLITE_NULL:
+        break;
+    default: {
+        v.kind = ValueView::Text;
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        v.text = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+        break;
+    }
+    }
+    return v;
+}
+
+// Reads the rows of a statement stepped once (rc the result of that step);
+// rc is SQLITE_DONE afterwards unless a step failed. The names are read
+// after the first step: a statement prepared before a change of the table
+// is prepared anew there and may have other columns.
+Recordset ReadRows(sqlite3_stmt* s, int& rc)
+{
+    Recordset rows(ColumnNamesOf(s));
+    if (rc != SQLITE_ROW)
+        return rows;
+    const int n = rows.ColumnCount();
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
+        for (int i = 0; i < n; ++i) {
+            const ValueView v = ColumnView(s, i);
+            switch (v.kind) {
+            case ValueView::Integer:
+                rows.AddInteger(v.integer);
+                break;
+            case ValueView::Real:
+                rows.AddReal(v.real);
+                break;
+            case ValueView::Text:
+                rows.AddText(v.text);
+                break;
+            default:
+                rows.AddNull();
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
 Recordset Database::Query(std::string_view jetSql, std::span<const Value> params)
 {
     Impl& d = *m_impl;
-    const std::string& sql = d.SelectSql(jetSql, params);
-    sqlite3_stmt* s = d.Acquire(jetSql, sql);
-    d.Bind(jetSql, sql, s, params);
-    int rc = SQLITE_OK;
+    d.Require();
+    CachedStatement& c = d.Lookup(jetSql, false);
+    if (c.translation.kind != StatementKind::Select)
+        throw DbError("Only a SELECT statement returns rows.", std::string(jetSql), c.translation.sql);
+    const int variant = Impl::ChooseSql(c.translation, params);
+    sqlite3_stmt* s = d.Acquire(jetSql, c, variant);
+    d.Bind(jetSql, c, variant, s, params);
+    int rc = sqlite3_step(s);
     Recordset rows = ReadRows(s, rc);
-    if (rc != SQLITE_DONE) {
-        std::string msg = sqlite3_errmsg(d.db);
-        int code = sqlite3_extended_errcode(d.db);
-        d.Release(sql, s);
-        throw DbError(msg, std::string(jetSql), sql, code);
-    }
-    d.Release(sql, s);
+    if (rc != SQLITE_DONE)
+        d.FailStep(jetSql, c, variant, s);
+    Impl::Release(c, variant, s);
     return rows;
 }
 
@@ -461,7 +608,11 @@ Recordset Database::QueryDenying(std::string_view jetSql, std::span<const std::s
                                  std::span<const Value> params)
 {
     Impl& d = *m_impl;
-    const std::string& sql = d.SelectSql(jetSql, params);
+    d.Require();
+    const CachedStatement& c = d.Lookup(jetSql, false);
+    if (c.translation.kind != StatementKind::Select)
+        throw DbError("Only a SELECT statement returns rows.", std::string(jetSql), c.translation.sql);
+    const std::string& sql = Impl::SqlOf(c, Impl::ChooseSql(c.translation, params));
     // A statement of its own, prepared while the authorizer denies the
     // columns: a cached one was authorized without that rule.
     struct Scope {
@@ -484,11 +635,122 @@ Recordset Database::QueryDenying(std::string_view jetSql, std::span<const std::s
         d.Fail(jetSql, sql, rc);
     if (!s)
         throw DbError("The statement is empty.", std::string(jetSql), sql);
-    d.Bind(jetSql, sql, s.get(), params, false);
+    d.Bind(jetSql, sql, s.get(), params, [] {});
+    rc = sqlite3_step(s.get());
     Recordset rows = ReadRows(s.get(), rc);
     if (rc != SQLITE_DONE)
         d.Fail(jetSql, sql, sqlite3_extended_errcode(d.db));
     return rows;
+}
+
+Cursor Database::Stream(std::string_view jetSql, std::span<const Value> params)
+{
+    Impl& d = *m_impl;
+    d.Require();
+    CachedStatement& c = d.Lookup(jetSql, false);
+    if (c.translation.kind != StatementKind::Select)
+        throw DbError("Only a SELECT statement returns rows.", std::string(jetSql), c.translation.sql);
+    const int variant = Impl::ChooseSql(c.translation, params);
+    sqlite3_stmt* s = d.Acquire(jetSql, c, variant);
+    d.Bind(jetSql, c, variant, s, params);
+    auto owner = std::make_shared<Cursor::Owner>();
+    owner->impl = m_impl;
+    owner->entry = &c;
+    owner->variant = variant;
+    owner->generation = d.generation;
+    // The first step here, so that a refused statement raises at once and
+    // the names are those of the statement as it runs.
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        d.FailStep(jetSql, c, variant, s);
+    Cursor cursor(std::move(owner), s, ColumnNames(ColumnNamesOf(s)));
+    cursor.m_onRow = rc == SQLITE_ROW;
+    cursor.m_first = true;
+    return cursor;
+}
+
+// ---- Cursor --------------------------------------------------------------------
+
+Cursor::Cursor(std::shared_ptr<Owner> owner, sqlite3_stmt* statement, ColumnNames columns)
+    : m_owner(std::move(owner)), m_statement(statement), m_columns(std::move(columns))
+{
+}
+
+Cursor::Cursor(Cursor&& other) noexcept
+    : m_owner(std::move(other.m_owner)), m_statement(std::exchange(other.m_statement, nullptr)),
+      m_columns(std::move(other.m_columns)), m_onRow(other.m_onRow), m_first(other.m_first)
+{
+}
+
+Cursor& Cursor::operator=(Cursor&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_owner = std::move(other.m_owner);
+        m_statement = std::exchange(other.m_statement, nullptr);
+        m_columns = std::move(other.m_columns);
+        m_onRow = other.m_onRow;
+        m_first = other.m_first;
+    }
+    return *this;
+}
+
+Cursor::~Cursor()
+{
+    Release();
+}
+
+void Cursor::Release() noexcept
+{
+    if (m_statement == nullptr)
+        return;
+    Database::Impl* impl = m_owner ? m_owner->impl.get() : nullptr;
+    if (impl && impl->db && impl->generation == m_owner->generation)
+        Database::Impl::Release(*m_owner->entry, m_owner->variant, m_statement);
+    else
+        sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+    m_onRow = false;
+}
+
+bool Cursor::Next()
+{
+    if (m_statement == nullptr)
+        return false;
+    if (m_first) {
+        m_first = false;
+        if (!m_onRow)
+            Release();
+        return m_onRow;
+    }
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return m_onRow = true;
+    m_onRow = false;
+    if (rc == SQLITE_DONE) {
+        Release();
+        return false;
+    }
+    Database::Impl* impl = m_owner->impl.get();
+    std::string msg = impl->db ? sqlite3_errmsg(impl->db) : sqlite3_errstr(rc);
+    const int code = impl->db ? sqlite3_extended_errcode(impl->db) : rc;
+    const std::string sql = sqlite3_sql(m_statement) ? sqlite3_sql(m_statement) : "";
+    Release();
+    throw DbError(msg, sql, sql, code);
+}
+
+ValueView Cursor::View(int column) const
+{
+    if (column < 0 || column >= ColumnCount())
+        throw DbError("Item not found in this collection.");
+    if (!m_onRow || m_first)
+        throw DbError("No current record.");
+    return ColumnView(m_statement, column);
+}
+
+bool Cursor::IsNull(int column) const
+{
+    return View(column).kind == ValueView::Null;
 }
 
 void Database::BeginTrans()
@@ -541,7 +803,6 @@ std::vector<std::string> Database::TableNames()
     Impl& d = *m_impl;
     d.Require();
     std::vector<std::string> out;
-    auto rs = Recordset();
     sqlite3_stmt* s = nullptr;
     const char* sql =
         "SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
@@ -697,6 +958,85 @@ void Database::SetConsoleRestrictions(bool on)
     m_impl->Require();
     m_impl->console = on;
     sqlite3_set_authorizer(m_impl->db, on ? ConsoleAuthorizer : nullptr, nullptr);
+}
+
+std::string Database::QuickCheck()
+{
+    Impl& d = *m_impl;
+    d.Require();
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(d.db, "PRAGMA quick_check(5)", -1, &s, nullptr) != SQLITE_OK) {
+        std::string msg = sqlite3_errmsg(d.db);
+        sqlite3_finalize(s);
+        return msg;
+    }
+    std::string out;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const std::string line = p ? p : "";
+        if (line != "ok")
+            out += (out.empty() ? "" : "\n") + line;
+    }
+    if (rc != SQLITE_DONE)
+        out += (out.empty() ? "" : "\n") + std::string(sqlite3_errmsg(d.db));
+    sqlite3_finalize(s);
+    return out;
+}
+
+void Database::VacuumInto(const std::string& target)
+{
+    Impl& d = *m_impl;
+    d.Require();
+    if (d.depth > 0)
+        throw DbError("A transaction is open.");
+    const char* sql = "VACUUM INTO ?1";
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(d.db, sql, -1, &s, nullptr) != SQLITE_OK)
+        d.Fail(sql, sql, sqlite3_extended_errcode(d.db));
+    sqlite3_bind_text(s, 1, target.c_str(), static_cast<int>(target.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(s);
+    std::string msg = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(d.db);
+    const int code = sqlite3_extended_errcode(d.db);
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE)
+        throw DbError(msg, sql, sql, code);
+}
+
+std::vector<std::string> Database::DropIndexesForLoad()
+{
+    Impl& d = *m_impl;
+    d.Require();
+    std::vector<std::pair<std::string, std::string>> indexes;
+    sqlite3_stmt* s = nullptr;
+    // Unique indexes stay, so that a row breaking one is refused on its own.
+    const char* list = "SELECT name, sql FROM sqlite_schema WHERE type='index' AND sql IS NOT NULL AND "
+                       "sql NOT LIKE 'CREATE UNIQUE%' ORDER BY rowid";
+    if (sqlite3_prepare_v2(d.db, list, -1, &s, nullptr) != SQLITE_OK)
+        d.Fail(list, list, sqlite3_errcode(d.db));
+    while (sqlite3_step(s) == SQLITE_ROW)
+        indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                             reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+    sqlite3_finalize(s);
+    std::vector<std::string> statements;
+    for (auto& [name, sql] : indexes) {
+        std::string quoted = "\"";
+        for (char c : name)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        d.Raw("DROP INDEX " + quoted + "\"");
+        statements.push_back(std::move(sql));
+    }
+    // Statements prepared against the old schema would be prepared again anyway.
+    d.DropCache();
+    return statements;
+}
+
+void Database::BuildIndexes(const std::vector<std::string>& statements)
+{
+    Impl& d = *m_impl;
+    d.Require();
+    for (const std::string& sql : statements)
+        d.Raw(sql);
 }
 
 Transaction::Transaction(Database& db) : m_db(db)

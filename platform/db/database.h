@@ -6,6 +6,7 @@
 // execution options, case-insensitive text comparison, fixed text widths in
 // GBK bytes, the Jet functions and workspace transactions.
 
+#include "platform/db/cursor.h"
 #include "platform/db/recordset.h"
 #include "platform/db/value.h"
 
@@ -53,12 +54,19 @@ struct FieldInfo {
 
 class Database {
 public:
-    // Creates a new database file; throws DbError when the file exists. The
-    // locale text of the original (";LANGID=0x0409;CP=1252;COUNTRY=0") is
-    // accepted and has no effect: texts are always UTF-8.
+    // Creates a new database file, readable by its user only; throws DbError
+    // when the file exists. The locale text of the original
+    // (";LANGID=0x0409;CP=1252;COUNTRY=0") is accepted and has no effect:
+    // texts are always UTF-8.
     static std::unique_ptr<Database> Create(const std::string& path, std::string_view locale = {});
+    // Creates a new database under a temporary name beside `path`, to be
+    // filled and then put under `path` by Publish. Until then a crash leaves
+    // nothing under `path`; the file is built without syncing, so filling it
+    // costs no disk waits. Dropped unpublished, the file is removed.
+    static std::unique_ptr<Database> CreateStaged(const std::string& path);
     // Opens an existing file of this system; never creates one, and refuses
-    // any file that is not ours (IsOurFile).
+    // any file that is not ours (IsOurFile). Read-write, the engine rolls
+    // back a transaction a crashed writer left in the file's journal.
     static std::unique_ptr<Database> Open(const std::string& path, OpenMode mode = OpenMode::ReadWrite);
     // Whether the file is an SQLite database written by this system.
     static bool IsOurFile(const std::string& path);
@@ -68,6 +76,8 @@ public:
     Database& operator=(const Database&) = delete;
 
     const std::string& Path() const;
+    // For a staged database, the path it is published under.
+    const std::string& FinalPath() const;
     bool IsOpen() const;
     bool IsReadOnly() const;
     // Closes the file; an open transaction is rolled back.
@@ -90,6 +100,8 @@ public:
     // operators' password hashes.
     Recordset QueryDenying(std::string_view jetSql, std::span<const std::string_view> deniedColumns,
                            std::span<const Value> params = {});
+    // Runs one SELECT whose rows the caller reads one at a time.
+    Cursor Stream(std::string_view jetSql, std::span<const Value> params = {});
 
     // Workspace transactions; nested calls use savepoints.
     void BeginTrans();
@@ -110,6 +122,24 @@ public:
     // is the width of a Text field.
     void AddColumn(std::string_view table, std::string_view field, FieldType type, int size = 0);
     void DropColumn(std::string_view table, std::string_view field);
+
+    // The engine's check of the file's pages: an empty text when they are
+    // sound, else what is wrong.
+    std::string QuickCheck();
+    // Writes a compacted copy of the whole file to `target` (a new or empty
+    // file). No transaction may be open.
+    void VacuumInto(const std::string& target);
+    // For a bulk load: drops the indexes that do not enforce uniqueness and
+    // returns the statements that build them again (BuildIndexes), so that
+    // rows go in first and every index is built once.
+    std::vector<std::string> DropIndexesForLoad();
+    void BuildIndexes(const std::vector<std::string>& statements);
+
+    // Puts a staged database (CreateStaged) under its final path once it is
+    // complete: closes it, writes it to the disk and renames it, never over
+    // an existing file. Throws DbError when that fails; the staged file is
+    // removed then.
+    void Publish();
 
     // Restricts the statements to what the SQL console may run: ATTACH,
     // DETACH, load_extension and writable_schema are refused by the engine.

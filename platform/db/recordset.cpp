@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace vo::db {
@@ -13,6 +14,14 @@ namespace {
 bool IsWhite(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view TrimRight(std::string_view s)
+{
+    std::size_t n = s.size();
+    while (n > 0 && IsWhite(s[n - 1]))
+        --n;
+    return s.substr(0, n);
 }
 
 // Round half to even, as the original converts a real to a whole number.
@@ -28,73 +37,240 @@ long long RoundToLong(double d)
     return static_cast<long long>(r);
 }
 
+std::string RealText(double d)
+{
+    // Fifteen significant digits, as the original shows a real as text.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
+    return std::string(buf, res.ptr);
+}
+
+unsigned char Lower(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// FNV-1a of the name with ASCII letters in lower case.
+std::uint32_t NameHash(std::string_view name)
+{
+    std::uint32_t h = 2166136261u;
+    for (char c : name)
+        h = (h ^ Lower(static_cast<unsigned char>(c))) * 16777619u;
+    return h;
+}
+
+ValueView ViewOf(const Value& v)
+{
+    ValueView out;
+    if (auto p = std::get_if<long long>(&v)) {
+        out.kind = ValueView::Integer;
+        out.integer = *p;
+    } else if (auto p = std::get_if<double>(&v)) {
+        out.kind = ValueView::Real;
+        out.real = *p;
+    } else if (auto p = std::get_if<std::string>(&v)) {
+        out.kind = ValueView::Text;
+        out.text = *p;
+    }
+    return out;
+}
+
 } // namespace
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = x - 'A' + 'a';
-        if (y >= 'A' && y <= 'Z')
-            y = y - 'A' + 'a';
-        if (x != y)
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(static_cast<unsigned char>(a[i])) != Lower(static_cast<unsigned char>(b[i])))
             return false;
-    }
     return true;
+}
+
+long long ValueToLong(const ValueView& v)
+{
+    switch (v.kind) {
+    case ValueView::Integer:
+        return v.integer;
+    case ValueView::Real:
+        return RoundToLong(v.real);
+    case ValueView::Text:
+        return RoundToLong(vo::text::LeadingDouble(v.text));
+    default:
+        return 0;
+    }
+}
+
+double ValueToDouble(const ValueView& v)
+{
+    switch (v.kind) {
+    case ValueView::Integer:
+        return static_cast<double>(v.integer);
+    case ValueView::Real:
+        return v.real;
+    case ValueView::Text:
+        return vo::text::LeadingDouble(v.text);
+    default:
+        return 0.0;
+    }
+}
+
+std::string ValueToText(const ValueView& v)
+{
+    switch (v.kind) {
+    case ValueView::Integer:
+        return vo::text::FormatLong(v.integer);
+    case ValueView::Real:
+        return RealText(v.real);
+    case ValueView::Text:
+        return std::string(TrimRight(v.text));
+    default:
+        return {};
+    }
+}
+
+Value ToValue(const ValueView& v)
+{
+    switch (v.kind) {
+    case ValueView::Integer:
+        return v.integer;
+    case ValueView::Real:
+        return v.real;
+    case ValueView::Text:
+        return std::string(v.text);
+    default:
+        return std::monostate{};
+    }
 }
 
 long long ValueToLong(const Value& v)
 {
-    if (auto p = std::get_if<long long>(&v))
-        return *p;
-    if (auto p = std::get_if<double>(&v))
-        return RoundToLong(*p);
-    if (auto p = std::get_if<std::string>(&v))
-        return RoundToLong(vo::text::LeadingDouble(*p));
-    return 0;
+    return ValueToLong(ViewOf(v));
 }
 
 double ValueToDouble(const Value& v)
 {
-    if (auto p = std::get_if<double>(&v))
-        return *p;
-    if (auto p = std::get_if<long long>(&v))
-        return static_cast<double>(*p);
-    if (auto p = std::get_if<std::string>(&v))
-        return vo::text::LeadingDouble(*p);
-    return 0.0;
+    return ValueToDouble(ViewOf(v));
 }
 
 std::string ValueToText(const Value& v)
 {
-    if (auto p = std::get_if<std::string>(&v)) {
-        std::size_t n = p->size();
-        while (n > 0 && IsWhite((*p)[n - 1]))
-            --n;
-        return p->substr(0, n);
-    }
-    if (auto p = std::get_if<long long>(&v))
-        return vo::text::FormatLong(*p);
-    if (auto p = std::get_if<double>(&v)) {
-        // Fifteen significant digits, as the original shows a real as text.
-        char buf[64];
-        auto res = std::to_chars(buf, buf + sizeof buf, *p, std::chars_format::general, 15);
-        return std::string(buf, res.ptr);
-    }
-    return {};
+    return ValueToText(ViewOf(v));
 }
 
-Recordset::Recordset(std::vector<std::string> columns, std::vector<Value> cells)
-    : m_columns(std::move(columns)), m_cells(std::move(cells))
+// ---- ColumnNames ----------------------------------------------------------------
+
+ColumnNames::ColumnNames(std::vector<std::string> names) : m_names(std::move(names))
 {
+    std::size_t size = 4;
+    while (size < 2 * m_names.size())
+        size *= 2;
+    m_slots.assign(size, 0);
+    m_hashes.reserve(m_names.size());
+    for (std::size_t i = 0; i < m_names.size(); ++i) {
+        const std::uint32_t h = NameHash(m_names[i]);
+        m_hashes.push_back(h);
+        // The first of equal names wins, as a scan from the left would find it.
+        if (Find(m_names[i]) >= 0)
+            continue;
+        std::size_t slot = h & (size - 1);
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & (size - 1);
+        m_slots[slot] = static_cast<int>(i) + 1;
+    }
+}
+
+const std::string& ColumnNames::Name(int column) const
+{
+    if (column < 0 || column >= Count())
+        throw DbError("Item not found in this collection.");
+    return m_names[static_cast<std::size_t>(column)];
+}
+
+int ColumnNames::Find(std::string_view name) const
+{
+    if (m_slots.empty())
+        return -1;
+    const std::uint32_t h = NameHash(name);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = h & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        const auto i = static_cast<std::size_t>(m_slots[slot] - 1);
+        if (m_hashes[i] == h && EqualsNoCase(m_names[i], name))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int ColumnNames::Require(std::string_view name) const
+{
+    int i = Find(name);
+    if (i < 0)
+        throw DbError("Item not found in this collection: " + std::string(name));
+    return i;
+}
+
+// ---- Recordset ------------------------------------------------------------------
+
+Recordset::Recordset(std::vector<std::string> columns) : m_columns(std::move(columns)) {}
+
+std::uint64_t* Recordset::NewCell(ValueView::Kind kind)
+{
+    constexpr std::size_t chunk = std::size_t{1} << kCellChunkBits;
+    const std::size_t at = m_cells & (chunk - 1);
+    if (at == 0) {
+        m_values.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(chunk));
+        m_kinds.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(chunk));
+    }
+    m_kinds.back()[at] = kind;
+    ++m_cells;
+    return &m_values.back()[at];
+}
+
+void Recordset::AddNull()
+{
+    *NewCell(ValueView::Null) = 0;
+}
+
+void Recordset::AddInteger(long long value)
+{
+    *NewCell(ValueView::Integer) = static_cast<std::uint64_t>(value);
+}
+
+void Recordset::AddReal(double value)
+{
+    std::memcpy(NewCell(ValueView::Real), &value, sizeof value);
+}
+
+void Recordset::AddText(std::string_view text)
+{
+    // A text is its length (7 bits a byte, lowest first) and its bytes.
+    unsigned char head[10];
+    std::size_t headSize = 0;
+    for (std::size_t n = text.size();; n >>= 7) {
+        head[headSize++] = static_cast<unsigned char>((n & 0x7F) | (n >= 0x80 ? 0x80 : 0));
+        if (n < 0x80)
+            break;
+    }
+    const std::size_t need = headSize + text.size();
+    if (m_textUsed + need > kTextChunk || m_texts.empty()) {
+        const std::size_t size = need > kTextChunk ? need : kTextChunk;
+        m_texts.push_back(std::make_unique_for_overwrite<char[]>(size));
+        m_textBytes += size;
+        m_textUsed = 0;
+    }
+    char* at = m_texts.back().get() + m_textUsed;
+    std::memcpy(at, head, headSize);
+    if (!text.empty())
+        std::memcpy(at + headSize, text.data(), text.size());
+    m_textUsed = need > kTextChunk ? kTextChunk : m_textUsed + need;
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    *NewCell(ValueView::Text) = static_cast<std::uint64_t>(address);
 }
 
 long Recordset::RowCount() const
 {
-    return m_columns.empty() ? 0 : static_cast<long>(m_cells.size() / m_columns.size());
+    return m_columns.Count() == 0 ? 0
+                                  : static_cast<long>(m_cells / static_cast<std::size_t>(m_columns.Count()));
 }
 
 void Recordset::MoveNext()
@@ -104,56 +280,87 @@ void Recordset::MoveNext()
     ++m_row;
 }
 
-const std::string& Recordset::ColumnName(int column) const
-{
-    if (column < 0 || column >= ColumnCount())
-        throw DbError("Item not found in this collection.");
-    return m_columns[column];
-}
-
-int Recordset::ColumnIndex(std::string_view name) const
-{
-    for (int i = 0; i < ColumnCount(); ++i)
-        if (EqualsNoCase(m_columns[i], name))
-            return i;
-    return -1;
-}
-
-int Recordset::RequireColumn(std::string_view name) const
-{
-    int i = ColumnIndex(name);
-    if (i < 0)
-        throw DbError("Item not found in this collection: " + std::string(name));
-    return i;
-}
-
-const Value& Recordset::Get(int column) const
+std::size_t Recordset::CellOf(int column) const
 {
     if (column < 0 || column >= ColumnCount())
         throw DbError("Item not found in this collection.");
     if (IsEOF())
         throw DbError("No current record.");
-    return m_cells[static_cast<std::size_t>(m_row) * m_columns.size() + column];
+    return static_cast<std::size_t>(m_row) * static_cast<std::size_t>(m_columns.Count()) +
+           static_cast<std::size_t>(column);
+}
+
+ValueView Recordset::View(int column) const
+{
+    const std::size_t cell = CellOf(column);
+    constexpr std::size_t mask = (std::size_t{1} << kCellChunkBits) - 1;
+    const std::uint64_t raw = m_values[cell >> kCellChunkBits][cell & mask];
+    ValueView v;
+    v.kind = static_cast<ValueView::Kind>(m_kinds[cell >> kCellChunkBits][cell & mask]);
+    switch (v.kind) {
+    case ValueView::Integer:
+        v.integer = static_cast<long long>(raw);
+        break;
+    case ValueView::Real:
+        std::memcpy(&v.real, &raw, sizeof v.real);
+        break;
+    case ValueView::Text: {
+        const auto* p = reinterpret_cast<const unsigned char*>(static_cast<std::uintptr_t>(raw));
+        std::size_t n = 0;
+        for (int shift = 0;; shift += 7) {
+            const unsigned char b = *p++;
+            n |= static_cast<std::size_t>(b & 0x7F) << shift;
+            if ((b & 0x80) == 0)
+                break;
+        }
+        v.text = std::string_view(reinterpret_cast<const char*>(p), n);
+        break;
+    }
+    default:
+        break;
+    }
+    return v;
+}
+
+const Value& Recordset::Get(int column) const
+{
+    const ValueView v = View(column);
+    if (m_current.size() != static_cast<std::size_t>(ColumnCount())) {
+        m_current.assign(static_cast<std::size_t>(ColumnCount()), Value());
+        m_currentRow.assign(static_cast<std::size_t>(ColumnCount()), -1);
+    }
+    const auto c = static_cast<std::size_t>(column);
+    if (m_currentRow[c] != m_row) {
+        m_current[c] = ToValue(v);
+        m_currentRow[c] = m_row;
+    }
+    return m_current[c];
 }
 
 bool Recordset::IsNull(int column) const
 {
-    return std::holds_alternative<std::monostate>(Get(column));
+    return View(column).kind == ValueView::Null;
 }
 
 long long Recordset::GetLong(int column) const
 {
-    return ValueToLong(Get(column));
+    return ValueToLong(View(column));
 }
 
 double Recordset::GetDouble(int column) const
 {
-    return ValueToDouble(Get(column));
+    return ValueToDouble(View(column));
 }
 
 std::string Recordset::GetText(int column) const
 {
-    return ValueToText(Get(column));
+    return ValueToText(View(column));
+}
+
+std::size_t Recordset::MemoryBytes() const
+{
+    constexpr std::size_t chunk = std::size_t{1} << kCellChunkBits;
+    return m_values.size() * chunk * (sizeof(std::uint64_t) + 1) + m_textBytes;
 }
 
 } // namespace vo::db

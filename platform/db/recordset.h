@@ -2,20 +2,71 @@
 
 // The rows of one SELECT, read at once when the statement runs, so that the
 // caller may change the same tables while it walks them and sees each row
-// once (the keyset behaviour of the original's dynaset).
+// once (the keyset behaviour of the original's dynaset). The values are kept
+// packed: eight bytes and a kind byte a cell, texts side by side in large
+// blocks, so that a big result costs little more than its data.
 
 #include "platform/db/value.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vo::db {
 
+// One value as the engine or a recordset holds it, the text not copied.
+struct ValueView {
+    enum Kind : std::uint8_t { Null, Integer, Real, Text };
+    Kind kind = Null;
+    long long integer = 0;
+    double real = 0.0;
+    std::string_view text;
+};
+
+// Conversions a bound column applies to a value; texts lose trailing white space.
+long long ValueToLong(const ValueView& v);
+double ValueToDouble(const ValueView& v);
+std::string ValueToText(const ValueView& v);
+Value ToValue(const ValueView& v);
+
+// The result columns of a statement, found by name without regard to ASCII
+// case through a small hash table.
+class ColumnNames {
+public:
+    ColumnNames() = default;
+    explicit ColumnNames(std::vector<std::string> names);
+
+    int Count() const { return static_cast<int>(m_names.size()); }
+    const std::string& Name(int column) const;
+    // -1 when absent.
+    int Find(std::string_view name) const;
+    // Raises DbError when absent.
+    int Require(std::string_view name) const;
+
+private:
+    std::vector<std::string> m_names;
+    std::vector<std::uint32_t> m_hashes;
+    std::vector<int> m_slots; // column + 1, 0 for an empty slot; size a power of two
+};
+
 class Recordset {
 public:
     Recordset() = default;
-    Recordset(std::vector<std::string> columns, std::vector<Value> cells);
+    // An empty result with these columns; the rows are added cell by cell,
+    // row after row.
+    explicit Recordset(std::vector<std::string> columns);
+    Recordset(Recordset&&) noexcept = default;
+    Recordset& operator=(Recordset&&) noexcept = default;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+    ~Recordset() = default;
+
+    void AddNull();
+    void AddInteger(long long value);
+    void AddReal(double value);
+    void AddText(std::string_view text);
 
     bool IsEOF() const { return m_row >= RowCount(); }
     void MoveNext();
@@ -24,12 +75,12 @@ public:
     // Index of the current row, 0-based.
     long RowIndex() const { return m_row; }
 
-    int ColumnCount() const { return static_cast<int>(m_columns.size()); }
-    const std::string& ColumnName(int column) const;
+    int ColumnCount() const { return m_columns.Count(); }
+    const std::string& ColumnName(int column) const { return m_columns.Name(column); }
     // Index of a column by name, ignoring ASCII case; -1 when absent.
-    int ColumnIndex(std::string_view name) const;
+    int ColumnIndex(std::string_view name) const { return m_columns.Find(name); }
     // Like ColumnIndex, but an absent name raises DbError.
-    int RequireColumn(std::string_view name) const;
+    int RequireColumn(std::string_view name) const { return m_columns.Require(name); }
 
     // Values of the current row. A NULL reads as 0, 0.0 or an empty text;
     // values are converted to the kind asked for; texts lose trailing white
@@ -38,16 +89,37 @@ public:
     long long GetLong(int column) const;
     double GetDouble(int column) const;
     std::string GetText(int column) const;
+    // The value as stored; the reference holds until the next MoveNext.
     const Value& Get(int column) const;
+    // The value as stored, without a copy of a text; valid while the recordset lives.
+    ValueView View(int column) const;
 
     long long GetLong(std::string_view name) const { return GetLong(RequireColumn(name)); }
     double GetDouble(std::string_view name) const { return GetDouble(RequireColumn(name)); }
     std::string GetText(std::string_view name) const { return GetText(RequireColumn(name)); }
 
+    // Bytes the rows take in memory.
+    std::size_t MemoryBytes() const;
+
 private:
-    std::vector<std::string> m_columns;
-    std::vector<Value> m_cells; // row after row
+    static constexpr int kCellChunkBits = 13; // 8192 cells a block
+    static constexpr std::size_t kTextChunk = 256 * 1024;
+
+    std::size_t CellOf(int column) const;
+    std::uint64_t* NewCell(ValueView::Kind kind);
+
+    ColumnNames m_columns;
+    std::vector<std::unique_ptr<std::uint64_t[]>> m_values;
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_kinds;
+    std::size_t m_cells = 0;
+    // Texts: blocks of kTextChunk bytes, a longer text in a block of its own.
+    std::vector<std::unique_ptr<char[]>> m_texts;
+    std::size_t m_textUsed = kTextChunk; // bytes used of the last block
+    std::size_t m_textBytes = 0;         // bytes of all blocks
     long m_row = 0;
+    // The current row's values, made when Get asks for them.
+    mutable std::vector<Value> m_current;
+    mutable std::vector<long> m_currentRow;
 };
 
 // Names of tables, fields and columns compare without regard to ASCII case.

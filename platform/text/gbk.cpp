@@ -312,6 +312,94 @@ std::size_t OffsetOfChar(std::string_view utf8, std::size_t index)
     return pos;
 }
 
+namespace {
+
+// Index of a two-byte code in the decoding table: lead 0x81-0xFE, trail 0x40-0xFE.
+constexpr std::size_t kLeads = 0xFE - 0x81 + 1;
+constexpr std::size_t kTrails = 0xFE - 0x40 + 1;
+
+// The character of every two-byte code as the GB18030 converter of FromGbk
+// reads it, made once.
+const std::vector<char32_t>& TwoByteTable()
+{
+    static const std::vector<char32_t> table = [] {
+        std::vector<char32_t> t(kLeads * kTrails, 0);
+        iconv_t cd = ::iconv_open("UTF-32LE", "GB18030");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return t;
+        std::unique_ptr<void, IconvCloser> guard(cd);
+        for (std::size_t lead = 0; lead < kLeads; ++lead)
+            for (std::size_t trail = 0; trail < kTrails; ++trail) {
+                char in[2] = {static_cast<char>(0x81 + lead), static_cast<char>(0x40 + trail)};
+                unsigned char out[8];
+                char* pin = in;
+                char* pout = reinterpret_cast<char*>(out);
+                std::size_t nin = 2, nout = sizeof out;
+                ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                if (::iconv(cd, &pin, &nin, &pout, &nout) == static_cast<std::size_t>(-1) || nin != 0 ||
+                    sizeof out - nout != 4)
+                    continue;
+                t[lead * kTrails + trail] = static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 |
+                                                                  static_cast<char32_t>(out[3]) << 24);
+            }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+GbkEncoder::GbkEncoder() : m_codes(GbkTable().data()) {}
+
+void GbkEncoder::Append(std::string_view utf8, std::string& out) const
+{
+    const std::size_t start = out.size();
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const auto b = static_cast<unsigned char>(utf8[pos]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++pos;
+            continue;
+        }
+        const std::size_t at = pos;
+        const char32_t cp = NextCodePoint(utf8, pos);
+        const unsigned code = cp < 0x10000 && !(cp == 0xFFFD && pos - at == 1) ? m_codes[cp] : 0;
+        if (code <= 0xFF) {
+            // No code, or a one-byte one: ToGbk decides, for the whole text.
+            out.resize(start);
+            out += ToGbk(utf8);
+            return;
+        }
+        out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+    }
+}
+
+GbkDecoder::GbkDecoder() : m_chars(TwoByteTable().data()) {}
+
+std::string GbkDecoder::Decode(std::string_view gbk) const
+{
+    std::string out;
+    out.reserve(gbk.size() + gbk.size() / 2);
+    for (std::size_t i = 0; i < gbk.size();) {
+        const auto b = static_cast<unsigned char>(gbk[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        const auto t = i + 1 < gbk.size() ? static_cast<unsigned char>(gbk[i + 1]) : 0;
+        const char32_t cp =
+            b >= 0x81 && b <= 0xFE && t >= 0x40 && t <= 0xFE ? m_chars[(b - 0x81) * kTrails + (t - 0x40)] : 0;
+        if (cp == 0)
+            return FromGbk(gbk); // four-byte codes and broken bytes
+        AppendUtf8(out, cp);
+        i += 2;
+    }
+    return out;
+}
+
 std::size_t CharCount(std::string_view utf8)
 {
     std::size_t n = 0;

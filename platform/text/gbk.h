@@ -62,4 +62,28 @@ std::size_t CharCount(std::string_view utf8);
 // when the index lies beyond its end). Carets and selections count characters.
 std::size_t OffsetOfChar(std::string_view utf8, std::size_t index);
 
+// ToGbk for many texts in a row (a backup): the code table is looked up
+// once, not per character. Gives what ToGbk gives, errors included.
+class GbkEncoder {
+public:
+    GbkEncoder();
+    // Appends the GBK form of the text to out.
+    void Append(std::string_view utf8, std::string& out) const;
+
+private:
+    const unsigned short* m_codes; // GBK code of each code point of the basic plane
+};
+
+// FromGbk for many texts in a row (a restore): two-byte codes come from a
+// table made once per run instead of a converter per text. Gives what
+// FromGbk gives.
+class GbkDecoder {
+public:
+    GbkDecoder();
+    std::string Decode(std::string_view gbk) const;
+
+private:
+    const char32_t* m_chars; // code point of each two-byte code, 0 where the converter decides
+};
+
 } // namespace vo::text

@@ -155,3 +155,40 @@ TEST(Lines, LfEndedLinesDropAnUnendedLastPiece)
     EXPECT_EQ(LfEndedLines("a\n\nb\r\nc"), (std::vector<std::string>{"a", "", "b\r"}));
     EXPECT_TRUE(LfEndedLines("no end").empty());
 }
+
+TEST(Gbk, TheTableConvertersGiveWhatTheTextFunctionsGive)
+{
+    const vo::text::GbkEncoder encoder;
+    const vo::text::GbkDecoder decoder;
+    // Every character of the basic plane, alone and after a Chinese one.
+    for (char32_t cp = 1; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp < 0xE000)
+            continue;
+        std::string text = "中";
+        vo::text::AppendUtf8(text, cp);
+        std::string want, got;
+        bool wantThrows = false, gotThrows = false;
+        try {
+            want = vo::text::ToGbk(text);
+        } catch (const vo::text::EncodingError&) {
+            wantThrows = true;
+        }
+        try {
+            encoder.Append(text, got);
+        } catch (const vo::text::EncodingError&) {
+            gotThrows = true;
+        }
+        ASSERT_EQ(gotThrows, wantThrows) << static_cast<unsigned>(cp);
+        ASSERT_EQ(got, want) << static_cast<unsigned>(cp);
+    }
+    // Every pair of bytes after a Chinese character, and broken tails.
+    for (unsigned lead = 0x80; lead <= 0xFF; ++lead)
+        for (unsigned trail = 0x20; trail <= 0xFF; ++trail) {
+            const std::string bytes =
+                std::string("\xD6\xD0") + static_cast<char>(lead) + static_cast<char>(trail);
+            ASSERT_EQ(decoder.Decode(bytes), vo::text::FromGbk(bytes)) << lead << " " << trail;
+        }
+    for (const std::string bytes :
+         {std::string("\xD6"), std::string("a\x81\x30\x81\x30"), std::string("\x80")})
+        EXPECT_EQ(decoder.Decode(bytes), vo::text::FromGbk(bytes));
+}

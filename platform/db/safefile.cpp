@@ -1,0 +1,200 @@
+#include "platform/db/safefile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace vo::db {
+
+namespace {
+
+constexpr std::string_view kTags[] = {tmptag::kPart, tmptag::kRebuild, tmptag::kBeforeRestore, tmptag::kNew,
+                                      tmptag::kCompact};
+
+bool IsDigits(std::string_view s)
+{
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool IsHex(std::string_view s)
+{
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+} // namespace
+
+std::string TemporarySibling(const std::string& path, std::string_view tag)
+{
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    for (;;) {
+        char buf[17];
+        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rng()));
+        std::string name = path + "." + std::string(tag) + "-" + buf;
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(name, ec)))
+            return name;
+    }
+}
+
+std::string RealFilePath(const std::string& path)
+{
+    std::error_code ec;
+    fs::path real = fs::canonical(path, ec);
+    return ec ? path : real.string();
+}
+
+bool CanWriteFileAndFolder(const std::string& path)
+{
+    const std::string real = RealFilePath(path);
+    return ::access(real.c_str(), W_OK) == 0 && ::access(FolderOf(real).c_str(), W_OK | X_OK) == 0;
+}
+
+bool SyncPath(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::error_code PutInPlace(const std::string& staged, const std::string& target, Placement placement)
+{
+    const std::string real = RealFilePath(target);
+    struct stat old {};
+    const bool replacing = placement == Placement::Replace && ::stat(real.c_str(), &old) == 0;
+    if (replacing) {
+        if (::chmod(staged.c_str(), old.st_mode & 07777) != 0)
+            return {errno, std::generic_category()};
+        struct stat mine {};
+        // Only a privileged user can give the file to another owner; the
+        // mode above still keeps it from others.
+        if (::stat(staged.c_str(), &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid))
+            (void)::chown(staged.c_str(), old.st_uid, old.st_gid);
+    } else if (::chmod(staged.c_str(), kPrivateFileMode) != 0) {
+        return {errno, std::generic_category()};
+    }
+    if (!SyncPath(staged))
+        return std::make_error_code(std::errc::io_error);
+    if (placement == Placement::NewOnly) {
+        // A hard link fails when the name is taken, where rename would replace.
+        if (::link(staged.c_str(), real.c_str()) != 0)
+            return {errno, std::generic_category()};
+        ::unlink(staged.c_str());
+    } else if (::rename(staged.c_str(), real.c_str()) != 0) {
+        return {errno, std::generic_category()};
+    }
+    SyncPath(FolderOf(real));
+    return {};
+}
+
+HeldFile::HeldFile(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+
+HeldFile::~HeldFile()
+{
+    Release();
+}
+
+void HeldFile::Release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool IsFileInUse(const std::string& path)
+{
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0)
+        return false;
+    // A lock another program holds on the file (a database at work).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const bool locked = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+        ::close(fd);
+        if (locked)
+            return true;
+    }
+    // Any process of this user that holds it open, this one included.
+    std::error_code ec;
+    for (fs::directory_iterator proc("/proc", ec), end; !ec && proc != end; proc.increment(ec)) {
+        const std::string pid = proc->path().filename().string();
+        if (!IsDigits(pid))
+            continue;
+        std::error_code fec;
+        for (fs::directory_iterator fdIt(proc->path() / "fd", fec), fdEnd; !fec && fdIt != fdEnd;
+             fdIt.increment(fec)) {
+            struct stat held {};
+            if (::stat(fdIt->path().c_str(), &held) == 0 && held.st_dev == target.st_dev &&
+                held.st_ino == target.st_ino)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool IsStaleTemporaryName(std::string_view name)
+{
+    constexpr std::string_view kJournal = "-journal";
+    if (name.size() > kJournal.size() && name.substr(name.size() - kJournal.size()) == kJournal)
+        name.remove_suffix(kJournal.size());
+    // Only beside a year file: the name begins with its year and a dot.
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos || !IsDigits(name.substr(0, dot)))
+        return false;
+    constexpr std::string_view kOldCopy = "_voCopy";
+    const std::size_t copy = name.rfind(kOldCopy);
+    if (copy != std::string_view::npos && name.size() == copy + kOldCopy.size() + 6)
+        return true;
+    const std::size_t dash = name.rfind('-');
+    if (dash == std::string_view::npos || name.size() - dash - 1 != 16 || !IsHex(name.substr(dash + 1)))
+        return false;
+    const std::string_view head = name.substr(0, dash);
+    for (std::string_view tag : kTags)
+        if (head.size() > tag.size() + 1 && head.substr(head.size() - tag.size()) == tag &&
+            head[head.size() - tag.size() - 1] == '.')
+            return true;
+    return false;
+}
+
+std::vector<std::string> RemoveStaleTemporaries(const std::string& file)
+{
+    std::vector<std::string> removed;
+    std::error_code ec;
+    for (fs::directory_iterator it(FolderOf(RealFilePath(file)), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code fec;
+        if (!IsStaleTemporaryName(name) || !it->is_regular_file(fec) || IsFileInUse(it->path().string()))
+            continue;
+        if (fs::remove(it->path(), fec))
+            removed.push_back(it->path().string());
+    }
+    return removed;
+}
+
+} // namespace vo::db
