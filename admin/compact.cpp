@@ -1,15 +1,12 @@
 #include "admin/compact.h"
 
+#include "admin/yearfile.h"
 #include "platform/db/database.h"
-#include "platform/db/jetfunctions.h"
+#include "platform/db/safefile.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryFile>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <sqlite3.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -24,44 +21,17 @@ std::uintmax_t FileSize(const std::string& path)
     return ec ? 0 : size;
 }
 
-// Writes the compacted image of source into target (an empty file).
-bool VacuumInto(const std::string& source, const std::string& target, std::string& error)
-{
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(source.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) {
-        // The schema's text collation must be known to rebuild the indexes.
-        vo::db::RegisterJetFunctions(db);
-        sqlite3_stmt* stmt = nullptr;
-        rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &stmt, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_bind_text(stmt, 1, target.c_str(), -1, SQLITE_TRANSIENT);
-            rc = sqlite3_step(stmt);
-            if (rc == SQLITE_DONE)
-                rc = SQLITE_OK;
-        }
-        if (rc != SQLITE_OK)
-            error = sqlite3_errmsg(db);
-        sqlite3_finalize(stmt);
-    } else {
-        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    }
-    sqlite3_close(db);
-    return rc == SQLITE_OK;
-}
-
 // Whether the copy opens as one of our files and holds the same rows.
-bool SameContent(const std::string& source, const std::string& copy)
+bool SameContent(vo::db::Database& source, const std::string& copy)
 {
     try {
-        auto a = vo::db::Database::Open(source, vo::db::OpenMode::ReadOnly);
         auto b = vo::db::Database::Open(copy, vo::db::OpenMode::ReadOnly);
-        const auto tables = a->TableNames();
+        const auto tables = source.TableNames();
         if (tables != b->TableNames())
             return false;
         for (const auto& t : tables) {
             const std::string count = "SELECT COUNT(*) FROM " + t;
-            if (a->Query(count).GetLong(0) != b->Query(count).GetLong(0))
+            if (source.Query(count).GetLong(0) != b->Query(count).GetLong(0))
                 return false;
         }
         return true;
@@ -70,15 +40,14 @@ bool SameContent(const std::string& source, const std::string& copy)
     }
 }
 
-// The copy must be on the disk before it takes the file's name.
-bool SyncFile(const std::string& path)
+// A new empty file of the program's mode for the engine to write into.
+bool CreateEmpty(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, vo::db::kPrivateFileMode);
     if (fd < 0)
         return false;
-    const bool ok = ::fsync(fd) == 0;
     ::close(fd);
-    return ok;
+    return true;
 }
 
 } // namespace
@@ -86,50 +55,66 @@ bool SyncFile(const std::string& path)
 CompactResult CompactDatabaseFile(const std::string& path)
 {
     CompactResult result;
-    result.before = FileSize(path);
-    if (!fs::exists(path)) {
+    // A year file reached through a symbolic link is compacted where it lies.
+    const std::string real = vo::db::RealFilePath(path);
+    result.before = FileSize(real);
+    if (!fs::exists(real)) {
         result.message = "数据库文件“" + path + "”不存在！";
         return result;
     }
 
-    // A unique empty file in the same folder, so the rename stays on one
-    // file system and no leftover of another run is ever in the way.
-    QTemporaryFile temp(QString::fromStdString(path) + "_voCopyXXXXXX");
-    temp.setAutoRemove(false);
-    if (!temp.open()) {
-        result.message = "创建 “" + path + "_voCopy” 失败！";
+    // The engine reads the file from a connection that may write, which is
+    // the fast way for it (and rolls back a save a crash cut off).
+    std::unique_ptr<vo::db::Database> db;
+    try {
+        db = vo::db::Database::Open(real, vo::db::OpenMode::ReadWrite);
+    } catch (const vo::db::DbError& e) {
+        result.message = "打开数据库文件“" + path + "”失败！\n" + e.EngineMessage();
         return result;
     }
-    const std::string copy = temp.fileName().toStdString();
-    temp.close();
+    // A damaged file is reported, not copied: the copy would look sound.
+    const std::string damage = db->QuickCheck();
+    if (!damage.empty()) {
+        result.message = DamagedFileText(path, damage);
+        return result;
+    }
 
-    std::string error;
-    if (!VacuumInto(path, copy, error)) {
-        fs::remove(copy);
-        result.message = "创建 “" + copy + "” 失败！\n" + error;
+    // A unique name in the same folder, so the rename stays on one file
+    // system and no leftover of another run is ever in the way; held open
+    // so that another run does not take it for a leftover.
+    const std::string copy = vo::db::TemporarySibling(real, vo::db::tmptag::kCompact);
+    if (!CreateEmpty(copy)) {
+        result.message = "创建 “" + copy + "” 失败！";
         return result;
     }
-    if (!SameContent(path, copy)) {
-        fs::remove(copy);
+    vo::db::HeldFile held(copy);
+    auto removeCopy = [&] {
+        std::error_code ec;
+        fs::remove(copy, ec);
+    };
+    try {
+        db->VacuumInto(copy);
+    } catch (const vo::db::DbError& e) {
+        removeCopy();
+        result.message = "创建 “" + copy + "” 失败！\n" + e.EngineMessage();
+        return result;
+    }
+    const bool same = SameContent(*db, copy);
+    db->Close();
+    if (!same) {
+        removeCopy();
         result.message = "创建 “" + copy + "” 失败！";
         return result;
     }
     result.after = FileSize(copy);
     if (result.after > 0 && result.after < result.before) {
-        std::error_code ec;
-        fs::permissions(copy, fs::status(path).permissions(), ec);
-        ec.clear();
-        if (!SyncFile(copy))
-            ec = std::make_error_code(std::errc::io_error);
-        else
-            fs::rename(copy, path, ec);
-        if (ec) {
-            fs::remove(copy);
+        if (vo::db::PutInPlace(copy, real, vo::db::Placement::Replace)) {
+            removeCopy();
             result.message = "更新数据库文件“" + path + "” 失败！";
             return result;
         }
     } else {
-        fs::remove(copy);
+        removeCopy();
         result.after = result.before;
     }
     result.ok = true;

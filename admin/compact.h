@@ -15,8 +15,10 @@ struct CompactResult {
     std::string message;       // the failure's text when not ok
 };
 
-// The file must not be open. The file is replaced only when the copy is
-// smaller; the temporary copy never outlives the call.
+// The file must not be open. A file with damaged pages is left as it is
+// with a message; a sound one is replaced only when the copy is smaller,
+// keeping its mode and owner (the real file, when the path is a symbolic
+// link). The temporary copy never outlives the call.
 CompactResult CompactDatabaseFile(const std::string& path);
 
 // The report shown after a successful compaction; kind is "年度" or "日志".

@@ -1,6 +1,7 @@
 #include "admin/datacheck.h"
 
 #include "admin/paramtable.h"
+#include "admin/yearfile.h"
 #include "foundation/caculatechild.h"
 #include "foundation/dbset.h"
 #include "foundation/formulavar.h"
@@ -102,6 +103,12 @@ std::vector<int> CDataCheck::Paste(const std::string& text)
     if (!rows.empty())
         CParamTable(&m_db).InsertRows(rows);
     return numbers;
+}
+
+std::string CDataCheck::FileDamage() const
+{
+    const std::string damage = m_db.QuickCheck();
+    return damage.empty() ? std::string() : DamagedFileText(m_db.Path(), damage);
 }
 
 void CDataCheck::Prepare(int year, int month)

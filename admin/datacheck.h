@@ -58,6 +58,10 @@ public:
     // largest; returns the numbers given.
     std::vector<int> Paste(const std::string& text);
 
+    // The message for a year file whose pages are damaged, checked before
+    // any theme is evaluated; empty for a sound file.
+    std::string FileDamage() const;
+
     // Sets up the evaluator for the year and business month (the default
     // report's date becomes its first day).
     void Prepare(int year, int month);

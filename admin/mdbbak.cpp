@@ -4,6 +4,7 @@
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
+#include "platform/db/safefile.h"
 #include "platform/fw/archive.h"
 #include "platform/fw/message.h"
 #include "platform/text/gbk.h"
@@ -11,13 +12,17 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <random>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using vo::db::Database;
@@ -62,20 +67,6 @@ std::string LenientGbk(std::string_view utf8)
     return vo::text::ToGbk(kept);
 }
 
-// A file name beside `path` that does not exist yet.
-std::string UniqueSibling(const std::string& path, const std::string& tag)
-{
-    static std::mt19937_64 rng{std::random_device{}()};
-    for (;;) {
-        char buf[17];
-        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rng()));
-        std::string name = path + "." + tag + "-" + buf;
-        std::error_code ec;
-        if (!fs::exists(name, ec))
-            return name;
-    }
-}
-
 void RemoveQuietly(const std::string& path)
 {
     std::error_code ec;
@@ -94,7 +85,9 @@ struct ColumnGroups {
     std::size_t Count() const { return longs.size() + doubles.size() + texts.size(); }
 };
 
-void WriteTable(Database& db, const std::string& table, ArchiveWriter& out)
+// Streams the rows of one table into the set: one row at a time, texts
+// through the one encoder of the backup.
+void WriteTable(Database& db, const std::string& table, ArchiveWriter& out, const vo::text::GbkEncoder& gbk)
 {
     std::vector<vo::db::FieldInfo> fields;
     try {
@@ -126,11 +119,12 @@ void WriteTable(Database& db, const std::string& table, ArchiveWriter& out)
         for (const auto& name : *group)
             list += (list.empty() ? "" : ",") + name;
 
-    vo::db::Recordset rs;
+    const std::string unreadable = table + "表中的记录行无法打开，备份失败！";
+    std::optional<vo::db::Cursor> rows;
     try {
-        rs = db.Query("Select " + list + " From " + table);
+        rows.emplace(db.Stream("Select " + list + " From " + table));
     } catch (const DbError&) {
-        throw WriteFailure{table + "表中的记录行无法打开，备份失败！"};
+        throw WriteFailure{unreadable};
     }
     const auto nLong = static_cast<int>(cols.longs.size());
     const auto nDouble = static_cast<int>(cols.doubles.size());
@@ -141,30 +135,43 @@ void WriteTable(Database& db, const std::string& table, ArchiveWriter& out)
     out.Int(nLong);
     out.Int(nDouble);
     out.Int(nText);
-    out.Int(static_cast<std::int32_t>(rs.RowCount()));
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        int c = 0;
-        for (int i = 0; i < nLong; ++i, ++c) {
-            const long long v = vo::db::ValueToLong(rs.Get(c));
-            if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-                throw WriteFailure{table + "表中有超出长整数范围的数值，备份失败！"};
-            out.Int(static_cast<std::int32_t>(v));
-        }
-        for (int i = 0; i < nDouble; ++i, ++c)
-            out.Double(vo::db::ValueToDouble(rs.Get(c)));
-        for (int i = 0; i < nText; ++i, ++c) {
-            // The stored text exactly, trailing blanks included; NULL as empty.
-            const Value& v = rs.Get(c);
-            std::string text = std::holds_alternative<std::string>(v)      ? std::get<std::string>(v)
-                               : std::holds_alternative<std::monostate>(v) ? std::string()
-                                                                           : vo::db::ValueToText(v);
-            try {
-                out.Text(vo::text::ToGbk(text));
-            } catch (const vo::text::EncodingError&) {
-                throw WriteFailure{table + "表中有不能写入备份件的文字“" + text + "”，备份失败！"};
+    // The rows are counted as they go; the count is written into its place after them.
+    const std::size_t countAt = out.Tell();
+    out.Int(0);
+    std::int32_t count = 0;
+    try {
+        while (rows->Next()) {
+            int c = 0;
+            for (int i = 0; i < nLong; ++i, ++c) {
+                const long long v = vo::db::ValueToLong(rows->View(c));
+                if (v < std::numeric_limits<std::int32_t>::min() ||
+                    v > std::numeric_limits<std::int32_t>::max())
+                    throw WriteFailure{table + "表中有超出长整数范围的数值，备份失败！"};
+                out.Int(static_cast<std::int32_t>(v));
             }
+            for (int i = 0; i < nDouble; ++i, ++c)
+                out.Double(vo::db::ValueToDouble(rows->View(c)));
+            for (int i = 0; i < nText; ++i, ++c) {
+                // The stored text exactly, trailing blanks included; NULL as empty.
+                const vo::db::ValueView v = rows->View(c);
+                const std::string other =
+                    v.kind == vo::db::ValueView::Text || v.kind == vo::db::ValueView::Null
+                        ? std::string()
+                        : vo::db::ValueToText(v);
+                const std::string_view text = v.kind == vo::db::ValueView::Text ? v.text : other;
+                try {
+                    out.Text(text, gbk);
+                } catch (const vo::text::EncodingError&) {
+                    throw WriteFailure{table + "表中有不能写入备份件的文字“" + std::string(text) +
+                                       "”，备份失败！"};
+                }
+            }
+            ++count;
         }
+    } catch (const DbError&) {
+        throw WriteFailure{unreadable};
     }
+    out.PatchInt(countAt, count);
 }
 
 // ---- reading --------------------------------------------------------------
@@ -341,33 +348,41 @@ bool InsertBlock(Database& db, ArchiveReader& in, const Block& block)
     return true;
 }
 
-// The file's bytes, or only its first `limit` bytes when limit is not 0.
-std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit = 0)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    if (limit != 0) {
-        std::string head(limit, '\0');
-        file.read(head.data(), static_cast<std::streamsize>(limit));
-        head.resize(static_cast<std::size_t>(file.gcount()));
-        return head;
+// A set's bytes as the system maps them from the file: read as they are
+// walked, never copied whole into the program's memory.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                m_data = static_cast<const char*>(p);
+                m_size = static_cast<std::size_t>(st.st_size);
+                ::madvise(p, m_size, MADV_SEQUENTIAL);
+            }
+        }
+        ::close(fd);
     }
-    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        return std::nullopt;
-    return data;
-}
+    ~MappedFile()
+    {
+        if (m_data != nullptr)
+            ::munmap(const_cast<char*>(m_data), m_size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
 
-// Whether the bytes hold a whole header (signature to time).
-bool HeaderFits(std::string_view bytes)
-{
-    ArchiveReader in(bytes);
-    std::string_view text;
-    std::int32_t n = 0;
-    return in.Text(text) && in.Text(text) && in.Int(n) && in.Int(n) && in.Text(text) && in.Text(text) &&
-           in.Text(text);
-}
+    bool IsOpen() const { return m_data != nullptr; }
+    std::string_view Bytes() const { return {m_data, m_size}; }
+
+private:
+    const char* m_data = nullptr;
+    std::size_t m_size = 0;
+};
 
 void FillHeaderFrom(CVoMDBBak& bak, CYearFile& yf)
 {
@@ -378,14 +393,9 @@ void FillHeaderFrom(CVoMDBBak& bak, CYearFile& yf)
 
 } // namespace
 
-std::string UniqueSiblingPath(const std::string& path, const std::string& tag)
-{
-    return UniqueSibling(path, tag);
-}
-
 bool WriteFileReplacing(const std::string& path, std::string_view bytes)
 {
-    const std::string part = UniqueSibling(path, "part");
+    const std::string part = vo::db::TemporarySibling(vo::db::RealFilePath(path), vo::db::tmptag::kPart);
     {
         std::ofstream file(part, std::ios::binary | std::ios::trunc);
         if (!file)
@@ -393,19 +403,15 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes)
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         file.close();
         if (!file) {
-            std::error_code ec;
-            fs::remove(part, ec);
+            RemoveQuietly(part);
             return false;
         }
     }
-    std::error_code ec;
-    fs::rename(part, path, ec);
-    if (!ec)
-        return true;
-    // Removing the part must not clear the rename's failure.
-    std::error_code removed;
-    fs::remove(part, removed);
-    return false;
+    if (vo::db::PutInPlace(part, path, vo::db::Placement::Replace)) {
+        RemoveQuietly(part);
+        return false;
+    }
+    return true;
 }
 
 // ---- CVoMDBBak ----------------------------------------------------------------
@@ -465,9 +471,24 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
 {
     if (m_pDatabase == nullptr)
         return false;
-    const std::string part = UniqueSibling(path, "part");
+    // A damaged file is reported instead of copied: a set of it would be
+    // taken for a sound backup.
+    const std::string damage = m_pDatabase->QuickCheck();
+    if (!damage.empty()) {
+        Show(DamagedFileText(m_pDatabase->Path(), damage) + "\n备份失败！", msg::Ok | msg::IconError);
+        return false;
+    }
+    const std::string target = vo::db::RealFilePath(path);
+    const std::string part = vo::db::TemporarySibling(target, vo::db::tmptag::kPart);
     try {
+        // Made here so that it is its user's alone from the start.
+        const int fd =
+            ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, vo::db::kPrivateFileMode);
+        if (fd < 0)
+            throw WriteFailure{"保存文档失败。"};
+        ::close(fd);
         const std::vector<std::string> tables = TableOrder(*m_pDatabase);
+        const vo::text::GbkEncoder gbk;
         {
             std::ofstream file(part, std::ios::binary | std::ios::trunc);
             if (!file)
@@ -482,16 +503,14 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
             out.Text(LenientGbk(m_sTime));
             out.Int(static_cast<std::int32_t>(tables.size()));
             for (const std::string& table : tables)
-                WriteTable(*m_pDatabase, table, out);
+                WriteTable(*m_pDatabase, table, out, gbk);
             if (!out.Flush())
                 throw WriteFailure{"保存文档失败。"};
             file.close();
             if (!file)
                 throw WriteFailure{"保存文档失败。"};
         }
-        std::error_code ec;
-        fs::rename(part, path, ec);
-        if (ec)
+        if (vo::db::PutInPlace(part, target, vo::db::Placement::Overwrite))
             throw WriteFailure{"保存文档失败。"};
         m_sSignatureRead = Signature();
         return true;
@@ -529,20 +548,17 @@ bool CVoMDBBak::LoadFromFile(const std::string& path, int mode)
         return got.size() > 8 && got.find(Signature()) != std::string_view::npos;
     }
 
-    // A header needs only the first bytes (unless its texts are very long);
-    // listing a folder of sets must not read every set whole.
-    constexpr std::size_t kHeaderBytes = 64 * 1024;
-    std::optional<std::string> data =
-        ReadWholeFile(path, mode == ModeHeader && size > 4 * kHeaderBytes ? kHeaderBytes : 0);
-    if (data && data->size() < size && mode == ModeHeader && !HeaderFits(*data))
-        data = ReadWholeFile(path);
-    if (!data) {
+    // Mapped, a header reads only the pages it lies on; listing a folder of
+    // sets does not read every set whole.
+    const MappedFile data(path);
+    if (!data.IsOpen()) {
         if (rebuild)
             Show("打开文档失败。", msg::Ok | msg::IconError);
         return false;
     }
     const std::string broken = "备份件“" + path + "”不完整或已损坏，不能恢复！";
-    ArchiveReader in(*data);
+    const vo::text::GbkDecoder gbk;
+    ArchiveReader in(data.Bytes(), &gbk);
     std::string_view signature;
     if (!in.Text(signature) || signature != Signature()) {
         if (rebuild)
@@ -603,44 +619,40 @@ bool CVoMDBBak::LoadFromFile(const std::string& path, int mode)
              msg::YesNo | msg::IconQuestion) != msg::IdYes)
         return false;
 
-    // The new file is made beside the old one and replaces it only when complete.
-    const std::string target = m_pDatabase->Path();
-    const std::string fresh = UniqueSibling(target, "rebuild");
+    // The new file is built beside the old one (the real file, when the
+    // database was opened through a link) and replaces it only when complete.
+    // Dropped before it is put in place, it leaves nothing behind.
+    std::unique_ptr<Database> db;
     try {
-        auto db = Database::Create(fresh, ";LANGID=0x0409;CP=1252;COUNTRY=0");
+        db = Database::CreateStaged(m_pDatabase->Path());
         if (m_createSchema)
             m_createSchema(*db);
         else if (CRootApp* app = GetRootApp())
             app->CreateCoreTables(*db);
         std::string message;
         if (!MatchSchema(*db, blocks, message)) {
-            db.reset();
-            RemoveQuietly(fresh);
             Show(message, msg::Ok | msg::IconError);
             return false;
         }
         vo::db::Transaction trans(*db);
-        for (const Block& block : blocks) {
-            if (!InsertBlock(*db, in, block)) {
-                trans.Rollback();
-                db.reset();
-                RemoveQuietly(fresh);
+        // Rows first, then each index built once over them.
+        const std::vector<std::string> indexes = db->DropIndexesForLoad();
+        for (const Block& block : blocks)
+            if (!InsertBlock(*db, in, block))
                 return false;
-            }
-        }
+        db->BuildIndexes(indexes);
         trans.Commit();
-        db->Close();
     } catch (const DbError& e) {
-        RemoveQuietly(fresh);
         Show("创建当前年度数据文件失败！\n" + e.EngineMessage(), msg::Ok | msg::IconError);
         return false;
     }
 
     m_pDatabase->Close();
     m_bClosed = true;
-    fs::rename(fresh, target, ec);
-    if (ec) {
-        RemoveQuietly(fresh);
+    try {
+        // Keeps the mode and owner of the file it replaces.
+        db->Publish(vo::db::Placement::Replace);
+    } catch (const DbError&) {
         Show("删除当前数据文件失败！", msg::Ok | msg::IconError);
         return false;
     }
@@ -697,7 +709,7 @@ long long FileKilobytes(const std::string& path)
 
 std::string SafetyCopyName(const std::string& yearPath)
 {
-    return UniqueSibling(yearPath, "before-restore");
+    return vo::db::TemporarySibling(vo::db::RealFilePath(yearPath), vo::db::tmptag::kBeforeRestore);
 }
 
 bool IsYearFileBlocked()
@@ -728,11 +740,11 @@ bool PutBack(CYearFile& yf, const std::string& path, const std::string& safety, 
              const std::string& ext)
 {
     yf.Close();
-    const std::string part = UniqueSibling(path, "part");
+    const std::string part = vo::db::TemporarySibling(vo::db::RealFilePath(path), vo::db::tmptag::kPart);
     std::error_code ec;
-    fs::copy_file(safety, part, fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(safety, part, fs::copy_options::none, ec);
     if (!ec)
-        fs::rename(part, path, ec);
+        ec = vo::db::PutInPlace(part, path, vo::db::Placement::Replace);
     if (ec) {
         RemoveQuietly(part);
         return false;
@@ -762,6 +774,9 @@ RestoreOutcome RestoreYearFile(CYearFile& yf, const std::string& setPath,
     const std::string safety = SafetyCopyName(path);
     std::error_code ec;
     fs::copy_file(path, safety, fs::copy_options::none, ec);
+    // Held while the restore runs, so that another run opening the year
+    // file does not take it for a leftover.
+    const vo::db::HeldFile held(safety);
     if (ec) {
         RemoveQuietly(safety);
         Show("复制当前数据文件：\n" + path + "\n\t成\n" + safety + "\n时出错，请退出查看该文件！",

@@ -20,10 +20,6 @@
 #include <string_view>
 #include <vector>
 
-// A name beside `path` that no file has yet, for writing a file that is then
-// renamed over its target.
-std::string UniqueSiblingPath(const std::string& path, const std::string& tag);
-
 // Writes the bytes to a fresh sibling of `path` and renames it over `path`:
 // a failure leaves an old file whole and no partial file behind (false then).
 bool WriteFileReplacing(const std::string& path, std::string_view bytes);
@@ -53,7 +49,9 @@ public:
     explicit CVoMDBBak(vo::db::Database& db);
 
     // Writes the set beside the path and renames it over the path; false
-    // after the failure was reported.
+    // after the failure was reported. The database is checked first: a
+    // damaged file is reported, not backed up. The rows are streamed through
+    // a buffer of fixed size, so memory does not grow with the file.
     bool SaveToFile(const std::string& path);
 
     // Reads the set in one of the modes. Modes 2 and 3 check the whole set

@@ -6,15 +6,13 @@
 #include "admin/yearfile.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
+#include "platform/db/safefile.h"
 #include "platform/text/number.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using vo::db::Value;
@@ -88,17 +86,27 @@ bool CNewYearFile::Create(const std::string& folder, const std::string& year,
 {
     error.clear();
     const std::string path = folder + year + "." + m_app.m_sDataExt;
+    const std::string refused = "创建年度文件“" + path + "” 失败！";
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec))) {
+        error = refused;
+        return false;
+    }
+    // Built under a temporary name and renamed into place only when
+    // complete: a failed or killed creation leaves nothing under the year's
+    // name that would block the next attempt.
     std::unique_ptr<vo::db::Database> db;
     try {
-        db = vo::db::Database::Create(path, ";LANGID=0x0409;CP=1252;COUNTRY=0");
+        db = vo::db::Database::CreateStaged(path);
     } catch (const std::exception&) {
-        error = "创建年度文件“" + path + "” 失败！";
+        error = refused;
         return false;
     }
 
     bool done = false;
     std::string sourcePath;
     try {
+        vo::db::Transaction trans(*db);
         m_app.CreateCoreTables(*db);
         const std::string source = SourceYear(year, years);
         if (source.empty()) {
@@ -119,19 +127,22 @@ bool CNewYearFile::Create(const std::string& folder, const std::string& year,
             else
                 done = CopyInformation(*src, *db, std::stoi(year), sourcePath, error);
         }
+        if (done)
+            trans.Commit();
     } catch (const std::exception& e) {
-        error = sourcePath.empty() ? "创建年度文件“" + path + "” 失败！\n" + e.what()
+        done = false;
+        error = sourcePath.empty() ? refused + "\n" + e.what()
                                    : "从年度文件“" + sourcePath + "”拷贝信息失败！\n" + e.what();
     }
-    db->Close();
-    db.reset();
-    if (!done) {
-        // Half a year file would hide from the list and block a new attempt.
-        std::error_code ec;
-        fs::remove(path, ec);
-        return false;
+    if (done) {
+        try {
+            db->Publish();
+        } catch (const vo::db::DbError& e) {
+            done = false;
+            error = refused + "\n" + e.EngineMessage();
+        }
     }
-    return true;
+    return done;
 }
 
 bool CNewYearFile::CopyInformation(vo::db::Database& source, vo::db::Database& target, int year,
@@ -191,44 +202,10 @@ CNewYearFile::DeleteResult CNewYearFile::Delete(const std::string& path)
     CYearFile& open = m_app.YearFile();
     if (open.GetDatabase() != nullptr && SameFile(path, open.GetFilePath()))
         return DeleteResult::OpenYearFile;
-    if (IsFileInUse(path))
+    if (vo::db::IsFileInUse(path))
         return DeleteResult::InUse;
     std::error_code ec;
     if (!fs::remove(path, ec) || ec)
         return DeleteResult::Failed;
     return DeleteResult::Deleted;
-}
-
-bool IsFileInUse(const std::string& path)
-{
-    struct stat target {};
-    if (::stat(path.c_str(), &target) != 0)
-        return false;
-    // A lock another program holds on the file (a database at work).
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        const bool locked = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-        ::close(fd);
-        if (locked)
-            return true;
-    }
-    // Any process of this user that holds it open, this one included.
-    std::error_code ec;
-    for (fs::directory_iterator proc("/proc", ec), end; !ec && proc != end; proc.increment(ec)) {
-        const std::string pid = proc->path().filename().string();
-        if (pid.empty() || !IsAllDigits(pid))
-            continue;
-        std::error_code fec;
-        for (fs::directory_iterator fdIt(proc->path() / "fd", fec), fdEnd; !fec && fdIt != fdEnd;
-             fdIt.increment(fec)) {
-            struct stat held {};
-            if (::stat(fdIt->path().c_str(), &held) == 0 && held.st_dev == target.st_dev &&
-                held.st_ino == target.st_ino)
-                return true;
-        }
-    }
-    return false;
 }

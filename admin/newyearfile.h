@@ -33,8 +33,9 @@ public:
     static std::string SourceYear(const std::string& year, const std::vector<std::string>& years);
 
     // Creates "<folder><year>.<ext>" in a normalised, existing folder with
-    // the years already there. A file that cannot be completed is removed
-    // again; error then holds the message to show.
+    // the years already there, in one transaction under a temporary name
+    // that becomes the year's name only when the file is complete; after a
+    // failure nothing is left and error holds the message to show.
     bool Create(const std::string& folder, const std::string& year, const std::vector<std::string>& years,
                 std::string& error);
 
@@ -51,6 +52,3 @@ public:
 private:
     CRootApp& m_app;
 };
-
-// Whether any process (this one included) holds the file open or locked.
-bool IsFileInUse(const std::string& path);

@@ -3,6 +3,7 @@
 #include "foundation/helper.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
+#include "platform/db/safefile.h"
 #include "platform/fw/message.h"
 
 #include <sodium.h>
@@ -57,6 +58,39 @@ void WidenPasswordColumn(vo::db::Database& db)
     db.Execute("UPDATE OPR SET PSD=PSD_WIDE");
     db.DropColumn("OPR", "PSD_WIDE");
     trans.Commit();
+}
+
+namespace {
+
+// The tables and columns that opening a year file and logging in read; a
+// file without one of them cannot be used.
+const std::pair<const char*, std::vector<const char*>> kCoreSchema[] = {
+    {"SYSTAB", {"NA", "KJ", "AN", "PY", "MM", "T1", "T13"}},
+    {"OPR", {"OPNO", "NA", "PSD"}},
+    {"PWR", {"OPNO", "PWR"}},
+    {"SYSCSTAB", {"CS", "CSN", "CSNA", "CSVAL"}},
+};
+
+} // namespace
+
+std::string MissingCoreSchema(vo::db::Database& db)
+{
+    std::string missing;
+    for (const auto& [table, columns] : kCoreSchema) {
+        if (!db.TableExists(table)) {
+            missing += (missing.empty() ? "" : "、") + std::string("表“") + table + "”";
+            continue;
+        }
+        for (const char* column : columns)
+            if (!db.FieldExists(table, column))
+                missing += (missing.empty() ? "" : "、") + std::string("栏“") + table + "." + column + "”";
+    }
+    return missing;
+}
+
+std::string DamagedFileText(const std::string& path, const std::string& damage)
+{
+    return "数据文件“" + path + "”已损坏：\n" + damage + "\n请从备份件恢复数据。";
 }
 
 void SetPasswordHashLimits(PasswordHashLimits limits)
@@ -172,6 +206,8 @@ std::string CYearFile::OpenErrorText(int code, int year, const std::string& ext)
         return "无此操作员！";
     case -13:
         return "无法打开此文件！";
+    case -14:
+        return "此年度数据文件已不完整，不能使用！";
     default:
         return {};
     }
@@ -179,14 +215,19 @@ std::string CYearFile::OpenErrorText(int code, int year, const std::string& ext)
 
 bool CYearFile::ShowOpenError(int code, bool show) const
 {
-    if (show)
-        vo::fw::ShowMessage(QString::fromStdString(OpenErrorText(code, m_nYear, m_sExt)), vo::fw::msg::Ok);
+    if (show) {
+        std::string text = OpenErrorText(code, m_nYear, m_sExt);
+        if (!m_sOpenDetail.empty())
+            text += "\n" + m_sOpenDetail;
+        vo::fw::ShowMessage(QString::fromStdString(text), vo::fw::msg::Ok);
+    }
     return false;
 }
 
 bool CYearFile::CheckFile(std::string& path, std::string& folder, int& year, bool show)
 {
     year = 0;
+    m_sOpenDetail.clear();
     if (path.empty())
         return ShowOpenError(-2, show);
 
@@ -209,7 +250,10 @@ bool CYearFile::CheckFile(std::string& path, std::string& folder, int& year, boo
     const std::string name = p.filename().string();
     if (name == "." || name == ".." || fs::is_directory(st))
         return ShowOpenError(-4, show);
-    if ((st.permissions() & fs::perms::owner_write) == fs::perms::none)
+    // Read-only: marked so, or not writable for this user (another user's
+    // file, or a folder where the engine cannot keep the journal of a save).
+    if ((st.permissions() & fs::perms::owner_write) == fs::perms::none ||
+        !vo::db::CanWriteFileAndFolder(path))
         return ShowOpenError(-5, show);
     // There are no system files here; a hidden file is one whose name starts with a dot.
     if (!name.empty() && name[0] == '.')
@@ -230,14 +274,17 @@ bool CYearFile::CheckFile(std::string& path, std::string& folder, int& year, boo
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
 
-    // A year file is one of our databases that holds the header table.
+    // A year file is one of our databases that holds the header table. The
+    // trial open is read-write, so that a save a crash cut off is rolled back
+    // from its journal rather than taken for a broken file.
     bool usable = false;
     try {
         if (vo::db::Database::IsOurFile(path)) {
-            auto probe = vo::db::Database::Open(path, vo::db::OpenMode::ReadOnly);
+            auto probe = vo::db::Database::Open(path, vo::db::OpenMode::ReadWrite);
             usable = probe && probe->IsOpen() && probe->TableExists("SYSTAB");
         }
-    } catch (const vo::db::DbError&) {
+    } catch (const vo::db::DbError& e) {
+        m_sOpenDetail = e.EngineMessage();
         usable = false;
     }
     if (!usable)
@@ -255,16 +302,31 @@ bool CYearFile::Open(std::string path, std::string opNo, bool show, std::string 
         return false;
 
     Close();
-    m_db = vo::db::Database::Open(path, vo::db::OpenMode::ReadWrite);
     m_sFolder = folder;
     m_nYear = year;
     m_sOpNo = std::move(opNo);
-    if (!ReadHeader(show))
-        return false;
-    if (!LoadOperator(show) && !TakeDefaultOperator(show))
-        return false;
+    // No failure of the engine leaves this call: a damaged file is refused
+    // with its message like any other that cannot be used.
+    try {
+        m_db = vo::db::Database::Open(path, vo::db::OpenMode::ReadWrite);
+        const std::string missing = MissingCoreSchema(*m_db);
+        if (!missing.empty()) {
+            m_sOpenDetail = "缺少" + missing + "。\n请从备份件恢复数据。";
+            return ShowOpenError(-14, show);
+        }
+        if (!ReadHeader(show))
+            return false;
+        if (!LoadOperator(show) && !TakeDefaultOperator(show))
+            return false;
+    } catch (const vo::db::DbError& e) {
+        m_sOpenDetail = e.EngineMessage();
+        return ShowOpenError(-13, show);
+    }
+    m_sOpenDetail.clear();
     m_bOpen = 1;
     m_sFilePath = path;
+    // What a killed compaction, restore or creation left beside the file.
+    vo::db::RemoveStaleTemporaries(path);
     return true;
 }
 

@@ -29,6 +29,14 @@ bool VerifyOperatorPassword(const std::string& stored, const std::string& typed)
 // runs only once an operator has logged in.
 void WidenPasswordColumn(vo::db::Database& db);
 
+// The core tables and columns a year file lacks, named for a message
+// ("表“OPR”、栏“SYSTAB.T13”"); empty when it has them all.
+std::string MissingCoreSchema(vo::db::Database& db);
+
+// The message of a file whose pages the engine found damaged (the damage as
+// the engine's check words it).
+std::string DamagedFileText(const std::string& path, const std::string& damage);
+
 class CYearFile {
 public:
     CYearFile();
@@ -40,7 +48,9 @@ public:
     void CopyFrom(const CYearFile& other);
 
     // Opens the file and logs the operator in (the default operator when the
-    // number is unknown or empty); the password is not tested here.
+    // number is unknown or empty); the password is not tested here. A file
+    // the engine cannot read, or one without a core table or column, is
+    // refused with its message; no database error leaves the call.
     bool Open(std::string path, std::string opNo, bool show, std::string ext);
     // Whether the path names a usable year data file; completes a missing
     // extension in path and takes a given one as the object's extension.
@@ -127,4 +137,6 @@ private:
     std::string m_sExt;
     std::string m_sLegalPerson;
     std::string m_sT13;
+    // What the engine or the schema check said of the last refused file.
+    std::string m_sOpenDetail;
 };

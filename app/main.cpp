@@ -1,13 +1,20 @@
 #include "app/mainapp.h"
+#include "platform/fw/errorguard.h"
+#include "platform/fw/widgets/guardedapplication.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QStringList>
 #include <QTranslator>
 
+#include <sys/stat.h>
+
 int main(int argc, char** argv)
 {
-    QApplication qapp(argc, argv);
+    // Year files, logs, backups and settings hold an account set's books and
+    // password hashes: whatever this program creates is its user's alone.
+    ::umask(::umask(0) | 077);
+    vo::fw::GuardedApplication qapp(argc, argv);
     // The program speaks Chinese whatever the desktop's language, so Qt's
     // own buttons and dialogs (是/否, the print dialog) must too.
     QTranslator qtTexts;
@@ -19,9 +26,13 @@ int main(int argc, char** argv)
     for (qsizetype i = 1; i < qargs.size(); ++i)
         args.push_back(qargs[i].toStdString());
     int rc = 0;
-    if (!app.Start(args, rc))
+    bool started = false;
+    if (!vo::fw::RunReportingFailure([&] { started = app.Start(args, rc); }))
+        return 1;
+    if (!started)
         return rc;
     rc = QApplication::exec();
-    app.Shutdown();
+    if (!vo::fw::RunReportingFailure([&] { app.Shutdown(); }))
+        return 1;
     return rc;
 }

@@ -12,6 +12,7 @@
 #include "ledger/stdformat.h"
 #include "ledger/stdledger.h"
 #include "platform/db/database.h"
+#include "platform/db/safefile.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number.h"
 
@@ -173,13 +174,13 @@ bool CStdImport::Build(std::string& message)
     const std::string leftover = target.filename().string() + ".import-";
     for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.rfind(leftover, 0) == 0 && !IsFileInUse(it->path().string())) {
+        if (name.rfind(leftover, 0) == 0 && !vo::db::IsFileInUse(it->path().string())) {
             std::error_code rec;
             fs::remove(it->path(), rec);
         }
     }
 
-    m_staged = UniqueSiblingPath(m_target, "import");
+    m_staged = vo::db::TemporarySibling(vo::db::RealFilePath(m_target), vo::db::tmptag::kImport);
     std::map<std::string, long> before;
     try {
         auto db = Database::Create(m_staged, ";LANGID=0x0409;CP=1252;COUNTRY=0");
@@ -239,12 +240,12 @@ bool CStdImport::Replace(std::string& message)
     yearFile.Close();
 
     std::error_code ec;
-    if (IsFileInUse(m_target)) {
+    if (vo::db::IsFileInUse(m_target)) {
         message = "删除当前数据文件失败！\n文件“" + m_target + "”正被其他程序使用。";
     } else {
-        fs::permissions(m_staged, fs::status(m_target, ec).permissions(), ec);
-        ec.clear();
-        fs::rename(m_staged, m_target, ec);
+        // Keeps the mode and owner of the file it replaces, and a year file
+        // reached through a link stays one.
+        ec = vo::db::PutInPlace(m_staged, m_target, vo::db::Placement::Replace);
         if (!ec) {
             m_staged.clear();
             return true;

@@ -5,6 +5,7 @@
 
 #include "admin/mdbbak.h"
 #include "foundation/helper.h"
+#include "platform/db/safefile.h"
 #include "platform/fw/archive.h"
 #include "platform/fw/message.h"
 #include "platform/text/gbk.h"
@@ -518,7 +519,7 @@ bool CVobbData::SaveToFile(const std::string& path) const
     const std::string bytes = FileBytes(kind);
     if (bytes.empty())
         return false;
-    const std::string part = UniqueSiblingPath(target, "part");
+    const std::string part = vo::db::TemporarySibling(target, vo::db::tmptag::kPart);
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         Show(errno == ENOSPC ? kDiskFull : kBadName);

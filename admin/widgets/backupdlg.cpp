@@ -6,6 +6,7 @@
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "foundation/strhelp.h"
+#include "platform/db/safefile.h"
 #include "platform/fw/message.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/waitpopup.h"
@@ -133,6 +134,16 @@ CBackupDlg::CBackupDlg(int nMode, CRootApp& app, QWidget* pParent)
     connect(m_pSets, qOverload<int>(&QComboBox::activated), this, [this](int) { DescribeSelectedSet(); });
 }
 
+CBackupDlg::~CBackupDlg()
+{
+    // The unloaded set was only the source of the copies: the data folder
+    // keeps nothing of a backup but a copy the user put there.
+    if (!m_sUnloaded.empty() && !m_bUnloadedIsCopy) {
+        std::error_code ec;
+        fs::remove(m_sUnloaded, ec);
+    }
+}
+
 bool CBackupDlg::OnInitDialog()
 {
     CVoDlg::OnInitDialog();
@@ -216,6 +227,8 @@ void CBackupDlg::Unload()
         if (!bak.SaveToFile(set))
             return;
     }
+    m_sUnloaded = set;
+    m_bUnloadedIsCopy = false;
     m_pBrowse->setEnabled(true);
     m_pTarget->setEnabled(true);
     m_pAction->setText(QStringLiteral("&S.拷贝"));
@@ -251,13 +264,15 @@ void CBackupDlg::Copy()
         CWaitPopup wait;
         // Written beside the target and renamed, so a failed copy leaves any
         // older file of that name whole.
-        const std::string part = UniqueSiblingPath(target, "part");
-        fs::copy_file(set, part, fs::copy_options::overwrite_existing, ec);
+        const std::string part =
+            vo::db::TemporarySibling(vo::db::RealFilePath(target), vo::db::tmptag::kPart);
+        fs::copy_file(set, part, fs::copy_options::none, ec);
         if (!ec)
-            fs::rename(part, target, ec);
+            ec = vo::db::PutInPlace(part, target, vo::db::Placement::Overwrite);
         if (ec)
             fs::remove(part, ec);
         ok = fs::exists(target) && fs::file_size(target, ec) == fs::file_size(set, ec);
+        m_bUnloadedIsCopy = m_bUnloadedIsCopy || (ok && fs::equivalent(target, set, ec));
     }
     if (ok) {
         CLogEntry(22, "成功地进行了数据备份。");

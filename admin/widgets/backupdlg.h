@@ -22,6 +22,9 @@ public:
     enum Mode { ModeBackup = 0, ModeRestore = 1 };
 
     CBackupDlg(int nMode, CRootApp& app, QWidget* pParent = nullptr);
+    // Removes the unloaded set beside the year file, unless it was the
+    // target of a copy.
+    ~CBackupDlg() override;
 
     int GetStep() const { return m_nStep; }
     QPlainTextEdit* Hint() const { return m_pHint; }
@@ -72,6 +75,8 @@ private:
     QPushButton* m_pCancel = nullptr;
     QPushButton* m_pBrowse = nullptr;
     QPushButton* m_pFileBox = nullptr;
+    std::string m_sUnloaded;
+    bool m_bUnloadedIsCopy = false;
 };
 
 // Command 43117: the backup dialog on the open year file.

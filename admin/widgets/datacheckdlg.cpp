@@ -235,6 +235,11 @@ void CDataCheckDlg::OnEvaluate()
         m_pMonth->setFocus();
         return;
     }
+    // Figures read from damaged pages would be checked as if they were sound.
+    if (const std::string damage = m_check.FileDamage(); !damage.empty()) {
+        vo::fw::ShowMessage(QString::fromStdString(damage), msg::Ok | msg::IconError);
+        return;
+    }
     m_check.Prepare(m_app.YearFile().GetYear(), m_pMonth->currentIndex() + 1);
     for (QWidget* w : std::initializer_list<QWidget*>{m_pRun, m_pVars, m_pList, m_pMonth})
         w->setEnabled(false);

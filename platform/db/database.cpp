@@ -369,7 +369,7 @@ std::unique_ptr<Database> Database::CreateStaged(const std::string& path)
     return std::unique_ptr<Database>(new Database(std::move(impl)));
 }
 
-void Database::Publish()
+void Database::Publish(Placement placement)
 {
     Impl& d = *m_impl;
     if (d.finalPath.empty())
@@ -381,7 +381,7 @@ void Database::Publish()
     const std::string target = d.finalPath;
     d.Raw("PRAGMA journal_mode=DELETE");
     d.CloseHandle();
-    const std::error_code ec = PutInPlace(staged, target, Placement::NewOnly);
+    const std::error_code ec = PutInPlace(staged, target, placement);
     Impl::RemoveFile(staged);
     if (ec) {
         d.finalPath.clear();

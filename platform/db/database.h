@@ -8,6 +8,7 @@
 
 #include "platform/db/cursor.h"
 #include "platform/db/recordset.h"
+#include "platform/db/safefile.h"
 #include "platform/db/value.h"
 
 #include <memory>
@@ -136,10 +137,10 @@ public:
     void BuildIndexes(const std::vector<std::string>& statements);
 
     // Puts a staged database (CreateStaged) under its final path once it is
-    // complete: closes it, writes it to the disk and renames it, never over
-    // an existing file. Throws DbError when that fails; the staged file is
-    // removed then.
-    void Publish();
+    // complete: closes it, writes it to the disk and renames it, by default
+    // never over an existing file (PutInPlace). Throws DbError when that
+    // fails; the staged file is removed then.
+    void Publish(Placement placement = Placement::NewOnly);
 
     // Restricts the statements to what the SQL console may run: ATTACH,
     // DETACH, load_extension and writable_schema are refused by the engine.

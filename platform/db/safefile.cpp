@@ -14,8 +14,8 @@ namespace vo::db {
 
 namespace {
 
-constexpr std::string_view kTags[] = {tmptag::kPart, tmptag::kRebuild, tmptag::kBeforeRestore, tmptag::kNew,
-                                      tmptag::kCompact};
+constexpr std::string_view kTags[] = {tmptag::kPart, tmptag::kRebuild, tmptag::kBeforeRestore,
+                                      tmptag::kNew,  tmptag::kCompact, tmptag::kImport};
 
 bool IsDigits(std::string_view s)
 {
@@ -84,6 +84,7 @@ std::error_code PutInPlace(const std::string& staged, const std::string& target,
     const std::string real = RealFilePath(target);
     struct stat old {};
     const bool replacing = placement == Placement::Replace && ::stat(real.c_str(), &old) == 0;
+    // Overwrite: a new file's mode, whatever the file it replaces had.
     if (replacing) {
         if (::chmod(staged.c_str(), old.st_mode & 07777) != 0)
             return {errno, std::generic_category()};

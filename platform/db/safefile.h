@@ -22,6 +22,7 @@ inline constexpr std::string_view kRebuild = "rebuild";              // a year f
 inline constexpr std::string_view kBeforeRestore = "before-restore"; // the safety copy of a restore
 inline constexpr std::string_view kNew = "new";                      // a new year file being built
 inline constexpr std::string_view kCompact = "compact";              // a compacted copy
+inline constexpr std::string_view kImport = "import";                // a year file built by an import
 } // namespace tmptag
 
 // "<path>.<tag>-<16 hex digits>", a name no file has yet.
@@ -40,13 +41,14 @@ bool CanWriteFileAndFolder(const std::string& path);
 bool SyncPath(const std::string& path);
 
 enum class Placement {
-    NewOnly, // fails when a file of the target name exists
-    Replace, // replaces it, keeping its mode and owner
+    NewOnly,   // fails when a file of the target name exists
+    Replace,   // replaces it, keeping its mode and owner
+    Overwrite, // replaces it by a new file of this program's mode
 };
 
 // Puts the complete file `staged` (beside the target, same folder) under the
-// target's name: synced, mode 0600 for a new file or the replaced file's mode
-// and owner, renamed, and the folder synced. A target that is a symbolic
+// target's name: synced, given its mode (0600, or the replaced file's mode
+// and owner), renamed, and the folder synced. A target that is a symbolic
 // link stays one: the real file is replaced.
 std::error_code PutInPlace(const std::string& staged, const std::string& target, Placement placement);
 

@@ -6,6 +6,11 @@
 
 namespace vo::fw {
 
+ArchiveWriter::ArchiveWriter(std::ostream& out) : m_out(out), m_start(out.tellp())
+{
+    m_buffer.reserve(4096 + 16);
+}
+
 void ArchiveWriter::Int(std::int32_t value)
 {
     const auto u = static_cast<std::uint32_t>(value);
@@ -41,9 +46,34 @@ void ArchiveWriter::Text(std::string_view bytes)
     Put(bytes.data(), n);
 }
 
+void ArchiveWriter::Text(std::string_view utf8, const vo::text::GbkEncoder& gbk)
+{
+    thread_local std::string bytes;
+    bytes.clear();
+    gbk.Append(utf8, bytes);
+    Text(bytes);
+}
+
+void ArchiveWriter::PatchInt(std::size_t at, std::int32_t value)
+{
+    const auto u = static_cast<std::uint32_t>(value);
+    const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                       static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
+    if (at >= m_written) {
+        std::memcpy(m_buffer.data() + (at - m_written), b, 4);
+        return;
+    }
+    Flush();
+    const auto end = m_out.tellp();
+    m_out.seekp(m_start + static_cast<std::streamoff>(at));
+    m_out.write(b, 4);
+    m_out.seekp(end);
+}
+
 bool ArchiveWriter::Flush()
 {
     m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+    m_written += m_buffer.size();
     m_buffer.clear();
     m_out.flush();
     return static_cast<bool>(m_out);
@@ -118,7 +148,7 @@ bool ArchiveReader::Text(std::string& utf8)
     std::string_view bytes;
     if (!Text(bytes))
         return false;
-    utf8 = vo::text::FromGbk(bytes);
+    utf8 = m_gbk ? m_gbk->Decode(bytes) : vo::text::FromGbk(bytes);
     return true;
 }
 

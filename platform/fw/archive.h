@@ -13,13 +13,18 @@
 #include <string>
 #include <string_view>
 
+namespace vo::text {
+class GbkEncoder;
+class GbkDecoder;
+} // namespace vo::text
+
 namespace vo::fw {
 
 // Writes through a 4096-byte buffer. A failing stream is not reported on the
 // way: Flush tells, after which nothing written since is to be trusted.
 class ArchiveWriter {
 public:
-    explicit ArchiveWriter(std::ostream& out) : m_out(out) {}
+    explicit ArchiveWriter(std::ostream& out);
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
@@ -27,6 +32,15 @@ public:
     void Double(double value);
     // Bytes as they go to the file (already in the file's encoding).
     void Text(std::string_view bytes);
+    // A UTF-8 text as GBK, through a converter made once for many texts;
+    // throws vo::text::EncodingError as ToGbk does.
+    void Text(std::string_view utf8, const vo::text::GbkEncoder& gbk);
+    // Bytes written so far (the offset of the next one from where the
+    // writer began).
+    std::size_t Tell() const { return m_written + m_buffer.size(); }
+    // Writes an integer over the four bytes at an offset Tell gave before: a
+    // count known only after what it counts, on a stream that can seek.
+    void PatchInt(std::size_t at, std::int32_t value);
     // Writes out the buffer; false when the stream has failed at any point.
     bool Flush();
 
@@ -34,6 +48,8 @@ private:
     void Put(const char* p, std::size_t n);
 
     std::ostream& m_out;
+    std::ostream::pos_type m_start;
+    std::size_t m_written = 0;
     std::string m_buffer;
 };
 
@@ -42,7 +58,11 @@ private:
 // length prefix is not in its shortest form, or for a wide-character text.
 class ArchiveReader {
 public:
-    explicit ArchiveReader(std::string_view data) : m_data(data) {}
+    // With a converter, GBK texts are read through it (many texts in a row).
+    explicit ArchiveReader(std::string_view data, const vo::text::GbkDecoder* gbk = nullptr)
+        : m_data(data), m_gbk(gbk)
+    {
+    }
 
     bool Int(std::int32_t& value);
     bool Double(double& value);
@@ -56,6 +76,7 @@ public:
 
 private:
     std::string_view m_data;
+    const vo::text::GbkDecoder* m_gbk;
     std::size_t m_pos = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "admin/yearfile.h"
 #include "foundation/registrykey.h"
 #include "platform/db/database.h"
+#include "platform/fw/errorguard.h"
 #include "platform/fw/widgets/mainframe.h"
 #include "platform/text/number.h"
 #include "sheet/widgets/specialprintdlg.h"
@@ -142,8 +143,23 @@ CAppRun::Result CAppRun::Start(const std::vector<std::string>& args, const std::
     }
     m_host.ShowMainFrame();
     m_host.HideSplash();
-    if (!m_host.OpenDataFile(request.file))
-        return Result::NoLogin;
+    // A year file whose login fails with an error (a damaged file, a
+    // failing disk) does not lock the user out: the error is shown and the
+    // login dialog comes again, whatever file was remembered.
+    std::string path = request.file;
+    for (;;) {
+        std::string failure;
+        try {
+            if (!m_host.OpenDataFile(path))
+                return Result::NoLogin;
+            break;
+        } catch (const std::exception& e) {
+            failure = vo::fw::FailureText(e);
+        }
+        m_app.YearFile().Close();
+        m_host.ShowError(failure);
+        path.clear();
+    }
     const int tab = StoredModuleTab(m_host.ModuleTabCount());
     m_host.SelectModuleTab(0);
     if (tab != 0)

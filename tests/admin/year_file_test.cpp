@@ -45,6 +45,7 @@ void MakeYearFile(const std::string& path, int py, std::vector<Operator> ops,
         "T13 CHAR(8))");
     db->Execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(" + std::to_string(pswWidth) + "))");
     db->Execute("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
+    db->Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
     if (headerRow) {
         const vo::db::Value y[] = {vo::db::Value(static_cast<long long>(py))};
         db->Execute("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) VALUES('岚衡公司 "

@@ -23,8 +23,11 @@ struct TemplateFile : booktest::BookFile {
     TemplateFile()
     {
         app.AddModule(std::make_unique<ledgertest::LedgerFetchModule>());
-        // Open as the program opens it, so that #z (zw()) names it.
-        app.YearFile().Open(path, "101", false, "ykd");
+        // Open as the program opens it, so that #z (zw()) names it; a year
+        // file without its rights table is refused.
+        if (!db->TableExists("PWR"))
+            Run("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
+        EXPECT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));
     }
 
     void AddTemplate(int n, const std::string& name, std::initializer_list<TemplateLine> lines)

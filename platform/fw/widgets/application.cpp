@@ -2,6 +2,7 @@
 
 #include "platform/fw/commands.h"
 #include "platform/fw/document.h"
+#include "platform/fw/errorguard.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/mainframe.h"
@@ -150,7 +151,16 @@ void Application::QueryCommand(CommandState& state, CommandTarget* first) const
 {
     const std::vector<CommandTarget*> chain = CommandChain(first);
     for (CommandTarget* target : chain) {
-        if (target->UpdateCommand(state))
+        bool decided = false;
+        try {
+            decided = target->UpdateCommand(state);
+        } catch (const std::exception& e) {
+            // A rule that cannot be evaluated keeps its command shut.
+            qWarning("%s", FailureText(e).c_str());
+            state.Enable(false);
+            return;
+        }
+        if (decided)
             return;
     }
     bool handled = false;
@@ -166,16 +176,20 @@ bool Application::ExecuteCommand(int id, CommandTarget* first)
     if (!state.IsEnabled())
         return false;
     bool ran = false;
-    for (CommandTarget* target : CommandChain(first)) {
-        // The handler may close windows and documents of the chain; nothing
-        // of the chain is touched once one ran.
-        if (target->RunCommand(id)) {
-            ran = true;
-            break;
+    // A failing command is reported and the program goes on; its own
+    // transactions were rolled back as the failure left them.
+    const bool completed = RunReportingFailure([&] {
+        for (CommandTarget* target : CommandChain(first)) {
+            // The handler may close windows and documents of the chain;
+            // nothing of the chain is touched once one ran.
+            if (target->RunCommand(id)) {
+                ran = true;
+                break;
+            }
         }
-    }
+    });
     RequestCommandUpdate();
-    return ran;
+    return ran || !completed;
 }
 
 void Application::UpdateMenu(QMenu* menu, CommandTarget* first)

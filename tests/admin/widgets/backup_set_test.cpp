@@ -23,6 +23,7 @@ void CreateSchema(Database& db)
     db.Execute("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 CHAR(8),"
                "T13 CHAR(8))");
     db.Execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(128))");
+    db.Execute("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
     db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
     db.Execute("CREATE TABLE P0(NO LONG,KM CHAR(20),JE DOUBLE,SL DOUBLE,ZY CHAR(60),N2 INTEGER)");
 }
@@ -367,6 +368,7 @@ TEST_F(BackupTest, ARowTheRebuiltSchemaRefusesIsAskedAboutAndNoGivesUp)
         db.Execute("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 "
                    "CHAR(8),T13 CHAR(8))");
         db.Execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(128))");
+        db.Execute("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
         db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
         db.Execute("CREATE TABLE P0(NO LONG,KM CHAR(4),JE DOUBLE,SL DOUBLE,ZY CHAR(60),N2 INTEGER)");
     };
@@ -457,7 +459,7 @@ TEST_F(BackupTest, MutatedSetsNeverLeaveAHalfRestoredFile)
             continue;
         }
         auto check = Database::Open(target);
-        EXPECT_EQ(check->TableNames().size(), 4u) << "mutation " << i;
+        EXPECT_EQ(check->TableNames().size(), 5u) << "mutation " << i;
         check->Query("SELECT COUNT(*) FROM P0");
         check.reset();
         targetBytes = ReadBytes(target);
@@ -506,25 +508,32 @@ protected:
 
 TEST_F(BackupDialogTest, UnloadThenCopyPutsTheSetIntoTheChosenFolder)
 {
-    CBackupDlg dlg(CBackupDlg::ModeBackup, app);
-    dlg.show();
-    EXPECT_EQ(dlg.windowTitle(), "数据备份");
-    EXPECT_FALSE(dlg.BrowseButton()->isEnabled());
-    dlg.OnAction();
-    ASSERT_EQ(dlg.GetStep(), 1);
-    EXPECT_TRUE(fs::exists(path + ".bak"));
-    EXPECT_TRUE(dlg.Hint()->toPlainText().startsWith("    已成功地卸出数据！"));
+    std::string target;
+    {
+        CBackupDlg dlg(CBackupDlg::ModeBackup, app);
+        dlg.show();
+        EXPECT_EQ(dlg.windowTitle(), "数据备份");
+        EXPECT_FALSE(dlg.BrowseButton()->isEnabled());
+        dlg.OnAction();
+        ASSERT_EQ(dlg.GetStep(), 1);
+        EXPECT_TRUE(fs::exists(path + ".bak"));
+        EXPECT_TRUE(dlg.Hint()->toPlainText().startsWith("    已成功地卸出数据！"));
 
-    dlg.OnBrowse();
-    EXPECT_EQ(dlg.FolderLabel()->text().toStdString(), media + "/");
-    EXPECT_EQ(CBackupDlg::RememberedFolder(app), media + "/");
-    const std::string target = dlg.TargetEdit()->text().toStdString();
-    EXPECT_EQ(target.rfind(media + "/岚衡公司", 0), 0u);
-    EXPECT_TRUE(IsBackupSetName(target, "ykd"));
-    dlg.OnAction();
-    EXPECT_EQ(dlg.GetStep(), 2);
-    EXPECT_EQ(ReadBytes(target), ReadBytes(path + ".bak"));
-    EXPECT_TRUE(messages.empty());
+        dlg.OnBrowse();
+        EXPECT_EQ(dlg.FolderLabel()->text().toStdString(), media + "/");
+        EXPECT_EQ(CBackupDlg::RememberedFolder(app), media + "/");
+        target = dlg.TargetEdit()->text().toStdString();
+        EXPECT_EQ(target.rfind(media + "/岚衡公司", 0), 0u);
+        EXPECT_TRUE(IsBackupSetName(target, "ykd"));
+        dlg.OnAction();
+        EXPECT_EQ(dlg.GetStep(), 2);
+        EXPECT_EQ(ReadBytes(target), ReadBytes(path + ".bak"));
+        EXPECT_TRUE(messages.empty());
+    }
+    // Closed, the dialog leaves the copy and nothing beside the year file
+    // that the restore list would offer.
+    EXPECT_FALSE(fs::exists(path + ".bak"));
+    EXPECT_TRUE(FindBackupSets(dir.path().string(), "ykd") == std::vector<std::string>{target});
 }
 
 TEST_F(BackupDialogTest, RestoreListsTheSetsOfTheFolderAndRestoresTheChosenOne)

@@ -23,6 +23,7 @@ void CreateSchema(Database& db)
                "T13 CHAR(8))");
     db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
     db.Execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(128))");
+    db.Execute("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
     db.Execute("CREATE TABLE VoFormList(nFlag Long,nForm Long,sFna Char(200),nOpen Long,nTopNum Long)");
     db.Execute("CREATE TABLE VoFormFormula(nFlag Long,nForm Long,nCol Long,nType Long,nFact Long,nLess Long,"
                "nMore Long,sFormula Char(200))");

@@ -127,6 +127,7 @@ TEST(SqlConsoleRights, TheAdministratorOrRight0007OpensTheConsole)
             "T13 CHAR(8))");
         db->Execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(128))");
         db->Execute("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
+        db->Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
         db->Execute("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) VALUES('u','k','A',2008,1,'','','')");
         for (const char* op : {"101", "102", "103"})
             db->Execute(std::string("INSERT INTO OPR(OPNO,NA,PSD) VALUES('") + op + "','n','')");

@@ -1,5 +1,7 @@
 #include "fw_testkit.h"
 
+#include "platform/db/value.h"
+#include "platform/fw/message.h"
 #include "platform/fw/widgets/menus.h"
 
 #include <memory>
@@ -18,6 +20,8 @@ namespace {
 
 class AppWithCommands : public Application {
 public:
+    using Application::AddCommand;
+    using Application::AddUpdate;
     AppWithCommands()
     {
         AddCommand(kCmdAppOnly, [this] { ++appCommands; });
@@ -72,6 +76,37 @@ TEST(CommandRoutingTest, TheFirstTargetOnTheRoadWinsAndTheApplicationComesLast)
     EXPECT_TRUE(app.ExecuteCommand(kCmdStamp, &owner));
     EXPECT_EQ(owner.stamps, 1);
     EXPECT_EQ(app.appStamps, 1);
+}
+
+TEST(CommandRoutingTest, AFailingCommandIsShownAndTheProgramGoesOn)
+{
+    AppWithCommands app;
+    std::vector<std::pair<std::string, int>> shown;
+    ScopedMessageHandler handler([&](const QString& text, int flags) {
+        shown.emplace_back(text.toStdString(), flags);
+        return msg::IdOk;
+    });
+    constexpr int kDrop = 43990, kBroken = 43991, kRule = 43992;
+    app.AddCommand(kDrop, [] {
+        throw vo::db::DbError("no such table: OPR", "select trim(na) from opr", "SELECT ...", 1);
+    });
+    app.AddCommand(kBroken, [] { throw std::runtime_error("磁盘已满"); });
+    bool ran = false;
+    app.AddCommand(kRule, [&] { ran = true; });
+    app.AddUpdate(kRule, [](CommandState&) { throw vo::db::DbError("disk I/O error"); });
+
+    EXPECT_TRUE(app.ExecuteCommand(kDrop));
+    EXPECT_TRUE(app.ExecuteCommand(kBroken));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].first, "错误1：select trim(na) from opr\nno such table: OPR");
+    EXPECT_EQ(shown[0].second, msg::Ok | msg::IconError);
+    EXPECT_EQ(shown[1].first, "程序错误：磁盘已满");
+    // An update rule that fails keeps its command shut.
+    EXPECT_FALSE(app.ExecuteCommand(kRule));
+    EXPECT_FALSE(ran);
+    // The routing still works afterwards.
+    EXPECT_TRUE(app.ExecuteCommand(kCmdAppOnly));
+    EXPECT_EQ(app.appCommands, 1);
 }
 
 TEST_F(FrameworkTest, RefusedCommandNeverReachesItsHandler)

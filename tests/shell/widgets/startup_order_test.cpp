@@ -42,6 +42,7 @@ public:
     std::vector<std::string> errors;
     bool frameOk = true;
     bool loginOk = true;
+    int failingLogins = 0;
     int tabs = 3;
 
     void SetProductStrings() override
@@ -65,6 +66,12 @@ public:
     bool OpenDataFile(const std::string& path) override
     {
         steps.push_back("login " + path);
+        if (failingLogins > 0) {
+            --failingLogins;
+            // What a login into a damaged file meets halfway.
+            throw vo::db::DbError("database disk image is malformed",
+                                  "Select Count(*) From SysCsTab Where Cs=4");
+        }
         if (!loginOk)
             return false;
         if (!path.empty()) {
@@ -162,6 +169,31 @@ TEST_F(Startup, AStoredTabOutOfRangeSelectsTheFirst)
         EXPECT_EQ(host.steps.back(), "tab 0") << stored;
         EXPECT_EQ(host.steps[host.steps.size() - 2], "login ") << stored;
     }
+}
+
+TEST_F(Startup, ALoginThatFailsWithADatabaseErrorIsShownAndTheLoginDialogComesAgain)
+{
+    const std::string yearFile = MakeYearFile();
+    {
+        CShellApp app;
+        FakeHost host(app);
+        host.failingLogins = 2;
+        CAppRun run(app, host);
+        ASSERT_EQ(run.Start({yearFile}, SettingsPath()), CAppRun::Result::Running);
+        EXPECT_EQ(host.steps, (Steps{"splash", "strings", "modules", "frame", "show", "hide splash",
+                                     "login " + yearFile, "login ", "login ", "tab 0"}));
+        EXPECT_EQ(
+            host.errors,
+            Steps(2, "错误1：Select Count(*) From SysCsTab Where Cs=4\ndatabase disk image is malformed"));
+    }
+    // Given up in the dialog after a failure, the run ends as any refused login.
+    CShellApp app;
+    FakeHost host(app);
+    host.failingLogins = 1;
+    host.loginOk = false;
+    CAppRun run(app, host);
+    EXPECT_EQ(run.Start({}, SettingsPath()), CAppRun::Result::NoLogin);
+    EXPECT_EQ(host.errors.size(), 1u);
 }
 
 TEST_F(Startup, EachRefusalEndsTheRunAtItsStep)

@@ -1,0 +1,387 @@
+// Year files survive crashes, damage and other users: a save cut off by a
+// crash, a file without a core table, a killed creation of a new year, the
+// modes of the files made, another user's file, damaged pages and the
+// temporary files a killed run leaves behind.
+
+#include "admin/compact.h"
+#include "admin/datacheck.h"
+#include "admin/login.h"
+#include "admin/mdbbak.h"
+#include "admin/newyearfile.h"
+#include "admin/setsearch.h"
+#include "admin/yearfile.h"
+#include "platform/db/database.h"
+#include "platform/db/jetfunctions.h"
+#include "platform/db/safefile.h"
+#include "platform/fw/message.h"
+#include "tests/admin/login_fixture.h"
+#include "tests/common/testutil.h"
+#include "tests/foundation/help_env.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using vo::db::Database;
+using vo::db::Value;
+
+namespace {
+
+unsigned Mode(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A first year whose default rows include many voucher lines, so that
+// writing it takes a while.
+class VoucherApp : public vo::test::SchemaApp {
+public:
+    void CreateCoreTables(Database& db) override
+    {
+        SchemaApp::CreateCoreTables(db);
+        db.Execute("CREATE TABLE P0(NO LONG,KNO CHAR(25),MY DOUBLE,ZY CHAR(60))");
+        db.Execute("CREATE INDEX P01 ON P0(KNO,NO)");
+    }
+    void InsertDefaultRows(Database& db, int year) override
+    {
+        SchemaApp::InsertDefaultRows(db, year);
+        for (int i = 0; i < lines; ++i) {
+            const Value p[] = {Value(static_cast<long long>(i)), Value("1002-" + std::to_string(i % 40)),
+                               Value(i * 1.25), Value("收到货款" + std::to_string(i))};
+            db.Execute("INSERT INTO P0(NO,KNO,MY,ZY) VALUES(?,?,?,?)", vo::db::kFailOnError, p);
+        }
+    }
+    int lines = 200;
+};
+
+class Durability : public ::testing::Test {
+protected:
+    void SetUp() override { SetPasswordHashLimits(PasswordHashLimits::Minimum); }
+    void TearDown() override { SetPasswordHashLimits(PasswordHashLimits::Interactive); }
+
+    // "<dir>/set/<year>.ykd", made as the new-year dialog makes it.
+    std::string MakeYear(const std::string& year)
+    {
+        std::string error;
+        fs::create_directories(folder);
+        EXPECT_TRUE(CNewYearFile(app).Create(folder, year, ListYearTitles(folder, "ykd"), error)) << error;
+        return folder + year + ".ykd";
+    }
+    long long Lines(const std::string& path)
+    {
+        return Database::Open(path)->Query("SELECT COUNT(*) FROM P0").GetLong(0);
+    }
+
+    vo::test::TempDir dir;
+    vo::test::EnvGuard home{"HOME", dir.path().string()};
+    vo::test::EnvGuard config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
+    std::string folder = (dir.path() / "set").string() + "/";
+    std::vector<std::string> messages;
+    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
+        messages.push_back(text.toStdString());
+        return vo::fw::msg::IdYes;
+    }};
+    VoucherApp app;
+};
+
+} // namespace
+
+TEST_F(Durability, ASaveCutOffByACrashIsRolledBackWhenTheFileIsNextOpened)
+{
+    const std::string path = MakeYear("2008");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // A save of this program in the middle of a large transaction: with a
+        // small cache the engine writes changed pages into the file before
+        // the commit, keeping their old content in the journal.
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        vo::db::RegisterJetFunctions(db);
+        sqlite3_exec(db, "PRAGMA cache_size=4;BEGIN;UPDATE P0 SET ZY='改过',MY=-1", nullptr, nullptr,
+                     nullptr);
+        for (int i = 0; i < 2000; ++i)
+            sqlite3_exec(db, "INSERT INTO P0(NO,KNO,MY,ZY) VALUES(9,'1002-9',1,'半途')", nullptr, nullptr,
+                         nullptr);
+        [[maybe_unused]] auto n = ::write(ready[1], "1", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_TRUE(fs::exists(path + "-journal"));
+
+    CYearFile yf;
+    ASSERT_TRUE(yf.Open(path, "101", true, "ykd")) << (messages.empty() ? "" : messages.back());
+    auto rs = yf.GetDatabase()->Query("SELECT COUNT(*),SUM(MY),MIN(ZY) FROM P0");
+    EXPECT_EQ(rs.GetLong(0), 200);
+    EXPECT_DOUBLE_EQ(rs.GetDouble(1), 1.25 * 199 * 200 / 2);
+    EXPECT_EQ(rs.GetText(2).rfind("收到货款", 0), 0u);
+    EXPECT_FALSE(fs::exists(path + "-journal"));
+    EXPECT_EQ(yf.GetDatabase()->QuickCheck(), "");
+}
+
+TEST_F(Durability, AFileWithoutACoreTableOrColumnIsRefusedByNameAndNothingAborts)
+{
+    struct Case {
+        std::function<void(Database&)> damage;
+        std::string named;
+    } cases[] = {
+        {[](Database& db) { db.Execute("DROP TABLE OPR"); }, "表“OPR”"},
+        {[](Database& db) { db.Execute("DROP TABLE PWR"); }, "表“PWR”"},
+        {[](Database& db) { db.Execute("DROP TABLE SYSCSTAB"); }, "表“SYSCSTAB”"},
+        {[](Database& db) { db.DropColumn("SYSTAB", "T13"); }, "栏“SYSTAB.T13”"},
+        {[](Database& db) { db.DropColumn("OPR", "PSD"); }, "栏“OPR.PSD”"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string year = std::to_string(2001 + n++);
+        const std::string path = MakeYear(year);
+        c.damage(*Database::Open(path));
+        const std::string want =
+            "此年度数据文件已不完整，不能使用！\n缺少" + c.named + "。\n请从备份件恢复数据。";
+
+        messages.clear();
+        CYearFile yf;
+        EXPECT_FALSE(yf.Open(path, "101", true, "ykd")) << c.named;
+        EXPECT_EQ(messages, std::vector<std::string>{want});
+
+        // Start-up with the file remembered from the last login: the login
+        // dialog is offered without it.
+        ASSERT_TRUE(WriteLoginSettings(path, "101", app.m_sInternalName, app.m_sEdition, folder, 0, 0));
+        struct Cancel : ILoginHost {
+            bool ChooseLogin(LoginChoice& choice, const LoginIdentity&) override
+            {
+                offered = choice.path;
+                return false;
+            }
+            void AfterLogin(const std::string&) override {}
+            bool SetFirstPassword(CYearFile&) override { return false; }
+            std::string offered = "none";
+        } host;
+        EXPECT_FALSE(CLogin(app, host).OpenDataFile(""));
+        EXPECT_EQ(host.offered, "");
+        // Start-up with the file on the command line: its message, no login.
+        messages.clear();
+        EXPECT_FALSE(CLogin(app, host).OpenDataFile(path));
+        EXPECT_EQ(messages, std::vector<std::string>{want});
+        // The file lists pass it over.
+        EXPECT_FALSE(IsUsableYearFile(path, "ykd"));
+        fs::remove(path);
+    }
+    const std::string sound = MakeYear("2008");
+    const std::string broken = MakeYear("2009");
+    Database::Open(broken)->Execute("DROP TABLE OPR");
+    EXPECT_EQ(ListYearTitles(folder, "ykd"), std::vector<std::string>{"2008"});
+    EXPECT_EQ(CAccountSetSearch("ykd").Search(dir.path().string()),
+              std::vector<std::string>{folder.substr(0, folder.size() - 1)});
+}
+
+TEST_F(Durability, ANewYearFileKilledAtAnyMomentLeavesNothingUnderItsName)
+{
+    app.lines = 3000;
+    fs::create_directories(folder);
+    const std::string path = folder + "2009.ykd";
+    // How long a whole creation takes here.
+    const auto start = std::chrono::steady_clock::now();
+    MakeYear("2009");
+    const auto whole =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const long long complete = Lines(path);
+    fs::remove(path);
+
+    std::mt19937 rng(2009);
+    int cutOff = 0;
+    for (int round = 0; round < 12; ++round) {
+        const pid_t maker = ::fork();
+        ASSERT_GE(maker, 0);
+        if (maker == 0) {
+            std::string error;
+            const bool ok = CNewYearFile(app).Create(folder, "2009", {}, error);
+            ::_exit(ok ? 0 : 1);
+        }
+        ::usleep(static_cast<useconds_t>(rng() % static_cast<unsigned>(whole.count() + 1)));
+        ::kill(maker, SIGKILL);
+        int status = 0;
+        ::waitpid(maker, &status, 0);
+        if (!fs::exists(path)) {
+            ++cutOff;
+            continue;
+        }
+        // Under its name only complete.
+        CYearFile yf;
+        EXPECT_TRUE(yf.Open(path, "101", true, "ykd")) << round;
+        yf.Close();
+        EXPECT_EQ(Lines(path), complete) << round;
+        fs::remove(path);
+    }
+    EXPECT_GT(cutOff, 0);
+    // A killed creation never blocks the next one, and the next open of a
+    // year file there takes away what the killed ones left.
+    const std::string made = MakeYear("2009");
+    EXPECT_EQ(Lines(made), complete);
+    CYearFile yf;
+    ASSERT_TRUE(yf.Open(made, "101", true, "ykd"));
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"2009.ykd"});
+}
+
+TEST_F(Durability, FilesMadeAreTheUsersAloneAndARestoreKeepsModeAndLink)
+{
+    const mode_t oldMask = ::umask(0);
+    const std::string path = MakeYear("2008");
+    EXPECT_EQ(Mode(path), 0600u);
+    CYearFile& yf = app.YearFile();
+    ASSERT_TRUE(yf.Open(path, "101", false, "ykd"));
+    const std::string set = dir.file("岚衡公司20080101_2008_ykd.bak");
+    {
+        CVoMDBBak bak(*yf.GetDatabase());
+        ASSERT_TRUE(bak.SaveToFile(set));
+    }
+    EXPECT_EQ(Mode(set), 0600u);
+    yf.Close();
+
+    // The year file lives elsewhere and the account set holds a link to it,
+    // shared with the group on purpose.
+    const std::string realFolder = (dir.path() / "real").string();
+    fs::create_directories(realFolder);
+    const std::string real = realFolder + "/2008.ykd";
+    fs::rename(path, real);
+    fs::create_symlink(real, path);
+    ::chmod(real.c_str(), 0640);
+    ASSERT_TRUE(yf.Open(path, "101", false, "ykd"));
+    yf.GetDatabase()->Execute("DELETE FROM P0");
+    EXPECT_EQ(RestoreYearFile(yf, set), RestoreOutcome::Restored)
+        << (messages.empty() ? "" : messages.back());
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(Mode(real), 0640u);
+    EXPECT_EQ(Lines(real), 200);
+    EXPECT_EQ(Names(realFolder), std::vector<std::string>{"2008.ykd"});
+    ::umask(oldMask);
+}
+
+TEST_F(Durability, AYearFileThisUserCannotWriteIsRefusedAsReadOnly)
+{
+    const std::string path = MakeYear("2008");
+    if (::geteuid() == 0) {
+        // Another user's file: fine for its owner, read-only for anyone else.
+        ::chmod(path.c_str(), 0644);
+        ::chmod(folder.c_str(), 0755);
+        ::chmod(dir.path().c_str(), 0755);
+        const pid_t other = ::fork();
+        ASSERT_GE(other, 0);
+        if (other == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            std::string p = path, f;
+            int year = 0;
+            CYearFile yf;
+            messages.clear();
+            const bool refused = !yf.CheckFile(p, f, year, true);
+            ::_exit(refused && messages == std::vector<std::string>{"岚衡账务数据文件不能是只读文件！"} ? 0
+                                                                                                        : 1);
+        }
+        int status = 0;
+        ::waitpid(other, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    } else {
+        // A folder where no journal can be made.
+        ::chmod(folder.c_str(), 0555);
+        CYearFile yf;
+        EXPECT_FALSE(yf.Open(path, "101", true, "ykd"));
+        EXPECT_EQ(messages, std::vector<std::string>{"岚衡账务数据文件不能是只读文件！"});
+        ::chmod(folder.c_str(), 0755);
+    }
+}
+
+TEST_F(Durability, DamagedPagesAreReportedByBackupCompactionAndTheDataCheck)
+{
+    app.lines = 3000;
+    const std::string path = MakeYear("2008");
+    const auto size = fs::file_size(path);
+    {
+        // The last pages hold voucher lines, far from the header and operators.
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(size - 3 * 4096));
+        const std::string junk(4096, '\x33');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    CYearFile& yf = app.YearFile();
+    ASSERT_TRUE(yf.Open(path, "101", false, "ykd"));
+    const std::string set = dir.file("岚衡公司20080101_2008_ykd.bak");
+    {
+        CVoMDBBak bak(*yf.GetDatabase());
+        EXPECT_FALSE(bak.SaveToFile(set));
+    }
+    EXPECT_FALSE(fs::exists(set));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("已损坏"), std::string::npos);
+    EXPECT_NE(messages[0].find("请从备份件恢复数据"), std::string::npos);
+    EXPECT_NE(CDataCheck(*yf.GetDatabase()).FileDamage().find("请从备份件恢复数据"), std::string::npos);
+    yf.Close();
+
+    const std::string before = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const CompactResult r = CompactDatabaseFile(path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("已损坏"), std::string::npos);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"2008.ykd"});
+}
+
+TEST_F(Durability, LeftoversOfKilledRunsGoWhenTheYearFileIsNextOpened)
+{
+    const std::string path = MakeYear("2008");
+    const std::string hex = "0123456789abcdef";
+    const std::vector<std::string> leftovers = {
+        "2008.ykd.rebuild-" + hex,  "2008.ykd.before-restore-" + hex, "2008.ykd.part-" + hex + "-journal",
+        "2008.ykd.compact-" + hex,  "2008.ykd_voCopyAb12Cd",          "2009.ykd.new-" + hex,
+        "2008.ykd.bak.part-" + hex,
+    };
+    // Names that are not ours, and one of ours another process holds.
+    const std::vector<std::string> kept = {
+        "2008.ykd.bak", "notes.rebuild-" + hex, "2008.ykd.rebuild-12345",
+        "2008.ykd.old", "2008.ykd.new-" + hex,
+    };
+    for (const auto& name : leftovers)
+        std::ofstream(folder + name) << "x";
+    for (const auto& name : kept)
+        std::ofstream(folder + name) << "x";
+    vo::db::HeldFile held(folder + "2008.ykd.new-" + hex);
+
+    CYearFile yf;
+    ASSERT_TRUE(yf.Open(path, "101", false, "ykd"));
+    std::vector<std::string> want = kept;
+    want.push_back("2008.ykd");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(Names(folder), want);
+}
