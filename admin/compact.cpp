@@ -2,6 +2,7 @@
 
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
+#include "platform/db/pagecheck.h"
 #include "platform/db/safefile.h"
 
 #include <cstdio>
@@ -72,12 +73,10 @@ CompactResult CompactDatabaseFile(const std::string& path)
         result.message = "打开数据库文件“" + path + "”失败！\n" + e.EngineMessage();
         return result;
     }
-    // A damaged file is reported, not copied: the copy would look sound.
-    const std::string damage = db->QuickCheck();
-    if (!damage.empty()) {
-        result.message = DamagedFileText(path, damage);
-        return result;
-    }
+    // A damaged file is reported, not copied: the copy would look sound. The
+    // check reads the file beside the compaction, which also reads every
+    // page, and the copy is used only when the check passed.
+    vo::db::PageCheck check(real);
 
     // A unique name in the same folder, so the rename stays on one file
     // system and no leftover of another run is ever in the way; held open
@@ -92,11 +91,16 @@ CompactResult CompactDatabaseFile(const std::string& path)
         std::error_code ec;
         fs::remove(copy, ec);
     };
+    std::string failure;
     try {
         db->VacuumInto(copy);
     } catch (const vo::db::DbError& e) {
+        failure = "创建 “" + copy + "” 失败！\n" + e.EngineMessage();
+    }
+    const std::string damage = check.Result();
+    if (!damage.empty() || !failure.empty()) {
         removeCopy();
-        result.message = "创建 “" + copy + "” 失败！\n" + e.EngineMessage();
+        result.message = damage.empty() ? failure : DamagedFileText(path, damage);
         return result;
     }
     const bool same = SameContent(*db, copy);

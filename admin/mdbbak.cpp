@@ -4,6 +4,7 @@
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
+#include "platform/db/pagecheck.h"
 #include "platform/db/safefile.h"
 #include "platform/fw/archive.h"
 #include "platform/fw/message.h"
@@ -139,6 +140,7 @@ void WriteTable(Database& db, const std::string& table, ArchiveWriter& out, cons
     const std::size_t countAt = out.Tell();
     out.Int(0);
     std::int32_t count = 0;
+    std::string other;
     try {
         while (rows->Next()) {
             int c = 0;
@@ -154,11 +156,11 @@ void WriteTable(Database& db, const std::string& table, ArchiveWriter& out, cons
             for (int i = 0; i < nText; ++i, ++c) {
                 // The stored text exactly, trailing blanks included; NULL as empty.
                 const vo::db::ValueView v = rows->View(c);
-                const std::string other =
-                    v.kind == vo::db::ValueView::Text || v.kind == vo::db::ValueView::Null
-                        ? std::string()
-                        : vo::db::ValueToText(v);
-                const std::string_view text = v.kind == vo::db::ValueView::Text ? v.text : other;
+                if (v.kind != vo::db::ValueView::Text && v.kind != vo::db::ValueView::Null)
+                    other = vo::db::ValueToText(v);
+                const std::string_view text = v.kind == vo::db::ValueView::Text   ? v.text
+                                              : v.kind == vo::db::ValueView::Null ? std::string_view()
+                                                                                  : std::string_view(other);
                 try {
                     out.Text(text, gbk);
                 } catch (const vo::text::EncodingError&) {
@@ -472,14 +474,24 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
     if (m_pDatabase == nullptr)
         return false;
     // A damaged file is reported instead of copied: a set of it would be
-    // taken for a sound backup.
-    const std::string damage = m_pDatabase->QuickCheck();
-    if (!damage.empty()) {
+    // taken for a sound backup. The check reads the file beside the copy,
+    // and the set takes its name only after the check passed.
+    vo::db::PageCheck check(m_pDatabase->Path());
+    auto damaged = [&] {
+        const std::string damage = check.Result();
+        if (damage.empty())
+            return false;
         Show(DamagedFileText(m_pDatabase->Path(), damage) + "\n备份失败！", msg::Ok | msg::IconError);
-        return false;
-    }
+        return true;
+    };
     const std::string target = vo::db::RealFilePath(path);
     const std::string part = vo::db::TemporarySibling(target, vo::db::tmptag::kPart);
+    auto fail = [&](const std::string& message) {
+        RemoveQuietly(part);
+        if (!damaged() && !message.empty())
+            Show(message, msg::Ok | msg::IconError);
+        return false;
+    };
     try {
         // Made here so that it is its user's alone from the start.
         const int fd =
@@ -510,19 +522,18 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
             if (!file)
                 throw WriteFailure{"保存文档失败。"};
         }
+        if (damaged()) {
+            RemoveQuietly(part);
+            return false;
+        }
         if (vo::db::PutInPlace(part, target, vo::db::Placement::Overwrite))
             throw WriteFailure{"保存文档失败。"};
         m_sSignatureRead = Signature();
         return true;
     } catch (const WriteFailure& failure) {
-        RemoveQuietly(part);
-        if (!failure.message.empty())
-            Show(failure.message, msg::Ok | msg::IconError);
-        return false;
+        return fail(failure.message);
     } catch (const DbError& e) {
-        RemoveQuietly(part);
-        Show("保存文档失败。\n" + e.EngineMessage(), msg::Ok | msg::IconError);
-        return false;
+        return fail("保存文档失败。\n" + e.EngineMessage());
     }
 }
 

@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -106,6 +109,68 @@ void Setup(CCaculateChild& calc)
     calc.m_bPrePass = true;
 }
 
+// What the module answers for c(<column letter><row number>), computed here
+// without the evaluator: the sheet's rows are counted from 0.
+double CellValue(int col, int row)
+{
+    const int index = row - 1;
+    return CCaculate::ReadNumber(CCaculate::CanonicalNumber((index % 100 + 1) * 100.25 + (col % 10) * 3.5));
+}
+
+// Checks the values the batch computes before anything is timed: the fresh
+// and the reused evaluator agree on every formula, and the formulas of the
+// arithmetic kinds give what plain C++ computes from the same cells and
+// variables. A wrong evaluator must not be timed as a fast one.
+bool CheckBatch(const std::vector<std::string>& batch, std::string& failure)
+{
+    CCaculateChild reused;
+    Setup(reused);
+    std::string fresh, again;
+    int type = 0;
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            CCaculateChild calc;
+            Setup(calc);
+            if (!calc.Evaluate(batch[i], fresh, type) || !reused.Evaluate(batch[i], again, type) ||
+                fresh != again) {
+                failure = batch[i] + ": " + fresh + " / " + again;
+                return false;
+            }
+            const int k = static_cast<int>(i);
+            const int r = k % 90 + 1;
+            const double a = CellValue(k % 8, r), b = CellValue((k + 1) % 8, r + 1);
+            const double gz = 1000 + (k % 12 + 1) * 37.5;
+            double want = 0, slack = 1e-6;
+            switch (k % 10) {
+            case 0:
+                want = a + b - CellValue(2, r + 2);
+                break;
+            case 1:
+                want = a * 1.13, slack = 0.005 + 1e-9;
+                break;
+            case 2:
+                want = a > b ? a - b : 0;
+                break;
+            case 3:
+                want = (a + b) / 2 * 0.1;
+                break;
+            case 5:
+                want = 6500 / 21.75 * gz, slack = 0.005 + 1e-9;
+                break;
+            case 6:
+                want = 6500 * 0.2;
+                break;
+            default:
+                continue;
+            }
+            if (std::fabs(CCaculate::ReadNumber(fresh) - want) > slack) {
+                failure = batch[i] + " gave " + fresh + ", not " + std::to_string(want);
+                return false;
+            }
+        }
+    return true;
+}
+
 void RunBatch(benchmark::State& state, CCaculateChild& calc, const std::vector<std::string>& batch)
 {
     std::string result;
@@ -154,4 +219,21 @@ BENCHMARK(BM_FormulaBatchFreshEvaluator)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    SheetModule module;
+    SetModuleFetch(&module);
+    std::string failure;
+    const bool ok = CheckBatch(MakeBatch(), failure);
+    SetModuleFetch(nullptr);
+    if (!ok) {
+        std::fprintf(stderr, "the evaluator computes wrong values: %s\n", failure.c_str());
+        return 1;
+    }
+    std::printf("values checked: 1,000 formulas agree between a fresh and a reused evaluator, and the "
+                "arithmetic ones with plain C++\n");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

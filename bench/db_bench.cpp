@@ -1,320 +1,332 @@
-// The database layer against plain SQLite doing the same work in the same
-// run: voucher lines inserted in one transaction, the balance of every
-// account, and the balance of one account's subtree. Prints ours/plain.
+// The database layer against the plain engine running the same statements
+// on the same files: voucher lines inserted in one transaction, the balance
+// of every account, the balance of one account's subtree, a point query in
+// a transaction, and 100,000 voucher lines read as a recordset (every field
+// by its name) and as a stream.
 
-#include "platform/db/database.h"
+#include "bench/paired.h"
+#include "bench/yeardata.h"
 
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
+using vo::bench::Fen;
+using vo::bench::PairedCase;
+using vo::bench::PlainDb;
 using vo::db::Database;
 using vo::db::Value;
 
 constexpr int kInsertRows = 100000;
-constexpr int kQueryRows = 1000000;
 
-const char* const kJetP0 =
-    "CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),\t\tKNO CHAR(25),F LONG,MY "
-    "DOUBLE,NU DOUBLE,MK CHAR(1),\t\tTT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz Char(1))";
-const char* const kJetIndexes[] = {"CREATE INDEX P0 ON P0(TT,CER)", "CREATE INDEX P01 ON P0(KNO,T)",
-                                   "CREATE INDEX P02 ON P0(KNO,TT)"};
-const char* const kPlainP0 =
-    "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,F INTEGER,MY REAL,NU "
-    "REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT)";
-const char* const kPlainIndexes[] = {"CREATE INDEX P0_0 ON P0(TT,CER)", "CREATE INDEX P0_1 ON P0(KNO,T)",
-                                     "CREATE INDEX P0_2 ON P0(KNO,TT)"};
-const char* const kJetInsert =
-    "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(?,?,?,?,?,?,?,?,?,?,?,?,?)";
-
-struct Line {
-    std::string t, cer, mry, kno, tt;
-    long long rn, f;
-    double my;
-};
-
-// A year of voucher lines over 400 accounts in 20 top-level groups.
-Line MakeLine(int i)
+Database& YearDb()
 {
-    char buf[64];
-    Line l;
-    int month = 1 + (i / 97) % 12;
-    std::snprintf(buf, sizeof buf, "2008%02d%02d", month, 1 + i % 28);
-    l.t = buf;
-    std::snprintf(buf, sizeof buf, "%04d", 1 + (i / 4) % 9999);
-    l.cer = buf;
-    std::snprintf(buf, sizeof buf, "%02d", month);
-    l.tt = buf;
-    std::snprintf(buf, sizeof buf, "%d-%02d", 1001 + (i % 20), 1 + (i / 20) % 20);
-    l.kno = buf;
-    l.mry = "收到货款及代垫运费";
-    l.rn = 1 + i % 4;
-    l.f = (i % 2) ? 1 : -1;
-    l.my = 10.0 + (i % 1000) * 0.25;
-    return l;
-}
-
-void Check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
-void Exec(sqlite3* db, const char* sql)
-{
-    Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
-}
-
-class Plain {
-public:
-    Plain(const Plain&) = delete;
-    Plain& operator=(const Plain&) = delete;
-    explicit Plain(const std::string& path)
-    {
-        std::filesystem::remove(path);
-        Check(sqlite3_open(path.c_str(), &m_db), m_db);
-        Exec(m_db, kPlainP0);
-        for (auto* s : kPlainIndexes)
-            Exec(m_db, s);
-    }
-    ~Plain() { sqlite3_close(m_db); }
-    sqlite3* db() const { return m_db; }
-
-    void Insert(int from, int count)
-    {
-        sqlite3_stmt* s = nullptr;
-        Check(sqlite3_prepare_v2(m_db,
-                                 "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                                 "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                                 -1, &s, nullptr),
-              m_db);
-        Exec(m_db, "BEGIN");
-        for (int i = from; i < from + count; ++i) {
-            Line l = MakeLine(i);
-            sqlite3_bind_text(s, 1, l.t.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 2, l.cer.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(s, 3, l.rn);
-            sqlite3_bind_text(s, 4, l.mry.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 5, l.kno.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(s, 6, l.f);
-            sqlite3_bind_double(s, 7, l.my);
-            sqlite3_bind_double(s, 8, 0.0);
-            sqlite3_bind_text(s, 9, "4", -1, SQLITE_STATIC);
-            sqlite3_bind_text(s, 10, l.tt.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 11, "102", -1, SQLITE_STATIC);
-            sqlite3_bind_text(s, 12, "0", -1, SQLITE_STATIC);
-            sqlite3_bind_text(s, 13, "0", -1, SQLITE_STATIC);
-            Check(sqlite3_step(s), m_db);
-            sqlite3_reset(s);
-        }
-        Exec(m_db, "COMMIT");
-        sqlite3_finalize(s);
-    }
-
-    // Reads every row of a query the way a caller would: into values.
-    double Sum(const char* sql)
-    {
-        sqlite3_stmt* s = nullptr;
-        Check(sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr), m_db);
-        double total = 0;
-        std::vector<Value> row;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            int n = sqlite3_column_count(s);
-            row.clear();
-            for (int c = 0; c < n; ++c) {
-                if (sqlite3_column_type(s, c) == SQLITE_TEXT)
-                    row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))));
-                else
-                    row.emplace_back(sqlite3_column_double(s, c));
-            }
-            total += sqlite3_column_double(s, n - 1);
-        }
-        sqlite3_finalize(s);
-        return total;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-std::unique_ptr<Database> MakeOurs(const std::string& path)
-{
-    std::filesystem::remove(path);
-    auto db = Database::Create(path);
-    db->Execute(kJetP0);
-    for (auto* s : kJetIndexes)
-        db->Execute(s);
-    return db;
-}
-
-void InsertOurs(Database& db, int from, int count)
-{
-    db.BeginTrans();
-    std::vector<Value> p(13);
-    for (int i = from; i < from + count; ++i) {
-        Line l = MakeLine(i);
-        p[0] = l.t;
-        p[1] = l.cer;
-        p[2] = l.rn;
-        p[3] = l.mry;
-        p[4] = l.kno;
-        p[5] = l.f;
-        p[6] = l.my;
-        p[7] = 0.0;
-        p[8] = std::string("4");
-        p[9] = l.tt;
-        p[10] = std::string("102");
-        p[11] = std::string("0");
-        p[12] = std::string("0");
-        db.Execute(kJetInsert, vo::db::kFailOnError, p);
-    }
-    db.CommitTrans();
-}
-
-double SumOurs(Database& db, const char* sql)
-{
-    auto rs = db.Query(sql);
-    double total = 0;
-    int last = rs.ColumnCount() - 1;
-    for (; !rs.IsEOF(); rs.MoveNext())
-        total += rs.GetDouble(last);
-    return total;
-}
-
-std::string Dir()
-{
-    static std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("vorn_db_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d.string();
-    }();
-    return dir;
-}
-
-// The million-row files, built once for the query benchmarks.
-Plain& PlainBig()
-{
-    static std::unique_ptr<Plain> p = [] {
-        auto x = std::make_unique<Plain>(Dir() + "/plain_big.db");
-        x->Insert(0, kQueryRows);
-        return x;
-    }();
-    return *p;
-}
-
-Database& OursBig()
-{
-    static std::unique_ptr<Database> db = [] {
-        auto d = MakeOurs(Dir() + "/ours_big.ykd");
-        InsertOurs(*d, 0, kQueryRows);
-        return d;
-    }();
+    static std::unique_ptr<Database> db = Database::Open(vo::bench::BenchYearFile(vo::bench::BenchLines()));
     return *db;
 }
 
-void BM_Insert_Plain(benchmark::State& state)
+PlainDb& PlainYearDb()
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto p = std::make_unique<Plain>(Dir() + "/plain_ins.db");
-        state.ResumeTiming();
-        p->Insert(0, kInsertRows);
-    }
+    static PlainDb db(YearDb().Path());
+    return db;
 }
 
-void BM_Insert_Ours(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto db = MakeOurs(Dir() + "/ours_ins.ykd");
-        state.ResumeTiming();
-        InsertOurs(*db, 0, kInsertRows);
-        state.PauseTiming();
-        db.reset();
-        state.ResumeTiming();
-    }
-}
-
-void BM_GroupBy_Plain(benchmark::State& state)
-{
-    Plain& p = PlainBig();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(p.Sum("SELECT KNO, SUM(F*MY) FROM P0 GROUP BY KNO"));
-}
-
-void BM_GroupBy_Ours(benchmark::State& state)
-{
-    Database& db = OursBig();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SumOurs(db, "Select KNO, Sum(F*MY) From P0 Group By KNO"));
-}
-
-void BM_Subtree_Plain(benchmark::State& state)
-{
-    Plain& p = PlainBig();
-    // Plain SQLite's own index-served pattern on a binary column.
-    for (auto _ : state)
-        benchmark::DoNotOptimize(p.Sum("SELECT SUM(F*MY) FROM P0 WHERE KNO GLOB '1001-*'"));
-}
-
-void BM_Subtree_Ours(benchmark::State& state)
-{
-    Database& db = OursBig();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SumOurs(db, "Select Sum(F*MY) From P0 Where KNO Like '1001-*'"));
-}
-
-BENCHMARK(BM_Insert_Plain)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Insert_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GroupBy_Plain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_GroupBy_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Subtree_Plain)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Subtree_Ours)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// Keeps the time per iteration of every run to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+struct Sums {
+    long long rows = 0, longs = 0, fen = 0, textBytes = 0;
+    std::string Text() const
     {
-        for (const auto& r : runs)
-            if (r.iterations > 0)
-                times[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
+        return std::to_string(rows) + " rows, " + std::to_string(longs) + ", " + std::to_string(fen) +
+               " fen, " + std::to_string(textBytes) + " text bytes";
     }
-    std::map<std::string, double> times;
 };
+
+std::size_t TrimmedSize(const unsigned char* p, int n)
+{
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t' || p[n - 1] == '\r' || p[n - 1] == '\n' ||
+                     p[n - 1] == '\v' || p[n - 1] == '\f'))
+        --n;
+    return static_cast<std::size_t>(n);
+}
+
+// Steps a statement of the plain engine: texts trimmed as a bound column
+// trims them, amounts in fen.
+Sums PlainSums(sqlite3_stmt* s, const std::vector<int>& textCols, const std::vector<int>& longCols,
+               const std::vector<int>& doubleCols)
+{
+    Sums sums;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int c : textCols)
+            sums.textBytes +=
+                static_cast<long long>(TrimmedSize(sqlite3_column_text(s, c), sqlite3_column_bytes(s, c)));
+        for (int c : longCols)
+            sums.longs += sqlite3_column_int64(s, c);
+        for (int c : doubleCols)
+            sums.fen += Fen(sqlite3_column_double(s, c));
+        ++sums.rows;
+    }
+    sqlite3_reset(s);
+    return sums;
+}
+
+// ---- reading --------------------------------------------------------------
+
+const char* const kRead = "Select T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO From P0 Where TT='01'";
+const char* const kTextNames[] = {"T", "CER", "MRY", "KNO", "MK", "TT", "OPNO"};
+
+std::string ReadOurs()
+{
+    vo::db::Recordset rs = YearDb().Query(kRead);
+    Sums sums;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        for (const char* name : kTextNames)
+            sums.textBytes += static_cast<long long>(rs.GetText(name).size());
+        sums.longs += rs.GetLong("RN") + rs.GetLong("F");
+        sums.fen += Fen(rs.GetDouble("MY")) + Fen(rs.GetDouble("NU"));
+        ++sums.rows;
+    }
+    return sums.Text();
+}
+
+std::string StreamOurs()
+{
+    vo::db::Cursor rows = YearDb().Stream(kRead);
+    Sums sums;
+    const int t[] = {rows.RequireColumn("T"),   rows.RequireColumn("CER"), rows.RequireColumn("MRY"),
+                     rows.RequireColumn("KNO"), rows.RequireColumn("MK"),  rows.RequireColumn("TT"),
+                     rows.RequireColumn("OPNO")};
+    const int rn = rows.RequireColumn("RN"), f = rows.RequireColumn("F"), my = rows.RequireColumn("MY"),
+              nu = rows.RequireColumn("NU");
+    while (rows.Next()) {
+        for (int c : t)
+            sums.textBytes += static_cast<long long>(rows.GetText(c).size());
+        sums.longs += rows.GetLong(rn) + rows.GetLong(f);
+        sums.fen += Fen(rows.GetDouble(my)) + Fen(rows.GetDouble(nu));
+        ++sums.rows;
+    }
+    return sums.Text();
+}
+
+std::string ReadPlain()
+{
+    sqlite3_stmt* s = PlainYearDb().Prepare(YearDb().Translate(kRead));
+    const Sums sums = PlainSums(s, {0, 1, 3, 4, 8, 9, 10}, {2, 5}, {6, 7});
+    sqlite3_finalize(s);
+    return sums.Text();
+}
+
+// The memory a recordset of the read takes against the data it holds.
+void ReportRecordsetMemory()
+{
+    vo::db::Recordset rs = YearDb().Query(kRead);
+    std::size_t data = 0;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        for (int c = 0; c < rs.ColumnCount(); ++c) {
+            const vo::db::ValueView v = rs.View(c);
+            data += v.kind == vo::db::ValueView::Text ? v.text.size() : 8;
+        }
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%-22s %ld rows: %.1f MB held for %.1f MB of values, ratio %.2f (goal 2.00)",
+                  "RecordsetMemory", rs.RowCount(), rs.MemoryBytes() / 1048576.0, data / 1048576.0,
+                  static_cast<double>(rs.MemoryBytes()) / static_cast<double>(data));
+    vo::bench::SummaryLines().push_back(line);
+}
+
+void BM_RecordsetReadByName(benchmark::State& state)
+{
+    ReportRecordsetMemory();
+    vo::bench::RunPairedBenchmark(state,
+                                  {"RecordsetReadByName", ReadOurs, ReadPlain, {}, {}, {}, {}, 9, 2.0});
+}
+
+void BM_RecordsetStream(benchmark::State& state)
+{
+    vo::bench::RunPairedBenchmark(state, {"RecordsetStream", StreamOurs, ReadPlain, {}, {}, {}, {}, 9, 2.0});
+}
+
+// ---- queries --------------------------------------------------------------
+
+std::string QueryOurs(const char* jet, int sumColumn)
+{
+    vo::db::Recordset rs = YearDb().Query(jet);
+    Sums sums;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        sums.fen += Fen(rs.GetDouble(sumColumn));
+        ++sums.rows;
+    }
+    return sums.Text();
+}
+
+std::string QueryPlain(const char* jet, int sumColumn)
+{
+    sqlite3_stmt* s = PlainYearDb().Prepare(YearDb().Translate(jet));
+    const Sums sums = PlainSums(s, {}, {}, {sumColumn});
+    sqlite3_finalize(s);
+    return sums.Text();
+}
+
+void BM_GroupBy(benchmark::State& state)
+{
+    const char* sql = "Select KNO, Sum(F*MY) From P0 Group By KNO";
+    vo::bench::RunPairedBenchmark(state, {"GroupBy",
+                                          [=] { return QueryOurs(sql, 1); },
+                                          [=] { return QueryPlain(sql, 1); },
+                                          {},
+                                          {},
+                                          {},
+                                          {},
+                                          5,
+                                          1.3});
+}
+
+void BM_Subtree(benchmark::State& state)
+{
+    const char* sql = "Select Sum(F*MY) From P0 Where KNO Like '1001-*'";
+    vo::bench::RunPairedBenchmark(state, {"Subtree",
+                                          [=] { return QueryOurs(sql, 0); },
+                                          [=] { return QueryPlain(sql, 0); },
+                                          {},
+                                          {},
+                                          {},
+                                          {},
+                                          9,
+                                          1.3});
+}
+
+// 20,000 lookups of one account on one day inside a transaction, as a
+// voucher check runs them.
+constexpr int kPointQueries = 20000;
+const char* const kPoint = "Select MY From P0 Where KNO=? And T=?";
+
+std::string PointOurs()
+{
+    Database& db = YearDb();
+    Sums sums;
+    db.BeginTrans();
+    for (int i = 0; i < kPointQueries; ++i) {
+        const vo::bench::VoucherLine l = vo::bench::MakeLine((i * 37) % vo::bench::BenchLines());
+        const Value p[] = {Value(l.kno), Value(l.t)};
+        vo::db::Recordset rs = db.Query(kPoint, p);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            sums.fen += Fen(rs.GetDouble(0));
+            ++sums.rows;
+        }
+    }
+    db.CommitTrans();
+    return sums.Text();
+}
+
+std::string PointPlain()
+{
+    PlainDb& db = PlainYearDb();
+    sqlite3_stmt* s = db.Prepare(YearDb().Translate(kPoint));
+    Sums sums;
+    db.Exec("BEGIN");
+    for (int i = 0; i < kPointQueries; ++i) {
+        const vo::bench::VoucherLine l = vo::bench::MakeLine((i * 37) % vo::bench::BenchLines());
+        sqlite3_bind_text(s, 1, l.kno.data(), static_cast<int>(l.kno.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, l.t.data(), static_cast<int>(l.t.size()), SQLITE_TRANSIENT);
+        const Sums one = PlainSums(s, {}, {}, {0});
+        sums.fen += one.fen;
+        sums.rows += one.rows;
+    }
+    db.Exec("COMMIT");
+    sqlite3_finalize(s);
+    return sums.Text();
+}
+
+void BM_PointQuery(benchmark::State& state)
+{
+    vo::bench::RunPairedBenchmark(state, {"PointQuery", PointOurs, PointPlain, {}, {}, {}, {}, 15, 1.3});
+}
+
+// ---- inserting ------------------------------------------------------------
+
+std::string InsertPath(const char* side)
+{
+    return vo::bench::BenchDir() + "/insert_" + side + ".ykd";
+}
+
+// A fresh file with the voucher table, made by our layer for both sides so
+// that the schema (widths, collation) is the same.
+void FreshVoucherFile(const std::string& path)
+{
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-journal");
+    auto db = Database::Create(path);
+    db->Execute(vo::bench::kVoucherTable);
+    for (const char* s : vo::bench::kVoucherIndexes)
+        db->Execute(s);
+}
+
+std::string InsertedSums(const std::string& path)
+{
+    auto db = Database::Open(path);
+    auto rs = db->Query("Select Count(*), Sum(MY), Sum(RN) From P0");
+    return std::to_string(rs.GetLong(0)) + " rows, " + std::to_string(Fen(rs.GetDouble(1))) + " fen, " +
+           std::to_string(rs.GetLong(2));
+}
+
+std::string InsertOurs()
+{
+    auto db = Database::Open(InsertPath("ours"));
+    vo::db::Transaction t(*db);
+    vo::bench::InsertLines(*db, 0, kInsertRows);
+    t.Commit();
+    return {};
+}
+
+std::string InsertPlain()
+{
+    PlainDb db(InsertPath("plain"));
+    sqlite3_stmt* s = db.Prepare(YearDb().Translate(vo::bench::kVoucherInsert));
+    db.Exec("BEGIN IMMEDIATE");
+    for (int i = 0; i < kInsertRows; ++i) {
+        const vo::bench::VoucherLine l = vo::bench::MakeLine(i);
+        sqlite3_bind_text(s, 1, l.t.data(), static_cast<int>(l.t.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, l.cer.data(), static_cast<int>(l.cer.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 3, l.rn);
+        sqlite3_bind_text(s, 4, l.mry.data(), static_cast<int>(l.mry.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 5, l.kno.data(), static_cast<int>(l.kno.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, 6, l.f);
+        sqlite3_bind_double(s, 7, l.my);
+        sqlite3_bind_double(s, 8, l.nu);
+        sqlite3_bind_text(s, 9, "4", 1, SQLITE_STATIC);
+        sqlite3_bind_text(s, 10, l.tt.data(), static_cast<int>(l.tt.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 11, "102", 3, SQLITE_STATIC);
+        sqlite3_bind_text(s, 12, "0", 1, SQLITE_STATIC);
+        sqlite3_bind_text(s, 13, "0", 1, SQLITE_STATIC);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(db.get()));
+        sqlite3_reset(s);
+    }
+    db.Exec("COMMIT");
+    sqlite3_finalize(s);
+    return {};
+}
+
+void BM_Insert(benchmark::State& state)
+{
+    PairedCase c{"Insert100k", InsertOurs, InsertPlain};
+    c.prepareOurs = [] { FreshVoucherFile(InsertPath("ours")); };
+    c.prepareFloor = [] { FreshVoucherFile(InsertPath("plain")); };
+    c.oursResult = [] { return InsertedSums(InsertPath("ours")); };
+    c.floorResult = [] { return InsertedSums(InsertPath("plain")); };
+    c.goal = 1.3;
+    vo::bench::RunPairedBenchmark(state, c);
+}
+
+BENCHMARK(BM_RecordsetReadByName)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsetStream)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupBy)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Subtree)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointQuery)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nours / plain SQLite (goal: at most 1.30)\n");
-    for (const char* name : {"Insert", "GroupBy", "Subtree"}) {
-        double plain = 0, ours = 0;
-        for (auto& [k, v] : reporter.times) {
-            if (k.rfind(std::string("BM_") + name + "_Plain", 0) == 0)
-                plain = v;
-            if (k.rfind(std::string("BM_") + name + "_Ours", 0) == 0)
-                ours = v;
-        }
-        if (plain > 0 && ours > 0)
-            std::printf("  %-8s %8.2f ms vs %8.2f ms  ratio %.2f\n", name, ours * 1e3, plain * 1e3,
-                        ours / plain);
-    }
-    std::filesystem::remove_all(Dir());
-    return 0;
+    return vo::bench::PairedMain(argc, argv);
 }

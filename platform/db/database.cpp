@@ -25,8 +25,6 @@ constexpr int kApplicationId = 0x564F524E;
 constexpr int kUserVersion = 1;
 constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kCacheLimit = 512;
-// Largest page cache of one connection.
-constexpr int kPageCacheKiB = 32 * 1024;
 
 // A name inside a Jet statement; names come from code and hold no brackets.
 std::string Bracket(std::string_view name)
@@ -248,9 +246,6 @@ struct Database::Impl {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         sqlite3_extended_result_codes(db, 1);
         RegisterJetFunctions(db);
-        // The engine's default of 2 MB holds little more than the indexes of
-        // a month; a year of a million lines keeps its working set here. The
-        // pages are taken only as they are read.
         Raw("PRAGMA cache_size=" + std::to_string(-kPageCacheKiB));
     }
 };
@@ -982,6 +977,12 @@ std::string Database::QuickCheck()
         out += (out.empty() ? "" : "\n") + std::string(sqlite3_errmsg(d.db));
     sqlite3_finalize(s);
     return out;
+}
+
+void Database::SetPageCacheKiB(int kib)
+{
+    m_impl->Require();
+    m_impl->Raw("PRAGMA cache_size=" + std::to_string(-kib));
 }
 
 void Database::VacuumInto(const std::string& target)

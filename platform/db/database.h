@@ -19,6 +19,11 @@
 
 namespace vo::db {
 
+// Largest page cache of one connection, in KiB: the engine's default of 2 MB
+// holds little more than the indexes of a month; a year of a million lines
+// keeps its working set here. The pages are taken only as they are read.
+inline constexpr int kPageCacheKiB = 32 * 1024;
+
 // Jet execution options the application passes to Execute.
 enum ExecOption : int {
     kNoOptions = 0,
@@ -127,6 +132,8 @@ public:
     // The engine's check of the file's pages: an empty text when they are
     // sound, else what is wrong.
     std::string QuickCheck();
+    // Sets the largest page cache of this connection (kPageCacheKiB at open).
+    void SetPageCacheKiB(int kib);
     // Writes a compacted copy of the whole file to `target` (a new or empty
     // file). No transaction may be open.
     void VacuumInto(const std::string& target);

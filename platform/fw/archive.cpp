@@ -48,10 +48,22 @@ void ArchiveWriter::Text(std::string_view bytes)
 
 void ArchiveWriter::Text(std::string_view utf8, const vo::text::GbkEncoder& gbk)
 {
-    thread_local std::string bytes;
-    bytes.clear();
-    gbk.Append(utf8, bytes);
-    Text(bytes);
+    // A short text is encoded straight into the buffer behind its one-byte
+    // length (GBK is never longer than UTF-8).
+    if (utf8.size() < 255) {
+        const std::size_t at = m_buffer.size();
+        m_buffer.resize(at + 1 + utf8.size());
+        const std::size_t n = gbk.Encode(utf8, m_buffer.data() + at + 1);
+        if (n != vo::text::GbkEncoder::kUseToGbk) {
+            m_buffer[at] = static_cast<char>(n);
+            m_buffer.resize(at + 1 + n);
+            if (m_buffer.size() >= 4096)
+                Flush();
+            return;
+        }
+        m_buffer.resize(at);
+    }
+    Text(vo::text::ToGbk(utf8));
 }
 
 void ArchiveWriter::PatchInt(std::size_t at, std::int32_t value)

@@ -351,29 +351,49 @@ const std::vector<char32_t>& TwoByteTable()
 
 GbkEncoder::GbkEncoder() : m_codes(GbkTable().data()) {}
 
+std::size_t GbkEncoder::Encode(std::string_view utf8, char* out) const
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
+    char* o = out;
+    while (p < end) {
+        if (*p < 0x80) {
+            *o++ = static_cast<char>(*p++);
+            continue;
+        }
+        char32_t cp;
+        // The common two- and three-byte forms inline, the rest as NextCodePoint reads them.
+        if ((p[0] & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80 && p[0] >= 0xC2) {
+            cp = static_cast<char32_t>((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+        } else if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            cp = static_cast<char32_t>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            if (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))
+                return kUseToGbk;
+            p += 3;
+        } else {
+            return kUseToGbk;
+        }
+        const unsigned code = m_codes[cp];
+        if (code <= 0xFF)
+            return kUseToGbk; // no code, or a one-byte one
+        *o++ = static_cast<char>(code >> 8);
+        *o++ = static_cast<char>(code & 0xFF);
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
 void GbkEncoder::Append(std::string_view utf8, std::string& out) const
 {
     const std::size_t start = out.size();
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const auto b = static_cast<unsigned char>(utf8[pos]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++pos;
-            continue;
-        }
-        const std::size_t at = pos;
-        const char32_t cp = NextCodePoint(utf8, pos);
-        const unsigned code = cp < 0x10000 && !(cp == 0xFFFD && pos - at == 1) ? m_codes[cp] : 0;
-        if (code <= 0xFF) {
-            // No code, or a one-byte one: ToGbk decides, for the whole text.
-            out.resize(start);
-            out += ToGbk(utf8);
-            return;
-        }
-        out += static_cast<char>(code >> 8);
-        out += static_cast<char>(code & 0xFF);
+    out.resize(start + utf8.size());
+    const std::size_t n = Encode(utf8, out.data() + start);
+    if (n == kUseToGbk) {
+        out.resize(start);
+        out += ToGbk(utf8);
+        return;
     }
+    out.resize(start + n);
 }
 
 GbkDecoder::GbkDecoder() : m_chars(TwoByteTable().data()) {}

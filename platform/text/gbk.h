@@ -69,6 +69,11 @@ public:
     GbkEncoder();
     // Appends the GBK form of the text to out.
     void Append(std::string_view utf8, std::string& out) const;
+    // Writes the GBK form into out, which has room for utf8.size() bytes
+    // (GBK is never longer), and returns its length; kUseToGbk when a
+    // character has no two-byte code, for ToGbk to decide.
+    std::size_t Encode(std::string_view utf8, char* out) const;
+    static constexpr std::size_t kUseToGbk = static_cast<std::size_t>(-1);
 
 private:
     const unsigned short* m_codes; // GBK code of each code point of the basic plane
