@@ -235,6 +235,39 @@ struct Database::Impl {
         throw DbError(msg, std::string(jet), SqlOf(c, variant), code);
     }
 
+    // The cached statement of a text that must be a SELECT, and which of
+    // its SQL texts runs with these values.
+    CachedStatement& Select(std::string_view jet, std::span<const Value> params, int& variant)
+    {
+        Require();
+        CachedStatement& c = Lookup(jet, false);
+        if (c.translation.kind != StatementKind::Select)
+            throw DbError("Only a SELECT statement returns rows.", std::string(jet), c.translation.sql);
+        variant = ChooseSql(c.translation, params);
+        return c;
+    }
+
+    // A SELECT bound and stepped to its first row. The column names are read
+    // after that step: a statement prepared before a change of its table is
+    // prepared anew there and may have other columns.
+    struct Started {
+        CachedStatement* entry;
+        int variant;
+        sqlite3_stmt* statement;
+        int rc; // SQLITE_ROW or SQLITE_DONE
+    };
+    Started StartSelect(std::string_view jet, std::span<const Value> params)
+    {
+        int variant = 0;
+        CachedStatement& c = Select(jet, params, variant);
+        sqlite3_stmt* s = Acquire(jet, c, variant);
+        Bind(jet, c, variant, s, params);
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            FailStep(jet, c, variant, s);
+        return {&c, variant, s, rc};
+    }
+
     void Configure()
     {
         int dummy = 0;
@@ -554,8 +587,6 @@ ValueView ColumnView(sqlite3_stmt* s, int i)
 Recordset ReadRows(sqlite3_stmt* s, int& rc)
 {
     Recordset rows(ColumnNamesOf(s));
-    if (rc != SQLITE_ROW)
-        return rows;
     const int n = rows.ColumnCount();
     for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
         for (int i = 0; i < n; ++i) {
@@ -584,18 +615,12 @@ Recordset ReadRows(sqlite3_stmt* s, int& rc)
 Recordset Database::Query(std::string_view jetSql, std::span<const Value> params)
 {
     Impl& d = *m_impl;
-    d.Require();
-    CachedStatement& c = d.Lookup(jetSql, false);
-    if (c.translation.kind != StatementKind::Select)
-        throw DbError("Only a SELECT statement returns rows.", std::string(jetSql), c.translation.sql);
-    const int variant = Impl::ChooseSql(c.translation, params);
-    sqlite3_stmt* s = d.Acquire(jetSql, c, variant);
-    d.Bind(jetSql, c, variant, s, params);
-    int rc = sqlite3_step(s);
-    Recordset rows = ReadRows(s, rc);
+    const Impl::Started run = d.StartSelect(jetSql, params);
+    int rc = run.rc;
+    Recordset rows = ReadRows(run.statement, rc);
     if (rc != SQLITE_DONE)
-        d.FailStep(jetSql, c, variant, s);
-    Impl::Release(c, variant, s);
+        d.FailStep(jetSql, *run.entry, run.variant, run.statement);
+    Impl::Release(*run.entry, run.variant, run.statement);
     return rows;
 }
 
@@ -603,11 +628,8 @@ Recordset Database::QueryDenying(std::string_view jetSql, std::span<const std::s
                                  std::span<const Value> params)
 {
     Impl& d = *m_impl;
-    d.Require();
-    const CachedStatement& c = d.Lookup(jetSql, false);
-    if (c.translation.kind != StatementKind::Select)
-        throw DbError("Only a SELECT statement returns rows.", std::string(jetSql), c.translation.sql);
-    const std::string& sql = Impl::SqlOf(c, Impl::ChooseSql(c.translation, params));
+    int variant = 0;
+    const std::string& sql = Impl::SqlOf(d.Select(jetSql, params, variant), variant);
     // A statement of its own, prepared while the authorizer denies the
     // columns: a cached one was authorized without that rule.
     struct Scope {
@@ -641,25 +663,14 @@ Recordset Database::QueryDenying(std::string_view jetSql, std::span<const std::s
 Cursor Database::Stream(std::string_view jetSql, std::span<const Value> params)
 {
     Impl& d = *m_impl;
-    d.Require();
-    CachedStatement& c = d.Lookup(jetSql, false);
-    if (c.translation.kind != StatementKind::Select)
-        throw DbError("Only a SELECT statement returns rows.", std::string(jetSql), c.translation.sql);
-    const int variant = Impl::ChooseSql(c.translation, params);
-    sqlite3_stmt* s = d.Acquire(jetSql, c, variant);
-    d.Bind(jetSql, c, variant, s, params);
+    const Impl::Started run = d.StartSelect(jetSql, params);
     auto owner = std::make_shared<Cursor::Owner>();
     owner->impl = m_impl;
-    owner->entry = &c;
-    owner->variant = variant;
+    owner->entry = run.entry;
+    owner->variant = run.variant;
     owner->generation = d.generation;
-    // The first step here, so that a refused statement raises at once and
-    // the names are those of the statement as it runs.
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        d.FailStep(jetSql, c, variant, s);
-    Cursor cursor(std::move(owner), s, ColumnNames(ColumnNamesOf(s)));
-    cursor.m_onRow = rc == SQLITE_ROW;
+    Cursor cursor(std::move(owner), run.statement, ColumnNames(ColumnNamesOf(run.statement)));
+    cursor.m_onRow = run.rc == SQLITE_ROW;
     cursor.m_first = true;
     return cursor;
 }

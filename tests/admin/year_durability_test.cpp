@@ -36,21 +36,8 @@ using vo::db::Value;
 
 namespace {
 
-unsigned Mode(const std::string& path)
-{
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st.st_mode & 0777;
-}
-
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using vo::test::FileMode;
+using vo::test::FileNames;
 
 // A first year whose default rows include many voucher lines, so that
 // writing it takes a while.
@@ -248,14 +235,14 @@ TEST_F(Durability, ANewYearFileKilledAtAnyMomentLeavesNothingUnderItsName)
     EXPECT_EQ(Lines(made), complete);
     CYearFile yf;
     ASSERT_TRUE(yf.Open(made, "101", true, "ykd"));
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"2009.ykd"});
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"2009.ykd"});
 }
 
 TEST_F(Durability, FilesMadeAreTheUsersAloneAndARestoreKeepsModeAndLink)
 {
-    const mode_t oldMask = ::umask(0);
+    vo::test::ScopedUmask wide(0);
     const std::string path = MakeYear("2008");
-    EXPECT_EQ(Mode(path), 0600u);
+    EXPECT_EQ(FileMode(path), 0600u);
     CYearFile& yf = app.YearFile();
     ASSERT_TRUE(yf.Open(path, "101", false, "ykd"));
     const std::string set = dir.file("岚衡公司20080101_2008_ykd.bak");
@@ -263,7 +250,7 @@ TEST_F(Durability, FilesMadeAreTheUsersAloneAndARestoreKeepsModeAndLink)
         CVoMDBBak bak(*yf.GetDatabase());
         ASSERT_TRUE(bak.SaveToFile(set));
     }
-    EXPECT_EQ(Mode(set), 0600u);
+    EXPECT_EQ(FileMode(set), 0600u);
     yf.Close();
 
     // The year file lives elsewhere and the account set holds a link to it,
@@ -279,10 +266,9 @@ TEST_F(Durability, FilesMadeAreTheUsersAloneAndARestoreKeepsModeAndLink)
     EXPECT_EQ(RestoreYearFile(yf, set), RestoreOutcome::Restored)
         << (messages.empty() ? "" : messages.back());
     EXPECT_TRUE(fs::is_symlink(path));
-    EXPECT_EQ(Mode(real), 0640u);
+    EXPECT_EQ(FileMode(real), 0640u);
     EXPECT_EQ(Lines(real), 200);
-    EXPECT_EQ(Names(realFolder), std::vector<std::string>{"2008.ykd"});
-    ::umask(oldMask);
+    EXPECT_EQ(FileNames(realFolder), std::vector<std::string>{"2008.ykd"});
 }
 
 TEST_F(Durability, AYearFileThisUserCannotWriteIsRefusedAsReadOnly)
@@ -355,7 +341,7 @@ TEST_F(Durability, DamagedPagesAreReportedByBackupCompactionAndTheDataCheck)
     EXPECT_NE(r.message.find("已损坏"), std::string::npos);
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"2008.ykd"});
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"2008.ykd"});
 }
 
 TEST_F(Durability, LeftoversOfKilledRunsGoWhenTheYearFileIsNextOpened)
@@ -383,5 +369,5 @@ TEST_F(Durability, LeftoversOfKilledRunsGoWhenTheYearFileIsNextOpened)
     std::vector<std::string> want = kept;
     want.push_back("2008.ykd");
     std::sort(want.begin(), want.end());
-    EXPECT_EQ(Names(folder), want);
+    EXPECT_EQ(FileNames(folder), want);
 }

@@ -1,9 +1,11 @@
 #include "testutil.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -49,6 +51,29 @@ std::string ReadFuzzInput(const std::string& target, const std::string& name)
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+unsigned FileMode(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+std::vector<std::string> FileNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ScopedUmask::ScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
+
+ScopedUmask::~ScopedUmask()
+{
+    ::umask(m_old);
 }
 
 } // namespace vo::test

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace vo::test {
 
@@ -41,5 +44,23 @@ std::filesystem::path FuzzInputs(const std::string& target);
 
 // The bytes of one such file.
 std::string ReadFuzzInput(const std::string& target, const std::string& name);
+
+// The permission bits of a file (0600 for one of its user alone).
+unsigned FileMode(const std::string& path);
+
+// The names of the entries of a folder, sorted.
+std::vector<std::string> FileNames(const std::filesystem::path& folder);
+
+// Sets the process's file mask for one scope.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask);
+    ~ScopedUmask();
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t m_old;
+};
 
 } // namespace vo::test

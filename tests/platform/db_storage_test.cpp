@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using vo::db::Cursor;
@@ -22,19 +21,7 @@ using vo::db::Value;
 
 namespace {
 
-unsigned Mode(const std::string& path)
-{
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st.st_mode & 0777;
-}
-
-// Restores the process's file mask after a test widened it.
-struct Umask {
-    explicit Umask(mode_t mask) : old(::umask(mask)) {}
-    ~Umask() { ::umask(old); }
-    mode_t old;
-};
+using vo::test::FileMode;
 
 struct Storage : ::testing::Test {
     vo::test::TempDir dir;
@@ -158,13 +145,13 @@ TEST_F(Storage, ACursorMayOutliveItsFileAndTheStatementCache)
 
 TEST_F(Storage, NewFilesAreTheirUsersAloneWhateverTheMask)
 {
-    Umask wide(0);
+    vo::test::ScopedUmask wide(0);
     auto other = Database::Create(dir.file("2009.ykd"));
-    EXPECT_EQ(Mode(dir.file("2009.ykd")), 0600u);
-    EXPECT_EQ(Mode(path), 0600u);
+    EXPECT_EQ(FileMode(dir.file("2009.ykd")), 0600u);
+    EXPECT_EQ(FileMode(path), 0600u);
     auto staged = Database::CreateStaged(dir.file("2010.ykd"));
     staged->Publish();
-    EXPECT_EQ(Mode(dir.file("2010.ykd")), 0600u);
+    EXPECT_EQ(FileMode(dir.file("2010.ykd")), 0600u);
 }
 
 TEST_F(Storage, AStagedFileAppearsUnderItsNameOnlyWhenPublished)

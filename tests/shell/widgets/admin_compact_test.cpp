@@ -32,15 +32,6 @@ std::string Dump(const std::string& path)
     return out;
 }
 
-std::vector<std::string> Files(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
 TEST(Compaction, AYearFileWithDataKeepsEveryRowAndValueAndShrinks)
@@ -69,7 +60,7 @@ TEST(Compaction, AYearFileWithDataKeepsEveryRowAndValueAndShrinks)
     EXPECT_EQ(fs::file_size(path), r.after);
     EXPECT_EQ(Dump(path), before);
     EXPECT_TRUE(vo::db::Database::IsOurFile(path));
-    EXPECT_EQ(Files(a.dir.path()), std::vector<std::string>{"2005.ykd"});
+    EXPECT_EQ(vo::test::FileNames(a.dir.path()), std::vector<std::string>{"2005.ykd"});
     // The year file still opens as one and logs in.
     EXPECT_TRUE(a.Login(path));
 
@@ -95,7 +86,7 @@ TEST(Compaction, AFileThatDoesNotShrinkStaysAsItWasAndNoCopyRemains)
     EXPECT_EQ(r.after, r.before);
     EXPECT_EQ(fs::last_write_time(path), time);
     EXPECT_EQ(Dump(path), before);
-    EXPECT_EQ(Files(a.dir.path()), std::vector<std::string>{"2005.ykd"});
+    EXPECT_EQ(vo::test::FileNames(a.dir.path()), std::vector<std::string>{"2005.ykd"});
 }
 
 TEST(Compaction, AFileThatIsNotADatabaseIsLeftAloneWithAMessage)
@@ -114,7 +105,7 @@ TEST(Compaction, AFileThatIsNotADatabaseIsLeftAloneWithAMessage)
     std::string text;
     std::getline(in, text);
     EXPECT_EQ(text, "not a database at all, but somebody's data");
-    EXPECT_EQ(Files(dir.path()), (std::vector<std::string>{"2005.ykd", "2005.ykd_voCopy"}));
+    EXPECT_EQ(vo::test::FileNames(dir.path()), (std::vector<std::string>{"2005.ykd", "2005.ykd_voCopy"}));
 
     EXPECT_FALSE(CompactDatabaseFile(dir.file("1999.ykd")).ok);
 }
