@@ -59,8 +59,10 @@ std::string RealFilePath(const std::string& path)
 
 bool CanWriteFileAndFolder(const std::string& path)
 {
+    // Judged by the ids the process acts with, as the engine's writes are.
     const std::string real = RealFilePath(path);
-    return ::access(real.c_str(), W_OK) == 0 && ::access(FolderOf(real).c_str(), W_OK | X_OK) == 0;
+    return ::faccessat(AT_FDCWD, real.c_str(), W_OK, AT_EACCESS) == 0 &&
+           ::faccessat(AT_FDCWD, FolderOf(real).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool SyncPath(const std::string& path)

@@ -273,37 +273,31 @@ TEST_F(Durability, FilesMadeAreTheUsersAloneAndARestoreKeepsModeAndLink)
 
 TEST_F(Durability, AYearFileThisUserCannotWriteIsRefusedAsReadOnly)
 {
-    const std::string path = MakeYear("2008");
-    if (::geteuid() == 0) {
-        // Another user's file: fine for its owner, read-only for anyone else.
-        ::chmod(path.c_str(), 0644);
-        ::chmod(folder.c_str(), 0755);
-        ::chmod(dir.path().c_str(), 0755);
-        const pid_t other = ::fork();
-        ASSERT_GE(other, 0);
-        if (other == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(2);
-            std::string p = path, f;
-            int year = 0;
-            CYearFile yf;
+    // A file writable by everyone in a folder where no journal can be made,
+    // and (when the tests run as root) another user's file, writable for its
+    // owner only.
+    const std::string other = MakeYear("2008");
+    const std::string locked = folder + "ro/";
+    fs::create_directories(locked);
+    fs::copy_file(other, locked + "2009.ykd");
+    ::chmod((locked + "2009.ykd").c_str(), 0666);
+    ::chmod(locked.c_str(), 0555);
+    ::chmod(other.c_str(), 0644);
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(folder.c_str(), 0777);
+    std::vector<std::string> refused = {locked + "2009.ykd"};
+    if (::geteuid() == 0)
+        refused.push_back(other);
+    {
+        vo::test::AsOrdinaryUser nobody;
+        for (const std::string& path : refused) {
             messages.clear();
-            const bool refused = !yf.CheckFile(p, f, year, true);
-            ::_exit(refused && messages == std::vector<std::string>{"岚衡账务数据文件不能是只读文件！"} ? 0
-                                                                                                        : 1);
+            CYearFile yf;
+            EXPECT_FALSE(yf.Open(path, "101", true, "ykd")) << path;
+            EXPECT_EQ(messages, std::vector<std::string>{"岚衡账务数据文件不能是只读文件！"}) << path;
         }
-        int status = 0;
-        ::waitpid(other, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-    } else {
-        // A folder where no journal can be made.
-        ::chmod(folder.c_str(), 0555);
-        CYearFile yf;
-        EXPECT_FALSE(yf.Open(path, "101", true, "ykd"));
-        EXPECT_EQ(messages, std::vector<std::string>{"岚衡账务数据文件不能是只读文件！"});
-        ::chmod(folder.c_str(), 0755);
     }
+    ::chmod(locked.c_str(), 0755);
 }
 
 TEST_F(Durability, DamagedPagesAreReportedByBackupCompactionAndTheDataCheck)
