@@ -20,18 +20,18 @@
 namespace vo::bench {
 
 struct PairedCase {
-    std::string name;
+    std::string name{};
     // The work of each side, returning what it computed (compared once
     // before any timing).
-    std::function<std::string()> ours;
-    std::function<std::string()> floor;
+    std::function<std::string()> ours{};
+    std::function<std::string()> floor{};
     // Untimed preparation before every run of a side (fresh copies of files).
-    std::function<void()> prepareOurs;
-    std::function<void()> prepareFloor;
+    std::function<void()> prepareOurs{};
+    std::function<void()> prepareFloor{};
     // When set, what a side computed is read from its output after the
     // first run, untimed, instead of being returned by the work.
-    std::function<std::string()> oursResult;
-    std::function<std::string()> floorResult;
+    std::function<std::string()> oursResult{};
+    std::function<std::string()> floorResult{};
     int rounds = 5;
     double goal = 0; // the ratio to stay within; 0 for none
 };
