@@ -428,8 +428,13 @@ std::string CYearFile::GetMonthText(bool reread)
 
 std::string CYearFile::GetAdjacentYearFile(bool previous) const
 {
-    const std::string path =
-        m_sFolder + "/" + std::to_string(previous ? m_nYear - 1 : m_nYear + 1) + "." + m_sExt;
+    return AdjacentYearFile(m_sFolder, m_nYear, m_sExt, previous);
+}
+
+std::string CYearFile::AdjacentYearFile(const std::string& folder, int year, const std::string& ext,
+                                        bool previous)
+{
+    const std::string path = folder + "/" + std::to_string(previous ? year - 1 : year + 1) + "." + ext;
     std::error_code ec;
     return fs::exists(fs::path(path), ec) ? path : std::string();
 }

@@ -96,6 +96,9 @@ public:
 
     // The file of the year before (previous) or after, when it exists.
     std::string GetAdjacentYearFile(bool previous) const;
+    // The same for any year file: the year's neighbour in the folder with the extension.
+    static std::string AdjacentYearFile(const std::string& folder, int year, const std::string& ext,
+                                        bool previous);
 
     void SetHeader(const std::string& unit, const std::string& manager, const std::string& legalPerson,
                    const std::string& t13);

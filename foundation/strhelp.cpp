@@ -181,6 +181,11 @@ std::string FormatNumber(double value, int width, int minDecimals, int maxDecima
     return FormatNumber(out, value, width, minDecimals, maxDecimals);
 }
 
+std::string PlainNumber(double value, int minDecimals, int maxDecimals)
+{
+    return RemoveChars(FormatNumber(value, 0, minDecimals, maxDecimals), ",");
+}
+
 std::string FormatInteger(std::string& out, int value, int width, int minDecimals, int maxDecimals)
 {
     return FormatNumber(out, static_cast<double>(value), width, minDecimals, maxDecimals);

@@ -34,6 +34,9 @@ std::string StrReplaceAll(std::string_view text, std::string_view find, std::str
 // "*". The result is also left in out.
 std::string FormatNumber(std::string& out, double value, int width, int minDecimals, int maxDecimals);
 std::string FormatNumber(double value, int width, int minDecimals, int maxDecimals);
+// A figure as cells and edit boxes keep it: FormatNumber without width and
+// without "," groups; a zero is empty.
+std::string PlainNumber(double value, int minDecimals, int maxDecimals);
 std::string FormatInteger(std::string& out, int value, int width, int minDecimals, int maxDecimals);
 std::string FormatInteger(int value, int width, int minDecimals, int maxDecimals);
 

@@ -27,7 +27,7 @@ bool IsNoAux(const std::string& fz)
 // A figure for an edit box: grouping commas removed, a zero left empty.
 std::string EditNumber(double value, int minDecimals, int maxDecimals)
 {
-    return RemoveChars(FormatNumber(value, 0, minDecimals, maxDecimals), ",");
+    return PlainNumber(value, minDecimals, maxDecimals);
 }
 
 double Number(const std::string& text)

@@ -40,7 +40,7 @@ CVoSql StatusFilter(const std::string& digits)
 
 std::string FetchNumberText(double value, int minDecimals, int maxDecimals)
 {
-    return RemoveChars(FormatNumber(value, 0, minDecimals, maxDecimals), ",");
+    return PlainNumber(value, minDecimals, maxDecimals);
 }
 
 int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,

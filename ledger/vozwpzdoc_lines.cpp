@@ -4,6 +4,7 @@
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "foundation/strhelp.h"
+#include "ledger/accountinfo.h"
 #include "ledger/currencies.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/voucherclass.h"
@@ -205,24 +206,9 @@ std::vector<int> CVozwpzDoc::RecalcLineAmounts(int row, int code, const std::str
 
 std::vector<std::string> CVozwpzDoc::AccountInfo(const std::string& code, bool& beep)
 {
-    std::vector<std::string> lines;
-    const AccountLookup found = LookUpAccount(m_pDatabase, code);
-    beep = found.count != 1 && !code.empty();
-    if (code.empty())
-        return lines;
-    if (found.count == 0) {
-        lines.push_back("科目：" + code + " 不存在！");
-        return lines;
-    }
-    if (found.count > 1)
-        lines.push_back("科目：" + code + " 非最低级！");
-    lines.push_back("代码：" + code);
-    lines.push_back("名称：" + found.path);
-    for (std::size_t i = 0; i < found.names.size(); ++i) {
-        char level[16];
-        std::snprintf(level, sizeof level, "%-3d级：", static_cast<int>(i + 1));
-        lines.push_back(level + found.names[i]);
-    }
+    long count = 0;
+    std::vector<std::string> lines = AccountInfoLines(m_pDatabase, code, true, count);
+    beep = count != 1 && !code.empty();
     return lines;
 }
 

@@ -6,6 +6,7 @@
 #include "ledger/ledgerschema.h"
 #include "ledger/stdledger.h"
 #include "ledger/widgets/accountbrowserdlg.h"
+#include "ledger/widgets/bookwindows.h"
 #include "ledger/widgets/currencydlg.h"
 #include "ledger/widgets/monthclosedlg.h"
 #include "ledger/widgets/voucherwindows.h"
@@ -61,6 +62,9 @@ void CZwDataType::RegisterTemplates()
     std::unique_ptr<CVoDocTemplate> vouchers = MakeVoucherTemplate();
     vouchers->SetModuleNumber(m_nSoft);
     Register(std::move(vouchers));
+    InstallBookWindows();
+    AddTemplate(MakeVoucherSummaryTemplate());
+    AddTemplate(MakeAccountBooksTemplate());
     CFormDataType::RegisterTemplates();
 }
 

@@ -12,10 +12,9 @@
 
 namespace vo::test {
 
-inline std::unique_ptr<vo::db::Database> LayoutYearFile(const TempDir& dir,
-                                                        const std::string& name = "2008.ykd")
+// The stored-layout and page-setting tables of a year file.
+inline void CreateLayoutTables(vo::db::Database& db)
 {
-    auto db = vo::db::Database::Create(dir.file(name));
     for (const char* sql :
          {"CREATE TABLE VoFormList(nFlag Long,nForm Long,sFna Char(200),nOpen Long,nTopNum Long)",
           "CREATE TABLE VoFormFormula(nFlag Long,nForm Long,nCol Long,nType Long,nFact Long,nLess Long,nMore "
@@ -26,9 +25,16 @@ inline std::unique_ptr<vo::db::Database> LayoutYearFile(const TempDir& dir,
           "CREATE TABLE VoFormHeadNote(nFlag Long,nForm Long,bIsTail Long,nRow Long,nColPecent Long,bIsUse "
           "Long,"
           "bIsSystem Long,sNote Char(20),sWords Char(200))"})
-        db->Execute(sql);
-    CPrintSetup::CreatePageTables(*db);
-    CPrintSetup::CreateFontTable(*db);
+        db.Execute(sql);
+    CPrintSetup::CreatePageTables(db);
+    CPrintSetup::CreateFontTable(db);
+}
+
+inline std::unique_ptr<vo::db::Database> LayoutYearFile(const TempDir& dir,
+                                                        const std::string& name = "2008.ykd")
+{
+    auto db = vo::db::Database::Create(dir.file(name));
+    CreateLayoutTables(*db);
     return db;
 }
 

@@ -245,7 +245,8 @@ protected:
 
 TEST_F(VoucherWindow, AVoucherIsTypedFromTheTemplateBoxSavedOpenedAgainAndChanged)
 {
-    ASSERT_EQ(list->GetItemCount(), 1);
+    // The voucher is the first of the ledger's entries.
+    ASSERT_GE(list->GetItemCount(), 1);
     EXPECT_EQ(list->GetItemText(0, 0), QStringLiteral("记账凭证"));
     D* doc = FromBox(vo::ui::ID_LIST_NEW);
     CVozwpzView* view = ViewOf(doc);
