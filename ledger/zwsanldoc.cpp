@@ -661,15 +661,6 @@ std::string CZwSanLDoc::YearEndDate() const
     return GetPeriodDate(*m_pDatabase, 12, true);
 }
 
-CStrArray& CZwSanLDoc::AppendBookRow(const std::string& date, const std::string& voucher)
-{
-    AppendEmptyRow();
-    CStrArray& row = m_rows.back();
-    row.SetAt(m_nDataCols, date);
-    row.SetAt(m_nDataCols + 1, voucher);
-    return row;
-}
-
 void CZwSanLDoc::PutCell(CStrArray& row, int identity, const std::string& text) const
 {
     const int d = FindDataColumn(identity);
@@ -682,17 +673,6 @@ void CZwSanLDoc::PutNumber(CStrArray& row, int identity, double value, int least
     PutCell(row, identity, PlainNumber(value, least, most));
 }
 
-void CZwSanLDoc::SetTextCells(CStrArray& row, const std::string& year, const std::string& month,
-                              const std::string& day, const std::string& voucher,
-                              const std::string& summary) const
-{
-    PutCell(row, ColYear, year);
-    PutCell(row, ColMonth, month);
-    PutCell(row, ColDay, day);
-    PutCell(row, ColVoucher, voucher);
-    PutCell(row, ColSummary, summary);
-}
-
 namespace {
 
 const char* DirectionOf(double balance)
@@ -702,27 +682,57 @@ const char* DirectionOf(double balance)
 
 } // namespace
 
+namespace {
+
+// The year-end line after the last line of a book.
+template <class Line> void AddYearEndLine(std::vector<Line>& lines, Line end, const std::string& date)
+{
+    end.SetDate(date);
+    end.sSummary = kYearEndCaption;
+    lines.push_back(std::move(end));
+}
+
+} // namespace
+
+CStrArray& CZwSanLDoc::AppendLineRow(const std::string& year, const std::string& month,
+                                     const std::string& day, const std::string& voucher,
+                                     const std::string& summary)
+{
+    AppendEmptyRow();
+    CStrArray& row = m_rows.back();
+    row.SetAt(m_nDataCols, year + month + day);
+    row.SetAt(m_nDataCols + 1, voucher);
+    PutCell(row, ColYear, year);
+    PutCell(row, ColMonth, month);
+    PutCell(row, ColDay, day);
+    PutCell(row, ColVoucher, voucher);
+    PutCell(row, ColSummary, summary);
+    return row;
+}
+
+bool CZwSanLDoc::PutBalance(CStrArray& row, const std::string& voucher, const std::string& summary,
+                            double balance) const
+{
+    if (voucher.empty() && IsYearClosingCaption(summary))
+        return false;
+    PutCell(row, ColDirection, DirectionOf(balance));
+    PutNumber(row, ColBalance, std::fabs(balance), 0, 2);
+    return true;
+}
+
 int CZwSanLDoc::PutLedgerRows(const CLedgerTextRowArray& lines)
 {
     CLedgerTextRowArray all = lines;
-    if (!all.empty() && std::fabs(all.back().dBalance) > 0.00001 && CarriesToNextYear()) {
-        CLedgerTextRow end;
-        end.SetDate(YearEndDate());
-        end.sSummary = kYearEndCaption;
-        all.push_back(end);
-    }
+    if (!all.empty() && std::fabs(all.back().dBalance) > 0.00001 && CarriesToNextYear())
+        AddYearEndLine(all, CLedgerTextRow(), YearEndDate());
     m_rows.clear();
     m_rowStates.clear();
     for (const CLedgerTextRow& l : all) {
-        CStrArray& row = AppendBookRow(l.sYear + l.sMonth + l.sDay, l.sCer);
-        SetTextCells(row, l.sYear, l.sMonth, l.sDay, l.sCer, l.sSummary);
+        CStrArray& row = AppendLineRow(l.sYear, l.sMonth, l.sDay, l.sCer, l.sSummary);
         PutCell(row, ColOperator, l.sOperator);
         PutNumber(row, ColDebit, l.dDebit, 0, 2);
         PutNumber(row, ColCredit, l.dCredit, 0, 2);
-        if (!(l.sCer.empty() && IsYearClosingCaption(l.sSummary))) {
-            PutCell(row, ColDirection, DirectionOf(l.dBalance));
-            PutNumber(row, ColBalance, std::fabs(l.dBalance), 0, 2);
-        }
+        PutBalance(row, l.sCer, l.sSummary, l.dBalance);
     }
     return static_cast<int>(all.size());
 }
@@ -731,17 +741,12 @@ int CZwSanLDoc::PutQuantityRows(const CQuantityLedgerRowArray& lines)
 {
     CQuantityLedgerRowArray all = lines;
     if (!all.empty() && std::fabs(all.back().dBalance) + std::fabs(all.back().dBalanceQty) > 0.000001 &&
-        CarriesToNextYear()) {
-        CQuantityLedgerRow end;
-        end.SetDate(YearEndDate());
-        end.sSummary = kYearEndCaption;
-        all.push_back(end);
-    }
+        CarriesToNextYear())
+        AddYearEndLine(all, CQuantityLedgerRow(), YearEndDate());
     m_rows.clear();
     m_rowStates.clear();
     for (const CQuantityLedgerRow& l : all) {
-        CStrArray& row = AppendBookRow(l.sYear + l.sMonth + l.sDay, l.sCer);
-        SetTextCells(row, l.sYear, l.sMonth, l.sDay, l.sCer, l.sSummary);
+        CStrArray& row = AppendLineRow(l.sYear, l.sMonth, l.sDay, l.sCer, l.sSummary);
         PutCell(row, ColOperator, l.sOperator);
         PutNumber(row, ColDebit, l.dDebit, 0, 2);
         PutNumber(row, ColCredit, l.dCredit, 0, 2);
@@ -749,9 +754,7 @@ int CZwSanLDoc::PutQuantityRows(const CQuantityLedgerRowArray& lines)
         PutNumber(row, ColCreditQty, l.dCreditQty, 0, 4);
         PutNumber(row, ColDebitPrice, PriceOf(l.dDebit, l.dDebitQty), 2, 4);
         PutNumber(row, ColCreditPrice, PriceOf(l.dCredit, l.dCreditQty), 0, 4);
-        if (!(l.sCer.empty() && IsYearClosingCaption(l.sSummary))) {
-            PutCell(row, ColDirection, DirectionOf(l.dBalance));
-            PutNumber(row, ColBalance, std::fabs(l.dBalance), 0, 2);
+        if (PutBalance(row, l.sCer, l.sSummary, l.dBalance)) {
             PutNumber(row, ColBalanceQty, std::fabs(l.dBalanceQty), 0, 4);
             PutNumber(row, ColBalancePrice, PriceOf(l.dBalance, l.dBalanceQty), 0, 4);
         }
@@ -769,23 +772,17 @@ int CZwSanLDoc::PutColumnRows(int count, const CLedgerColumnRowArray& lines)
                     [](double v) { return std::fabs(v) > 0.000001; })) {
         CLedgerColumnRow end;
         end.SetColumnCount(m_nColumnCount);
-        end.SetDate(YearEndDate());
-        end.sSummary = kYearEndCaption;
-        all.push_back(end);
+        AddYearEndLine(all, end, YearEndDate());
     }
     m_rows.clear();
     m_rowStates.clear();
     for (const CLedgerColumnRow& l : all) {
-        CStrArray& row = AppendBookRow(l.sYear + l.sMonth + l.sDay, l.sCer);
-        SetTextCells(row, l.sYear, l.sMonth, l.sDay, l.sCer, l.sSummary);
+        CStrArray& row = AppendLineRow(l.sYear, l.sMonth, l.sDay, l.sCer, l.sSummary);
         if (m_nFirstAmountCell >= 0) {
             for (int i = 0; i < m_nColumnCount && Index(i) < l.aColumns.size(); ++i)
                 row.SetAt(m_nFirstAmountCell + i, PlainNumber(l.aColumns[Index(i)], 0, 2));
         }
-        if (!(l.sCer.empty() && IsYearClosingCaption(l.sSummary))) {
-            PutCell(row, ColDirection, DirectionOf(l.dBalance));
-            PutNumber(row, ColBalance, std::fabs(l.dBalance), 0, 2);
-        }
+        PutBalance(row, l.sCer, l.sSummary, l.dBalance);
     }
     return GetRowCount();
 }

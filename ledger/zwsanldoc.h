@@ -223,14 +223,16 @@ private:
     // The captions of the quantity and price columns for the current kind.
     std::string QuantityCaption() const;
     std::string PriceCaption() const;
-    // A row of the current structure with its hidden cells set.
-    CStrArray& AppendBookRow(const std::string& date, const std::string& voucher);
+    // A row of the current structure with the line's hidden cells and text cells.
+    CStrArray& AppendLineRow(const std::string& year, const std::string& month, const std::string& day,
+                             const std::string& voucher, const std::string& summary);
     // Sets a cell by the column's identity, when the column is shown.
     void PutCell(CStrArray& row, int identity, const std::string& text) const;
     void PutNumber(CStrArray& row, int identity, double value, int least, int most) const;
-    // The text cells shared by the three kinds of line.
-    void SetTextCells(CStrArray& row, const std::string& year, const std::string& month,
-                      const std::string& day, const std::string& voucher, const std::string& summary) const;
+    // The direction and balance, unless the line is a year total or the
+    // year-end line; false when it shows none.
+    bool PutBalance(CStrArray& row, const std::string& voucher, const std::string& summary,
+                    double balance) const;
 };
 
 // "本年累计" and "结转下年" lines show no balance; the texts compare without blanks.

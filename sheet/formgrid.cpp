@@ -88,6 +88,11 @@ void CFormGrid::ResetViewState()
     m_settings.sFieldMode = "0";
     InitLayout();
     SaveCurrentCell();
+    LoadStoredSettings();
+}
+
+void CFormGrid::LoadStoredSettings()
+{
     if (m_pDatabase) {
         try {
             m_settings.Load(*m_pDatabase, m_nLayoutNumber, m_settings.sFieldMode);
@@ -507,7 +512,8 @@ CFormGrid::ScrollSizes CFormGrid::GetScrollSizes(const vo::fw::Metrics& screen, 
             QSize(3 * clientWidth / 4, 1)};
 }
 
-int CFormGrid::ScrollRowTarget(ScrollCode code, int position, int current, const vo::fw::Metrics& screen) const
+int CFormGrid::ScrollRowTarget(ScrollCode code, int position, int current,
+                               const vo::fw::Metrics& screen) const
 {
     const int rows = GetRowsPerPage(screen);
     if (rows < 1)

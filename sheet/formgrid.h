@@ -124,6 +124,9 @@ public:
     // Takes the settings' widths when they name every column (14 for one
     // not above 0), else writes the grid's widths into the settings.
     void ApplySavedColumnWidths();
+    // The page settings and column widths stored for the layout, applied; a
+    // failing statement is shown and the settings stay as they were.
+    void LoadStoredSettings();
     void ClearAreaFields();
     // The current cell becomes the held cell (its value read when the grid
     // is shown) and the anchor, so that nothing is selected.

@@ -30,15 +30,6 @@ vo::fw::MainFrame* MainWindow()
     return app ? app->MainWindow() : nullptr;
 }
 
-QAction* FindItem(QMenu* popup, int id)
-{
-    for (QAction* action : popup->actions()) {
-        if (vo::fw::CommandIdOf(action) == id)
-            return action;
-    }
-    return nullptr;
-}
-
 void ShowDbError(const vo::db::DbError& e)
 {
     vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()), vo::fw::msg::Ok | vo::fw::msg::IconError);
@@ -171,32 +162,9 @@ void CVozwpzAllView::OnRefresh()
 
 void CVozwpzAllView::AddContextMenuItems(QMenu* popup)
 {
-    auto item = [popup](int id, const char* text) {
-        return vo::fw::MakeCommandAction(id, QString::fromUtf8(text), popup);
-    };
-    QAction* cut = FindItem(popup, cmd::EditCut);
-    auto add = [&](QAction* action) {
-        if (cut)
-            popup->insertAction(cut, action);
-        else
-            popup->addAction(action);
-    };
-    auto separator = [&] {
-        if (cut)
-            popup->insertSeparator(cut);
-        else
-            popup->addSeparator();
-    };
-    add(item(kCmdLedger, "查分类账"));
-    separator();
-    add(item(kCmdDrill, "按子目汇总"));
-    add(item(kCmdBack, "后退"));
-    separator();
-    QAction* refresh = item(kCmdRefresh, "刷新");
-    if (QAction* all = FindItem(popup, cmd::EditSelectAll))
-        popup->insertAction(all, refresh);
-    else
-        popup->addAction(refresh);
+    InsertContextItems(popup, cmd::EditCut,
+                       {{kCmdLedger, "查分类账"}, {}, {kCmdDrill, "按子目汇总"}, {kCmdBack, "后退"}, {}});
+    InsertContextItems(popup, cmd::EditSelectAll, {{kCmdRefresh, "刷新"}});
 }
 
 bool CVozwpzAllView::IsCommandEnabled(int id)

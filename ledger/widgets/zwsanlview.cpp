@@ -24,16 +24,6 @@ namespace cmd = vo::fw::cmd;
 
 constexpr vo::fw::ColorRef kRuleColor = vo::fw::Rgb(255, 0, 0);
 
-// The first item of the command, or null.
-QAction* FindItem(QMenu* popup, int id)
-{
-    for (QAction* action : popup->actions()) {
-        if (vo::fw::CommandIdOf(action) == id)
-            return action;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 CZwSanLView::CZwSanLView()
@@ -88,15 +78,7 @@ void CZwSanLView::ApplyColumnBookWidths()
 
 void CZwSanLView::LoadBookSettings()
 {
-    if (!m_pDatabase)
-        return;
-    try {
-        m_settings.Load(*m_pDatabase, m_nLayoutNumber, m_settings.sFieldMode);
-    } catch (const vo::db::DbError& e) {
-        vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()),
-                            vo::fw::msg::Ok | vo::fw::msg::IconError);
-    }
-    ApplySavedColumnWidths();
+    LoadStoredSettings();
     ApplyColumnBookWidths();
 }
 
@@ -303,39 +285,21 @@ void CZwSanLView::OnDraw(vo::fw::DrawContext& dc)
 
 void CZwSanLView::AddContextMenuItems(QMenu* popup)
 {
-    auto item = [popup](int id, const char* text) {
-        return vo::fw::MakeCommandAction(id, QString::fromUtf8(text), popup);
-    };
-    QAction* cut = FindItem(popup, cmd::EditCut);
-    auto before = [&](QAction* action) {
-        if (cut)
-            popup->insertAction(cut, action);
-        else
-            popup->addAction(action);
-    };
-    auto separator = [&] {
-        if (cut)
-            popup->insertSeparator(cut);
-        else
-            popup->addSeparator();
-    };
-    before(item(kCmdAutoOutput, "自动选择输出方式"));
-    before(item(kCmdDetailOutput, "输出明细记录"));
-    before(item(kCmdMonthOutput, "输出汇总记录"));
-    before(item(kCmdVoucher, "查凭证"));
-    separator();
-    before(item(kCmdStatusB, "含本账户账簿记录"));
     const CZwSanLDoc* book = Book();
-    before(item(kCmdStatusA, !book || book->IsGeneralLedger() ? "包含未核凭证" : "含对方账户账簿记录"));
-    separator();
-    before(item(kCmdPrintAccounts, "打印多个账户账页"));
-    before(item(kCmdOverlayAccounts, "套打多个账户账页"));
-    separator();
-    QAction* refresh = item(kCmdRefresh, "刷新");
-    if (QAction* all = FindItem(popup, cmd::EditSelectAll))
-        popup->insertAction(all, refresh);
-    else
-        popup->addAction(refresh);
+    const bool ledger = !book || book->IsGeneralLedger();
+    InsertContextItems(popup, cmd::EditCut,
+                       {{kCmdAutoOutput, "自动选择输出方式"},
+                        {kCmdDetailOutput, "输出明细记录"},
+                        {kCmdMonthOutput, "输出汇总记录"},
+                        {kCmdVoucher, "查凭证"},
+                        {},
+                        {kCmdStatusB, "含本账户账簿记录"},
+                        {kCmdStatusA, ledger ? "包含未核凭证" : "含对方账户账簿记录"},
+                        {},
+                        {kCmdPrintAccounts, "打印多个账户账页"},
+                        {kCmdOverlayAccounts, "套打多个账户账页"},
+                        {}});
+    InsertContextItems(popup, cmd::EditSelectAll, {{kCmdRefresh, "刷新"}});
 }
 
 void CZwSanLView::OnContextMenu(const QPoint& globalPos)

@@ -80,6 +80,24 @@ void CThirdView::ExtendContextMenu()
     AddContextMenuItems(popup);
 }
 
+void CThirdView::InsertContextItems(QMenu* popup, int beforeId, const std::vector<ContextItem>& items)
+{
+    QAction* before = nullptr;
+    for (QAction* action : popup->actions()) {
+        if (vo::fw::CommandIdOf(action) == beforeId) {
+            before = action;
+            break;
+        }
+    }
+    for (const ContextItem& item : items) {
+        if (item.id == 0)
+            popup->insertSeparator(before);
+        else
+            popup->insertAction(before,
+                                vo::fw::MakeCommandAction(item.id, QString::fromStdString(item.text), popup));
+    }
+}
+
 // ---- layout -----------------------------------------------------------------
 
 void CThirdView::LayoutHeadRows()

@@ -51,6 +51,14 @@ public:
     }
     // A module appends its own commands to the context menu.
     virtual void AddContextMenuItems(QMenu* /*popup*/) {}
+    // One item a module puts into the context menu; id 0 is a separator.
+    struct ContextItem {
+        int id = 0;
+        std::string text;
+    };
+    // Puts the items in front of the item of the command (at the end when
+    // the menu has none).
+    static void InsertContextItems(QMenu* popup, int beforeId, const std::vector<ContextItem>& items);
     // Whether a command of the context menu (and of a module's update handlers) may run.
     virtual bool IsCommandEnabled(int /*id*/) { return true; }
     // The layout the head and foot rows are built from; none here.
