@@ -135,24 +135,28 @@ int CFlxzRec::MatchLines(const std::string& a, const std::string& b, const CVouc
     return 1;
 }
 
+bool CFlxzRec::IsBrokenBy(const CVoucherLineArray& lines) const
+{
+    double amount = 0;
+    const int entry = MatchLines(KNOJ, KNOD, lines, amount);
+    // A stored rule above 1 counts as broken by any mixed entry.
+    if ((Use0 == kForbidden && entry > 0) || (Use0 != kForbidden && entry > 1))
+        return true;
+    if (Use1 != kForbidden && Use1 != kFetch)
+        return false;
+    const int reverse = MatchLines(KNOD, KNOJ, lines, amount);
+    return (Use1 == kForbidden && reverse > 0) || (Use1 == kFetch && reverse > 1);
+}
+
 bool CFlxzRec::CheckVoucher(const CVoucherLineArray& lines, Database& db)
 {
     CFlxzArray types;
     LoadFlxzList(types, db);
-    for (const CFlxzRec& type : types) {
-        double amount = 0;
-        const int entry = MatchLines(type.KNOJ, type.KNOD, lines, amount);
-        // A stored rule above 1 counts as broken by any mixed entry.
-        bool broken = (type.Use0 == kForbidden && entry > 0) || (type.Use0 != kForbidden && entry > 1);
-        if (!broken && (type.Use1 == kForbidden || type.Use1 == kFetch)) {
-            const int reverse = MatchLines(type.KNOD, type.KNOJ, lines, amount);
-            broken = (type.Use1 == kForbidden && reverse > 0) || (type.Use1 == kFetch && reverse > 1);
-        }
-        if (broken) {
+    for (const CFlxzRec& type : types)
+        if (type.IsBrokenBy(lines)) {
             *this = type;
             return false;
         }
-    }
     return true;
 }
 

@@ -52,6 +52,10 @@ public:
     // else the matched credit sum). Lines of |MY| below 0.00001 are ignored.
     static int MatchLines(const std::string& a, const std::string& b, const CVoucherLineArray& lines,
                           double& amount);
+    // Whether the lines break this type: they hold its entry although it is
+    // forbidden, or mixed with other lines on both sides; the same for the
+    // reverse entry unless its rule is 不指定.
+    bool IsBrokenBy(const CVoucherLineArray& lines) const;
     // True when the lines break no type; else false with the first broken
     // type copied into this record.
     bool CheckVoucher(const CVoucherLineArray& lines, vo::db::Database& db);

@@ -410,7 +410,7 @@ bool WriteVoucher(Database& db, const NumberRules& rules, const CVoucher& vouche
         return false;
     if (InsertVoucherLines(db, voucher.head, voucher.lines) == 0) {
         if (refusal)
-            *refusal = {0, "没有有效的分录行！"};
+            *refusal = {0, kNoWritableLines};
         return false;
     }
     if (step && !step(db, voucher.head, voucher.lines)) {

@@ -89,6 +89,7 @@ struct CVoucherRefusal {
 
 inline constexpr const char* kVoucherNumberTaken = "该凭证号已存在，不能存盘！";
 inline constexpr const char* kStoredVoucherLocked = "原凭证已被复核，不能存盘！";
+inline constexpr const char* kNoWritableLines = "没有有效的分录行！";
 
 // Inserts one CERDIR row in a transaction of its own (inside the caller's
 // when there is one). Refused (false, nothing written) when the month

@@ -3,12 +3,11 @@
 #include "foundation/otheryearfile.h"
 #include "ledger/currencylistops.h"
 #include "ledger/widgets/currencyeditdlg.h"
+#include "ledger/widgets/setuphelp.h"
 #include "platform/db/database.h"
 #include "ui/commands.h"
 #include "ui/widgets/uienv.h"
 #include "ui/widgets/vodlg.h"
-
-#include <QMenu>
 
 using namespace vo::ui;
 
@@ -21,13 +20,7 @@ QString Q(const std::string& text)
 
 } // namespace
 
-CCurrencyList::CCurrencyList(QWidget* parent) : CVoListCtrl(parent) {}
-
-void CCurrencyList::Changed()
-{
-    if (m_onChanged)
-        m_onChanged();
-}
+CCurrencyList::CCurrencyList(QWidget* parent) : CYearFileList(parent) {}
 
 void CCurrencyList::Fill()
 {
@@ -133,12 +126,9 @@ void CCurrencyList::OnPaste()
         VoMessageBox(this, QStringLiteral("不能就地粘贴！"));
         return;
     }
-    // Only a year file of ours under the data root, read-only.
-    const std::unique_ptr<vo::db::Database> sourceDb = OpenYearFileUnderDataRoot(source.toStdString());
-    if (!sourceDb) {
-        VoMessageBox(this, QStringLiteral("打开源数据库：") + source + QStringLiteral(" 失败！"));
+    const std::unique_ptr<vo::db::Database> sourceDb = OpenPasteSource(this, source);
+    if (!sourceDb)
         return;
-    }
     std::vector<std::string> codes;
     for (const QString& row : rows)
         codes.push_back(row.toStdString());
@@ -154,60 +144,12 @@ void CCurrencyList::OnPaste()
     Changed();
 }
 
-int CCurrencyList::OnSelectAll()
-{
-    const int n = CVoListCtrl::OnSelectAll();
-    Changed();
-    return n;
-}
-
-void CCurrencyList::InitPopupMenu(QMenu& menu)
-{
-    for (QAction* action : menu.actions())
-        if (action->data().toInt() == ID_EDIT_CUT)
-            menu.removeAction(action);
-}
-
-bool CCurrencyList::IsCommandEnabled(int nId)
-{
-    const int n = static_cast<int>(GetSelectedIndexes().size());
-    switch (nId) {
-    case ID_LIST_OPEN:
-    case ID_LIST_MODIFY:
-        return n == 1;
-    case ID_LIST_DELETE:
-    case ID_EDIT_COPY:
-        return n >= 1;
-    case ID_EDIT_CUT:
-        return false;
-    default:
-        return true;
-    }
-}
-
 int CCurrencyList::GetListNumber()
 {
     return 521;
 }
 
-QString CCurrencyList::GetDatabaseName()
-{
-    return m_pDatabase != nullptr ? Q(m_pDatabase->Path()) : QString();
-}
-
 void CCurrencyList::GetIcons(QList<QIcon>& icons)
 {
     icons << CVoDlg::ResourceIcon(600);
-}
-
-void CCurrencyList::keyReleaseEvent(QKeyEvent* event)
-{
-    CVoListCtrl::keyReleaseEvent(event);
-    Changed();
-}
-
-void CCurrencyList::mouseReleaseEvent(QMouseEvent* event)
-{
-    CVoListCtrl::mouseReleaseEvent(event);
-    Changed();
 }

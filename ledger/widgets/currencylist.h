@@ -6,26 +6,17 @@
 // once and the list is filled again from it.
 
 #include "ledger/currencies.h"
-#include "ui/widgets/volistctrl.h"
+#include "ledger/widgets/yearfilelist.h"
 
-#include <functional>
-
-namespace vo::db {
-class Database;
-}
-
-class CCurrencyList : public CVoListCtrl {
+class CCurrencyList : public CYearFileList {
     Q_OBJECT
 public:
     explicit CCurrencyList(QWidget* parent = nullptr);
 
-    vo::db::Database* m_pDatabase = nullptr;
     // The record handed to the edit dialog.
     CCurrencyRecord m_current;
     // One per row, in list order.
     CCurrencyArray m_records;
-    // Told after every change of the rows or of the selection it made.
-    std::function<void()> m_onChanged;
 
     void Fill();
     // Selects only the row of the code and shows it; false when there is none.
@@ -38,17 +29,8 @@ public:
     void OnModify() override;
     void OnDelete() override;
     void OnPaste() override;
-    int OnSelectAll() override;
 
 protected:
-    void InitPopupMenu(QMenu& menu) override;
-    bool IsCommandEnabled(int nId) override;
     int GetListNumber() override;
-    QString GetDatabaseName() override;
     void GetIcons(QList<QIcon>& icons) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    void Changed();
 };

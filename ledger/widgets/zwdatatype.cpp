@@ -8,7 +8,10 @@
 #include "ledger/widgets/accountbrowserdlg.h"
 #include "ledger/widgets/bookwindows.h"
 #include "ledger/widgets/currencydlg.h"
+#include "ledger/widgets/entrytemplatedlg.h"
+#include "ledger/widgets/entrytypedlg.h"
 #include "ledger/widgets/monthclosedlg.h"
+#include "ledger/widgets/vouchercategorydlg.h"
 #include "ledger/widgets/voucherwindows.h"
 #include "platform/db/database.h"
 #include "platform/fw/resources.h"
@@ -36,6 +39,9 @@ void CZwDataType::InstallSetupDialogs(CSetupCommands& setup)
     setup.SetDialog(setupcmd::OpeningBalances,
                     [](vo::db::Database& db) { CAccountBrowserDlg::RunSetup(1, db, true); });
     setup.SetDialog(setupcmd::MonthClose, [](vo::db::Database& db) { CMonthCloseDlg::Run(db); });
+    setup.SetDialog(setupcmd::VoucherCategories, [](vo::db::Database& db) { CVoucherCategoryDlg::Run(db); });
+    setup.SetDialog(setupcmd::EntryTemplates, [](vo::db::Database& db) { CEntryTemplateDlg::Run(db); });
+    setup.SetDialog(setupcmd::EntryTypes, [](vo::db::Database& db) { CEntryTypeDlg::Run(db); });
     // The cash journals' accounts live in XM, which their own module makes;
     // a year file without it has none to set.
     const auto hasCashAccounts = [](vo::db::Database& db) {

@@ -47,6 +47,7 @@ public:
     static void InstallMenu();
     // Hands the ledger's set-up dialogs to the set-up commands: currencies,
     // accounts and their opening balances (also those of the cash journals
-    // once their tables exist) and 结账....
+    // once their tables exist), 结账..., voucher classes, entry templates and
+    // entry types.
     static void InstallSetupDialogs(CSetupCommands& setup);
 };

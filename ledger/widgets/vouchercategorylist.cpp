@@ -1,0 +1,153 @@
+#include "ledger/widgets/vouchercategorylist.h"
+
+#include "foundation/dbset.h"
+#include "foundation/otheryearfile.h"
+#include "ledger/voucherclass.h"
+#include "ledger/voucherclassedit.h"
+#include "ledger/widgets/categoryeditdlg.h"
+#include "ledger/widgets/setuphelp.h"
+#include "platform/db/database.h"
+#include "ui/commands.h"
+#include "ui/widgets/uienv.h"
+#include "ui/widgets/vodlg.h"
+
+using namespace vo::ui;
+
+namespace {
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+CVoucherCategoryList::CVoucherCategoryList(QWidget* parent) : CYearFileList(parent) {}
+
+void CVoucherCategoryList::Reload()
+{
+    m_classes.clear();
+    clear();
+    if (m_pDatabase == nullptr)
+        return;
+    ReadVoucherClasses(*m_pDatabase, m_classes);
+    for (const CCodeName& c : m_classes)
+        InsertRow({Q(c.code), Q(c.name)}, 0);
+}
+
+bool CVoucherCategoryList::SelectCode(const std::string& code)
+{
+    if (m_classes.empty())
+        return false;
+    clearSelection();
+    SelectItem(FindCodeNameIndex(code, m_classes));
+    return true;
+}
+
+void CVoucherCategoryList::OnNew()
+{
+    const int selected = GetFirstSelectedItem();
+    CCodeName current;
+    if (selected >= 0 && selected < static_cast<int>(m_classes.size()))
+        current = m_classes[selected];
+    else if (!m_classes.empty())
+        current = m_classes.back();
+    // Adding goes on until the dialog is cancelled.
+    for (;;) {
+        CCategoryEditDlg dlg(m_pDatabase, current, true, window());
+        if (dlg.exec() != QDialog::Accepted)
+            break;
+        Reload();
+        SelectCode(dlg.Pair().code);
+        current = dlg.Pair();
+        Changed();
+    }
+    if (selected < 0)
+        Changed();
+}
+
+void CVoucherCategoryList::OnOpen()
+{
+    OnModify();
+}
+
+void CVoucherCategoryList::OnModify()
+{
+    const int selected = GetFirstSelectedItem();
+    if (selected < 0 || selected >= static_cast<int>(m_classes.size()))
+        return;
+    const CCodeName current = m_classes[selected];
+    CCategoryEditDlg dlg(m_pDatabase, current, false, window());
+    if (dlg.exec() != QDialog::Accepted || dlg.Pair() == current)
+        return;
+    Reload();
+    SelectCode(dlg.Pair().code);
+    Changed();
+}
+
+void CVoucherCategoryList::OnDelete()
+{
+    std::vector<std::string> codes;
+    for (int i : GetSelectedIndexes())
+        if (i < static_cast<int>(m_classes.size()))
+            codes.push_back(m_classes[i].code);
+    if (codes.empty())
+        return;
+    try {
+        const CVoucherClassDeletion result = DeleteVoucherClasses(*m_pDatabase, codes);
+        for (const std::string& c : result.inUse)
+            VoMessageBox(this, Q(VoucherClassInUseText(c)));
+    } catch (const vo::db::DbError& e) {
+        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
+    }
+    Reload();
+    if (GetItemCount() > 0) {
+        clearSelection();
+        SelectItem(std::min(static_cast<int>(codes.size()), GetItemCount() - 1));
+    }
+    Changed();
+}
+
+void CVoucherCategoryList::OnPaste()
+{
+    QStringList rows;
+    bool bCut = false;
+    if (GetClipboardRows(rows, bCut) <= 0 || m_pDatabase == nullptr)
+        return;
+    std::vector<std::string> codes;
+    for (const QString& row : rows)
+        codes.push_back(row.toStdString());
+    try {
+        if (QueryLong(m_pDatabase, "Select Count(*) From CerCls") > 0 && GetItemCount() == 0)
+            Reload();
+        if (const std::string refusal = VoucherClassPasteRefusal(*m_pDatabase, codes); !refusal.empty()) {
+            VoMessageBox(this, Q(refusal));
+            return;
+        }
+        const QString source = GetPasteSource();
+        if (IsSameFile(source.toStdString(), m_pDatabase->Path())) {
+            VoMessageBox(this, QStringLiteral("不能就地粘贴！"));
+            return;
+        }
+        const std::unique_ptr<vo::db::Database> sourceDb = OpenPasteSource(this, source);
+        if (!sourceDb)
+            return;
+        PasteVoucherClasses(*m_pDatabase, *sourceDb, source.toStdString(), codes);
+    } catch (const vo::db::DbError& e) {
+        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
+    }
+    Reload();
+    if (GetItemCount() > 0)
+        SelectCode(codes.back());
+    Changed();
+}
+
+int CVoucherCategoryList::GetListNumber()
+{
+    return 522;
+}
+
+void CVoucherCategoryList::GetIcons(QList<QIcon>& icons)
+{
+    icons << CVoDlg::ResourceIcon(600);
+}
