@@ -84,8 +84,8 @@ CTemplateEdit::Result CTemplateEdit::Store()
     return Result::Stored;
 }
 
-CTemplateEntryEdit::CTemplateEntryEdit(vo::db::Database& db, std::string templateNumber, const CAutCerRec& record,
-                                       bool adding)
+CTemplateEntryEdit::CTemplateEntryEdit(vo::db::Database& db, std::string templateNumber,
+                                       const CAutCerRec& record, bool adding)
     : m_db(db), m_strTemplate(std::move(templateNumber)), m_record(record), m_bAdding(adding)
 {
 }

@@ -22,7 +22,8 @@ const char* Symbol(int use)
 int RuleOfSymbol(const std::string& symbol)
 {
     return symbol == kForbiddenSymbol ? CFlxzRec::kForbidden
-                                      : symbol == kFetchSymbol ? CFlxzRec::kFetch : CFlxzRec::kUnspecified;
+           : symbol == kFetchSymbol   ? CFlxzRec::kFetch
+                                      : CFlxzRec::kUnspecified;
 }
 
 // The first character of the text at pos (UTF-8), and pos moved past it.

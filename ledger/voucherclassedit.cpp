@@ -50,11 +50,13 @@ CVoucherClassEdit::Result CVoucherClassEdit::Store()
     m_nLength = AllowedVoucherClassLength(m_db, m_bAdding);
     const long classes = Count(m_db, "CerCls");
     // While the set is free (no voucher, no other class) one letter will do too.
-    const bool fixed = classes > 1 || (classes == 1 && m_bAdding) || (!m_bAdding && Count(m_db, "CerDir") > 0);
+    const bool fixed =
+        classes > 1 || (classes == 1 && m_bAdding) || (!m_bAdding && Count(m_db, "CerDir") > 0);
     if (fixed && code.size() != static_cast<std::size_t>(m_nLength))
         return Result::BadLength;
     const CCodeName pair{code, name};
-    const bool done = m_bAdding ? InsertVoucherClass(m_db, pair) : UpdateVoucherClass(m_db, m_strOldCode, pair);
+    const bool done =
+        m_bAdding ? InsertVoucherClass(m_db, pair) : UpdateVoucherClass(m_db, m_strOldCode, pair);
     if (!done)
         return Result::Taken;
     m_pair = pair;

@@ -101,13 +101,12 @@ bool CEntryTemplateDlg::OnInitDialog()
     m_bMayEdit = MayEditEntryTemplates();
     m_templates.m_bMayEdit = m_bMayEdit;
     m_lines.m_bMayEdit = m_bMayEdit;
-    for (CVoListCtrl* list :
-         {static_cast<CVoListCtrl*>(&m_templates), static_cast<CVoListCtrl*>(&m_lines)}) {
+    for (CVoListCtrl* list : {static_cast<CVoListCtrl*>(&m_templates), static_cast<CVoListCtrl*>(&m_lines)}) {
         list->InitList();
         list->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
     }
-    m_templates.SetColumns({QStringLiteral("模板序号"), QStringLiteral("模板名称"), QStringLiteral("取数标志")},
-                           {80, 280, 140});
+    m_templates.SetColumns(
+        {QStringLiteral("模板序号"), QStringLiteral("模板名称"), QStringLiteral("取数标志")}, {80, 280, 140});
     m_lines.SetColumns({QStringLiteral("序号"), QStringLiteral("摘   要"), QStringLiteral("会计科目"),
                         QStringLiteral("借/贷"), QStringLiteral("金额取数公式"),
                         QStringLiteral("取数量外币数公式")},
@@ -152,7 +151,8 @@ void CEntryTemplateDlg::OnOK()
     const QList<int> selected = list.GetSelectedIndexes();
     if (selected.size() != 1)
         return;
-    if (m_bRunMode && m_nCurrent == 1 && selected.front() < static_cast<int>(m_templates.m_templates.size())) {
+    if (m_bRunMode && m_nCurrent == 1 &&
+        selected.front() < static_cast<int>(m_templates.m_templates.size())) {
         m_strChosen = m_templates.m_templates[selected.front()].N;
         QDialog::accept();
         return;

@@ -10,7 +10,8 @@ constexpr int kDialog = 966;
 
 } // namespace
 
-CEntryTypeDlg::CEntryTypeDlg(vo::db::Database* db, QWidget* parent) : CVoDlg(kDialog, parent, 128), m_list(this)
+CEntryTypeDlg::CEntryTypeDlg(vo::db::Database* db, QWidget* parent)
+    : CVoDlg(kDialog, parent, 128), m_list(this)
 {
     m_bEnterMovesFocus = false;
     setWindowTitle(QStringLiteral("分录类型"));

@@ -42,7 +42,8 @@ QComboBox* MakeCombo(CVoDlg* dlg, int id, const QStringList& items)
 
 } // namespace
 
-CEntryTypeEditDlg::CEntryTypeEditDlg(bool adding, const std::string& code, vo::db::Database* db, QWidget* parent)
+CEntryTypeEditDlg::CEntryTypeEditDlg(bool adding, const std::string& code, vo::db::Database* db,
+                                     QWidget* parent)
     : CVoDlg(kDialog, parent, 128), m_pDatabase(db), m_edit(*db, adding, code)
 {
     const QString list = QString::fromUtf8(CEntryTypeEdit::kListMask);
@@ -51,8 +52,8 @@ CEntryTypeEditDlg::CEntryTypeEditDlg(bool adding, const std::string& code, vo::d
     m_pDebit = MakeEdit(this, 1040, list, kTextBytes);
     m_pCredit = MakeEdit(this, 1041, list, kTextBytes);
     m_pUse0 = MakeCombo(this, 1042, {QStringLiteral("禁止使用"), QStringLiteral("分录取数")});
-    m_pUse1 =
-        MakeCombo(this, 1043, {QStringLiteral("禁止使用"), QStringLiteral("分录取数"), QStringLiteral("不指定")});
+    m_pUse1 = MakeCombo(this, 1043,
+                        {QStringLiteral("禁止使用"), QStringLiteral("分录取数"), QStringLiteral("不指定")});
     auto* pDebitPick = new QPushButton(QStringLiteral("..."), this);
     SetControlId(pDebitPick, 1044);
     auto* pCreditPick = new QPushButton(QStringLiteral("..."), this);

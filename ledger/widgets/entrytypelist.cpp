@@ -156,11 +156,12 @@ void CEntryTypeList::CheckVouchers()
     CWaitPopup wait;
     FlxzCheckResult result = FlxzCheckResult::Correct;
     try {
-        result = CheckVouchersAgainstTypes(*m_pDatabase, types, [&](const CVoucherHead& head, const CFlxzRec& type) {
-            wait.Hide();
-            return VoMessageBox(this, Q(FlxzBreachText(head, type)), MsgIcon::Question, MsgButtons::YesNo) ==
-                   MB_RESULT_YES;
-        });
+        result = CheckVouchersAgainstTypes(
+            *m_pDatabase, types, [&](const CVoucherHead& head, const CFlxzRec& type) {
+                wait.Hide();
+                return VoMessageBox(this, Q(FlxzBreachText(head, type)), MsgIcon::Question,
+                                    MsgButtons::YesNo) == MB_RESULT_YES;
+            });
     } catch (const vo::db::DbError& e) {
         wait.Hide();
         VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);

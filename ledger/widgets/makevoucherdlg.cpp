@@ -45,8 +45,8 @@ CMakeVoucherDlg::CMakeVoucherDlg(vo::db::Database& db, const std::string& month,
     m_pYear = MakeEdit(this, CMakeVoucher::kYear, digits, 4);
     m_pMonth = MakeEdit(this, CMakeVoucher::kMonth, digits, 2);
     m_pDay = MakeEdit(this, CMakeVoucher::kDay, digits, 2);
-    m_pNumber =
-        MakeEdit(this, CMakeVoucher::kNumber, QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 4);
+    m_pNumber = MakeEdit(this, CMakeVoucher::kNumber,
+                         QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 4);
     m_pAttachments = MakeEdit(this, CMakeVoucher::kAttachments, digits, 4);
     m_pLargest = new QPushButton(QStringLiteral("&B.最大号"), this);
     m_pLargest->setAutoDefault(false);
@@ -180,7 +180,9 @@ bool CMakeVoucherDlg::Validate()
         if (!BuildLines() || !CheckLines())
             return done(false);
         const VoucherWriteStep step = [this](vo::db::Database& db, const CVoucherHead& head,
-                                             const CVoucherLineArray& lines) { return AfterSave(db, head, lines); };
+                                             const CVoucherLineArray& lines) {
+            return AfterSave(db, head, lines);
+        };
         if (!m_make.Store(refusal, step))
             return done(Refuse(refusal));
         wait.reset();

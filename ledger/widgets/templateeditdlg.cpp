@@ -22,7 +22,8 @@ QString Q(const std::string& text)
 
 } // namespace
 
-CTemplateEditDlg::CTemplateEditDlg(vo::db::Database* db, const CAutDirRec& record, bool adding, QWidget* parent)
+CTemplateEditDlg::CTemplateEditDlg(vo::db::Database* db, const CAutDirRec& record, bool adding,
+                                   QWidget* parent)
     : CVoDlg(kDialog, parent, 128), m_edit(*db, record, adding)
 {
     m_pNumber = new CMaskEdit(this);

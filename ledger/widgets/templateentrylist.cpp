@@ -30,8 +30,8 @@ void CTemplateEntryList::Fill()
         return;
     LoadTemplateEntries(m_strTemplate, m_entries, *m_pDatabase);
     for (const CAutCerRec& e : m_entries)
-        InsertRow({Q(e.RN), Q(e.MRY), Q(e.KNO), e.F == -1 ? QStringLiteral("贷") : QStringLiteral("借"), Q(e.FML),
-                   Q(e.FMLNU)},
+        InsertRow({Q(e.RN), Q(e.MRY), Q(e.KNO), e.F == -1 ? QStringLiteral("贷") : QStringLiteral("借"),
+                   Q(e.FML), Q(e.FMLNU)},
                   0);
 }
 
@@ -73,7 +73,8 @@ void CTemplateEntryList::OnOpen()
 void CTemplateEntryList::OnModify()
 {
     const QList<int> selected = GetSelectedIndexes();
-    if (m_strTemplate.empty() || selected.size() != 1 || selected.front() >= static_cast<int>(m_entries.size()))
+    if (m_strTemplate.empty() || selected.size() != 1 ||
+        selected.front() >= static_cast<int>(m_entries.size()))
         return;
     const CAutCerRec current = m_entries[selected.front()];
     CTemplateEntryDlg dlg(m_pDatabase, m_strTemplate, current, false, window());

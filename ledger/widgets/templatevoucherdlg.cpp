@@ -79,7 +79,8 @@ bool CTemplateVoucherDlg::OnInitDialog()
         return false;
     }
     setWindowTitle(Q(m_run->Caption()));
-    m_pResult->setHeaderLabels({QStringLiteral("分录项"), QStringLiteral("结果"), QStringLiteral("模板公式")});
+    m_pResult->setHeaderLabels(
+        {QStringLiteral("分录项"), QStringLiteral("结果"), QStringLiteral("模板公式")});
     for (int c = 0; c < 3; ++c)
         m_pResult->setColumnWidth(c, c == 2 ? 260 : 100);
     for (const char* item : {"摘要", "", "科目", "", "方向", "", "金额", "", "数量或本位币"})
@@ -100,8 +101,8 @@ void CTemplateVoucherDlg::ShowRun()
     m_pRun->setText(Q(m_run->RunButtonText()));
     const CTemplateLineShown& shown = m_run->LastShown();
     const std::pair<const std::string*, const std::string*> rows[] = {
-        {&shown.summary, &shown.summaryFormula}, {&shown.account, &shown.account},
-        {&shown.direction, &shown.direction},    {&shown.amount, &shown.amountFormula},
+        {&shown.summary, &shown.summaryFormula},   {&shown.account, &shown.account},
+        {&shown.direction, &shown.direction},      {&shown.amount, &shown.amountFormula},
         {&shown.quantity, &shown.quantityFormula},
     };
     for (int i = 0; i < 5; ++i)

@@ -64,8 +64,10 @@ struct TemplateSetup : VoucherFile {
         ledgertest::CreateCoreTables(*other, 2023);
         CheckLedgerSchema(*other);
         other->Execute("Insert Into AutDir(N,NA,bz) Values(5,'计提折旧','1')");
-        other->Execute("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(5,1,'\"折旧\"','5501',1,'100','')");
-        other->Execute("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(5,2,'\"折旧\"','1001',-1,'1:p-dp','')");
+        other->Execute(
+            "Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(5,1,'\"折旧\"','5501',1,'100','')");
+        other->Execute(
+            "Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(5,2,'\"折旧\"','1001',-1,'1:p-dp','')");
         return other;
     }
     std::string otherPath = dir.file("2023.ykd");
@@ -169,9 +171,10 @@ TEST(TemplateSetup, TemplatesAndLinesAreDeletedAndPastedWithTheirLogLines)
     EXPECT_EQ(f.Count("Select Count(*) From AutCer"), 0);
     const Strings notes = f.Notes(103);
     const Strings tail(notes.end() - 6, notes.end());
-    EXPECT_EQ(tail, (Strings{"从" + f.otherPath + "粘贴凭证分录模板", "从" + f.otherPath + "粘贴凭证分录模板记录",
-                             "从" + f.otherPath + "粘贴凭证分录模板记录", "从" + f.path + "粘贴凭证分录模板记录",
-                             "删除凭证分录模板记录", "删除分录模板：工资 本年折旧"}));
+    EXPECT_EQ(tail,
+              (Strings{"从" + f.otherPath + "粘贴凭证分录模板", "从" + f.otherPath + "粘贴凭证分录模板记录",
+                       "从" + f.otherPath + "粘贴凭证分录模板记录", "从" + f.path + "粘贴凭证分录模板记录",
+                       "删除凭证分录模板记录", "删除分录模板：工资 本年折旧"}));
 }
 
 // ------------------------------------------------------------------ entry types
@@ -179,14 +182,15 @@ TEST(TemplateSetup, TemplatesAndLinesAreDeletedAndPastedWithTheirLogLines)
 TEST(EntryTypeSetup, CodesAndAccountListsFollowTheRulesOfTheEditDialog)
 {
     const std::pair<const char*, const char*> codes[] = {
-        {"7", "0007"}, {"0012", "0012"}, {" 9999", "9999"}, {"0", ""}, {"12345", ""}, {"-3", ""}, {"", ""},
-        {"x", ""},
+        {"7", "0007"}, {"0012", "0012"}, {" 9999", "9999"}, {"0", ""},
+        {"12345", ""}, {"-3", ""},       {"", ""},          {"x", ""},
     };
     for (const auto& [typed, stored] : codes)
         EXPECT_EQ(NormalizeFlxzCode(typed), stored) << typed;
     for (const char* good : {"1001;1002-1", "10*", "1?01", "1001-12"})
         EXPECT_TRUE(IsAcceptableAccountList(good)) << good;
-    for (const char* bad : {"", "1001;;1002", ";1001", "1001-", "1001--2", "1001-01", "1001;", "-1001", "1001;-2"})
+    for (const char* bad :
+         {"", "1001;;1002", ";1001", "1001-", "1001--2", "1001-01", "1001;", "-1001", "1001;-2"})
         EXPECT_FALSE(IsAcceptableAccountList(bad)) << bad;
 
     int use0 = -1, use1 = -1;
@@ -269,7 +273,8 @@ TEST(EntryTypeSetup, PastedRowsGetNewCodesWhereTheirsAreTakenAndNeedTheRight)
     // Malformed texts add nothing; a record whose code or lists cannot be typed is passed over.
     EXPECT_TRUE(PasteEntryTypes(*f.db, "0001\n×√\n提现\n1001\n").empty());
     EXPECT_TRUE(PasteEntryTypes(*f.db, "").empty());
-    EXPECT_EQ(PasteEntryTypes(*f.db, "abc\n√√\n甲\n1001\n1002\n0020\n√√\n乙\n1001;;2\n1002\n0021\n√√\n丙\n1001\n1002\n"),
+    EXPECT_EQ(PasteEntryTypes(
+                  *f.db, "abc\n√√\n甲\n1001\n1002\n0020\n√√\n乙\n1001;;2\n1002\n0021\n√√\n丙\n1001\n1002\n"),
               (Strings{"0021"}));
 
     f.Login("103");
@@ -306,7 +311,8 @@ TEST(EntryTypeSetup, TheCheckOfAllVouchersAsksForEveryBreachAndStopsOnNo)
     EXPECT_EQ(FlxzCheckDoneText(FlxzCheckResult::Incorrect), "检测完毕，结果不正确！");
 
     std::string message;
-    const CFlxzArray crossing{{"0001", "提现", "1001", "1002", 1, 2}, {"0002", "提现二", "1001;1009", "1002", 1, 2}};
+    const CFlxzArray crossing{{"0001", "提现", "1001", "1002", 1, 2},
+                              {"0002", "提现二", "1001;1009", "1002", 1, 2}};
     EXPECT_FALSE(CheckFlxzUniqueness(crossing, message));
     EXPECT_EQ(message, "(0001)提现\n  和\n(0002)提现二\n存在交叉部份！");
     EXPECT_TRUE(CheckFlxzUniqueness({crossing[0], {"0003", "转存", "1001", "2202", 1, 2}}, message));

@@ -70,9 +70,9 @@ TEST(VoucherClassSetup, TheFirstClassChoosesTheLetterCountAndTheOthersFollowIt)
     EXPECT_EQ(f.Add("X", "重复"), R::Taken);
     ASSERT_EQ(f.Add("Y", "银行凭证"), R::Stored);
     EXPECT_EQ(f.Change("Y", "Z", "转账凭证"), R::Stored);
-    EXPECT_EQ(f.Notes(), (Strings{"增加凭证类别：现金凭证(X)", "修改凭证类别：现金凭证(XJ)",
-                                  "修改凭证类别：现金凭证(X)", "增加凭证类别：银行凭证(Y)",
-                                  "修改凭证类别：转账凭证(Z)"}));
+    EXPECT_EQ(f.Notes(),
+              (Strings{"增加凭证类别：现金凭证(X)", "修改凭证类别：现金凭证(XJ)", "修改凭证类别：现金凭证(X)",
+                       "增加凭证类别：银行凭证(Y)", "修改凭证类别：转账凭证(Z)"}));
 
     // From the first voucher on no class is added; the message is the taken one.
     EXPECT_FALSE(VoucherClassesLocked(*f.db));
@@ -261,7 +261,9 @@ TEST(MakeVoucher, AStoredVoucherIsUnreviewedAndARefusedOneLeavesNothing)
 
     // The caller's step runs in the same transaction: a refusal undoes all.
     make.lines = {Line("5602", 1, 150), Line("1602-1", -1, 150)};
-    const auto refuse = [](vo::db::Database&, const CVoucherHead&, const CVoucherLineArray&) { return false; };
+    const auto refuse = [](vo::db::Database&, const CVoucherHead&, const CVoucherLineArray&) {
+        return false;
+    };
     EXPECT_FALSE(make.Store(refusal, refuse));
     EXPECT_EQ(f.Count("Select Count(*) From P0 Where CER='0002'"), 0);
 

@@ -40,7 +40,7 @@ protected:
         app.CreateCoreTables(*db);
         app.InsertDefaultRows(*db, 2024);
         db->Execute("Delete From PWR Where OPNO='101'");
-        for (const char* right : {"0002", "0111", "0112", "0211", "0212"})
+        for (const char* right : {"0002", "0111", "0112", "0211", "0212", "0120", "0121", "0132"})
             db->Execute("Insert Into PWR(OPNO,PWR) Values('101',?)", vo::db::kFailOnError,
                         std::vector<vo::db::Value>{std::string(right)});
         app.SetSettingsDatabase(OpenSettingsFile(dir.file("vorn.PST")));
@@ -110,6 +110,26 @@ TEST_F(RunningProgram, AfterLoginTheLedgerSetupCommandsOpenTheirDialogs)
     EXPECT_EQ(Open(setupcmd::CashOpeningBalances),
               (Opened{"CAccountBrowserDlg", QStringLiteral("设置修改账户、调整年初账户余额")}));
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RunningProgram, TheVoucherSetupCommandsOpenTheirDialogs)
+{
+    ASSERT_TRUE(Login("101"));
+    using Opened = std::pair<std::string, QString>;
+    EXPECT_EQ(Open(setupcmd::VoucherCategories),
+              (Opened{"CVoucherCategoryDlg", QStringLiteral("设置凭证类别...")}));
+    EXPECT_EQ(Open(setupcmd::EntryTemplates),
+              (Opened{"CEntryTemplateDlg", QStringLiteral("模板及分录取数公式定义...")}));
+    EXPECT_EQ(Open(setupcmd::EntryTypes), (Opened{"CEntryTypeDlg", QStringLiteral("分录类型")}));
+    EXPECT_TRUE(messages.empty());
+
+    // Each needs its right: 0120, 0121 and 0132.
+    app.GetYearDatabase()->Execute("Delete From PWR Where OPNO='101' And PWR In ('0120','0121','0132')");
+    ASSERT_TRUE(Login("101"));
+    for (int id : {setupcmd::VoucherCategories, setupcmd::EntryTemplates, setupcmd::EntryTypes}) {
+        EXPECT_FALSE(Enabled(id)) << id;
+        EXPECT_FALSE(fw->ExecuteCommand(id)) << id;
+    }
 }
 
 TEST_F(RunningProgram, TheStandardInterfaceCommandsAskTheAdministratorForAFolder)
