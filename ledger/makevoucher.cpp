@@ -3,6 +3,7 @@
 #include "admin/calendar.h"
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
+#include "foundation/datehelp.h"
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
 #include "ledger/voucherclass.h"
@@ -12,24 +13,6 @@
 using vo::db::Database;
 
 namespace {
-
-// 0 for a date YYYYMMDD; -1 shorter than 8 characters, -2 a year below
-// 1900, -3 a month outside 1 to 12, -4 a day outside its month.
-int CheckDate8(const std::string& date)
-{
-    if (date.size() < 8 || !IsAllDigits(date.substr(0, 8)))
-        return -1;
-    const int y = std::stoi(date.substr(0, 4));
-    const int m = std::stoi(date.substr(4, 2));
-    const int d = std::stoi(date.substr(6, 2));
-    if (y < 1900)
-        return -2;
-    if (m < 1 || m > 12)
-        return -3;
-    if (d < 1 || d > DaysInMonth(y, m))
-        return -4;
-    return 0;
-}
 
 // A typed number rewritten with its width: false when it holds no number
 // above 0 or more digits than the width.
@@ -78,7 +61,7 @@ bool CMakeVoucher::CheckHead(Refusal& refusal)
     const bool monthOk = Padded(month, 2);
     const bool dayOk = Padded(day, 2);
     head.T = year + month + day;
-    const int date = CheckDate8(head.T);
+    const int date = ValidateDate8(head.T);
     if (!dayOk || date == -4)
         return Refuse(refusal, kDay, "日期不合适！");
     if (!monthOk || date == -3)

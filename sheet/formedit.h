@@ -226,6 +226,8 @@ protected:
     int CellCount(int row, const std::string& area) const;
     // Scrolls the body by rows (negative: up).
     void ScrollRowsBy(int rows);
+    // After rows came or went: the cursor on the first cell of the row, nothing selected.
+    void SettleOnRow(int row);
 
 private:
     // Moves the caret inside the current cell of an editable view; false when it cannot.
@@ -235,8 +237,6 @@ private:
                    bool toCurrent);
     void UpdateRangeSelection(int row, int col, int caret, const std::string& area);
     void RemoveRows(int firstRow, int lastRow);
-    // After rows came or went: the cursor on the first cell of the row, nothing selected.
-    void SettleOnRow(int row);
     // Writes a value into a cell that may be edited and whose type admits it.
     bool PutCellValue(int row, int col, const std::string& area, const std::string& value);
     void FindFrom(int col, int row);

@@ -6,7 +6,6 @@
 #include "ui/widgets/uienv.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -27,10 +26,8 @@ CCategoryEditDlg::CCategoryEditDlg(vo::db::Database* db, const CCodeName& pair, 
     m_pCode = new CMaskEdit(this);
     SetControlId(m_pCode, 1011);
     m_pCode->SetMask(QString::fromUtf8(CVoucherClassEdit::kCodeMask), 2, -1);
-    m_pName = new CMaskEdit(this);
-    SetControlId(m_pName, 1012);
-    m_pName->SetMask(QString::fromUtf8(CVoucherClassEdit::kNameMask), CVoucherClassEdit::kNameChars, -1);
-    m_pName->LimitText(CVoucherClassEdit::kNameChars);
+    m_pName = MakeMaskEdit(this, 1012, QString::fromUtf8(CVoucherClassEdit::kNameMask),
+                           CVoucherClassEdit::kNameChars);
     m_pOk = new QPushButton(QStringLiteral("&S.确认"), this);
     SetControlId(m_pOk, 1010);
     m_pOk->setDefault(true);
@@ -43,11 +40,7 @@ CCategoryEditDlg::CCategoryEditDlg(vo::db::Database* db, const CCodeName& pair, 
     pLayout->addWidget(m_pCode, 0, 1);
     pLayout->addWidget(new QLabel(QStringLiteral("类别名称："), this), 1, 0);
     pLayout->addWidget(m_pName, 1, 1);
-    auto* pButtons = new QHBoxLayout;
-    pButtons->addStretch();
-    pButtons->addWidget(m_pOk);
-    pButtons->addWidget(pCancel);
-    pLayout->addLayout(pButtons, 2, 0, 1, 2);
+    pLayout->addLayout(MakeButtonRow({m_pOk, pCancel}), 2, 0, 1, 2);
 
     for (CMaskEdit* edit : {m_pCode, m_pName})
         connect(edit, &QLineEdit::textChanged, this, [this] {
@@ -93,12 +86,8 @@ bool CCategoryEditDlg::Validate()
 {
     using Result = CVoucherClassEdit::Result;
     Result result = Result::Stored;
-    try {
-        result = m_edit.Store();
-    } catch (const vo::db::DbError& e) {
-        vo::ui::VoMessageBox(this, Q(e.UserMessage()), vo::ui::MsgIcon::Error);
+    if (!StoreEdit(this, m_edit, result))
         return false;
-    }
     // The length may have changed since the dialog opened.
     m_pCode->LimitText(m_edit.Length());
     switch (result) {

@@ -1,5 +1,6 @@
 #include "ledger/widgets/currencydlg.h"
 
+#include "ledger/widgets/setuphelp.h"
 #include "ui/commands.h"
 #include "ui/widgets/uienv.h"
 
@@ -15,14 +16,6 @@ namespace {
 
 constexpr int kDialog = 863;
 
-QPushButton* MakeButton(CVoDlg* dlg, const QString& text, int id)
-{
-    auto* button = new QPushButton(text, dlg);
-    button->setAutoDefault(false);
-    CVoDlg::SetControlId(button, id);
-    return button;
-}
-
 } // namespace
 
 CCurrencyDlg::CCurrencyDlg(vo::db::Database* db, QWidget* parent)
@@ -36,10 +29,10 @@ CCurrencyDlg::CCurrencyDlg(vo::db::Database* db, QWidget* parent)
     SetControlId(&m_rates, 1033);
     m_pMarker = new QLabel(this);
     SetControlId(m_pMarker, 1034);
-    m_pNew = MakeButton(this, QStringLiteral("&A.增加"), 1030);
-    m_pModify = MakeButton(this, QStringLiteral("&R.修改"), 1036);
-    m_pDelete = MakeButton(this, QStringLiteral("&D.删除"), 1037);
-    auto* pClose = MakeButton(this, QStringLiteral("&X.关闭"), 2);
+    m_pNew = MakeDlgButton(this, QStringLiteral("&A.增加"), 1030);
+    m_pModify = MakeDlgButton(this, QStringLiteral("&R.修改"), 1036);
+    m_pDelete = MakeDlgButton(this, QStringLiteral("&D.删除"), 1037);
+    auto* pClose = MakeDlgButton(this, QStringLiteral("&X.关闭"), 2);
     BindCancel(pClose);
 
     auto* pLayout = new QGridLayout(this);

@@ -1,9 +1,7 @@
 #include "ledger/widgets/currencylist.h"
 
-#include "foundation/otheryearfile.h"
 #include "ledger/currencylistops.h"
 #include "ledger/widgets/currencyeditdlg.h"
-#include "ledger/widgets/setuphelp.h"
 #include "platform/db/database.h"
 #include "ui/commands.h"
 #include "ui/widgets/uienv.h"
@@ -117,26 +115,12 @@ void CCurrencyList::OnDelete()
 
 void CCurrencyList::OnPaste()
 {
-    QStringList rows;
-    bool bCut = false;
-    if (GetClipboardRows(rows, bCut) <= 0 || m_pDatabase == nullptr)
+    const std::vector<std::string> codes = PastedRows();
+    std::unique_ptr<vo::db::Database> opened;
+    vo::db::Database* source = codes.empty() ? nullptr : PasteSource(opened);
+    if (!source)
         return;
-    const QString source = GetPasteSource();
-    if (IsSameFile(source.toStdString(), m_pDatabase->Path())) {
-        VoMessageBox(this, QStringLiteral("不能就地粘贴！"));
-        return;
-    }
-    const std::unique_ptr<vo::db::Database> sourceDb = OpenPasteSource(this, source);
-    if (!sourceDb)
-        return;
-    std::vector<std::string> codes;
-    for (const QString& row : rows)
-        codes.push_back(row.toStdString());
-    try {
-        PasteCurrencies(*m_pDatabase, *sourceDb, codes);
-    } catch (const vo::db::DbError& e) {
-        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
-    }
+    Change([&] { PasteCurrencies(*m_pDatabase, *source, codes); });
     Fill();
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
         if (IsCurrencyCode(*it) && SelectCode(*it))

@@ -1,6 +1,7 @@
 #include "ledger/widgets/entrytemplatedlg.h"
 
 #include "ledger/entrytemplateedit.h"
+#include "ledger/widgets/setuphelp.h"
 #include "ui/commands.h"
 
 #include <QEvent>
@@ -14,14 +15,6 @@ using namespace vo::ui;
 namespace {
 
 constexpr int kDialog = 872;
-
-QPushButton* MakeButton(CVoDlg* dlg, const QString& text, int id)
-{
-    auto* button = new QPushButton(text, dlg);
-    button->setAutoDefault(false);
-    CVoDlg::SetControlId(button, id);
-    return button;
-}
 
 QString Q(const std::string& text)
 {
@@ -45,12 +38,12 @@ CEntryTemplateDlg::CEntryTemplateDlg(vo::db::Database* db, bool runMode, QWidget
     SetControlId(m_pCaption, 1018);
     m_pMarker = new QLabel(this);
     SetControlId(m_pMarker, 1019);
-    auto* pNew = MakeButton(this, QStringLiteral("&A.新增"), 1015);
-    auto* pModify = MakeButton(this, QStringLiteral("&M.修改"), 1016);
-    auto* pDelete = MakeButton(this, QStringLiteral("&D.删除"), 1017);
-    auto* pOk = MakeButton(this, QStringLiteral("&O.打开"), 1);
+    auto* pNew = MakeDlgButton(this, QStringLiteral("&A.新增"), 1015);
+    auto* pModify = MakeDlgButton(this, QStringLiteral("&M.修改"), 1016);
+    auto* pDelete = MakeDlgButton(this, QStringLiteral("&D.删除"), 1017);
+    auto* pOk = MakeDlgButton(this, QStringLiteral("&O.打开"), 1);
     BindOk(pOk);
-    auto* pClose = MakeButton(this, QStringLiteral("&X.关闭"), 2);
+    auto* pClose = MakeDlgButton(this, QStringLiteral("&X.关闭"), 2);
     BindCancel(pClose);
 
     auto* pLayout = new QGridLayout(this);
@@ -83,11 +76,6 @@ void CEntryTemplateDlg::Run(vo::db::Database& db)
 {
     CEntryTemplateDlg dlg(&db, false);
     dlg.exec();
-}
-
-QPushButton* CEntryTemplateDlg::Button(int id) const
-{
-    return qobject_cast<QPushButton*>(GetDlgItem(id));
 }
 
 QString CEntryTemplateDlg::CaptionText() const

@@ -12,7 +12,7 @@
 #include "ui/widgets/vodlg.h"
 
 class QLabel;
-class QPushButton;
+#include <QPushButton>
 
 class CEntryTemplateDlg : public CVoDlg {
     Q_OBJECT
@@ -33,7 +33,7 @@ public:
     // The marker's picture: 415 for the template list, 416 for the line list.
     int MarkerPicture() const { return m_nCurrent == 1 ? 415 : 416; }
     QString CaptionText() const;
-    QPushButton* Button(int id) const;
+    QPushButton* Button(int id) const { return DlgItem<QPushButton>(id); }
     void SetCurrent(int current);
 
 protected:

@@ -1,8 +1,6 @@
 #include "ledger/widgets/entrytemplatelist.h"
 
-#include "foundation/otheryearfile.h"
 #include "ledger/entrytemplateedit.h"
-#include "ledger/widgets/setuphelp.h"
 #include "ledger/widgets/templateeditdlg.h"
 #include "platform/db/database.h"
 #include "ui/commands.h"
@@ -94,11 +92,7 @@ void CEntryTemplateList::OnDelete()
         numbers.push_back(n.toStdString());
     if (numbers.empty())
         return;
-    try {
-        DeleteTemplates(*m_pDatabase, numbers);
-    } catch (const vo::db::DbError& e) {
-        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
-    }
+    Change([&] { DeleteTemplates(*m_pDatabase, numbers); });
     Fill();
     if (GetItemCount() == 0) {
         if (m_onEmptied)
@@ -112,26 +106,12 @@ void CEntryTemplateList::OnDelete()
 
 void CEntryTemplateList::OnPaste()
 {
-    QStringList rows;
-    bool bCut = false;
-    if (GetClipboardRows(rows, bCut) <= 0 || m_pDatabase == nullptr)
+    const std::vector<std::string> numbers = PastedRows();
+    std::unique_ptr<vo::db::Database> opened;
+    vo::db::Database* source = numbers.empty() ? nullptr : PasteSource(opened);
+    if (!source)
         return;
-    const QString source = GetPasteSource();
-    if (IsSameFile(source.toStdString(), m_pDatabase->Path())) {
-        VoMessageBox(this, QStringLiteral("不能就地粘贴！"));
-        return;
-    }
-    const std::unique_ptr<vo::db::Database> sourceDb = OpenPasteSource(this, source);
-    if (!sourceDb)
-        return;
-    std::vector<std::string> numbers;
-    for (const QString& row : rows)
-        numbers.push_back(row.toStdString());
-    try {
-        PasteTemplates(*m_pDatabase, *sourceDb, source.toStdString(), numbers);
-    } catch (const vo::db::DbError& e) {
-        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
-    }
+    Change([&] { PasteTemplates(*m_pDatabase, *source, GetPasteSource().toStdString(), numbers); });
     Fill();
     SelectNumber(numbers.back());
     Changed();

@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -21,15 +20,6 @@ constexpr int kTextBytes = 250;
 QString Q(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-CMaskEdit* MakeEdit(CVoDlg* dlg, int id, const QString& mask, int chars)
-{
-    auto* edit = new CMaskEdit(dlg);
-    CVoDlg::SetControlId(edit, id);
-    edit->SetMask(mask, chars, -1);
-    edit->LimitText(chars);
-    return edit;
 }
 
 QComboBox* MakeCombo(CVoDlg* dlg, int id, const QStringList& items)
@@ -47,25 +37,20 @@ CEntryTypeEditDlg::CEntryTypeEditDlg(bool adding, const std::string& code, vo::d
     : CVoDlg(kDialog, parent, 128), m_pDatabase(db), m_edit(*db, adding, code)
 {
     const QString list = QString::fromUtf8(CEntryTypeEdit::kListMask);
-    m_pCode = MakeEdit(this, 1038, QStringLiteral("STRING DIGIT"), 4);
-    m_pName = MakeEdit(this, 1039, QStringLiteral("MDBSTRING"), kTextBytes);
-    m_pDebit = MakeEdit(this, 1040, list, kTextBytes);
-    m_pCredit = MakeEdit(this, 1041, list, kTextBytes);
+    m_pCode = MakeMaskEdit(this, 1038, QStringLiteral("STRING DIGIT"), 4);
+    m_pName = MakeMaskEdit(this, 1039, QStringLiteral("MDBSTRING"), kTextBytes);
+    m_pDebit = MakeMaskEdit(this, 1040, list, kTextBytes);
+    m_pCredit = MakeMaskEdit(this, 1041, list, kTextBytes);
     m_pUse0 = MakeCombo(this, 1042, {QStringLiteral("禁止使用"), QStringLiteral("分录取数")});
     m_pUse1 = MakeCombo(this, 1043,
                         {QStringLiteral("禁止使用"), QStringLiteral("分录取数"), QStringLiteral("不指定")});
-    auto* pDebitPick = new QPushButton(QStringLiteral("..."), this);
-    SetControlId(pDebitPick, 1044);
-    auto* pCreditPick = new QPushButton(QStringLiteral("..."), this);
-    SetControlId(pCreditPick, 1045);
-    for (QPushButton* b : {pDebitPick, pCreditPick})
-        b->setAutoDefault(false);
+    auto* pDebitPick = MakeDlgButton(this, QStringLiteral("..."), 1044);
+    auto* pCreditPick = MakeDlgButton(this, QStringLiteral("..."), 1045);
     connect(pDebitPick, &QPushButton::clicked, this, [this] { PickAccounts(true); });
     connect(pCreditPick, &QPushButton::clicked, this, [this] { PickAccounts(false); });
     auto* pOk = new QPushButton(QStringLiteral("&S.确认"), this);
     BindOk(pOk);
-    auto* pCancel = new QPushButton(QStringLiteral("&X.取消"), this);
-    pCancel->setAutoDefault(false);
+    auto* pCancel = MakeDlgButton(this, QStringLiteral("&X.取消"), 2);
     BindCancel(pCancel);
 
     auto* pLayout = new QGridLayout(this);
@@ -83,29 +68,10 @@ CEntryTypeEditDlg::CEntryTypeEditDlg(bool adding, const std::string& code, vo::d
     pLayout->addWidget(m_pUse0, 4, 1, 1, 2);
     pLayout->addWidget(new QLabel(QStringLiteral("反向分录："), this), 5, 0);
     pLayout->addWidget(m_pUse1, 5, 1, 1, 2);
-    auto* pButtons = new QHBoxLayout;
-    pButtons->addStretch();
-    pButtons->addWidget(pOk);
-    pButtons->addWidget(pCancel);
-    pLayout->addLayout(pButtons, 6, 0, 1, 3);
+    pLayout->addLayout(MakeButtonRow({pOk, pCancel}), 6, 0, 1, 3);
 }
 
 CEntryTypeEditDlg::~CEntryTypeEditDlg() = default;
-
-CMaskEdit* CEntryTypeEditDlg::Edit(int id) const
-{
-    return qobject_cast<CMaskEdit*>(GetDlgItem(id));
-}
-
-QComboBox* CEntryTypeEditDlg::Combo(int id) const
-{
-    return qobject_cast<QComboBox*>(GetDlgItem(id));
-}
-
-QPushButton* CEntryTypeEditDlg::Button(int id) const
-{
-    return qobject_cast<QPushButton*>(GetDlgItem(id));
-}
 
 bool CEntryTypeEditDlg::OnInitDialog()
 {
@@ -114,7 +80,7 @@ bool CEntryTypeEditDlg::OnInitDialog()
     try {
         m_edit.Load();
     } catch (const vo::db::DbError& e) {
-        vo::ui::VoMessageBox(this, Q(e.UserMessage()), vo::ui::MsgIcon::Error);
+        ShowDbError(this, e);
     }
     UpdateData(false);
     return true;
@@ -162,12 +128,8 @@ bool CEntryTypeEditDlg::Validate()
 {
     using Result = CEntryTypeEdit::Result;
     Result result = Result::Stored;
-    try {
-        result = m_edit.Store();
-    } catch (const vo::db::DbError& e) {
-        vo::ui::VoMessageBox(this, Q(e.UserMessage()), vo::ui::MsgIcon::Error);
+    if (!StoreEdit(this, m_edit, result))
         return false;
-    }
     // The texts as checked: the code padded, blanks and line breaks gone.
     UpdateData(false);
     switch (result) {

@@ -10,7 +10,6 @@
 
 class CMaskEdit;
 class QComboBox;
-class QPushButton;
 
 class CEntryTypeEditDlg : public CVoDlg {
     Q_OBJECT
@@ -21,10 +20,6 @@ public:
 
     // After OK: the type stored.
     const CFlxzRec& Record() const { return m_edit.Record(); }
-
-    CMaskEdit* Edit(int id) const;
-    QComboBox* Combo(int id) const;
-    QPushButton* Button(int id) const;
 
 protected:
     bool OnInitDialog() override;

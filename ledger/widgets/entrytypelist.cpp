@@ -108,12 +108,7 @@ void CEntryTypeList::OnDelete()
     const int selected = GetFirstSelectedItem();
     if (selected < 0 || selected >= static_cast<int>(m_types.size()) || !MayEditEntryTypes())
         return;
-    try {
-        DeleteFlxz(m_types[selected].KNO, *m_pDatabase);
-    } catch (const vo::db::DbError& e) {
-        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
-        return;
-    }
+    Change([&] { DeleteFlxz(m_types[selected].KNO, *m_pDatabase); });
     Fill();
     if (GetItemCount() > 0) {
         clearSelection();
@@ -135,11 +130,7 @@ void CEntryTypeList::OnPaste()
     if (m_pDatabase == nullptr || !GetClipboardText(text, GetListNumber()))
         return;
     std::vector<std::string> codes;
-    try {
-        codes = PasteEntryTypes(*m_pDatabase, text);
-    } catch (const vo::db::DbError& e) {
-        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
-    }
+    Change([&] { codes = PasteEntryTypes(*m_pDatabase, text); });
     Fill();
     QStringList texts;
     for (const std::string& code : codes)

@@ -1,12 +1,12 @@
 #include "ledger/widgets/makevoucherdlg.h"
 
+#include "ledger/widgets/setuphelp.h"
 #include "platform/db/database.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/uienv.h"
 #include "ui/widgets/waitpopup.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,15 +22,6 @@ QString Q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-CMaskEdit* MakeEdit(CVoDlg* dlg, int id, const QString& mask, int chars)
-{
-    auto* edit = new CMaskEdit(dlg);
-    CVoDlg::SetControlId(edit, id);
-    edit->SetMask(mask, chars, -1);
-    edit->LimitText(chars);
-    return edit;
-}
-
 } // namespace
 
 CMakeVoucherDlg::CMakeVoucherDlg(vo::db::Database& db, const std::string& month, const QString& caption,
@@ -42,20 +33,17 @@ CMakeVoucherDlg::CMakeVoucherDlg(vo::db::Database& db, const std::string& month,
     SetControlId(m_pExplanation, 1007);
     m_pExplanation->setReadOnly(true);
     const QString digits = QStringLiteral("STRING DIGIT");
-    m_pYear = MakeEdit(this, CMakeVoucher::kYear, digits, 4);
-    m_pMonth = MakeEdit(this, CMakeVoucher::kMonth, digits, 2);
-    m_pDay = MakeEdit(this, CMakeVoucher::kDay, digits, 2);
-    m_pNumber = MakeEdit(this, CMakeVoucher::kNumber,
-                         QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 4);
-    m_pAttachments = MakeEdit(this, CMakeVoucher::kAttachments, digits, 4);
-    m_pLargest = new QPushButton(QStringLiteral("&B.最大号"), this);
-    m_pLargest->setAutoDefault(false);
-    SetControlId(m_pLargest, 1006);
+    m_pYear = MakeMaskEdit(this, CMakeVoucher::kYear, digits, 4);
+    m_pMonth = MakeMaskEdit(this, CMakeVoucher::kMonth, digits, 2);
+    m_pDay = MakeMaskEdit(this, CMakeVoucher::kDay, digits, 2);
+    m_pNumber = MakeMaskEdit(this, CMakeVoucher::kNumber,
+                             QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 4);
+    m_pAttachments = MakeMaskEdit(this, CMakeVoucher::kAttachments, digits, 4);
+    m_pLargest = MakeDlgButton(this, QStringLiteral("&B.最大号"), 1006);
     connect(m_pLargest, &QPushButton::clicked, this, [this] { OnLargestNumber(); });
     auto* pOk = new QPushButton(QStringLiteral("确认(&S)"), this);
     BindOk(pOk);
-    auto* pCancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    pCancel->setAutoDefault(false);
+    auto* pCancel = MakeDlgButton(this, QStringLiteral("取消(&X)"), 2);
     BindCancel(pCancel);
 
     auto* pLayout = new QGridLayout(this);
@@ -72,19 +60,10 @@ CMakeVoucherDlg::CMakeVoucherDlg(vo::db::Database& db, const std::string& month,
     pLayout->addWidget(m_pLargest, 2, 4, 1, 3);
     pLayout->addWidget(new QLabel(QStringLiteral("&3.附 件 数："), this), 3, 0);
     pLayout->addWidget(m_pAttachments, 3, 1, 1, 3);
-    auto* pButtons = new QHBoxLayout;
-    pButtons->addStretch();
-    pButtons->addWidget(pOk);
-    pButtons->addWidget(pCancel);
-    pLayout->addLayout(pButtons, 4, 0, 1, 7);
+    pLayout->addLayout(MakeButtonRow({pOk, pCancel}), 4, 0, 1, 7);
 }
 
 CMakeVoucherDlg::~CMakeVoucherDlg() = default;
-
-CMaskEdit* CMakeVoucherDlg::Edit(int id) const
-{
-    return qobject_cast<CMaskEdit*>(GetDlgItem(id));
-}
 
 bool CMakeVoucherDlg::OnInitDialog()
 {
@@ -95,7 +74,7 @@ bool CMakeVoucherDlg::OnInitDialog()
     try {
         m_make.Open();
     } catch (const vo::db::DbError& e) {
-        vo::ui::VoMessageBox(this, Q(e.UserMessage()), vo::ui::MsgIcon::Error);
+        ShowDbError(this, e);
     }
     UpdateData(false);
     return true;
@@ -125,7 +104,7 @@ void CMakeVoucherDlg::OnLargestNumber()
     try {
         m_make.ProposeLargestNumber();
     } catch (const vo::db::DbError& e) {
-        vo::ui::VoMessageBox(this, Q(e.UserMessage()), vo::ui::MsgIcon::Error);
+        ShowDbError(this, e);
     }
     UpdateData(false);
     m_pNumber->setFocus();
@@ -191,7 +170,7 @@ bool CMakeVoucherDlg::Validate()
         return true;
     } catch (const vo::db::DbError& e) {
         m_pWait = nullptr;
-        vo::ui::VoMessageBox(this, Q(e.UserMessage()), vo::ui::MsgIcon::Error);
+        ShowDbError(this, e);
     } catch (const std::exception& e) {
         // A module's step that raises has undone the store.
         m_pWait = nullptr;

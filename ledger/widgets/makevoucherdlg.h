@@ -27,7 +27,6 @@ public:
     QString m_strExplanation;
 
     CMakeVoucher& Maker() { return m_make; }
-    CMaskEdit* Edit(int id) const;
     QPushButton* LargestButton() const { return m_pLargest; }
 
 protected:

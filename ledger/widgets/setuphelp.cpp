@@ -2,9 +2,43 @@
 
 #include "foundation/otheryearfile.h"
 #include "platform/db/database.h"
+#include "ui/widgets/maskedit.h"
 #include "ui/widgets/uienv.h"
+#include "ui/widgets/vodlg.h"
 
-#include <QWidget>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+QPushButton* MakeDlgButton(CVoDlg* dialog, const QString& text, int id)
+{
+    auto* button = new QPushButton(text, dialog);
+    button->setAutoDefault(false);
+    CVoDlg::SetControlId(button, id);
+    return button;
+}
+
+CMaskEdit* MakeMaskEdit(CVoDlg* dialog, int id, const QString& mask, int bytes)
+{
+    auto* edit = new CMaskEdit(dialog);
+    CVoDlg::SetControlId(edit, id);
+    edit->SetMask(mask, bytes, -1);
+    edit->LimitText(bytes);
+    return edit;
+}
+
+QHBoxLayout* MakeButtonRow(std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* button : buttons)
+        row->addWidget(button);
+    return row;
+}
+
+void ShowDbError(QWidget* parent, const vo::db::DbError& error)
+{
+    vo::ui::VoMessageBox(parent, QString::fromStdString(error.UserMessage()), vo::ui::MsgIcon::Error);
+}
 
 bool RefuseField(QWidget* dialog, const std::string& text, QWidget* field, bool error)
 {

@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -26,14 +25,9 @@ CTemplateEditDlg::CTemplateEditDlg(vo::db::Database* db, const CAutDirRec& recor
                                    QWidget* parent)
     : CVoDlg(kDialog, parent, 128), m_edit(*db, record, adding)
 {
-    m_pNumber = new CMaskEdit(this);
-    SetControlId(m_pNumber, 1028);
-    m_pNumber->SetMask(QStringLiteral("STRING DIGIT"), CTemplateEdit::kNumberChars, -1);
-    m_pNumber->LimitText(CTemplateEdit::kNumberChars);
-    m_pName = new CMaskEdit(this);
-    SetControlId(m_pName, 1029);
-    m_pName->SetMask(QString::fromUtf8(CTemplateEdit::kNameMask), CTemplateEdit::kNameChars, -1);
-    m_pName->LimitText(CTemplateEdit::kNameChars);
+    m_pNumber = MakeMaskEdit(this, 1028, QStringLiteral("STRING DIGIT"), CTemplateEdit::kNumberChars);
+    m_pName =
+        MakeMaskEdit(this, 1029, QString::fromUtf8(CTemplateEdit::kNameMask), CTemplateEdit::kNameChars);
     m_pFlag = new QComboBox(this);
     SetControlId(m_pFlag, 1035);
     for (int i = 0; i <= 9; ++i)
@@ -52,11 +46,7 @@ CTemplateEditDlg::CTemplateEditDlg(vo::db::Database* db, const CAutDirRec& recor
     pLayout->addWidget(m_pName, 1, 1);
     pLayout->addWidget(new QLabel(QStringLiteral("取数标志："), this), 2, 0);
     pLayout->addWidget(m_pFlag, 2, 1);
-    auto* pButtons = new QHBoxLayout;
-    pButtons->addStretch();
-    pButtons->addWidget(pOk);
-    pButtons->addWidget(pCancel);
-    pLayout->addLayout(pButtons, 3, 0, 1, 2);
+    pLayout->addLayout(MakeButtonRow({pOk, pCancel}), 3, 0, 1, 2);
 }
 
 CTemplateEditDlg::~CTemplateEditDlg() = default;
@@ -89,12 +79,8 @@ bool CTemplateEditDlg::Validate()
 {
     using Result = CTemplateEdit::Result;
     Result result = Result::Stored;
-    try {
-        result = m_edit.Store();
-    } catch (const vo::db::DbError& e) {
-        vo::ui::VoMessageBox(this, Q(e.UserMessage()), vo::ui::MsgIcon::Error);
+    if (!StoreEdit(this, m_edit, result))
         return false;
-    }
     switch (result) {
     case Result::NoNumber:
         return RefuseField(this, CTemplateEdit::kNoNumberText, m_pNumber, true);

@@ -22,15 +22,6 @@ QString Q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-CMaskEdit* MakeEdit(CVoDlg* dlg, int id, const char* mask, int chars)
-{
-    auto* edit = new CMaskEdit(dlg);
-    CVoDlg::SetControlId(edit, id);
-    edit->SetMask(QString::fromUtf8(mask), chars, -1);
-    edit->LimitText(chars);
-    return edit;
-}
-
 QRadioButton* MakeRadio(CVoDlg* dlg, const QString& text, int id)
 {
     auto* radio = new QRadioButton(text, dlg);
@@ -45,11 +36,11 @@ CTemplateEntryDlg::CTemplateEntryDlg(vo::db::Database* db, const std::string& te
     : CVoDlg(kDialog, parent, 128), m_pDatabase(db), m_edit(*db, templateNumber, record, adding)
 {
     using E = CTemplateEntryEdit;
-    m_pLine = MakeEdit(this, 1019, "STRING DIGIT", E::kLineChars);
-    m_pSummary = MakeEdit(this, 1020, E::kFormulaMask, E::kSummaryChars);
-    m_pAccount = MakeEdit(this, 1021, E::kAccountMask, E::kAccountChars);
-    m_pAmount = MakeEdit(this, 1024, E::kFormulaMask, E::kFormulaChars);
-    m_pQuantity = MakeEdit(this, 1025, E::kFormulaMask, E::kFormulaChars);
+    m_pLine = MakeMaskEdit(this, 1019, QStringLiteral("STRING DIGIT"), E::kLineChars);
+    m_pSummary = MakeMaskEdit(this, 1020, QString::fromUtf8(E::kFormulaMask), E::kSummaryChars);
+    m_pAccount = MakeMaskEdit(this, 1021, QString::fromUtf8(E::kAccountMask), E::kAccountChars);
+    m_pAmount = MakeMaskEdit(this, 1024, QString::fromUtf8(E::kFormulaMask), E::kFormulaChars);
+    m_pQuantity = MakeMaskEdit(this, 1025, QString::fromUtf8(E::kFormulaMask), E::kFormulaChars);
     m_pDebit = MakeRadio(this, QStringLiteral("借方"), 1022);
     m_pCredit = MakeRadio(this, QStringLiteral("贷方"), 1023);
     m_pAllSubs = MakeRadio(this, QStringLiteral("所有子目"), 1036);
@@ -59,9 +50,7 @@ CTemplateEntryDlg::CTemplateEntryDlg(vo::db::Database* db, const std::string& te
         group->addButton(a);
         group->addButton(b);
     }
-    m_pBrowse = new QPushButton(QStringLiteral("…"), this);
-    m_pBrowse->setAutoDefault(false);
-    SetControlId(m_pBrowse, 1027);
+    m_pBrowse = MakeDlgButton(this, QStringLiteral("…"), 1027);
     connect(m_pBrowse, &QPushButton::clicked, this, [this] { OnBrowse(); });
     auto* pOk = new QPushButton(QStringLiteral("&S.确认"), this);
     SetControlId(pOk, 1026);
@@ -88,24 +77,10 @@ CTemplateEntryDlg::CTemplateEntryDlg(vo::db::Database* db, const std::string& te
     pLayout->addLayout(pSides, row++, 1, 1, 2);
     addRow(QStringLiteral("金额取数公式："), m_pAmount);
     addRow(QStringLiteral("取数量外币数公式："), m_pQuantity);
-    auto* pButtons = new QHBoxLayout;
-    pButtons->addStretch();
-    pButtons->addWidget(pOk);
-    pButtons->addWidget(pCancel);
-    pLayout->addLayout(pButtons, row, 0, 1, 3);
+    pLayout->addLayout(MakeButtonRow({pOk, pCancel}), row, 0, 1, 3);
 }
 
 CTemplateEntryDlg::~CTemplateEntryDlg() = default;
-
-CMaskEdit* CTemplateEntryDlg::Edit(int id) const
-{
-    return qobject_cast<CMaskEdit*>(GetDlgItem(id));
-}
-
-QRadioButton* CTemplateEntryDlg::Radio(int id) const
-{
-    return qobject_cast<QRadioButton*>(GetDlgItem(id));
-}
 
 bool CTemplateEntryDlg::OnInitDialog()
 {
@@ -154,12 +129,8 @@ bool CTemplateEntryDlg::Validate()
 {
     using Result = CTemplateEntryEdit::Result;
     Result result = Result::Stored;
-    try {
-        result = m_edit.Store();
-    } catch (const vo::db::DbError& e) {
-        vo::ui::VoMessageBox(this, Q(e.UserMessage()), vo::ui::MsgIcon::Error);
+    if (!StoreEdit(this, m_edit, result))
         return false;
-    }
     switch (result) {
     case Result::NoLineNumber:
         return RefuseField(this, CTemplateEntryEdit::kNoLineNumberText, m_pLine);

@@ -23,8 +23,6 @@ public:
     // After OK: the line stored.
     const CAutCerRec& Record() const { return m_edit.Record(); }
 
-    CMaskEdit* Edit(int id) const;
-    QRadioButton* Radio(int id) const;
     QPushButton* BrowseButton() const { return m_pBrowse; }
 
 protected:

@@ -1,8 +1,6 @@
 #include "ledger/widgets/templateentrylist.h"
 
-#include "foundation/otheryearfile.h"
 #include "ledger/entrytemplateedit.h"
-#include "ledger/widgets/setuphelp.h"
 #include "ledger/widgets/templateentrydlg.h"
 #include "platform/db/database.h"
 #include "ui/commands.h"
@@ -92,11 +90,7 @@ void CTemplateEntryList::OnDelete()
         lines.push_back(n.toStdString());
     if (lines.empty())
         return;
-    try {
-        DeleteTemplateEntries(*m_pDatabase, m_strTemplate, lines);
-    } catch (const vo::db::DbError& e) {
-        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
-    }
+    Change([&] { DeleteTemplateEntries(*m_pDatabase, m_strTemplate, lines); });
     Fill();
     if (GetItemCount() > 0) {
         clearSelection();
@@ -107,29 +101,21 @@ void CTemplateEntryList::OnDelete()
 
 void CTemplateEntryList::OnPaste()
 {
-    QStringList rows;
-    bool bCut = false;
-    if (GetClipboardRows(rows, bCut) <= 1 || m_pDatabase == nullptr || m_strTemplate.empty())
+    // The source template's number, then its line numbers.
+    std::vector<std::string> lines = m_strTemplate.empty() ? std::vector<std::string>() : PastedRows();
+    if (lines.size() < 2)
         return;
-    const QString source = GetPasteSource();
+    const std::string sourceTemplate = lines.front();
+    lines.erase(lines.begin());
     // Lines copied in this year file come from it as they are.
     std::unique_ptr<vo::db::Database> opened;
-    vo::db::Database* sourceDb = m_pDatabase;
-    if (!IsSameFile(source.toStdString(), m_pDatabase->Path())) {
-        opened = OpenPasteSource(this, source);
-        if (!opened)
-            return;
-        sourceDb = opened.get();
-    }
-    std::vector<std::string> lines;
-    for (int i = 1; i < rows.size(); ++i)
-        lines.push_back(rows[i].toStdString());
-    try {
-        PasteTemplateEntries(*m_pDatabase, m_strTemplate, *sourceDb, source.toStdString(),
-                             rows.front().toStdString(), lines);
-    } catch (const vo::db::DbError& e) {
-        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
-    }
+    vo::db::Database* source = PasteSource(opened, true);
+    if (!source)
+        return;
+    Change([&] {
+        PasteTemplateEntries(*m_pDatabase, m_strTemplate, *source, GetPasteSource().toStdString(),
+                             sourceTemplate, lines);
+    });
     Fill();
     SelectLine(lines.back());
     Changed();

@@ -1,5 +1,6 @@
 #include "ledger/widgets/templatevoucherdlg.h"
 
+#include "ledger/widgets/setuphelp.h"
 #include "platform/db/database.h"
 #include "ui/widgets/uienv.h"
 
@@ -72,7 +73,7 @@ bool CTemplateVoucherDlg::OnInitDialog()
     try {
         opened = m_run->Open();
     } catch (const vo::db::DbError& e) {
-        vo::ui::VoMessageBox(this, Q(e.UserMessage()), vo::ui::MsgIcon::Error);
+        ShowDbError(this, e);
     }
     if (!opened) {
         QTimer::singleShot(0, this, &QDialog::reject);
@@ -119,7 +120,7 @@ bool CTemplateVoucherDlg::Validate()
     try {
         answer = m_run->Validate();
     } catch (const vo::db::DbError& e) {
-        vo::ui::VoMessageBox(this, Q(e.UserMessage()), vo::ui::MsgIcon::Error);
+        ShowDbError(this, e);
     }
     switch (answer) {
     case CTemplateVoucherRun::Answer::EndWithOk:

@@ -1,6 +1,7 @@
 #include "ledger/widgets/vouchercategorydlg.h"
 
 #include "ledger/voucherclassedit.h"
+#include "ledger/widgets/setuphelp.h"
 #include "platform/db/database.h"
 #include "ui/commands.h"
 #include "ui/widgets/uienv.h"
@@ -17,14 +18,6 @@ namespace {
 
 constexpr int kDialog = 875;
 
-QPushButton* MakeButton(CVoDlg* dlg, const QString& text, int id)
-{
-    auto* button = new QPushButton(text, dlg);
-    button->setAutoDefault(false);
-    CVoDlg::SetControlId(button, id);
-    return button;
-}
-
 } // namespace
 
 CVoucherCategoryDlg::CVoucherCategoryDlg(vo::db::Database* db, QWidget* parent)
@@ -33,10 +26,10 @@ CVoucherCategoryDlg::CVoucherCategoryDlg(vo::db::Database* db, QWidget* parent)
     setWindowTitle(QStringLiteral("设置凭证类别..."));
     m_list.m_pDatabase = db;
     SetControlId(&m_list, 1009);
-    auto* pNew = MakeButton(this, QStringLiteral("&A.新增"), 1006);
-    auto* pModify = MakeButton(this, QStringLiteral("&M.修改"), 1007);
-    auto* pDelete = MakeButton(this, QStringLiteral("&D.删除"), 1008);
-    auto* pClose = MakeButton(this, QStringLiteral("&X.关闭"), 2);
+    auto* pNew = MakeDlgButton(this, QStringLiteral("&A.新增"), 1006);
+    auto* pModify = MakeDlgButton(this, QStringLiteral("&M.修改"), 1007);
+    auto* pDelete = MakeDlgButton(this, QStringLiteral("&D.删除"), 1008);
+    auto* pClose = MakeDlgButton(this, QStringLiteral("&X.关闭"), 2);
     BindCancel(pClose);
 
     auto* pLayout = new QHBoxLayout(this);
@@ -63,11 +56,6 @@ void CVoucherCategoryDlg::Run(vo::db::Database& db)
 {
     CVoucherCategoryDlg dlg(&db);
     dlg.exec();
-}
-
-QPushButton* CVoucherCategoryDlg::Button(int id) const
-{
-    return qobject_cast<QPushButton*>(GetDlgItem(id));
 }
 
 bool CVoucherCategoryDlg::OnInitDialog()

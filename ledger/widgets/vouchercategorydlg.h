@@ -7,7 +7,7 @@
 #include "ledger/widgets/vouchercategorylist.h"
 #include "ui/widgets/vodlg.h"
 
-class QPushButton;
+#include <QPushButton>
 
 class CVoucherCategoryDlg : public CVoDlg {
     Q_OBJECT
@@ -19,7 +19,7 @@ public:
     static void Run(vo::db::Database& db);
 
     CVoucherCategoryList& List() { return m_list; }
-    QPushButton* Button(int id) const;
+    QPushButton* Button(int id) const { return DlgItem<QPushButton>(id); }
 
 protected:
     bool OnInitDialog() override;

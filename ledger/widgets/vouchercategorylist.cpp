@@ -1,11 +1,9 @@
 #include "ledger/widgets/vouchercategorylist.h"
 
 #include "foundation/dbset.h"
-#include "foundation/otheryearfile.h"
 #include "ledger/voucherclass.h"
 #include "ledger/voucherclassedit.h"
 #include "ledger/widgets/categoryeditdlg.h"
-#include "ledger/widgets/setuphelp.h"
 #include "platform/db/database.h"
 #include "ui/commands.h"
 #include "ui/widgets/uienv.h"
@@ -93,13 +91,10 @@ void CVoucherCategoryList::OnDelete()
             codes.push_back(m_classes[i].code);
     if (codes.empty())
         return;
-    try {
-        const CVoucherClassDeletion result = DeleteVoucherClasses(*m_pDatabase, codes);
-        for (const std::string& c : result.inUse)
+    Change([&] {
+        for (const std::string& c : DeleteVoucherClasses(*m_pDatabase, codes).inUse)
             VoMessageBox(this, Q(VoucherClassInUseText(c)));
-    } catch (const vo::db::DbError& e) {
-        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
-    }
+    });
     Reload();
     if (GetItemCount() > 0) {
         clearSelection();
@@ -110,32 +105,26 @@ void CVoucherCategoryList::OnDelete()
 
 void CVoucherCategoryList::OnPaste()
 {
-    QStringList rows;
-    bool bCut = false;
-    if (GetClipboardRows(rows, bCut) <= 0 || m_pDatabase == nullptr)
+    const std::vector<std::string> codes = PastedRows();
+    if (codes.empty())
         return;
-    std::vector<std::string> codes;
-    for (const QString& row : rows)
-        codes.push_back(row.toStdString());
-    try {
+    bool refused = false;
+    Change([&] {
         if (QueryLong(m_pDatabase, "Select Count(*) From CerCls") > 0 && GetItemCount() == 0)
             Reload();
         if (const std::string refusal = VoucherClassPasteRefusal(*m_pDatabase, codes); !refusal.empty()) {
             VoMessageBox(this, Q(refusal));
+            refused = true;
             return;
         }
-        const QString source = GetPasteSource();
-        if (IsSameFile(source.toStdString(), m_pDatabase->Path())) {
-            VoMessageBox(this, QStringLiteral("不能就地粘贴！"));
-            return;
-        }
-        const std::unique_ptr<vo::db::Database> sourceDb = OpenPasteSource(this, source);
-        if (!sourceDb)
-            return;
-        PasteVoucherClasses(*m_pDatabase, *sourceDb, source.toStdString(), codes);
-    } catch (const vo::db::DbError& e) {
-        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
-    }
+        std::unique_ptr<vo::db::Database> opened;
+        vo::db::Database* source = PasteSource(opened);
+        refused = source == nullptr;
+        if (source)
+            PasteVoucherClasses(*m_pDatabase, *source, GetPasteSource().toStdString(), codes);
+    });
+    if (refused)
+        return;
     Reload();
     if (GetItemCount() > 0)
         SelectCode(codes.back());

@@ -61,6 +61,8 @@ CVozwpzView::CVozwpzView()
     AddCommand(kCmdFirstFreeNumber, [this] { GenerateVoucherNumber(false); });
     AddCommand(kCmdAccounts, [this] { PickAccount(); });
     AddCommand(kCmdLedgerBook, [this] { OpenLedgerBook(); });
+    AddCommand(kCmdEntryTemplates, [this] { InsertTemplateLines(); });
+    AddCommand(kCmdExchangeCarry, [this] { InsertExchangeCarryLines(); });
     AddCommand(kCmdPrevious, [this] { MoveToVoucher(false); });
     AddCommand(kCmdNext, [this] { MoveToVoucher(true); });
     for (int id : {kCmdReview, kCmdCancelReview, kCmdToggleReview})
@@ -358,9 +360,11 @@ bool CVozwpzView::IsCommandEnabled(int id)
         case kCmdFirstFreeNumber:
             return m_sArea != "TEXT" && !doc->ReadOnly() && FieldPrompt(m_nRow, m_nCol, m_sArea) == "凭证号";
         case kCmdEntryTemplates:
-        case kCmdGenerator:
+            return HasRightCode("0121") || HasRightCode("0122");
         case kCmdExchangeCarry:
-            // Entry templates, the voucher generator and the exchange carry-forward come with their own work.
+            return m_sArea == "TEXT" && HasRightCode("0124") && !doc->ReadOnly();
+        case kCmdGenerator:
+            // The voucher generator comes with its own work.
             return false;
         case kCmdLedgerBook: {
             auto* module = dynamic_cast<CFormDataType*>(FindModuleType(doc->m_nModule));

@@ -9,6 +9,7 @@
 // switches to the layout with quantity and rate columns when a line needs it.
 // The project and unit sub-ledger derives its voucher view from this class.
 
+#include "ledger/voucher.h"
 #include "sheet/widgets/forthview.h"
 
 #include <functional>
@@ -85,6 +86,17 @@ public:
     void MoveToVoucher(bool next);
     void PrintBrowseList(bool overlay);
     void OpenLedgerBook();
+
+    // ---- lines made elsewhere ----
+
+    // Puts the lines in at the current row, every cell as if typed (an
+    // account gets its name, amounts their rate, a foreign line the layout
+    // it needs); the rows below move down and the caret goes below the block.
+    void InsertEntryLines(const CVoucherLineArray& lines);
+    // 43505: the lines of an entry template chosen in dialog 872 and run in dialog 877.
+    void InsertTemplateLines();
+    // 43706: the exchange gain and loss carry-forward of the voucher's month.
+    void InsertExchangeCarryLines();
 
     // The field's text as shown: the maker and reviewer come from the document.
     std::string HeadFootFieldText(const CHeadNoteItem& field) const;

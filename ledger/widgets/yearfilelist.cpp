@@ -1,7 +1,10 @@
 #include "ledger/widgets/yearfilelist.h"
 
+#include "foundation/otheryearfile.h"
+#include "ledger/widgets/setuphelp.h"
 #include "platform/db/database.h"
 #include "ui/commands.h"
+#include "ui/widgets/uienv.h"
 
 #include <QMenu>
 
@@ -21,6 +24,40 @@ QStringList CYearFileList::SelectedTexts() const
     for (int i : GetSelectedIndexes())
         texts << GetItemText(i, 0);
     return texts;
+}
+
+std::vector<std::string> CYearFileList::PastedRows()
+{
+    std::vector<std::string> rows;
+    QStringList texts;
+    bool bCut = false;
+    if (m_pDatabase == nullptr || GetClipboardRows(texts, bCut) <= 0)
+        return rows;
+    for (const QString& text : texts)
+        rows.push_back(text.toStdString());
+    return rows;
+}
+
+vo::db::Database* CYearFileList::PasteSource(std::unique_ptr<vo::db::Database>& opened, bool allowOwn)
+{
+    const QString source = GetPasteSource();
+    if (IsSameFile(source.toStdString(), m_pDatabase->Path())) {
+        if (allowOwn)
+            return m_pDatabase;
+        VoMessageBox(this, QStringLiteral("不能就地粘贴！"));
+        return nullptr;
+    }
+    opened = OpenPasteSource(this, source);
+    return opened.get();
+}
+
+void CYearFileList::Change(const std::function<void()>& change)
+{
+    try {
+        change();
+    } catch (const vo::db::DbError& e) {
+        VoMessageBox(this, QString::fromStdString(e.UserMessage()), MsgIcon::Error);
+    }
 }
 
 int CYearFileList::OnSelectAll()

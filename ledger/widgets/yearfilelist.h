@@ -9,6 +9,7 @@
 #include "ui/widgets/volistctrl.h"
 
 #include <functional>
+#include <memory>
 
 namespace vo::db {
 class Database;
@@ -27,8 +28,18 @@ public:
 
 protected:
     void Changed();
-    // The first-column texts of the rows, in list order.
+    // The first-column texts of the selected rows, in list order.
     QStringList SelectedTexts() const;
+    // The rows on the clipboard in the list's format, as texts; empty when
+    // there are none or no year file is open.
+    std::vector<std::string> PastedRows();
+    // The year file the pasted rows were copied from, opened read-only into
+    // opened: null after "不能就地粘贴！" when it is this list's own (unless
+    // own is allowed: this list's database then), and after the message of
+    // a file that is no year data file of ours under the data root.
+    vo::db::Database* PasteSource(std::unique_ptr<vo::db::Database>& opened, bool allowOwn = false);
+    // Runs a change of the year file; a database failure is shown.
+    void Change(const std::function<void()>& change);
 
     void InitPopupMenu(QMenu& menu) override;
     bool IsCommandEnabled(int nId) override;

@@ -41,6 +41,8 @@ public:
     static void SetControlId(QWidget* pControl, int nId);
     static int GetControlId(const QWidget* pControl);
     QWidget* GetDlgItem(int nId) const;
+    // The control of that number as its class; null when it is of another.
+    template <class T> T* DlgItem(int nId) const { return qobject_cast<T*>(GetDlgItem(nId)); }
     // Makes the button control 1 (OK) or 2 (Cancel) and connects it.
     void BindOk(QAbstractButton* pButton);
     void BindCancel(QAbstractButton* pButton);

@@ -182,10 +182,10 @@ ModalScript::Step NewLine(const QString& account, bool debit, const QString& amo
 {
     return [=](QDialog& d) {
         auto& edit = dynamic_cast<CTemplateEntryDlg&>(d);
-        edit.Edit(1020)->setText(QStringLiteral("\"报销\"+pk()"));
-        edit.Edit(1021)->setText(account);
-        edit.Radio(debit ? 1022 : 1023)->setChecked(true);
-        edit.Edit(1024)->setText(amount);
+        edit.DlgItem<CMaskEdit>(1020)->setText(QStringLiteral("\"报销\"+pk()"));
+        edit.DlgItem<CMaskEdit>(1021)->setText(account);
+        edit.DlgItem<QRadioButton>(debit ? 1022 : 1023)->setChecked(true);
+        edit.DlgItem<CMaskEdit>(1024)->setText(amount);
         edit.accept();
     };
 }
@@ -236,7 +236,7 @@ TEST(EntryTemplateDialogs, ATemplateMadeInTheDialogsRunsIntoABalancedVoucherOver
                                         QStringLiteral("iif(pk()=\"5501-1\",80,20.5)"))(d);
                             },
                             [&](QDialog& d) {
-                                proposal = dynamic_cast<CTemplateEntryDlg&>(d).Edit(1019)->text();
+                                proposal = dynamic_cast<CTemplateEntryDlg&>(d).DlgItem<CMaskEdit>(1019)->text();
                                 NewLine(QStringLiteral("1001"), false, QStringLiteral("1:p()-dp()"))(d);
                             },
                             ModalScript::Cancel()});
@@ -429,8 +429,8 @@ TEST(MakeVoucherDialog, AVoucherForAnotherModuleIsStoredOnlyWhenItsLinesPassTheC
     for (const auto& c : refused) {
         FixedLinesDlg dlg(a.Db(), c.lines);
         dlg.show();
-        dlg.Edit(CMakeVoucher::kDay)->setText(QStringLiteral("31"));
-        dlg.Edit(CMakeVoucher::kAttachments)->setText(QStringLiteral("1"));
+        dlg.DlgItem<CMaskEdit>(CMakeVoucher::kDay)->setText(QStringLiteral("31"));
+        dlg.DlgItem<CMaskEdit>(CMakeVoucher::kAttachments)->setText(QStringLiteral("1"));
         a.messages.clear();
         dlg.accept();
         EXPECT_TRUE(dlg.isVisible()) << c.message;
@@ -443,17 +443,17 @@ TEST(MakeVoucherDialog, AVoucherForAnotherModuleIsStoredOnlyWhenItsLinesPassTheC
                                Line("1602-1", -1, 90)});
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("计提固定资产折旧"));
-    EXPECT_EQ(dlg.Edit(CMakeVoucher::kYear)->text(), QStringLiteral("2024"));
-    EXPECT_EQ(dlg.Edit(CMakeVoucher::kMonth)->text(), QStringLiteral("03"));
-    EXPECT_EQ(dlg.Edit(CMakeVoucher::kNumber)->text(), QStringLiteral("0001"));
-    dlg.Edit(CMakeVoucher::kDay)->setText(QStringLiteral("32"));
+    EXPECT_EQ(dlg.DlgItem<CMaskEdit>(CMakeVoucher::kYear)->text(), QStringLiteral("2024"));
+    EXPECT_EQ(dlg.DlgItem<CMaskEdit>(CMakeVoucher::kMonth)->text(), QStringLiteral("03"));
+    EXPECT_EQ(dlg.DlgItem<CMaskEdit>(CMakeVoucher::kNumber)->text(), QStringLiteral("0001"));
+    dlg.DlgItem<CMaskEdit>(CMakeVoucher::kDay)->setText(QStringLiteral("32"));
     a.messages.clear();
     dlg.accept();
     EXPECT_EQ(a.messages, Strings{"日期不合适！"});
-    dlg.Edit(CMakeVoucher::kDay)->setText(QStringLiteral("5"));
+    dlg.DlgItem<CMaskEdit>(CMakeVoucher::kDay)->setText(QStringLiteral("5"));
     dlg.accept();
     EXPECT_EQ(a.messages.back(), "未录入附件数！");
-    dlg.Edit(CMakeVoucher::kAttachments)->setText(QStringLiteral("2"));
+    dlg.DlgItem<CMaskEdit>(CMakeVoucher::kAttachments)->setText(QStringLiteral("2"));
     dlg.accept();
     EXPECT_EQ(a.messages.back(), "凭证生成完毕！");
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -464,20 +464,20 @@ TEST(MakeVoucherDialog, AVoucherForAnotherModuleIsStoredOnlyWhenItsLinesPassTheC
     // The number is taken now; 最大号 proposes the next.
     FixedLinesDlg again(a.Db(), {Line("5602", 1, 1), Line("1602-1", -1, 1)});
     again.show();
-    again.Edit(CMakeVoucher::kNumber)->setText(QStringLiteral("0001"));
-    again.Edit(CMakeVoucher::kDay)->setText(QStringLiteral("5"));
-    again.Edit(CMakeVoucher::kAttachments)->setText(QStringLiteral("0"));
+    again.DlgItem<CMaskEdit>(CMakeVoucher::kNumber)->setText(QStringLiteral("0001"));
+    again.DlgItem<CMaskEdit>(CMakeVoucher::kDay)->setText(QStringLiteral("5"));
+    again.DlgItem<CMaskEdit>(CMakeVoucher::kAttachments)->setText(QStringLiteral("0"));
     again.accept();
     EXPECT_EQ(a.messages.back(), "该凭证号已存在，不能存盘！");
     again.LargestButton()->click();
-    EXPECT_EQ(again.Edit(CMakeVoucher::kNumber)->text(), QStringLiteral("0002"));
+    EXPECT_EQ(again.DlgItem<CMaskEdit>(CMakeVoucher::kNumber)->text(), QStringLiteral("0002"));
     again.reject();
 
     // The base dialog builds no lines and stores nothing.
     CMakeVoucherDlg base(a.Db(), "03");
     base.show();
-    base.Edit(CMakeVoucher::kDay)->setText(QStringLiteral("5"));
-    base.Edit(CMakeVoucher::kAttachments)->setText(QStringLiteral("0"));
+    base.DlgItem<CMaskEdit>(CMakeVoucher::kDay)->setText(QStringLiteral("5"));
+    base.DlgItem<CMaskEdit>(CMakeVoucher::kAttachments)->setText(QStringLiteral("0"));
     base.accept();
     EXPECT_TRUE(base.isVisible());
     EXPECT_EQ(a.Count("Select Count(*) From CerDir"), 1);
@@ -493,11 +493,11 @@ ModalScript::Step NewType(const QString& name, const QString& debit, const QStri
 {
     return [=](QDialog& d) {
         auto& edit = dynamic_cast<CEntryTypeEditDlg&>(d);
-        edit.Edit(1039)->setText(name);
-        edit.Edit(1040)->setText(debit);
-        edit.Edit(1041)->setText(credit);
-        edit.Combo(1042)->setCurrentIndex(use0);
-        edit.Combo(1043)->setCurrentIndex(use1);
+        edit.DlgItem<CMaskEdit>(1039)->setText(name);
+        edit.DlgItem<CMaskEdit>(1040)->setText(debit);
+        edit.DlgItem<CMaskEdit>(1041)->setText(credit);
+        edit.DlgItem<QComboBox>(1042)->setCurrentIndex(use0);
+        edit.DlgItem<QComboBox>(1043)->setCurrentIndex(use1);
         edit.accept();
     };
 }
@@ -520,11 +520,11 @@ TEST(EntryTypeDialogs, EntryTypesAddedInTheDialogsCheckTheVouchersOfTheYear)
             {[&](QDialog& d) {
                  auto& edit = dynamic_cast<CEntryTypeEditDlg&>(d);
                  caption = edit.windowTitle();
-                 proposed = edit.Edit(1038)->text();
-                 edit.Edit(1038)->setText(QStringLiteral("0"));
+                 proposed = edit.DlgItem<CMaskEdit>(1038)->text();
+                 edit.DlgItem<CMaskEdit>(1038)->setText(QStringLiteral("0"));
                  edit.accept();
                  EXPECT_TRUE(edit.isVisible()); // 代码为空或代码不合适！
-                 edit.Edit(1038)->setText(QStringLiteral("1"));
+                 edit.DlgItem<CMaskEdit>(1038)->setText(QStringLiteral("1"));
                  NewType(QStringLiteral("提现"), QStringLiteral("1001"), QStringLiteral("1002"), 0, 2)(d);
              },
              NewType(QStringLiteral("存 现"), QStringLiteral("1002"), QStringLiteral("1001"), 1, 1),
@@ -571,8 +571,8 @@ TEST(EntryTypeDialogs, EntryTypesAddedInTheDialogsCheckTheVouchersOfTheYear)
         ModalScript script({[](QDialog& d) {
             auto& edit = dynamic_cast<CEntryTypeEditDlg&>(d);
             EXPECT_EQ(edit.windowTitle(), QStringLiteral("修改分录类型"));
-            EXPECT_EQ(edit.Edit(1039)->text(), QStringLiteral("存现"));
-            edit.Edit(1038)->setText(QStringLiteral("9"));
+            EXPECT_EQ(edit.DlgItem<CMaskEdit>(1039)->text(), QStringLiteral("存现"));
+            edit.DlgItem<CMaskEdit>(1038)->setText(QStringLiteral("9"));
             edit.accept();
         }});
         dlg.accept();
