@@ -141,17 +141,16 @@ std::string CEntryTypeEdit::BadListText(bool debit)
     return std::string(debit ? "借" : "贷") + "方科目不合适！";
 }
 
-CEntryTypeEdit::CEntryTypeEdit(vo::db::Database& db, bool adding, std::string code)
-    : m_db(db), m_strOldCode(std::move(code)), m_bAdding(adding)
+CEntryTypeEdit::CEntryTypeEdit(vo::db::Database& db, bool adding, std::string code, const CFlxzRec& proposal)
+    : m_db(db), m_record(proposal), m_strOldCode(std::move(code)), m_bAdding(adding)
 {
 }
 
 void CEntryTypeEdit::Load()
 {
-    m_record.Clear();
     if (m_bAdding)
         m_record.KNO = NextFlxzCode(m_db);
-    else if (!m_record.Load(m_strOldCode, m_db))
+    else if (m_record.Clear(); !m_record.Load(m_strOldCode, m_db))
         m_record.KNO = m_strOldCode;
     code = m_record.KNO;
     name = m_record.NA;

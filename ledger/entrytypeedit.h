@@ -54,8 +54,9 @@ public:
     // "%s方科目不合适！" with 借 or 贷.
     static std::string BadListText(bool debit);
 
-    // For a change, the code of the type to change.
-    CEntryTypeEdit(vo::db::Database& db, bool adding, std::string code = {});
+    // For a change, the code of the type to change; for a new type the
+    // proposal, whose texts and rules are shown under the next code.
+    CEntryTypeEdit(vo::db::Database& db, bool adding, std::string code = {}, const CFlxzRec& proposal = {});
 
     // A new type gets the next code; a change shows the stored type.
     void Load();

@@ -33,8 +33,8 @@ QComboBox* MakeCombo(CVoDlg* dlg, int id, const QStringList& items)
 } // namespace
 
 CEntryTypeEditDlg::CEntryTypeEditDlg(bool adding, const std::string& code, vo::db::Database* db,
-                                     QWidget* parent)
-    : CVoDlg(kDialog, parent, 128), m_pDatabase(db), m_edit(*db, adding, code)
+                                     QWidget* parent, const CFlxzRec& proposal)
+    : CVoDlg(kDialog, parent, 128), m_pDatabase(db), m_edit(*db, adding, code, proposal)
 {
     const QString list = QString::fromUtf8(CEntryTypeEdit::kListMask);
     m_pCode = MakeMaskEdit(this, 1038, QStringLiteral("STRING DIGIT"), 4);

@@ -14,8 +14,9 @@ class QComboBox;
 class CEntryTypeEditDlg : public CVoDlg {
     Q_OBJECT
 public:
-    // code: the type to change; ignored when adding.
-    CEntryTypeEditDlg(bool adding, const std::string& code, vo::db::Database* db, QWidget* parent = nullptr);
+    // code: the type to change; when adding, proposal gives the texts shown first.
+    CEntryTypeEditDlg(bool adding, const std::string& code, vo::db::Database* db, QWidget* parent = nullptr,
+                      const CFlxzRec& proposal = {});
     ~CEntryTypeEditDlg() override;
 
     // After OK: the type stored.

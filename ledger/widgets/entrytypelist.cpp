@@ -74,13 +74,16 @@ bool CEntryTypeList::OnCommand(int nId)
 
 void CEntryTypeList::OnNew()
 {
-    // Adding goes on until the dialog is cancelled; each time a new code is proposed.
+    // Adding goes on until the dialog is cancelled, each time with the
+    // texts of the type just added under a new code.
+    CFlxzRec proposal;
     for (;;) {
-        CEntryTypeEditDlg dlg(true, {}, m_pDatabase, window());
+        CEntryTypeEditDlg dlg(true, {}, m_pDatabase, window(), proposal);
         if (dlg.exec() != QDialog::Accepted)
             break;
+        proposal = dlg.Record();
         Fill();
-        SelectCode(dlg.Record().KNO);
+        SelectCode(proposal.KNO);
         Changed();
     }
 }

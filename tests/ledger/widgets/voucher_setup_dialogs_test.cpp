@@ -230,16 +230,16 @@ TEST(EntryTemplateDialogs, ATemplateMadeInTheDialogsRunsIntoABalancedVoucherOver
     QString caption, proposal;
     {
         // The expenses by sub-account in pass 0, the cash that balances them in pass 1.
-        ModalScript script({[&](QDialog& d) {
-                                caption = d.windowTitle();
-                                NewLine(QStringLiteral("5501"), true,
-                                        QStringLiteral("iif(pk()=\"5501-1\",80,20.5)"))(d);
-                            },
-                            [&](QDialog& d) {
-                                proposal = dynamic_cast<CTemplateEntryDlg&>(d).DlgItem<CMaskEdit>(1019)->text();
-                                NewLine(QStringLiteral("1001"), false, QStringLiteral("1:p()-dp()"))(d);
-                            },
-                            ModalScript::Cancel()});
+        ModalScript script(
+            {[&](QDialog& d) {
+                 caption = d.windowTitle();
+                 NewLine(QStringLiteral("5501"), true, QStringLiteral("iif(pk()=\"5501-1\",80,20.5)"))(d);
+             },
+             [&](QDialog& d) {
+                 proposal = dynamic_cast<CTemplateEntryDlg&>(d).DlgItem<CMaskEdit>(1019)->text();
+                 NewLine(QStringLiteral("1001"), false, QStringLiteral("1:p()-dp()"))(d);
+             },
+             ModalScript::Cancel()});
         dlg.Button(1015)->click();
         EXPECT_TRUE(script.Done());
     }
@@ -527,7 +527,14 @@ TEST(EntryTypeDialogs, EntryTypesAddedInTheDialogsCheckTheVouchersOfTheYear)
                  edit.DlgItem<CMaskEdit>(1038)->setText(QStringLiteral("1"));
                  NewType(QStringLiteral("提现"), QStringLiteral("1001"), QStringLiteral("1002"), 0, 2)(d);
              },
-             NewType(QStringLiteral("存 现"), QStringLiteral("1002"), QStringLiteral("1001"), 1, 1),
+             // The next one starts from the texts of the type just added.
+             [&](QDialog& d) {
+                 auto& edit = dynamic_cast<CEntryTypeEditDlg&>(d);
+                 EXPECT_EQ(edit.DlgItem<CMaskEdit>(1038)->text(), QStringLiteral("0002"));
+                 EXPECT_EQ(edit.DlgItem<CMaskEdit>(1040)->text(), QStringLiteral("1001"));
+                 EXPECT_EQ(edit.DlgItem<QComboBox>(1043)->currentIndex(), 2);
+                 NewType(QStringLiteral("存 现"), QStringLiteral("1002"), QStringLiteral("1001"), 1, 1)(d);
+             },
              ModalScript::Cancel()});
         dlg.List().OnCommand(ID_LIST_NEW);
         EXPECT_TRUE(script.Done());
