@@ -16,6 +16,7 @@
 // Peak memory: /usr/bin/time -v build/release/bench/bench_books_bench
 
 #include "admin/calendar.h"
+#include "bench/bookyear.h"
 #include "foundation/strhelp.h"
 #include "ledger/booksums.h"
 #include "ledger/ledgerschema.h"
@@ -42,209 +43,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The chart: 10 top-level accounts, 5 below each, 5 below those and 7 at the
-// lowest level (2,060 accounts, 1,750 of them lowest-level). Every 25th
-// lowest-level account keeps quantities, every 40th a foreign currency.
-constexpr int kTop = 10, kSecond = 5, kThird = 5, kFourth = 7;
-const char* const kTopCodes[kTop] = {"1001", "1002", "1122", "1221", "1405",
-                                     "2202", "2211", "5001", "6601", "6602"};
-const char* const kNames[] = {"库存现金", "银行存款",     "应收账款", "其他应收款", "库存商品",
-                              "应付账款", "应付职工薪酬", "生产成本", "销售费用",   "管理费用"};
-const char* const kSummaries[] = {"支付办公用品费用", "收到货款",     "报销差旅费（张三）",
-                                  "计提本月工资",     "结转销售成本", "银行手续费"};
-
-struct Account {
-    std::string code;
-    std::string name;
-    std::string fz;
-    int clas;
-};
-
-std::vector<Account> MakeChart()
-{
-    std::vector<Account> chart;
-    char code[64];
-    int leaf = 0;
-    for (int a = 0; a < kTop; ++a) {
-        chart.push_back({kTopCodes[a], kNames[a], "0", 1});
-        for (int b = 1; b <= kSecond; ++b) {
-            std::snprintf(code, sizeof code, "%s-%d", kTopCodes[a], b);
-            chart.push_back({code, std::string(kNames[a]) + "明细" + std::to_string(b), "0", 2});
-            for (int c = 1; c <= kThird; ++c) {
-                std::snprintf(code, sizeof code, "%s-%d-%d", kTopCodes[a], b, c);
-                chart.push_back({code, "二级明细" + std::to_string(c), "0", 3});
-                for (int d = 1; d <= kFourth; ++d, ++leaf) {
-                    std::snprintf(code, sizeof code, "%s-%d-%d-%d", kTopCodes[a], b, c, d);
-                    const char* fz = leaf % 25 == 3 ? "1" : leaf % 40 == 7 ? "2" : "0";
-                    chart.push_back({code, "末级往来单位" + std::to_string(d), fz, 4});
-                }
-            }
-        }
-    }
-    return chart;
-}
-
-// The busy account: the bank account that every 20th line touches.
-const char* const kBusy = "1002-1-1-1";
-
-void Check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-// A plain connection to a file of this system: its text columns are declared
-// with the collation JET and its tables check their widths with jet_gbklen,
-// which the file needs to be read and written at all. The plain queries call
-// none of the functions.
-sqlite3* OpenPlain(const std::string& path)
-{
-    sqlite3* db = nullptr;
-    Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
-    vo::db::RegisterJetFunctions(db);
-    return db;
-}
-
-// The year file: our schema, then the rows written through plain SQLite (the
-// fastest way to fill it; what is measured is the reading).
-void MakeYearFile(const std::string& path, const std::vector<Account>& chart, long lines)
-{
-    std::filesystem::remove(path);
-    {
-        auto db = vo::db::Database::Create(path);
-        db->Execute("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG,MM LONG,JT CHAR(3),"
-                    "T1 CHAR(8),T13 CHAR(8))");
-        db->Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
-        db->Execute("INSERT INTO SYSTAB(NA,PY,MM) VALUES('测试单位',2024,0)");
-        InsertDefaultCalendar(*db, 2024);
-        CheckLedgerSchema(*db);
-    }
-    sqlite3* db = OpenPlain(path);
-    Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt* acc = nullptr;
-    Check(sqlite3_prepare_v2(db,
-                             "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                             "VALUES(?,?,?,'0',?,?,'0',0,0,'','','')",
-                             -1, &acc, nullptr),
-          db);
-    std::vector<const Account*> leaves;
-    for (const Account& a : chart) {
-        sqlite3_bind_text(acc, 1, a.code.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(acc, 2, a.name.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_int(acc, 3, a.clas);
-        sqlite3_bind_text(acc, 4, a.fz.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(acc, 5, a.fz == "2" ? "0001" : "", -1, SQLITE_STATIC);
-        Check(sqlite3_step(acc), db);
-        sqlite3_reset(acc);
-        if (a.clas == 4)
-            leaves.push_back(&a);
-    }
-    sqlite3_finalize(acc);
-
-    sqlite3_stmt* ins = nullptr;
-    Check(sqlite3_prepare_v2(db,
-                             "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                             "VALUES(?,?,?,?,?,?,?,?,?,?,'102','0','0')",
-                             -1, &ins, nullptr),
-          db);
-    auto row = [&](const std::string& t, const std::string& cer, int rn, const char* mry,
-                   const std::string& kno, int f, long long fen, long long units, const char* mk,
-                   const std::string& tt) {
-        sqlite3_bind_text(ins, 1, t.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(ins, 2, cer.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_int(ins, 3, rn);
-        sqlite3_bind_text(ins, 4, mry, -1, SQLITE_STATIC);
-        sqlite3_bind_text(ins, 5, kno.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_int(ins, 6, f);
-        sqlite3_bind_double(ins, 7, static_cast<double>(fen) / 100.0);
-        sqlite3_bind_double(ins, 8, static_cast<double>(units) / 10000.0);
-        sqlite3_bind_text(ins, 9, mk, -1, SQLITE_STATIC);
-        sqlite3_bind_text(ins, 10, tt.c_str(), -1, SQLITE_STATIC);
-        Check(sqlite3_step(ins), db);
-        sqlite3_reset(ins);
-    };
-    // Openings: typed (four blanks) on every 3rd lowest-level account,
-    // carried from last year (empty) on every 7th.
-    for (std::size_t i = 0; i < leaves.size(); ++i) {
-        const Account& a = *leaves[i];
-        const long long units = a.fz == "0" ? 0 : 1000000 + static_cast<long long>(i) * 137;
-        if (i % 3 == 0)
-            row("20240101", "    ", 0, "期 初 余 额", a.code, i % 2 ? 1 : -1, 500000 + i * 7919, units, "4",
-                "01");
-        if (i % 7 == 0)
-            row("20240101", "", 0, "上年结转", a.code, 1, 120000 + i * 31, units, "4", "01");
-    }
-    // Vouchers of 4 lines: two debits, two credits, balanced to the fen;
-    // every 10th voucher is not reviewed.
-    char t[32], tt[16], cer[16];
-    const long vouchers = lines / 4;
-    std::uint64_t seed = 88172645463325252ULL;
-    auto next = [&] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return seed;
-    };
-    const Account* busy =
-        &*std::find_if(chart.begin(), chart.end(), [](const Account& x) { return x.code == kBusy; });
-    for (long v = 0; v < vouchers; ++v) {
-        const int month = 1 + static_cast<int>(v * 12 / vouchers);
-        std::snprintf(t, sizeof t, "2024%02d%02d", month, 1 + static_cast<int>(v % 28));
-        std::snprintf(tt, sizeof tt, "%02d", month);
-        std::snprintf(cer, sizeof cer, "%04d", static_cast<int>(1 + v % 9999));
-        const char* mk = v % 10 == 9 ? "0" : "4";
-        const char* mry = kSummaries[v % 6];
-        const long long a = 100 + static_cast<long long>(next() % 9999900);
-        const long long b = 1 + static_cast<long long>(next() % 99999);
-        const Account& d1 = v % 5 == 0 ? *busy : *leaves[next() % leaves.size()];
-        const Account& d2 = *leaves[next() % leaves.size()];
-        const Account& c1 = *leaves[next() % leaves.size()];
-        const Account& c2 = *leaves[next() % leaves.size()];
-        auto units = [&](const Account& x) {
-            return x.fz == "0" ? 0LL : static_cast<long long>(next() % 5000000);
-        };
-        row(t, cer, 1, mry, d1.code, 1, a, units(d1), mk, tt);
-        row(t, cer, 2, mry, d2.code, 1, b, units(d2), mk, tt);
-        row(t, cer, 3, mry, c1.code, -1, a + b - 1, units(c1), mk, tt);
-        row(t, cer, 4, mry, c2.code, -1, 1, units(c2), mk, tt);
-    }
-    sqlite3_finalize(ins);
-    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
-}
-
-// ---------------------------------------------------------------------------
-// Timing
-
-struct Times {
-    double wall = 0;
-    double cpu = 0;
-};
-
-double ThreadCpu()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-template <class F> Times Time(F&& work)
-{
-    const auto wall = Clock::now();
-    const double cpu = ThreadCpu();
-    work();
-    return {std::chrono::duration<double>(Clock::now() - wall).count(), ThreadCpu() - cpu};
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using namespace benchbooks;
 
 // ---------------------------------------------------------------------------
 // Balance and turnover table
@@ -419,38 +218,14 @@ std::vector<std::string> Texts(const std::vector<PlainLine>& lines)
     return out;
 }
 
-// Whether a file made before holds the same lines and today's schema.
-bool Reusable(const std::string& path, long lines)
-{
-    if (!std::filesystem::exists(path))
-        return false;
-    auto db = vo::db::Database::Open(path);
-    return db->IndexExists("P0", "P03") &&
-           db->Query("Select Count(*) From P0 Where CER<>''").GetLong(0) == lines;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const long lines = argc > 1 ? std::max(1000L, std::atol(argv[1])) : 1000000L;
-    const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 7;
-    const std::string first = argc > 3 ? argv[3] : "04";
-    const std::string last = argc > 4 ? argv[4] : "09";
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / ("vorn_books_bench_" + std::to_string(lines))).string();
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + "/2024.ykd";
+    const auto [lines, rounds, first, last] = ParseArgs(argc, argv);
     const auto chart = MakeChart();
-    const auto made = Clock::now();
-    if (!Reusable(path, lines)) {
-        MakeYearFile(path, chart, lines);
-        std::printf("made %s: %zu accounts, %ld voucher lines in %.1f s\n", path.c_str(), chart.size(), lines,
-                    std::chrono::duration<double>(Clock::now() - made).count());
-    } else {
-        std::printf("reusing %s: %zu accounts, %ld voucher lines\n", path.c_str(), chart.size(), lines);
-    }
+    const std::string path = EnsureYearFile(chart, lines);
 
     auto db = vo::db::Database::Open(path);
     sqlite3* plain = OpenPlain(path);

@@ -51,7 +51,7 @@ CBookQuery::CBookQuery(int generalLedger, vo::db::Database& db, const std::strin
                        int optA, int optB, int dropZeroBalance, int dropZeroTurnover, int balanceOnly)
     : m_nGeneralLedger(generalLedger), m_sEndDate(endDate), m_sStartDate(startDate), m_sScope(scope),
       m_nBalanceOnly(balanceOnly), m_sAccount(account), m_nOptA(optA), m_nOptB(optB), m_nOtherSide(optA),
-      m_nDropZeroBalance(dropZeroBalance), m_nDropZeroTurnover(dropZeroTurnover), m_db(db)
+      m_nDropZeroBalance(dropZeroBalance), m_nDropZeroTurnover(dropZeroTurnover), m_db(&db)
 {
     SplitDate(startDate, m_sStartYear, m_sStartMonth, m_sStartDay);
     SplitDate(endDate, m_sEndYear, m_sEndMonth, m_sEndDay);
@@ -65,7 +65,7 @@ const char* CBookQuery::AccountTable() const
 
 bool CBookQuery::CheckChart(std::string& message) const
 {
-    if (QueryLong(&m_db, std::string("Select Count(*) From ") + AccountTable()) >= 1)
+    if (QueryLong(m_db, std::string("Select Count(*) From ") + AccountTable()) >= 1)
         return true;
     message = "本年度尚未建立会计科目";
     return false;
@@ -87,8 +87,8 @@ bool CBookQuery::Validate(Refusal& refusal)
     if (m_nBalanceOnly)
         m_sStartDate = m_sEndDate;
 
-    const std::string yearStart = GetPeriodDate(m_db, 1, false);
-    const std::string yearEnd = GetPeriodDate(m_db, 12, true);
+    const std::string yearStart = GetPeriodDate(*m_db, 1, false);
+    const std::string yearEnd = GetPeriodDate(*m_db, 12, true);
     if (m_sStartDate < yearStart || m_sStartDate > yearEnd || m_sEndDate < yearStart ||
         m_sEndDate > yearEnd) {
         refusal = {"输入时间已不在当前会计年度内，请重输！", kStartYear};
@@ -100,7 +100,7 @@ bool CBookQuery::Validate(Refusal& refusal)
     }
     if (!m_sAccount.empty()) {
         const long count = QueryLong(
-            &m_db, std::string("Select Count(*) From ") + AccountTable() + " Where KNO=? Or KNO Like ?",
+            m_db, std::string("Select Count(*) From ") + AccountTable() + " Where KNO=? Or KNO Like ?",
             {m_sAccount, CVoData::LikeLiteral(m_sAccount) + "-*"});
         if (count <= 1) {
             refusal = {"科目“" + m_sAccount + "”不存在或没有子科目，请重输！", kAccount};

@@ -40,7 +40,7 @@ public:
     };
 
     // A refusal of the typed values: the text to show and the control that
-    // gets the focus.
+    // gets the focus (the book search's dialog refuses the same way).
     struct Refusal {
         std::string text;
         int control = 0;
@@ -65,7 +65,7 @@ public:
     bool Validate(Refusal& refusal);
 
     bool IsGeneralLedger() const { return m_nGeneralLedger != 0; }
-    vo::db::Database& Database() const { return m_db; }
+    vo::db::Database& Database() const { return *m_db; }
     // "Subt" or "XM".
     const char* AccountTable() const;
 
@@ -90,7 +90,7 @@ public:
     int m_nDropZeroTurnover = 0;
 
 private:
-    vo::db::Database& m_db;
+    vo::db::Database* m_db;
 };
 
 // The year of the year file behind the database (SYSTAB); 0 without one.

@@ -88,7 +88,7 @@ CStrArray CBookSearch::DefaultParams(vo::db::Database& db)
 }
 
 CBookSearch::CBookSearch(const CStrArray& params, int ledger, vo::db::Database& db)
-    : m_nLedger(ledger), m_db(db)
+    : m_nLedger(ledger), m_db(&db)
 {
     auto param = [&params](int i) { return i < params.GetSize() ? params.GetAt(i) : std::string(); };
     m_sSummary = param(SummaryParam);
@@ -120,7 +120,7 @@ void CBookSearch::OnAccountTyped()
 bool CBookSearch::Validate(Refusal& refusal)
 {
     if (!m_sAccount.empty() &&
-        QueryLong(&m_db, std::string("Select Count(*) From ") + AccountTable() + " Where KNO=? Or KNO Like ?",
+        QueryLong(m_db, std::string("Select Count(*) From ") + AccountTable() + " Where KNO=? Or KNO Like ?",
                   {m_sAccount, CVoData::LikeLiteral(m_sAccount) + "-*"}) < 1) {
         refusal = {"给定的科代码不存在，请重输!", kAccount};
         return false;
@@ -176,7 +176,7 @@ bool CBookSearch::Validate(Refusal& refusal)
         where.Bind(" And " + fen + "=?", ToFen(m_dTo));
     }
     m_condition = where;
-    if (QueryLong(&m_db, std::string("Select Count(*) From ") + BookTable() + " Where " + where.text,
+    if (QueryLong(m_db, std::string("Select Count(*) From ") + BookTable() + " Where " + where.text,
                   where.params) == 0) {
         refusal = {"没有满足条件的记录", kSummary};
         return false;
@@ -188,7 +188,7 @@ void CBookSearch::BuildCaptionAndStatement(std::string& caption, CVoSql& stateme
 {
     caption.clear();
     if (!m_sAccount.empty())
-        caption = "账户：" + AccountNameOf(AccountTable(), m_sAccount, m_db);
+        caption = "账户：" + AccountNameOf(AccountTable(), m_sAccount, *m_db);
     if (m_nFrom == m_nTo)
         caption += Format("  %s 年 %d 月", m_sYear.c_str(), m_nFrom);
     else

@@ -11,6 +11,7 @@
 
 #include "foundation/strarray.h"
 #include "foundation/vosql.h"
+#include "ledger/bookquery.h"
 
 #include <string>
 #include <vector>
@@ -74,10 +75,7 @@ public:
         kByAccount = 1191,
         kBrowse = 1192,
     };
-    struct Refusal {
-        std::string text;
-        int control = 0;
-    };
+    using Refusal = CBookQuery::Refusal;
 
     // The nine defaults (the year the database's).
     static CStrArray DefaultParams(vo::db::Database& db);
@@ -103,7 +101,7 @@ public:
 
     const char* BookTable() const { return m_nLedger ? "P0" : "PX"; }
     const char* AccountTable() const { return m_nLedger ? "Subt" : "XM"; }
-    vo::db::Database& Database() const { return m_db; }
+    vo::db::Database& Database() const { return *m_db; }
     // The condition the last Validate counted with (after "Where ").
     const CVoSql& Condition() const { return m_condition; }
 
@@ -113,7 +111,7 @@ public:
     std::string m_sMonthFrom, m_sAmountFrom, m_sYear, m_sMonthTo, m_sAccount, m_sSummary, m_sAmountTo;
 
 private:
-    vo::db::Database& m_db;
+    vo::db::Database* m_db;
     CVoSql m_condition;
     // Of the last Validate.
     int m_nFrom = 0, m_nTo = 0;

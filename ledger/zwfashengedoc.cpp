@@ -3,6 +3,7 @@
 #include "admin/calendar.h"
 #include "foundation/datehelp.h"
 #include "foundation/strhelp.h"
+#include "foundation/typedinput.h"
 #include "ledger/bookfilter.h"
 #include "ledger/bookquery.h"
 #include "ledger/booksearch.h"
@@ -444,10 +445,8 @@ int CZwFaShengEDoc::GetCurrentAccount(std::string& code, int up)
     code = m_sAccount;
     if (m_sAccount.empty())
         return 0;
-    if (up) {
-        const std::size_t cut = m_sAccount.rfind('-');
-        m_sAccount = cut == std::string::npos ? std::string() : m_sAccount.substr(0, cut);
-    }
+    if (up)
+        m_sAccount = LeftOfLastChar(m_sAccount, '-');
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
+#include "foundation/typedinput.h"
 #include "ledger/bookwait.h"
 #include "ledger/zwsubt.h"
 #include "platform/fw/message.h"
@@ -156,14 +157,6 @@ std::string CZwSubtPrnDoc::CodeOfRow(int row) const
     return m_rows[Index(row)].GetAt(code);
 }
 
-int CZwSubtPrnDoc::RowOfCode(const std::string& code) const
-{
-    for (int row = 0; row < GetRowCount(); ++row)
-        if (!code.empty() && CodeOfRow(row) == code)
-            return row;
-    return -1;
-}
-
 bool CZwSubtPrnDoc::MoveDown(const std::string& code)
 {
     if (!HasSubAccounts(code))
@@ -179,8 +172,7 @@ std::string CZwSubtPrnDoc::MoveUp()
     const std::string old = m_sParentCode;
     if (old.empty())
         return old;
-    const std::size_t cut = old.rfind('-');
-    m_sParentCode = cut == std::string::npos ? std::string() : old.substr(0, cut);
+    m_sParentCode = LeftOfLastChar(old, '-');
     FillDirectoryRows();
     SetStateItem(0, m_sParentCode);
     return old;

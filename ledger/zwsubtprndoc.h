@@ -28,8 +28,6 @@ public:
     bool HasSubAccounts(const std::string& code) const;
     // The code of a row's code cell; empty without the code column.
     std::string CodeOfRow(int row) const;
-    // The row whose code cell holds the code; -1 when none does.
-    int RowOfCode(const std::string& code) const;
     // Lists the accounts below the code and remembers it; false (nothing
     // changed) when it has none.
     bool MoveDown(const std::string& code);

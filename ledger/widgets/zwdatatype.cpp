@@ -6,6 +6,7 @@
 #include "ledger/ledgerschema.h"
 #include "ledger/stdledger.h"
 #include "ledger/widgets/accountbrowserdlg.h"
+#include "ledger/widgets/balancewindows.h"
 #include "ledger/widgets/bookwindows.h"
 #include "ledger/widgets/currencydlg.h"
 #include "ledger/widgets/entrytemplatedlg.h"
@@ -71,6 +72,8 @@ void CZwDataType::RegisterTemplates()
     InstallBookWindows();
     AddTemplate(MakeVoucherSummaryTemplate());
     AddTemplate(MakeAccountBooksTemplate());
+    for (auto& balance : MakeBalanceTemplates())
+        AddTemplate(std::move(balance));
     CFormDataType::RegisterTemplates();
 }
 

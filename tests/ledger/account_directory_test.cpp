@@ -3,7 +3,9 @@
 // and back up, the sides of a multi-column account's sub-accounts and the
 // auxiliary settings.
 
+#include "ledger/bookrows.h"
 #include "ledger/zwsubtprndoc.h"
+#include "tests/ledger/book_docs.h"
 #include "tests/ledger/book_fixture.h"
 #include "tests/sheet/layoutfixture.h"
 
@@ -13,26 +15,12 @@ using namespace booktest;
 
 namespace {
 
-class TestDirectoryDoc : public CZwSubtPrnDoc {
+class TestDirectoryDoc : public OpenedDoc<CZwSubtPrnDoc> {
 public:
     TestDirectoryDoc(vo::db::Database* db, CStrArray& params, int module)
+        : OpenedDoc(db, params, module, module == 1 ? kTemplate : kCashTemplate,
+                    CDocEntry(0, "账户表", "浏览或打印账户表", 1, "0109", 608))
     {
-        m_pDatabase = db;
-        m_nModule = module;
-        m_nTemplate = module == 1 ? kTemplate : kCashTemplate;
-        m_entry = CDocEntry(0, "账户表", "浏览或打印账户表", 1, "0109", 608);
-        m_nOpen = 1;
-        SetStateItems(&params);
-        SetAutoDelete(false);
-    }
-    bool Open()
-    {
-        InitFromModule();
-        if (!AskParams(1))
-            return false;
-        BuildStructure();
-        FillRows();
-        return true;
     }
     // Every shown cell of a row, joined by "|".
     std::string RowText(int row) const
@@ -132,10 +120,10 @@ TEST_F(AccountDirectory, MovingDownAndBackUpIsRememberedForTheRun)
     EXPECT_EQ(later->GetRowCount(), 2);
 
     EXPECT_EQ(doc->MoveUp(), "1002-1");
-    EXPECT_EQ(doc->RowOfCode("1002-1"), 0);
+    EXPECT_EQ(RowWithCell(*doc, CZwSubtPrnDoc::ColCode, "1002-1"), 0);
     EXPECT_EQ(doc->MoveUp(), "1002");
     EXPECT_EQ(doc->m_sParentCode, "");
-    EXPECT_EQ(doc->RowOfCode("1002"), 1);
+    EXPECT_EQ(RowWithCell(*doc, CZwSubtPrnDoc::ColCode, "1002"), 1);
     EXPECT_EQ(doc->CodeOfRow(1), "1002");
     EXPECT_EQ(params[0], "");
 }

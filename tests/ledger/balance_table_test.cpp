@@ -6,6 +6,7 @@
 #include "foundation/datehelp.h"
 #include "ledger/bookquery.h"
 #include "ledger/zwfashengedoc.h"
+#include "tests/ledger/book_docs.h"
 #include "tests/ledger/book_fixture.h"
 #include "tests/sheet/layoutfixture.h"
 
@@ -19,39 +20,13 @@ using namespace booktest;
 namespace {
 
 // The document as its template makes it, on the fixture's file.
-class TestBalanceDoc : public CZwFaShengEDoc {
+class TestBalanceDoc : public OpenedDoc<CZwFaShengEDoc> {
 public:
     TestBalanceDoc(vo::db::Database* db, CStrArray& params, int module)
+        : OpenedDoc(db, params, module, module == 1 ? kTemplate : kCashTemplate,
+                    CDocEntry(0, "账簿余额及发生额表", "账簿余额及发生额表", 1, "0106", 630))
     {
-        m_pDatabase = db;
-        m_nModule = module;
-        m_nTemplate = module == 1 ? kTemplate : kCashTemplate;
-        m_entry = CDocEntry(0, "账簿余额及发生额表", "账簿余额及发生额表", 1, "0106", 630);
-        m_nOpen = 1;
-        SetStateItems(&params);
-        SetAutoDelete(false); // the test owns it
     }
-    // The open path up to the rows; false when the dialog was cancelled.
-    bool Open()
-    {
-        InitFromModule();
-        if (!AskParams(1))
-            return false;
-        BuildStructure();
-        FillRows();
-        return true;
-    }
-    // A shown column's cell; "-" when the column is not shown.
-    std::string Cell(int row, int id) const
-    {
-        const int at = FindDataColumn(id);
-        return at < 0 ? "-" : m_rows.at(static_cast<std::size_t>(row)).GetAt(at);
-    }
-    std::string Hidden(int row, int k) const
-    {
-        return m_rows.at(static_cast<std::size_t>(row)).GetAt(m_nDataCols + k);
-    }
-    bool Shows(int id) const { return FindDataColumn(id) >= 0; }
 };
 
 // What the query dialog is given.

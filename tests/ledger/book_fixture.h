@@ -110,54 +110,67 @@ inline std::vector<BookRow> JournalRows()
     };
 }
 
+inline void InsertBookRows(vo::db::Database& db, const std::string& table, const std::vector<BookRow>& rows)
+{
+    for (const BookRow& r : rows)
+        db.Execute("Insert Into " + table +
+                       "(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(?,?,?,?,?,?,?,?,?,?,?,'0','0')",
+                   vo::db::kFailOnError,
+                   std::vector<vo::db::Value>{r.t, r.cer, static_cast<long long>(r.rn), r.mry, r.kno,
+                                              static_cast<long long>(r.f), r.my, r.nu, r.mk, r.tt, r.opno});
+}
+
+// The chart (in SUBT, and in XM when the file has it), the currencies with
+// their rates, the ledger's rows and, with PX, the journal's rows.
+inline void InsertBooks(vo::db::Database& db)
+{
+    vo::db::Transaction tx(db);
+    const bool journals = db.TableExists("XM") && db.TableExists("PX");
+    for (const ChartRow& c : kChart) {
+        for (int selector : {1, 0}) {
+            if (selector == 0 && !journals)
+                continue;
+            CZwSubt row(selector);
+            row.Kno() = c.code;
+            row.Na() = c.name;
+            row.Op() = "0";
+            row.Fz() = c.fz;
+            row.Fzn() = c.fzn;
+            row.Dl() = "0";
+            row.Dlf() = c.dlf;
+            row.Dlw() = c.dlw;
+            if (!row.InsertRecord(&db, true))
+                ADD_FAILURE() << "account " << c.code;
+        }
+    }
+    db.Execute("Insert Into WBT(WNO,NA,HO) Values('0001','美元','6603')");
+    db.Execute("Insert Into WBT(WNO,NA,HO) Values('0002','港币','6603')");
+    for (const auto& [wno, t, my2] : {std::tuple{"0001", "20240101", 7.0},
+                                      {"0001", "20240301", 7.2},
+                                      {"0002", "20240101", 0.9},
+                                      {"0002", "20240331", 0.92}})
+        db.Execute("Insert Into WBR(WNO,T,MY1,MY2) Values(?,?,1,?)", vo::db::kFailOnError,
+                   std::vector<vo::db::Value>{wno, t, my2});
+    InsertBookRows(db, "P0", LedgerRows());
+    if (journals)
+        InsertBookRows(db, "PX", JournalRows());
+    tx.Commit();
+}
+
 struct BookFile : ledgertest::LedgerFile {
     BookFile()
     {
-        vo::db::Transaction tx(*db);
         // The cash journals' tables, which their module makes.
-        Run("CREATE TABLE XM(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),DL "
-            "CHAR(1),"
-            "DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),DW CHAR(1))");
-        Run("CREATE TABLE PX(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,NU "
-            "DOUBLE,"
-            "MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))");
-        for (const ChartRow& c : kChart) {
-            for (int selector : {1, 0}) {
-                CZwSubt row(selector);
-                row.Kno() = c.code;
-                row.Na() = c.name;
-                row.Op() = "0";
-                row.Fz() = c.fz;
-                row.Fzn() = c.fzn;
-                row.Dl() = "0";
-                row.Dlf() = c.dlf;
-                row.Dlw() = c.dlw;
-                if (!row.InsertRecord(db.get(), true))
-                    ADD_FAILURE() << "account " << c.code << " " << (messages.empty() ? "" : messages.back());
-            }
-        }
-        Run("Insert Into WBT(WNO,NA,HO) Values('0001','美元','6603')");
-        Run("Insert Into WBT(WNO,NA,HO) Values('0002','港币','6603')");
-        for (const auto& [wno, t, my2] : {std::tuple{"0001", "20240101", 7.0},
-                                          {"0001", "20240301", 7.2},
-                                          {"0002", "20240101", 0.9},
-                                          {"0002", "20240331", 0.92}})
-            Run("Insert Into WBR(WNO,T,MY1,MY2) Values(?,?,1,?)", {wno, t, my2});
+        ledgertest::CreateCashJournalTables(*db);
+        InsertBooks(*db);
         ledger = LedgerRows();
         journal = JournalRows();
-        Insert("P0", ledger);
-        Insert("PX", journal);
-        tx.Commit();
         messages.clear();
     }
 
     void Insert(const std::string& table, const std::vector<BookRow>& rows)
     {
-        for (const BookRow& r : rows)
-            Run("Insert Into " + table +
-                    "(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(?,?,?,?,?,?,?,?,?,?,?,'0','0')",
-                {r.t, r.cer, static_cast<long long>(r.rn), r.mry, r.kno, static_cast<long long>(r.f), r.my,
-                 r.nu, r.mk, r.tt, r.opno});
+        InsertBookRows(*db, table, rows);
     }
 
     std::vector<BookRow> ledger;

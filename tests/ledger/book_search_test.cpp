@@ -6,6 +6,7 @@
 #include "admin/calendar.h"
 #include "ledger/booksearch.h"
 #include "ledger/fendodoc.h"
+#include "tests/ledger/book_docs.h"
 #include "tests/ledger/book_fixture.h"
 #include "tests/sheet/layoutfixture.h"
 
@@ -19,35 +20,12 @@ using namespace booktest;
 
 namespace {
 
-class TestSearchDoc : public CFendoDoc {
+class TestSearchDoc : public OpenedDoc<CFendoDoc> {
 public:
     TestSearchDoc(vo::db::Database* db, CStrArray& params, int module)
+        : OpenedDoc(db, params, module, module == 1 ? kTemplate : kCashTemplate,
+                    CDocEntry(0, "分类账记录搜索", "搜索分类账记录", 1, "0107", 634))
     {
-        m_pDatabase = db;
-        m_nModule = module;
-        m_nTemplate = module == 1 ? kTemplate : kCashTemplate;
-        m_entry = CDocEntry(0, "分类账记录搜索", "搜索分类账记录", 1, "0107", 634);
-        m_nOpen = 1;
-        SetStateItems(&params);
-        SetAutoDelete(false);
-    }
-    bool Open()
-    {
-        InitFromModule();
-        if (!AskParams(1))
-            return false;
-        BuildStructure();
-        FillRows();
-        return true;
-    }
-    std::string Cell(int row, int kind) const
-    {
-        const int at = FindDataColumn(kind);
-        return at < 0 ? "-" : m_rows.at(static_cast<std::size_t>(row)).GetAt(at);
-    }
-    std::string Hidden(int row, int k) const
-    {
-        return m_rows.at(static_cast<std::size_t>(row)).GetAt(m_nDataCols + k);
     }
     // A row as "date|voucher|code|summary|side|amount".
     std::string RowText(int row) const
