@@ -30,6 +30,7 @@
 #include "tests/common/pdffile.h"
 #include "tests/foundation/help_env.h"
 #include "tests/ledger/book_fixture.h"
+#include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
 #include "tests/platform/messagerecorder.h"
 #include "ui/commands.h"
@@ -76,26 +77,15 @@ protected:
         fw = std::make_unique<CAppCommands>(app);
         app.AddModule(std::make_unique<CZwDataType>());
         path = dir.file("2024.ykd");
-        {
-            auto db = vo::db::Database::Create(path);
-            app.CreateCoreTables(*db);
-            app.InsertDefaultRows(*db, 2024);
-            db->Execute("Update SYSTAB Set NA='岚衡测试公司'");
-            db->Execute("Delete From PWR Where OPNO='101'");
-            for (const char* right : {"0106", "0107", "0109", "0114"})
-                db->Execute("Insert Into PWR(OPNO,PWR) Values('101',?)", vo::db::kFailOnError,
-                            std::vector<vo::db::Value>{std::string(right)});
-            InsertBooks(*db);
-        }
-        app.SetSettingsDatabase(OpenSettingsFile(dir.file("vorn.PST")));
-        ASSERT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));
-        ASSERT_TRUE(app.YearFile().LoadRights());
-        frame = CVoMainFrm::CreateMainFrame();
+        frame = ledgertest::StartLedgerProgram(
+            app, dir, path, {"0106", "0107", "0109", "0114"},
+            [](vo::db::Database& db) {
+                db.Execute("Update SYSTAB Set NA='岚衡测试公司'");
+                InsertBooks(db);
+            },
+            QSize(1200, 800));
         ASSERT_NE(frame, nullptr);
-        frame->resize(1200, 800);
-        frame->show();
         Flush();
-        app.PrepareModulesAfterLogin(*app.GetYearDatabase());
         app.ShowTemplateBox(true);
         Flush();
         ledger = dynamic_cast<CZwDataType*>(app.FindModuleType(1));

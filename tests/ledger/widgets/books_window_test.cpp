@@ -32,6 +32,7 @@
 #include "tests/common/pdffile.h"
 #include "tests/foundation/help_env.h"
 #include "tests/ledger/ledger_fixture.h"
+#include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
@@ -63,24 +64,9 @@ protected:
         fw = std::make_unique<CAppCommands>(app);
         app.AddModule(std::make_unique<CZwDataType>());
         path = dir.file("2024.ykd");
-        {
-            auto db = vo::db::Database::Create(path);
-            app.CreateCoreTables(*db);
-            app.InsertDefaultRows(*db, 2024);
-            db->Execute("Delete From PWR Where OPNO='101'");
-            for (const char* right : {"0101", "0114", "0115"})
-                db->Execute("Insert Into PWR(OPNO,PWR) Values('101',?)", vo::db::kFailOnError,
-                            std::vector<vo::db::Value>{std::string(right)});
-        }
-        app.SetSettingsDatabase(OpenSettingsFile(dir.file("vorn.PST")));
-        ASSERT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));
-        ASSERT_TRUE(app.YearFile().LoadRights());
-        frame = CVoMainFrm::CreateMainFrame();
+        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0101", "0114", "0115"});
         ASSERT_NE(frame, nullptr);
-        frame->resize(1000, 700);
-        frame->show();
         Flush();
-        app.PrepareModulesAfterLogin(Db());
         list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(1)->m_pListWnd);
         ASSERT_NE(list, nullptr);
 
