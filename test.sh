@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the sanitizers and runs every test.
+# Both this build and a release build of the program compile with warnings
+# as errors (the optimiser finds some warnings only in the release build).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 build=build/debug
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BENCH=OFF \
-      -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+      -DVORN_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build" -j"$(nproc)"
+check=build/release-check
+cmake -S . -B "$check" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVORN_BENCH=OFF \
+      -DVORN_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build "$check" -j"$(nproc)" --target vorn
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=Asia/Shanghai
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"

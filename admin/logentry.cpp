@@ -158,7 +158,7 @@ int CLogEntry::FindTasksOfLines(vo::db::Database& db, const std::string& conditi
     int count = 0;
     for (vo::db::Recordset rs = db.Query("SELECT nTask From VoLog Where " + condition, params); !rs.IsEOF();
          rs.MoveNext(), ++count)
-        tasks += " " + std::to_string(rs.GetLong(0)) + " ";
+        tasks.append(1, ' ').append(std::to_string(rs.GetLong(0))).append(1, ' ');
     return count;
 }
 

@@ -125,7 +125,7 @@ void CStructFile::CopyLayout(Database& from, int nFlag, int nForm, Database& to,
                     row.push_back(t.FormValue(nTarget));
                 else if (nOpen && vo::db::EqualsNoCase(name, "nOpen") &&
                          vo::db::EqualsNoCase(t.table, "VoFormList"))
-                    row.push_back(Value(static_cast<long long>(*nOpen)));
+                    row.emplace_back(static_cast<long long>(*nOpen));
                 else
                     row.push_back(rs.Get(c));
             }

@@ -1507,7 +1507,7 @@ bool CCaculate::Builtin(int id, const calc_detail::Call& call, Value& out)
             m_nError = -14;
             return false;
         }
-        pad.text.assign("0");
+        pad.text.assign(1, '0');
         if (n == 3 && !EvalArgIn(*nested, call, 2, pad))
             return false;
         if (vo::text::GbkLength(pad.text) != 1) {

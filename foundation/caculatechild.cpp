@@ -398,7 +398,7 @@ bool CCaculateChild::FetchSql(const std::string& args, std::string& result, int&
         if (!EvaluateArgument(args, 1, kind, t))
             return false;
         if (!IsNotBlank(kind))
-            kind = "0";
+            kind.assign(1, '0');
     }
     // A formula reads figures; it must not become a way round the rights
     // that guard changes to the data.

@@ -834,7 +834,7 @@ void CVoData::LoadCommonValues(Database* db, CVoData& flags, CVoData& common, CV
         bool same = true;
         for (const CVoData& row : rows)
             same = same && row.m_Texts[i] == first.m_Texts[i];
-        flags.m_Texts[i] = same ? "1" : "0";
+        flags.m_Texts[i].assign(1, same ? '1' : '0');
     }
 }
 

@@ -268,8 +268,9 @@ TEST(CalcEvaluate, EveryKeptFuzzInputEvaluatesOrFailsWithACode)
             calc.m_bPrePass = prePass;
             std::string result;
             int type = 0;
-            if (!calc.Evaluate(text, result, type))
+            if (!calc.Evaluate(text, result, type)) {
                 EXPECT_LT(calc.m_nError, 0) << entry.path();
+            }
         }
     }
 }

@@ -364,8 +364,9 @@ TEST(CalcChild, PeriodKeywordsAndCodeNumbers)
     for (const KeyCase& c : cases) {
         std::string k = c.in;
         EXPECT_EQ(CCaculateChild::ParseDateKeyword(k), c.result) << c.in;
-        if (c.result >= 0)
+        if (c.result >= 0) {
             EXPECT_EQ(k, c.out) << c.in;
+        }
     }
     std::string name = "kj12", number;
     EXPECT_TRUE(CCaculateChild::SplitCodeNumber(name, number));

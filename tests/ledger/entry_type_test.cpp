@@ -72,8 +72,9 @@ TEST(EntryType, RulesDecideWhichVouchersBreakAType)
         ASSERT_TRUE(type.Insert(*f.db));
         CFlxzRec broken;
         EXPECT_EQ(broken.CheckVoucher(c.lines, *f.db), c.passes) << c.name;
-        if (!c.passes)
+        if (!c.passes) {
             EXPECT_EQ(broken, type) << c.name;
+        }
     }
     VoucherFile empty;
     CFlxzRec broken;

@@ -148,8 +148,9 @@ TEST(Accounts, AMoveUnderALowestLevelAccountThatCannotTakeSubAccountsChangesNoth
         EXPECT_EQ(f.Snapshot(), before);
 
         EXPECT_EQ(f.AddAccount("1001-1", "新子目"), c.newAccountAllowed);
-        if (c.newAccountAllowed)
+        if (c.newAccountAllowed) {
             EXPECT_EQ(f.Count("Select Count(*) From P0 Where KNO='1001-1'"), 1);
+        }
     }
 }
 

@@ -82,8 +82,9 @@ TEST(MonthClose, OnlyTheAdministratorOrTheClosingRightMayCloseAndTheCloseChecksA
         const CMonthClose::Result result = f.Run();
         EXPECT_EQ(result, c.allowed ? CMonthClose::Result::Closed : CMonthClose::Result::Refused) << c.op;
         EXPECT_EQ(f.ClosedMonths(), before + (c.allowed ? 1 : 0)) << c.op;
-        if (!c.allowed)
+        if (!c.allowed) {
             EXPECT_EQ(f.messages, std::vector<std::string>{CMonthClose::kNoRightText});
+        }
     }
 }
 

@@ -175,8 +175,9 @@ TEST(StdImport, MalformedSetsGiveTheirCountsAndMessagesAndNeverLoseTheOldYearFil
             const CStdReport::FileCounts* counts = report.Counts(c.file);
             ASSERT_TRUE(counts);
             EXPECT_EQ(counts->skipped, c.skipped);
-            if (c.skipped > 0)
+            if (c.skipped > 0) {
                 EXPECT_EQ(counts->reasons.at(0), c.reason);
+            }
         }
         if (*c.note) {
             const auto& notes = report.Notes();

@@ -78,11 +78,12 @@ TEST(Gbk, EveryKeptFuzzInputHoldsTheRoundTrip)
     for (const auto& entry : std::filesystem::directory_iterator(vo::test::FuzzInputs("gbk"))) {
         const std::string bytes = vo::test::ReadFuzzInput("gbk", entry.path().filename().string());
         const std::string read = FromGbk(bytes);
-        if (IsGbkEncodable(read))
+        if (IsGbkEncodable(read)) {
             EXPECT_EQ(FromGbk(ToGbk(read)), read) << entry.path();
-        if (IsGbkEncodable(bytes))
+        }
+        if (IsGbkEncodable(bytes)) {
             EXPECT_EQ(FromGbk(ToGbk(bytes)), bytes) << entry.path();
-        else
+        } else
             EXPECT_THROW(ToGbk(bytes), EncodingError) << entry.path();
     }
 }

@@ -186,7 +186,7 @@ void CFormulaVarList::OnNew()
     const int nSelected = GetFirstSelectedItem();
     if (nSelected >= 0)
         var = m_pTable->GetAt(nSelected);
-    var.m_strName = "#";
+    var.m_strName.assign(1, '#');
     if (!EditVariable(QStringLiteral("新增变量"), var, false))
         return;
     m_pTable->Add(var);

@@ -143,8 +143,9 @@ TEST(Operators, TheEditChecksNumberNameWidthAndDuplicates)
         const bool ok = CheckOperatorEdit(a.Db(), c.add, c.number, c.name, c.open, message, field);
         EXPECT_EQ(ok, c.field == 0) << c.number << " " << c.name;
         EXPECT_EQ(field, c.field) << c.number << " " << c.name;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(message, c.message);
+        }
     }
     // What the check lets through the column takes whole.
     AddOperator(a.Db(), "103", "张三李四");
