@@ -439,7 +439,7 @@ std::string CVoMDBBak::Signature()
 std::string CVoMDBBak::FormatTime(const std::tm& t)
 {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%d年%d月%d\t日%d时%d分", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+    std::snprintf(buf, sizeof buf, "%d年%d月%d日%d时%d分", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                   t.tm_hour, t.tm_min);
     return buf;
 }

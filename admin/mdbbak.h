@@ -69,7 +69,7 @@ public:
     static std::vector<std::string> TableOrder(vo::db::Database& db);
     // The nine signature bytes.
     static std::string Signature();
-    // "%d年%d月%d\t日%d时%d分".
+    // "%d年%d月%d日%d时%d分" (sets of older versions hold a tab before 日).
     static std::string FormatTime(const std::tm& local);
     // Unit and current year, then "%d_%d_%s.bak" of 10100 + 100 x month
     // index + day, the file's year and the extension word, less its first

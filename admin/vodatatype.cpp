@@ -39,7 +39,9 @@ vo::fw::DocTemplate* CVoDataType::Register(std::unique_ptr<vo::fw::DocTemplate> 
     if (!app)
         return nullptr;
     app->RegisterModule(this);
-    return app->AddDocTemplate(std::move(firstTemplate));
+    vo::fw::DocTemplate* added = app->AddDocTemplate(std::move(firstTemplate));
+    m_bOffersTemplates = m_bOffersTemplates || added != nullptr;
+    return added;
 }
 
 void CVoDataType::ReadTabLabel()

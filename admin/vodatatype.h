@@ -116,6 +116,13 @@ public:
     virtual void AddFormulaVariables(CFormulaVarTable& /*table*/) {}
     virtual QMenu* GetSettingsMenu() { return nullptr; }
     virtual bool OpenLogDocument() { return false; }
+    // Whether the module can open the operation-log document (it has the
+    // log viewer's template).
+    virtual bool OffersLogDocument() const { return false; }
+    // Whether the module has a document template to offer to New and Open
+    // (the tool bar's buttons and Ctrl+N, Ctrl+O); by default, whether it
+    // registered one.
+    virtual bool OffersTemplates() const { return m_bOffersTemplates; }
     virtual void NewDocument() {}
     virtual void OpenDocument() {}
     virtual void GetSetupOperations(std::vector<int>& /*indexes*/, CStrArray& /*names*/) {}
@@ -139,4 +146,7 @@ public:
 protected:
     // Replaces the tab label by the user's name for it when one is stored.
     void ReadTabLabel();
+
+private:
+    bool m_bOffersTemplates = false;
 };

@@ -24,6 +24,18 @@ CFormDataType::SettingsMenuFactory& MenuFactory()
     static CFormDataType::SettingsMenuFactory factory;
     return factory;
 }
+
+// The operation-log template when it has its entry, else null.
+CVoDocTemplate* LogEntryTemplate()
+{
+    for (CVoDocTemplate* t : AllSheetTemplates()) {
+        if (t->GetModuleNumber() == 0 && t->m_entries.empty())
+            return nullptr;
+        if (t->GetTemplateNumber() == kLogTemplate && !t->m_entries.empty())
+            return t;
+    }
+    return nullptr;
+}
 } // namespace
 
 std::vector<CVoDocTemplate*> AllSheetTemplates()
@@ -235,17 +247,17 @@ QMenu* CFormDataType::GetSettingsMenu()
     return m_settingsMenu.get();
 }
 
+bool CFormDataType::OffersLogDocument() const
+{
+    return LogEntryTemplate() != nullptr;
+}
+
 bool CFormDataType::OpenLogDocument()
 {
-    for (CVoDocTemplate* t : AllSheetTemplates()) {
-        if (t->GetModuleNumber() == 0 && t->m_entries.empty())
-            break;
-        if (t->GetTemplateNumber() == kLogTemplate && !t->m_entries.empty()) {
-            if (t->OpenEntry(t->m_entries.front(), 1, true, false)) {
-                if (CRootApp* root = GetRootApp())
-                    root->ShowTemplateBox(false);
-            }
-            break;
+    if (CVoDocTemplate* t = LogEntryTemplate()) {
+        if (t->OpenEntry(t->m_entries.front(), 1, true, false)) {
+            if (CRootApp* root = GetRootApp())
+                root->ShowTemplateBox(false);
         }
     }
     return true;

@@ -73,6 +73,8 @@ public:
     // null when there is none.
     QMenu* GetSettingsMenu() override;
     bool OpenLogDocument() override;
+    bool OffersLogDocument() const override;
+    bool OffersTemplates() const override { return !Templates().empty(); }
     void NewDocument() override;
     void OpenDocument() override;
     virtual void ShowEntryProperties();

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -29,6 +30,9 @@ namespace msg = vo::fw::msg;
 namespace {
 
 CBackupDlg::FolderHook g_folderHook;
+CBackupDlg::FileHook g_fileHook;
+
+const QString kSetFilter = QStringLiteral("备份件(*.bak *.BAK)");
 
 const QString kIndent = QStringLiteral("    "); // "%4s" of an empty text
 
@@ -60,6 +64,12 @@ std::string WithSlash(std::string folder)
 CBackupDlg::FolderHook CBackupDlg::SetFolderHook(FolderHook hook)
 {
     std::swap(g_folderHook, hook);
+    return hook;
+}
+
+CBackupDlg::FileHook CBackupDlg::SetFileHook(FileHook hook)
+{
+    std::swap(g_fileHook, hook);
     return hook;
 }
 
@@ -127,10 +137,7 @@ CBackupDlg::CBackupDlg(int nMode, CRootApp& app, QWidget* pParent)
     resize(560, 360);
 
     connect(m_pBrowse, &QPushButton::clicked, this, &CBackupDlg::OnBrowse);
-    connect(m_pFileBox, &QPushButton::clicked, this, [this] {
-        if (!g_folderHook)
-            QFileDialog::getOpenFileName(this);
-    });
+    connect(m_pFileBox, &QPushButton::clicked, this, &CBackupDlg::OnFileBox);
     connect(m_pSets, qOverload<int>(&QComboBox::activated), this, [this](int) { DescribeSelectedSet(); });
 }
 
@@ -154,7 +161,9 @@ bool CBackupDlg::OnInitDialog()
         setWindowTitle(QStringLiteral("数据备份"));
         m_pSets->hide();
         m_pSets->setEnabled(false);
+        // The target is chosen once the set is unloaded.
         m_pBrowse->setEnabled(false);
+        m_pFileBox->setEnabled(false);
         m_pAction->setText(QStringLiteral("&S.卸出数据"));
         m_pTarget->setText(Q(yearPath + ".bak"));
         SetFolder(fs::path(yearPath).parent_path().string());
@@ -230,12 +239,14 @@ void CBackupDlg::Unload()
     m_sUnloaded = set;
     m_bUnloadedIsCopy = false;
     m_pBrowse->setEnabled(true);
+    m_pFileBox->setEnabled(true);
     m_pTarget->setEnabled(true);
     m_pAction->setText(QStringLiteral("&S.拷贝"));
     m_pHint->setPlainText(
         kIndent + QStringLiteral("已成功地卸出数据！\r\n") + kIndent +
         QStringLiteral("备份件长度为：%1千字节。\r\n").arg(Kilobytes(set)) + kIndent +
-        QStringLiteral("准备好备份介质，系统为您默认3.5英寸1.4M软盘，") +
+        QStringLiteral("准备好备份介质（如可移动存储介质），系统为您默认的位置是“%1”，")
+            .arg(Q(RememberedFolder(m_app))) +
         QStringLiteral("若不是默认备份介质，请按“浏览”按扭找出您的备份文件存放位置。") +
         QStringLiteral("然后请按“拷贝”按扭拷贝备份文件。\r\n") + kIndent +
         QStringLiteral("此时您也可以使用其它备份工具将文件“%1”拷贝到您的介质上").arg(Q(set)) +
@@ -297,19 +308,60 @@ void CBackupDlg::OnBrowse()
     SetFolder(folder);
     m_pTarget->setText(Q(folder + DefaultName()));
     RememberFolder(m_app, folder);
-    if (m_nStep != 10)
+    if (m_nStep == 10)
+        ListSets(folder);
+}
+
+void CBackupDlg::OnFileBox()
+{
+    const bool save = m_nMode == ModeBackup;
+    if (save && m_nStep != 1 && m_nStep != 2)
         return;
+    if (!save && m_nStep != 10)
+        return;
+    const QString start = save ? m_pTarget->text() : m_pFolder->text();
+    QString chosen;
+    if (g_fileHook)
+        chosen = g_fileHook(start, save);
+    else if (save)
+        chosen = QFileDialog::getSaveFileName(this, QStringLiteral("备份件"), start, kSetFilter);
+    else
+        chosen = QFileDialog::getOpenFileName(this, QStringLiteral("选择备份件"), start, kSetFilter);
+    if (chosen.isEmpty())
+        return;
+    const std::string file = chosen.toStdString();
+    const std::string folder = WithSlash(fs::path(file).parent_path().string());
+    if (save) {
+        SetFolder(folder);
+        m_pTarget->setText(chosen);
+        RememberFolder(m_app, folder);
+        return;
+    }
+    CVoMDBBak bak;
+    if (!ReadSetHeader(file, bak))
+        return;
+    SetFolder(folder);
+    RememberFolder(m_app, folder);
+    ListSets(folder, file);
+}
+
+void CBackupDlg::ListSets(const std::string& folder, const std::string& chosen)
+{
     std::vector<std::string> sets;
     {
         CWaitPopup wait;
         m_pSets->clear();
         sets = FindBackupSets(folder, m_app.m_sDataExt);
+        // A set the user named himself is listed whatever its name.
+        if (!chosen.empty() && std::find(sets.begin(), sets.end(), chosen) == sets.end())
+            sets.insert(sets.begin(), chosen);
         for (const auto& s : sets)
             m_pSets->addItem(Q(s));
     }
     if (sets.empty())
         return;
-    m_pSets->setCurrentIndex(0);
+    const auto at = std::find(sets.begin(), sets.end(), chosen);
+    m_pSets->setCurrentIndex(at == sets.end() ? 0 : static_cast<int>(at - sets.begin()));
     m_pBrowse->setEnabled(false);
     m_pAction->setEnabled(true);
     m_pAction->setText(QStringLiteral("&S.恢复数据"));
@@ -328,24 +380,30 @@ bool CBackupDlg::SelectedSet(std::string& path)
     return true;
 }
 
+bool CBackupDlg::ReadSetHeader(const std::string& path, CVoMDBBak& bak) const
+{
+    bak.m_nYear = m_app.YearFile().GetYear();
+    if (bak.LoadFromFile(path, CVoMDBBak::ModeProbe) && bak.LoadFromFile(path, CVoMDBBak::ModeHeader))
+        return true;
+    Show(QStringLiteral("所选择源文件，不是可用备份件！"), msg::Ok | msg::IconWarning);
+    return false;
+}
+
 void CBackupDlg::DescribeSelectedSet()
 {
     std::string path;
     if (!SelectedSet(path))
         return;
     CVoMDBBak bak;
-    bak.m_nYear = m_app.YearFile().GetYear();
-    if (!bak.LoadFromFile(path, CVoMDBBak::ModeProbe) || !bak.LoadFromFile(path, CVoMDBBak::ModeHeader)) {
-        Show(QStringLiteral("所选择源文件，不是可用备份件！"), msg::Ok | msg::IconWarning);
+    if (!ReadSetHeader(path, bak))
         return;
-    }
     m_pHint->setPlainText(kIndent + QStringLiteral("这是一个可用备份件：\r\n") + kIndent +
                           QStringLiteral("备份件长度为：%1千字节。\r\n").arg(Kilobytes(path)) + kIndent +
                           QStringLiteral("原始数据文件名：%1\r\n").arg(Q(bak.m_sFileName)) + kIndent +
                           QStringLiteral("数据文件的主体：%1\r\n").arg(Q(bak.m_sUnit)) + kIndent +
                           QStringLiteral("原备份人：%1\r\n").arg(Q(bak.m_sOperator)) + kIndent +
-                          QStringLiteral("备份时间：%1\r\n").arg(Q(bak.m_sTime)) + kIndent +
-                          QStringLiteral("请按“恢复数据”按扭即可将所选备份件中的数据") +
+                          QStringLiteral("备份时间：%1\r\n").arg(Q(bak.m_sTime).remove(QLatin1Char('\t'))) +
+                          kIndent + QStringLiteral("请按“恢复数据”按扭即可将所选备份件中的数据") +
                           QStringLiteral("替换您当前年度文件中的数据！"));
 }
 

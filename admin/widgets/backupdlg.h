@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class CMaskEdit;
 class CRootApp;
+class CVoMDBBak;
 
 class CBackupDlg : public CVoDlg {
     Q_OBJECT
@@ -34,16 +35,24 @@ public:
     QPushButton* ActionButton() const { return m_pAction; }
     QPushButton* BrowseButton() const { return m_pBrowse; }
     QPushButton* CancelButton() const { return m_pCancel; }
+    QPushButton* FileBoxButton() const { return m_pFileBox; }
 
     // The step's action (button 1).
     void OnAction();
     void OnBrowse();
+    // Button 4: a file box. In backup mode it names the target of the copy,
+    // in restore mode the set to restore, which is listed with the sets of
+    // its folder and selected.
+    void OnFileBox();
     // Shows what the selected set holds.
     void DescribeSelectedSet();
 
     // Replaces the folder box (tests answer it): the chosen folder, or empty.
     using FolderHook = std::function<QString(const QString& start)>;
     static FolderHook SetFolderHook(FolderHook hook);
+    // Replaces the file box (tests answer it): the chosen file, or empty.
+    using FileHook = std::function<QString(const QString& start, bool save)>;
+    static FileHook SetFileHook(FileHook hook);
 
     // The remembered folder of the sets (settings 9006/1), with a trailing
     // "/"; the home folder when none is remembered.
@@ -61,8 +70,13 @@ private:
     // The set chosen in the list; false (with a message when none is
     // chosen among several) when there is none.
     bool SelectedSet(std::string& path);
+    // The set's header when the file is a usable set; else false after the message.
+    bool ReadSetHeader(const std::string& path, CVoMDBBak& bak) const;
     std::string DefaultName() const;
     void SetFolder(const std::string& folder);
+    // Restore: the usable sets of the folder in the list (and the chosen
+    // file, when given, selected); the restore is offered when any is listed.
+    void ListSets(const std::string& folder, const std::string& chosen = {});
 
     int m_nMode;
     int m_nStep;

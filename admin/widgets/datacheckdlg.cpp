@@ -71,6 +71,7 @@ void CDataCheckList::Reload(bool bKeepSelection)
     m_dlg.m_statuses = statuses;
     if (bKeepSelection)
         SelectTexts(selected);
+    m_dlg.UpdateRunButton();
 }
 
 void CDataCheckList::InitPopupMenu(QMenu& menu)
@@ -201,6 +202,13 @@ CDataCheckDlg::CDataCheckDlg(CRootApp& app, vo::db::Database& db, QWidget* pPare
     pLayout->addLayout(pRow);
     resize(760, 400);
     connect(m_pVars, &QPushButton::clicked, this, &CDataCheckDlg::OnVariables);
+    UpdateRunButton();
+}
+
+void CDataCheckDlg::UpdateRunButton()
+{
+    // Nothing to check without a theme: the check waits for the first one.
+    m_pRun->setEnabled(m_pList->isEnabled() && m_pList->GetItemCount() > 0);
 }
 
 bool CDataCheckDlg::OnInitDialog()
@@ -230,6 +238,8 @@ void CDataCheckDlg::OnEnterKey()
 
 void CDataCheckDlg::OnEvaluate()
 {
+    if (m_pList->GetItemCount() == 0)
+        return;
     if (m_pMonth->currentIndex() < 0) {
         vo::fw::ShowMessage(QStringLiteral("未选择月份！"), msg::Ok | msg::IconError);
         m_pMonth->setFocus();
@@ -254,7 +264,7 @@ void CDataCheckDlg::OnEvaluate()
             if (row < static_cast<int>(m_statuses.size()))
                 m_statuses[static_cast<std::size_t>(row)] =
                     m_check.Evaluate(m_pList->GetItemText(row, 2).toStdString());
-        for (QWidget* w : std::initializer_list<QWidget*>{m_pRun, m_pVars, m_pList, m_pMonth})
+        for (QWidget* w : std::initializer_list<QWidget*>{m_pVars, m_pList, m_pMonth})
             w->setEnabled(true);
         m_pList->Reload(true);
     }

@@ -55,6 +55,9 @@ public:
 
     void OnEvaluate();
     void OnVariables();
+    QPushButton* RunButton() const { return m_pRun; }
+    // After the list was filled: the check needs a theme.
+    void UpdateRunButton();
 
     // Replaces dialog 798 (tests answer it): true when confirmed.
     using ThemeHook = std::function<bool(bool bAdd, int& nNumber)>;

@@ -25,6 +25,15 @@ constexpr int kOwnCommands[] = {admincmd::Operators,     admincmd::Password,    
                                 admincmd::ViewLog,       admincmd::Calculator,  admincmd::FileNew,
                                 admincmd::FileOpen,      admincmd::About};
 
+bool AnyModule(const CRootApp& app, bool (CVoDataType::*offers)() const)
+{
+    for (const auto& module : app.Modules()) {
+        if (((*module).*offers)())
+            return true;
+    }
+    return false;
+}
+
 void Show(const std::string& text, int flags = vo::fw::msg::Ok)
 {
     vo::fw::ShowMessage(QString::fromStdString(text), flags);
@@ -90,8 +99,10 @@ CAdminCommands::CAdminCommands(CRootApp& app) : m_app(app)
         AddCommand(id, [this, cmd = id] { Handle(cmd); });
         AddUpdate(id, [this, cmd = id](vo::fw::CommandState& state) { state.Enable(IsEnabled(cmd)); });
     }
-    for (int id : {admincmd::FileNew, admincmd::FileOpen, admincmd::About})
+    for (int id : {admincmd::FileNew, admincmd::FileOpen, admincmd::About}) {
         AddCommand(id, [this, id] { Handle(id); });
+        AddUpdate(id, [this, id](vo::fw::CommandState& state) { state.Enable(IsEnabled(id)); });
+    }
 }
 
 CAdminCommands::~CAdminCommands() = default;
@@ -145,8 +156,13 @@ bool CAdminCommands::IsEnabled(int id) const
 {
     const bool own =
         std::find(std::begin(kOwnCommands), std::end(kOwnCommands), id) != std::end(kOwnCommands);
-    const bool handled =
-        own || (id == admincmd::ReLogin ? static_cast<bool>(m_reLogin) : m_external.count(id) > 0);
+    bool handled = own || (id == admincmd::ReLogin ? static_cast<bool>(m_reLogin) : m_external.count(id) > 0);
+    // New and Open hand the request to a module's templates, the log to the
+    // module that has the log viewer; without one there is nothing to do.
+    if (id == admincmd::FileNew || id == admincmd::FileOpen)
+        handled = handled && AnyModule(m_app, &CVoDataType::OffersTemplates);
+    if (id == admincmd::ViewLog)
+        handled = handled && AnyModule(m_app, &CVoDataType::OffersLogDocument);
     return handled && IsAdminCommandAllowed(m_app, id);
 }
 

@@ -77,9 +77,8 @@ CVoMainFrm::CVoMainFrm() : vo::fw::MainFrame(kMainResource)
     });
     AddCommand(57669, [] { QWhatsThis::enterWhatsThisMode(); });
     AddCommand(kCmdExit, [this] { close(); });
-    // There is no help file on this platform: the other help commands do nothing.
-    for (int id : {57667, 57670, 57671})
-        AddCommand(id, [] {});
+    // There is no help file on this platform: the help topics and F1 are left
+    // out of the menus and keys rather than offered and idle.
 }
 
 CVoMainFrm::~CVoMainFrm()
@@ -118,29 +117,25 @@ void CVoMainFrm::InstallResources()
                                    MenuItem::Command(kCmdBackground, QStringLiteral("改变框架背景图案..."))},
                                   0)),
                      MenuItem::Popup(QStringLiteral("帮助(&H)"),
-                                     {MenuItem::Command(57670, QStringLiteral("帮助主题(&H)\tF1")),
-                                      MenuItem::Separator(),
-                                      MenuItem::Command(57664, QStringLiteral("关于本软件(&A)..."))})});
+                                     {MenuItem::Command(57664, QStringLiteral("关于本软件(&A)..."))})});
     }
     if (missing(res.Accelerators(kMainResource))) {
         res.SetAccelerators(kMainResource, {{QKeySequence(Qt::ALT | Qt::Key_1), 43100},
                                             {QKeySequence(Qt::ALT | Qt::Key_2), kTemplateBox},
                                             {QKeySequence(Qt::ALT | Qt::Key_3), kOutBox},
                                             {QKeySequence(Qt::Key_F12), 43002},
-                                            {QKeySequence(Qt::Key_F1), 57670},
                                             {QKeySequence(Qt::CTRL | Qt::Key_N), 57600},
                                             {QKeySequence(Qt::CTRL | Qt::Key_O), 57601}});
     }
     if (missing(res.Menu(kFrameMenu))) {
-        res.SetMenu(
-            kFrameMenu,
-            {MenuItem::Popup(
-                QStringLiteral("查看"),
-                withBars({MenuItem::Command(43100, QStringLiteral("操作环境注册...\tAlt+1")),
-                          MenuItem::Separator(), MenuItem::Command(57670, QStringLiteral("帮助(&H)\tF1")),
-                          MenuItem::Command(43002, QStringLiteral("计算器(D)...\tF12")),
-                          MenuItem::Command(kCmdBackground, QStringLiteral("改变框架背景图案..."))},
-                         1))});
+        res.SetMenu(kFrameMenu,
+                    {MenuItem::Popup(
+                        QStringLiteral("查看"),
+                        withBars({MenuItem::Command(43100, QStringLiteral("操作环境注册...\tAlt+1")),
+                                  MenuItem::Separator(),
+                                  MenuItem::Command(43002, QStringLiteral("计算器(D)...\tF12")),
+                                  MenuItem::Command(kCmdBackground, QStringLiteral("改变框架背景图案..."))},
+                                 1))});
     }
     if (missing(res.ToolBar(kMainResource))) {
         res.SetToolBar(kMainResource, {{57600, QStringLiteral("新建"), {}},

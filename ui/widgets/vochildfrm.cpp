@@ -5,10 +5,9 @@
 
 CVoChildFrm::CVoChildFrm()
 {
+    // No help file exists on this platform, so the help commands have no
+    // handler and stay disabled wherever a module's menu names them.
     AddCommand(kCmdContextHelp, [] { QWhatsThis::enterWhatsThisMode(); });
-    // No help file exists on this platform: the help commands are accepted and do nothing.
-    for (int id : {kCmdHelpFinder, kCmdHelp, kCmdDefaultHelp})
-        AddCommand(id, [] {});
 }
 
 void CVoChildFrm::ActivateFrame()

@@ -10,9 +10,6 @@ class CVoChildFrm : public vo::fw::ChildFrame {
     Q_OBJECT
 public:
     static constexpr int kCmdContextHelp = 57669;
-    static constexpr int kCmdHelpFinder = 57667;
-    static constexpr int kCmdHelp = 57670;
-    static constexpr int kCmdDefaultHelp = 57671;
 
     CVoChildFrm();
 

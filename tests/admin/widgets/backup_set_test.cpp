@@ -415,7 +415,7 @@ TEST(BackupNames, TheDefaultNameCarriesUnitDateYearAndExtension)
     now.tm_hour = 9;
     now.tm_min = 7;
     EXPECT_EQ(CVoMDBBak::DefaultBackupName("岚衡", now, 2008, "ykd"), "岚衡20240305_2008_ykd.bak");
-    EXPECT_EQ(CVoMDBBak::FormatTime(now), "2024年3月5\t日9时7分");
+    EXPECT_EQ(CVoMDBBak::FormatTime(now), "2024年3月5日9时7分");
 }
 
 // Mutated sets either fail, leaving the target file byte for byte as it
@@ -557,4 +557,70 @@ TEST_F(BackupDialogTest, RestoreListsTheSetsOfTheFolderAndRestoresTheChosenOne)
     EXPECT_FALSE(dlg.CancelButton()->isEnabled());
     EXPECT_EQ(dlg.ActionButton()->text(), "&S.重新注册");
     EXPECT_EQ(Dump(YearDb()), before);
+}
+
+TEST_F(BackupDialogTest, TheFileBoxChoosesTheSetToRestoreOrTheCopysTarget)
+{
+    fs::create_directories(dir.file("media/sub"));
+    const std::string named = MakeSet("media/岚衡公司20261214_2008_ykd.bak");
+    const std::string renamed = MakeSet("media/sub/拷贝.bak");
+    const std::string notASet = dir.file("media/notes.bak");
+    WriteBytes(notASet, "not a backup set at all");
+
+    // The file chosen in restore mode: listed (whatever its name) and
+    // selected, with the other sets of its folder; a file that is no set
+    // only gets the message.
+    struct Case {
+        std::string chosen;
+        int listed;
+        std::string message;
+    };
+    const Case cases[] = {
+        {named, 1, ""},
+        {renamed, 1, ""},
+        {notASet, 0, "所选择源文件，不是可用备份件！"},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        messages.clear();
+        const auto previous = CBackupDlg::SetFileHook([&](const QString&, bool save) {
+            EXPECT_FALSE(save);
+            return QString::fromStdString(c.chosen);
+        });
+        CBackupDlg dlg(CBackupDlg::ModeRestore, app);
+        dlg.show();
+        ASSERT_TRUE(dlg.FileBoxButton()->isEnabled());
+        dlg.FileBoxButton()->click();
+        CBackupDlg::SetFileHook(previous);
+        EXPECT_EQ(dlg.SetList()->count(), c.listed);
+        EXPECT_EQ(dlg.ActionButton()->isEnabled(), c.listed > 0);
+        EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{} : std::vector{c.message});
+        if (c.listed > 0) {
+            EXPECT_EQ(dlg.SetList()->currentText().toStdString(), c.chosen);
+            EXPECT_EQ(dlg.FolderLabel()->text().toStdString(),
+                      fs::path(c.chosen).parent_path().string() + "/");
+            EXPECT_TRUE(dlg.Hint()->toPlainText().contains("这是一个可用备份件"));
+        }
+    }
+
+    // In backup mode the box names the copy's target once the set is unloaded.
+    const std::string target = dir.file("media/目标.bak");
+    const auto previous = CBackupDlg::SetFileHook(
+        [&](const QString&, bool save) { return save ? QString::fromStdString(target) : QString(); });
+    CBackupDlg dlg(CBackupDlg::ModeBackup, app);
+    dlg.show();
+    EXPECT_FALSE(dlg.FileBoxButton()->isEnabled());
+    dlg.OnAction();
+    ASSERT_EQ(dlg.GetStep(), 1);
+    EXPECT_FALSE(dlg.Hint()->toPlainText().contains("软盘"));
+    EXPECT_TRUE(dlg.Hint()->toPlainText().contains("可移动存储介质"));
+    ASSERT_TRUE(dlg.FileBoxButton()->isEnabled());
+    dlg.FileBoxButton()->click();
+    CBackupDlg::SetFileHook(previous);
+    EXPECT_EQ(dlg.TargetEdit()->text().toStdString(), target);
+    EXPECT_EQ(dlg.FolderLabel()->text().toStdString(), dir.file("media") + "/");
+    dlg.OnAction();
+    EXPECT_EQ(dlg.GetStep(), 2);
+    EXPECT_EQ(ReadBytes(target), ReadBytes(path + ".bak"));
 }

@@ -112,6 +112,7 @@ TEST_F(DataCheckTest, DefaultVariablesAreWrittenOnlyWhenThereAreNone)
 #include "admin/widgets/datacheckdlg.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 TEST_F(DataCheckTest, EvaluatingMarksEachRowAndASelectionLeavesTheOthersAsTheyWere)
 {
@@ -134,4 +135,28 @@ TEST_F(DataCheckTest, EvaluatingMarksEachRowAndASelectionLeavesTheOthersAsTheyWe
     dlg.OnEvaluate();
     EXPECT_EQ(dlg.m_statuses, (std::vector<int>{kCheckHolds, kCheckHolds}));
     EXPECT_EQ(dlg.m_numbers, (std::vector<int>{1, 2}));
+}
+
+TEST_F(DataCheckTest, TheCheckIsOfferedOnlyWhileThereIsATheme)
+{
+    CDataCheck check(*db);
+    CRootApp app;
+    CDataCheckDlg dlg(app, *db);
+    dlg.show();
+    // Themes stored before each reload, and whether "S.检测" is offered then.
+    const struct {
+        bool add;
+        bool enabled;
+    } steps[] = {{false, false}, {true, true}, {false, false}};
+    for (const auto& step : steps) {
+        if (step.add)
+            check.StoreTheme(true, 0, "1", "平衡", "1-1");
+        else
+            check.DeleteTheme(1);
+        dlg.List()->Reload(false);
+        EXPECT_EQ(dlg.RunButton()->isEnabled(), step.enabled) << step.add;
+        // Enter runs the check only when it is offered.
+        dlg.OnEvaluate();
+        EXPECT_EQ(dlg.m_statuses, step.enabled ? std::vector<int>{kCheckHolds} : std::vector<int>{});
+    }
 }

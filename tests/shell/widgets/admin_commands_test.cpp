@@ -279,7 +279,7 @@ TEST(SetupCommands, TheLedgerVariablesAreSavedOnlyWhenTheDialogChangedThem)
     EXPECT_EQ(count(), 1);
 }
 
-TEST(AdminCommands, NewWithTheTemplateBoxHiddenOnlyShowsTheBox)
+TEST(AdminCommands, NewWithTheTemplateBoxHiddenOnlyShowsTheBoxAndNeedsAModuleTemplate)
 {
     AdminApp a;
     ASSERT_TRUE(a.Login(a.MakeYearFile(2005)));
@@ -292,6 +292,18 @@ TEST(AdminCommands, NewWithTheTemplateBoxHiddenOnlyShowsTheBox)
     commands.RunCommand(admincmd::FileNew);
     commands.RunCommand(admincmd::FileOpen);
     EXPECT_EQ(a.cash->log, (std::vector<std::string>{"new", "open"}));
+
+    // Without a template in any module there is nothing to make or open:
+    // the box is not even shown.
+    a.ledger->offersTemplates = false;
+    a.cash->offersTemplates = false;
+    a.app.boxVisible = false;
+    for (int id : {admincmd::FileNew, admincmd::FileOpen}) {
+        EXPECT_FALSE(Enabled(commands, id)) << id;
+        commands.RunCommand(id);
+    }
+    EXPECT_FALSE(a.app.boxVisible);
+    EXPECT_EQ(a.cash->log.size(), 2u);
 }
 
 TEST(AdminCommands, TheLogIsCompactedOnlyWhileItIsSwitchedOnAndWorksOnAfterwards)

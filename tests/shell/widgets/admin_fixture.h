@@ -78,6 +78,7 @@ public:
             tableLists.push_back(tables);
         }
     }
+    bool OffersTemplates() const override { return offersTemplates; }
     void NewDocument() override { log.push_back("new"); }
     void OpenDocument() override { log.push_back("open"); }
     std::vector<std::string> CarryItem(int group, int number, vo::db::Database& previous,
@@ -94,6 +95,7 @@ public:
     const std::string& Table() const { return m_table; }
 
     std::vector<std::string> log;
+    bool offersTemplates = true;
     bool allowPeriod = true;
     std::string linkedTable;
     std::function<void()> onPeriodChanged;

@@ -2,7 +2,9 @@
 #include "admin/settingsdb.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
+#include "platform/fw/doctemplate.h"
 #include "platform/fw/resources.h"
+#include "platform/fw/widgets/menus.h"
 #include "sheet/widgets/specialprintdlg.h"
 #include "shell/widgets/admincommands.h"
 #include "shell/widgets/shellapp.h"
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -105,8 +108,9 @@ TEST_F(WiringTest, AdministrationCommandsOfTheMainMenuReachTheirHandlers)
     const vo::fw::MenuDescription* menu = vo::fw::ResourceTable::Instance().Menu(128);
     ASSERT_NE(menu, nullptr);
     const std::vector<int> ids = CommandsOf(*menu);
-    // The standard-interface import and export are the ledger module's to wire.
-    const std::vector<int> unbuilt = {admincmd::ImportStd, admincmd::ExportStd};
+    // The operation-log viewer (no module here has its template) and the
+    // standard-interface import and export (the ledger module's to wire).
+    const std::vector<int> unbuilt = {admincmd::ViewLog, admincmd::ImportStd, admincmd::ExportStd};
     for (const auto& [id, text] : CAdminCommands::MenuEntries()) {
         if (id == 0)
             continue;
@@ -214,6 +218,100 @@ TEST_F(WiringTest, MainWindowAfterLoginShowsTheMenuTheYearFileAndTheOperator)
         const QString shot = QString::fromLocal8Bit(shots) + QStringLiteral("/vorn_mainframe.png");
         EXPECT_TRUE(frame->grab().save(shot));
     }
+    frame->close();
+    fw->SetMainWindow(nullptr);
+    QApplication::processEvents();
+}
+
+// A module with one document template, as the ledger will have.
+class TemplateModule : public CVoDataType {
+public:
+    void RegisterTemplates() override
+    {
+        m_nSoft = 1;
+        m_sTabLabel = "总账";
+        Register(std::make_unique<vo::fw::DocTemplate>(309, vo::fw::DocTemplate::DocumentFactory(),
+                                                       vo::fw::DocTemplate::FrameFactory(),
+                                                       vo::fw::DocTemplate::ViewFactory()));
+    }
+    void NewDocument() override { ++news; }
+    void OpenDocument() override { ++opens; }
+    int news = 0;
+    int opens = 0;
+};
+
+// A module with the operation-log viewer's template.
+class LogModule : public CVoDataType {
+public:
+    void RegisterTemplates() override
+    {
+        m_nSoft = 3;
+        Register();
+    }
+    bool OffersLogDocument() const override { return true; }
+    bool OpenLogDocument() override { return ++opened > 0; }
+    int opened = 0;
+};
+
+TEST_F(WiringTest, CommandsThatCannotWorkYetAreDisabledAndHelpIsNotOffered)
+{
+    ASSERT_TRUE(Login());
+    CVoMainFrm* frame = CVoMainFrm::CreateMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    app.ShowTemplateBox(true);
+
+    // No menu and no key offers help: there is no help system here.
+    const vo::fw::ResourceTable& res = vo::fw::ResourceTable::Instance();
+    const int help[] = {57667, 57669, 57670, 57671};
+    for (int menuId : {128, 303}) {
+        ASSERT_NE(res.Menu(menuId), nullptr) << menuId;
+        for (int id : CommandsOf(*res.Menu(menuId)))
+            EXPECT_EQ(std::count(std::begin(help), std::end(help), id), 0) << menuId << " " << id;
+    }
+    ASSERT_NE(res.Accelerators(128), nullptr);
+    for (const vo::fw::Accelerator& key : *res.Accelerators(128))
+        EXPECT_NE(key.key, QKeySequence(Qt::Key_F1));
+
+    // Whether each command is enabled without a module template or viewer,
+    // and once a module offers a template.
+    struct Case {
+        int id;
+        bool withoutTemplates;
+        bool withTemplates;
+    };
+    const Case cases[] = {
+        {admincmd::FileNew, false, true},   {admincmd::FileOpen, false, true},
+        {admincmd::ViewLog, false, false},  {admincmd::About, true, true},
+        {admincmd::Calculator, true, true}, {57670, false, false},
+    };
+    auto toolBarEnabled = [&](int id) {
+        fw->UpdateCommandUi();
+        for (QAction* action : frame->MainToolBar()->actions())
+            if (vo::fw::CommandIdOf(action) == id)
+                return action->isEnabled();
+        return Enabled(id);
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Enabled(c.id), c.withoutTemplates) << c.id;
+        EXPECT_EQ(toolBarEnabled(c.id), c.withoutTemplates) << c.id;
+    }
+    // Ctrl+N reaches the same refusal.
+    EXPECT_FALSE(fw->ExecuteCommand(admincmd::FileNew));
+
+    auto* module = static_cast<TemplateModule*>(app.AddModule(std::make_unique<TemplateModule>()));
+    ASSERT_TRUE(module->OffersTemplates());
+    for (const Case& c : cases) {
+        EXPECT_EQ(Enabled(c.id), c.withTemplates) << c.id;
+        EXPECT_EQ(toolBarEnabled(c.id), c.withTemplates) << c.id;
+    }
+
+    // A module with the operation-log viewer opens the log.
+    auto* log = static_cast<LogModule*>(app.AddModule(std::make_unique<LogModule>()));
+    EXPECT_TRUE(Enabled(admincmd::ViewLog));
+    EXPECT_TRUE(fw->ExecuteCommand(admincmd::ViewLog));
+    EXPECT_EQ(log->opened, 1);
+
     frame->close();
     fw->SetMainWindow(nullptr);
     QApplication::processEvents();
