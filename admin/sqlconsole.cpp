@@ -6,6 +6,8 @@
 #include "platform/db/database.h"
 #include "platform/text/gbk.h"
 
+#include <QtGlobal>
+
 #include <fstream>
 #include <iterator>
 
@@ -64,13 +66,12 @@ bool CSqlConsole::Run(const std::string& text, const std::function<bool()>& keep
         else
             trans.Rollback();
         return true;
-    } catch (const vo::db::DbError& e) {
-        error = e.EngineMessage();
     } catch (const std::exception& e) {
-        error = e.what();
+        // The engine's own text is English and names its dialect, not the
+        // user's statement: the user sees the statement, the log the reason.
+        qWarning("SQL console: %s", e.what());
     }
-    if (error.empty())
-        error = "SQL语句执行失败。";
+    error = "错误1：\n" + text;
     return false;
 }
 

@@ -19,8 +19,8 @@ public:
     // Runs the whole text as one statement in a transaction, with attaching
     // files, loading extensions and writing the schema refused. After success
     // keep() decides: true commits, false rolls back; the result is true.
-    // A failing statement is rolled back and error holds the database's
-    // message; the result is false.
+    // A failing statement is rolled back and error holds the message to
+    // show: "错误1：", a line break and the statement; the result is false.
     bool Run(const std::string& text, const std::function<bool()>& keep, std::string& error);
 
     // Whether the console may be opened: the operator "101" or the right

@@ -1,11 +1,10 @@
 #include "app/mainapp.h"
 #include "platform/fw/errorguard.h"
 #include "platform/fw/widgets/guardedapplication.h"
+#include "platform/fw/widgets/qttexts.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QStringList>
-#include <QTranslator>
 
 #include <sys/stat.h>
 
@@ -16,10 +15,8 @@ int main(int argc, char** argv)
     ::umask(::umask(0) | 077);
     vo::fw::GuardedApplication qapp(argc, argv);
     // The program speaks Chinese whatever the desktop's language, so Qt's
-    // own buttons and dialogs (是/否, the print dialog) must too.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    // own buttons and dialogs (是/否, the file and print dialogs) must too.
+    vo::fw::InstallChineseQtTexts();
     CMainApp app;
     std::vector<std::string> args;
     const QStringList qargs = QApplication::arguments();

@@ -49,6 +49,8 @@ COpenDataFileDlg::COpenDataFileDlg(CRootApp& app, const LoginChoice& preset, con
     m_pFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     SetControlId(m_pFiles, 1050);
     m_pOperators = new QComboBox(this);
+    // Filled after the dialog first shows: it must grow with the names then.
+    m_pOperators->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     SetControlId(m_pOperators, 1051);
     m_pPassword = new CMaskEdit(this);
     m_pPassword->SetMask(QStringLiteral("STRING 0123456789abcdefghijklmnopqrstuvwxyz"), 0, 0);
@@ -120,7 +122,8 @@ QString COpenDataFileDlg::ClockText(const QDateTime& when)
 {
     const QDate d = when.date();
     const QTime t = when.time();
-    return QString::asprintf("%4d年%2d月%2d日  %2d时%2d分%2d秒", d.year(), d.month(), d.day(), t.hour(),
+    // Fixed width, so the clock does not jump; padded with zeros, not blanks.
+    return QString::asprintf("%4d年%02d月%02d日  %02d时%02d分%02d秒", d.year(), d.month(), d.day(), t.hour(),
                              t.minute(), t.second());
 }
 

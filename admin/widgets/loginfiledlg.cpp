@@ -41,6 +41,7 @@ CVozwFileDlg::CVozwFileDlg(CRootApp& app, const LoginChoice& preset, const Login
     m_pYear = new QLabel(this);
     SetControlId(m_pYear, 1139);
     m_pOperators = new QComboBox(this);
+    m_pOperators->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     SetControlId(m_pOperators, 1001);
     m_pPassword = new QLineEdit(this);
     m_pPassword->setEchoMode(QLineEdit::Password);

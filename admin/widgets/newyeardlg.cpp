@@ -24,7 +24,7 @@ CNewYearFileDlg::CNewYearFileDlg(CRootApp& app, QWidget* pParent) : CVoDlg(813, 
     m_pFolder->SetMask(QStringLiteral("MDBSTRING"), 0, 0);
     m_pFolder->LimitText(260);
     SetControlId(m_pFolder, 1155);
-    auto* pBrowse = new QPushButton(QStringLiteral("&B"), this);
+    auto* pBrowse = new QPushButton(QStringLiteral("&B.浏览"), this);
     SetControlId(pBrowse, 1074);
     m_pYear = new CMaskEdit(this);
     m_pYear->SetMask(QStringLiteral("STRING DIGIT"), 0, 0);

@@ -335,15 +335,19 @@ COperatorEditDlg::COperatorEditDlg(vo::db::Database& db, const std::string& numb
 {
     setWindowTitle(add ? QStringLiteral("增加操作员...") : QStringLiteral("修改操作员..."));
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("&N.代码："), this), 0, 0);
+    auto* numberLabel = new QLabel(QStringLiteral("&N.代码："), this);
+    layout->addWidget(numberLabel, 0, 0);
     m_numberEdit = new QLineEdit(Q(number), this);
+    numberLabel->setBuddy(m_numberEdit);
     m_numberEdit->setMaxLength(3);
     m_numberEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), m_numberEdit));
     SetControlId(m_numberEdit, 1042);
     layout->addWidget(m_numberEdit, 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("&M.姓名："), this), 1, 0);
+    auto* nameLabel = new QLabel(QStringLiteral("&M.姓名："), this);
+    layout->addWidget(nameLabel, 1, 0);
     m_nameEdit = new CMaskEdit(this);
+    nameLabel->setBuddy(m_nameEdit);
     m_nameEdit->SetMask(QStringLiteral("STRING NOT |[]'\""), 0, 0);
     m_nameEdit->LimitText(kOperatorNameBytes);
     m_nameEdit->setText(Q(name));

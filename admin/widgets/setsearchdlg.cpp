@@ -36,7 +36,7 @@ QPixmap Frame(int n)
 
 CAccountSetSearchDlg::CAccountSetSearchDlg(CRootApp& app, QWidget* pParent) : CVoDlg(808, pParent), m_app(app)
 {
-    setWindowTitle(QStringLiteral("建立新账套"));
+    setWindowTitle(QStringLiteral("搜索账套"));
     m_pLocation = new CMaskEdit(this);
     // The slash separates folders here, so it may be typed.
     m_pLocation->SetMask(QStringLiteral("STRING NOT *?\"><|"), 0, 0);
@@ -132,6 +132,8 @@ void CAccountSetSearchDlg::Search()
     UpdateData(false);
     SetBusy(false);
     m_pTimer->stop();
+    // The picture shows that a search runs; it goes when the search ends.
+    m_pAnimation->clear();
 
     CYearFile& open = m_app.YearFile();
     if (open.GetDatabase() == nullptr)
@@ -148,6 +150,11 @@ void CAccountSetSearchDlg::Search()
         }
         break;
     }
+}
+
+bool CAccountSetSearchDlg::IsAnimationShown() const
+{
+    return !m_pAnimation->pixmap().isNull();
 }
 
 void CAccountSetSearchDlg::Tick()

@@ -28,6 +28,7 @@ public:
     QListWidget* SetList() const { return m_pSets; }
     QListWidget* YearList() const { return m_pYears; }
     int FramesDrawn() const { return m_nFrames; }
+    bool IsAnimationShown() const;
 
 protected:
     bool OnInitDialog() override;

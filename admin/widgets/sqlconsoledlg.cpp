@@ -84,8 +84,7 @@ void CSqlDlg::OnExecute()
             error);
     }
     if (!ok)
-        vo::fw::ShowMessage(QStringLiteral("执行SQL语句出错：\n") + QString::fromStdString(error),
-                            msg::Ok | msg::IconError);
+        vo::fw::ShowMessage(QString::fromStdString(error), msg::Ok | msg::IconError);
     m_pEdit->setFocus();
 }
 

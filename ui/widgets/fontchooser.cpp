@@ -68,13 +68,17 @@ CFontChooserDlg::CFontChooserDlg(const vo::fw::FontRecord& font, vo::fw::ColorRe
     }
 
     auto* pLayout = new QGridLayout(this);
-    pLayout->addWidget(new QLabel(QStringLiteral("字体(&F)"), this), 0, 0);
-    pLayout->addWidget(new QLabel(QStringLiteral("字号(&S)"), this), 0, 1);
+    auto* pFaceLabel = new QLabel(QStringLiteral("字体(&F)"), this);
+    auto* pSizeLabel = new QLabel(QStringLiteral("字号(&S)"), this);
+    pLayout->addWidget(pFaceLabel, 0, 0);
+    pLayout->addWidget(pSizeLabel, 0, 1);
     m_pFaces = new QListWidget(this);
     m_pFaces->setSortingEnabled(true);
     SetControlId(m_pFaces, 1000);
     m_pSizes = new QListWidget(this);
     SetControlId(m_pSizes, 1001);
+    pFaceLabel->setBuddy(m_pFaces);
+    pSizeLabel->setBuddy(m_pSizes);
     pLayout->addWidget(m_pFaces, 1, 0);
     pLayout->addWidget(m_pSizes, 1, 1);
 
@@ -93,7 +97,8 @@ CFontChooserDlg::CFontChooserDlg(const vo::fw::FontRecord& font, vo::fw::ColorRe
     pLayout->addWidget(pStyles, 2, 0);
 
     auto* pColorBox = new QHBoxLayout;
-    pColorBox->addWidget(new QLabel(QStringLiteral("颜色(&C)"), this));
+    auto* pColorLabel = new QLabel(QStringLiteral("颜色(&C)"), this);
+    pColorBox->addWidget(pColorLabel);
     m_pSwatch = new QLabel(this);
     m_pSwatch->setFrameShape(QFrame::Box);
     m_pSwatch->setMinimumSize(60, 20);
@@ -102,6 +107,7 @@ CFontChooserDlg::CFontChooserDlg(const vo::fw::FontRecord& font, vo::fw::ColorRe
     pColorBox->addWidget(m_pSwatch);
     auto* pColorButton = new QPushButton(QStringLiteral("▼"), this);
     SetControlId(pColorButton, 1032);
+    pColorLabel->setBuddy(pColorButton);
     connect(pColorButton, &QPushButton::clicked, this, &CFontChooserDlg::OnColorButton);
     pColorBox->addWidget(pColorButton);
     pLayout->addLayout(pColorBox, 2, 1);

@@ -45,12 +45,16 @@ CListPageSetupDlg::CListPageSetupDlg(QWidget* pParent) : CVoDlg(947, pParent, 12
     setWindowTitle(QStringLiteral("列表视图打印页面设置"));
     auto* pGrid = new QGridLayout(this);
     int row = m_controls.AddTitle(*this, *pGrid, 0);
-    pGrid->addWidget(new QLabel(QStringLiteral("&H.页头："), this), row, 0);
+    auto* pHeaderLabel = new QLabel(QStringLiteral("&H.页头："), this);
+    pGrid->addWidget(pHeaderLabel, row, 0);
     m_pHeader = new QPlainTextEdit(this);
+    pHeaderLabel->setBuddy(m_pHeader);
     SetControlId(m_pHeader, 1016);
     pGrid->addWidget(m_pHeader, row++, 1, 1, 3);
-    pGrid->addWidget(new QLabel(QStringLiteral("&F.页脚："), this), row, 0);
+    auto* pFooterLabel = new QLabel(QStringLiteral("&F.页脚："), this);
+    pGrid->addWidget(pFooterLabel, row, 0);
     m_pFooter = new QPlainTextEdit(this);
+    pFooterLabel->setBuddy(m_pFooter);
     SetControlId(m_pFooter, 1017);
     pGrid->addWidget(m_pFooter, row++, 1, 1, 3);
     row = m_controls.AddPaper(*this, *pGrid, row);

@@ -3,6 +3,7 @@
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/mainframe.h"
+#include "platform/fw/widgets/messagebox.h"
 #include "ui/widgets/calculatordlg.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ int ShowRealMessageBox(const MsgRequest& r)
     case MsgIcon::None:
         break;
     }
+    const vo::fw::MessageBoxPause pause;
     if (r.buttons == MsgButtons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();

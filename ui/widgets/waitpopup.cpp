@@ -1,5 +1,6 @@
 #include "ui/widgets/waitpopup.h"
 
+#include "platform/fw/widgets/messagebox.h"
 #include "ui/widgets/uienv.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ CWaitPopup::CWaitPopup()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_pPopup = new QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
     m_pPopup->setAttribute(Qt::WA_DeleteOnClose, false);
+    vo::fw::MarkBusyIndicator(m_pPopup);
     auto* pLayout = new QHBoxLayout(m_pPopup);
     auto* pPicture = new QLabel(m_pPopup);
     pPicture->setPixmap(WaitPicture());

@@ -8,6 +8,40 @@
 #include <QMessageBox>
 
 namespace vo::fw {
+namespace {
+const char kBusyIndicator[] = "voBusyIndicator";
+} // namespace
+
+void MarkBusyIndicator(QWidget* window)
+{
+    if (window)
+        window->setProperty(kBusyIndicator, true);
+}
+
+MessageBoxPause::MessageBoxPause()
+{
+    if (QGuiApplication::overrideCursor()) {
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        m_cursorPushed = true;
+    }
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isVisible() && window->property(kBusyIndicator).toBool()) {
+            window->hide();
+            m_hidden.emplace_back(window);
+        }
+    }
+}
+
+MessageBoxPause::~MessageBoxPause()
+{
+    for (const QPointer<QWidget>& window : m_hidden) {
+        if (window)
+            window->show();
+    }
+    if (m_cursorPushed)
+        QGuiApplication::restoreOverrideCursor();
+}
 
 int ShowMessageBox(const QString& text, int flags)
 {
@@ -50,6 +84,7 @@ int ShowMessageBox(const QString& text, int flags)
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    const MessageBoxPause pause;
     switch (box.exec()) {
     case QMessageBox::Yes:
         return msg::IdYes;

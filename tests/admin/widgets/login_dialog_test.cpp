@@ -24,6 +24,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -114,8 +116,57 @@ TEST_F(LoginDialogTest, TheDialogOffersTheYearsFilesAndOperatorsAndChecksThePass
 
 TEST_F(LoginDialogTest, TheClockShowsDateAndTimeInItsFixedLayout)
 {
-    EXPECT_EQ(COpenDataFileDlg::ClockText(QDateTime(QDate(2026, 3, 5), QTime(8, 7, 6))),
-              "2026年 3月 5日   8时 7分 6秒");
+    const struct {
+        QDateTime when;
+        const char* text;
+    } cases[] = {
+        {QDateTime(QDate(2026, 3, 5), QTime(8, 7, 6)), "2026年03月05日  08时07分06秒"},
+        {QDateTime(QDate(2026, 12, 14), QTime(23, 32, 4)), "2026年12月14日  23时32分04秒"},
+        {QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)), "2026年01月01日  00时00分00秒"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(COpenDataFileDlg::ClockText(c.when), QString::fromUtf8(c.text));
+}
+
+// Whether the box is, and asks the layout to be, wide enough for its text.
+bool ShowsWhole(QComboBox* box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.currentText = box->currentText();
+    const QFontMetrics metrics = box->fontMetrics();
+    const QSize text(metrics.horizontalAdvance(box->currentText()), metrics.height());
+    const int needed = box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width();
+    return box->width() >= needed && box->sizeHint().width() >= needed;
+}
+
+TEST_F(LoginDialogTest, BothLoginDialogsShowTheWholeOperatorOfTheChosenFile)
+{
+    const std::string shortNames = Make("甲", "2005");
+    app.secondName = "管理员乙";
+    const std::string longNames = Make("乙", "2005");
+    LoginChoice preset;
+    preset.rootDir = dir.path().string();
+    preset.path = shortNames;
+    preset.opNo = "102";
+    COpenDataFileDlg groupBox(app, preset, LoginIdentity{});
+    CVozwFileDlg fileBox(app, preset, LoginIdentity{});
+    for (QDialog* dlg : std::initializer_list<QDialog*>{&groupBox, &fileBox}) {
+        dlg->show();
+        QApplication::processEvents();
+    }
+    // The file chosen after the dialogs opened has the longer name.
+    for (int row = 0; row < groupBox.FileList()->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = groupBox.FileList()->topLevelItem(row);
+        if (SameFile(item->text(2).toStdString(), longNames))
+            groupBox.FileList()->setCurrentItem(item);
+    }
+    fileBox.OnFileNameChange(QString::fromStdString(longNames));
+    QApplication::processEvents();
+    for (QComboBox* box : {groupBox.OperatorList(), fileBox.OperatorList()}) {
+        EXPECT_TRUE(box->currentText().endsWith("管理员乙")) << box->currentText().toStdString();
+        EXPECT_TRUE(ShowsWhole(box)) << box->currentText().toStdString() << " " << box->width();
+    }
 }
 
 TEST_F(LoginDialogTest, NewYearDialogCreatesYearsAndWillNotDeleteTheOpenOne)
@@ -127,6 +178,9 @@ TEST_F(LoginDialogTest, NewYearDialogCreatesYearsAndWillNotDeleteTheOpenOne)
     dlg.show();
     QApplication::processEvents();
     ASSERT_EQ(dlg.YearList()->count(), 1);
+    auto* browse = qobject_cast<QPushButton*>(dlg.GetDlgItem(1074));
+    ASSERT_NE(browse, nullptr);
+    EXPECT_EQ(browse->text(), "&B.浏览");
     for (const char* bad : {"1989", "200", "2005"}) {
         dlg.YearEdit()->setText(bad);
         EXPECT_FALSE(dlg.CreateButton()->isEnabled()) << bad;
@@ -159,9 +213,11 @@ TEST_F(LoginDialogTest, SearchDialogListsTheSetsAndReturnsTheChosenYear)
     dlg.SetLocation(QString::fromStdString(dir.path().string()));
     dlg.show();
     QApplication::processEvents();
+    EXPECT_EQ(dlg.windowTitle(), "搜索账套");
     dlg.Search();
     ASSERT_EQ(dlg.SetList()->count(), 1);
     EXPECT_GT(dlg.FramesDrawn(), 0);
+    EXPECT_FALSE(dlg.IsAnimationShown());
     // No set selected yet: OK keeps the dialog open.
     dlg.accept();
     EXPECT_TRUE(dlg.isVisible());

@@ -149,7 +149,7 @@ TEST(SqlConsoleRights, TheAdministratorOrRight0007OpensTheConsole)
 
 #include <QPlainTextEdit>
 
-TEST_F(SqlConsoleTest, TheDialogAsksBeforeKeepingAndShowsTheDatabaseError)
+TEST_F(SqlConsoleTest, TheDialogAsksBeforeKeepingAndNamesAFailingStatement)
 {
     std::vector<std::string> messages;
     int answer = vo::fw::msg::IdYes;
@@ -166,8 +166,16 @@ TEST_F(SqlConsoleTest, TheDialogAsksBeforeKeepingAndShowsTheDatabaseError)
     messages.clear();
     dlg.Editor()->setPlainText("DELETE FROM NOSUCHTABLE");
     dlg.OnExecute();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("执行SQL语句出错：\n", 0), 0u);
-    EXPECT_GT(messages[0].size(), std::string("执行SQL语句出错：\n").size());
     EXPECT_EQ(dlg.Editor()->toPlainText(), "DELETE FROM NOSUCHTABLE");
+
+    // A failing statement is named in Chinese, never in the engine's English.
+    const char* const failing[] = {"DELETE FROM NOSUCHTABLE", "ATTACH DATABASE 'x.db' AS x", "SELEC 1"};
+    messages.clear();
+    for (const char* sql : failing) {
+        dlg.Editor()->setPlainText(sql);
+        dlg.OnExecute();
+    }
+    ASSERT_EQ(messages.size(), std::size(failing));
+    for (std::size_t i = 0; i < std::size(failing); ++i)
+        EXPECT_EQ(messages[i], std::string("错误1：\n") + failing[i]);
 }

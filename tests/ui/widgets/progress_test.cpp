@@ -1,3 +1,4 @@
+#include "platform/fw/widgets/messagebox.h"
 #include "ui/widgets/progressdlg.h"
 #include "ui/widgets/waitpopup.h"
 
@@ -6,6 +7,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,46 @@ TEST(WaitPopup, HoldsTheWaitCursorAndItsWindowForItsLifetime)
         wait.Hide();
         EXPECT_FALSE(wait.Window()->isVisible());
         EXPECT_NE(QApplication::overrideCursor(), nullptr) << "hiding keeps the wait cursor";
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(WaitPopup, AMessageShownDuringTheWaitShowsNeitherTheHourglassNorTheWaitCursor)
+{
+    // Both roads to a real message box: the widgets' own and the framework's.
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"widgets",
+         [] { vo::ui::VoMessageBox(nullptr, QStringLiteral("数据恢复成功！\n  请退出重新注册。")); }},
+        {"framework", [] { vo::fw::ShowMessageBox(QStringLiteral("数据恢复成功！"), 0); }},
+    };
+    for (const auto& [name, show] : roads) {
+        SCOPED_TRACE(name);
+        CWaitPopup wait;
+        ASSERT_TRUE(wait.Window()->isVisible());
+        bool popupShown = true;
+        Qt::CursorShape cursor = Qt::WaitCursor;
+        bool answered = false;
+        std::function<void()> answer = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(10, answer);
+                return;
+            }
+            popupShown = wait.Window()->isVisible();
+            cursor =
+                QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+            answered = true;
+            box->accept();
+        };
+        QTimer::singleShot(0, answer);
+        show();
+        ASSERT_TRUE(answered);
+        EXPECT_FALSE(popupShown);
+        EXPECT_EQ(cursor, Qt::ArrowCursor);
+        // The work goes on after the answer, under its popup and cursor again.
+        EXPECT_TRUE(wait.Window()->isVisible());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

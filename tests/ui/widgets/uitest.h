@@ -4,15 +4,23 @@
 
 #include "ui/widgets/uienv.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <gtest/gtest.h>
 
 #include <vector>
+
+// Qt's test library sends keys through this: the shortcut system sees the
+// key first, as it does a user's key press. Exported by Qt Gui.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
 
 namespace vo::test {
 
@@ -54,6 +62,68 @@ inline void OnNextModal(std::function<void(QDialog&)> act)
             dialog->done(QDialog::Rejected);
     });
     timer->start();
+}
+
+// The letter after the "&" of a caption, or a null character when it has none.
+inline QChar MnemonicOf(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1].toUpper();
+        ++i;
+    }
+    return {};
+}
+
+// Alt and the letter, pressed as a user presses them in the active window.
+inline bool PressMnemonic(QChar letter)
+{
+    QWidget* target =
+        QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    const QString text(letter.toLower());
+    return qt_sendShortcutOverrideEvent(target, 0, Qt::Key_A + (letter.unicode() - 'A'), Qt::AltModifier,
+                                        text, false, 1);
+}
+
+// Every label whose caption has a mnemonic ("&N.代码：") shows the letter
+// underlined rather than the "&": it has a field (a buddy), and the letter
+// moves the focus there. Labels sharing a letter take turns, so only a
+// letter of one label is pressed; a button as field is clicked by its
+// letter and is only checked to be there. Show the window active first.
+inline void ExpectMnemonicsReachTheirFields(QWidget* window, const char* name)
+{
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        const QChar letter = MnemonicOf(label->text());
+        if (letter.isNull() || !label->isVisibleTo(window))
+            continue;
+        QWidget* field = label->buddy();
+        EXPECT_NE(field, nullptr) << name << ": " << label->text().toStdString();
+        if (!field || qobject_cast<QAbstractButton*>(field) || !field->isEnabled() ||
+            !field->isVisibleTo(window))
+            continue;
+        int sharing = 0;
+        for (QLabel* other : labels)
+            sharing += other->isVisibleTo(window) && MnemonicOf(other->text()) == letter ? 1 : 0;
+        if (sharing > 1)
+            continue;
+        // Start from another field, so the letter has to move the focus.
+        window->setFocus();
+        for (QWidget* other : window->findChildren<QWidget*>()) {
+            if (other != field && !field->isAncestorOf(other) && (other->focusPolicy() & Qt::TabFocus) &&
+                other->isEnabled() && other->isVisibleTo(window)) {
+                other->setFocus();
+                break;
+            }
+        }
+        PressMnemonic(letter);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == field || (focus && field->isAncestorOf(focus)) || field->focusProxy() == focus)
+            << name << ": " << label->text().toStdString() << " gave the focus to "
+            << (focus ? focus->metaObject()->className() : "nothing");
+    }
 }
 
 // Records every message box instead of showing it and answers with a fixed result.
