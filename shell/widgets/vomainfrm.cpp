@@ -378,6 +378,33 @@ void CVoMainFrm::SaveFrameState()
         app->SaveModuleListStyles();
 }
 
+CVoMainFrm::BoxPlace CVoMainFrm::TemplateBoxPlace(const std::string& stored, QSize client)
+{
+    // Numbers the text lacks keep their defaults.
+    BoxPlace place;
+    int width = kDefaultBoxSize.width();
+    int height = kDefaultBoxSize.height();
+    int dock = CVoBar::kDockLeft;
+    std::sscanf(stored.c_str(), "%d%d%d", &width, &height, &dock);
+    // A box narrower or lower than a sixth of the window, or wider or higher
+    // than five sixths, would be lost or crowd the documents out.
+    const auto inside = [](int value, int extent) { return value >= extent / 6 && value < extent * 5 / 6; };
+    place.size = inside(width, client.width()) && inside(height, client.height()) ? QSize(width, height)
+                                                                                  : kDefaultBoxSize;
+    place.dock = dock & 0xE81F;
+    if (place.dock < CVoBar::kDockTop || place.dock > CVoBar::kDockFloat)
+        place.dock = CVoBar::kDockLeft;
+    return place;
+}
+
+QSize CVoMainFrm::ClientAreaSize() const
+{
+    QSize client = size();
+    if (const QWidget* menu = menuWidget(); menu && menu->isVisible())
+        client.rheight() -= menu->height();
+    return client;
+}
+
 void CVoMainFrm::RestoreFrameState()
 {
     vo::db::Database* settings = GetSettingsDatabase();
@@ -387,28 +414,11 @@ void CVoMainFrm::RestoreFrameState()
     CParamRow row;
     if (table.ReadRow(kStateKey, kBoxStateRow, row) <= 0)
         return;
-    int width = 0;
-    int height = 0;
-    int dock = 0;
-    if (std::sscanf(row.CsVal.c_str(), "%d %d %d", &width, &height, &dock) != 3)
-        return;
-    if (width <= 0 || height <= 0)
-        return;
-    switch (dock) {
-    case CVoBar::kDockFloat:
-        m_pTemplateBox->m_szFloat = QSize(width, height);
-        break;
-    case CVoBar::kDockTop:
-    case CVoBar::kDockLeft:
-    case CVoBar::kDockRight:
-    case CVoBar::kDockBottom:
-        m_pTemplateBox->m_szVert.setWidth(width);
-        m_pTemplateBox->m_szHorz.setHeight(height);
-        break;
-    default:
-        return;
-    }
-    m_pTemplateBox->DockOn(dock);
+    const BoxPlace place = TemplateBoxPlace(row.CsVal, ClientAreaSize());
+    m_pTemplateBox->m_szFloat = place.size;
+    m_pTemplateBox->m_szHorz = place.size;
+    m_pTemplateBox->m_szVert = place.size;
+    m_pTemplateBox->DockOn(place.dock);
 }
 
 int CVoMainFrm::HelpCommandFor(unsigned context)

@@ -11,8 +11,10 @@
 
 #include <QIcon>
 #include <QList>
+#include <QSize>
 
 #include <memory>
+#include <string>
 
 class COutBox;
 class CVoDataType;
@@ -87,6 +89,19 @@ public:
     // After login: sizes the template box and docks it where it was; without
     // a stored place it stays docked on the left.
     void RestoreFrameState();
+
+    static constexpr QSize kDefaultBoxSize{250, 150};
+    struct BoxPlace {
+        QSize size;
+        int dock = 0;
+    };
+    // The template box's floating, horizontal and vertical size and its dock
+    // from the stored "width height dock" (missing numbers: 250, 150, left):
+    // a size outside a sixth to five sixths of the client area becomes
+    // 250 x 150; the dock is a dock number or floating, else left.
+    static BoxPlace TemplateBoxPlace(const std::string& stored, QSize client);
+    // The window's client area: below the menu bar, bars included.
+    QSize ClientAreaSize() const;
     // The text stored for the box: "width height dock-number".
     QString BoxStateText() const;
 

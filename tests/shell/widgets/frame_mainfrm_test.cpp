@@ -350,6 +350,53 @@ TEST_F(MainFrameTest, BoxPlaceTabAndListStyleSurviveARestart)
     EXPECT_EQ(Setting(1201, -2), "0");
 }
 
+TEST(TemplateBoxPlace, AStoredSizeOutsideASixthToFiveSixthsOfTheWindowFallsBackTo250By150)
+{
+    const QSize client(1200, 900); // a sixth: 200 x 150, five sixths: 1000 x 750
+    const struct {
+        const char* stored;
+        QSize size;
+        int dock;
+    } cases[] = {
+        {"310 400 59421", {310, 400}, CVoBar::kDockRight},
+        {"10 10 59420", {250, 150}, CVoBar::kDockLeft},
+        {"200 150 59419", {200, 150}, CVoBar::kDockTop},
+        {"199 400 59422", {250, 150}, CVoBar::kDockBottom},
+        {"1000 400 59420", {250, 150}, CVoBar::kDockLeft},
+        {"999 749 59423", {999, 749}, CVoBar::kDockFloat},
+        {"300 750 59420", {250, 150}, CVoBar::kDockLeft},
+        // Missing numbers: 250, 150 and the left side.
+        {"300", {300, 150}, CVoBar::kDockLeft},
+        {"300 400", {300, 400}, CVoBar::kDockLeft},
+        {"", {250, 150}, CVoBar::kDockLeft},
+        // The dock number keeps the bits of E81F; a number that names no place docks left.
+        {"300 400 124957", {300, 400}, CVoBar::kDockRight}, // 0x1E81D
+        {"300 400 7", {300, 400}, CVoBar::kDockLeft},
+    };
+    for (const auto& c : cases) {
+        const CVoMainFrm::BoxPlace place = CVoMainFrm::TemplateBoxPlace(c.stored, client);
+        EXPECT_EQ(place.size, c.size) << c.stored;
+        EXPECT_EQ(place.dock, c.dock) << c.stored;
+    }
+}
+
+TEST_F(MainFrameTest, ATinyStoredTemplateBoxComesBackAt250By150OnEverySide)
+{
+    CVoMainFrm* frame = Build();
+    ASSERT_NE(frame, nullptr);
+    CParamTable table(app->GetSettingsDatabase());
+    CParamRow row;
+    row.Set(1201, -1, "", "10 10 59420");
+    table.InsertRow(row);
+    frame->RestoreFrameState();
+    CVoTemplateBox* box = frame->TemplateBox();
+    EXPECT_EQ(box->DockBarNumber(), CVoBar::kDockLeft);
+    for (QSize size : {box->m_szFloat, box->m_szHorz, box->m_szVert})
+        EXPECT_EQ(size, QSize(250, 150));
+    EXPECT_EQ(frame->ClientAreaSize().width(), frame->width());
+    EXPECT_LT(frame->ClientAreaSize().height(), frame->height());
+}
+
 TEST_F(MainFrameTest, SettingsMenuOfTheActiveModuleJoinsTheMenuBar)
 {
     vo::fw::ResourceTable::Instance().SetMenu(
