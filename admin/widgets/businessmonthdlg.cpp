@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int kCmdOpen = 43005, kCmdModify = 43006;
+constexpr int kCalendarRows = 13;
 
 void Refuse(const std::string& text)
 {
@@ -30,6 +32,18 @@ CBusinessMonthList::CBusinessMonthList(vo::db::Database& db, int year, QWidget* 
     SetColumns({"业务月", " 年 月日"}, {150, 100});
     AddExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     SetSingleSelection(true);
+}
+
+void CBusinessMonthList::FitRows(int rows)
+{
+    // The thirteen dates and both columns are shown whole, without scrolling.
+    const int rowHeight = GetItemCount() > 0 ? sizeHintForRow(0) : fontMetrics().height() + 4;
+    const int frame = 2 * frameWidth();
+    setMinimumHeight(header()->sizeHint().height() + rows * rowHeight + frame);
+    int width = frame;
+    for (int c = 0; c < columnCount(); ++c)
+        width += columnWidth(c);
+    setMinimumWidth(width);
 }
 
 void CBusinessMonthList::Load()
@@ -78,10 +92,13 @@ CBusinessMonthDlg::CBusinessMonthDlg(vo::db::Database& db, int year, QWidget* pa
 {
     m_bEnterMovesFocus = false;
     setWindowTitle(QStringLiteral("设置") + QStringLiteral("业务") + QStringLiteral("月"));
+    // Escape and Enter close the dialog; the close box and a button do too,
+    // so a mouse user is not left without a way out.
+    setWindowFlag(Qt::WindowCloseButtonHint, true);
     auto* layout = new QGridLayout(this);
     m_list = new CBusinessMonthList(db, year, this);
     SetControlId(m_list, 1011);
-    layout->addWidget(m_list, 0, 0, 1, 3);
+    layout->addWidget(m_list, 0, 0, 1, 4);
     m_name = new QLabel(this);
     SetControlId(m_name, 1013);
     layout->addWidget(m_name, 1, 0);
@@ -95,6 +112,9 @@ CBusinessMonthDlg::CBusinessMonthDlg(vo::db::Database& db, int year, QWidget* pa
     m_confirm->setEnabled(false);
     SetControlId(m_confirm, 1015);
     layout->addWidget(m_confirm, 1, 2);
+    auto* close = new QPushButton(QStringLiteral("&X.关闭"), this);
+    BindCancel(close);
+    layout->addWidget(close, 1, 3);
     connect(m_confirm, &QPushButton::clicked, this, &CBusinessMonthDlg::Confirm);
     connect(m_edit, &QLineEdit::textEdited, this, [this] { m_confirm->setEnabled(true); });
     connect(m_list, &CBusinessMonthList::EditRequested, this, &CBusinessMonthDlg::StartEdit);
@@ -121,6 +141,7 @@ bool CBusinessMonthDlg::OnInitDialog()
     }
     if (m_list->GetItemCount() > 0)
         m_list->SelectItem(0);
+    m_list->FitRows(kCalendarRows);
     return true;
 }
 

@@ -22,6 +22,8 @@ public:
     // Reads the calendar rows (at most 13) and shows them.
     void Load();
     CalendarRowArray& Rows() { return m_rows; }
+    // Makes the list high enough for that many rows and wide enough for its columns.
+    void FitRows(int rows);
 
 protected:
     bool IsCommandEnabled(int nId) override;

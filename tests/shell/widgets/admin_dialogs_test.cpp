@@ -3,12 +3,15 @@
 #include "admin/widgets/operatorsdlg.h"
 #include "platform/fw/message.h"
 #include "tests/shell/widgets/admin_fixture.h"
+#include "tests/ui/widgets/uitest.h"
 #include "ui/widgets/maskedit.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 using admintest::AdminApp;
@@ -127,6 +130,37 @@ TEST(BusinessMonthDialog, AConfirmedDateIsCheckedOfferedAndShown)
     EXPECT_FALSE(dlg.DateEdit()->isEnabled());
 }
 
+TEST(BusinessMonthDialog, AllThirteenDatesShowWholeAndTheDialogClosesByEveryRoad)
+{
+    AdminApp a;
+    ASSERT_TRUE(a.Login(a.MakeYearFile(2005)));
+    // Each road out of the dialog; none stores anything.
+    const std::pair<const char*, std::function<void(CBusinessMonthDlg&)>> roads[] = {
+        {"close button",
+         [](CBusinessMonthDlg& dlg) { qobject_cast<QPushButton*>(dlg.GetDlgItem(2))->click(); }},
+        {"close box", [](CBusinessMonthDlg& dlg) { dlg.close(); }},
+        {"Escape", [](CBusinessMonthDlg& dlg) { vo::test::PressKey(&dlg, Qt::Key_Escape); }},
+        {"Enter", [](CBusinessMonthDlg& dlg) { vo::test::PressKey(&dlg, Qt::Key_Return); }},
+    };
+    for (const auto& [name, leave] : roads) {
+        SCOPED_TRACE(name);
+        CBusinessMonthDlg dlg(a.Db(), 2005);
+        vo::test::ShowActive(&dlg);
+        CBusinessMonthList* list = dlg.List();
+        ASSERT_EQ(list->GetItemCount(), 13);
+        EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        EXPECT_LE(list->visualItemRect(list->topLevelItem(12)).bottom(), list->viewport()->height());
+        EXPECT_TRUE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
+        auto* close = qobject_cast<QPushButton*>(dlg.GetDlgItem(2));
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->text(), QStringLiteral("&X.关闭"));
+        leave(dlg);
+        EXPECT_FALSE(dlg.isVisible());
+    }
+    EXPECT_EQ(GetPeriodDate(a.Db(), 2, false), "20050201");
+}
+
 TEST(BusinessMonthDialog, AFileWithoutCalendarRowsGetsTheDefaultCalendarWithoutAQuestion)
 {
     AdminApp a;
@@ -159,6 +193,12 @@ TEST(OperatorDialogs, TheRightsDialogShowsATabPerModuleAndFollowsTheChosenOperat
     operators->SelectItem(1);
     EXPECT_EQ(rights->Operator(), "102");
     EXPECT_EQ(caption->text(), QStringLiteral("“102×××”的操作权限："));
+    // The opening names the first operator one way, every change another.
+    operators->clearSelection();
+    operators->SelectItem(0);
+    EXPECT_EQ(caption->text(), QStringLiteral("“101管理员”的操作权限："));
+    operators->clearSelection();
+    operators->SelectItem(1);
     tabs->setCurrentIndex(1);
     // Module 1's function right, held by 102 from the default rows.
     ASSERT_EQ(rights->GetItemCount(), 1);
