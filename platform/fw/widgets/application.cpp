@@ -30,13 +30,16 @@ CommandTarget* FocusTarget(MainFrame* main)
     QWidget* focus = QApplication::focusWidget();
     if (!main || !focus || focus->window() != main)
         return nullptr;
+    // A control inside a document window (the list of a list view) is
+    // reached through its view, never around it.
+    CommandTarget* target = nullptr;
     for (QWidget* w = focus; w && w != main; w = w->parentWidget()) {
         if (qobject_cast<View*>(w) || qobject_cast<ChildFrame*>(w))
             return nullptr;
-        if (auto* target = dynamic_cast<CommandTarget*>(w))
-            return target;
+        if (!target)
+            target = dynamic_cast<CommandTarget*>(w);
     }
-    return nullptr;
+    return target;
 }
 
 } // namespace
