@@ -54,7 +54,8 @@ private:
 
 std::string Cell(int col, int row)
 {
-    return std::string(1, static_cast<char>('A' + col)) + std::to_string(row);
+    std::string cell(1, static_cast<char>('A' + col));
+    return cell.append(std::to_string(row));
 }
 
 std::vector<std::string> MakeBatch()

@@ -160,10 +160,6 @@ std::string_view ArgumentView(std::string_view args, int index)
     return args.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
-bool IsBlankChar(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 bool IsCSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';

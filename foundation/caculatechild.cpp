@@ -34,11 +34,6 @@ const char* const kChildTexts[] = {
     "代码参数出错！",                       // -215
 };
 
-bool IsBlankChar(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 std::string_view TrimBlanks(std::string_view s)
 {
     while (!s.empty() && IsBlankChar(s.front()))

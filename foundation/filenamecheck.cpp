@@ -1,5 +1,6 @@
 #include "foundation/filenamecheck.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -15,16 +16,14 @@ bool HasAny(std::string_view s, std::string_view chars)
     return s.find_first_of(chars) != std::string_view::npos;
 }
 
+} // namespace
+
 std::string Slashed(std::string_view path)
 {
     std::string s(path);
-    for (char& c : s)
-        if (c == '\\')
-            c = '/';
+    std::replace(s.begin(), s.end(), '\\', '/');
     return s;
 }
-
-} // namespace
 
 std::string CFileNameCheck::StatusText(int code)
 {

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+// The path with every "\" turned into "/".
+std::string Slashed(std::string_view path);
+
 class CFileNameCheck {
 public:
     enum : int {

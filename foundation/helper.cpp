@@ -1,5 +1,6 @@
 #include "foundation/helper.h"
 
+#include "foundation/filenamecheck.h"
 #include "foundation/registrykey.h"
 #include "foundation/strhelp.h"
 #include "platform/db/recordset.h"
@@ -28,13 +29,6 @@ namespace {
 
 constexpr char kEsc = 27;
 constexpr char kFs = 28;
-
-std::string Slashed(std::string_view path)
-{
-    std::string s(path);
-    std::replace(s.begin(), s.end(), '\\', '/');
-    return s;
-}
 
 std::string Upper(std::string s)
 {

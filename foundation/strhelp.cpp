@@ -309,6 +309,11 @@ bool IsAllDigits(std::string_view text)
     return true;
 }
 
+bool IsBlankChar(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 int AbsInt(int value)
 {
     return value < 0 ? -value : value;

@@ -79,6 +79,9 @@ int CountFields(std::string_view text, char sep, char quote);
 // Every character an ASCII digit (true for an empty text).
 bool IsAllDigits(std::string_view text);
 
+// A blank, tab, carriage return or line feed.
+bool IsBlankChar(char c);
+
 int AbsInt(int value);
 double AbsDouble(double value);
 int SignOfInt(int value);

@@ -244,7 +244,7 @@ TEST_F(DbFile, ChangingATableWhileWalkingItSeesEachRowOnce)
     for (auto rs = db->Query("Select KNO From SUBT Where KNO>='1' Order By KNO"); !rs.IsEOF();
          rs.MoveNext()) {
         db->Execute("Update SUBT Set KNO=? Where KNO=?", 128,
-                    Texts({("9" + rs.GetText(0)).c_str(), rs.GetText(0).c_str()}));
+                    Texts({std::string("9").append(rs.GetText(0)).c_str(), rs.GetText(0).c_str()}));
         ++seen;
     }
     EXPECT_EQ(seen, 3);

@@ -48,8 +48,9 @@ TEST(PrintSetup, TheTablesHaveTheirColumnsInOrder)
     auto names = [&](const char* table) {
         std::vector<std::string> out;
         for (const auto& f : db->Fields(table))
-            out.push_back(f.name +
-                          (f.type == vo::db::FieldType::Text ? "(" + std::to_string(f.size) + ")" : ""));
+            out.push_back(f.type == vo::db::FieldType::Text
+                              ? std::string(f.name).append("(").append(std::to_string(f.size)).append(")")
+                              : f.name);
         return out;
     };
     EXPECT_EQ(names("VOPAGESET"),

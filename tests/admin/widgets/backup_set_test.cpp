@@ -65,7 +65,7 @@ std::string Dump(Database& db)
                     std::snprintf(buf, sizeof buf, "d%.17g", *d);
                     out += buf;
                 } else if (const auto* l = std::get_if<long long>(&v)) {
-                    out += "l" + std::to_string(*l);
+                    out.append(1, 'l').append(std::to_string(*l));
                 } else if (const auto* s = std::get_if<std::string>(&v)) {
                     out += "s'" + *s + "'";
                 } else {
