@@ -189,7 +189,7 @@ TEST(Gbk, TheTableConvertersGiveWhatTheTextFunctionsGive)
                 std::string("\xD6\xD0") + static_cast<char>(lead) + static_cast<char>(trail);
             ASSERT_EQ(decoder.Decode(bytes), vo::text::FromGbk(bytes)) << lead << " " << trail;
         }
-    for (const std::string bytes :
+    for (const std::string& bytes :
          {std::string("\xD6"), std::string("a\x81\x30\x81\x30"), std::string("\x80")})
         EXPECT_EQ(decoder.Decode(bytes), vo::text::FromGbk(bytes));
 }
