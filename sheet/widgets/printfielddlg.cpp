@@ -3,7 +3,7 @@
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/text/number.h"
-#include "sheet/specialprint.h"
+#include "sheet/printitems.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/uienv.h"
 
@@ -101,7 +101,7 @@ bool CPrintFieldDlg::OnInitDialog()
     try {
         if (m_bNew) {
             setWindowTitle(QStringLiteral("增加打印字域"));
-            m_field.m_nNumber = specialprint::ProposeFieldNumber(m_db, m_nItemCode);
+            m_field.m_nNumber = printitems::ProposeFieldNumber(m_db, m_nItemCode);
         } else {
             setWindowTitle(QStringLiteral("修改打印字域属性"));
             if (!m_field.Load(m_nItemCode, m_nNumber, m_db)) {
@@ -153,7 +153,7 @@ void CPrintFieldDlg::OnOK()
     field.m_nUnderline = m_pUnderline->isChecked() ? 1 : 0;
     CLayoutRefusal refusal;
     try {
-        refusal = specialprint::StoreField(m_db, m_nItemCode, field, m_nNumber, m_bNew);
+        refusal = printitems::StoreField(m_db, m_nItemCode, field, m_nNumber, m_bNew);
     } catch (const vo::db::DbError& e) {
         vo::ui::VoMessageBox(this, QString::fromStdString(e.UserMessage()), vo::ui::MsgIcon::Error);
         return;

@@ -1,4 +1,4 @@
-#include "sheet/specialprint.h"
+#include "sheet/printitems.h"
 
 #include "admin/paramtable.h"
 #include "admin/rootapp.h"
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace specialprint {
+namespace printitems {
 
 namespace {
 
@@ -105,4 +105,4 @@ CLayoutRefusal ReadPaperText(const QString& text, int& width, int& length)
     return {};
 }
 
-} // namespace specialprint
+} // namespace printitems

@@ -8,7 +8,7 @@
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
 #include "sheet/widgets/printfielddlg.h"
-#include "sheet/widgets/specialprintdlg.h"
+#include "sheet/widgets/printitemsdlg.h"
 #include "tests/common/pdffile.h"
 #include "tests/sheet/layoutfixture.h"
 #include "ui/commands.h"

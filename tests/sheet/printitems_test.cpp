@@ -3,7 +3,7 @@
 // and the paper text of the layout.
 
 #include "platform/db/database.h"
-#include "sheet/specialprint.h"
+#include "sheet/printitems.h"
 #include "tests/sheet/layoutfixture.h"
 
 #include <gtest/gtest.h>
@@ -40,48 +40,48 @@ CPrintField Field(int number, const char* name, int x = 100, int y = 200)
 
 TEST(SpecialPrint, ItemsStandAsCodeAndNameAndTheirCodeIsReadBackWhateverItsLength)
 {
-    EXPECT_EQ(specialprint::ItemText(1234, "凭证套打"), "1234 凭证套打");
-    EXPECT_EQ(specialprint::ItemText(12, "支票"), "12   支票");
+    EXPECT_EQ(printitems::ItemText(1234, "凭证套打"), "1234 凭证套打");
+    EXPECT_EQ(printitems::ItemText(12, "支票"), "12   支票");
     // A code of fewer than four digits is followed by blanks within the first
     // four characters; it is read as the code all the same.
-    EXPECT_EQ(specialprint::ItemCode("12   支票"), 12);
-    EXPECT_EQ(specialprint::ItemCode("7    汇票"), 7);
-    EXPECT_EQ(specialprint::ItemCode("1234 凭证套打"), 1234);
-    EXPECT_EQ(specialprint::ItemCode(""), 0);
+    EXPECT_EQ(printitems::ItemCode("12   支票"), 12);
+    EXPECT_EQ(printitems::ItemCode("7    汇票"), 7);
+    EXPECT_EQ(printitems::ItemCode("1234 凭证套打"), 1234);
+    EXPECT_EQ(printitems::ItemCode(""), 0);
 }
 
 TEST(SpecialPrint, ANewFieldIsOfferedTheNumberAfterTheLargestAndAtLeast1000)
 {
     TempDir dir;
     auto db = FieldFile(dir, 12);
-    EXPECT_EQ(specialprint::ProposeFieldNumber(*db, kItem), 1000);
+    EXPECT_EQ(printitems::ProposeFieldNumber(*db, kItem), 1000);
     Field(1005, "备注").Save(kItem, *db);
-    EXPECT_EQ(specialprint::ProposeFieldNumber(*db, kItem), 1006);
+    EXPECT_EQ(printitems::ProposeFieldNumber(*db, kItem), 1006);
     // An item without rows.
-    EXPECT_EQ(specialprint::ProposeFieldNumber(*db, 99), 1000);
+    EXPECT_EQ(printitems::ProposeFieldNumber(*db, 99), 1000);
 }
 
 TEST(SpecialPrint, StoringAFieldRefusesModuleNumbersForNewFieldsAndNumbersInUse)
 {
     TempDir dir;
     auto db = FieldFile(dir, 12);
-    CLayoutRefusal refusal = specialprint::StoreField(*db, kItem, Field(999, "备注"), 0, true);
+    CLayoutRefusal refusal = printitems::StoreField(*db, kItem, Field(999, "备注"), 0, true);
     EXPECT_EQ(refusal.text, "用户自定义字域的序号应不小于1000！");
-    EXPECT_EQ(refusal.control, specialprint::kNumberControl);
+    EXPECT_EQ(refusal.control, printitems::kNumberControl);
     EXPECT_FALSE(refusal.error);
-    EXPECT_FALSE(specialprint::StoreField(*db, kItem, Field(1000, "备注"), 0, true));
-    refusal = specialprint::StoreField(*db, kItem, Field(1000, "附言"), 0, true);
+    EXPECT_FALSE(printitems::StoreField(*db, kItem, Field(1000, "备注"), 0, true));
+    refusal = printitems::StoreField(*db, kItem, Field(1000, "附言"), 0, true);
     EXPECT_EQ(refusal.text, "字域序号重复！");
-    EXPECT_FALSE(specialprint::StoreField(*db, kItem, Field(1001, "附言"), 0, true));
+    EXPECT_FALSE(printitems::StoreField(*db, kItem, Field(1001, "附言"), 0, true));
 
     // Changing 1001 to the number of 1000 is refused; keeping its own number is no duplicate.
-    EXPECT_EQ(specialprint::StoreField(*db, kItem, Field(1000, "附言"), 1001, false).text, "字域序号重复！");
-    EXPECT_FALSE(specialprint::StoreField(*db, kItem, Field(1001, "附言", 300, 400), 1001, false));
+    EXPECT_EQ(printitems::StoreField(*db, kItem, Field(1000, "附言"), 1001, false).text, "字域序号重复！");
+    EXPECT_FALSE(printitems::StoreField(*db, kItem, Field(1001, "附言", 300, 400), 1001, false));
     CPrintField stored;
     ASSERT_TRUE(stored.Load(kItem, 1001, *db));
     EXPECT_EQ(stored.m_nX, 300);
     // A new number replaces the old row.
-    EXPECT_FALSE(specialprint::StoreField(*db, kItem, Field(1010, "附言"), 1001, false));
+    EXPECT_FALSE(printitems::StoreField(*db, kItem, Field(1010, "附言"), 1001, false));
     EXPECT_FALSE(stored.Load(kItem, 1001, *db));
     ASSERT_TRUE(stored.Load(kItem, 1010, *db));
     EXPECT_EQ(stored.m_strCaption, QStringLiteral("附言"));
@@ -92,10 +92,10 @@ TEST(SpecialPrint, OnlyTheUsersOwnFieldsMayBeDeleted)
 {
     TempDir dir;
     auto db = FieldFile(dir, 12);
-    EXPECT_FALSE(specialprint::MayDeleteField(12));
-    EXPECT_TRUE(specialprint::MayDeleteField(1000));
+    EXPECT_FALSE(printitems::MayDeleteField(12));
+    EXPECT_TRUE(printitems::MayDeleteField(1000));
     Field(1000, "备注").Save(kItem, *db);
-    specialprint::DeleteField(*db, kItem, 1000);
+    printitems::DeleteField(*db, kItem, 1000);
     EXPECT_EQ(Count(*db, "Select Count(*) From SysCsTab Where Cs=12"), 12);
 }
 
@@ -107,7 +107,7 @@ TEST(SpecialPrint, AFieldRowShowsItsPlaceFontAndWidth)
     field.m_nItalic = 1;
     field.m_nWrapWidth = 30;
     field.m_strFace = QStringLiteral("楷体_GB2312");
-    EXPECT_EQ(specialprint::FieldRowTexts(field),
+    EXPECT_EQ(printitems::FieldRowTexts(field),
               (QStringList{"1003", "金额大写", "(150,620)", "20", "700", "是", "无", "楷体_GB2312", "30"}));
 }
 
@@ -128,7 +128,7 @@ TEST(SpecialPrint, ThePaperTextNeedsAWidthAndBothSidesOfAtLeast500)
     for (const auto& c : cases) {
         int width = 0;
         int length = 9999;
-        const CLayoutRefusal refusal = specialprint::ReadPaperText(QString::fromUtf8(c.text), width, length);
+        const CLayoutRefusal refusal = printitems::ReadPaperText(QString::fromUtf8(c.text), width, length);
         EXPECT_EQ(refusal.text, c.refusal) << c.text;
         EXPECT_EQ(refusal.error, !refusal.text.empty()) << c.text;
         EXPECT_EQ(width, c.width) << c.text;

@@ -1,7 +1,7 @@
-#include "sheet/widgets/specialprintdlg.h"
+#include "sheet/widgets/printitemsdlg.h"
 
 #include "platform/db/database.h"
-#include "sheet/specialprint.h"
+#include "sheet/printitems.h"
 #include "sheet/widgets/printcoordchart.h"
 #include "sheet/widgets/printfielddlg.h"
 #include "ui/commands.h"
@@ -49,11 +49,11 @@ void CPrintFieldList::Fill()
     clear();
     std::vector<CPrintField> fields;
     if (CPrintField::LoadList(m_nItemCode, fields, m_db) == 0) {
-        specialprint::WriteDefaultFields(m_nItemCode, window());
+        printitems::WriteDefaultFields(m_nItemCode, window());
         CPrintField::LoadList(m_nItemCode, fields, m_db);
     }
     for (const CPrintField& field : fields)
-        InsertRow(specialprint::FieldRowTexts(field));
+        InsertRow(printitems::FieldRowTexts(field));
     emit Filled();
 }
 
@@ -77,12 +77,12 @@ bool CPrintFieldList::HasCommand(int nId) const
 
 bool CPrintFieldList::IsCommandEnabled(int nId)
 {
-    if (m_nItemCode == specialprint::kNoItem)
+    if (m_nItemCode == printitems::kNoItem)
         return false;
     switch (nId) {
     case ID_LIST_DELETE: {
         const QList<int> selected = GetSelectedIndexes();
-        return selected.size() == 1 && specialprint::MayDeleteField(NumberAt(selected.front()));
+        return selected.size() == 1 && printitems::MayDeleteField(NumberAt(selected.front()));
     }
     case ID_EDIT_CUT:
     case ID_EDIT_PASTE:
@@ -172,9 +172,9 @@ void CPrintFieldList::OnDelete()
         return;
     const int row = selected.front();
     const int number = NumberAt(row);
-    if (!specialprint::MayDeleteField(number))
+    if (!printitems::MayDeleteField(number))
         return;
-    specialprint::DeleteField(m_db, m_nItemCode, number);
+    printitems::DeleteField(m_db, m_nItemCode, number);
     Fill();
     if (GetItemCount() > 0)
         SelectItem(std::min(row, GetItemCount() - 1));
@@ -185,7 +185,7 @@ void CPrintFieldList::RestoreDefaults()
     if (VoMessageBox(window(), QStringLiteral("真的要恢复默认值值？"), MsgIcon::Question,
                      MsgButtons::YesNo) != MB_RESULT_YES)
         return;
-    specialprint::WriteDefaultFields(m_nItemCode, window());
+    printitems::WriteDefaultFields(m_nItemCode, window());
     Fill();
 }
 
@@ -236,12 +236,12 @@ bool CSpecialPrintDlg::OnInitDialog()
     CVoDlg::OnInitDialog();
     std::vector<int> codes;
     CStrArray names;
-    specialprint::CollectItems(codes, names, this);
+    printitems::CollectItems(codes, names, this);
     {
         const QSignalBlocker quiet(m_pItems);
         m_pItems->clear();
         for (std::size_t i = 0; i < codes.size() && i < names.size(); ++i)
-            m_pItems->addItem(QString::fromStdString(specialprint::ItemText(codes[i], names[i])));
+            m_pItems->addItem(QString::fromStdString(printitems::ItemText(codes[i], names[i])));
         m_pItems->setCurrentIndex(m_pItems->count() > 0 ? 0 : -1);
     }
     m_pNoItems->setVisible(m_pItems->count() == 0);
@@ -257,8 +257,8 @@ bool CSpecialPrintDlg::OnInitDialog()
 int CSpecialPrintDlg::ReadItemCode() const
 {
     if (m_pItems->currentIndex() < 0)
-        return specialprint::kNoItem;
-    return specialprint::ItemCode(m_pItems->currentText().toStdString());
+        return printitems::kNoItem;
+    return printitems::ItemCode(m_pItems->currentText().toStdString());
 }
 
 void CSpecialPrintDlg::OnItemChanged()
@@ -273,7 +273,7 @@ void CSpecialPrintDlg::OnItemChanged()
 void CSpecialPrintDlg::FillFields()
 {
     try {
-        if (m_pList->ItemCode() == specialprint::kNoItem) {
+        if (m_pList->ItemCode() == printitems::kNoItem) {
             m_pList->clear();
             ShowItemPaper();
         } else {
@@ -288,7 +288,7 @@ void CSpecialPrintDlg::ShowItemPaper()
 {
     CPrintLayout paper;
     try {
-        if (m_pList->ItemCode() != specialprint::kNoItem)
+        if (m_pList->ItemCode() != printitems::kNoItem)
             paper.LoadPaperSize(m_pList->ItemCode(), m_db);
     } catch (const vo::db::DbError& e) {
         ShowDbError(this, e);
@@ -327,7 +327,7 @@ void CSpecialPrintDlg::OnPaperButton()
     }
     int width = 0;
     int length = 0;
-    const CLayoutRefusal refusal = specialprint::ReadPaperText(m_pPaper->currentText(), width, length);
+    const CLayoutRefusal refusal = printitems::ReadPaperText(m_pPaper->currentText(), width, length);
     if (refusal) {
         VoMessageBox(this, QString::fromStdString(refusal.text), MsgIcon::Error);
         m_pPaper->setFocus();

@@ -23,7 +23,7 @@ namespace vo::db {
 class Database;
 }
 
-namespace specialprint {
+namespace printitems {
 
 // Controls of the print-field dialog that a refusal puts the focus into.
 inline constexpr int kNumberControl = 1005;
@@ -67,4 +67,4 @@ void DeleteField(vo::db::Database& db, int code, int number);
 // as 0); the refusal when the width is missing or a side is below 500.
 CLayoutRefusal ReadPaperText(const QString& text, int& width, int& length);
 
-} // namespace specialprint
+} // namespace printitems
