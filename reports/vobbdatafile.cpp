@@ -3,7 +3,7 @@
 
 #include "reports/vobbdata.h"
 
-#include "admin/mdbbak.h"
+#include "foundation/filenamecheck.h"
 #include "foundation/helper.h"
 #include "platform/db/safefile.h"
 #include "platform/fw/archive.h"
@@ -40,12 +40,6 @@ constexpr const char* kEmptySheet = "空文件，不予存盘";
 void Show(const std::string& text, int flags = msg::Ok | msg::IconWarning)
 {
     vo::fw::ShowMessage(QString::fromStdString(text), flags);
-}
-
-std::string Slashed(std::string path)
-{
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
 }
 
 // A damaged file: truncated, a count out of bounds, a wide-character text.
@@ -519,8 +513,10 @@ bool CVobbData::SaveToFile(const std::string& path) const
     const std::string bytes = FileBytes(kind);
     if (bytes.empty())
         return false;
-    const std::string part = vo::db::TemporarySibling(target, vo::db::tmptag::kPart);
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Beside the real file, so that a report reached through a link is
+    // replaced where it lies and the link stays.
+    const std::string part = vo::db::TemporarySibling(vo::db::RealFilePath(target), vo::db::tmptag::kPart);
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, vo::db::kPrivateFileMode);
     if (fd < 0) {
         Show(errno == ENOSPC ? kDiskFull : kBadName);
         return false;
@@ -534,11 +530,10 @@ bool CVobbData::SaveToFile(const std::string& path) const
         Show(!written && writeErrno == ENOSPC ? kDiskFull : kSaveFailed);
         return false;
     }
-    fs::rename(part, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(part, ignored);
-        Show(kSaveFailed);
+    // The replaced file keeps its mode and owner.
+    if (const std::error_code placed = vo::db::PutInPlace(part, target, vo::db::Placement::Replace)) {
+        fs::remove(part, ec);
+        Show(placed == std::errc::no_space_on_device ? kDiskFull : kSaveFailed);
         return false;
     }
     return true;

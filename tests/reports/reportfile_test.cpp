@@ -237,6 +237,23 @@ TEST_F(ReportFiles, SavingRefusesWhatCouldNotBeReadBackAndKeepsTheOldFile)
     EXPECT_EQ(files, 2u);
 }
 
+TEST_F(ReportFiles, SavingThroughALinkReplacesTheLinkedFileAndKeepsItsMode)
+{
+    namespace fs = std::filesystem;
+    const std::string real = m_dir.file("real.LNR");
+    const std::string link = m_dir.file("link.LNR");
+    WriteBytes(real, "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(real, link);
+
+    const CVobbData s = FileSheet();
+    ASSERT_TRUE(s.SaveToFile(link));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), s.FileBytes(BbFileKind::Full));
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 // ---- damaged files ----
 
 struct Damaged {
