@@ -17,14 +17,6 @@ long long L(int v)
     return static_cast<long long>(v);
 }
 
-std::string Backslashed(std::string path)
-{
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
 } // namespace
 
 int LoadBbCatalog(std::string_view clause, CBbCatalogList& list, Database& db,
@@ -71,7 +63,7 @@ std::string SubtreeLikePattern(const std::string& path)
 
 void DeleteCatalogEntry(int nNo, const std::string& sSubNo, Database& db)
 {
-    const std::string path = Backslashed(sSubNo);
+    const std::string path = SubTablePath(sSubNo);
     vo::db::Transaction trans(db);
     if (!path.empty()) {
         const std::vector<Value> subtree{L(nNo), path, SubtreeLikePattern(path)};
@@ -127,8 +119,8 @@ bool CopyReport(int nNo, Database& destination, Database& source, int& newNo)
 bool CopySubTableCatalog(int nNo, const std::string& path, int newNo, const std::string& newPath,
                          Database& destination, Database& source)
 {
-    const std::string p = Backslashed(path);
-    const std::string q = Backslashed(newPath);
+    const std::string p = SubTablePath(path);
+    const std::string q = SubTablePath(newPath);
     CBbCatalogList rows;
     if (!p.empty())
         LoadBbCatalog("Where nNo=? And sSubNo Like ?", rows, source, {L(nNo), SubtreeLikePattern(p)});

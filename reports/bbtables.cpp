@@ -3,6 +3,8 @@
 #include "platform/db/database.h"
 #include "platform/text/gbk.h"
 
+#include <algorithm>
+
 void CreateReportTables(vo::db::Database& db)
 {
     static constexpr const char* kStatements[] = {
@@ -38,4 +40,10 @@ std::string BbFitProblem(const std::string& text, int width, const std::string& 
         return what + "中" + e.what() + "，未保存！";
     }
     return {};
+}
+
+std::string SubTablePath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
 }

@@ -22,3 +22,7 @@ void CreateReportTables(vo::db::Database& db);
 // What is wrong with a text for a column of `width` GBK bytes: no GBK form,
 // or too long; empty when it fits. `what` names the text for the message.
 std::string BbFitProblem(const std::string& text, int width, const std::string& what);
+
+// A sub-table path in its stored form: levels separated by "\", whichever
+// slash was given.
+std::string SubTablePath(std::string path);

@@ -1,9 +1,9 @@
 #include "reports/reportreaders.h"
 
+#include "foundation/filenamecheck.h"
 #include "foundation/reportfileref.h"
 #include "reports/vobbdata.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -19,8 +19,7 @@ void Fill(const std::string& name, const CVobbData& sheet, CReportFileRef& into)
 
 bool ReadReportFileRef(const std::string& name, CReportFileRef& into)
 {
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string path = Slashed(name);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return false;

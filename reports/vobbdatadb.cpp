@@ -121,11 +121,6 @@ void ShowRefused(const Refused& r)
     vo::fw::ShowMessage(QString::fromStdString(r.message), vo::fw::msg::Ok | vo::fw::msg::IconWarning);
 }
 
-std::string SubTablePath(const std::string& path)
-{
-    return Replaced(path, '/', '\\');
-}
-
 // ---- writers: each deletes the report's rows of its table, then inserts ----
 
 void PlanCatalogRow(Plan& plan, int nNo, const std::string& path, const std::string& name,
