@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/db/database.h"
-#include "platform/fw/message.h"
 #include "reports/bbtables.h"
 #include "reports/vobbdata.h"
+#include "tests/platform/messagerecorder.h"
 
 #include <memory>
 #include <string>
@@ -11,21 +11,11 @@
 
 namespace vo::test {
 
-// Every message the code under test shows, answered with OK.
-class MessageLog {
+// Every message the code under test shows, answered with OK; the last text
+// as UTF-8.
+class MessageLog : public vo::fw::test::MessageRecorder {
 public:
-    MessageLog()
-        : m_handler([this](const QString& text, int) {
-              texts.push_back(text.toStdString());
-              return vo::fw::msg::IdOk;
-          })
-    {
-    }
-    std::string Last() const { return texts.empty() ? std::string() : texts.back(); }
-    std::vector<std::string> texts;
-
-private:
-    vo::fw::ScopedMessageHandler m_handler;
+    std::string Last() const { return texts.empty() ? std::string() : texts.back().toStdString(); }
 };
 
 // A year data file with the tables the report engine reads and writes.
