@@ -7,6 +7,7 @@
 // same lines is used again. And the timing helpers the benchmarks share.
 
 #include "admin/vodatatype.h"
+#include "bench/paired.h"
 #include "ledger/ledgerschema.h"
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
@@ -282,10 +283,6 @@ template <class F> Times Time(F&& work)
     return {std::chrono::duration<double>(Clock::now() - wall).count(), ThreadCpu() - cpu};
 }
 
-inline double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using vo::bench::Median;
 
 } // namespace benchbooks

@@ -9,6 +9,7 @@
 //
 //   bench_voucher_bench [vouchers] [rounds]
 
+#include "bench/bookyear.h"
 #include "ledger/ledgerschema.h"
 #include "ledger/voucherstore.h"
 #include "platform/db/database.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
+#include <concepts>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,11 +30,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchbooks::Check;
+using benchbooks::Clock;
+using benchbooks::kSummaries;
+using vo::bench::Median;
 
-// Summaries and multi-level accounts as a real year holds them.
-const char* const kSummaries[] = {"支付办公用品费用", "收到货款",     "报销差旅费（张三）",
-                                  "计提本月工资",     "结转销售成本", "银行手续费"};
+// Multi-level accounts as a real year holds them, in step with the summaries.
 const char* const kDebit[] = {"6602-01-03", "1002-01", "6602-02-11", "6601-05", "6401-01", "6603-02"};
 const char* const kCredit[] = {"1001", "1122-03-017", "1221-02-005", "2211-01", "1405-02", "1002-01"};
 
@@ -68,14 +71,6 @@ CVoucher MakeVoucher(int i, int n)
     line(kCredit[k], -1, a + b - 1);
     line(kCredit[(k + 2) % 6], -1, 1);
     return v;
-}
-
-void Check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
 }
 
 std::string Dir()
@@ -129,6 +124,30 @@ double SingleRound(const std::string& path, const std::vector<CVoucher>& voucher
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+void Bind(sqlite3_stmt* s, int i, const std::string& text)
+{
+    sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+template <std::integral I> void Bind(sqlite3_stmt* s, int i, I value)
+{
+    sqlite3_bind_int64(s, i, value);
+}
+
+void Bind(sqlite3_stmt* s, int i, double value)
+{
+    sqlite3_bind_double(s, i, value);
+}
+
+// Binds the values to the statement's parameters in order and runs it once.
+template <class... V> void Run(sqlite3* db, sqlite3_stmt* s, const V&... values)
+{
+    int i = 0;
+    (Bind(s, ++i, values), ...);
+    Check(sqlite3_step(s), db);
+    sqlite3_reset(s);
+}
+
 double PlainRound(const std::string& path, const std::vector<CVoucher>& vouchers)
 {
     std::filesystem::remove(path);
@@ -154,39 +173,13 @@ double PlainRound(const std::string& path, const std::vector<CVoucher>& vouchers
                              -1, &line, nullptr),
           db);
     Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    auto text = [](sqlite3_stmt* s, int i, const std::string& t) {
-        sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
-    };
     for (const CVoucher& v : vouchers) {
         const CVoucherHead& h = v.head;
-        text(head, 1, h.T);
-        text(head, 2, h.TT);
-        text(head, 3, h.CER);
-        text(head, 4, h.OPP);
-        text(head, 5, h.OPN);
-        sqlite3_bind_int64(head, 6, h.PN);
-        text(head, 7, h.LY);
-        text(head, 8, h.MK);
-        text(head, 9, h.bz);
-        Check(sqlite3_step(head), db);
-        sqlite3_reset(head);
+        Run(db, head, h.T, h.TT, h.CER, h.OPP, h.OPN, h.PN, h.LY, h.MK, h.bz);
         int rn = 0;
         for (const CVoucherLine& l : v.lines) {
-            text(line, 1, h.T);
-            text(line, 2, h.TT);
-            text(line, 3, h.CER);
-            text(line, 4, h.MK);
-            sqlite3_bind_int64(line, 5, ++rn);
-            text(line, 6, l.MRY);
-            text(line, 7, l.KNO);
-            text(line, 8, h.OPP);
-            text(line, 9, h.LY);
-            text(line, 10, h.bz);
-            sqlite3_bind_int64(line, 11, l.F);
-            sqlite3_bind_double(line, 12, l.MY);
-            sqlite3_bind_double(line, 13, l.NU);
-            Check(sqlite3_step(line), db);
-            sqlite3_reset(line);
+            ++rn;
+            Run(db, line, h.T, h.TT, h.CER, h.MK, rn, l.MRY, l.KNO, h.OPP, h.LY, h.bz, l.F, l.MY, l.NU);
         }
     }
     Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
@@ -304,20 +297,16 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    };
     std::printf("%d vouchers of 4 lines, one transaction, %d alternating rounds (rows checked equal)\n", n,
                 rounds);
     for (int r = 0; r < rounds; ++r)
         std::printf("  round %d: store batch %7.3f s  store one by one %7.3f s  plain %7.3f s\n", r + 1,
                     batchTimes[r], singleTimes[r], plainTimes[r]);
     std::printf("vouchers per second: store batch %.0f, store one by one %.0f, plain SQLite %.0f\n",
-                n / median(batchTimes), n / median(singleTimes), n / median(plainTimes));
+                n / Median(batchTimes), n / Median(singleTimes), n / Median(plainTimes));
     std::printf("store batch / plain SQLite, median of the rounds: %.2f (goal: at most 2.00)\n",
-                median(batchRatios));
-    std::printf("store one by one / plain SQLite, median of the rounds: %.2f\n", median(singleRatios));
+                Median(batchRatios));
+    std::printf("store one by one / plain SQLite, median of the rounds: %.2f\n", Median(singleRatios));
     std::filesystem::remove_all(Dir());
     return 0;
 }
