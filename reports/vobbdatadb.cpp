@@ -245,17 +245,15 @@ void PlanFormats(Plan& plan, const CVobbData& s, int nNo)
 void PlanTexts(Plan& plan, const CVobbData& s, int nNo)
 {
     static constexpr const char* kParts[] = {"0", "1", "2"};
-    for (int i = 0; i < s.nRowNum; ++i)
-        for (int j = 0; j < s.nColNum; ++j)
-            for (int k = 0; k < 3; ++k)
-                Plan::Check(CellTextPart(s.aCellText.at(static_cast<std::size_t>(j + i * s.nColNum)), k),
-                            kBbCellTextWidth, "单元格" + CellName(j, i) + "的内容");
+    // A refused text throws before the plan runs, so checking as the rows
+    // are planned leaves the table untouched.
     plan.Add("Delete From bbInfo5 Where nNo=?", {L(nNo)});
     for (int i = 0; i < s.nRowNum; ++i) {
         for (int j = 0; j < s.nColNum; ++j) {
-            const std::string& text = s.aCellText[static_cast<std::size_t>(j + i * s.nColNum)];
+            const std::string& text = s.aCellText.at(static_cast<std::size_t>(j + i * s.nColNum));
             for (int k = 0; k < 3; ++k) {
                 const std::string part = CellTextPart(text, k);
+                Plan::Check(part, kBbCellTextWidth, "单元格" + CellName(j, i) + "的内容");
                 if (part.empty())
                     continue;
                 // The stored and exchanged form keeps apostrophes as the character 15.
@@ -269,17 +267,12 @@ void PlanTexts(Plan& plan, const CVobbData& s, int nNo)
 
 void PlanSubTableValues(Plan& plan, const CVobbData& s, int nNo, const std::string& path, bool raw)
 {
-    for (int i = 0; i < s.nRowNum; ++i)
-        for (int j = 0; j < s.nColNum; ++j) {
-            const std::string& text = s.aCellText.at(static_cast<std::size_t>(j + i * s.nColNum));
-            Plan::Check(raw ? text : CellTextPart(text, 3), kBbCellTextWidth,
-                        "单元格" + CellName(j, i) + "的数值");
-        }
     plan.Add("Delete From bbInfo6 Where nNo=? And sSubNo=?", {L(nNo), path});
     for (int i = 0; i < s.nRowNum; ++i) {
         for (int j = 0; j < s.nColNum; ++j) {
-            const std::string& text = s.aCellText[static_cast<std::size_t>(j + i * s.nColNum)];
+            const std::string& text = s.aCellText.at(static_cast<std::size_t>(j + i * s.nColNum));
             const std::string value = raw ? text : CellTextPart(text, 3);
+            Plan::Check(value, kBbCellTextWidth, "单元格" + CellName(j, i) + "的数值");
             if (!value.empty())
                 plan.Add("Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(?,?,?,?,?)",
                          {L(nNo), path, L(j + 1), L(i + 1), value});
