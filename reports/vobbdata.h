@@ -107,7 +107,7 @@ public:
     void WriteData(vo::fw::ArchiveWriter& ar) const;
     void WriteFullReport(vo::fw::ArchiveWriter& ar) const;
     // Each reads into the sheet only when it succeeds, showing its message
-    // when it does not.
+    // when it does not. A data block must have the size of a loaded layout.
     bool ReadHeader(vo::fw::ArchiveReader& ar);
     bool ReadData(vo::fw::ArchiveReader& ar);
     bool ReadFullReport(vo::fw::ArchiveReader& ar);

@@ -135,6 +135,23 @@ BbReadResult ReadDataItems(In& in, CVobbData& sheet)
     return BbReadResult::Ok;
 }
 
+// A data block fills the layout loaded before it (the sheet it reads into
+// starts as a copy of it); one of another size would leave the format arrays
+// out of step with the texts. Without a layout, every format is the default.
+BbReadResult ReadDataOverLayout(In& in, CVobbData& sheet)
+{
+    const int rows = sheet.nRowNum;
+    const int cols = sheet.nColNum;
+    const BbReadResult r = ReadDataItems(in, sheet);
+    if (r != BbReadResult::Ok)
+        return r;
+    if (rows <= 0 || cols <= 0)
+        sheet.ResetLayout();
+    else if (sheet.nRowNum != rows || sheet.nColNum != cols)
+        return BbReadResult::SizeMismatch;
+    return BbReadResult::Ok;
+}
+
 template <class Array, class ReadOne>
 void ReadEach(In& in, Array& array, std::size_t n, std::uint64_t bytesEach, ReadOne read)
 {
@@ -316,8 +333,8 @@ void ShowReadResult(BbReadResult result)
 }
 
 // Reads the items into a copy of the sheet, which the sheet takes only when
-// they were read; a failure shows its message.
-bool ReadShowing(CVobbData& sheet, ArchiveReader& ar, BbReadResult (*items)(In&, CVobbData&))
+// they were read.
+BbReadResult ReadInto(CVobbData& sheet, ArchiveReader& ar, BbReadResult (*items)(In&, CVobbData&))
 {
     In in(ar);
     CVobbData read(sheet);
@@ -325,12 +342,19 @@ bool ReadShowing(CVobbData& sheet, ArchiveReader& ar, BbReadResult (*items)(In&,
     try {
         r = items(in, read);
     } catch (const FormatError&) {
+        r = BbReadResult::BadFormat;
     }
+    if (r == BbReadResult::Ok)
+        sheet = std::move(read);
+    return r;
+}
+
+// ReadInto, showing the message of a failure.
+bool ReadShowing(CVobbData& sheet, ArchiveReader& ar, BbReadResult (*items)(In&, CVobbData&))
+{
+    const BbReadResult r = ReadInto(sheet, ar, items);
     ShowReadResult(r);
-    if (r != BbReadResult::Ok)
-        return false;
-    sheet = std::move(read);
-    return true;
+    return r == BbReadResult::Ok;
 }
 
 } // namespace
@@ -413,7 +437,7 @@ bool CVobbData::ReadHeader(ArchiveReader& ar)
 
 bool CVobbData::ReadData(ArchiveReader& ar)
 {
-    return ReadShowing(*this, ar, ReadDataItems);
+    return ReadShowing(*this, ar, ReadDataOverLayout);
 }
 
 bool CVobbData::ReadFullReport(ArchiveReader& ar)
@@ -426,30 +450,11 @@ BbReadResult CVobbData::ParseFile(std::string_view bytes, BbFileKind kind, bool 
     if (bytes.empty() || (!headerOnly && kind == BbFileKind::None))
         return BbReadResult::NotAReport;
     ArchiveReader ar(bytes);
-    In in(ar);
-    CVobbData read(*this);
-    BbReadResult r = BbReadResult::BadFormat;
-    try {
-        if (headerOnly) {
-            r = ReadHeaderItems(in, read);
-        } else if (kind == BbFileKind::Full) {
-            r = ReadFullItems(in, read);
-        } else {
-            r = ReadDataItems(in, read);
-            // A data file fills the layout loaded before it; one of another
-            // size would leave the format arrays out of step with the texts.
-            const bool hasLayout = nRowNum > 0 && nColNum > 0;
-            if (r == BbReadResult::Ok && hasLayout && (read.nRowNum != nRowNum || read.nColNum != nColNum))
-                r = BbReadResult::SizeMismatch;
-            if (r == BbReadResult::Ok && !hasLayout)
-                read.ResetLayout();
-        }
-    } catch (const FormatError&) {
-        r = BbReadResult::BadFormat;
-    }
-    if (r == BbReadResult::Ok)
-        *this = std::move(read);
-    return r;
+    if (headerOnly)
+        return ReadInto(*this, ar, ReadHeaderItems);
+    if (kind == BbFileKind::Full)
+        return ReadInto(*this, ar, ReadFullItems);
+    return ReadInto(*this, ar, ReadDataOverLayout);
 }
 
 bool CVobbData::LoadFromFile(const std::string& path, bool headerOnly)

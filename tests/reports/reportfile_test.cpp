@@ -193,6 +193,13 @@ TEST_F(ReportFiles, ADataFileOfAnotherSizeIsRefusedOverALoadedLayout)
     EXPECT_FALSE(s.LoadFromFile(path, false));
     EXPECT_EQ(m_log.Last(), "数据文件的行列数与当前报表不一致，不能载入！");
     EXPECT_TRUE(s.IsEqual(before));
+    // Read from an archive, as a document reads its data block, the same.
+    const std::string block = other.FileBytes(BbFileKind::Data);
+    vo::fw::ArchiveReader ar(block);
+    EXPECT_FALSE(s.ReadData(ar));
+    EXPECT_EQ(m_log.Last(), "数据文件的行列数与当前报表不一致，不能载入！");
+    EXPECT_TRUE(s.IsEqual(before));
+    EXPECT_TRUE(s.HasConsistentSizes());
 
     // Of the same size it fills the texts and keeps the formats.
     other.nRowNum = 2;
