@@ -158,8 +158,10 @@ void CCurrencyDlg::OnCurrencyChanged()
 
 void CCurrencyDlg::UpdateButtons()
 {
+    // The buttons follow the active list's own rules, so none is on while
+    // its command would do nothing.
     CVoListCtrl& list = Active();
-    m_pModify->setEnabled(list.GetSelectedIndexes().size() == 1);
-    m_pDelete->setEnabled(list.GetItemCount() > 0);
-    m_pNew->setEnabled(m_nActive == 1 || m_currencies.GetSelectedIndexes().size() == 1);
+    m_pNew->setEnabled(list.IsCommandAvailable(ID_LIST_NEW));
+    m_pModify->setEnabled(list.IsCommandAvailable(ID_LIST_MODIFY));
+    m_pDelete->setEnabled(list.IsCommandAvailable(ID_LIST_DELETE));
 }

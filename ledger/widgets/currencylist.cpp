@@ -4,7 +4,6 @@
 #include "ledger/widgets/currencyeditdlg.h"
 #include "platform/db/database.h"
 #include "ui/commands.h"
-#include "ui/widgets/uienv.h"
 #include "ui/widgets/vodlg.h"
 
 using namespace vo::ui;
@@ -52,20 +51,19 @@ std::string CCurrencyList::SelectedCode() const
 void CCurrencyList::OnNew()
 {
     const int selected = GetFirstSelectedItem();
+    CCurrencyRecord current;
     if (selected >= 0 && selected < static_cast<int>(m_records.size()))
-        m_current = m_records[selected];
+        current = m_records[selected];
     else if (!m_records.empty())
-        m_current = m_records.back();
-    else
-        m_current = {};
+        current = m_records.back();
     // Adding goes on until the dialog is cancelled.
     for (;;) {
-        CCurrencyEditDlg dlg(m_pDatabase, m_current, true, window());
+        CCurrencyEditDlg dlg(m_pDatabase, current, true, window());
         if (dlg.exec() != QDialog::Accepted)
             break;
         Fill();
         SelectCode(dlg.Record().WNO);
-        m_current = dlg.Record();
+        current = dlg.Record();
         Changed();
     }
     if (selected < 0)
@@ -82,9 +80,9 @@ void CCurrencyList::OnModify()
     const QList<int> selected = GetSelectedIndexes();
     if (selected.size() != 1 || selected.front() >= static_cast<int>(m_records.size()))
         return;
-    m_current = m_records[selected.front()];
-    CCurrencyEditDlg dlg(m_pDatabase, m_current, false, window());
-    if (dlg.exec() != QDialog::Accepted || dlg.Record() == m_current)
+    const CCurrencyRecord current = m_records[selected.front()];
+    CCurrencyEditDlg dlg(m_pDatabase, current, false, window());
+    if (dlg.exec() != QDialog::Accepted || dlg.Record() == current)
         return;
     Fill();
     SelectCode(dlg.Record().WNO);
@@ -99,12 +97,8 @@ void CCurrencyList::OnDelete()
             codes.push_back(m_records[i].WNO);
     if (codes.empty())
         return;
-    try {
-        // A currency an account uses stays, without a word.
-        DeleteCurrencies(*m_pDatabase, codes);
-    } catch (const vo::db::DbError& e) {
-        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
-    }
+    // A currency an account uses stays, without a word.
+    Change([&] { DeleteCurrencies(*m_pDatabase, codes); });
     Fill();
     if (GetItemCount() > 0) {
         clearSelection();

@@ -13,8 +13,6 @@ class CCurrencyList : public CYearFileList {
 public:
     explicit CCurrencyList(QWidget* parent = nullptr);
 
-    // The record handed to the edit dialog.
-    CCurrencyRecord m_current;
     // One per row, in list order.
     CCurrencyArray m_records;
 

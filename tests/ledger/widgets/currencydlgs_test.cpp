@@ -181,7 +181,13 @@ TEST(CurrencyDialog, DeletingKeepsCurrenciesInUseAndPasteComesFromAnotherYearFil
     a.Db().Execute("Update Subt Set FZN='0002' Where KNO='1002'");
     CCurrencyDlg dlg(&a.Db());
     dlg.show();
+    // Nothing chosen: nothing to delete or modify, and the buttons say so.
+    dlg.Currencies().clearSelection();
+    EXPECT_FALSE(dlg.Button(1037)->isEnabled());
+    EXPECT_FALSE(dlg.Button(1036)->isEnabled());
+    EXPECT_TRUE(dlg.Button(1030)->isEnabled());
     dlg.Currencies().OnSelectAll();
+    EXPECT_TRUE(dlg.Button(1037)->isEnabled());
     dlg.Button(1037)->click();
     EXPECT_EQ(Rows(dlg.Currencies()), QStringList{"0002"});
     EXPECT_EQ(dlg.Currencies().SelectedCode(), "0002");
