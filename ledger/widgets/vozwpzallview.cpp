@@ -109,8 +109,6 @@ void CVozwpzAllView::OnOpenLedger()
     if (!summary || !IsCommandEnabled(kCmdLedger))
         return;
     const std::string code = summary->RowCode(m_nRow);
-    if (code.empty())
-        return;
     if (auto* module = dynamic_cast<CFormDataType*>(FindModuleType(summary->m_nModule)))
         module->OpenEntry(kBooksTemplate, 0, CStrArray{"01", "12", code});
 }
@@ -174,7 +172,8 @@ bool CVozwpzAllView::IsCommandEnabled(int id)
         return CForthView::IsCommandEnabled(id);
     switch (id) {
     case kCmdLedger:
-        return m_sArea == "TEXT";
+        // The blank row of an empty summary has no account to open.
+        return m_sArea == "TEXT" && !summary->RowCode(m_nRow).empty();
     case kCmdDrill:
         try {
             return m_sArea == "TEXT" && summary->CanDrillInto(m_nRow);

@@ -349,4 +349,10 @@ TEST_F(BooksInTheProgram, TheSummaryOpensFromTheBoxStepsIntoSubAccountsAndOpensT
     EXPECT_EQ(books.front()->m_sAccount, "1002");
     EXPECT_EQ(books.front()->m_sPeriod, "2024 年 01 月至 12 月");
     EXPECT_TRUE(messages.empty());
+
+    // A row without an account (the blank row an empty summary shows) opens no book.
+    summary->AppendEmptyRow();
+    view->m_nBodyRows = summary->GetRowCount();
+    view->MoveToCell(summary->GetRowCount() - 1, 0, 0, "TEXT", 0, 0, false);
+    EXPECT_FALSE(view->IsCommandEnabled(CVozwpzAllView::kCmdLedger));
 }
