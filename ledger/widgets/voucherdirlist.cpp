@@ -186,10 +186,11 @@ bool CVoucherDirList::IsCommandEnabled(int nId)
         return m_nMode == 0 && GetSelectedIndexes().size() >= 2 && HasLedgerRight("14");
     case ID_LIST_DELETE:
         return m_nMode == 0 && HasLedgerRight("16");
+    // Reviewing and its undoing work on the chosen vouchers: none chosen, nothing to do.
     case kCmdReview:
-        return HasLedgerRight("17");
+        return !GetSelectedIndexes().isEmpty() && HasLedgerRight("17");
     case kCmdCancelReview:
-        return HasLedgerRight("18");
+        return !GetSelectedIndexes().isEmpty() && HasLedgerRight("18");
     case ID_EDIT_PASTE:
         return HasLedgerRight("16");
     default:

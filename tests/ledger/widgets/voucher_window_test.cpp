@@ -255,7 +255,11 @@ TEST_F(VoucherWindow, TheDirectoryDeletesWhatItMayAndPastesFromAnotherYearFileOf
         auto& dir = dynamic_cast<CVoucherDirDlg&>(d);
         CVoucherDirList& vouchers = dir.List();
         vouchers.clearSelection();
+        // No voucher chosen: nothing to review, and the commands say so.
+        EXPECT_FALSE(vouchers.IsCommandAvailable(CVoucherDirList::kCmdReview));
+        EXPECT_FALSE(vouchers.IsCommandAvailable(CVoucherDirList::kCmdCancelReview));
         vouchers.SelectTexts({QString::fromStdString(first), QString::fromStdString(second)});
+        EXPECT_TRUE(vouchers.IsCommandAvailable(CVoucherDirList::kCmdReview));
         vouchers.RunCommand(vo::ui::ID_LIST_DELETE);
         // A copy of this file's own vouchers is no paste.
         vouchers.SelectTexts({QString::fromStdString(first)});
