@@ -11,7 +11,9 @@
 #include "shell/widgets/setupcommands.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
+#include "tests/foundation/help_env.h"
 #include "tests/ledger/ledger_fixture.h"
+#include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
 #include "ui/widgets/maskedit.h"
 
@@ -29,30 +31,16 @@ class RunningProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", dir.file("xdg").c_str());
         app.AddModule(std::make_unique<CZwDataType>());
         fw = std::make_unique<CAppCommands>(app);
         CZwDataType::InstallSetupDialogs(fw->Setup());
         CStdInterfaceCommands::Install(fw->Admin(), std::make_shared<CStdInterfaceCommands>(app));
         path = dir.file("2024.ykd");
-        auto db = vo::db::Database::Create(path);
-        app.CreateCoreTables(*db);
-        app.InsertDefaultRows(*db, 2024);
-        db->Execute("Delete From PWR Where OPNO='101'");
-        for (const char* right : {"0002", "0111", "0112", "0211", "0212", "0120", "0121", "0132"})
-            db->Execute("Insert Into PWR(OPNO,PWR) Values('101',?)", vo::db::kFailOnError,
-                        std::vector<vo::db::Value>{std::string(right)});
+        ledgertest::MakeLedgerYearFile(app, path,
+                                       {"0002", "0111", "0112", "0211", "0212", "0120", "0121", "0132"});
         app.SetSettingsDatabase(OpenSettingsFile(dir.file("vorn.PST")));
     }
-    void TearDown() override
-    {
-        fw.reset();
-        if (oldConfig.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", oldConfig);
-    }
+    void TearDown() override { fw.reset(); }
     bool Login(const std::string& opNo)
     {
         if (!app.YearFile().Open(path, opNo, false, "ykd"))
@@ -80,7 +68,7 @@ protected:
     }
 
     vo::test::TempDir dir;
-    QByteArray oldConfig;
+    vo::test::EnvGuard config{"XDG_CONFIG_HOME", dir.file("xdg")};
     std::string path;
     CShellApp app;
     std::unique_ptr<CAppCommands> fw;

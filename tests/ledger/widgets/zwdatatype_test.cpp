@@ -11,6 +11,7 @@
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
+#include "tests/foundation/help_env.h"
 #include "testutil.h"
 
 #include <QApplication>
@@ -36,12 +37,7 @@ public:
 
 class LedgerModuleTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", dir.file("xdg").c_str());
-        MakeApp();
-    }
+    void SetUp() override { MakeApp(); }
     void MakeApp()
     {
         app.reset();
@@ -53,10 +49,6 @@ protected:
     {
         fw.reset();
         app.reset();
-        if (oldConfig.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", oldConfig);
     }
     // A year file made by the application, as the new-year dialog makes one.
     std::unique_ptr<vo::db::Database> MakeYearFile(const std::string& path)
@@ -68,7 +60,7 @@ protected:
     }
 
     vo::test::TempDir dir;
-    QByteArray oldConfig;
+    vo::test::EnvGuard config{"XDG_CONFIG_HOME", dir.file("xdg")};
     std::unique_ptr<CShellApp> app;
     std::unique_ptr<vo::fw::Application> fw;
     std::vector<std::string> messages;
