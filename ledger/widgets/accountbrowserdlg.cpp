@@ -223,9 +223,7 @@ void CAccountBrowserDlg::BeforeInitList()
         m_pToMonth->setText(m_strQueryInput.size() >= 8 ? m_strQueryInput.right(2) : QString());
         m_strQueryCaption = QStringLiteral("查询时间：") + year + QStringLiteral(" 年");
     }
-    if (!m_bEditRight)
-        for (QPushButton* b : {m_pNew, m_pModify, m_pDelete, m_pAttributes})
-            b->setEnabled(false);
+    m_pNew->setEnabled(m_bEditRight);
     if (!m_bQuery && !m_bOpening) {
         m_pFromMonth->setEnabled(false);
         m_pToMonth->setEnabled(false);
@@ -261,6 +259,7 @@ void CAccountBrowserDlg::InitColumns()
 void CAccountBrowserDlg::AfterInitList()
 {
     UpdateQueryOptions();
+    UpdateButtons();
 }
 
 void CAccountBrowserDlg::FillList()
@@ -533,6 +532,17 @@ void CAccountBrowserDlg::OnSelectionChanged()
     if (codes.size() == 1)
         m_pAccount->setText(codes.front());
     UpdateQueryOptions();
+    UpdateButtons();
+}
+
+void CAccountBrowserDlg::UpdateButtons()
+{
+    const std::pair<QPushButton*, int> buttons[] = {{m_pModify, ID_LIST_MODIFY},
+                                                    {m_pDelete, ID_LIST_DELETE},
+                                                    {m_pDown, ID_LIST_MOVEDOWN},
+                                                    {m_pAttributes, ID_ACCOUNT_ATTRIBUTES}};
+    for (const auto& [button, command] : buttons)
+        button->setEnabled(List().IsCommandAvailable(command));
 }
 
 void CAccountBrowserDlg::UpdateQueryOptions()

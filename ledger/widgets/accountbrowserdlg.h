@@ -122,6 +122,8 @@ protected:
 private:
     void UpdateQueryOptions();
     void OnSelectionChanged();
+    // The row buttons follow the list's rules for the chosen rows.
+    void UpdateButtons();
     void OnCloseButton();
     void ReadOptions();
 

@@ -80,8 +80,17 @@ TEST(AccountBrowser, ATwoLevelChartWithOpeningBalancesIsAddedThroughTheAccountDi
     EXPECT_EQ(Rows(dlg), (QStringList{"1001", "1002"}));
     EXPECT_EQ(dlg.SelectedCodes(), QStringList{"1002"});
 
+    // With no row chosen the row buttons are off.
+    dlg.List().clearSelection();
+    for (int id : {1006, 1003, 1004, 1047})
+        EXPECT_FALSE(dlg.Button(id)->isEnabled()) << id;
+    Select(dlg, {"1001", "1002"});
+    EXPECT_TRUE(dlg.Button(1003)->isEnabled());
+    EXPECT_FALSE(dlg.Button(1006)->isEnabled());
+
     // Into 1002, which may take its first sub-accounts.
     Select(dlg, {"1002"});
+    EXPECT_TRUE(dlg.Button(1004)->isEnabled());
     dlg.Button(1004)->click();
     EXPECT_EQ(dlg.ParentLabel()->text(), QStringLiteral("1002  银行存款"));
     EXPECT_EQ(dlg.Button(1007)->text(), QStringLiteral("&X.后退"));
