@@ -87,6 +87,10 @@ CVoucherDirDlg::CVoucherDirDlg(CVoDoc& document, int mode, QWidget* parent)
     BindOk(open);
     BindCancel(close);
     open->setDefault(true);
+    // Nothing chosen, nothing to open: the directory would only stay open.
+    open->setEnabled(false);
+    connect(m_pList, &QTreeWidget::itemSelectionChanged, open,
+            [this, open] { open->setEnabled(!m_pList->GetSelectedIndexes().isEmpty()); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(open);

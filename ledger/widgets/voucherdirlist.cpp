@@ -110,6 +110,8 @@ void CVoucherDirList::GetIcons(QList<QIcon>& icons)
 
 void CVoucherDirList::Refill()
 {
+    // Told as a change of the selection, which removing the rows is not.
+    clearSelection();
     clear();
     if (!m_doc.m_pDatabase)
         return;

@@ -255,11 +255,13 @@ TEST_F(VoucherWindow, TheDirectoryDeletesWhatItMayAndPastesFromAnotherYearFileOf
         auto& dir = dynamic_cast<CVoucherDirDlg&>(d);
         CVoucherDirList& vouchers = dir.List();
         vouchers.clearSelection();
-        // No voucher chosen: nothing to review, and the commands say so.
+        // No voucher chosen: nothing to review or open, and the commands and 打开 say so.
         EXPECT_FALSE(vouchers.IsCommandAvailable(CVoucherDirList::kCmdReview));
         EXPECT_FALSE(vouchers.IsCommandAvailable(CVoucherDirList::kCmdCancelReview));
+        EXPECT_FALSE(dir.GetDlgItem(vo::ui::IDC_OK)->isEnabled());
         vouchers.SelectTexts({QString::fromStdString(first), QString::fromStdString(second)});
         EXPECT_TRUE(vouchers.IsCommandAvailable(CVoucherDirList::kCmdReview));
+        EXPECT_TRUE(dir.GetDlgItem(vo::ui::IDC_OK)->isEnabled());
         vouchers.RunCommand(vo::ui::ID_LIST_DELETE);
         // A copy of this file's own vouchers is no paste.
         vouchers.SelectTexts({QString::fromStdString(first)});
@@ -270,6 +272,7 @@ TEST_F(VoucherWindow, TheDirectoryDeletesWhatItMayAndPastesFromAnotherYearFileOf
         QComboBox* month = dir.Combo(CVoucherDirDlg::kMonthCombo);
         month->setCurrentIndex(0);
         emit month->activated(0);
+        EXPECT_FALSE(dir.GetDlgItem(vo::ui::IDC_OK)->isEnabled()); // the list filled anew chooses nothing
         vouchers.RunCommand(vo::ui::ID_EDIT_PASTE);
         for (int i : vouchers.GetSelectedIndexes())
             after << vouchers.GetItemText(i, 0);
