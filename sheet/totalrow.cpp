@@ -37,7 +37,7 @@ bool CTotalRow::TakesPart(int col) const
     if (col < 0 || col >= Columns())
         return false;
     const int layout = m_doc.LayoutColumn(col);
-    return m_doc.m_types.GetAt(layout).compare(0, 6, "NUMBER") == 0 || m_doc.m_kinds[Index(layout)] != 0;
+    return CFormStruct::IsNumberType(m_doc.m_types.GetAt(layout)) || m_doc.m_kinds[Index(layout)] != 0;
 }
 
 int CTotalRow::TotalKind(int col) const

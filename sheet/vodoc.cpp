@@ -25,11 +25,6 @@ namespace {
 // The settings key of the documents' state items.
 constexpr int kStateKey = 9000;
 
-bool IsNumberType(const std::string& type)
-{
-    return type.compare(0, 6, "NUMBER") == 0;
-}
-
 std::size_t Index(int i)
 {
     return static_cast<std::size_t>(i);
@@ -712,7 +707,7 @@ int CVoDoc::CompileFormulas(CCaculateChild& calc, std::vector<int>& targets, CSt
 
     calc.m_varTable.RemoveAll();
     for (int d = 0; d < m_nDataCols; ++d) {
-        const bool number = IsNumberType(m_types.GetAt(LayoutColumn(d)));
+        const bool number = CFormStruct::IsNumberType(m_types.GetAt(LayoutColumn(d)));
         calc.m_varTable.Add(CFormulaVar(ColumnVariable(d), VariableText(number, std::string()),
                                         number ? CFormulaVar::kNumber : CFormulaVar::kText, std::string()));
     }
@@ -727,7 +722,7 @@ void CVoDoc::ComputeRow(CCaculateChild& calc, const std::vector<int>& targets, c
                         CStrArray& row)
 {
     auto setVariable = [&](int d, const std::string& cell) {
-        const bool number = IsNumberType(m_types.GetAt(LayoutColumn(d)));
+        const bool number = CFormStruct::IsNumberType(m_types.GetAt(LayoutColumn(d)));
         calc.m_varTable.SetAt(d,
                               CFormulaVar(ColumnVariable(d), VariableText(number, cell),
                                           number ? CFormulaVar::kNumber : CFormulaVar::kText, std::string()));
@@ -767,7 +762,7 @@ void CVoDoc::ComputeTotals()
 {
     for (int d = 0; d < m_nDataCols; ++d) {
         const int column = LayoutColumn(d);
-        if (!IsNumberType(m_types.GetAt(column)))
+        if (!CFormStruct::IsNumberType(m_types.GetAt(column)))
             continue;
         const int scale = m_scales[Index(column)];
         const double factor = std::pow(10.0, std::abs(scale));
