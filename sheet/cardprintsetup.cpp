@@ -1,5 +1,6 @@
 #include "sheet/cardprintsetup.h"
 
+#include "admin/paramtable.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/text/gbk.h"
@@ -130,14 +131,15 @@ std::vector<std::pair<int, std::string>> CCardPrintSetup::StoredRows() const
 
 void CCardPrintSetup::Save(vo::db::Database& db) const
 {
-    vo::db::Transaction trans(db);
-    const Value key[] = {static_cast<long long>(m_nKey)};
-    db.Execute("Delete From SysCsTab Where Cs=9003 And CsN=?", vo::db::kFailOnError, key);
+    const CParamTable table(&db);
+    std::vector<CParamRow> rows;
     for (const auto& [n, text] : StoredRows()) {
-        const Value params[] = {static_cast<long long>(m_nKey), std::to_string(n), text};
-        db.Execute("Insert Into SysCsTab(Cs,CsN,CsNA,CsVal) Values(9003,?,?,?)", vo::db::kFailOnError,
-                   params);
+        rows.emplace_back();
+        rows.back().Set(kCategory, m_nKey, std::to_string(n), text);
     }
+    vo::db::Transaction trans(db);
+    table.DeleteRow(kCategory, m_nKey);
+    table.InsertRows(rows);
     trans.Commit();
 }
 
