@@ -4,7 +4,6 @@
 #include "admin/rootapp.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
-#include "sheet/printsetup.h"
 #include "sheet/topwordedit.h"
 #include "sheet/vodoc.h"
 
@@ -189,12 +188,16 @@ void CLayoutProperties::Store()
     if (changed) {
         m_doc.ApplyColumnStates(m_layout);
         m_layout.SetKey(&db, flag, newForm);
-        // The settings of the layout survive its deletion below.
-        CPrintSetup setup;
-        setup.Load(db, flag, std::to_string(newForm));
-        CFormStruct::DeleteForm(flag, oldForm, db);
+        // Only the structure is rewritten: the page, font and width settings
+        // stay as stored (moved above when renumbered), and a layout without
+        // them does not get them.
+        if (renumbered) {
+            for (const LayoutTable& t : kLayoutTables)
+                if (!t.formIsText && db.TableExists(t.table))
+                    db.Execute(std::string("Delete From ") + t.table + t.Where(), vo::db::kFailOnError,
+                               t.Key(flag, oldForm));
+        }
         m_layout.SaveAll();
-        setup.Save(db, flag, std::to_string(newForm));
     }
 
     trans.Commit();

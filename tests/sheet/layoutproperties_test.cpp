@@ -178,6 +178,27 @@ TEST_F(LayoutPropertiesTest, AChangeOfTheColumnsOnlyIsStoredWithoutAListRefresh)
     EXPECT_EQ(kept.PageRow, 40);
 }
 
+TEST_F(LayoutPropertiesTest, StoringALayoutWithoutPrintSettingsLeavesItWithout)
+{
+    // A layout that prints with the defaults keeps following them: storing
+    // its columns or a new number writes no page, font or width rows.
+    auto doc = Doc();
+    for (int newNumber : {0, 7}) {
+        CLayoutProperties props(*doc);
+        props.Layout().nForm = newNumber;
+        props.Layout().m_formulas[3].nType = 4;
+        ASSERT_TRUE(props.IsChanged());
+        props.Store();
+        CFormStruct stored(db.get(), 300, newNumber);
+        ASSERT_TRUE(stored.LoadAll());
+        EXPECT_EQ(stored.m_formulas[3].nType, 4);
+        EXPECT_EQ(Rows("Select Count(*) From VOPAGESET"), 0);
+        EXPECT_EQ(Rows("Select Count(*) From VOFONT"), 0);
+        EXPECT_EQ(Rows("Select Count(*) From FIELDWIDTH"), 0);
+    }
+    EXPECT_EQ(Rows("Select Count(*) From VoFormList Where nFlag=300"), 1);
+}
+
 TEST_F(LayoutPropertiesTest, AFailedStoreLeavesYearFileAndSettingsAsTheyWere)
 {
     auto doc = Doc();
