@@ -19,9 +19,6 @@ constexpr int kTitleEdit = 1004;
 constexpr int kHeadRowEdit = 1005;
 constexpr int kEntryNumberEdit = 1011;
 
-// The settings key of the documents' state items.
-constexpr int kStateKey = 9000;
-
 } // namespace
 
 CLayoutProperties::CLayoutProperties(CVoDoc& doc) : m_doc(doc)
@@ -178,7 +175,8 @@ void CLayoutProperties::Store()
         }
         if (settings && settings->TableExists("SysCsTab")) {
             const std::array<vo::db::Value, 4> values{
-                vo::db::Value{std::to_string(newForm)}, vo::db::Value{static_cast<long long>(kStateKey)},
+                vo::db::Value{std::to_string(newForm)},
+                vo::db::Value{static_cast<long long>(CVoDoc::kStateKey)},
                 vo::db::Value{static_cast<long long>(flag)}, vo::db::Value{std::to_string(oldForm)}};
             settings->Execute("Update SysCsTab Set CsNa=? Where Cs=? And CsN=? And CsNa=?",
                               vo::db::kFailOnError, values);

@@ -22,9 +22,6 @@
 
 namespace {
 
-// The settings key of the documents' state items.
-constexpr int kStateKey = 9000;
-
 std::size_t Index(int i)
 {
     return static_cast<std::size_t>(i);

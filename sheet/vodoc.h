@@ -29,6 +29,9 @@ public:
     static constexpr int kCmdSaveAsText = 43409;
     // The hint with which the first view is told to enter its current cell again.
     static constexpr long kHintReenterCell = 1;
+    // The settings category (SysCsTab Cs) of the documents' state items,
+    // kept per template (CsN) and entry number (CsNa).
+    static constexpr int kStateKey = 9000;
 
     // The dialogs run on a document (the properties sheet, the save-as-text
     // wizard) are windows of the layout widgets, which put them in place here.
