@@ -4,7 +4,7 @@
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/text/gbk.h"
-#include "ui/papertext.h"
+#include "sheet/printitems.h"
 
 namespace {
 
@@ -146,14 +146,9 @@ void CCardPrintSetup::Save(vo::db::Database& db) const
 CLayoutRefusal CCardPrintSetup::TakeDialogValues(const QString& paperText)
 {
     m_nPaperWidth = 0;
-    m_nPaperLength = 0;
-    switch (vo::ui::ParsePaperText(paperText, m_nPaperWidth, m_nPaperLength)) {
-    case vo::ui::PaperTextResult::NoWidth:
-        return Refuse("未录入有效的纸张宽度！", kPaperControl);
-    case vo::ui::PaperTextResult::TooSmall:
-        return Refuse("纸张太小！", kPaperControl);
-    case vo::ui::PaperTextResult::Ok:
-        break;
+    if (CLayoutRefusal refusal = printitems::ReadPaperText(paperText, m_nPaperWidth, m_nPaperLength)) {
+        refusal.control = kPaperControl;
+        return refusal;
     }
     if (m_nPaperWidth < m_nMargins[Left] + m_nMargins[Right])
         return Refuse("纸张宽度无法与纸边距匹配！", kLeftMarginControl);

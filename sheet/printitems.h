@@ -63,8 +63,9 @@ inline bool MayDeleteField(int number)
 }
 void DeleteField(vo::db::Database& db, int code, int number);
 
-// Reads the paper text of the special print dialog (a missing length counts
-// as 0); the refusal when the width is missing or a side is below 500.
+// Reads the paper text of the print items dialog and of the card page setup
+// (a missing length counts as 0); the refusal when the width is missing or a
+// side is below 500.
 CLayoutRefusal ReadPaperText(const QString& text, int& width, int& length);
 
 } // namespace printitems
