@@ -108,6 +108,8 @@ int CColumnEdit::Delete(CFormStruct& layout, int index)
 
 void CColumnEdit::ApplyDefaults(CVoDoc& doc, CFormStruct& layout)
 {
+    // As when the layout is first built: the document adds its records to an empty list.
+    layout.m_formulas.clear();
     doc.DefaultColumns(layout);
 }
 
@@ -130,7 +132,7 @@ CColumnEdit::CColumnEdit(CVoDoc& doc, CFormStruct& layout, int index, bool newMo
     m_editWidth = {1, kMaxWidth};
     if (!newMode && hasColumn && column.nType % 100 != 0) {
         CFormStruct defaults = layout;
-        doc.DefaultColumns(defaults);
+        ApplyDefaults(doc, defaults);
         for (const CFormulaItem& d : defaults.m_formulas) {
             if (d.nType % 100 == column.nType % 100) {
                 m_displayWidth.high = std::max(1, d.nFact / 100);

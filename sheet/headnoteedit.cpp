@@ -42,6 +42,8 @@ void CHeadNoteEdit::Delete(CFormStruct& layout, int index)
 
 void CHeadNoteEdit::ApplyDefaults(CVoDoc& doc, CFormStruct& layout)
 {
+    // As when the layout is first built: the document adds its fields to an empty list.
+    layout.m_headNotes.clear();
     doc.DefaultHeadFoot(layout);
 }
 
@@ -85,7 +87,7 @@ CHeadNoteEdit::CHeadNoteEdit(CVoDoc& doc, CFormStruct& layout, int index, bool n
         // The document's default field of the same prompt (else its first)
         // bounds the length; without any default field the field's own does.
         CFormStruct defaults = layout;
-        doc.DefaultHeadFoot(defaults);
+        ApplyDefaults(doc, defaults);
         int bound = f.nColPecent / 100;
         if (!defaults.m_headNotes.empty()) {
             auto same = std::find_if(defaults.m_headNotes.begin(), defaults.m_headNotes.end(),

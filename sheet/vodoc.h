@@ -53,7 +53,8 @@ public:
     // every array derived from it.
     virtual void BuildStructure();
     virtual void DefaultTitle(CFormStruct& /*layout*/) {}
-    // Derived documents add their column records first.
+    // Derived documents add their column records first. DefaultColumns and
+    // DefaultHeadFoot are always handed an empty list to add to.
     virtual void DefaultColumns(CFormStruct& layout) { ApplyColumnStates(layout); }
     virtual void OnLayoutLoaded(CFormStruct& /*layout*/) {}
     // Shows or hides each column with an id as ColumnState decides; at least

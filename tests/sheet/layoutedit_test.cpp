@@ -35,6 +35,24 @@ CColumnEdit::Values ValuesOf(const CColumnEdit& edit)
     return edit.Initial();
 }
 
+// A document that adds its default columns and fields to whatever list it is
+// handed, as most documents of the books do.
+class AppendingDoc : public LayoutDoc {
+public:
+    using LayoutDoc::LayoutDoc;
+    void DefaultColumns(CFormStruct& layout) override
+    {
+        for (const CFormulaItem& column : DefaultColumnRecords())
+            layout.m_formulas.push_back(column);
+        CVoDoc::DefaultColumns(layout);
+    }
+    void DefaultHeadFoot(CFormStruct& layout) override
+    {
+        for (const CHeadNoteItem& field : DefaultFields())
+            layout.m_headNotes.push_back(field);
+    }
+};
+
 } // namespace
 
 // ---- columns -------------------------------------------------------------
@@ -323,6 +341,30 @@ TEST_F(LayoutEditTest, TheDocumentsFieldsKeepTheirTextsAndCannotBeDeleted)
     CHeadNoteEdit::Delete(layout, 3);
     EXPECT_EQ(layout.m_headNotes.size(), 3u);
 
+    CHeadNoteEdit::ApplyDefaults(doc, layout);
+    EXPECT_EQ(layout.m_headNotes, LayoutDoc::DefaultFields());
+}
+
+TEST(LayoutEdit, TheDocumentsDefaultsReplaceTheListsAndBoundTheEditedRecords)
+{
+    vo::test::TempDir dir;
+    auto db = vo::test::LayoutDocYearFile(dir);
+    AppendingDoc doc{db.get(), nullptr};
+    doc.Open();
+    CFormStruct layout = doc.m_form;
+    // Narrowed by the user: the amount column and the date field.
+    layout.m_formulas[2].nFact = 505;
+    layout.m_headNotes[1].nColPecent = 460;
+
+    // The bounds are the document's own record's, not the narrowed one's.
+    const CColumnEdit column(doc, layout, 2, false);
+    EXPECT_EQ(column.m_displayWidth.high, 14);
+    EXPECT_EQ(column.m_editWidth.high, 12);
+    const CHeadNoteEdit field(doc, layout, 1, false);
+    EXPECT_EQ(field.m_length.high, 10);
+
+    CColumnEdit::ApplyDefaults(doc, layout);
+    EXPECT_EQ(layout.m_formulas, LayoutDoc::DefaultColumnRecords());
     CHeadNoteEdit::ApplyDefaults(doc, layout);
     EXPECT_EQ(layout.m_headNotes, LayoutDoc::DefaultFields());
 }
