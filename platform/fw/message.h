@@ -17,6 +17,8 @@ inline constexpr int IconError = 0x10;
 inline constexpr int IconQuestion = 0x20;
 inline constexpr int IconWarning = 0x30;
 inline constexpr int IconInformation = 0x40;
+// The second button (No, Cancel) is the default: Enter does not say yes.
+inline constexpr int DefaultSecond = 0x100;
 
 inline constexpr int IdOk = 1;
 inline constexpr int IdCancel = 2;

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QPointer>
 
 namespace vo::ui {
@@ -33,47 +32,12 @@ QPointer<QWidget>& MainWindowSlot()
     return window;
 }
 
-int ShowRealMessageBox(const MsgRequest& r)
-{
-    QMessageBox box(r.parent);
-    box.setText(r.text);
-    QString caption = r.caption;
-    if (caption.isEmpty() && vo::fw::Application::Instance() != nullptr)
-        caption = vo::fw::Application::Instance()->Title();
-    box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
-    switch (r.icon) {
-    case MsgIcon::Error:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MsgIcon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MsgIcon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case MsgIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case MsgIcon::None:
-        break;
-    }
-    const vo::fw::MessageBoxPause pause;
-    if (r.buttons == MsgButtons::Ok) {
-        box.setStandardButtons(QMessageBox::Ok);
-        box.exec();
-        return MB_RESULT_OK;
-    }
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(r.buttons == MsgButtons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes ? MB_RESULT_YES : MB_RESULT_NO;
-}
-
 int FlagsOf(const MsgRequest& r)
 {
     namespace msg = vo::fw::msg;
     int flags = r.buttons == MsgButtons::Ok ? msg::Ok : msg::YesNo;
     if (r.buttons == MsgButtons::YesNoDefaultNo)
-        flags |= 0x100; // second button preselected
+        flags |= msg::DefaultSecond;
     switch (r.icon) {
     case MsgIcon::Error:
         return flags | msg::IconError;
@@ -100,7 +64,7 @@ int VoMessageBox(const MsgRequest& request)
     const vo::fw::MessageHandler handler = vo::fw::CurrentMessageHandler();
     if (handler)
         return handler(request.text, FlagsOf(request));
-    return ShowRealMessageBox(request);
+    return vo::fw::ShowMessageBox(request.parent, request.caption, request.text, FlagsOf(request));
 }
 
 int VoMessageBox(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons,

@@ -45,11 +45,21 @@ MessageBoxPause::~MessageBoxPause()
 
 int ShowMessageBox(const QString& text, int flags)
 {
-    QWidget* parent = QApplication::activeModalWidget();
+    return ShowMessageBox(nullptr, QString(), text, flags);
+}
+
+int ShowMessageBox(QWidget* parent, const QString& caption, const QString& text, int flags)
+{
     Application* app = Application::Instance();
+    if (!parent)
+        parent = QApplication::activeModalWidget();
     if (!parent && app)
         parent = app->MainWindow();
-    QString title = app ? app->Title() : QApplication::applicationName();
+    QString title = caption;
+    if (title.isEmpty() && app)
+        title = app->Title();
+    if (title.isEmpty())
+        title = QApplication::applicationDisplayName();
 
     QMessageBox box(parent);
     box.setWindowTitle(title);
@@ -84,6 +94,12 @@ int ShowMessageBox(const QString& text, int flags)
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    // Enter answers with the first button, or with the second when the
+    // caller asks so (a question whose yes cannot be undone).
+    if (flags & msg::DefaultSecond)
+        box.setDefaultButton(box.button(QMessageBox::No) ? QMessageBox::No : QMessageBox::Cancel);
+    else
+        box.setDefaultButton(box.button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
     const MessageBoxPause pause;
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -99,7 +115,7 @@ int ShowMessageBox(const QString& text, int flags)
 
 void InstallMessageBoxes()
 {
-    SetMessageBoxes(ShowMessageBox);
+    SetMessageBoxes([](const QString& text, int flags) { return ShowMessageBox(text, flags); });
 }
 
 } // namespace vo::fw

@@ -32,6 +32,9 @@ private:
 // A message box under the application's title, over the active modal window
 // or the main window; returns the answer (msg::IdOk...).
 int ShowMessageBox(const QString& text, int flags);
+// The same over a window of the caller's and under its caption (either may
+// be empty for the defaults above).
+int ShowMessageBox(QWidget* parent, const QString& caption, const QString& text, int flags);
 
 // Makes ShowMessage show message boxes when no handler is in place.
 void InstallMessageBoxes();
