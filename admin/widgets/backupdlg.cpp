@@ -277,12 +277,15 @@ void CBackupDlg::Copy()
         // older file of that name whole.
         const std::string part =
             vo::db::TemporarySibling(vo::db::RealFilePath(target), vo::db::tmptag::kPart);
-        fs::copy_file(set, part, fs::copy_options::none, ec);
-        if (!ec)
-            ec = vo::db::PutInPlace(part, target, vo::db::Placement::Overwrite);
-        if (ec)
+        std::error_code failed;
+        fs::copy_file(set, part, fs::copy_options::none, failed);
+        if (!failed)
+            failed = vo::db::PutInPlace(part, target, vo::db::Placement::Overwrite);
+        if (failed)
             fs::remove(part, ec);
-        ok = fs::exists(target) && fs::file_size(target, ec) == fs::file_size(set, ec);
+        // An older file of that name, left whole by a failed copy, is no
+        // copy of this set whatever its size.
+        ok = !failed && fs::exists(target, ec) && fs::file_size(target, ec) == fs::file_size(set, ec);
         m_bUnloadedIsCopy = m_bUnloadedIsCopy || (ok && fs::equivalent(target, set, ec));
     }
     if (ok) {

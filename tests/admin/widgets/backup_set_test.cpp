@@ -536,6 +536,31 @@ TEST_F(BackupDialogTest, UnloadThenCopyPutsTheSetIntoTheChosenFolder)
     EXPECT_TRUE(FindBackupSets(dir.path().string(), "ykd") == std::vector<std::string>{target});
 }
 
+TEST_F(BackupDialogTest, ACopyThatFailsIsReportedEvenOverAnOlderFileOfTheSameSize)
+{
+    CBackupDlg dlg(CBackupDlg::ModeBackup, app);
+    dlg.show();
+    dlg.OnAction();
+    ASSERT_EQ(dlg.GetStep(), 1);
+    dlg.OnBrowse();
+    const std::string target = dlg.TargetEdit()->text().toStdString();
+    // An older copy of that name, as long as the new set, on media that
+    // takes no new file.
+    const std::string older(static_cast<std::size_t>(fs::file_size(path + ".bak")), 'x');
+    WriteBytes(target, older);
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(media.c_str(), 0555);
+    messages.clear();
+    {
+        vo::test::AsOrdinaryUser nobody;
+        dlg.OnAction();
+    }
+    ::chmod(media.c_str(), 0755);
+    EXPECT_EQ(dlg.GetStep(), 1);
+    EXPECT_EQ(messages, (std::vector<std::string>{"“" + target + "”已存在，覆盖它吗？", "拷贝失败！"}));
+    EXPECT_EQ(ReadBytes(target), older);
+}
+
 TEST_F(BackupDialogTest, RestoreListsTheSetsOfTheFolderAndRestoresTheChosenOne)
 {
     const std::string before = Dump(YearDb());
