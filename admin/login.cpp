@@ -4,6 +4,7 @@
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "foundation/helper.h"
+#include "foundation/otheryearfile.h"
 #include "foundation/registrykey.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
@@ -114,16 +115,7 @@ std::string LoginIdentity::Label() const
 
 bool SameFile(const std::string& a, const std::string& b)
 {
-    if (a.empty() || b.empty())
-        return false;
-    std::error_code ec;
-    if (fs::equivalent(a, b, ec) && !ec)
-        return true;
-    const fs::path ca = fs::weakly_canonical(a, ec);
-    if (ec)
-        return false;
-    const fs::path cb = fs::weakly_canonical(b, ec);
-    return !ec && ca == cb;
+    return !a.empty() && !b.empty() && IsSameFile(a, b);
 }
 
 bool IsPasswordAccepted(CYearFile& chosen, const LoginIdentity& previous, const std::string& typed)

@@ -23,8 +23,13 @@ bool IsSameFile(const std::string& a, const std::string& b)
     if (a == b)
         return true;
     std::error_code ec;
-    const bool same = std::filesystem::equivalent(a, b, ec);
-    return !ec && same;
+    if (std::filesystem::equivalent(a, b, ec) && !ec)
+        return true;
+    const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ec);
+    if (ec)
+        return false;
+    const std::filesystem::path cb = std::filesystem::weakly_canonical(b, ec);
+    return !ec && ca == cb;
 }
 
 std::unique_ptr<vo::db::Database> OpenYearFileReadOnly(const std::string& path)

@@ -16,8 +16,9 @@ class Database;
 // "." and ".." first, links followed where they exist).
 bool IsInsideFolder(const std::string& path, const std::string& folder);
 
-// Whether two paths name the same file (the same text, or one file reached
-// by both).
+// Whether two paths name the same file: the same text, one file reached by
+// both (links), or, for a file that does not exist yet, the same path once
+// "." and ".." are taken out.
 bool IsSameFile(const std::string& a, const std::string& b);
 
 // An existing database file of this system with the year-file header

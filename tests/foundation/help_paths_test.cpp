@@ -1,5 +1,6 @@
 #include "foundation/filenamecheck.h"
 #include "foundation/helper.h"
+#include "foundation/otheryearfile.h"
 #include "foundation/registrykey.h"
 
 #include "common/testutil.h"
@@ -108,6 +109,28 @@ TEST(CFileNameCheck, ExistingFilesAreNotFoldersAndMissingLevelsAreCreated)
     bad.CreateFolders((dir.path() / "a:b").string());
     EXPECT_EQ(bad.GetCode(), -1);
     EXPECT_FALSE(fs::exists(dir.path() / "a:b"));
+}
+
+TEST(OtherYearFile, PathsNameTheSameFileThroughLinksAndDots)
+{
+    vo::test::TempDir dir;
+    const fs::path file = dir.path() / "2005.ykd";
+    Touch(file);
+    fs::create_directory_symlink(dir.path(), dir.path() / "link");
+    const std::string missing = (dir.path() / "2006.ykd").string();
+    struct {
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {file.string(), file.string(), true},
+        {file.string(), (dir.path() / "link" / "2005.ykd").string(), true},
+        {file.string(), (dir.path() / "sub" / ".." / "2005.ykd").string(), true},
+        // A file not made yet: the path decides.
+        {missing, (dir.path() / "." / "2006.ykd").string(), true},
+        {file.string(), missing, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSameFile(c.a, c.b), c.same) << c.a << " ~ " << c.b;
 }
 
 TEST(CHelper, FileNameParts)
