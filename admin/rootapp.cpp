@@ -107,7 +107,8 @@ bool CRootApp::HasRight(const std::string& code) const
 
 bool CRootApp::IsAdministratorOrHasRight(const std::string& code) const
 {
-    return m_yearFile->GetOperatorNo() == "101" || HasRight(code);
+    // The operator number outlives a closed file (a failed restore).
+    return (m_yearFile->IsOpen() && m_yearFile->GetOperatorNo() == "101") || HasRight(code);
 }
 
 std::string CRootApp::UserSettingsKey() const

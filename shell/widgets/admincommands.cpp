@@ -5,6 +5,7 @@
 #include "admin/logentry.h"
 #include "admin/mdbbak.h"
 #include "admin/rootapp.h"
+#include "admin/sqlconsole.h"
 #include "admin/widgets/businessmonthdlg.h"
 #include "admin/widgets/operatorsdlg.h"
 #include "admin/widgets/yearenddlg.h"
@@ -76,9 +77,9 @@ bool IsAdminCommandAllowed(CRootApp& app, int id)
     case admincmd::ImportStd:
         return admin && noDocument;
     case admincmd::Backup:
-        return (admin || app.HasRight("0006")) && noDocument;
+        return app.IsAdministratorOrHasRight("0006") && noDocument;
     case admincmd::SqlConsole:
-        return (admin || app.HasRight("0007")) && noDocument;
+        return CSqlConsole::IsEnabled(app);
     case admincmd::DataCheck:
         return app.HasRight("0003") || app.HasRight("0004");
     case admincmd::SpecialPrint:

@@ -140,6 +140,11 @@ TEST(SqlConsoleRights, TheAdministratorOrRight0007OpensTheConsole)
         app.YearFile().LoadRights();
         EXPECT_EQ(CSqlConsole::IsEnabled(app), enabled) << op;
     }
+    // The administrator's number outlives his closed file; his say does not.
+    ASSERT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));
+    app.YearFile().LoadRights();
+    app.YearFile().Close();
+    EXPECT_FALSE(CSqlConsole::IsEnabled(app));
 }
 
 // ---- dialog 795 -------------------------------------------------------------------
