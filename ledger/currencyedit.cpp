@@ -38,9 +38,7 @@ CCurrencyEdit::Result CCurrencyEdit::Store()
         return Result::NoName;
     if (!account.empty()) {
         if (TableExists(&m_db, "SUBT")) {
-            // The account exists and has no sub-accounts.
-            if (QueryLong(&m_db, "Select Count(*) From Subt Where Trim(KNO)=? or Trim(KNO) Like ?",
-                          {account, CVoData::LikeLiteral(account) + "-*"}) != 1)
+            if (!CZwSubt(1).IsLowestLevel(&m_db, account))
                 return Result::BadAccount;
         } else {
             // A file of the cash journals alone has no ledger accounts.
