@@ -15,12 +15,6 @@ using vo::db::Database;
 
 namespace {
 
-bool IsFree(const std::string& mark)
-{
-    const std::string m = RightTrimmed(mark);
-    return m.empty() || m == "0";
-}
-
 std::string TwoDigitMonth(int month)
 {
     return month < 10 ? "0" + std::to_string(month) : std::to_string(month);
@@ -88,9 +82,9 @@ CAccountBrowse::Level CAccountBrowse::LoadLevel(const std::string& parent, bool 
             const std::string fz = RightTrimmed(child.Fz());
             if (fz == "1")
                 out.cells[0] = "数量(" + RightTrimmed(child.Fzn()) + ")";
-            else if (!IsFree(fz))
+            else if (!CZwSubt::IsFreeMark(fz))
                 out.cells[0] = "外币(" + CZwSubt::GetWbtName(RightTrimmed(child.Fzn()), &m_db) + ")";
-            if (!IsFree(child.Dl()))
+            if (!CZwSubt::IsFreeMark(child.Dl()))
                 out.cells[1] = "多栏账";
             if (parentDl == "1") {
                 out.cells[2] = child.Dlf() == -1 ? "贷方" : "借方";
@@ -132,7 +126,7 @@ bool CAccountBrowse::CanOpenInto(const std::string& code) const
     if (m_nSelector != 0 && TableExists(&m_db, "AST") &&
         QueryLong(&m_db, "Select Count(*) From AST Where KNO=?", {code}) > 0)
         return false;
-    if (!IsFree(account.Fz()) || !IsFree(account.Op()))
+    if (!CZwSubt::IsFreeMark(account.Fz()) || !CZwSubt::IsFreeMark(account.Op()))
         return false;
     CRootApp* app = GetRootApp();
     return app == nullptr || app->ApproveAccountCode(account.AccountTable(), code);

@@ -19,11 +19,6 @@ using vo::db::Value;
 
 namespace {
 
-bool IsNoAux(const std::string& fz)
-{
-    return fz.empty() || fz == "0";
-}
-
 // A figure for an edit box: grouping commas removed, a zero left empty.
 std::string EditNumber(double value, int minDecimals, int maxDecimals)
 {
@@ -221,7 +216,7 @@ CAccountEdit::Result CAccountEdit::Store()
             return Result::Refused;
         log.emplace_back(0, "修改科目：" + m_strOldName + "(" + m_strCode + ")成" + name + "(" + code + ")");
         balance = m_bOpening && BalanceLayout() != 0;
-        if (!IsNoAux(RightTrimmed(old.Fz())))
+        if (!CZwSubt::IsFreeMark(old.Fz()))
             quantity = Number(quantityText);
     }
     Result result = Result::Stored;

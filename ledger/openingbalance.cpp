@@ -78,6 +78,11 @@ void COpeningBalance::LoadSubtree(const std::string& code, const CVoDataArray& a
     const std::size_t first = records.size();
     records.resize(first + accounts.size(), COpeningBalance(m_nSelector));
     std::vector<long long> fen(accounts.size(), 0), units(accounts.size(), 0);
+    // Trimmed once: every row is matched against every account of the list.
+    std::vector<std::string> codes;
+    codes.reserve(accounts.size());
+    for (const CVoData& account : accounts)
+        codes.push_back(RightTrimmed(account.m_Texts.at(CZwSubt::kKno)));
 
     std::string sql = std::string("Select KNO,F,MY,NU From ") + LineTable() + " Where ";
     std::vector<Value> params;
@@ -92,7 +97,7 @@ void COpeningBalance::LoadSubtree(const std::string& code, const CVoDataArray& a
         const long long rowFen = ToFen(direction * rows.GetDouble(2));
         const long long rowUnits = ToUnits(direction * rows.GetDouble(3), kQuantityDecimals);
         for (std::size_t i = 0; i < accounts.size(); ++i) {
-            if (!BelongsTo(rowCode, RightTrimmed(accounts[i].m_Texts.at(CZwSubt::kKno))))
+            if (!BelongsTo(rowCode, codes[i]))
                 continue;
             fen[i] += rowFen;
             units[i] += rowUnits;
@@ -101,8 +106,8 @@ void COpeningBalance::LoadSubtree(const std::string& code, const CVoDataArray& a
     for (std::size_t i = 0; i < accounts.size(); ++i) {
         COpeningBalance& r = records[first + i];
         r.m_dAmount = FenToYuan(fen[i]);
-        const std::string fz = RightTrimmed(accounts[i].m_Texts.at(CZwSubt::kFz));
-        r.m_dQuantity = fz.empty() || fz == "0" ? 0.0 : UnitsToQuantity(units[i]);
+        r.m_dQuantity =
+            CZwSubt::IsFreeMark(accounts[i].m_Texts.at(CZwSubt::kFz)) ? 0.0 : UnitsToQuantity(units[i]);
     }
 }
 

@@ -14,13 +14,6 @@ using vo::db::Value;
 
 namespace {
 
-// "0" and empty both mean: no auxiliary accounting, no other use.
-bool IsFree(const std::string& mark)
-{
-    const std::string m = RightTrimmed(mark);
-    return m.empty() || m == "0";
-}
-
 std::string Descendants(const std::string& code)
 {
     return CVoData::LikeLiteral(code) + "-*";
@@ -32,6 +25,12 @@ void ShowError(const std::string& text)
 }
 
 } // namespace
+
+bool CZwSubt::IsFreeMark(const std::string& mark)
+{
+    const std::string m = RightTrimmed(mark);
+    return m.empty() || m == "0";
+}
 
 CZwSubt::CZwSubt(int selector)
 {
@@ -167,11 +166,11 @@ bool CZwSubt::MayTakeCode(Database* db, const std::string& code, bool moving, st
     if (parent.Select(db, 1, 0) != 1)
         return true;
     const std::string head = "上级科目“" + parentCode + "”";
-    if (!IsFree(parent.Fz())) {
+    if (!IsFreeMark(parent.Fz())) {
         message = head + "设有数量或外币核算，不能增设下级科目！";
         return false;
     }
-    if (!IsFree(parent.Op())) {
+    if (!IsFreeMark(parent.Op())) {
         message = head + "已被作它用或已按项目或单位核算，不能增设下级科目！";
         return false;
     }

@@ -46,6 +46,10 @@ public:
     bool MayTakeCode(vo::db::Database* db, const std::string& code, bool moving,
                      std::string& message) override;
 
+    // Whether a mark (FZ, OP, DL) says nothing is kept: empty and "0" both
+    // mean no auxiliary accounting, no other use, no multi-column ledger.
+    static bool IsFreeMark(const std::string& mark);
+
     int Selector() const { return m_Ints.empty() ? 0 : m_Ints[0]; }
     bool IsLedger() const { return Selector() != 0; }
     // "Subt" or "XM"; the line table "P0" or "PX".
