@@ -103,11 +103,8 @@ bool CStdDataFile::Next(CStdReport& report)
             report.Skipped(m_fileName, m_line, "含有无效的字符");
             continue;
         }
-        m_fields.clear();
-        std::size_t start = 0;
-        for (std::size_t tab; (tab = text.find('\t', start)) != std::string::npos; start = tab + 1)
-            m_fields.push_back(text.substr(start, tab - start));
-        m_fields.push_back(text.substr(start));
+        const auto fields = SplitStdText(text, '\t');
+        m_fields.assign(fields.begin(), fields.end());
         if (static_cast<int>(m_fields.size()) != m_fieldCount) {
             report.Skipped(m_fileName, m_line,
                            "字段数为" + std::to_string(m_fields.size()) + "，应为" +

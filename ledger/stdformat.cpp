@@ -18,33 +18,13 @@ constexpr std::size_t kAccountCodeWidth = 25;
 // Larger amounts are no amounts of a ledger (and lose their fen as doubles).
 constexpr double kLargestNumber = 1e13;
 
-std::string WithoutBlanks(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != ' ')
-            out += c;
-    return out;
-}
-
-std::vector<std::string_view> SplitAt(std::string_view text, char sep)
-{
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (std::size_t pos; (pos = text.find(sep, start)) != std::string_view::npos; start = pos + 1)
-        parts.push_back(text.substr(start, pos - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 } // namespace
 
 // ----- The format text ---------------------------------------------------------
 
 std::string GetFormatSection(std::string_view text, std::string_view name)
 {
-    const std::string all = WithoutBlanks(text);
+    const std::string all = RemoveChars(text, " ");
     const std::string head = "[" + std::string(name) + "]";
     const std::size_t at = all.find(head);
     if (at == std::string::npos)
@@ -56,8 +36,8 @@ std::string GetFormatSection(std::string_view text, std::string_view name)
 
 std::string GetFormatKeyValue(std::string_view section, std::string_view key, int occurrence)
 {
-    const std::string all = WithoutBlanks(section);
-    const std::string find = WithoutBlanks(key) + "=";
+    const std::string all = RemoveChars(section, " ");
+    const std::string find = RemoveChars(key, " ") + "=";
     std::size_t from = 0;
     for (int i = 0; i <= occurrence; ++i) {
         const std::size_t at = all.find(find, from);
@@ -76,7 +56,7 @@ int GetAccountCodeStructure(vo::db::Database& db, std::vector<int>& widths)
     widths.clear();
     for (auto rs = db.Query("Select RTrim(KNO) From Subt"); !rs.IsEOF(); rs.MoveNext()) {
         const std::string code = rs.IsNull(0) ? std::string() : rs.GetText(0);
-        const auto parts = SplitAt(code, '-');
+        const auto parts = SplitStdText(code, '-');
         for (std::size_t j = 0; j < parts.size(); ++j) {
             if (widths.size() < j + 1)
                 widths.push_back(0);
@@ -92,7 +72,7 @@ int ParseAccountStructure(std::string_view formatText, std::vector<int>& widths)
     const std::string value = GetFormatKeyValue(GetFormatSection(formatText, "科目"), "科目结构");
     if (value.empty())
         return 0;
-    for (std::string_view part : SplitAt(value, ',')) {
+    for (std::string_view part : SplitStdText(value, ',')) {
         const auto width = vo::text::ParseLong(part);
         if (!width || *width < 1 || *width > 10) {
             widths.clear();
@@ -106,7 +86,7 @@ int ParseAccountStructure(std::string_view formatText, std::vector<int>& widths)
 std::string AccountCodeToStdCode(std::string_view code, const std::vector<int>& widths)
 {
     std::string out;
-    const auto parts = SplitAt(code, '-');
+    const auto parts = SplitStdText(code, '-');
     for (std::size_t j = 0; j < parts.size() && j < widths.size(); ++j) {
         const long long value = vo::text::LeadingLong(parts[j]);
         if (value == 0)
@@ -142,13 +122,23 @@ std::string CheckedAccountCode(std::string_view stdCode, const std::vector<int>&
     const std::string code = StdCodeToAccountCode(stdCode, widths);
     if (code.empty() || code.size() > kAccountCodeWidth)
         return {};
-    for (std::string_view part : SplitAt(code, '-'))
+    for (std::string_view part : SplitStdText(code, '-'))
         if (part == "0")
             return {};
     return code;
 }
 
 // ----- Values in the files ---------------------------------------------------------
+
+std::vector<std::string_view> SplitStdText(std::string_view text, char sep)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t pos; (pos = text.find(sep, start)) != std::string_view::npos; start = pos + 1)
+        parts.push_back(text.substr(start, pos - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
 
 std::string StdFieldText(std::string_view text)
 {

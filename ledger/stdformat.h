@@ -58,6 +58,11 @@ std::string CheckedAccountCode(std::string_view stdCode, const std::vector<int>&
 
 // ----- Values in the files ---------------------------------------------------------
 
+// The parts of a text between the separators (a record's fields at TAB, a
+// value's parts at ","); a text without one is one part, an empty one too.
+// The parts point into the text.
+std::vector<std::string_view> SplitStdText(std::string_view text, char sep);
+
 // A text written as one field: TAB, CR and LF become a blank, since a reader
 // would split the line there.
 std::string StdFieldText(std::string_view text);

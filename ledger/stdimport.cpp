@@ -116,11 +116,8 @@ bool CStdImport::ReadCalendar(std::string& message)
         static_cast<long>(vo::text::LeadingLong(vo::text::CutGbk(GetFormatKeyValue(section, "期间数"), 2)));
     for (long i = 0; i < count; ++i) {
         const std::string value = GetFormatKeyValue(section, "期间", static_cast<int>(i));
-        std::vector<std::string> parts;
-        std::size_t start = 0;
-        for (std::size_t comma; (comma = value.find(',', start)) != std::string::npos; start = comma + 1)
-            parts.push_back(value.substr(start, comma - start));
-        parts.push_back(value.substr(start));
+        const auto split = SplitStdText(value, ',');
+        std::vector<std::string> parts(split.begin(), split.end());
         parts.resize(std::max<std::size_t>(parts.size(), 4));
         const long period = static_cast<long>(vo::text::LeadingLong(vo::text::CutGbk(parts[0], 2)));
         if (period < 1 || period > 12)
