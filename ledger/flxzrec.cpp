@@ -109,30 +109,42 @@ bool CFlxzRec::Update(const std::string& oldCode, Database& db)
     return true;
 }
 
-int CFlxzRec::MatchLines(const std::string& a, const std::string& b, const CVoucherLineArray& lines,
-                         double& amount)
+void CFlxzRec::Sides::Add(bool debit, bool isMatched, double my)
 {
-    amount = 0;
-    bool matched[2] = {false, false};
-    bool unmatched[2] = {false, false};
-    long long matchedFen[2] = {0, 0};
-    for (const CVoucherLine& line : lines) {
-        if (std::fabs(line.MY) < 0.00001)
-            continue;
-        const int side = line.F < 0 ? 1 : 0;
-        if (AccountMatchesPatterns(line.KNO, side == 1 ? b : a)) {
-            matched[side] = true;
-            matchedFen[side] += ToFen(line.MY);
-        } else {
-            unmatched[side] = true;
-        }
+    if (std::fabs(my) < 0.00001)
+        return;
+    const int side = debit ? 0 : 1;
+    if (isMatched) {
+        matched[side] = true;
+        matchedFen[side] += ToFen(my);
+    } else {
+        unmatched[side] = true;
     }
+}
+
+int CFlxzRec::Sides::Amount(long long& fen) const
+{
+    fen = 0;
     if (!matched[0] || !matched[1])
         return 0;
     if (unmatched[0] && unmatched[1])
         return 2;
-    amount = FenToYuan(unmatched[0] ? matchedFen[0] : matchedFen[1]);
+    fen = unmatched[0] ? matchedFen[0] : matchedFen[1];
     return 1;
+}
+
+int CFlxzRec::MatchLines(const std::string& a, const std::string& b, const CVoucherLineArray& lines,
+                         double& amount)
+{
+    Sides sides;
+    for (const CVoucherLine& line : lines) {
+        const bool debit = line.F >= 0;
+        sides.Add(debit, AccountMatchesPatterns(line.KNO, debit ? a : b), line.MY);
+    }
+    long long fen = 0;
+    const int found = sides.Amount(fen);
+    amount = FenToYuan(fen);
+    return found;
 }
 
 bool CFlxzRec::IsBrokenBy(const CVoucherLineArray& lines) const

@@ -45,11 +45,26 @@ public:
     // a new code in use is refused with "目标顺序码已存在！" (shown).
     bool Update(const std::string& oldCode, vo::db::Database& db);
 
+    // One voucher's lines as an entry sees them: on each side (0 debit, 1
+    // credit) whether lines of the entry's accounts stand there, with their
+    // sum in fen, and whether other lines do. The entry types and the
+    // ledger's correspondence functions measure entries alike.
+    struct Sides {
+        bool matched[2] = {false, false};
+        bool unmatched[2] = {false, false};
+        long long matchedFen[2] = {0, 0};
+
+        // Lines of |MY| below 0.00001 say nothing of the voucher.
+        void Add(bool debit, bool matched, double my);
+        // 0: a side without a matched line; 2: other lines on both sides, so
+        // the entry's amount cannot be told apart; else 1 with the amount:
+        // the matched debit sum when the debit side has other lines, else
+        // the matched credit sum.
+        int Amount(long long& fen) const;
+    };
+
     // How the lines hold the entry with debit patterns a and credit patterns
-    // b: 0 not at all (a side without a matched line), 2 mixed with other
-    // lines on both sides (its amount cannot be told apart), else 1 with its
-    // amount (the matched debit sum when the debit side has other lines,
-    // else the matched credit sum). Lines of |MY| below 0.00001 are ignored.
+    // b, as Sides::Amount tells (the amount in yuan).
     static int MatchLines(const std::string& a, const std::string& b, const CVoucherLineArray& lines,
                           double& amount);
     // Whether the lines break this type: they hold its entry although it is

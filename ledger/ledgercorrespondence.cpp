@@ -7,12 +7,11 @@
 #include "foundation/caculatechild.h"
 #include "foundation/fieldhelp.h"
 #include "foundation/strhelp.h"
+#include "ledger/flxzrec.h"
 #include "ledger/ledgerfetch.h"
 #include "platform/db/database.h"
 
-#include <cmath>
 #include <set>
-#include <tuple>
 
 namespace zw {
 
@@ -22,48 +21,6 @@ constexpr int kUnapportionable = -210;
 constexpr int kCodeArgument = -215;
 // What the accounts of an entry type may hold: they are pasted into formulas.
 constexpr std::string_view kCodeListChars = "0123456789-;*?";
-
-// One voucher's lines as the correspondence sees them.
-struct VoucherSides {
-    bool matchedDebit = false;
-    bool unmatchedDebit = false;
-    bool matchedCredit = false;
-    bool unmatchedCredit = false;
-    long long matchedDebitFen = 0;
-    long long matchedCreditFen = 0;
-
-    void Add(bool matched, long long f, double my)
-    {
-        // Lines without an amount say nothing of the voucher.
-        if (std::fabs(my) < 0.00001)
-            return;
-        const bool debit = f >= 0;
-        if (debit && matched) {
-            matchedDebit = true;
-            matchedDebitFen += ToFen(my);
-        } else if (debit) {
-            unmatchedDebit = true;
-        } else if (matched) {
-            matchedCredit = true;
-            matchedCreditFen += ToFen(my);
-        } else {
-            unmatchedCredit = true;
-        }
-    }
-    // The amount that passed from B's credit lines to A's debit lines; false
-    // when other accounts stand on both sides, so that it cannot be told
-    // which part went where.
-    bool Amount(long long& fen) const
-    {
-        fen = 0;
-        if (!matchedDebit || !matchedCredit)
-            return true;
-        if (unmatchedDebit && unmatchedCredit)
-            return false;
-        fen = unmatchedDebit ? matchedDebitFen : matchedCreditFen;
-        return true;
-    }
-};
 
 } // namespace
 
@@ -114,13 +71,15 @@ int CLedgerFetch::Correspondence(const std::string& args, const CVoSql& status, 
         while (!rows.IsEOF()) {
             const std::pair<std::string, std::string> voucher{rows.GetText(0), rows.GetText(1)};
             const bool wanted = vouchers.count(voucher) > 0;
-            VoucherSides sides;
+            // What passed from B's credit lines to A's debit lines; nothing
+            // can be told when other accounts stand on both sides.
+            CFlxzRec::Sides entry;
             for (; !rows.IsEOF() && rows.GetText(0) == voucher.first && rows.GetText(1) == voucher.second;
                  rows.MoveNext())
                 if (wanted)
-                    sides.Add(rows.GetLong(2) == 1, rows.GetLong(3), rows.GetDouble(4));
+                    entry.Add(rows.GetLong(3) >= 0, rows.GetLong(2) == 1, rows.GetDouble(4));
             long long fen = 0;
-            if (!sides.Amount(fen))
+            if (entry.Amount(fen) == 2)
                 return Fail(kUnapportionable);
             total += fen;
         }
