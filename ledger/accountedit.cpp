@@ -19,12 +19,6 @@ using vo::db::Value;
 
 namespace {
 
-// A figure for an edit box: grouping commas removed, a zero left empty.
-std::string EditNumber(double value, int minDecimals, int maxDecimals)
-{
-    return PlainNumber(value, minDecimals, maxDecimals);
-}
-
 double Number(const std::string& text)
 {
     return StrToDouble(RemoveChars(text, ","));
@@ -133,8 +127,8 @@ void CAccountEdit::Load(bool openingFlag, int startDirection)
         direction = openingDirection;
     const double q = opening.m_dQuantity;
     const double m = opening.m_dAmount;
-    quantityText = EditNumber(q, 2, 2);
-    amountText = EditNumber(m, 2, 2);
+    quantityText = PlainNumber(q, 2, 2);
+    amountText = PlainNumber(m, 2, 2);
     priceText = UnitPriceText(quantityText, amountText, 2, 4, 0.00001);
 }
 
@@ -163,12 +157,12 @@ std::string CAccountEdit::UnitPriceText(const std::string& quantity, const std::
     const double m = Number(amount);
     if (std::fabs(q) <= tolerance || q * m <= tolerance)
         return {};
-    return EditNumber(m / q, minDecimals, maxDecimals);
+    return PlainNumber(m / q, minDecimals, maxDecimals);
 }
 
 std::string CAccountEdit::AmountText(const std::string& quantity, const std::string& price)
 {
-    return EditNumber(Number(quantity) * Number(price), 2, 2);
+    return PlainNumber(Number(quantity) * Number(price), 2, 2);
 }
 
 CAccountEdit::Result CAccountEdit::Store()

@@ -9,11 +9,6 @@ using vo::db::Database;
 
 namespace {
 
-std::string Amount(double value)
-{
-    return RemoveChars(FormatNumber(value, 0, 2, 2), ",");
-}
-
 // A part of the date as typed; anything but a number counts as 0.
 int Part(const std::string& text)
 {
@@ -48,8 +43,8 @@ void CRateEdit::Load(int todayMonth, int todayDay)
     year = m_record.T.substr(0, 4);
     month = m_record.T.size() > 4 ? m_record.T.substr(4, 2) : std::string();
     day = m_record.T.size() > 6 ? m_record.T.substr(6) : std::string();
-    foreign = Amount(m_record.MY1);
-    home = Amount(m_record.MY2);
+    foreign = PlainNumber(m_record.MY1, 2, 2);
+    home = PlainNumber(m_record.MY2, 2, 2);
 }
 
 CRateEdit::Result CRateEdit::Store()
