@@ -79,8 +79,8 @@ bool CAccountEdit::ParentHasOpeningRowAndNoChild() const
                   {CVoData::LikeLiteral(m_strPrefix) + "*"}) != 0)
         return false;
     return QueryLong(&m_db,
-                     std::string("Select Count(*) From ") + LineTable() +
-                         " Where KNO=? And strcomp(CER,'    ',0)=0",
+                     std::string("Select Count(*) From ") + LineTable() + " Where KNO=? And " +
+                         COpeningBalance::kIsOpeningRow,
                      {m_strParent}) > 0;
 }
 

@@ -18,8 +18,6 @@ namespace {
 
 using zw::kQuantityDecimals;
 using zw::UnitsToQuantity;
-// Exact comparison: the blanks of an opening row's voucher number count.
-constexpr const char* kIsOpeningRow = "strcomp(CER,'    ',0)=0";
 
 bool BelongsTo(const std::string& rowCode, const std::string& account)
 {

@@ -43,6 +43,9 @@ public:
               vo::db::Database& db) const;
 
     const char* LineTable() const { return m_nSelector != 0 ? "P0" : "PX"; }
+    // The condition of an opening row: an exact comparison, since the blanks
+    // of its voucher number count.
+    static constexpr const char* kIsOpeningRow = "strcomp(CER,'    ',0)=0";
     long long AmountFen() const;
 
     int m_nSelector = 1;
