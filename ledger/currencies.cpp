@@ -125,7 +125,7 @@ bool UpdateCurrency(const std::string& oldCode, const CCurrencyRecord& currency,
             db.Execute("Update Wbr Set WNO=? Where WNO=?", vo::db::kFailOnError, codes);
             for (const char* table : kAccountTables)
                 if (TableExists(&db, table))
-                    db.Execute(std::string("Update ") + table + " Set FZN=? Where FZN=?",
+                    db.Execute(std::string("Update ") + table + " Set FZN=? Where FZ='2' And FZN=?",
                                vo::db::kFailOnError, codes);
         });
 }
@@ -140,7 +140,8 @@ bool DeleteCurrency(Database& db, const std::string& code)
 {
     for (const char* table : kAccountTables)
         if (TableExists(&db, table) &&
-            QueryLong(&db, std::string("Select Count(*) From ") + table + " Where FZN=?", Values{code}) > 0)
+            QueryLong(&db, std::string("Select Count(*) From ") + table + " Where FZ='2' And FZN=?",
+                      Values{code}) > 0)
             return false;
     vo::db::Transaction tx(db);
     db.Execute("Delete From Wbt Where WNO=?", vo::db::kFailOnError, Values{code});

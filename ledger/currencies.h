@@ -59,7 +59,8 @@ int NextCurrencyCode(vo::db::Database& db);
 // Adds the currency; false when its code is taken or the row is refused.
 bool InsertCurrency(const CCurrencyRecord& currency, vo::db::Database& db);
 // Rewrites the currency of oldCode with the record. A changed code carries
-// its rates and every account that names it (SUBT and XM) in the same
+// its rates and every foreign-currency account that names it (SUBT and XM;
+// the FZN of a quantity account is its unit, whatever it reads) in the same
 // transaction; false, with nothing changed, when the new code is taken, the
 // old one is gone or a row is refused.
 bool UpdateCurrency(const std::string& oldCode, const CCurrencyRecord& currency, vo::db::Database& db);
@@ -67,8 +68,8 @@ bool UpdateCurrency(const std::string& oldCode, const CCurrencyRecord& currency,
 // the source has no such currency or the destination keeps its own of that
 // code.
 bool CopyCurrency(const std::string& code, vo::db::Database& destination, vo::db::Database& source);
-// Removes the currency and its rates; false, with nothing removed, while an
-// account row of SUBT or XM names it in FZN.
+// Removes the currency and its rates; false, with nothing removed, while a
+// foreign-currency account of SUBT or XM names it in FZN.
 bool DeleteCurrency(vo::db::Database& db, const std::string& code);
 
 // Appends the rates of the currency in date order (the array is not emptied);

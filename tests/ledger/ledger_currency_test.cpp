@@ -28,8 +28,14 @@ struct Currencies : LedgerFile {
     // A foreign-currency account of SUBT (selector 1) or XM (0).
     void AddForeignAccount(const std::string& code, const std::string& currency, int selector = 1)
     {
-        ASSERT_TRUE(AddAccount(code, "外币户", "2", "0", selector));
-        Run(std::string("Update ") + (selector ? "Subt" : "XM") + " Set FZN=? Where KNO=?", {currency, code});
+        AddAuxAccount(code, "2", currency, selector);
+    }
+    // An account with quantity (fz "1", FZN its unit) or currency ("2") accounting.
+    void AddAuxAccount(const std::string& code, const std::string& fz, const std::string& fzn,
+                       int selector = 1)
+    {
+        ASSERT_TRUE(AddAccount(code, "核算户", fz, "0", selector));
+        Run(std::string("Update ") + (selector ? "Subt" : "XM") + " Set FZN=? Where KNO=?", {fzn, code});
     }
     CCurrencyArray List()
     {
@@ -95,6 +101,9 @@ TEST(CurrencyData, RenamingACurrencyCarriesItsRatesAndAccountsInOneStep)
     ASSERT_TRUE(f.AddRate("0001", "20240101", 1, 7.1));
     f.AddForeignAccount("1002", "0001");
     f.AddForeignAccount("101", "0001", 0);
+    // A unit of quantity that reads like the code is no currency of it.
+    f.AddAuxAccount("1403", "1", "0001");
+    f.AddAuxAccount("102", "1", "0001", 0);
 
     // To a code in use: refused, nothing moves.
     EXPECT_FALSE(UpdateCurrency("0001", {"0002", "美元", ""}, *f.db));
@@ -110,6 +119,8 @@ TEST(CurrencyData, RenamingACurrencyCarriesItsRatesAndAccountsInOneStep)
     EXPECT_EQ(f.Count("Select Count(*) From Wbr Where WNO='0003'"), 1);
     EXPECT_EQ(f.Text("Select FZN From Subt Where KNO='1002'"), "0003");
     EXPECT_EQ(f.Text("Select FZN From XM Where KNO='101'"), "0003");
+    EXPECT_EQ(f.Text("Select FZN From Subt Where KNO='1403'"), "0001");
+    EXPECT_EQ(f.Text("Select FZN From XM Where KNO='102'"), "0001");
 
     // Only the name and account: the code stays and nothing else changes.
     EXPECT_TRUE(UpdateCurrency("0003", {"0003", "美金", ""}, *f.db));
@@ -124,10 +135,13 @@ TEST(CurrencyData, ACurrencyInUseCannotBeDeletedAndDeletingTakesItsRates)
     ASSERT_TRUE(f.Insert("0001", "美元"));
     ASSERT_TRUE(f.AddRate("0001", "20240101", 1, 7.1));
     ASSERT_TRUE(f.AddRate("0001", "20240601", 1, 7.2));
+    // Units of quantity that read like the code do not keep it.
+    f.AddAuxAccount("1403", "1", "0001");
+    f.AddAuxAccount("102", "1", "0001", 0);
     for (int selector : {1, 0}) {
         f.AddForeignAccount(selector ? "1002" : "101", "0001", selector);
         EXPECT_FALSE(DeleteCurrency(*f.db, "0001")) << selector;
-        f.Run(std::string("Delete From ") + (selector ? "Subt" : "XM"));
+        f.Run(std::string("Delete From ") + (selector ? "Subt" : "XM") + " Where FZ='2'");
     }
     EXPECT_TRUE(DeleteCurrency(*f.db, "0001"));
     EXPECT_EQ(f.Count("Select Count(*) From Wbt"), 0);
