@@ -26,7 +26,7 @@ CAccountBrowse::CAccountBrowse(int selector, Database& db) : m_nSelector(selecto
 
 bool CAccountBrowse::HasEditRight() const
 {
-    return HasRightCode(ModuleRightCode(LogModule(), "11"));
+    return HasModuleRight(LogModule(), "11");
 }
 
 void CAccountBrowse::OpeningCells(double q, double m, Row& row, long long& debitFen, long long& creditFen)
