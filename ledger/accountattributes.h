@@ -59,8 +59,6 @@ public:
 
     const CCurrencyArray& Currencies() const { return m_currencies; }
     bool ParentIsMultiColumn() const { return m_bParentMulti; }
-    // Which columns Store writes for several accounts (texts "1", numbers 1).
-    const CZwSubt& Mask() const { return m_mask; }
 
 private:
     int LogModule() const { return m_nSelector != 0 ? 1 : 2; }
@@ -73,5 +71,6 @@ private:
     std::vector<std::string> m_codes;
     CCurrencyArray m_currencies;
     bool m_bParentMulti = false;
+    // Which columns Store writes for several accounts (texts "1", numbers 1).
     CZwSubt m_mask;
 };

@@ -41,12 +41,9 @@ public:
     bool Run(std::string& message);
 
     const CStdReport& Report() const { return m_report; }
-    const std::string& FormatText() const { return m_text; }
     const std::string& UnitName() const { return m_unit; }
     int Year() const { return m_year; }
     int ClosedMonths() const { return m_closed; }
-    // The new year file while it is being built and checked.
-    const std::string& StagedPath() const { return m_staged; }
     const std::string& TargetPath() const { return m_target; }
     bool YearFileClosed() const;
 
@@ -68,6 +65,7 @@ private:
     int m_closed = 12;
     CalendarRowArray m_calendar;
     std::string m_target;
+    // The new year file while it is being built and checked.
     std::string m_staged;
     CStdReport m_report;
 };
