@@ -60,9 +60,11 @@ CRateEdit::Result CRateEdit::Store()
         return Result::BadMonth;
     if (d < 1 || d > DaysInMonth(y, m))
         return Result::BadDay;
-    if (my1 < 1e-6)
+    // The rates keep their amounts to the fen: one that rounds to nothing
+    // would be stored as 0 and give no rate.
+    if (ToFen(my1) <= 0)
         return Result::BadForeign;
-    if (my2 < 1e-6)
+    if (ToFen(my2) <= 0)
         return Result::BadHome;
     CRateRecord rate;
     rate.T = Digits(y, 4) + Digits(m, 2) + Digits(d, 2);

@@ -127,10 +127,17 @@ TEST(RateEdit, DatesAndAmountsAreCheckedInTheOrderOfTheFields)
         R result;
     };
     const Case cases[] = {
-        {"1989", "1", "1", "100", "827", R::BadYear},   {"", "1", "1", "100", "827", R::BadYear},
-        {"2023", "13", "1", "100", "827", R::BadMonth}, {"2023", "2", "29", "100", "827", R::BadDay},
-        {"2024", "2", "30", "100", "827", R::BadDay},   {"2024", "2", "29", "0", "827", R::BadForeign},
-        {"2024", "2", "29", "100", "0", R::BadHome},    {"2024", "2", "29", "0.5", "4.13", R::Stored},
+        {"1989", "1", "1", "100", "827", R::BadYear},
+        {"", "1", "1", "100", "827", R::BadYear},
+        {"2023", "13", "1", "100", "827", R::BadMonth},
+        {"2023", "2", "29", "100", "827", R::BadDay},
+        {"2024", "2", "30", "100", "827", R::BadDay},
+        {"2024", "2", "29", "0", "827", R::BadForeign},
+        {"2024", "2", "29", "100", "0", R::BadHome},
+        // Amounts are kept to the fen: one that rounds to nothing is none.
+        {"2024", "2", "29", "0.004", "827", R::BadForeign},
+        {"2024", "2", "29", "100", "0.004", R::BadHome},
+        {"2024", "2", "29", "0.5", "4.13", R::Stored},
         {"2024", "02", "29", "100", "827", R::Taken},
     };
     for (const Case& c : cases)
