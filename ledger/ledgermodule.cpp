@@ -215,10 +215,17 @@ std::vector<std::string> CarryItem(int group, int item, Database& previousYear, 
     case 2:
         copy("Flxz", {"KNO"});
         break;
-    case 3:
+    case 3: {
+        // A template without its lines is worse than none: both tables or neither.
+        vo::db::Transaction tx(openYear);
         copy("AUTDIR", {"N"});
         copy("AUTCER", {"N", "RN"});
+        if (failed.empty())
+            tx.Commit();
+        else
+            failed = {"AUTDIR", "AUTCER"};
         break;
+    }
     case 4:
         return CarryForwardAccountBalances(1, previousYear, openYear, status);
     case 5:

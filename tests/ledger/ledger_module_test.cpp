@@ -201,6 +201,12 @@ TEST(LedgerModule, CarryItemsCopyTheirTablesOnceAndNameATableThatFailed)
     EXPECT_TRUE(zw::CarryItem(0, 6, *previous, *f.db, sink).empty());
     f.Run("DROP TABLE Flxz");
     EXPECT_EQ(zw::CarryItem(0, 2, *previous, *f.db, sink), std::vector<std::string>{"Flxz"});
+
+    // Templates and their lines go together: a template is not carried without its lines.
+    f.Run("DELETE FROM AutDir");
+    f.Run("DROP TABLE AutCer");
+    EXPECT_EQ(zw::CarryItem(0, 3, *previous, *f.db, sink), (std::vector<std::string>{"AUTDIR", "AUTCER"}));
+    EXPECT_EQ(f.Count("Select Count(*) From AutDir"), 0);
 }
 
 TEST(LedgerModule, ANewYearFileGetsTheLedgerVariables)
