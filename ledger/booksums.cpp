@@ -38,6 +38,16 @@ std::string UnitsOf(const std::string& quantity)
     return "vo_units(" + quantity + "," + std::to_string(kQuantityDecimals) + ")";
 }
 
+double AddFen(double yuan, long long fen)
+{
+    return FenToYuan(ToFen(yuan) + fen);
+}
+
+double AddUnits(double quantity, long long units)
+{
+    return UnitsToQuantity(ToUnits(quantity, kQuantityDecimals) + units);
+}
+
 void CBookTotals::Add(long long f, double my, double nu)
 {
     AddSums(f, ToFen(my), ToUnits(nu, kQuantityDecimals));

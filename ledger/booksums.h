@@ -53,6 +53,11 @@ inline double UnitsToQuantity(long long units)
     return static_cast<double>(units) / kUnitsPerQuantity;
 }
 
+// A running figure of a book line plus a sum already in fen (units), added
+// as whole fen (units) so that a line built up over many rows never drifts.
+double AddFen(double yuan, long long fen);
+double AddUnits(double quantity, long long units);
+
 // The totals of the rows of `table` that `where` selects; an empty condition
 // takes every row. The condition is SQL written by code with its values bound.
 CBookTotals SumBookRows(vo::db::Database& db, const std::string& table, const CVoSql& where);

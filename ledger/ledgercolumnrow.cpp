@@ -17,10 +17,7 @@ using vo::db::Value;
 
 namespace {
 
-double AddFen(double a, long long fen)
-{
-    return FenToYuan(ToFen(a) + fen);
-}
+using zw::AddFen;
 
 // What the two forms of lines share: the table, the condition, the key that
 // cuts a code after the level below the account, and the columns.
@@ -246,11 +243,7 @@ int BuildColumnLedgerRows(bool generalLedger, bool optA, bool optB, const std::s
         q.condition += " And " + status;
     if (!account.empty())
         q.condition.Bind(" And KNO Like ?", CVoData::LikeLiteral(account) + "-*");
-    // The code cut after the segment that follows the account's own.
-    const std::size_t p = account.empty() ? 1 : account.size() + 2;
-    const std::string from = std::to_string(p), upTo = std::to_string(p - 1);
-    q.key = "RTrim(Left(KNO," + upTo + "+Iif(Instr(MId(KNO," + from + "),'-')>0,Instr(MId(KNO," + from +
-            "),'-')-1,Len(MId(KNO," + from + ")))))";
+    q.key = NextLevelCodeOf("KNO", account);
 
     // The opening: the rows before the first month and the opening rows.
     CLedgerColumnRow opening = EmptyLine(columnCodes.size());

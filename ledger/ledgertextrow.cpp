@@ -3,6 +3,7 @@
 #include "admin/calendar.h"
 #include "foundation/strhelp.h"
 #include "ledger/bookfilter.h"
+#include "ledger/booksums.h"
 #include "ledger/bookwalk.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
@@ -14,12 +15,6 @@ using vo::db::Database;
 using vo::db::Value;
 
 namespace {
-
-// An amount kept in whole fen back in a line.
-double Yuan(long long fen)
-{
-    return FenToYuan(fen);
-}
 
 int DirectionOf(double balance)
 {
@@ -90,8 +85,8 @@ void CLedgerTextRow::ClearText()
 
 void CLedgerTextRow::AddAmounts(const CLedgerTextRow& other)
 {
-    dDebit = Yuan(ToFen(dDebit) + ToFen(other.dDebit));
-    dCredit = Yuan(ToFen(dCredit) + ToFen(other.dCredit));
+    dDebit = zw::AddFen(dDebit, ToFen(other.dDebit));
+    dCredit = zw::AddFen(dCredit, ToFen(other.dCredit));
     dBalance = other.dBalance;
     nDirection = DirectionOf(dBalance);
 }
@@ -186,10 +181,10 @@ int CLedgerTextRow::BuildBookRows(bool optA, bool optB, const std::string& codeL
                 opening.sSummary = text.GetText(0);
                 opening.sOperator = text.GetText(1);
             }
-            opening.dDebit = Yuan(rs.GetLong(0));
-            opening.dCredit = Yuan(rs.GetLong(1));
+            opening.dDebit = FenToYuan(rs.GetLong(0));
+            opening.dCredit = FenToYuan(rs.GetLong(1));
             balance = rs.GetLong(2);
-            opening.dBalance = Yuan(balance);
+            opening.dBalance = FenToYuan(balance);
             opening.SetDate(GetPeriodDate(db, MonthNumber(first), false));
             rows.push_back(opening);
             year = opening;
@@ -215,9 +210,9 @@ int CLedgerTextRow::BuildBookRows(bool optA, bool optB, const std::string& codeL
         running.SetDate(rs.GetText(0));
         running.sCer = rs.GetText(1);
         running.sSummary = rs.GetText(2);
-        running.dDebit = Yuan(debit);
-        running.dCredit = Yuan(credit);
-        running.dBalance = Yuan(balance);
+        running.dDebit = FenToYuan(debit);
+        running.dCredit = FenToYuan(credit);
+        running.dBalance = FenToYuan(balance);
         running.sOperator = rs.GetText(6);
         walk.Add(rs.GetText(5), running);
     }
@@ -252,10 +247,10 @@ int CLedgerTextRow::BuildMonthSummaryRows(bool optA, bool optB, const std::strin
         if (!rs.IsEOF() && rs.GetLong(0) > 0) {
             running.SetDate(GetPeriodDate(db, MonthNumber(first), false));
             running.sSummary = bookcaption::kOpening;
-            running.dDebit = Yuan(rs.GetLong(1) / 2);
-            running.dCredit = Yuan(rs.GetLong(2) / 2);
+            running.dDebit = FenToYuan(rs.GetLong(1) / 2);
+            running.dCredit = FenToYuan(rs.GetLong(2) / 2);
             balance = rs.GetLong(3);
-            running.dBalance = Yuan(balance);
+            running.dBalance = FenToYuan(balance);
             year = running;
             rows.push_back(running);
         }
@@ -273,11 +268,11 @@ int CLedgerTextRow::BuildMonthSummaryRows(bool optA, bool optB, const std::strin
         const std::string& end = ends.Of(rs.GetText(0));
         running.SetDate(end);
         running.sSummary = "本 月 合 计";
-        running.dDebit = Yuan(rs.GetLong(1) / 2);
-        running.dCredit = Yuan(rs.GetLong(2) / 2);
+        running.dDebit = FenToYuan(rs.GetLong(1) / 2);
+        running.dCredit = FenToYuan(rs.GetLong(2) / 2);
         year.AddAmounts(running);
         balance += rs.GetLong(3);
-        running.dBalance = Yuan(balance);
+        running.dBalance = FenToYuan(balance);
         rows.push_back(running);
         year.dBalance = running.dBalance;
         year.nDirection = DirectionOf(year.dBalance); // the direction of the balance it shows

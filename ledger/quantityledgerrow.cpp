@@ -11,20 +11,6 @@
 using vo::db::Database;
 using vo::db::Value;
 
-namespace {
-
-double AddFen(double a, double b)
-{
-    return FenToYuan(ToFen(a) + ToFen(b));
-}
-
-double AddUnits(double a, double b)
-{
-    return zw::UnitsToQuantity(ToUnits(a, zw::kQuantityDecimals) + ToUnits(b, zw::kQuantityDecimals));
-}
-
-} // namespace
-
 void CQuantityLedgerRow::Clear()
 {
     *this = CQuantityLedgerRow();
@@ -41,10 +27,10 @@ void CQuantityLedgerRow::ClearText()
 
 void CQuantityLedgerRow::AddAmounts(const CQuantityLedgerRow& other)
 {
-    dDebitQty = AddUnits(dDebitQty, other.dDebitQty);
-    dDebit = AddFen(dDebit, other.dDebit);
-    dCreditQty = AddUnits(dCreditQty, other.dCreditQty);
-    dCredit = AddFen(dCredit, other.dCredit);
+    dDebitQty = zw::AddUnits(dDebitQty, ToUnits(other.dDebitQty, zw::kQuantityDecimals));
+    dDebit = zw::AddFen(dDebit, ToFen(other.dDebit));
+    dCreditQty = zw::AddUnits(dCreditQty, ToUnits(other.dCreditQty, zw::kQuantityDecimals));
+    dCredit = zw::AddFen(dCredit, ToFen(other.dCredit));
     dBalance = other.dBalance;
     dBalanceQty = other.dBalanceQty;
 }

@@ -304,6 +304,32 @@ std::string QuantityLine(const CQuantityLedgerRow& r)
 
 } // namespace
 
+TEST(BookLines, AddedLinesSumAmountsInWholeFenAndQuantitiesInWholeUnits)
+{
+    // Ten additions of 0.1 drift below 1 in binary; the lines must not.
+    CLedgerTextRow text, tenth;
+    CQuantityLedgerRow quantity, step;
+    CLedgerColumnRow columns, column;
+    tenth.dDebit = tenth.dCredit = 0.1;
+    step.dDebit = step.dCredit = 0.1;
+    step.dDebitQty = step.dCreditQty = 0.0001;
+    columns.SetColumnCount(1);
+    column.SetColumnCount(1);
+    column.aColumns[0] = 0.1;
+    for (int i = 0; i < 10; ++i) {
+        text.AddAmounts(tenth);
+        quantity.AddAmounts(step);
+        columns.AddAmounts(column);
+    }
+    EXPECT_EQ(text.dDebit, 1.0);
+    EXPECT_EQ(text.dCredit, 1.0);
+    EXPECT_EQ(quantity.dDebit, 1.0);
+    EXPECT_EQ(quantity.dCredit, 1.0);
+    EXPECT_EQ(quantity.dDebitQty, 0.001);
+    EXPECT_EQ(quantity.dCreditQty, 0.001);
+    EXPECT_EQ(columns.aColumns[0], 1.0);
+}
+
 TEST(QuantityBook, LinesCarryQuantitiesBesideAmountsAndEachRowCountsOnce)
 {
     BookFile f;
