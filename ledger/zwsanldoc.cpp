@@ -5,6 +5,7 @@
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
 #include "ledger/bookfilter.h"
+#include "ledger/booksums.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
@@ -51,10 +52,11 @@ double PriceOf(double amount, double quantity)
     return std::fabs(quantity) > 0.00001 && quantity * amount > 0.0001 ? amount / quantity : 0.0;
 }
 
-// Amounts add in fen and quantities in 1/10000, as the books make them.
-long long Units(const std::string& cell, double unit)
+// A shown figure in whole units of its decimals: amounts add in fen and
+// quantities in 1/10000, as the books make them.
+long long Units(const std::string& cell, int decimals)
 {
-    return std::llround(StrToDouble(RemoveChars(cell, ",")) * unit);
+    return ToUnits(StrToDouble(RemoveChars(cell, ",")), decimals);
 }
 
 void Show(const std::string& text)
@@ -720,6 +722,15 @@ bool CZwSanLDoc::PutBalance(CStrArray& row, const std::string& voucher, const st
     return true;
 }
 
+template <class Line> bool CZwSanLDoc::AppendTurnoverRow(const Line& l)
+{
+    CStrArray& row = AppendLineRow(l.sYear, l.sMonth, l.sDay, l.sCer, l.sSummary);
+    PutCell(row, ColOperator, l.sOperator);
+    PutNumber(row, ColDebit, l.dDebit, 0, 2);
+    PutNumber(row, ColCredit, l.dCredit, 0, 2);
+    return PutBalance(row, l.sCer, l.sSummary, l.dBalance);
+}
+
 int CZwSanLDoc::PutLedgerRows(const CLedgerTextRowArray& lines)
 {
     CLedgerTextRowArray all = lines;
@@ -727,13 +738,8 @@ int CZwSanLDoc::PutLedgerRows(const CLedgerTextRowArray& lines)
         AddYearEndLine(all, CLedgerTextRow(), YearEndDate());
     m_rows.clear();
     m_rowStates.clear();
-    for (const CLedgerTextRow& l : all) {
-        CStrArray& row = AppendLineRow(l.sYear, l.sMonth, l.sDay, l.sCer, l.sSummary);
-        PutCell(row, ColOperator, l.sOperator);
-        PutNumber(row, ColDebit, l.dDebit, 0, 2);
-        PutNumber(row, ColCredit, l.dCredit, 0, 2);
-        PutBalance(row, l.sCer, l.sSummary, l.dBalance);
-    }
+    for (const CLedgerTextRow& l : all)
+        AppendTurnoverRow(l);
     return static_cast<int>(all.size());
 }
 
@@ -746,15 +752,13 @@ int CZwSanLDoc::PutQuantityRows(const CQuantityLedgerRowArray& lines)
     m_rows.clear();
     m_rowStates.clear();
     for (const CQuantityLedgerRow& l : all) {
-        CStrArray& row = AppendLineRow(l.sYear, l.sMonth, l.sDay, l.sCer, l.sSummary);
-        PutCell(row, ColOperator, l.sOperator);
-        PutNumber(row, ColDebit, l.dDebit, 0, 2);
-        PutNumber(row, ColCredit, l.dCredit, 0, 2);
+        const bool balanceShown = AppendTurnoverRow(l);
+        CStrArray& row = m_rows.back();
         PutNumber(row, ColDebitQty, l.dDebitQty, 0, 4);
         PutNumber(row, ColCreditQty, l.dCreditQty, 0, 4);
         PutNumber(row, ColDebitPrice, PriceOf(l.dDebit, l.dDebitQty), 2, 4);
         PutNumber(row, ColCreditPrice, PriceOf(l.dCredit, l.dCreditQty), 0, 4);
-        if (PutBalance(row, l.sCer, l.sSummary, l.dBalance)) {
+        if (balanceShown) {
             PutNumber(row, ColBalanceQty, std::fabs(l.dBalanceQty), 0, 4);
             PutNumber(row, ColBalancePrice, PriceOf(l.dBalance, l.dBalanceQty), 0, 4);
         }
@@ -865,8 +869,8 @@ void CZwSanLDoc::InsertCarriedRows(int rowsPerPage, std::vector<int>& inserted)
                 CStrArray out = m_rows[Index(i - 1)];
                 put(out, voucher, "");
                 put(out, summary, kCarriedOut);
-                const double dq = sDebitQty / 10000.0, da = sDebit / 100.0;
-                const double cq = sCreditQty / 10000.0, ca = sCredit / 100.0;
+                const double dq = zw::UnitsToQuantity(sDebitQty), da = FenToYuan(sDebit);
+                const double cq = zw::UnitsToQuantity(sCreditQty), ca = FenToYuan(sCredit);
                 put(out, debitQty, PlainNumber(dq, 0, 4));
                 put(out, debit, PlainNumber(da, 0, 2));
                 put(out, creditQty, PlainNumber(cq, 0, 4));
@@ -874,7 +878,7 @@ void CZwSanLDoc::InsertCarriedRows(int rowsPerPage, std::vector<int>& inserted)
                 put(out, debitPrice, PlainNumber(PriceOf(da, dq), 0, 4));
                 put(out, creditPrice, PlainNumber(PriceOf(ca, cq), 0, 4));
                 for (int k = 0; k < amounts; ++k)
-                    out.SetAt(m_nFirstAmountCell + k, PlainNumber(sColumns[Index(k)] / 100.0, 0, 2));
+                    out.SetAt(m_nFirstAmountCell + k, PlainNumber(FenToYuan(sColumns[Index(k)]), 0, 2));
                 insertAt(i, out);
                 put(out, summary, kCarriedIn);
                 insertAt(i + 1, out);
@@ -883,12 +887,12 @@ void CZwSanLDoc::InsertCarriedRows(int rowsPerPage, std::vector<int>& inserted)
         }
         if (!RowVoucher(i).empty()) {
             const CStrArray& r = m_rows[Index(i)];
-            sDebitQty += Units(cell(r, debitQty), 10000.0);
-            sDebit += Units(cell(r, debit), 100.0);
-            sCreditQty += Units(cell(r, creditQty), 10000.0);
-            sCredit += Units(cell(r, credit), 100.0);
+            sDebitQty += Units(cell(r, debitQty), zw::kQuantityDecimals);
+            sDebit += Units(cell(r, debit), 2);
+            sCreditQty += Units(cell(r, creditQty), zw::kQuantityDecimals);
+            sCredit += Units(cell(r, credit), 2);
             for (int k = 0; k < amounts; ++k)
-                sColumns[Index(k)] += Units(r.GetAt(m_nFirstAmountCell + k), 100.0);
+                sColumns[Index(k)] += Units(r.GetAt(m_nFirstAmountCell + k), 2);
         }
     }
 }

@@ -233,6 +233,9 @@ private:
     // year-end line; false when it shows none.
     bool PutBalance(CStrArray& row, const std::string& voucher, const std::string& summary,
                     double balance) const;
+    // Appends the row of a ledger or quantity line: its texts, operator,
+    // debit, credit and balance; returns PutBalance's answer.
+    template <class Line> bool AppendTurnoverRow(const Line& l);
 };
 
 // "本年累计" and "结转下年" lines show no balance; the texts compare without blanks.
