@@ -97,3 +97,12 @@ CVoSql AccountAndBelow(const std::string& column, const std::string& code)
     sql.Bind(" Or " + column + " Like ?))", CVoData::LikeLiteral(code) + "-*");
     return sql;
 }
+
+std::string NextLevelCodeOf(const std::string& column, const std::string& account)
+{
+    const std::size_t from = account.empty() ? 1 : account.size() + 2;
+    const std::string f = std::to_string(from);
+    const std::string rest = "MId(" + column + "," + f + ")";
+    return "RTrim(Left(" + column + "," + std::to_string(from - 1) + "+Iif(Instr(" + rest + ",'-')>0,Instr(" +
+           rest + ",'-')-1,Len(" + rest + "))))";
+}

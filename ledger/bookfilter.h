@@ -48,3 +48,9 @@ bool CodeListRange(const std::vector<std::string>& items, std::string& low, std:
 // "(KNO>=? And KNO<? And (KNO=? Or KNO Like ?))": the account of the code and
 // every account below it, on the column given.
 CVoSql AccountAndBelow(const std::string& column, const std::string& code);
+
+// The SQL text of the code column cut after the level just below the
+// account (an empty account: after the top level): the code of the
+// next-level account a row belongs to. Only the account's length enters
+// the text.
+std::string NextLevelCodeOf(const std::string& column, const std::string& account);

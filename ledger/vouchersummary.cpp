@@ -32,11 +32,9 @@ int SumSelected(const std::string& selection, const std::string& drillCode, CVou
         keys.push_back(row);
     }
 
-    // The code cut after the level below the drill code.
-    const std::size_t d = drillCode.empty() ? 0 : drillCode.size() + 1;
-    const std::string at = std::to_string(d + 1);
-    const std::string cut = "Trim(Left(KNO," + std::to_string(d) + "+Iif(Instr(MId(KNO," + at +
-                            "),'-')>0,Instr(MId(KNO," + at + "),'-')-1,Len(MId(KNO," + at + ")))))";
+    const std::string cut = NextLevelCodeOf("KNO", drillCode);
+    // Where the level below begins: the rows are in the order of its number.
+    const std::string at = std::to_string(drillCode.empty() ? 1 : drillCode.size() + 2);
     std::string sql = "Select " + cut + ",F,Sum(" + zw::FenOf("MY") + "),Sum(" + zw::UnitsOf("NU") +
                       ") From P0,SysCsTab Where ";
     std::vector<Value> params;
