@@ -72,9 +72,7 @@ CTemplateVoucherRun::Answer CTemplateVoucherRun::Validate()
         if (!StartRun())
             return Answer::Cancel;
     } else if (m_done >= static_cast<int>(m_lines.size())) {
-        CAutDirRec head;
-        const std::string name = head.Load(m_number, m_db);
-        CLogEntry(zw::kModuleNumber, kVoucherOperation, "使用分录模板“" + name + "”生成记账凭证");
+        CLogEntry(zw::kModuleNumber, kVoucherOperation, "使用分录模板“" + m_head.NA + "”生成记账凭证");
         return Answer::EndWithOk;
     }
     RunLines();
