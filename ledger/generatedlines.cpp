@@ -3,15 +3,6 @@
 #include "foundation/strhelp.h"
 #include "ledger/vozwpzdoc.h"
 
-namespace {
-
-std::string Figure(double value, int decimals)
-{
-    return RemoveChars(FormatNumber(value, 0, 0, decimals), ",");
-}
-
-} // namespace
-
 std::string GeneratedCellText(const CVoucherLine& line, int columnCode)
 {
     switch (columnCode) {
@@ -20,11 +11,11 @@ std::string GeneratedCellText(const CVoucherLine& line, int columnCode)
     case CVozwpzDoc::kAccount:
         return line.KNO;
     case CVozwpzDoc::kDebit:
-        return line.F > 0 ? Figure(line.MY, 2) : std::string();
+        return line.F > 0 ? PlainNumber(line.MY, 0, 2) : std::string();
     case CVozwpzDoc::kCredit:
-        return line.F < 0 ? Figure(line.MY, 2) : std::string();
+        return line.F < 0 ? PlainNumber(line.MY, 0, 2) : std::string();
     case CVozwpzDoc::kQuantity:
-        return Figure(line.NU, 4);
+        return PlainNumber(line.NU, 0, 4);
     default:
         return {};
     }

@@ -29,11 +29,6 @@ std::string ErrorText(const CCaculateChild& calc)
     return text;
 }
 
-std::string Figure(double value, int decimals)
-{
-    return RemoveChars(FormatNumber(value, 0, 0, decimals), ",");
-}
-
 } // namespace
 
 CTemplateVoucherRun::CTemplateVoucherRun(std::string templateNumber, int year, int month, int day,
@@ -175,7 +170,7 @@ int CTemplateVoucherRun::ProcessLine()
     double amount = 0.0;
     if (amountOk) {
         amount = RoundTo(value, 2);
-        shown.amount = Figure(amount, 2);
+        shown.amount = PlainNumber(amount, 0, 2);
     } else {
         shown.amount = ErrorText(m_calc);
     }
@@ -185,7 +180,7 @@ int CTemplateVoucherRun::ProcessLine()
     double quantity = 0.0;
     if (m_calc.EvaluateNumber(line.FMLNU, value)) {
         quantity = RoundTo(value, 4);
-        shown.quantity = Figure(quantity, 4);
+        shown.quantity = PlainNumber(quantity, 0, 4);
     } else {
         shown.quantity = ErrorText(m_calc);
         failed = true;

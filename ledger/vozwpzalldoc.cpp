@@ -260,7 +260,7 @@ std::string CVozwpzAllDoc::DifferenceText(const Totals& totals)
     const long long difference = totals.debit - totals.credit;
     if (difference == 0)
         return {};
-    return "借-贷=" + RemoveChars(FormatNumber(FenToYuan(difference), 0, 2, 2), ",");
+    return "借-贷=" + PlainNumber(FenToYuan(difference), 2, 2);
 }
 
 std::vector<std::string> CVozwpzAllDoc::AccountDetails(const std::string& code) const

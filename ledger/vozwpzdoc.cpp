@@ -298,15 +298,14 @@ void CVozwpzDoc::AppendLineRow(const CVoucherLine& line)
         put(kAccountName, name);
     else
         row[n] = name;
-    auto number = [](double value, int most) { return RemoveChars(FormatNumber(value, 0, 0, most), ","); };
     const bool quantityColumn = FindDataColumn(kQuantity) >= 0;
     if (quantityColumn) {
-        put(kQuantity, number(line.NU, 4));
-        row[n + 2] = number(line.NU, 4);
+        put(kQuantity, PlainNumber(line.NU, 0, 4));
+        row[n + 2] = PlainNumber(line.NU, 0, 4);
     }
-    put(line.F > 0 ? kDebit : kCredit, number(line.MY, 2));
+    put(line.F > 0 ? kDebit : kCredit, PlainNumber(line.MY, 0, 2));
     if (quantityColumn && std::fabs(line.NU) > 0.000001)
-        put(kRate, number(line.MY / line.NU, 4));
+        put(kRate, PlainNumber(line.MY / line.NU, 0, 4));
     m_rows.push_back(std::move(row));
     m_rowStates.push_back(std::move(state));
 }

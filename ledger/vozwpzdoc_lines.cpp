@@ -30,12 +30,6 @@ double Number(const std::string& text)
     return StrToDouble(RemoveChars(text, ","));
 }
 
-// A figure as a cell holds it: at most that many decimals, no groups, blank for 0.
-std::string NumberText(double value, int most)
-{
-    return RemoveChars(FormatNumber(value, 0, 0, most), ",");
-}
-
 std::string LoggedOperator()
 {
     CRootApp* app = GetRootApp();
@@ -179,11 +173,11 @@ std::vector<int> CVozwpzDoc::RecalcLineAmounts(int row, int code, const std::str
         CStrArray& cells = m_rows.at(Index(row));
         if (cells.GetSize() < m_nDataCols + kHiddenCells)
             cells.SetSize(m_nDataCols + kHiddenCells);
-        cells.SetAt(m_nDataCols + 2, NumberText(q, 6));
+        cells.SetAt(m_nDataCols + 2, PlainNumber(q, 0, 6));
     }
     if (r < 0 && rateColumn) {
         r = -r;
-        put(kRate, NumberText(r, 6));
+        put(kRate, PlainNumber(r, 0, 6));
     }
     if (code == kDebit && std::fabs(d) > kTiny) {
         c = 0;
@@ -197,10 +191,10 @@ std::vector<int> CVozwpzDoc::RecalcLineAmounts(int row, int code, const std::str
         r = (std::fabs(d) > kTiny ? d : c) / q;
         if (r < 0)
             r = 0;
-        put(kRate, NumberText(r, 6));
+        put(kRate, PlainNumber(r, 0, 6));
     }
     if ((code == kQuantity || code == kRate) && FindDataColumn(kDebit) >= 0 && FindDataColumn(kCredit) >= 0)
-        put(std::fabs(c) > kTiny ? kCredit : kDebit, NumberText(r * q, 2));
+        put(std::fabs(c) > kTiny ? kCredit : kDebit, PlainNumber(r * q, 0, 2));
     return changed;
 }
 
@@ -341,7 +335,7 @@ void CVozwpzDoc::LinesToRows(const std::vector<KeptRow>& rows)
         MakeEmptyRow(cells, marks);
         cells[n] = kept.name;
         cells[n + 1] = kept.fz;
-        cells[n + 2] = NumberText(kept.line.NU, 6);
+        cells[n + 2] = PlainNumber(kept.line.NU, 0, 6);
         auto put = [&](int code, const std::string& text) {
             const int d = FindDataColumn(code);
             if (d >= 0)
@@ -352,11 +346,11 @@ void CVozwpzDoc::LinesToRows(const std::vector<KeptRow>& rows)
         if (const int d = FindDataColumn(kAccount); d >= 0 && Index(d) < marks.size())
             marks[Index(d)] = kept.mark;
         put(kAccountName, kept.name);
-        put(kQuantity, NumberText(kept.line.NU, 6));
-        put(kept.line.F > 0 ? kDebit : kCredit, NumberText(kept.line.MY, 2));
+        put(kQuantity, PlainNumber(kept.line.NU, 0, 6));
+        put(kept.line.F > 0 ? kDebit : kCredit, PlainNumber(kept.line.MY, 0, 2));
         // The rate keeps what was typed; one worked out keeps the precision of typing.
         if (std::fabs(kept.line.NU) > 0.000001)
-            put(kRate, !kept.rate.empty() ? kept.rate : NumberText(kept.line.MY / kept.line.NU, 6));
+            put(kRate, !kept.rate.empty() ? kept.rate : PlainNumber(kept.line.MY / kept.line.NU, 0, 6));
         m_rows.push_back(std::move(cells));
         m_rowStates.push_back(std::move(marks));
     }

@@ -29,12 +29,6 @@ CZwFaShengEDoc::QueryDialog& Dialog()
     return dialog;
 }
 
-// A figure as the rows show it: no width, no thousands separators, zero empty.
-std::string Figure(double value, int minDecimals, int maxDecimals)
-{
-    return RemoveChars(FormatNumber(value, 0, minDecimals, maxDecimals), ",");
-}
-
 std::string FenText(long long fen)
 {
     char text[64];
@@ -352,9 +346,9 @@ void CZwFaShengEDoc::BuildRowTexts(const CVoDataArray& accounts, const std::vect
                 amount *= side;
                 quantity *= side;
             }
-            set(columns[g][0], Figure(quantity, 2, 4));
-            set(columns[g][1], Figure(price, 0, 4));
-            set(columns[g][2], Figure(amount, 0, 2));
+            set(columns[g][0], PlainNumber(quantity, 2, 4));
+            set(columns[g][1], PlainNumber(price, 0, 4));
+            set(columns[g][2], PlainNumber(amount, 0, 2));
         }
         m_rows.push_back(std::move(row));
         m_rowStates.push_back(std::move(state));
