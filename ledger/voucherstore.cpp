@@ -6,6 +6,7 @@
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
 #include "foundation/vodata.h"
+#include "ledger/bookquery.h"
 #include "ledger/flxzrec.h"
 #include "ledger/voucherclass.h"
 #include "ledger/zwsubt.h"
@@ -249,7 +250,7 @@ void InitNewVoucherHead(Database& db, CVoucherHead& head, const std::string& dat
     if (date.size() == 8) {
         head.T = date;
     } else {
-        const int year = static_cast<int>(QueryLong(&db, "Select Max(PY) From SysTab"));
+        const int year = YearOfYearFile(db);
         // 29 February of a year file of a common year is its 28th.
         head.T = FormatPeriodDate(year, todayMonth,
                                   std::min(todayDay, std::max(1, DaysInMonth(year, todayMonth))));

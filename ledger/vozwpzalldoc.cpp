@@ -4,6 +4,8 @@
 #include "foundation/strhelp.h"
 #include "ledger/accountinfo.h"
 #include "ledger/bookfilter.h"
+#include "ledger/bookquery.h"
+#include "ledger/booksearch.h"
 #include "ledger/vouchersummary.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
@@ -55,7 +57,7 @@ void CVozwpzAllDoc::OnInit()
     CStrArray& params = StateItems();
     if (params.GetSize() != kParamCount) {
         const QDate today = QDate::currentDate();
-        const long year = m_pDatabase ? QueryLong(m_pDatabase, "Select Max(PY) From SYSTAB") : today.year();
+        const int year = m_pDatabase ? YearOfYearFile(*m_pDatabase) : today.year();
         params = CStrArray{TwoDigits(today.month()),
                            "0001",
                            std::to_string(year) + TwoDigits(today.month()) + TwoDigits(today.day()),
@@ -152,16 +154,18 @@ void CVozwpzAllDoc::LoadRows()
     const int name = FindDataColumn(ColName);
     const int debit = FindDataColumn(ColDebit);
     const int credit = FindDataColumn(ColCredit);
+    // An account's debit and credit lines come together: its name is read once.
+    std::string lastCode, lastName;
     for (const CVoucherLine& line : lines) {
         AppendEmptyRow();
         CStrArray& row = m_rows.back();
         if (code >= 0) {
             row.SetAt(code, line.KNO);
-            CZwSubt account(1);
-            account.Kno() = line.KNO;
-            const std::string accountName =
-                account.Select(m_pDatabase, 0, 0) > 0 ? RightTrimmed(account.Na()) : "";
-            row.SetAt(name >= 0 ? name : m_nDataCols, accountName);
+            if (line.KNO != lastCode) {
+                lastCode = line.KNO;
+                lastName = AccountNameOf("Subt", line.KNO, *m_pDatabase);
+            }
+            row.SetAt(name >= 0 ? name : m_nDataCols, lastName);
         }
         const int side = line.F > 0 ? debit : credit;
         if (side >= 0)

@@ -8,6 +8,7 @@
 #include "foundation/datehelp.h"
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
+#include "ledger/bookquery.h"
 #include "ledger/flxzrec.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/voucherclass.h"
@@ -108,7 +109,7 @@ void CVozwpzDoc::OnInit()
     if (StateItems().GetSize() == kParamCount)
         return;
     const QDate today = QDate::currentDate();
-    const int year = m_pDatabase ? static_cast<int>(QueryLong(m_pDatabase, "Select Max(PY) From SysTab")) : 0;
+    const int year = m_pDatabase ? YearOfYearFile(*m_pDatabase) : 0;
     const std::string date = FormatPeriodDate(year, today.month(), today.day());
     StateItems().assign(
         {TwoDigits(today.month()), "0001", date, "0", "0", "", "", "", "", "0", "0", "", "1", "1"});

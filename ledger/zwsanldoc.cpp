@@ -5,6 +5,7 @@
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
 #include "ledger/bookfilter.h"
+#include "ledger/bookquery.h"
 #include "ledger/booksums.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
@@ -122,7 +123,7 @@ void CZwSanLDoc::OnInit()
     m_bDetail = 1;
     m_nColumnCount = 0;
     m_nDebitColumns = 0;
-    m_sYearText = m_pDatabase ? std::to_string(QueryLong(m_pDatabase, "Select Max(PY) From SYSTAB")) : "";
+    m_sYearText = m_pDatabase ? std::to_string(YearOfYearFile(*m_pDatabase)) : "";
     m_sPeriod = m_sYearText + " 年 01 月至 12 月";
     CStrArray& params = StateItems();
     if (params.GetSize() != ParamCount)
