@@ -20,12 +20,6 @@ using vo::db::Value;
 
 namespace {
 
-std::string LoggedOperator()
-{
-    CRootApp* app = GetRootApp();
-    return app ? app->YearFile().GetOperatorNo() : std::string();
-}
-
 std::string LoggedOperatorName()
 {
     CRootApp* app = GetRootApp();

@@ -32,12 +32,6 @@ const char* const kHeadColumns = "Select trim(T),trim(TT),trim(CER),trim(OPP),tr
 
 IVoucherSourceRefs* g_sourceRefs = nullptr;
 
-std::string LoggedOperator()
-{
-    CRootApp* app = GetRootApp();
-    return app ? app->YearFile().GetOperatorNo() : std::string();
-}
-
 void ReadHeadRow(const vo::db::Recordset& rs, CVoucherHead& head)
 {
     head.T = rs.GetText(0);
@@ -139,6 +133,12 @@ long ClosedMonths(Database& db)
 }
 
 } // namespace
+
+std::string LoggedOperator()
+{
+    CRootApp* app = GetRootApp();
+    return app ? app->YearFile().GetOperatorNo() : std::string();
+}
 
 std::string CVoucherRefusal::Message() const
 {

@@ -20,6 +20,10 @@ namespace vo::db {
 class Database;
 }
 
+// The number of the operator logged into the open year file: the maker of
+// new vouchers and the reviewer; empty without an application.
+std::string LoggedOperator();
+
 // ----- Reading ---------------------------------------------------------------
 
 // True and the head filled when the voucher exists; else false, head cleared.

@@ -51,12 +51,6 @@ std::string TwoDigits(int value)
     return text;
 }
 
-std::string LoggedOperator()
-{
-    CRootApp* app = GetRootApp();
-    return app ? app->YearFile().GetOperatorNo() : std::string();
-}
-
 void ShowText(const std::string& text, int flags = msg::Ok)
 {
     vo::fw::ShowMessage(QString::fromStdString(text), flags);

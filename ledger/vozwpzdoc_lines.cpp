@@ -30,12 +30,6 @@ double Number(const std::string& text)
     return StrToDouble(RemoveChars(text, ","));
 }
 
-std::string LoggedOperator()
-{
-    CRootApp* app = GetRootApp();
-    return app ? app->YearFile().GetOperatorNo() : std::string();
-}
-
 struct AccountLookup {
     long count = 0;
     std::string fz;
