@@ -46,6 +46,18 @@ int YearOfYearFile(vo::db::Database& db)
     return static_cast<int>(QueryLong(&db, "Select Max(PY) From SYSTAB"));
 }
 
+int ClosedMonthOf(vo::db::Database& db)
+{
+    return static_cast<int>(QueryLong(&db, "Select Max(MM) From SYSTAB"));
+}
+
+std::string ClosedMonthTextOf(vo::db::Database& db)
+{
+    std::string text;
+    IntToPaddedStr(ClosedMonthOf(db), text, 2, true);
+    return text;
+}
+
 CBookQuery::CBookQuery(int generalLedger, vo::db::Database& db, const std::string& startDate,
                        const std::string& endDate, const std::string& account, const std::string& scope,
                        int optA, int optB, int dropZeroBalance, int dropZeroTurnover, int balanceOnly)

@@ -95,3 +95,7 @@ private:
 
 // The year of the year file behind the database (SYSTAB); 0 without one.
 int YearOfYearFile(vo::db::Database& db);
+// The last business month closed (SYSTAB MM), 0 before the first close; and
+// the same as two digits, to compare with a voucher's month.
+int ClosedMonthOf(vo::db::Database& db);
+std::string ClosedMonthTextOf(vo::db::Database& db);

@@ -8,6 +8,7 @@
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
 #include "foundation/vodata.h"
+#include "ledger/bookquery.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/voucherstore.h"
 #include "ledger/vozwpzdoc.h"
@@ -24,13 +25,6 @@ std::string LoggedOperatorName()
 {
     CRootApp* app = GetRootApp();
     return app ? app->YearFile().GetOperatorName() : std::string();
-}
-
-std::string ClosedMonthText(vo::db::Database& db)
-{
-    std::string text;
-    IntToPaddedStr(static_cast<int>(QueryLong(&db, "Select Max(MM) From SysTab")), text, 2, true);
-    return text;
 }
 
 int Flag(const CStrArray& params, int i)
@@ -127,7 +121,7 @@ std::string CVoucherDirFilter::Condition(vo::db::Database& db, std::vector<Value
     if (checks[kCanCancel]) {
         parts.push_back("OPN=? And TT>?");
         params.push_back(LoggedOperator());
-        params.push_back(ClosedMonthText(db));
+        params.push_back(ClosedMonthTextOf(db));
     }
     if (checks[kNotReviewed])
         parts.push_back("(OPN='' Or OPN Is Null)");
@@ -196,7 +190,7 @@ CVoucherBatch DeleteVouchers(vo::db::Database& db, const std::vector<std::string
 {
     CVoucherBatch batch;
     batch.logNote = "删除凭证：";
-    const std::string closed = ClosedMonthText(db);
+    const std::string closed = ClosedMonthTextOf(db);
     const std::string me = LoggedOperator();
     for (const std::string& key : keys) {
         CVoucherKey k;
@@ -245,7 +239,7 @@ bool PasteVoucher(vo::db::Database& target, vo::db::Database& source, const std:
         if (!ReadVoucher(source, k, voucher) || ValidateDate8(voucher.head.T) != 0)
             return false;
         const int month = GetPeriodOfDate(voucher.head.T, target);
-        if (month < 1 || month > 12 || QueryLong(&target, "Select Max(MM) From SysTab") >= month)
+        if (month < 1 || month > 12 || ClosedMonthOf(target) >= month)
             return false;
         CVoucherHead& head = voucher.head;
         IntToPaddedStr(month, head.TT, 2, true);

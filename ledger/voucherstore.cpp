@@ -127,11 +127,6 @@ std::string ReviewPrefix(const std::string& month, const std::string& number)
     return "凭证：" + month + "_" + number + "\n\t";
 }
 
-long ClosedMonths(Database& db)
-{
-    return QueryLong(&db, "Select Max(MM) From SysTab");
-}
-
 } // namespace
 
 std::string LoggedOperator()
@@ -591,9 +586,7 @@ bool CancelVoucherReview(std::string& message, Database& db, const std::string& 
         return refuse(p + "没有被复核！不必取消它的复核！");
     if (head.OPN != LoggedOperator())
         return refuse(p + "非您复核的凭证，不能取消它的复核！");
-    std::string closed;
-    IntToPaddedStr(static_cast<int>(ClosedMonths(db)), closed, 2, true);
-    if (closed >= month)
+    if (ClosedMonthTextOf(db) >= month)
         return refuse(p + "已被月结，不能取消它的复核！");
 
     vo::db::Transaction tx(db);

@@ -361,7 +361,7 @@ void CVozwpzDoc::GetHeadFootText(int field, std::string& text, int direction)
 
 long CVozwpzDoc::ClosedMonths()
 {
-    return QueryLong(&Db(), "Select Max(MM) From SysTab");
+    return ClosedMonthOf(Db());
 }
 
 std::string CVozwpzDoc::CheckHeaderDate()

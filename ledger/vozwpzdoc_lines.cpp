@@ -5,6 +5,7 @@
 #include "admin/yearfile.h"
 #include "foundation/strhelp.h"
 #include "ledger/accountinfo.h"
+#include "ledger/bookquery.h"
 #include "ledger/currencies.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/voucherclass.h"
@@ -243,9 +244,8 @@ bool CVozwpzDoc::MayReview()
 
 bool CVozwpzDoc::MayCancelReview()
 {
-    std::string closed;
-    IntToPaddedStr(static_cast<int>(ClosedMonths()), closed, 2, true);
-    return m_head.OPN == LoggedOperator() && closed < m_head.TT && HasModuleRight(zw::kModuleNumber, "18");
+    return m_head.OPN == LoggedOperator() && ClosedMonthTextOf(Db()) < m_head.TT &&
+           HasModuleRight(zw::kModuleNumber, "18");
 }
 
 bool CVozwpzDoc::ToggleReview(std::string& message)
@@ -261,9 +261,7 @@ bool CVozwpzDoc::ToggleReview(std::string& message)
         m_head.OPN = me;
         m_head.MK = "4";
     } else {
-        std::string closed;
-        IntToPaddedStr(static_cast<int>(ClosedMonths()), closed, 2, true);
-        if (!(closed < m_head.TT && m_head.OPN == me))
+        if (!(ClosedMonthTextOf(Db()) < m_head.TT && m_head.OPN == me))
             return false;
         if (!CancelVoucherReview(message, *m_pDatabase, m_head.TT, m_head.CER))
             return false;

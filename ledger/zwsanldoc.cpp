@@ -656,7 +656,7 @@ bool CZwSanLDoc::CarriesToNextYear() const
         ext.erase(0, 1);
     if (!CYearFile::AdjacentYearFile(path.parent_path().string(), StrToInt(m_sYearText), ext, false).empty())
         return true;
-    return IsGeneralLedger() && QueryLong(m_pDatabase, "Select Max(MM) From SYSTAB") >= 12;
+    return IsGeneralLedger() && ClosedMonthOf(*m_pDatabase) >= 12;
 }
 
 std::string CZwSanLDoc::YearEndDate() const
