@@ -38,6 +38,11 @@ std::string UnitsOf(const std::string& quantity)
     return "vo_units(" + quantity + "," + std::to_string(kQuantityDecimals) + ")";
 }
 
+double FigureValue(const std::string& figure)
+{
+    return StrToDouble(RemoveChars(figure, ","));
+}
+
 double AddFen(double yuan, long long fen)
 {
     return FenToYuan(ToFen(yuan) + fen);

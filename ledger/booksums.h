@@ -53,6 +53,10 @@ inline double UnitsToQuantity(long long units)
     return static_cast<double>(units) / kUnitsPerQuantity;
 }
 
+// The number a sheet cell shows, read back: "," groups are dropped; a text
+// that is no number reads as 0.
+double FigureValue(const std::string& figure);
+
 // A running figure of a book line plus a sum already in fen (units), added
 // as whole fen (units) so that a line built up over many rows never drifts.
 double AddFen(double yuan, long long fen);

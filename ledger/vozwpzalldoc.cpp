@@ -6,6 +6,7 @@
 #include "ledger/bookfilter.h"
 #include "ledger/bookquery.h"
 #include "ledger/booksearch.h"
+#include "ledger/booksums.h"
 #include "ledger/vouchersummary.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
@@ -252,9 +253,9 @@ CVozwpzAllDoc::Totals CVozwpzAllDoc::SumRows(int first, int end) const
     for (int i = std::max(first, 0); i < std::min(end, GetRowCount()); ++i) {
         const CStrArray& r = m_rows[Index(i)];
         if (debit >= 0)
-            totals.debit += ToFen(StrToDouble(RemoveChars(r.GetAt(debit), ",")));
+            totals.debit += ToFen(zw::FigureValue(r.GetAt(debit)));
         if (credit >= 0)
-            totals.credit += ToFen(StrToDouble(RemoveChars(r.GetAt(credit), ",")));
+            totals.credit += ToFen(zw::FigureValue(r.GetAt(credit)));
     }
     return totals;
 }

@@ -9,6 +9,7 @@
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
 #include "ledger/bookquery.h"
+#include "ledger/booksums.h"
 #include "ledger/flxzrec.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/voucherclass.h"
@@ -397,7 +398,7 @@ int CVozwpzDoc::CollectLines(CVoucherLineArray& lines)
     const int rowCount = GetRowCount();
     if (FindDataColumn(kSummary) < 0 || FindDataColumn(kAccount) < 0)
         return rowCount;
-    auto number = [this](int row, int code) { return StrToDouble(RemoveChars(CodeCell(row, code), ",")); };
+    auto number = [this](int row, int code) { return zw::FigureValue(CodeCell(row, code)); };
     const CZwSubt accounts(1);
     int problems = 0;
     for (int row = 0; row < rowCount; ++row) {

@@ -6,6 +6,7 @@
 #include "foundation/strhelp.h"
 #include "ledger/accountinfo.h"
 #include "ledger/bookquery.h"
+#include "ledger/booksums.h"
 #include "ledger/currencies.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/voucherclass.h"
@@ -24,11 +25,6 @@ constexpr double kTiny = 0.0000001;
 std::size_t Index(int i)
 {
     return static_cast<std::size_t>(i);
-}
-
-double Number(const std::string& text)
-{
-    return StrToDouble(RemoveChars(text, ","));
 }
 
 struct AccountLookup {
@@ -107,7 +103,7 @@ std::string CVozwpzDoc::HiddenQuantity(int row) const
 bool CVozwpzDoc::LineHasAmount(int row) const
 {
     for (int code : {kQuantity, kRate, kDebit, kCredit})
-        if (FindDataColumn(code) >= 0 && std::fabs(Number(CodeCell(row, code))) > 0.00001)
+        if (FindDataColumn(code) >= 0 && std::fabs(zw::FigureValue(CodeCell(row, code))) > 0.00001)
             return true;
     return false;
 }
@@ -154,7 +150,7 @@ long CVozwpzDoc::SetLineAccount(int row, const std::string& code)
 std::vector<int> CVozwpzDoc::RecalcLineAmounts(int row, int code, const std::string& text)
 {
     std::vector<int> changed;
-    auto value = [&](int c) { return c == code ? Number(text) : Number(CodeCell(row, c)); };
+    auto value = [&](int c) { return c == code ? zw::FigureValue(text) : zw::FigureValue(CodeCell(row, c)); };
     double q = value(kQuantity), r = value(kRate), d = value(kDebit), c = value(kCredit);
     const bool rateColumn = FindDataColumn(kRate) >= 0;
     auto put = [&](int target, const std::string& cell) {
@@ -279,8 +275,8 @@ void CVozwpzDoc::SumDebitCredit(int first, int end, long long& debit, long long&
 {
     debit = credit = 0;
     for (int row = std::max(first, 0); row < end && row < GetRowCount(); ++row) {
-        debit += ToFen(Number(CodeCell(row, kDebit)));
-        credit += ToFen(Number(CodeCell(row, kCredit)));
+        debit += ToFen(zw::FigureValue(CodeCell(row, kDebit)));
+        credit += ToFen(zw::FigureValue(CodeCell(row, kCredit)));
     }
 }
 
@@ -294,12 +290,13 @@ void CVozwpzDoc::RowsToLines(std::vector<KeptRow>& rows) const
         KeptRow kept;
         CVoucherLine& line = kept.line;
         line.MRY = CodeCell(row, kSummary);
-        line.NU = Number(FindDataColumn(kQuantity) >= 0 ? CodeCell(row, kQuantity) : HiddenQuantity(row));
-        line.MY = Number(CodeCell(row, kDebit));
+        line.NU =
+            zw::FigureValue(FindDataColumn(kQuantity) >= 0 ? CodeCell(row, kQuantity) : HiddenQuantity(row));
+        line.MY = zw::FigureValue(CodeCell(row, kDebit));
         if (std::fabs(line.MY) > 0.001) {
             line.F = 1;
         } else {
-            line.MY = Number(CodeCell(row, kCredit));
+            line.MY = zw::FigureValue(CodeCell(row, kCredit));
             if (std::fabs(line.MY) > 0.001)
                 line.F = -1;
             else if (std::fabs(line.NU) > 0.000001)

@@ -57,7 +57,7 @@ double PriceOf(double amount, double quantity)
 // quantities in 1/10000, as the books make them.
 long long Units(const std::string& cell, int decimals)
 {
-    return ToUnits(StrToDouble(RemoveChars(cell, ",")), decimals);
+    return ToUnits(zw::FigureValue(cell), decimals);
 }
 
 void Show(const std::string& text)
