@@ -5,6 +5,7 @@
 #include "foundation/vodata.h"
 #include "ledger/bookfilter.h"
 #include "ledger/booksums.h"
+#include "ledger/voucherdir.h"
 #include "platform/db/database.h"
 
 using vo::db::Database;
@@ -13,7 +14,6 @@ using vo::db::Value;
 namespace {
 
 constexpr int kSelectionKey = 2000;
-constexpr std::size_t kKeyLength = 7;
 
 } // namespace
 
@@ -23,9 +23,9 @@ int SumSelected(const std::string& selection, const std::string& drillCode, CVou
     if (!drillCode.empty())
         CheckAccountCode(drillCode);
     std::vector<CParamTable> keys;
-    for (std::size_t at = 0; at + kKeyLength <= selection.size(); at += kKeyLength) {
+    for (const std::string& text : SplitVoucherKeys(selection)) {
         CVoucherKey key;
-        if (!key.FromText(selection.substr(at, kKeyLength)))
+        if (!key.FromText(text))
             continue;
         CParamTable row;
         row.Set(kSelectionKey, 0, key.CER, key.TT);
