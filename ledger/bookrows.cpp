@@ -1,5 +1,7 @@
 #include "ledger/bookrows.h"
 
+#include "foundation/strhelp.h"
+#include "sheet/formstruct.h"
 #include "sheet/vodoc.h"
 
 int RowWithCell(const CVoDoc& doc, int id, const std::string& text)
@@ -11,4 +13,10 @@ int RowWithCell(const CVoDoc& doc, int id, const std::string& text)
         if (doc.m_rows[static_cast<std::size_t>(row)].GetAt(col) == text)
             return row;
     return -1;
+}
+
+void PutYearInColumnHeads(CFormStruct& form, const std::string& year)
+{
+    for (CTopWordItem& block : form.m_topWords)
+        block.sWords = StrReplaceAll(block.sWords, "#fy", year + "年");
 }

@@ -3,6 +3,7 @@
 #include "admin/calendar.h"
 #include "foundation/strhelp.h"
 #include "ledger/bookquery.h"
+#include "ledger/bookrows.h"
 #include "ledger/booksearch.h"
 #include "ledger/bookwait.h"
 
@@ -154,8 +155,7 @@ void CFendoDoc::LoadRows()
 {
     m_rows.clear();
     m_rowStates.clear();
-    for (CTopWordItem& block : m_form.m_topWords)
-        block.sWords = StrReplaceAll(block.sWords, "#fy", m_sYear + "年");
+    PutYearInColumnHeads(m_form, m_sYear);
     if (!m_pDatabase || m_statement.empty())
         return;
     CBookWait wait;

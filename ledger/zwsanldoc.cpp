@@ -6,6 +6,7 @@
 #include "foundation/strhelp.h"
 #include "ledger/bookfilter.h"
 #include "ledger/bookquery.h"
+#include "ledger/bookrows.h"
 #include "ledger/booksums.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
@@ -199,7 +200,7 @@ void CZwSanLDoc::LoadRows()
     }
     if (m_rows.empty())
         AppendEmptyRow();
-    ReplaceYearPlaceholder();
+    PutYearInColumnHeads(m_form, m_sYearText);
 }
 
 int CZwSanLDoc::Requery()
@@ -483,13 +484,6 @@ void CZwSanLDoc::BeforeColumnArrays(CFormStruct& layout)
     }
 }
 
-void CZwSanLDoc::ReplaceYearPlaceholder()
-{
-    const std::string year = m_sYearText + "年";
-    for (CTopWordItem& b : m_form.m_topWords)
-        b.sWords = StrReplaceAll(b.sWords, "#fy", year);
-}
-
 // ---- choosing the book ----------------------------------------------------------
 
 std::string CZwSanLDoc::BookTitle() const
@@ -644,7 +638,7 @@ int CZwSanLDoc::QueryBookRows()
     RecomputeAll();
     ComputeTotals();
     // A rebuilt layout brings its column head with the placeholder again.
-    ReplaceYearPlaceholder();
+    PutYearInColumnHeads(m_form, m_sYearText);
     return result;
 }
 

@@ -214,8 +214,6 @@ public:
 private:
     // The title of the current kind (rule 5 of choosing the book).
     std::string BookTitle() const;
-    // "#fy" of the column-head blocks becomes the year.
-    void ReplaceYearPlaceholder();
     // Whether the year-end line follows the last line.
     bool CarriesToNextYear() const;
     // The year-end line's date, YYYYMMDD.
