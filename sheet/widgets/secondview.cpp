@@ -15,8 +15,6 @@ std::string HorizontalArea(const std::string& area)
     return area == "TAIL" ? "FOOT" : "TEXT";
 }
 
-constexpr vo::fw::ColorRef kWindowColor = vo::fw::Rgb(255, 255, 255);
-
 } // namespace
 
 CSecondView::CSecondView()
@@ -146,20 +144,7 @@ void CSecondView::OnDraw(vo::fw::DrawContext& dc)
         DrawGridLines(dc);
         DrawPageParts(dc);
     }
-    DrawHeadFoot(dc);
-    for (int row = 0; row < m_nHeadRows; ++row) {
-        for (int field = 0; field < GetFieldCount(row, "HEAD"); ++field)
-            PaintCell(dc, row, field, "HEAD");
-    }
-    ShowCaretIfVisible(true);
-    DrawBody(dc);
-    ShowCaretIfVisible(false);
-    for (int row = 0; row < m_nFootRows; ++row) {
-        for (int field = 0; field < GetFieldCount(row, "FOOT"); ++field)
-            PaintCell(dc, row, field, "FOOT");
-    }
-    ShowCaretIfVisible(true);
-    DrawEditing(dc);
+    DrawFieldsAndBody(dc);
     EndPagePass();
 }
 

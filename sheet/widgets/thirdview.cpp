@@ -339,7 +339,6 @@ void CThirdView::resizeEvent(QResizeEvent* event)
     vo::fw::ScrollView::resizeEvent(event);
     if (m_bInitialised) {
         UpdateScrollSizes(true);
-        GetRowsPerPage(ScreenMetrics());
         ShowCaretIfVisible(true);
     }
 }

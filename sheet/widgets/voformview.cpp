@@ -22,8 +22,6 @@ namespace {
 
 namespace cmd = vo::fw::cmd;
 
-constexpr vo::fw::ColorRef kWindowColor = vo::fw::Rgb(255, 255, 255);
-
 } // namespace
 
 CVoFormView::CVoFormView()
@@ -128,20 +126,27 @@ void CVoFormView::OnDraw(vo::fw::DrawContext& dc)
         return;
     ShowCaretIfVisible(false);
     DrawGridLines(dc);
+    DrawFieldsAndBody(dc);
+}
+
+void CVoFormView::DrawFieldsAndBody(vo::fw::DrawContext& dc)
+{
     DrawHeadFoot(dc);
-    for (int row = 0; row < m_nHeadRows; ++row) {
-        for (int field = 0; field < GetFieldCount(row, "HEAD"); ++field)
-            PaintCell(dc, row, field, "HEAD");
-    }
+    PaintFields(dc, m_nHeadRows, "HEAD");
     ShowCaretIfVisible(true);
     DrawBody(dc);
     ShowCaretIfVisible(false);
-    for (int row = 0; row < m_nFootRows; ++row) {
-        for (int field = 0; field < GetFieldCount(row, "FOOT"); ++field)
-            PaintCell(dc, row, field, "FOOT");
-    }
+    PaintFields(dc, m_nFootRows, "FOOT");
     ShowCaretIfVisible(true);
     DrawEditing(dc);
+}
+
+void CVoFormView::PaintFields(vo::fw::DrawContext& dc, int rows, const std::string& area)
+{
+    for (int row = 0; row < rows; ++row) {
+        for (int field = 0; field < GetFieldCount(row, area); ++field)
+            PaintCell(dc, row, field, area);
+    }
 }
 
 void CVoFormView::DrawGridLines(vo::fw::DrawContext& dc)

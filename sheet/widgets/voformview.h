@@ -8,6 +8,7 @@
 // keys, typing, the mouse, focus and the editing commands arrive at the
 // virtual handlers below, which the editing views fill in.
 
+#include "platform/fw/fontrecord.h"
 #include "platform/fw/widgets/scrollview.h"
 #include "sheet/formedit.h"
 
@@ -26,6 +27,8 @@ class CVoFormView : public vo::fw::ScrollView, public CFormEdit {
     Q_OBJECT
 public:
     static constexpr int kContextMenu = 306;
+    // What a cell is cleared with, and a hidden cell frame drawn in.
+    static constexpr vo::fw::ColorRef kWindowColor = vo::fw::Rgb(255, 255, 255);
 
     CVoFormView();
     ~CVoFormView() override;
@@ -114,6 +117,13 @@ public:
     int FirstVisibleRow() const { return ScrollPosition().y(); }
 
 protected:
+    // What follows the grid lines in OnDraw, in every view of the chain: the
+    // head and foot hook, the head fields, the body, the foot fields and the
+    // edited cell, with the caret hidden around the fields.
+    void DrawFieldsAndBody(vo::fw::DrawContext& dc);
+    // Every field of the first `rows` rows of an area ("HEAD", "FOOT").
+    void PaintFields(vo::fw::DrawContext& dc, int rows, const std::string& area);
+
     // ---- handlers the editing, mouse and printing views fill in ----
 
     // Shows or hides the caret where the view shows one.
@@ -143,7 +153,6 @@ protected:
     virtual void OnPageSetup();
     // The fonts may have changed (after the page setup): the caret follows.
     virtual void OnFontsChanged() {}
-
 
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -23,8 +23,6 @@ namespace {
 
 namespace cmd = vo::fw::cmd;
 
-constexpr vo::fw::ColorRef kWindowColor = vo::fw::Rgb(255, 255, 255);
-
 // Keys as the editing numbers them; 0 for a key it does not take.
 int EditKeyOf(int key)
 {
