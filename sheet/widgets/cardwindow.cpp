@@ -4,16 +4,14 @@
 
 #include "platform/fw/message.h"
 #include "platform/fw/printinfo.h"
-#include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/printer.h"
-#include "platform/fw/widgets/printjob.h"
 #include "platform/fw/widgets/scrollview.h"
 #include "sheet/cardlayout.h"
 #include "sheet/vocarddoc.h"
+#include "sheet/widgets/sheetprinter.h"
 #include "ui/widgets/waitpopup.h"
 
 #include <QDialog>
-#include <QPrinter>
 
 namespace {
 
@@ -56,29 +54,20 @@ bool RunCardPageSetup(CCardLayout* layout)
 
 bool PrepareCardPrint(CCardLayout& layout, vo::fw::PrintInfo& info)
 {
-    namespace msg = vo::fw::msg;
-    vo::fw::Application* app = vo::fw::Application::Instance();
-    vo::fw::PrinterSetup* printer = app ? &app->Printer() : nullptr;
     CWaitPopup wait;
     int width = 0;
     int length = 0;
     layout.GetUprightPaper(width, length);
     int dpiX = 0;
     int dpiY = 0;
-    if (!printer || !printer->Prepare(width, length, &dpiX, &dpiY)) {
-        wait.Hide();
-        vo::fw::ShowMessage(QString::fromUtf8(vo::fw::kNoPrinterMessage), msg::Ok | msg::IconError);
+    vo::fw::PrinterSetup* printer = PrepareSheetPrinter(width, length, dpiX, dpiY, wait);
+    if (!printer)
         return false;
-    }
-    if (dpiX <= 0 || dpiY <= 0) {
-        // A printer that lists no papers keeps its own; it still has a resolution.
-        dpiX = dpiY = printer->Printer() ? printer->Printer()->resolution() : 600;
-    }
     printer->SetLandscape(layout.m_nOrientation != 0);
     const std::string warning = layout.PreparePrint(dpiX, dpiY, printer->MarginX(), printer->MarginY());
     if (!warning.empty()) {
         wait.Hide();
-        vo::fw::ShowMessage(QString::fromStdString(warning), msg::Ok | msg::IconError);
+        vo::fw::ShowMessage(QString::fromStdString(warning), vo::fw::msg::Ok | vo::fw::msg::IconError);
     }
     // A card prints on one page.
     info.minPage = 1;

@@ -7,13 +7,11 @@
 #include "platform/db/value.h"
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
-#include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/printer.h"
 #include "sheet/vodoc.h"
 #include "sheet/widgets/formpagesetupdlg.h"
+#include "sheet/widgets/sheetprinter.h"
 #include "ui/widgets/waitpopup.h"
-
-#include <QPrinter>
 
 #include <utility>
 
@@ -41,8 +39,7 @@ void CVoFormView::OnPrepareDC(vo::fw::DrawContext& dc, vo::fw::PrintInfo* info)
 
 bool CVoFormView::OnPreparePrinting(vo::fw::PrintInfo& info)
 {
-    vo::fw::Application* app = vo::fw::Application::Instance();
-    vo::fw::PrinterSetup* printer = app ? &app->Printer() : nullptr;
+    vo::fw::PrinterSetup* printer = nullptr;
     int pages = 0;
     {
         CWaitPopup wait;
@@ -53,15 +50,9 @@ bool CVoFormView::OnPreparePrinting(vo::fw::PrintInfo& info)
             std::swap(width, length);
         int dpiX = 0;
         int dpiY = 0;
-        if (!printer || !printer->Prepare(width, length, &dpiX, &dpiY)) {
-            wait.Hide();
-            ShowError(vo::fw::kNoPrinterMessage);
+        printer = PrepareSheetPrinter(width, length, dpiX, dpiY, wait);
+        if (!printer)
             return false;
-        }
-        if (dpiX <= 0 || dpiY <= 0) {
-            // A printer that lists no papers keeps its own; it still has a resolution.
-            dpiX = dpiY = printer->Printer() ? printer->Printer()->resolution() : 600;
-        }
         m_nPrinterMarginX = printer->MarginX();
         m_nPrinterMarginY = printer->MarginY();
 
@@ -115,7 +106,6 @@ void CVoFormView::OnPageSetup()
         OnFontsChanged();
     if (!accepted)
         return;
-    m_settings = edited;
     ApplySavedColumnWidths();
     // Stored also when nothing changed, as the user confirmed it.
     if (m_pDatabase) {
