@@ -4,6 +4,7 @@
 #include "sheet/printsetup.h"
 #include "ui/commands.h"
 #include "ui/widgets/fontchooser.h"
+#include "ui/widgets/listcommands.h"
 #include "ui/widgets/uienv.h"
 
 #include <QApplication>
@@ -80,23 +81,8 @@ CAreaFontList::CAreaFontList(CFormPageSetupDlg& dialog, QWidget* pParent)
 void CAreaFontList::InitPopupMenu(QMenu& menu)
 {
     using namespace vo::ui;
-    for (QAction* action : menu.actions()) {
-        if (!action->data().isValid())
-            continue;
-        switch (action->data().toInt()) {
-        case ID_LIST_NEW:
-        case ID_LIST_DELETE:
-        case ID_EDIT_CUT:
-        case ID_EDIT_COPY:
-        case ID_EDIT_PASTE:
-        case ID_EDIT_SELECT_ALL:
-            menu.removeAction(action);
-            delete action;
-            break;
-        default:
-            break;
-        }
-    }
+    RemoveMenuCommands(
+        menu, {ID_LIST_NEW, ID_LIST_DELETE, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_SELECT_ALL});
 }
 
 bool CAreaFontList::IsCommandEnabled(int nId)

@@ -133,16 +133,10 @@ public:
     void RegisterTemplates() override
     {
         Register();
-        auto form = std::make_unique<CVoDocTemplate>(
-            kFormTemplate, [] { return static_cast<vo::fw::Document*>(new AssetCardDoc); },
-            [] { return static_cast<vo::fw::ChildFrame*>(new CFormChildFrm); },
-            [] { return static_cast<vo::fw::View*>(new AssetCardForm); }, kFormTemplate, 0);
+        auto form = SheetTemplate<AssetCardDoc, AssetCardForm>(kFormTemplate, kFormTemplate, 0);
         form->AddEntry(0, "固定资产卡片", "", 0, "0001", 130);
         AddTemplate(std::move(form));
-        auto view = std::make_unique<CVoDocTemplate>(
-            kViewTemplate, [] { return static_cast<vo::fw::Document*>(new AssetCardDoc); },
-            [] { return static_cast<vo::fw::ChildFrame*>(new CFormChildFrm); },
-            [] { return static_cast<vo::fw::View*>(new AssetCardView); }, kViewTemplate, 0);
+        auto view = SheetTemplate<AssetCardDoc, AssetCardView>(kViewTemplate, kViewTemplate, 0);
         view->AddEntry(0, "资产卡片浏览", "", 0, "0001", 130);
         AddTemplate(std::move(view));
         CFormDataType::RegisterTemplates();

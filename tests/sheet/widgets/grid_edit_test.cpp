@@ -226,10 +226,7 @@ public:
     void RegisterTemplates() override
     {
         Register();
-        auto sheet = std::make_unique<CVoDocTemplate>(
-            kVoucherResource, [] { return static_cast<vo::fw::Document*>(new TestSheetDoc); },
-            [] { return static_cast<vo::fw::ChildFrame*>(new CFormChildFrm); },
-            [] { return static_cast<vo::fw::View*>(new CForthView); }, kTemplate, 1);
+        auto sheet = SheetTemplate<TestSheetDoc, CForthView>(kVoucherResource, kTemplate, 1);
         sheet->AddEntry(0, "链表", "", 0, "0001", 130);
         AddTemplate(std::move(sheet));
         CFormDataType::RegisterTemplates();

@@ -31,9 +31,7 @@ protected:
         TestSheetModule::InstallResources();
         TestSheetDoc::s_database = db.get();
         TestSheetDoc::s_settings = settings.get();
-        fw = std::make_unique<vo::fw::Application>();
-        fw->SetMainWindow(std::make_unique<vo::fw::MainFrame>(CFormChildFrm::kMainMenus));
-        fw->MainWindow()->show();
+        fw = StartSheetApplication();
         root = std::make_unique<CRootApp>();
         module = static_cast<TestSheetModule*>(root->AddModule(std::make_unique<TestSheetModule>()));
     }

@@ -21,11 +21,13 @@
 #include "sheet/widgets/sheetwindows.h"
 #include "tests/common/pdffile.h"
 #include "tests/sheet/layoutfixture.h"
+#include "tests/sheet/widgets/sheetkit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDate>
-#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPageLayout>
 #include <QPointer>
 #include <QPrinter>
@@ -189,21 +191,12 @@ public:
     void RegisterTemplates() override
     {
         Register();
-        auto journal = std::make_unique<CVoDocTemplate>(
-            kTemplate, [] { return static_cast<vo::fw::Document*>(new JournalDoc); },
-            [] { return static_cast<vo::fw::ChildFrame*>(new CFormChildFrm); },
-            [] { return static_cast<vo::fw::View*>(new JournalView); }, kTemplate, 1);
+        auto journal = SheetTemplate<JournalDoc, JournalView>(kTemplate, kTemplate, 1);
         journal->AddEntry(0, "现金日记账", "", 0, "0001", 130);
         AddTemplate(std::move(journal));
         CFormDataType::RegisterTemplates();
     }
 };
-
-void Flush()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 class SheetPrint : public ::testing::Test {
 protected:
@@ -211,10 +204,7 @@ protected:
     {
         InstallSheetWindows();
         JournalDoc::s_database = db.get();
-        fw = std::make_unique<vo::fw::Application>();
-        fw->SetMainWindow(std::make_unique<vo::fw::MainFrame>(CFormChildFrm::kMainMenus));
-        fw->MainWindow()->resize(900, 700);
-        fw->MainWindow()->show();
+        fw = StartSheetApplication();
         root = std::make_unique<CRootApp>();
         root->YearFile().SetHeader("岚衡测试公司", "王主管", "", "");
         root->YearFile().SetOperatorName("张三");
@@ -428,6 +418,31 @@ TEST(FormPageSetupDlg, ColoursFontsAndDefaultsGoIntoTheRecordAsTheyAreChosen)
     dialog.close();
 }
 
+// The areas are fixed: the list's menu offers no item that adds, removes or
+// copies one, and no separator is left doubled where such items went.
+struct AreaListMenu : CAreaFontList {
+    using CAreaFontList::CAreaFontList;
+    QStringList Items()
+    {
+        InitList();
+        QStringList items;
+        for (QAction* a : ContextMenu()->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text().section('\t', 0, 0));
+        return items;
+    }
+};
+
+TEST(FormPageSetupDlg, TheAreaListMenuOffersOnlyWhatTheFixedAreasAllow)
+{
+    CPrintSetup setup;
+    CFormPageSetupDlg dialog(setup, 9999);
+    const QStringList items = AreaListMenu(dialog).Items();
+    for (const char* gone : {"新增(&N)...", "删除(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "全选(&A)"})
+        EXPECT_FALSE(items.contains(QString::fromUtf8(gone))) << gone;
+    EXPECT_TRUE(items.contains(QStringLiteral("修改(&S)...")));
+    EXPECT_FALSE(items.join(' ').contains(QStringLiteral("- -")));
+}
+
 } // namespace
 
 namespace {
@@ -510,8 +525,7 @@ TEST_F(SheetPrint, ALandscapeLayoutTakesUprightPaperAndPrintsItTurned)
     view->m_settings.PageCopies = 0;
     vo::fw::ScopedMessageHandler quiet([](const QString&, int) { return vo::fw::msg::IdOk; });
     ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
-    if (const QString kept = qEnvironmentVariable("VORN_KEEP_LANDSCAPE_PDF"); !kept.isEmpty())
-        QFile::copy(pdf, kept);
+    KeepPdfForALook(pdf);
     const QPageLayout layout = fw->Printer().Printer()->pageLayout();
     EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
     EXPECT_EQ(layout.pageSize().id(), QPageSize::A4);

@@ -53,6 +53,17 @@ inline std::unique_ptr<vo::fw::Application> StartSheetApplication()
     return fw;
 }
 
+// A template of resource `resource` and number `number` whose entries open a
+// Doc in a sheet window shown by a View, `copies` documents at a time.
+template <class Doc, class View>
+std::unique_ptr<CVoDocTemplate> SheetTemplate(int resource, int number, int copies)
+{
+    return std::make_unique<CVoDocTemplate>(
+        resource, [] { return static_cast<vo::fw::Document*>(new Doc); },
+        [] { return static_cast<vo::fw::ChildFrame*>(new CFormChildFrm); },
+        [] { return static_cast<vo::fw::View*>(new View); }, number, copies);
+}
+
 // The application root as the shell would be, recording what the sheets ask of the main window.
 class RecordingRoot : public CRootApp {
 public:
@@ -195,25 +206,17 @@ public:
     void RegisterTemplates() override
     {
         Register();
-        auto vouchers = Make(kVoucherResource, kVoucherTemplate);
+        auto vouchers = SheetTemplate<TestSheetDoc, TestSheetView>(kVoucherResource, kVoucherTemplate, 1);
         vouchers->AddEntry(0, "测试凭证", "", 0, "0001", 130);
         vouchers->AddEntry(1, "只读查询", "", 1, "0001", 130);
         AddTemplate(std::move(vouchers));
-        auto books = Make(kBookResource, kBookTemplate);
+        auto books = SheetTemplate<TestSheetDoc, TestSheetView>(kBookResource, kBookTemplate, 1);
         books->AddEntry(0, "测试账簿", "", 0, "0001", 130);
         books->AddEntry(1, "无权账簿", "", 0, "9999", 130);
         AddTemplate(std::move(books));
         CFormDataType::RegisterTemplates();
     }
     using CFormDataType::RunSelectedEntry;
-
-    static std::unique_ptr<CVoDocTemplate> Make(int resource, int number)
-    {
-        return std::make_unique<CVoDocTemplate>(
-            resource, [] { return static_cast<vo::fw::Document*>(new TestSheetDoc); },
-            [] { return static_cast<vo::fw::ChildFrame*>(new CFormChildFrm); },
-            [] { return static_cast<vo::fw::View*>(new TestSheetView); }, number, 1);
-    }
 
     // The menus and keys of the two templates and the module's settings menu.
     static void InstallResources()
