@@ -395,25 +395,44 @@ void FillHeaderFrom(CVoMDBBak& bak, CYearFile& yf)
 
 } // namespace
 
+FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::string_view bytes)
+{
+    const auto failed = [](FileWriteResult::Step step, int err) {
+        return FileWriteResult{step, std::error_code(err, std::generic_category())};
+    };
+    const std::string part = vo::db::TemporarySibling(vo::db::RealFilePath(path), vo::db::tmptag::kPart);
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, vo::db::kPrivateFileMode);
+    if (fd < 0)
+        return failed(FileWriteResult::Create, errno);
+    int err = 0;
+    for (std::size_t done = 0; done < bytes.size() && err == 0;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n == 0)
+            err = EIO;
+        else if (errno != EINTR)
+            err = errno;
+    }
+    // A full disk may show only when the data reaches it.
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0) {
+        RemoveQuietly(part);
+        return failed(FileWriteResult::Write, err);
+    }
+    if (const std::error_code placed = vo::db::PutInPlace(part, path, vo::db::Placement::Replace)) {
+        RemoveQuietly(part);
+        return {FileWriteResult::Place, placed};
+    }
+    return {};
+}
+
 bool WriteFileReplacing(const std::string& path, std::string_view bytes)
 {
-    const std::string part = vo::db::TemporarySibling(vo::db::RealFilePath(path), vo::db::tmptag::kPart);
-    {
-        std::ofstream file(part, std::ios::binary | std::ios::trunc);
-        if (!file)
-            return false;
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            RemoveQuietly(part);
-            return false;
-        }
-    }
-    if (vo::db::PutInPlace(part, path, vo::db::Placement::Replace)) {
-        RemoveQuietly(part);
-        return false;
-    }
-    return true;
+    return WriteFileReplacingWithReason(path, bytes).Ok();
 }
 
 // ---- CVoMDBBak ----------------------------------------------------------------

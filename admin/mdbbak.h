@@ -18,10 +18,24 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
-// Writes the bytes to a fresh sibling of `path` and renames it over `path`:
-// a failure leaves an old file whole and no partial file behind (false then).
+// Where WriteFileReplacing stopped and the system's reason, so that a
+// caller can tell a name that cannot be created from a full disk.
+struct FileWriteResult {
+    enum Step { Done, Create, Write, Place };
+    Step step = Done;
+    std::error_code error;
+    bool Ok() const { return step == Done; }
+};
+
+// Writes the bytes to a fresh sibling of `path` (of the real file when `path`
+// is a link, so the link stays) and renames it over `path`, which keeps its
+// mode and owner: a failure leaves an old file whole and no partial file
+// behind.
+FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::string_view bytes);
+// As above; false on any failure.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 namespace vo::db {

@@ -3,9 +3,9 @@
 
 #include "reports/vobbdata.h"
 
+#include "admin/mdbbak.h"
 #include "foundation/filenamecheck.h"
 #include "foundation/helper.h"
-#include "platform/db/safefile.h"
 #include "platform/fw/archive.h"
 #include "platform/fw/message.h"
 #include "platform/text/gbk.h"
@@ -15,12 +15,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <sstream>
 #include <system_error>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
 namespace msg = vo::fw::msg;
 using vo::fw::ArchiveReader;
 using vo::fw::ArchiveWriter;
@@ -277,20 +275,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     return true;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 BbFileKind CVobbData::FileKindOf(std::string_view path)
@@ -519,26 +503,14 @@ bool CVobbData::SaveToFile(const std::string& path) const
     if (bytes.empty())
         return false;
     // Beside the real file, so that a report reached through a link is
-    // replaced where it lies and the link stays.
-    const std::string part = vo::db::TemporarySibling(vo::db::RealFilePath(target), vo::db::tmptag::kPart);
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, vo::db::kPrivateFileMode);
-    if (fd < 0) {
-        Show(errno == ENOSPC ? kDiskFull : kBadName);
-        return false;
-    }
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    std::error_code ec;
-    if (!written || !closed) {
-        fs::remove(part, ec);
-        Show(!written && writeErrno == ENOSPC ? kDiskFull : kSaveFailed);
-        return false;
-    }
-    // The replaced file keeps its mode and owner.
-    if (const std::error_code placed = vo::db::PutInPlace(part, target, vo::db::Placement::Replace)) {
-        fs::remove(part, ec);
-        Show(placed == std::errc::no_space_on_device ? kDiskFull : kSaveFailed);
+    // replaced where it lies and the link stays; the replaced file keeps its
+    // mode and owner.
+    const FileWriteResult written = WriteFileReplacingWithReason(target, bytes);
+    if (!written.Ok()) {
+        if (written.error == std::errc::no_space_on_device)
+            Show(kDiskFull);
+        else
+            Show(written.step == FileWriteResult::Create ? kBadName : kSaveFailed);
         return false;
     }
     return true;

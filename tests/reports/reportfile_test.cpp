@@ -261,6 +261,27 @@ TEST_F(ReportFiles, SavingThroughALinkReplacesTheLinkedFileAndKeepsItsMode)
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST_F(ReportFiles, ASaveThatCannotBeMadeOrPutInPlaceSaysWhichAndLeavesNothing)
+{
+    namespace fs = std::filesystem;
+    const CVobbData s = FileSheet();
+    // No file can be made in a folder that is not there: the name is at fault.
+    EXPECT_FALSE(s.SaveToFile(m_dir.file("missing/report.LNR")));
+    EXPECT_EQ(m_log.Last(), "无效的文件名。");
+
+    // The file is written but cannot take the place of a folder of that name.
+    const std::string folder = m_dir.file("taken.LNR");
+    fs::create_directory(folder);
+    EXPECT_FALSE(s.SaveToFile(folder));
+    EXPECT_EQ(m_log.Last(), "保存文档失败。");
+    EXPECT_TRUE(fs::is_directory(folder));
+
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
 // ---- damaged files ----
 
 struct Damaged {
