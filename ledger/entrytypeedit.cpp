@@ -198,14 +198,16 @@ FlxzCheckResult CheckVouchersAgainstTypes(vo::db::Database& db, const CFlxzArray
                                           const FlxzBreachQuestion& goOn)
 {
     bool correct = true;
+    const CVoucherLineArray noLines;
     for (int m = 1; m <= 12; ++m) {
         char month[3];
         std::snprintf(month, sizeof month, "%02d", m);
         CVoucherHeadArray heads;
         ReadVoucherHeads(db, "TT=?", {std::string(month)}, heads);
+        const auto linesOf = ReadVoucherLinesOfMonth(db, month);
         for (const CVoucherHead& head : heads) {
-            CVoucherLineArray lines;
-            ReadVoucherLines(db, head.TT, head.CER, lines);
+            const auto found = linesOf.find(head.CER);
+            const CVoucherLineArray& lines = found == linesOf.end() ? noLines : found->second;
             for (const CFlxzRec& type : types) {
                 if (!type.IsBrokenBy(lines))
                     continue;

@@ -169,10 +169,12 @@ void ExportVouchersText(Database& db, const std::string& folder, CStdReport& rep
         IntToPaddedStr(m, month, 2, true);
         CVoucherHeadArray heads;
         ReadVoucherHeadsOfMonth(db, month, heads);
+        const auto linesOf = ReadVoucherLinesOfMonth(db, month);
         for (const CVoucherHead& head : heads) {
-            CVoucherLineArray lines;
-            ReadVoucherLines(db, head.TT, head.CER, lines);
-            for (const CVoucherLine& line : lines) {
+            const auto found = linesOf.find(head.CER);
+            if (found == linesOf.end())
+                continue;
+            for (const CVoucherLine& line : found->second) {
                 const long long fen = ToFen(line.MY);
                 std::string currency;
                 double rate = 0, foreign = 0, quantity = 0, price = 0;

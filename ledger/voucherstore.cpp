@@ -175,24 +175,42 @@ int ReadVoucherHeadsOfMonth(Database& db, const std::string& month, CVoucherHead
     return ReadVoucherHeads(db, "TT=?", {month}, heads);
 }
 
+namespace {
+
+const char* const kLineColumns = "Select rtrim(MRY),rtrim(KNO),rtrim(OPNO),F,MY,NU,CER From P0";
+
+CVoucherLine ReadLineRow(const vo::db::Recordset& rs)
+{
+    CVoucherLine line;
+    line.MRY = rs.GetText(0);
+    line.KNO = rs.GetText(1);
+    line.OPNO = rs.GetText(2);
+    line.F = static_cast<std::int32_t>(rs.GetLong(3));
+    line.MY = rs.GetDouble(4);
+    line.NU = rs.GetDouble(5);
+    return line;
+}
+
+} // namespace
+
 int ReadVoucherLines(Database& db, const std::string& month, const std::string& number,
                      CVoucherLineArray& lines)
 {
-    auto rs =
-        db.Query("Select rtrim(MRY),rtrim(KNO),rtrim(OPNO),F,MY,NU From P0 Where TT=? And CER=? Order By RN",
-                 std::vector<Value>{month, number});
+    auto rs = db.Query(std::string(kLineColumns) + " Where TT=? And CER=? Order By RN",
+                       std::vector<Value>{month, number});
     int n = 0;
-    for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
-        CVoucherLine line;
-        line.MRY = rs.GetText(0);
-        line.KNO = rs.GetText(1);
-        line.OPNO = rs.GetText(2);
-        line.F = static_cast<std::int32_t>(rs.GetLong(3));
-        line.MY = rs.GetDouble(4);
-        line.NU = rs.GetDouble(5);
-        lines.push_back(std::move(line));
-    }
+    for (; !rs.IsEOF(); rs.MoveNext(), ++n)
+        lines.push_back(ReadLineRow(rs));
     return n;
+}
+
+std::map<std::string, CVoucherLineArray> ReadVoucherLinesOfMonth(Database& db, const std::string& month)
+{
+    std::map<std::string, CVoucherLineArray> lines;
+    auto rs = db.Query(std::string(kLineColumns) + " Where TT=? Order By CER,RN", std::vector<Value>{month});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        lines[rs.GetText(6)].push_back(ReadLineRow(rs));
+    return lines;
 }
 
 bool ReadVoucher(Database& db, const CVoucherKey& key, CVoucher& voucher)

@@ -13,6 +13,7 @@
 #include "platform/db/value.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ int ReadVoucherHeadsOfMonth(vo::db::Database& db, const std::string& month, CVou
 // Appends the voucher's lines in line-number order; returns the number read.
 int ReadVoucherLines(vo::db::Database& db, const std::string& month, const std::string& number,
                      CVoucherLineArray& lines);
+// The lines of every voucher of one business month in one query, by
+// voucher number (as stored, the key ReadVoucherLines matches), each
+// voucher's in line-number order: for work that walks all the vouchers of
+// a month.
+std::map<std::string, CVoucherLineArray> ReadVoucherLinesOfMonth(vo::db::Database& db,
+                                                                 const std::string& month);
 // Head and lines; false (voucher cleared) when there is no such voucher.
 bool ReadVoucher(vo::db::Database& db, const CVoucherKey& key, CVoucher& voucher);
 

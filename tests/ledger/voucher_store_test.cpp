@@ -87,6 +87,30 @@ TEST(VoucherStore, AnInsertedVoucherReadsBackWithLinesNumberedInOrderAndAmountsI
     EXPECT_EQ(ReadVoucherHeadsOfMonth(*f.db, "03", heads), 1);
 }
 
+TEST(VoucherStore, AMonthsLinesComeBackInOneReadGroupedByVoucherAsEachReadsAlone)
+{
+    VoucherFile f;
+    ASSERT_TRUE(f.Insert(f.Make("03", "0002", {Line("5501", 1, 10), Line("1001", -1, 10)})));
+    ASSERT_TRUE(
+        f.Insert(f.Make("03", "0001", {Line("6601", 1, 5), Line("5501", 1, 7), Line("1002-1", -1, 12)})));
+    ASSERT_TRUE(f.Insert(f.Balanced("04", "0001")));
+    // Line numbers out of writing order: each voucher still reads by number.
+    f.Run("Update P0 Set RN=9 Where TT='03' And CER='0001' And KNO='6601'");
+
+    const auto linesOf = ReadVoucherLinesOfMonth(*f.db, "03");
+    ASSERT_EQ(linesOf.size(), 2u);
+    for (const auto& [number, lines] : linesOf) {
+        CVoucherLineArray alone;
+        ReadVoucherLines(*f.db, "03", number, alone);
+        EXPECT_EQ(lines, alone) << number;
+    }
+    ASSERT_EQ(linesOf.at("0001").size(), 3u);
+    EXPECT_EQ(linesOf.at("0001").front().KNO, "5501");
+    EXPECT_EQ(linesOf.at("0001").back().KNO, "6601");
+    EXPECT_EQ(linesOf.at("0002").size(), 2u);
+    EXPECT_TRUE(ReadVoucherLinesOfMonth(*f.db, "05").empty());
+}
+
 TEST(VoucherStore, HeadsWithATakenOrMalformedNumberAreRefusedAndLeaveNothing)
 {
     struct Case {
