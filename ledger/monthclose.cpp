@@ -3,6 +3,7 @@
 #include "admin/logentry.h"
 #include "admin/rootapp.h"
 #include "foundation/dbset.h"
+#include "ledger/bookquery.h"
 #include "ledger/booksums.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/voucherclass.h"
@@ -48,7 +49,7 @@ std::string CMonthClose::DisplayText() const
 {
     char text[64];
     std::snprintf(text, sizeof text, "%4d 年 %s 月",
-                  static_cast<int>(QueryLong(&m_db, "Select Max(PY) From SysTab")), m_monthText.c_str());
+                  YearOfYearFile(m_db), m_monthText.c_str());
     return text;
 }
 

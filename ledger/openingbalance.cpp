@@ -5,6 +5,7 @@
 #include "admin/yearfile.h"
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
+#include "ledger/bookquery.h"
 #include "ledger/booksums.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
@@ -29,7 +30,7 @@ bool BelongsTo(const std::string& rowCode, const std::string& account)
 // Whether the year file of the year before lies beside this one.
 bool PreviousYearFileExists(Database& db)
 {
-    const long year = QueryLong(&db, "Select Max(PY) From SYSTAB");
+    const int year = YearOfYearFile(db);
     if (year <= 0)
         return false;
     const std::filesystem::path path(db.Path());

@@ -3,6 +3,7 @@
 #include "admin/logentry.h"
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
+#include "ledger/bookquery.h"
 #include "platform/db/database.h"
 
 using vo::db::Database;
@@ -32,7 +33,7 @@ CRateEdit::CRateEdit(Database& db, const std::string& currency, const CRateRecor
 void CRateEdit::Load(int todayMonth, int todayDay)
 {
     if (m_bNew) {
-        year = std::to_string(QueryLong(&m_db, "Select Max(PY) From SYSTAB"));
+        year = std::to_string(YearOfYearFile(m_db));
         month = std::to_string(todayMonth);
         day = std::to_string(todayDay);
         foreign = "100";

@@ -8,6 +8,7 @@
 #include "admin/yearfile.h"
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
+#include "ledger/bookquery.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/stdformat.h"
 #include "ledger/stdledger.h"
@@ -208,7 +209,7 @@ bool CStdImport::Build(std::string& message)
     std::string fault;
     try {
         auto db = Database::Open(m_staged, vo::db::OpenMode::ReadOnly);
-        if (QueryLong(db.get(), "Select Max(PY) From SysTab") != m_year)
+        if (YearOfYearFile(*db) != m_year)
             fault = "年度";
         const std::map<std::string, long> after = CountRows(*db);
         for (const auto& [table, rows] : m_report.TableRows()) {

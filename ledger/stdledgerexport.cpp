@@ -1,5 +1,6 @@
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
+#include "ledger/bookquery.h"
 #include "ledger/booksums.h"
 #include "ledger/currencies.h"
 #include "ledger/stdformat.h"
@@ -211,7 +212,7 @@ void ExportBalancesText(Database& db, const std::string& folder, CStdReport& rep
     const std::vector<Account> accounts = ReadAccounts(db);
     std::vector<int> widths;
     GetAccountCodeStructure(db, widths);
-    const long year = QueryLong(&db, "Select Max(PY) From SysTab");
+    const long year = YearOfYearFile(db);
 
     // Per account and month, the reviewed rows of its subtree: opening rows
     // (carried or typed: no voucher number) and the others.

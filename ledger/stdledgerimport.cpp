@@ -2,6 +2,7 @@
 #include "admin/operators.h"
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
+#include "ledger/bookquery.h"
 #include "ledger/booksums.h"
 #include "ledger/currencies.h"
 #include "ledger/stddatafile.h"
@@ -175,7 +176,7 @@ void ImportBalancesText(Database& db, const std::string& folder, const std::stri
         return;
     const std::string& name = file.FileName();
     const std::string firstDay = GetPeriodDate(db, 1, false);
-    const long year = QueryLong(&db, "Select Max(PY) From SysTab");
+    const long year = YearOfYearFile(db);
 
     struct Balance {
         long line = 0;

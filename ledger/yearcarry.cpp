@@ -3,6 +3,7 @@
 #include "admin/paramtable.h"
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
+#include "ledger/bookquery.h"
 #include "ledger/booksums.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
@@ -42,7 +43,7 @@ std::string OpeningDate(Database& source, Database& target)
         if (!day.empty())
             return day;
     }
-    return std::to_string(QueryLong(&target, "Select Max(PY) From SYSTAB")) + "0101";
+    return std::to_string(YearOfYearFile(target)) + "0101";
 }
 
 } // namespace
