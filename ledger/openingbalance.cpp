@@ -1,12 +1,11 @@
 #include "ledger/openingbalance.h"
 
 #include "admin/paramtable.h"
-#include "admin/rootapp.h"
-#include "admin/yearfile.h"
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
 #include "ledger/bookquery.h"
 #include "ledger/booksums.h"
+#include "ledger/voucherstore.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
 
@@ -37,12 +36,6 @@ bool PreviousYearFileExists(Database& db)
     std::error_code ec;
     return std::filesystem::exists(
         path.parent_path() / (std::to_string(year - 1) + path.extension().string()), ec);
-}
-
-std::string LoggedOperator()
-{
-    CRootApp* app = GetRootApp();
-    return app ? app->YearFile().GetOperatorNo() : std::string();
 }
 
 } // namespace
