@@ -3,6 +3,7 @@
 #include "admin/logentry.h"
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
+#include "ledger/booksums.h"
 #include "ledger/openingbalance.h"
 #include "ledger/zwsubt.h"
 #include "platform/db/database.h"
@@ -18,11 +19,6 @@ using vo::db::Database;
 using vo::db::Value;
 
 namespace {
-
-double Number(const std::string& text)
-{
-    return StrToDouble(RemoveChars(text, ","));
-}
 
 // The digits of the tail without leading zeros, as "%d" of its number would
 // write them; empty when it holds anything else or stands for 0.
@@ -153,8 +149,8 @@ std::string CAccountEdit::UnitText() const
 std::string CAccountEdit::UnitPriceText(const std::string& quantity, const std::string& amount,
                                         int minDecimals, int maxDecimals, double tolerance)
 {
-    const double q = Number(quantity);
-    const double m = Number(amount);
+    const double q = zw::FigureValue(quantity);
+    const double m = zw::FigureValue(amount);
     if (std::fabs(q) <= tolerance || q * m <= tolerance)
         return {};
     return PlainNumber(m / q, minDecimals, maxDecimals);
@@ -162,7 +158,7 @@ std::string CAccountEdit::UnitPriceText(const std::string& quantity, const std::
 
 std::string CAccountEdit::AmountText(const std::string& quantity, const std::string& price)
 {
-    return PlainNumber(Number(quantity) * Number(price), 2, 2);
+    return PlainNumber(zw::FigureValue(quantity) * zw::FigureValue(price), 2, 2);
 }
 
 CAccountEdit::Result CAccountEdit::Store()
@@ -172,7 +168,7 @@ CAccountEdit::Result CAccountEdit::Store()
         return Result::BadCode;
     const std::string code = m_strPrefix + tail;
     const int module = LogModule();
-    const double amount = Number(amountText);
+    const double amount = zw::FigureValue(amountText);
     // Written once the change is committed.
     std::vector<std::pair<int, std::string>> log;
 
@@ -211,7 +207,7 @@ CAccountEdit::Result CAccountEdit::Store()
         log.emplace_back(0, "修改科目：" + m_strOldName + "(" + m_strCode + ")成" + name + "(" + code + ")");
         balance = m_bOpening && BalanceLayout() != 0;
         if (!CZwSubt::IsFreeMark(old.Fz()))
-            quantity = Number(quantityText);
+            quantity = zw::FigureValue(quantityText);
     }
     Result result = Result::Stored;
     if (balance) {
