@@ -50,6 +50,13 @@ bool IntToPaddedStr(int intValue, std::string& out, int width, bool keepZero)
     return ok;
 }
 
+std::string IntToPaddedStr(int value, int width, bool keepZero)
+{
+    std::string out;
+    IntToPaddedStr(value, out, width, keepZero);
+    return out;
+}
+
 bool PaddedStrFromStr(std::string& text, int width, bool keepZero)
 {
     const long long v = vo::text::LeadingLong(text);

@@ -10,6 +10,9 @@
 // and a value wider than the width keeps its last digits; both give false.
 // With keepZero false a 0 becomes the empty text (also false).
 bool IntToPaddedStr(int value, std::string& out, int width, bool keepZero);
+// The same text returned, for callers that need not know whether it lost
+// anything.
+std::string IntToPaddedStr(int value, int width, bool keepZero = true);
 // IntToPaddedStr of the integer read from the front of the text.
 bool PaddedStrFromStr(std::string& text, int width, bool keepZero);
 

@@ -13,15 +13,6 @@
 
 using vo::db::Database;
 
-namespace {
-
-std::string TwoDigitMonth(int month)
-{
-    return month < 10 ? "0" + std::to_string(month) : std::to_string(month);
-}
-
-} // namespace
-
 CAccountBrowse::CAccountBrowse(int selector, Database& db) : m_nSelector(selector), m_db(db) {}
 
 bool CAccountBrowse::HasEditRight() const
@@ -185,7 +176,7 @@ CAccountBrowse::MonthCheck CAccountBrowse::CheckMonths(std::string& from, std::s
         return MonthCheck::BadTo;
     if (last < first)
         return MonthCheck::ToBeforeFrom;
-    from = TwoDigitMonth(first);
-    to = TwoDigitMonth(last);
+    from = IntToPaddedStr(first, 2);
+    to = IntToPaddedStr(last, 2);
     return MonthCheck::Ok;
 }

@@ -53,9 +53,7 @@ int ClosedMonthOf(vo::db::Database& db)
 
 std::string ClosedMonthTextOf(vo::db::Database& db)
 {
-    std::string text;
-    IntToPaddedStr(ClosedMonthOf(db), text, 2, true);
-    return text;
+    return IntToPaddedStr(ClosedMonthOf(db), 2);
 }
 
 CBookQuery::CBookQuery(int generalLedger, vo::db::Database& db, const std::string& startDate,

@@ -7,8 +7,6 @@
 #include "ledger/voucherstore.h"
 #include "platform/db/database.h"
 
-#include <cstdio>
-
 namespace {
 
 const char* const kForbiddenSymbol = "×";
@@ -200,10 +198,9 @@ FlxzCheckResult CheckVouchersAgainstTypes(vo::db::Database& db, const CFlxzArray
     bool correct = true;
     const CVoucherLineArray noLines;
     for (int m = 1; m <= 12; ++m) {
-        char month[3];
-        std::snprintf(month, sizeof month, "%02d", m);
+        const std::string month = IntToPaddedStr(m, 2);
         CVoucherHeadArray heads;
-        ReadVoucherHeads(db, "TT=?", {std::string(month)}, heads);
+        ReadVoucherHeads(db, "TT=?", {month}, heads);
         const auto linesOf = ReadVoucherLinesOfMonth(db, month);
         for (const CVoucherHead& head : heads) {
             const auto found = linesOf.find(head.CER);

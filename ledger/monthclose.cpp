@@ -3,6 +3,7 @@
 #include "admin/logentry.h"
 #include "admin/rootapp.h"
 #include "foundation/dbset.h"
+#include "foundation/strhelp.h"
 #include "ledger/bookquery.h"
 #include "ledger/booksums.h"
 #include "ledger/ledgermodule.h"
@@ -10,7 +11,6 @@
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -39,17 +39,13 @@ bool MayCloseMonth(const CRootApp& app)
 CMonthClose::CMonthClose(vo::db::Database& db, CRootApp& app) : m_db(db), m_app(app)
 {
     m_month = static_cast<int>(QueryLong(&db, "Select Max(MM)+1 From SysTab"));
-    char text[16];
-    std::snprintf(text, sizeof text, "%2d", m_month);
-    m_monthText = text;
-    std::replace(m_monthText.begin(), m_monthText.end(), ' ', '0');
+    m_monthText = IntToPaddedStr(m_month, 2);
 }
 
 std::string CMonthClose::DisplayText() const
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%4d 年 %s 月",
-                  YearOfYearFile(m_db), m_monthText.c_str());
+    std::snprintf(text, sizeof text, "%4d 年 %s 月", YearOfYearFile(m_db), m_monthText.c_str());
     return text;
 }
 

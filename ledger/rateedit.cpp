@@ -16,13 +16,6 @@ int Part(const std::string& text)
     return StrToInt(TrimChars(text, " "));
 }
 
-std::string Digits(int value, int width)
-{
-    std::string text;
-    IntToPaddedStr(value, text, width, true);
-    return text;
-}
-
 } // namespace
 
 CRateEdit::CRateEdit(Database& db, const std::string& currency, const CRateRecord& rate, bool isNew)
@@ -68,7 +61,7 @@ CRateEdit::Result CRateEdit::Store()
     if (ToFen(my2) <= 0)
         return Result::BadHome;
     CRateRecord rate;
-    rate.T = Digits(y, 4) + Digits(m, 2) + Digits(d, 2);
+    rate.T = IntToPaddedStr(y, 4) + IntToPaddedStr(m, 2) + IntToPaddedStr(d, 2);
     rate.MY1 = my1;
     rate.MY2 = my2;
     const bool done = m_bNew ? InsertExchangeRate(m_strCurrency, rate, m_db)

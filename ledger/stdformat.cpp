@@ -191,9 +191,7 @@ std::string NormalizeCurrencyCode(std::string_view field)
     const int value = std::stoi(code);
     if (value == 0)
         return {};
-    std::string out;
-    IntToPaddedStr(value, out, 4, true);
-    return out;
+    return IntToPaddedStr(value, 4);
 }
 
 bool IsStdDate(std::string_view date)

@@ -166,8 +166,7 @@ void ExportVouchersText(Database& db, const std::string& folder, CStdReport& rep
 
     std::string text;
     for (int m = 1; m <= 12; ++m) {
-        std::string month;
-        IntToPaddedStr(m, month, 2, true);
+        const std::string month = IntToPaddedStr(m, 2);
         CVoucherHeadArray heads;
         ReadVoucherHeadsOfMonth(db, month, heads);
         const auto linesOf = ReadVoucherLinesOfMonth(db, month);

@@ -64,13 +64,6 @@ bool HasSubAccount(const std::set<std::string>& codes, const std::string& code)
     return it != codes.end() && it->compare(0, code.size() + 1, code + "-") == 0;
 }
 
-std::string Padded(int value, int width)
-{
-    std::string out;
-    IntToPaddedStr(value, out, width, true);
-    return out;
-}
-
 } // namespace
 
 void ImportStdData(Database& db, const std::string& folder, const std::string& formatText, CStdReport& report)
@@ -309,7 +302,7 @@ void ImportStdVouchers(Database& db, const std::string& folder, const std::strin
             report.Skipped(name, file.Line(), "期间无效");
             continue;
         }
-        const std::string tt = Padded(month, 2);
+        const std::string tt = IntToPaddedStr(month, 2);
         const std::string cer0 = vo::text::CutGbk(TrimStd(file.Field("凭证字")), kVoucherIdWidth);
         const std::string cer1 = vo::text::CutGbk(TrimStd(file.Field("凭证号")), kVoucherIdWidth);
         const auto key = std::make_tuple(tt, cer0, cer1);
@@ -422,14 +415,15 @@ void ImportStdVouchers(Database& db, const std::string& folder, const std::strin
     for (int m = 1; m <= 12; ++m) {
         int k = 0;
         for (auto rs = db.Query("Select N From StdCerId Where TT=? Order By CER0,CER1",
-                                std::vector<Value>{Padded(m, 2)});
+                                std::vector<Value>{IntToPaddedStr(m, 2)});
              !rs.IsEOF(); rs.MoveNext()) {
             Gathered& g = gathered[static_cast<std::size_t>(rs.GetLong(0))];
             if (++k > kLastVoucherNumber) {
-                dropVoucher(g, Padded(m, 2) + "月的凭证超过" + std::to_string(kLastVoucherNumber) + "张");
+                dropVoucher(g, IntToPaddedStr(m, 2) + "月的凭证超过" + std::to_string(kLastVoucherNumber) +
+                                   "张");
                 continue;
             }
-            g.voucher.head.CER = Padded(k, 4);
+            g.voucher.head.CER = IntToPaddedStr(k, 4);
             order.push_back(static_cast<std::size_t>(rs.GetLong(0)));
         }
     }

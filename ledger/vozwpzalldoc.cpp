@@ -17,7 +17,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -30,13 +29,6 @@ CVozwpzAllDoc::SelectionDialog& Dialog()
 {
     static CVozwpzAllDoc::SelectionDialog dialog;
     return dialog;
-}
-
-std::string TwoDigits(int n)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
 }
 
 } // namespace
@@ -59,9 +51,10 @@ void CVozwpzAllDoc::OnInit()
     if (params.GetSize() != kParamCount) {
         const QDate today = QDate::currentDate();
         const int year = m_pDatabase ? YearOfYearFile(*m_pDatabase) : today.year();
-        params = CStrArray{TwoDigits(today.month()),
+        params = CStrArray{IntToPaddedStr(today.month(), 2),
                            "0001",
-                           std::to_string(year) + TwoDigits(today.month()) + TwoDigits(today.day()),
+                           std::to_string(year) + IntToPaddedStr(today.month(), 2) +
+                               IntToPaddedStr(today.day(), 2),
                            "0",
                            "0",
                            "",

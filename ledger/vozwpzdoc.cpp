@@ -45,13 +45,6 @@ CVozwpzDoc::DirectoryDialog& Directory()
     return dialog;
 }
 
-std::string TwoDigits(int value)
-{
-    std::string text;
-    IntToPaddedStr(value, text, 2, true);
-    return text;
-}
-
 void ShowText(const std::string& text, int flags = msg::Ok)
 {
     vo::fw::ShowMessage(QString::fromStdString(text), flags);
@@ -107,7 +100,7 @@ void CVozwpzDoc::OnInit()
     const int year = m_pDatabase ? YearOfYearFile(*m_pDatabase) : 0;
     const std::string date = FormatPeriodDate(year, today.month(), today.day());
     StateItems().assign(
-        {TwoDigits(today.month()), "0001", date, "0", "0", "", "", "", "", "0", "0", "", "1", "1"});
+        {IntToPaddedStr(today.month(), 2), "0001", date, "0", "0", "", "", "", "", "0", "0", "", "1", "1"});
 }
 
 void CVozwpzDoc::DefaultTitle(CFormStruct& layout)
@@ -383,7 +376,7 @@ std::string CVozwpzDoc::CheckHeaderDate()
     const int month = GetPeriodOfDate(m_head.T, Db());
     if (month < 1 || month > 12)
         return "时间不在本年度内";
-    m_head.TT = TwoDigits(month);
+    m_head.TT = IntToPaddedStr(month, 2);
     if (month <= ClosedMonths())
         return "本月已作月结，不能再作凭证！";
     return {};

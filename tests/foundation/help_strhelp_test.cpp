@@ -110,6 +110,7 @@ TEST(IntToPaddedStr, PadsCutsAndReportsLoss)
         std::string out = "x";
         EXPECT_EQ(IntToPaddedStr(c.value, out, c.width, c.keepZero), c.ok) << c.value;
         EXPECT_EQ(out, c.text) << c.value;
+        EXPECT_EQ(IntToPaddedStr(c.value, c.width, c.keepZero), c.text) << c.value;
     }
     std::string text = "12abc";
     EXPECT_TRUE(PaddedStrFromStr(text, 4, true));
