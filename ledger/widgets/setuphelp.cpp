@@ -35,11 +35,6 @@ QHBoxLayout* MakeButtonRow(std::initializer_list<QWidget*> buttons)
     return row;
 }
 
-void ShowDbError(QWidget* parent, const vo::db::DbError& error)
-{
-    vo::ui::VoMessageBox(parent, QString::fromStdString(error.UserMessage()), vo::ui::MsgIcon::Error);
-}
-
 bool RefuseField(QWidget* dialog, const std::string& text, QWidget* field, bool error)
 {
     vo::ui::VoMessageBox(dialog, QString::fromStdString(text),

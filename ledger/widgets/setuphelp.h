@@ -5,6 +5,7 @@
 // a paste names.
 
 #include "platform/db/value.h"
+#include "ui/widgets/uienv.h"
 
 #include <QString>
 
@@ -29,7 +30,7 @@ CMaskEdit* MakeMaskEdit(CVoDlg* dialog, int id, const QString& mask, int bytes);
 QHBoxLayout* MakeButtonRow(std::initializer_list<QWidget*> buttons);
 
 // Shows a database failure with the error icon.
-void ShowDbError(QWidget* parent, const vo::db::DbError& error);
+using vo::ui::ShowDbError;
 // Stores what an edit dialog took: false (the failure shown) when the
 // database failed, else true with the edit's result.
 template <class Edit> bool StoreEdit(QWidget* dialog, Edit& edit, typename Edit::Result& result)

@@ -9,18 +9,10 @@
 #include "sheet/cardlayout.h"
 #include "sheet/vocarddoc.h"
 #include "sheet/widgets/sheetprinter.h"
+#include "ui/widgets/uienv.h"
 #include "ui/widgets/waitpopup.h"
 
 #include <QDialog>
-
-namespace {
-
-void ShowDbError(const vo::db::DbError& e)
-{
-    vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()), vo::fw::msg::Ok | vo::fw::msg::IconError);
-}
-
-} // namespace
 
 void LayOutCardWindow(vo::fw::ScrollView& view, CVoCardDoc* doc, CCardLayout* layout, int cardKind)
 {
@@ -38,7 +30,7 @@ void LoadCardWindowSettings(CVoCardDoc* doc, CCardLayout* layout, int cardKind)
     try {
         doc->LoadCardSettings(*layout, cardKind);
     } catch (const vo::db::DbError& e) {
-        ShowDbError(e);
+        vo::ui::ShowDbError(nullptr, e);
     }
 }
 
@@ -47,7 +39,7 @@ bool RunCardPageSetup(CCardLayout* layout)
     try {
         return layout && layout->PageSetup();
     } catch (const vo::db::DbError& e) {
-        ShowDbError(e);
+        vo::ui::ShowDbError(nullptr, e);
         return false;
     }
 }

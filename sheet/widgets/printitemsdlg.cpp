@@ -17,16 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-namespace {
-
 using namespace vo::ui;
-
-void ShowDbError(QWidget* pParent, const vo::db::DbError& e)
-{
-    VoMessageBox(pParent, QString::fromStdString(e.UserMessage()), MsgIcon::Error);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- the field list
 

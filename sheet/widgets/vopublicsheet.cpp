@@ -27,11 +27,6 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-void ShowDbError(const vo::db::DbError& e)
-{
-    vo::fw::ShowMessage(Q(e.UserMessage() + "\n" + e.EngineMessage()), msg::Ok | msg::IconError);
-}
-
 CFormDataType* ModuleOf(const CVoDoc& doc)
 {
     return dynamic_cast<CFormDataType*>(FindModuleType(doc.m_nModule));
@@ -185,7 +180,7 @@ void CVoPublicSheet::OnOK()
     try {
         m_props.Store();
     } catch (const vo::db::DbError& e) {
-        ShowDbError(e);
+        vo::ui::ShowDbError(this, e, true);
         return;
     }
     if (m_props.NeedsListRefresh())
@@ -199,7 +194,7 @@ int RunDocumentProperties(CVoDoc& doc, QWidget* pParent)
         CVoPublicSheet sheet(doc, QStringLiteral("文档属性"), pParent ? pParent : vo::ui::VoMainWindow());
         return sheet.exec();
     } catch (const vo::db::DbError& e) {
-        ShowDbError(e);
+        vo::ui::ShowDbError(pParent, e, true);
         return QDialog::Rejected;
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/widgets/uienv.h"
 
+#include "platform/db/value.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/mainframe.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QPointer>
+
+#include <string>
 
 namespace vo::ui {
 
@@ -71,6 +74,14 @@ int VoMessageBox(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons 
                  const QString& caption)
 {
     return VoMessageBox(MsgRequest{parent, text, caption, buttons, icon});
+}
+
+void ShowDbError(QWidget* parent, const vo::db::DbError& error, bool withEngine)
+{
+    std::string text = error.UserMessage();
+    if (withEngine)
+        text += "\n" + error.EngineMessage();
+    VoMessageBox(parent, QString::fromStdString(text), MsgIcon::Error);
 }
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)

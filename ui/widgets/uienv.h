@@ -9,6 +9,9 @@
 #include <functional>
 
 class QWidget;
+namespace vo::db {
+class DbError;
+}
 
 namespace vo::ui {
 
@@ -30,6 +33,10 @@ struct MsgRequest {
 int VoMessageBox(const MsgRequest& request);
 int VoMessageBox(QWidget* parent, const QString& text, MsgIcon icon = MsgIcon::None,
                  MsgButtons buttons = MsgButtons::Ok, const QString& caption = QString());
+
+// Shows a database failure with the error icon: the statement that failed,
+// and with withEngine the engine's own words on the line below.
+void ShowDbError(QWidget* parent, const vo::db::DbError& error, bool withEngine = false);
 
 using MessageBoxHook = std::function<int(const MsgRequest&)>;
 // Replaces the message box (an empty hook restores the real one); returns the previous hook.
