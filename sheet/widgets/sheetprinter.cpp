@@ -6,8 +6,6 @@
 #include "platform/fw/widgets/printjob.h"
 #include "ui/widgets/waitpopup.h"
 
-#include <QPrinter>
-
 vo::fw::PrinterSetup* PrepareSheetPrinter(int width, int length, int& dpiX, int& dpiY, CWaitPopup& wait)
 {
     vo::fw::Application* app = vo::fw::Application::Instance();
@@ -19,7 +17,5 @@ vo::fw::PrinterSetup* PrepareSheetPrinter(int width, int length, int& dpiX, int&
                             vo::fw::msg::Ok | vo::fw::msg::IconError);
         return nullptr;
     }
-    if (dpiX <= 0 || dpiY <= 0)
-        dpiX = dpiY = printer->Printer() ? printer->Printer()->resolution() : 600;
     return printer;
 }

@@ -122,6 +122,10 @@ bool PrinterSetup::Prepare(int width, int length, int* resolutionX, int* resolut
     QPrinter* printer = EnsurePrinter();
     if (!printer)
         return false;
+    if (resolutionX)
+        *resolutionX = printer->resolution();
+    if (resolutionY)
+        *resolutionY = printer->resolution();
     const std::vector<PaperSize> papers = Papers();
     if (papers.empty())
         return true;
@@ -149,10 +153,6 @@ bool PrinterSetup::Prepare(int width, int length, int* resolutionX, int* resolut
     QPageLayout layout = printer->pageLayout();
     printer->setPageMargins(layout.minimumMargins(), layout.units());
 
-    if (resolutionX)
-        *resolutionX = printer->resolution();
-    if (resolutionY)
-        *resolutionY = printer->resolution();
     layout = printer->pageLayout();
     const QRectF full = layout.fullRect(QPageLayout::Millimeter);
     const QRectF paint = layout.paintRect(QPageLayout::Millimeter);

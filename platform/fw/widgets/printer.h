@@ -64,7 +64,8 @@ public:
 
     // Prepares the printer for the paper (portrait, minimum margins) and gives
     // its resolution in dots per inch; false when there is no printer. A
-    // printer that lists no papers is left as it is and the resolution is 0.
+    // printer that lists no papers keeps its own paper and still gives its
+    // resolution.
     bool Prepare(int width, int length, int* resolutionX, int* resolutionY);
     // Unprintable border on each side, tenths of a millimetre, of the last preparation.
     int MarginX() const { return m_marginX; }
