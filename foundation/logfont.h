@@ -2,10 +2,14 @@
 
 // The description of a font as sheets, reports and prints store it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 struct VoLogFont {
+    // A face name fills at most this many GBK bytes of a stored font record.
+    static constexpr std::size_t kFaceBytes = 31;
+
     std::int32_t height = 0; // in logical units; the default sheet font is 16
     std::int32_t width = 0;
     std::int32_t escapement = 0;

@@ -1,6 +1,7 @@
 #include "sheet/cardprintsetup.h"
 
 #include "admin/paramtable.h"
+#include "foundation/logfont.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/text/gbk.h"
@@ -25,8 +26,6 @@ constexpr int kBodyFont = 200;
 
 constexpr int kDefaultMargin = 200;
 constexpr int kSmallestScreen = 50;
-// A face name fills at most this many bytes of a stored font record.
-constexpr std::size_t kFaceBytes = 31;
 
 void AppendFontRows(std::vector<std::pair<int, std::string>>& rows, int base, const vo::fw::FontRecord& font,
                     const vo::fw::FontRecord& standard)
@@ -43,7 +42,7 @@ void AppendFontRows(std::vector<std::pair<int, std::string>>& rows, int base, co
 void ReadFontRow(vo::fw::FontRecord& font, int member, const std::string& text)
 {
     if (member == vo::fw::kFontFaceMember)
-        font.faceName = QString::fromStdString(vo::text::CutGbk(text, kFaceBytes));
+        font.faceName = QString::fromStdString(vo::text::CutGbk(text, VoLogFont::kFaceBytes));
     else
         vo::fw::SetFontMember(font, member, StrToInt(text));
 }

@@ -3,6 +3,7 @@
 #include "admin/rootapp.h"
 #include "foundation/colorhelp.h"
 #include "foundation/helper.h"
+#include "foundation/logfont.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/text/gbk.h"
@@ -47,9 +48,6 @@ void SetFontValues(VoLogFont& f, const vo::db::Recordset& rs)
     f.quality = low(11);
     f.pitchAndFamily = low(12);
 }
-
-// A face name holds at most 31 bytes.
-constexpr std::size_t kFaceBytes = 31;
 
 std::string Marks(std::size_t n)
 {
@@ -187,7 +185,7 @@ bool CPrintSetup::LoadFontRow(vo::db::Database& db, int nFlag, const std::string
     if (rs.IsEOF())
         return false;
     SetFontValues(font, rs);
-    font.faceName = rs.IsNull(13) ? std::string() : vo::text::CutGbk(rs.GetText(13), kFaceBytes);
+    font.faceName = rs.IsNull(13) ? std::string() : vo::text::CutGbk(rs.GetText(13), VoLogFont::kFaceBytes);
     return true;
 }
 
