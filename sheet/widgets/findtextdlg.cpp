@@ -1,10 +1,10 @@
 #include "sheet/widgets/findtextdlg.h"
 
-#include "platform/db/value.h"
-#include "platform/fw/message.h"
+#include "platform/db/database.h"
 #include "sheet/findhistory.h"
 #include "sheet/formedit.h"
 #include "ui/widgets/posdialog.h"
+#include "ui/widgets/uienv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,8 +91,7 @@ bool CFindTextDlg::OnInitDialog()
         m_pWholeMatch->setChecked(CFindHistory::ReadWholeMatch(db));
     } catch (const vo::db::DbError& e) {
         // The dialog still finds; only the remembered texts are missing.
-        vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()),
-                            vo::fw::msg::Ok | vo::fw::msg::IconError);
+        vo::ui::ShowDbError(this, e);
     }
     CPosDialog::RestorePlacement(kTemplate, this);
     UpdateData(false);
@@ -127,17 +126,21 @@ bool CFindTextDlg::Validate()
         }
         m_pView->m_bWholeMatch = whole ? 1 : 0;
         try {
-            if (m_nFindMode != 0) {
-                CFindHistory::Add(db, CFindHistory::kFind, m_strFind.toStdString());
-            } else {
-                CFindHistory::Add(db, CFindHistory::kReplaceFind, m_strFind.toStdString());
-                CFindHistory::Add(db, CFindHistory::kReplacement, m_strReplace.toStdString());
+            // All of the history or none of it: a failed save leaves it as it was.
+            if (db) {
+                vo::db::Transaction tx(*db);
+                if (m_nFindMode != 0) {
+                    CFindHistory::Add(db, CFindHistory::kFind, m_strFind.toStdString());
+                } else {
+                    CFindHistory::Add(db, CFindHistory::kReplaceFind, m_strFind.toStdString());
+                    CFindHistory::Add(db, CFindHistory::kReplacement, m_strReplace.toStdString());
+                }
+                CFindHistory::SaveWholeMatch(db, whole);
+                tx.Commit();
             }
-            CFindHistory::SaveWholeMatch(db, whole);
         } catch (const vo::db::DbError& e) {
             // The search goes on; the texts are only not remembered.
-            vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()),
-                                vo::fw::msg::Ok | vo::fw::msg::IconError);
+            vo::ui::ShowDbError(this, e);
         }
     }
     CPosDialog::SavePlacement(kTemplate, this);

@@ -1,6 +1,8 @@
 #include "admin/rootapp.h"
 #include "foundation/clipboard.h"
+#include "platform/db/database.h"
 #include "platform/fw/commands.h"
+#include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/mainframe.h"
 #include "sheet/findhistory.h"
@@ -19,6 +21,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -340,6 +343,38 @@ TEST_F(FindDialog, OkStoresTheTextsAndTheBoxAndAnEmptyTextKeepsTheDialogOpen)
     EXPECT_EQ(again.FindBox()->count(), 1);
     EXPECT_EQ(again.ReplaceBox()->itemText(0), QStringLiteral("票据"));
     again.reject();
+}
+
+TEST_F(FindDialog, AFailedHistorySaveLeavesTheHistoryAsItWasAndTheSearchGoesOn)
+{
+    // Another program makes the whole-match row, the last write, fail.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db->Path().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TRIGGER full BEFORE INSERT ON SysCsTab WHEN NEW.Cs=1003 BEGIN "
+                           "SELECT RAISE(ABORT, 'full'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+
+    std::vector<int> flags;
+    vo::fw::ScopedMessageHandler handler([&flags](const QString&, int f) {
+        flags.push_back(f);
+        return vo::fw::msg::IdOk;
+    });
+    CFindTextDlg dialog(&grid, 0);
+    dialog.show();
+    dialog.FindBox()->setEditText(QStringLiteral("账款"));
+    dialog.ReplaceBox()->setEditText(QStringLiteral("票据"));
+    dialog.WholeMatchBox()->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(grid.m_sReplaceFindText, "账款");
+    ASSERT_EQ(flags.size(), 1u);
+    EXPECT_EQ(flags[0], vo::fw::msg::Ok | vo::fw::msg::IconError);
+    EXPECT_TRUE(CFindHistory::Read(db.get(), CFindHistory::kReplaceFind).empty());
+    EXPECT_TRUE(CFindHistory::Read(db.get(), CFindHistory::kReplacement).empty());
+    EXPECT_FALSE(CFindHistory::ReadWholeMatch(db.get()));
 }
 
 } // namespace
