@@ -9,10 +9,6 @@
 
 #include <QContextMenuEvent>
 
-namespace {
-
-} // namespace
-
 CVoCardFrmView::CVoCardFrmView(int formTemplate) : m_nFormTemplate(formTemplate)
 {
     // The form's colour, which the opaque texts of the cells fill their bands with.
