@@ -1,3 +1,4 @@
+#include "platform/db/value.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/messagebox.h"
 #include "ui/widgets/uienv.h"
@@ -10,6 +11,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,23 @@ TEST(MessageBoxes, APlainQuestionLeavesEnterOnYes)
     EXPECT_EQ(seen.defaultButton, QMessageBox::Yes);
     EXPECT_EQ(seen.icon, QMessageBox::Question);
     EXPECT_EQ(answer, vo::ui::MB_RESULT_YES);
+}
+
+TEST(MessageBoxes, ADatabaseFailureShowsItsStatementAndOnRequestTheEngineWords)
+{
+    std::vector<std::pair<QString, int>> shown;
+    vo::fw::ScopedMessageHandler handler([&shown](const QString& text, int flags) {
+        shown.emplace_back(text, flags);
+        return msg::IdOk;
+    });
+    const vo::db::DbError error("no such table: VoBz", "Select * From VoBz");
+    vo::ui::ShowDbError(nullptr, error);
+    vo::ui::ShowDbError(nullptr, error, true);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].first, QStringLiteral("错误1：Select * From VoBz"));
+    EXPECT_EQ(shown[1].first, QStringLiteral("错误1：Select * From VoBz\nno such table: VoBz"));
+    EXPECT_EQ(shown[0].second, msg::Ok | msg::IconError);
+    EXPECT_EQ(shown[1].second, msg::Ok | msg::IconError);
 }
 
 } // namespace
