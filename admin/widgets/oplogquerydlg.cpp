@@ -4,6 +4,7 @@
 #include "platform/db/value.h"
 #include "platform/fw/message.h"
 #include "ui/commands.h"
+#include "ui/widgets/uienv.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,11 +26,6 @@ namespace {
 QString Text(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-void ShowDbError(const vo::db::DbError& e)
-{
-    vo::fw::ShowMessage(Text(e.UserMessage()), msg::Ok | msg::IconError);
 }
 
 } // namespace
@@ -199,7 +195,7 @@ bool COpLogQueryDlg::OnInitDialog()
         FillOperations();
         FillTaskList();
     } catch (const vo::db::DbError& e) {
-        ShowDbError(e);
+        vo::ui::ShowDbError(nullptr, e);
     }
     m_pList->FindAndSelect(QString::number(m_query.m_task.nTask), false);
     m_pList->setFocus();
@@ -274,7 +270,7 @@ void COpLogQueryDlg::OnComboCloseUp(int nId)
         }
         FillTaskList();
     } catch (const vo::db::DbError& e) {
-        ShowDbError(e);
+        vo::ui::ShowDbError(nullptr, e);
     }
 }
 
@@ -291,7 +287,7 @@ void COpLogQueryDlg::DeleteSelectedTasks()
         deletion = m_query.DeleteTasks(numbers);
     } catch (const vo::db::DbError& e) {
         // The deletion is one transaction: the log is as it was.
-        ShowDbError(e);
+        vo::ui::ShowDbError(nullptr, e);
         return;
     }
     if (deletion.currentRefused) {
@@ -304,7 +300,7 @@ void COpLogQueryDlg::DeleteSelectedTasks()
     try {
         FillTaskList();
     } catch (const vo::db::DbError& e) {
-        ShowDbError(e);
+        vo::ui::ShowDbError(nullptr, e);
     }
     const int first = *std::min_element(rows.begin(), rows.end());
     if (m_pList->GetItemCount() > 0)

@@ -100,7 +100,7 @@ bool CCurrencyEditDlg::Validate()
     try {
         result = m_edit.Store();
     } catch (const vo::db::DbError& e) {
-        vo::ui::VoMessageBox(this, Q(e.UserMessage()), vo::ui::MsgIcon::Error);
+        vo::ui::ShowDbError(this, e);
         return false;
     }
     switch (result) {

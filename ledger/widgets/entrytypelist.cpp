@@ -158,7 +158,7 @@ void CEntryTypeList::CheckVouchers()
             });
     } catch (const vo::db::DbError& e) {
         wait.Hide();
-        VoMessageBox(this, Q(e.UserMessage()), MsgIcon::Error);
+        ShowDbError(this, e);
         return;
     }
     wait.Hide();

@@ -123,7 +123,7 @@ bool CRateEditDlg::Validate()
     try {
         result = m_edit.Store();
     } catch (const vo::db::DbError& e) {
-        vo::ui::VoMessageBox(this, Q(e.UserMessage()), vo::ui::MsgIcon::Error);
+        vo::ui::ShowDbError(this, e);
         return false;
     }
     const char* text = nullptr;

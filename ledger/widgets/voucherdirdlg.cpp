@@ -5,7 +5,6 @@
 #include "ledger/vozwpzdoc.h"
 #include "ledger/widgets/voucherdirlist.h"
 #include "platform/db/database.h"
-#include "platform/fw/message.h"
 #include "sheet/vodoc.h"
 #include "ui/widgets/uienv.h"
 
@@ -21,11 +20,6 @@
 namespace {
 
 constexpr int kIcon = 128;
-
-void ShowError(const vo::db::DbError& e)
-{
-    vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()), vo::fw::msg::Ok | vo::fw::msg::IconError);
-}
 
 // Selects the first item that begins with the text (the empty item for an empty text).
 void SelectBeginning(QComboBox* combo, const std::string& text)
@@ -165,7 +159,7 @@ void CVoucherDirDlg::Reload()
         }
         SelectBeginning(classes, filter.classFilter);
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
     }
 }
 
@@ -209,7 +203,7 @@ void CVoucherDirDlg::OnComboChosen(int id)
     try {
         m_pList->Refill();
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
     }
 }
 
@@ -229,7 +223,7 @@ void CVoucherDirDlg::OnCheckClicked(int id)
     try {
         m_pList->Refill();
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "ui/commands.h"
 #include "ui/widgets/listcommands.h"
 #include "ui/widgets/progressdlg.h"
+#include "ui/widgets/uienv.h"
 #include "ui/widgets/vodlg.h"
 
 #include <QApplication>
@@ -69,11 +70,6 @@ void Tell(const std::string& text)
     vo::fw::ShowMessage(QString::fromStdString(text), msg::Ok);
 }
 
-void ShowError(const vo::db::DbError& e)
-{
-    vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()), msg::Ok | msg::IconError);
-}
-
 int PlaceOf(QMenu& menu, int id)
 {
     const QList<QAction*> actions = menu.actions();
@@ -128,7 +124,7 @@ void CVoucherDirList::SafeRefill()
     try {
         Refill();
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
     }
 }
 
@@ -245,7 +241,7 @@ void CVoucherDirList::ReviewSelected(bool cancel)
         BatchProgress progress(static_cast<int>(keys.size()), keys.size() > 3, this);
         batch = ReviewVouchers(*m_doc.m_pDatabase, keys, cancel, Tell, progress.Step());
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
         SafeRefill();
         return;
     }
@@ -275,7 +271,7 @@ void CVoucherDirList::DeleteSelected()
     try {
         batch = DeleteVouchers(*m_doc.m_pDatabase, keys, Tell);
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
         SafeRefill();
         return;
     }

@@ -6,13 +6,13 @@
 #include "platform/db/value.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/drawcontext.h"
-#include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/mainframe.h"
 #include "platform/fw/widgets/menus.h"
 #include "sheet/formdatatype.h"
 #include "sheet/infolines.h"
 #include "sheet/totalrow.h"
+#include "ui/widgets/uienv.h"
 #include "ui/widgets/waitpopup.h"
 
 #include <QDialog>
@@ -28,11 +28,6 @@ vo::fw::MainFrame* MainWindow()
 {
     vo::fw::Application* app = vo::fw::Application::Instance();
     return app ? app->MainWindow() : nullptr;
-}
-
-void ShowDbError(const vo::db::DbError& e)
-{
-    vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()), vo::fw::msg::Ok | vo::fw::msg::IconError);
 }
 
 } // namespace
@@ -81,7 +76,7 @@ void CVozwpzAllView::OnEnterCell(int row, int col, const std::string& area)
     try {
         summary->ShowAccountDetails(row);
     } catch (const vo::db::DbError& e) {
-        ShowDbError(e);
+        vo::ui::ShowDbError(nullptr, e);
     }
 }
 
@@ -122,7 +117,7 @@ void CVozwpzAllView::OnDrill()
         CWaitPopup wait;
         summary->DrillInto(m_nRow);
     } catch (const vo::db::DbError& e) {
-        ShowDbError(e);
+        vo::ui::ShowDbError(nullptr, e);
     }
     ShowRows(0);
 }
@@ -137,7 +132,7 @@ void CVozwpzAllView::OnBack()
         CWaitPopup wait;
         row = summary->DrillBack();
     } catch (const vo::db::DbError& e) {
-        ShowDbError(e);
+        vo::ui::ShowDbError(nullptr, e);
     }
     ShowRows(row);
 }
@@ -151,7 +146,7 @@ void CVozwpzAllView::OnRefresh()
         CWaitPopup wait;
         summary->LoadRows();
     } catch (const vo::db::DbError& e) {
-        ShowDbError(e);
+        vo::ui::ShowDbError(nullptr, e);
     }
     ShowRows(m_nRow);
 }

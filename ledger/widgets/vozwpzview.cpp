@@ -14,6 +14,7 @@
 #include "sheet/formdatatype.h"
 #include "sheet/infolines.h"
 #include "sheet/totalrow.h"
+#include "ui/widgets/uienv.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -28,11 +29,6 @@ CVozwpzView::AccountPicker& Picker()
 {
     static CVozwpzView::AccountPicker picker;
     return picker;
-}
-
-void ShowError(const vo::db::DbError& e)
-{
-    vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()), vo::fw::msg::Ok | vo::fw::msg::IconError);
 }
 
 std::string Money(long long fen)
@@ -135,7 +131,7 @@ void CVozwpzView::Relayout()
         try {
             m_settings.Load(*m_pDatabase, m_nLayoutNumber, m_settings.sFieldMode);
         } catch (const vo::db::DbError& e) {
-            ShowError(e);
+            vo::ui::ShowDbError(nullptr, e);
         }
     }
     ApplySavedColumnWidths();
@@ -186,7 +182,7 @@ bool CVozwpzView::CanEditCell(int row, int col, const std::string& area)
     try {
         return doc->CanEditCell(row, col, area, m_bInsertingGenerated);
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
         return false;
     }
 }
@@ -218,7 +214,7 @@ void CVozwpzView::AfterCellEdit(const std::string& text, int row, int col, const
             RedrawTotals();
         }
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
     }
 }
 
@@ -245,7 +241,7 @@ void CVozwpzView::OnEnterCell(int row, int col, const std::string& area)
         else if (code == Doc::kRate && doc->HiddenFz(row) == "2" && !doc->ReadOnly())
             FillExchangeRate(row, col);
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
     }
 }
 
@@ -297,7 +293,7 @@ void CVozwpzView::CheckForeignLayout()
     try {
         doc->SwitchLayout();
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
         return;
     }
     Relayout();
@@ -401,7 +397,7 @@ bool CVozwpzView::OnEnterKey()
         if (!text.empty() && CZwSubt(1).CountCodeAndBelow(doc->m_pDatabase, text) == 1)
             return false;
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
         return true;
     }
     PickAccount();
@@ -436,7 +432,7 @@ void CVozwpzView::PickAccount()
     try {
         chosen = Picker()(*doc->m_pDatabase, code, this);
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
         return;
     }
     if (chosen && choose)
@@ -452,7 +448,7 @@ void CVozwpzView::GenerateVoucherNumber(bool largest)
     try {
         refusal = doc->GenerateVoucherNumber(largest);
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
         return;
     }
     if (!refusal.empty()) {
@@ -475,7 +471,7 @@ void CVozwpzView::ToggleReview()
     try {
         changed = doc->ToggleReview(message);
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
         return;
     }
     if (changed) {
@@ -496,7 +492,7 @@ void CVozwpzView::MoveToVoucher(bool next)
         if (!doc->ShowBrowsedVoucher(next))
             return;
     } catch (const vo::db::DbError& e) {
-        ShowError(e);
+        vo::ui::ShowDbError(nullptr, e);
         return;
     }
     m_nRow = m_nCol = 0;

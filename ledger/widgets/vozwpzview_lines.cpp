@@ -17,6 +17,7 @@
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "ui/widgets/progressdlg.h"
+#include "ui/widgets/uienv.h"
 
 #include <algorithm>
 #include <memory>
@@ -101,7 +102,7 @@ void CVozwpzView::InsertTemplateLines()
         doc->m_head.bz = std::to_string(chosen.bz);
         InsertEntryLines(run.GeneratedLines());
     } catch (const vo::db::DbError& e) {
-        Show(e.UserMessage(), vo::fw::msg::Ok | vo::fw::msg::IconError);
+        vo::ui::ShowDbError(nullptr, e);
     }
 }
 
@@ -130,6 +131,6 @@ void CVozwpzView::InsertExchangeCarryLines()
         InsertEntryLines(lines);
         CLogEntry(zw::kModuleNumber, kExchangeCarryOperation, "结转汇兑损益");
     } catch (const vo::db::DbError& e) {
-        Show(e.UserMessage(), vo::fw::msg::Ok | vo::fw::msg::IconError);
+        vo::ui::ShowDbError(nullptr, e);
     }
 }

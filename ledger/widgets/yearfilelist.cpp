@@ -56,7 +56,7 @@ void CYearFileList::Change(const std::function<void()>& change)
     try {
         change();
     } catch (const vo::db::DbError& e) {
-        VoMessageBox(this, QString::fromStdString(e.UserMessage()), MsgIcon::Error);
+        ShowDbError(this, e);
     }
 }
 

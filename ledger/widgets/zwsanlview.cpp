@@ -5,12 +5,12 @@
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/drawcontext.h"
-#include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/mainframe.h"
 #include "platform/fw/widgets/menus.h"
 #include "platform/fw/widgets/printer.h"
 #include "sheet/formdatatype.h"
+#include "ui/widgets/uienv.h"
 #include "ui/widgets/waitpopup.h"
 
 #include <QDialog>
@@ -66,8 +66,7 @@ void CZwSanLView::ApplyColumnBookWidths()
     try {
         widths.LoadFieldWidths(*m_pDatabase, book->m_nTemplate, std::to_string(9 + book->m_nColumnCount));
     } catch (const vo::db::DbError& e) {
-        vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()),
-                            vo::fw::msg::Ok | vo::fw::msg::IconError);
+        vo::ui::ShowDbError(nullptr, e);
         return;
     }
     if (static_cast<int>(widths.FieldWidths.size()) == m_nColumns) {
@@ -150,8 +149,7 @@ void CZwSanLView::OnOpenVoucher()
     try {
         key = book->VoucherKeyOfRow(m_nRow);
     } catch (const vo::db::DbError& e) {
-        vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()),
-                            vo::fw::msg::Ok | vo::fw::msg::IconError);
+        vo::ui::ShowDbError(nullptr, e);
     }
     if (key.empty())
         return;
@@ -193,8 +191,7 @@ void CZwSanLView::OnPrintAccounts(bool overlay)
     try {
         accounts = book->AccountsToPrint(query.chosen);
     } catch (const vo::db::DbError& e) {
-        vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()),
-                            vo::fw::msg::Ok | vo::fw::msg::IconError);
+        vo::ui::ShowDbError(nullptr, e);
     }
     for (const std::string& account : accounts) {
         book->m_sAccount = account;

@@ -71,7 +71,7 @@ bool CCardPageSetupDlg::OnInitDialog()
         try {
             m_setup.Load(*m_pDb);
         } catch (const vo::db::DbError& e) {
-            vo::ui::VoMessageBox(this, QString::fromStdString(e.UserMessage()), vo::ui::MsgIcon::Error);
+            vo::ui::ShowDbError(this, e);
         }
     }
     // The dialog shows the paper upright, whatever the orientation.
@@ -138,7 +138,7 @@ void CCardPageSetupDlg::OnOK()
         try {
             m_setup.Save(*m_pDb);
         } catch (const vo::db::DbError& e) {
-            vo::ui::VoMessageBox(this, QString::fromStdString(e.UserMessage()), vo::ui::MsgIcon::Error);
+            vo::ui::ShowDbError(this, e);
             return;
         }
     }

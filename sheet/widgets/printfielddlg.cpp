@@ -112,7 +112,7 @@ bool CPrintFieldDlg::OnInitDialog()
             }
         }
     } catch (const vo::db::DbError& e) {
-        vo::ui::VoMessageBox(this, QString::fromStdString(e.UserMessage()), vo::ui::MsgIcon::Error);
+        vo::ui::ShowDbError(this, e);
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return true;
     }
@@ -155,7 +155,7 @@ void CPrintFieldDlg::OnOK()
     try {
         refusal = printitems::StoreField(m_db, m_nItemCode, field, m_nNumber, m_bNew);
     } catch (const vo::db::DbError& e) {
-        vo::ui::VoMessageBox(this, QString::fromStdString(e.UserMessage()), vo::ui::MsgIcon::Error);
+        vo::ui::ShowDbError(this, e);
         return;
     }
     if (refusal) {

@@ -2,7 +2,7 @@
 
 #include "platform/db/value.h"
 #include "platform/fw/drawcontext.h"
-#include "platform/fw/message.h"
+#include "ui/widgets/uienv.h"
 
 #include <algorithm>
 
@@ -61,8 +61,7 @@ void CSecondView::InitLayout()
             m_form.LoadTopWords();
             m_form.LoadHeadNotes();
         } catch (const vo::db::DbError& e) {
-            vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()),
-                                vo::fw::msg::Ok | vo::fw::msg::IconError);
+            vo::ui::ShowDbError(nullptr, e);
         }
     }
     LayoutFromFormStruct();
@@ -82,8 +81,7 @@ void CSecondView::LayoutFromFormStruct()
         try {
             m_settings.Load(*m_pDatabase, m_nLayoutNumber, m_settings.sFieldMode);
         } catch (const vo::db::DbError& e) {
-            vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()),
-                                vo::fw::msg::Ok | vo::fw::msg::IconError);
+            vo::ui::ShowDbError(nullptr, e);
         }
     }
     ApplySavedColumnWidths();

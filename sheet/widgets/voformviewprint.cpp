@@ -11,6 +11,7 @@
 #include "sheet/vodoc.h"
 #include "sheet/widgets/formpagesetupdlg.h"
 #include "sheet/widgets/sheetprinter.h"
+#include "ui/widgets/uienv.h"
 #include "ui/widgets/waitpopup.h"
 
 #include <utility>
@@ -112,8 +113,7 @@ void CVoFormView::OnPageSetup()
         try {
             m_settings.Save(*m_pDatabase, m_nLayoutNumber, m_settings.sFieldMode);
         } catch (const vo::db::DbError& e) {
-            vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()),
-                                vo::fw::msg::Ok | vo::fw::msg::IconError);
+            vo::ui::ShowDbError(nullptr, e);
             return;
         }
     }
