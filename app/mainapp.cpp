@@ -3,7 +3,7 @@
 #include "admin/login.h"
 #include "admin/widgets/logindlg.h"
 #include "admin/yearfile.h"
-#include "ledger/widgets/stdinterfacecommands.h"
+#include "ledger/interface/widgets/stdinterfacecommands.h"
 #include "ledger/widgets/zwdatatype.h"
 #include "reports/reportreaders.h"
 #include "shell/widgets/vomainfrm.h"

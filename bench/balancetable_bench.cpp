@@ -16,10 +16,10 @@
 #include "bench/bookyear.h"
 #include "bench/paired.h"
 #include "foundation/strhelp.h"
-#include "ledger/bookquery.h"
-#include "ledger/ledgertextrow.h"
-#include "ledger/zwfashengedoc.h"
-#include "ledger/zwsubt.h"
+#include "ledger/books/bookquery.h"
+#include "ledger/books/ledgertextrow.h"
+#include "ledger/books/zwfashengedoc.h"
+#include "ledger/accounts/zwsubt.h"
 #include "platform/db/database.h"
 
 #include <QCoreApplication>

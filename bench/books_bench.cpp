@@ -18,10 +18,10 @@
 #include "admin/calendar.h"
 #include "bench/bookyear.h"
 #include "foundation/strhelp.h"
-#include "ledger/booksums.h"
+#include "ledger/books/booksums.h"
 #include "ledger/ledgerschema.h"
-#include "ledger/ledgertextrow.h"
-#include "ledger/zwsubt.h"
+#include "ledger/books/ledgertextrow.h"
+#include "ledger/accounts/zwsubt.h"
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
 

@@ -11,7 +11,7 @@
 
 #include "bench/bookyear.h"
 #include "ledger/ledgerschema.h"
-#include "ledger/voucherstore.h"
+#include "ledger/vouchers/voucherstore.h"
 #include "platform/db/database.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "foundation/caculatechild.h"
 #include "foundation/fieldhelp.h"
 #include "foundation/strhelp.h"
-#include "ledger/flxzrec.h"
+#include "ledger/vouchers/flxzrec.h"
 #include "ledger/ledgerfetch.h"
 #include "platform/db/database.h"
 

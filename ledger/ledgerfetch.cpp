@@ -3,7 +3,7 @@
 #include "foundation/caculatechild.h"
 #include "foundation/fieldhelp.h"
 #include "foundation/strhelp.h"
-#include "ledger/booksums.h"
+#include "ledger/books/booksums.h"
 #include "platform/db/database.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "admin/rootapp.h"
 #include "foundation/dbset.h"
 #include "foundation/formulavar.h"
-#include "ledger/yearcarry.h"
+#include "ledger/periods/yearcarry.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "platform/text/number.h"

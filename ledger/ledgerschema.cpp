@@ -1,7 +1,7 @@
 #include "ledger/ledgerschema.h"
 
 #include "foundation/dbset.h"
-#include "ledger/voucherstore.h"
+#include "ledger/vouchers/voucherstore.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 

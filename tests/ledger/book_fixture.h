@@ -9,7 +9,7 @@
 // loops over the rows, without SQL.
 
 #include "foundation/strhelp.h"
-#include "ledger/voucher.h"
+#include "ledger/vouchers/voucher.h"
 #include "platform/db/jetfunctions.h"
 #include "tests/ledger/ledger_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "ledger/ledgerfetch.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/ledgerschema.h"
-#include "ledger/stdledger.h"
+#include "ledger/interface/stdledger.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "shell/appbase.h"

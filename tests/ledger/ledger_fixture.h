@@ -12,7 +12,7 @@
 #include "ledger/ledgerfetch.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/ledgerschema.h"
-#include "ledger/zwsubt.h"
+#include "ledger/accounts/zwsubt.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "tests/common/testutil.h"

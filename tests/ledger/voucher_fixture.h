@@ -7,8 +7,8 @@
 
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
-#include "ledger/voucher.h"
-#include "ledger/voucherstore.h"
+#include "ledger/vouchers/voucher.h"
+#include "ledger/vouchers/voucherstore.h"
 #include "tests/ledger/ledger_fixture.h"
 
 #include <gtest/gtest.h>

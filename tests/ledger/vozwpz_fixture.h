@@ -9,8 +9,8 @@
 
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
-#include "ledger/voucherstore.h"
-#include "ledger/vozwpzdoc.h"
+#include "ledger/vouchers/voucherstore.h"
+#include "ledger/vouchers/vozwpzdoc.h"
 #include "sheet/infolines.h"
 #include "tests/ledger/ledger_app_fixture.h"
 #include "tests/ledger/ledger_fixture.h"

@@ -1,0 +1,99 @@
+#pragma once
+
+// The walk shared by the detail books (amount and quantity): the movement
+// lines of a range arrive in date order, and every month of them ends with
+// its month total (for a month of more than one line) and, from the second
+// month of the range on, its year total. Lines and totals go to the caller's
+// array; the month and year lines are the caller's, so that they start from
+// the opening line.
+
+#include "admin/calendar.h"
+#include "ledger/books/ledgertextrow.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vo::db {
+class Database;
+}
+
+// Year, month and day texts of a line from a YYYYMMDD text.
+inline void SplitBookDate(const std::string& date, std::string& year, std::string& month, std::string& day)
+{
+    year = date.substr(0, 4);
+    month = date.size() > 4 ? date.substr(4, 2) : std::string();
+    day = date.size() > 6 ? date.substr(6, 2) : std::string();
+}
+
+// The last day of a business month, read from the calendar once per month.
+class CMonthEnds {
+public:
+    explicit CMonthEnds(vo::db::Database& db) : m_db(db) {}
+    const std::string& Of(const std::string& month)
+    {
+        const int n = CLedgerTextRow::MonthNumber(month);
+        auto it = m_ends.find(n);
+        if (it == m_ends.end())
+            it = m_ends.emplace(n, GetPeriodDate(m_db, n, true)).first;
+        return it->second;
+    }
+
+private:
+    vo::db::Database& m_db;
+    std::map<int, std::string> m_ends;
+};
+
+template <class Row> class CMonthWalk {
+public:
+    CMonthWalk(std::vector<Row>& out, Row& month, Row& year, CMonthEnds& ends)
+        : m_out(out), m_month(month), m_year(year), m_ends(ends)
+    {
+    }
+
+    // The next movement line, of business month tt.
+    void Add(const std::string& tt, const Row& line)
+    {
+        if (tt != m_tt && m_rows > 0)
+            Close();
+        m_tt = tt;
+        ++m_rows;
+        m_month.AddAmounts(line);
+        m_out.push_back(line);
+    }
+
+    void Finish()
+    {
+        if (m_rows > 0)
+            Close();
+    }
+
+private:
+    void Close()
+    {
+        const std::string& end = m_ends.Of(m_tt);
+        m_year.ClearText();
+        m_year.SetDate(end);
+        m_year.sSummary = bookcaption::kYearTotal;
+        if (m_rows > 1) {
+            m_month.ClearText();
+            m_month.SetDate(end);
+            m_month.sSummary = bookcaption::kMonthTotal;
+            m_out.push_back(m_month);
+        }
+        m_year.AddAmounts(m_month);
+        if (m_closed > 0)
+            m_out.push_back(m_year);
+        m_month.Clear();
+        m_rows = 0;
+        ++m_closed;
+    }
+
+    std::vector<Row>& m_out;
+    Row& m_month;
+    Row& m_year;
+    CMonthEnds& m_ends;
+    std::string m_tt;
+    int m_rows = 0;
+    int m_closed = 0;
+};

@@ -1,0 +1,375 @@
+#include "ledger/books/ledgertextrow.h"
+
+#include "admin/calendar.h"
+#include "foundation/strhelp.h"
+#include "ledger/books/bookfilter.h"
+#include "ledger/books/booksums.h"
+#include "ledger/books/bookwalk.h"
+#include "ledger/accounts/zwsubt.h"
+#include "platform/db/database.h"
+#include "platform/text/number.h"
+
+#include <unordered_map>
+
+using vo::db::Database;
+using vo::db::Value;
+
+namespace {
+
+int DirectionOf(double balance)
+{
+    const long long fen = ToFen(balance);
+    return fen > 0 ? 1 : fen < 0 ? -1 : 0;
+}
+
+bool IsLedgerTable(const std::string& table)
+{
+    return vo::db::EqualsNoCase(table, "P0");
+}
+
+// " And " followed by the condition, or nothing.
+std::string AndIf(const std::string& condition)
+{
+    return condition.empty() ? std::string() : " And " + condition;
+}
+
+// What a book of a context row is asked for, checked: the table, the status
+// condition (" And ..." or empty), the accounts and the two months.
+struct BookRequest {
+    BookRequest(const CLedgerTextRow& context, bool optA, bool optB, const std::string& codeList,
+                const std::string& firstMonth, const std::string& lastMonth)
+        : table(CheckBookTable(context.sTable)), status(AndIf(context.GetStatusFilter(optA, optB))),
+          accounts(CLedgerTextRow::BuildAccountFilter(codeList)), first(CheckMonthText(firstMonth, false)),
+          last(CheckMonthText(lastMonth, true))
+    {
+    }
+    std::string table;
+    std::string status;
+    CVoSql accounts;
+    std::string first;
+    std::string last;
+};
+
+CVoSql Where(const CVoSql& accounts, const std::string& more)
+{
+    CVoSql where;
+    where += " Where ";
+    where += accounts;
+    where += more;
+    return where;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The row
+
+void CLedgerTextRow::Clear()
+{
+    ClearText();
+    nDirection = 0;
+    dDebit = 0.0;
+    dCredit = 0.0;
+    dBalance = 0.0;
+}
+
+void CLedgerTextRow::ClearText()
+{
+    sYear.clear();
+    sMonth.clear();
+    sDay.clear();
+    sCer.clear();
+    sSummary.clear();
+    sOperator.clear();
+}
+
+void CLedgerTextRow::AddAmounts(const CLedgerTextRow& other)
+{
+    dDebit = zw::AddFen(dDebit, ToFen(other.dDebit));
+    dCredit = zw::AddFen(dCredit, ToFen(other.dCredit));
+    dBalance = other.dBalance;
+    nDirection = DirectionOf(dBalance);
+}
+
+void CLedgerTextRow::SetDate(const std::string& date)
+{
+    SplitBookDate(date, sYear, sMonth, sDay);
+}
+
+int CLedgerTextRow::MonthNumber(const std::string& month)
+{
+    return static_cast<int>(vo::text::LeadingLong(month));
+}
+
+// ---------------------------------------------------------------------------
+// Filters
+
+std::string CLedgerTextRow::GetStatusFilter(bool optA, bool optB) const
+{
+    std::string filter;
+    if (sTable == "PX") {
+        if (optB)
+            filter = " And (Cer='0' Or Cer='2' Or Cer='' Or Cer Is Null)";
+        if (optA)
+            filter += " And (Cer='2' Or Cer='1')";
+    } else if (!optA) {
+        filter = " And Mk='4'";
+    }
+    return filter.empty() ? filter : filter.substr(5);
+}
+
+CVoSql CLedgerTextRow::BuildAccountFilter(const std::string& codeList)
+{
+    const std::vector<std::string> items = SplitAccountList(codeList);
+    CVoSql own, below;
+    for (const std::string& item : items) {
+        const bool pattern = item.find_first_of("*?") != std::string::npos;
+        if (!own.empty()) {
+            own += " Or ";
+            below += " Or ";
+        }
+        // A pattern matches the codes it spells, a plain code itself; either
+        // with every code below.
+        own.Bind(pattern ? "RTrim(KNO) Like ?" : "KNO=?", item);
+        below.Bind("KNO Like ?", item + "-*");
+    }
+    CVoSql filter;
+    filter += "(";
+    std::string low, high;
+    if (CodeListRange(items, low, high)) {
+        // The same rows, with a range of the code that the index serves.
+        filter.Bind("KNO>=?", low);
+        filter.Bind(" And KNO<? And ", high);
+    }
+    filter += "(";
+    filter += own;
+    filter += " Or ";
+    filter += below;
+    filter += "))";
+    return filter;
+}
+
+// ---------------------------------------------------------------------------
+// Detail book
+
+int CLedgerTextRow::BuildBookRows(bool optA, bool optB, const std::string& codeList,
+                                  const std::string& firstMonth, const std::string& lastMonth,
+                                  CLedgerTextRowArray& rows, Database& db) const
+{
+    const BookRequest request(*this, optA, optB, codeList, firstMonth, lastMonth);
+    const auto& [table, status, accounts, first, last] = request;
+
+    // The opening: every row before the first month and every opening row
+    // (no voucher number) of any month; only rows with a number turn over.
+    CVoSql before = Where(accounts, " And (TT<? Or Cer='' Or Cer Is Null)" + status);
+    before.params.push_back(first);
+    const std::string fen = zw::FenOf("MY");
+    CLedgerTextRow running, month, year;
+    long long balance = 0;
+    {
+        auto rs = db.Query("Select Sum(iif(F>0 And Cer<>''," + fen + ",0)),Sum(iif(F<0 And Cer<>''," + fen +
+                               ",0)),Sum(F*" + fen + "),Count(*) From " + table + before.text,
+                           before.params);
+        const long long count = rs.IsEOF() ? 0 : rs.GetLong(3);
+        if (count > 0) {
+            CLedgerTextRow& opening = running;
+            opening.sSummary = bookcaption::kOpening;
+            if (first == "01" && count == 1) {
+                // The single opening row, a carried line for example, shows as itself.
+                auto text =
+                    db.Query("Select Max(RTrim(Mry)),Max(OPNO) From " + table + before.text, before.params);
+                opening.sSummary = text.GetText(0);
+                opening.sOperator = text.GetText(1);
+            }
+            opening.dDebit = FenToYuan(rs.GetLong(0));
+            opening.dCredit = FenToYuan(rs.GetLong(1));
+            balance = rs.GetLong(2);
+            opening.dBalance = FenToYuan(balance);
+            opening.SetDate(GetPeriodDate(db, MonthNumber(first), false));
+            rows.push_back(opening);
+            year = opening;
+            month.dBalance = opening.dBalance;
+        }
+    }
+
+    CVoSql range = Where(accounts, " And CER<>'' And ");
+    range += MonthsBetween(first, last);
+    range += status;
+    const std::string order = IsLedgerTable(table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn";
+    auto rs = db.Query("Select T,Trim(CER),Rtrim(MRY),F,MY,TT,OPNO From " + table + range.text + order,
+                       range.params);
+    if (rs.IsEOF())
+        return static_cast<int>(rows.size());
+
+    CMonthEnds ends(db);
+    CMonthWalk<CLedgerTextRow> walk(rows, month, year, ends);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const double f = rs.GetDouble(3), my = rs.GetDouble(4);
+        const long long debit = ToFen(0.5 * (1 + f) * my), credit = ToFen(0.5 * (1 - f) * my);
+        balance += debit - credit;
+        running.SetDate(rs.GetText(0));
+        running.sCer = rs.GetText(1);
+        running.sSummary = rs.GetText(2);
+        running.dDebit = FenToYuan(debit);
+        running.dCredit = FenToYuan(credit);
+        running.dBalance = FenToYuan(balance);
+        running.sOperator = rs.GetText(6);
+        walk.Add(rs.GetText(5), running);
+    }
+    walk.Finish();
+    return static_cast<int>(rows.size());
+}
+
+// ---------------------------------------------------------------------------
+// Month-summary book
+
+int CLedgerTextRow::BuildMonthSummaryRows(bool optA, bool optB, const std::string& codeList,
+                                          const std::string& firstMonth, const std::string& lastMonth,
+                                          CLedgerTextRowArray& rows, Database& db) const
+{
+    const BookRequest request(*this, optA, optB, codeList, firstMonth, lastMonth);
+    const auto& [table, status, accounts, first, last] = request;
+    // Twice the debit and twice the credit of the rows with a voucher number
+    // (0.5 x (1 ± F) x MY, summed in fen), and the balance of all.
+    const std::string fen = zw::FenOf("MY");
+    const std::string sums =
+        "Sum(iif(CER='',0,(1+F)*" + fen + ")),Sum(iif(CER='',0,(1-F)*" + fen + ")),Sum(F*" + fen + ")";
+
+    // Rows before the first month count in full, opening rows of the first
+    // month add to the balance alone.
+    CVoSql before = Where(accounts, " And (TT<? Or (TT=? And CER=''))" + status);
+    before.params.push_back(first);
+    before.params.push_back(first);
+    CLedgerTextRow running, year;
+    long long balance = 0;
+    {
+        auto rs = db.Query("Select Count(*)," + sums + " From " + table + before.text, before.params);
+        if (!rs.IsEOF() && rs.GetLong(0) > 0) {
+            running.SetDate(GetPeriodDate(db, MonthNumber(first), false));
+            running.sSummary = bookcaption::kOpening;
+            running.dDebit = FenToYuan(rs.GetLong(1) / 2);
+            running.dCredit = FenToYuan(rs.GetLong(2) / 2);
+            balance = rs.GetLong(3);
+            running.dBalance = FenToYuan(balance);
+            year = running;
+            rows.push_back(running);
+        }
+    }
+
+    // Opening rows dated after the first month fall into their month's balance.
+    CVoSql range = Where(accounts, " And (TT>? Or (TT=? And CER<>'')) And TT<=?" + status);
+    range.params.push_back(first);
+    range.params.push_back(first);
+    range.params.push_back(last);
+    auto rs = db.Query("Select TT," + sums + " From " + table + range.text + " Group By TT Order By TT",
+                       range.params);
+    CMonthEnds ends(db);
+    for (int k = 0; !rs.IsEOF(); rs.MoveNext(), ++k) {
+        const std::string& end = ends.Of(rs.GetText(0));
+        running.SetDate(end);
+        running.sSummary = "本 月 合 计";
+        running.dDebit = FenToYuan(rs.GetLong(1) / 2);
+        running.dCredit = FenToYuan(rs.GetLong(2) / 2);
+        year.AddAmounts(running);
+        balance += rs.GetLong(3);
+        running.dBalance = FenToYuan(balance);
+        rows.push_back(running);
+        year.dBalance = running.dBalance;
+        year.nDirection = DirectionOf(year.dBalance); // the direction of the balance it shows
+        year.SetDate(end);
+        year.sSummary = "本 年 累 计";
+        if (k > 0)
+            rows.push_back(year);
+    }
+    return static_cast<int>(rows.size());
+}
+
+// ---------------------------------------------------------------------------
+// Sums of the balance and turnover table
+
+int CLedgerTextRow::SumAccountBalances(bool optA, bool optB, bool dropZeroBalance, bool dropZeroTurnover,
+                                       const std::string& account, const std::string& startDate,
+                                       const std::string& endDate, const std::string& table, Database& db,
+                                       int& kind, CVoDataArray& accounts,
+                                       std::vector<zw::CBookTotals>& sums) const
+{
+    kind = 0;
+    sums.assign(accounts.size(), zw::CBookTotals());
+    CheckBookTable(table);
+    if (!account.empty())
+        CheckAccountCode(account);
+
+    // Turnover: movement rows (with a voucher number) from the start date;
+    // closing balance: every row up to the end date, opening rows included.
+    const std::string moves = " And T>=? And Cer<>'',";
+    const std::string fen = zw::FenOf("MY"), units = zw::UnitsOf("NU");
+    CVoSql sql;
+    sql.Bind("Select KNO,Sum(iif(F>0" + moves + fen + ",0)),", startDate);
+    sql.Bind("Sum(iif(F>0" + moves + units + ",0)),", startDate);
+    sql.Bind("Sum(iif(F<0" + moves + fen + ",0)),", startDate);
+    sql.Bind("Sum(iif(F<0" + moves + units + ",0)),", startDate);
+    sql += "Sum(F*" + fen + "),Sum(F*" + units + ")";
+    sql.Bind(" From " + table + " Where T<=?", endDate);
+    if (!account.empty()) {
+        sql += " And ";
+        sql += AccountAndBelow("KNO", account);
+    }
+    sql += AndIf(GetStatusFilter(optA, optB)) + " Group By KNO";
+
+    // A row counts for its own account and every listed account above it.
+    std::unordered_map<std::string, std::vector<std::size_t>> listed;
+    std::vector<bool> quantities(accounts.size());
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+        listed[RightTrimmed(accounts[i].m_Texts.at(CZwSubt::kKno))].push_back(i);
+        const std::string fz = RightTrimmed(accounts[i].m_Texts.at(CZwSubt::kFz));
+        quantities[i] = !fz.empty() && fz != "0";
+    }
+    for (auto rs = db.Query(sql.text, sql.params); !rs.IsEOF(); rs.MoveNext()) {
+        zw::CBookTotals row;
+        row.debitFen = rs.GetLong(1);
+        row.debitUnits = rs.GetLong(2);
+        row.creditFen = rs.GetLong(3);
+        row.creditUnits = rs.GetLong(4);
+        row.netFen = rs.GetLong(5);
+        row.netUnits = rs.GetLong(6);
+        std::string code = rs.GetText(0);
+        for (;;) {
+            if (auto it = listed.find(code); it != listed.end()) {
+                for (std::size_t i : it->second) {
+                    zw::CBookTotals add = row;
+                    if (!quantities[i])
+                        add.debitUnits = add.creditUnits = add.netUnits = 0;
+                    sums[i] += add;
+                }
+            }
+            const std::size_t level = code.rfind('-');
+            if (level == std::string::npos)
+                break;
+            code.resize(level);
+        }
+    }
+
+    // Leave out the accounts the options drop, keeping the order.
+    std::size_t kept = 0;
+    bool withQuantity = false, withCurrency = false;
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+        const zw::CBookTotals& s = sums[i];
+        if (dropZeroBalance && s.netFen == 0 && s.netUnits == 0)
+            continue;
+        if (dropZeroTurnover && s.debitFen == 0 && s.debitUnits == 0 && s.creditFen == 0 &&
+            s.creditUnits == 0)
+            continue;
+        const std::string fz = RightTrimmed(accounts[i].m_Texts.at(CZwSubt::kFz));
+        withQuantity = withQuantity || fz == "1";
+        withCurrency = withCurrency || fz == "2";
+        if (kept != i) {
+            accounts[kept] = std::move(accounts[i]);
+            sums[kept] = s;
+        }
+        ++kept;
+    }
+    accounts.erase(accounts.begin() + static_cast<long>(kept), accounts.end());
+    sums.resize(kept);
+    kind = withQuantity && withCurrency ? 3 : withQuantity ? 1 : withCurrency ? 2 : 0;
+    return static_cast<int>(kept);
+}

@@ -1,0 +1,441 @@
+#include "admin/operators.h"
+#include "ledger/interface/stdformat.h"
+#include "ledger/interface/stdledger.h"
+#include "tests/ledger/std_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using stdtest::StdApp;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// The set of the small year, as a peer would find it.
+Files SmallSet()
+{
+    StdApp a;
+    stdtest::FillSmallYear(a.Db());
+    a.Export();
+    return a.SetFiles();
+}
+
+void ReplaceIn(Files& files, const std::string& file, const std::string& from, const std::string& to)
+{
+    std::string& text = files.at(file);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+// The lines of a set written by hand: a format with the sections given and
+// the data files as texts.
+std::string Format(const std::string& sections)
+{
+    return "[帐套]\n单位名称=甲\n会计年度=2024\n软件名称=乙\n软件版本=1\n[会计月历]\n期间数=0\n" + sections;
+}
+
+const char* const kAccountSection = "[科目]\n文件名=会计科目.txt\n科目结构=3,1\n字段数=3\n字段=科目代码,0,2\n"
+                                    "字段=科目名称,1,2\n字段=币别,2,2\n";
+const char* const kCurrencySection =
+    "[货币]\n文件名=货币.txt\n字段数=2\n字段=货币代码,0,2\n字段=货币名称,1,2\n";
+const char* const kVoucherSection = "[凭证]\n文件名=凭证.txt\n字段数=7\n字段=期间,0,2\n字段=凭证号,1,2\n"
+                                    "字段=科目代码,2,2\n字段=借方金额,3,2\n字段=贷方金额,4,2\n字段=数量,5,2\n"
+                                    "字段=是否已过账,6,2\n";
+
+long Count(vo::db::Database& db, const std::string& sql, const stdtest::Values& params = {})
+{
+    return QueryLong(&db, sql, params);
+}
+
+} // namespace
+
+TEST(StdImport, AnExportedYearComesBackWithEveryAccountBalanceAndVoucherLine)
+{
+    StdApp a;
+    stdtest::FillFullYear(a.Db());
+    const stdtest::LedgerPicture before = stdtest::LedgerPicture::Of(a.Db());
+    a.Export();
+
+    // Into a new year file of another account set.
+    StdApp b;
+    fs::remove_all(b.setFolder);
+    fs::copy(a.setFolder, b.setFolder);
+    CStdReport report;
+    std::string message;
+    ASSERT_TRUE(b.Import(&message, &report)) << message;
+    EXPECT_EQ(report.SkippedTotal(), 0) << report.ImportSummary();
+    EXPECT_FALSE(b.app.YearFile().IsOpen()); // the operator logs in again
+
+    auto db = b.OpenYear();
+    const stdtest::LedgerPicture after = stdtest::LedgerPicture::Of(*db);
+    EXPECT_EQ(after.unit, before.unit);
+    EXPECT_EQ(after.accounts, before.accounts);
+    EXPECT_EQ(after.currencies, before.currencies);
+    EXPECT_EQ(after.openings, before.openings);
+    ASSERT_EQ(after.vouchers.size(), 4u);
+    EXPECT_TRUE(after.vouchers == before.vouchers);
+    for (const auto& v : after.vouchers) {
+        EXPECT_EQ(v.head.OPP, "102");
+        EXPECT_EQ(v.head.OPN, v.head.MK == "4" ? "103" : "");
+    }
+    // Lines are numbered per voucher from 1.
+    EXPECT_EQ(Count(*db, "Select Max(RN) From P0 Where TT='12' And CER='0001'"), 3);
+    EXPECT_EQ(Count(*db, "Select Min(RN) From P0 Where TT='12' And CER='0001'"), 1);
+    // The identity table is gone, the file is ours and has no month closed.
+    EXPECT_FALSE(db->TableExists("StdCerId"));
+    EXPECT_EQ(Count(*db, "Select Max(MM) From SysTab"), 0);
+    EXPECT_EQ(Count(*db, "Select Max(PY) From SysTab"), 2024);
+}
+
+TEST(StdImport, MalformedSetsGiveTheirCountsAndMessagesAndNeverLoseTheOldYearFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Files&)> change;
+        bool imported;
+        const char* message; // of a refused import (a part of it)
+        const char* file;    // the data file whose skipped lines are checked
+        long skipped;
+        const char* reason; // the first reason given for that file
+        const char* note;   // a note of the import
+        long accounts, vouchers, currencies;
+    };
+    const Case cases[] = {
+        {"no format file", [](Files& f) { f.erase("Format.int"); }, false, "下无格式文件：\nFormat.int", "",
+         0, "", "", 0, 0, 0},
+        {"no account set", [](Files& f) { ReplaceIn(f, "Format.int", "[帐套]", "[帐]"); }, false,
+         "格式文件中无帐套信息!", "", 0, "", "", 0, 0, 0},
+        {"no year", [](Files& f) { ReplaceIn(f, "Format.int", "会计年度=2024", "年度=2024"); }, false,
+         "格式文件中无年度信息!", "", 0, "", "", 0, 0, 0},
+        {"another year", [](Files& f) { ReplaceIn(f, "Format.int", "会计年度=2024", "会计年度=2023"); },
+         false, "格式文件中的数据年度为：2023,与当前数据文件年度不一致!", "", 0, "", "", 0, 0, 0},
+        {"a calendar out of order",
+         [](Files& f) { ReplaceIn(f, "Format.int", "期间=3,20240301", "期间=3,20240201"); }, false,
+         "格式文件中的会计月历无效：三月起始日“20240201”", "", 0, "", "", 0, 0, 0},
+        {"missing section", [](Files& f) { ReplaceIn(f, "Format.int", "[凭证]", "[凭]"); }, true, "", "", 0,
+         "", "[凭证]：格式文件中无此节，未导入", 3, 0, 1},
+        {"field count wrong",
+         [](Files& f) { ReplaceIn(f, "会计科目.txt", "银行存款\t资产\t借\t\t", "银行存款\t资产\t借\t\t\t"); },
+         true, "", "会计科目.txt", 1, "第2行：字段数为8，应为7", "", 2, 1, 1},
+        {"a path in 文件名",
+         [](Files& f) { ReplaceIn(f, "Format.int", "文件名=货币.txt", "文件名=../货币.txt"); }, true, "", "",
+         0, "", "[货币]：文件名“../货币.txt”不是本文件夹中的文件名，未导入", 3, 1, 0},
+        {"an absolute path in 文件名",
+         [](Files& f) { ReplaceIn(f, "Format.int", "文件名=会计科目.txt", "文件名=/etc/passwd"); }, true, "",
+         "", 0, "", "[科目]：文件名“/etc/passwd”不是本文件夹中的文件名，未导入", 0, 0, 1},
+        {"an apostrophe in a summary",
+         [](Files& f) { ReplaceIn(f, "凭证.txt", "收款\t101", "O'Brien's 收款\t101"); }, true, "", "凭证.txt",
+         0, "", "", 3, 1, 1},
+        {"an unknown account", [](Files& f) { ReplaceIn(f, "凭证.txt", "收款\t101", "收款\t109"); }, true, "",
+         "凭证.txt", 2, "第1行：科目109不存在", "", 3, 0, 1},
+        {"a duplicate code", [](Files& f) { f.at("会计科目.txt") += "101\t1\t现金二\t资产\t借\t\t\n"; }, true,
+         "", "会计科目.txt", 1, "第4行：科目代码101重复", "", 3, 1, 1},
+        {"a code of letters", [](Files& f) { ReplaceIn(f, "会计科目.txt", "102\t1", "10A\t1"); }, true, "",
+         "会计科目.txt", 1, "第2行：科目代码“10A”无效", "", 2, 1, 1},
+        {"an amount that is no number",
+         [](Files& f) { ReplaceIn(f, "凭证.txt", "700.00\t0.00", "7,00.00\t0.00"); }, true, "", "凭证.txt", 2,
+         "第1行：金额或数量不是有效的数", "", 3, 0, 1},
+        {"a date that is none", [](Files& f) { ReplaceIn(f, "凭证.txt", "01\t20240105", "01\t20240231"); },
+         true, "", "凭证.txt", 2, "第1行：凭证日期无效", "", 3, 0, 1},
+        {"a code structure of width 11",
+         [](Files& f) { ReplaceIn(f, "Format.int", "科目结构=3,1", "科目结构=3,11"); }, true, "", "", 0, "",
+         "[余额]：科目结构无效，未导入", 0, 0, 1},
+    };
+    const Files base = SmallSet();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StdApp a;
+        // The old year file holds an account of its own.
+        stdtest::AddAccount(a.Db(), "999", "旧科目");
+        a.app.YearFile().Close();
+        const std::string oldBytes = stdtest::ReadBytes(a.path);
+        ASSERT_TRUE(a.Login(a.path, "101"));
+        Files files = base;
+        c.change(files);
+        a.WriteSet(files);
+
+        std::string message;
+        CStdReport report;
+        EXPECT_EQ(a.Import(&message, &report), c.imported) << message;
+        if (!c.imported) {
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+            EXPECT_TRUE(a.app.YearFile().IsOpen());
+            a.app.YearFile().Close();
+            EXPECT_EQ(stdtest::ReadBytes(a.path), oldBytes);
+            continue;
+        }
+        if (*c.file) {
+            const CStdReport::FileCounts* counts = report.Counts(c.file);
+            ASSERT_TRUE(counts);
+            EXPECT_EQ(counts->skipped, c.skipped);
+            if (c.skipped > 0) {
+                EXPECT_EQ(counts->reasons.at(0), c.reason);
+            }
+        }
+        if (*c.note) {
+            const auto& notes = report.Notes();
+            EXPECT_NE(std::find(notes.begin(), notes.end(), c.note), notes.end()) << report.ImportSummary();
+        }
+        auto db = a.OpenYear();
+        EXPECT_EQ(Count(*db, "Select Count(*) From Subt"), c.accounts);
+        EXPECT_EQ(Count(*db, "Select Count(*) From CerDir"), c.vouchers);
+        EXPECT_EQ(Count(*db, "Select Count(*) From Wbt"), c.currencies);
+        EXPECT_EQ(Count(*db, "Select Count(*) From Subt Where KNO='999'"), 0);
+    }
+}
+
+TEST(StdImport, AnImportKilledHalfWayLeavesTheOldYearFileIntact)
+{
+    // A module after the ledger that stops the import once the ledger's data
+    // is in the new file.
+    class Stopper : public CVoDataType {
+    public:
+        void RegisterTemplates() override
+        {
+            m_nSoft = 98;
+            Register();
+        }
+        void ImportStdData(vo::db::Database&, const std::string&, const std::string&, CStdReport&) override
+        {
+            if (fd < 0)
+                return;
+            [[maybe_unused]] const auto n = ::write(fd, "x", 1);
+            for (;;)
+                ::pause();
+        }
+        int fd = -1;
+    };
+    StdApp a;
+    auto* stopper = static_cast<Stopper*>(a.app.AddModule(std::make_unique<Stopper>()));
+    stdtest::FillFullYear(a.Db());
+    a.Export();
+    stdtest::AddAccount(a.Db(), "999", "旧科目");
+    a.app.YearFile().Close();
+    const std::string oldBytes = stdtest::ReadBytes(a.path);
+    ASSERT_TRUE(a.Login(a.path, "101"));
+
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        stopper->fd = pipeFds[1];
+        a.Import();
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    char signal = 0;
+    ASSERT_EQ(::read(pipeFds[0], &signal, 1), 1);
+    ::close(pipeFds[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+
+    // The half-built file lies beside the untouched old one.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(a.path).parent_path()))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 2u);
+    a.app.YearFile().Close();
+    EXPECT_EQ(stdtest::ReadBytes(a.path), oldBytes);
+    auto old = a.OpenYear();
+    EXPECT_EQ(Count(*old, "Select Count(*) From Subt Where KNO='999'"), 1);
+    old.reset();
+
+    // The next import completes and clears the leftover.
+    ASSERT_TRUE(a.Login(a.path, "101"));
+    std::string message;
+    ASSERT_TRUE(a.Import(&message)) << message;
+    names.clear();
+    for (const auto& entry : fs::directory_iterator(fs::path(a.path).parent_path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"2024.ykd"});
+    EXPECT_EQ(Count(*a.OpenYear(), "Select Count(*) From CerDir"), 4);
+}
+
+TEST(StdImport, TheCalendarFlagsGiveTheClosedMonthsAndTheConfirmationNamesThem)
+{
+    struct Case {
+        std::string calendar;
+        int closed;
+        const char* march; // start of month 3 in the new file
+    } cases[] = {
+        {"期间数=4\n期间=1,20240101,20240131,1\n期间=2,20240201,20240229,1\n期间=3,20240305,20240331,1\n"
+         "期间=4,20240401,20240430,0\n",
+         3, "20240305"},
+        {"期间数=2\n期间=1,20240101,20240131,1\n期间=2,20240201,20240229,1\n", 12, "20240301"},
+        // Only the counted periods are read.
+        {"期间数=1\n期间=1,20240101,20240131,0\n期间=3,20240310,20240331,0\n", 0, "20240301"},
+    };
+    for (const Case& c : cases) {
+        StdApp a;
+        a.WriteSet(
+            {{"Format.int", "[帐套]\n单位名称=某 单位\n会计年度=2024\n软件名称=甲\n软件版本=2\n[会计月历]\n" +
+                                c.calendar}});
+        CStdImport import(a.app);
+        std::string message;
+        ASSERT_TRUE(import.ReadFormat(a.setFolder, message)) << message;
+        EXPECT_EQ(import.ClosedMonths(), c.closed);
+        const std::string question = import.ConfirmationText();
+        EXPECT_NE(question.find("单位名称：某单位\n数据年度：2024\n原用软件：甲(2)\n导入后已结账月份：" +
+                                std::to_string(c.closed) + "个月"),
+                  std::string::npos)
+            << question;
+        EXPECT_NE(question.find("当前年度数据文件“" + a.path + "”将被导入的数据替换。"), std::string::npos);
+        ASSERT_TRUE(import.Run(message)) << message;
+        auto db = a.OpenYear();
+        EXPECT_EQ(Count(*db, "Select Max(MM) From SysTab"), c.closed);
+        EXPECT_EQ(QueryText(db.get(), "Select RTrim(CsVal) From SysCsTab Where Cs=4 And CsN=3"), c.march);
+        EXPECT_EQ(QueryText(db.get(), "Select RTrim(NA) From SysTab"), "某单位");
+    }
+}
+
+TEST(StdImport, CurrenciesAndAccountsFollowTheirFieldsAndDuplicatesComeOnce)
+{
+    StdApp a;
+    a.WriteSet({{"Format.int", Format(std::string(kAccountSection) + kCurrencySection +
+                                      "[货币]\n") /* a second section is never read */},
+                {"货币.txt", "1\t美元\n0001\t重复\nUSD\t字母\n2\t一二三四五六七八\n"},
+                {"会计科目.txt", "101\t现金\t\n102\t外币\t1\n1021\t外币户\t0002\n1022\t他币户\t0009\n"}});
+    // The unit column is absent: 币别 decides.
+    CStdReport report;
+    std::string message;
+    ASSERT_TRUE(a.Import(&message, &report)) << message;
+    auto db = a.OpenYear();
+    CCurrencyArray currencies;
+    LoadCurrencyList(currencies, *db);
+    ASSERT_EQ(currencies.size(), 2u);
+    EXPECT_EQ(currencies[0].WNO, "0001");
+    EXPECT_EQ(currencies[0].NA, "美元");
+    // Cut to the column's ten GBK bytes, never inside a character.
+    EXPECT_EQ(currencies[1].NA, "一二三四五");
+    const CStdReport::FileCounts* counts = report.Counts("货币.txt");
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->reasons, (std::vector<std::string>{"第2行：货币代码0001重复", "第3行：货币代码无效"}));
+    EXPECT_EQ(QueryText(db.get(), "Select RTrim(FZ)+RTrim(FZN) From Subt Where KNO='102'"), "20001");
+    EXPECT_EQ(QueryText(db.get(), "Select RTrim(FZ)+RTrim(FZN) From Subt Where KNO='102-1'"), "20002");
+    // A currency that did not come makes a plain account.
+    EXPECT_EQ(QueryText(db.get(), "Select RTrim(FZ)+RTrim(FZN) From Subt Where KNO='102-2'"), "0");
+    EXPECT_EQ(Count(*db, "Select Max(CLAS) From Subt Where KNO='102-2'"), 2);
+}
+
+TEST(StdImport, OnlyTheFirstMonthsBalancesOfTheYearOnLowestAccountsAreTaken)
+{
+    StdApp a;
+    const std::string balanceSection =
+        "[余额]\n文件名=余额.txt\n字段数=9\n字段=会计年度,0,2\n字段=会计期间,1,2\n字段=科目代码,2,2\n"
+        "字段=原币期初借方余额,3,2\n字段=本位币期初借方余额,4,2\n字段=期初借方数量,5,2\n字段="
+        "原币期初贷方余额,6,2\n"
+        "字段=本位币期初贷方余额,7,2\n字段=期初贷方数量,8,2\n";
+    a.WriteSet({{"Format.int", Format(std::string(kAccountSection) + kCurrencySection + balanceSection)},
+                {"货币.txt", "1\t美元\n"},
+                {"会计科目.txt", "101\t现金\t\n102\t银行\t\n1021\t美元户\t1\n1022\t人民币户\t\n103\t空\t\n"},
+                {"余额.txt", "2024\t1\t101\t0\t500\t0\t0\t0\t0\n"
+                             "2024\t2\t101\t0\t900\t0\t0\t0\t0\n"
+                             "2023\t1\t101\t0\t800\t0\t0\t0\t0\n"
+                             "2024\t1\t1021\t100\t684\t0\t0\t0\t0\n"
+                             "2024\t1\t1022\t0\t10\t0\t0\t30.5\t0\n"
+                             "2024\t1\t102\t100\t664\t0\t0\t0\t0\n"
+                             "2024\t1\t103\t0\t7\t0\t0\t7\t0\n"
+                             "2024\t1\t104\t0\t7\t0\t0\t0\t0\n"}});
+    CStdReport report;
+    std::string message;
+    ASSERT_TRUE(a.Import(&message, &report)) << message;
+    auto db = a.OpenYear();
+    CVoSql opening;
+    opening += "strcomp(CER,'    ',0)=0 And TT='01' And MK='4'";
+    std::map<std::string, std::pair<long long, long long>> openings;
+    for (const auto& [code, t] : zw::SumBookRowsByKey(*db, "P0", {"KNO"}, opening))
+        openings[code] = {t.netFen, t.netUnits};
+    EXPECT_EQ(openings, (std::map<std::string, std::pair<long long, long long>>{
+                            {"101", {50000, 0}}, {"102-1", {68400, 1000000}}, {"102-2", {-2050, 0}}}));
+    const CStdReport::FileCounts* counts = report.Counts("余额.txt");
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->taken, 3);
+    EXPECT_EQ(counts->unused, 3); // month 2, 2023, a zero balance
+    // The parent's balance is not the sum of its sub-accounts'; 104 is no account.
+    EXPECT_EQ(counts->reasons,
+              (std::vector<std::string>{"第6行：科目102有下级科目，其余额与下级科目余额之和不符，未导入",
+                                        "第8行：科目104不存在"}));
+}
+
+TEST(StdImport, VouchersAreNumberedByTheirOldIdentityAndKeepTheirSidesAndStatus)
+{
+    StdApp a;
+    a.WriteSet({{"Format.int", Format(std::string(kAccountSection) + kVoucherSection)},
+                {"会计科目.txt", "101\t现金\t\n102\t银行\t\n"},
+                {"凭证.txt", "1\t10\t101\t5\t0\t0\t1\n"
+                             "1\t2\t101\t6\t0\t0\t1\n"
+                             "1\t1\t101\t7\t0\t0\t0\n"
+                             "1\t10\t102\t0\t5\t0\t1\n"
+                             "1\t1\t102\t9\t7\t0\t0\n" // a credit even with a debit filled
+                             "2\t1\t101\t0\t0\t5\t1\n" // a quantity alone: a debit of amount 0
+                             "2\t1\t102\t0\t0\t0\t1\n" // nothing at all: not written
+                             "1\t2\t102\t0\t6\t0\t1\n"}});
+    CStdReport report;
+    std::string message;
+    ASSERT_TRUE(a.Import(&message, &report)) << message;
+    auto db = a.OpenYear();
+    // Old numbers 1, 10 and 2 of January, in text order.
+    EXPECT_EQ(QueryText(db.get(), "Select RTrim(MK) From CerDir Where TT='01' And CER='0001'"), "0");
+    EXPECT_EQ(Count(*db, "Select Sum(MY) From P0 Where TT='01' And CER='0002' And F=1"), 5);
+    EXPECT_EQ(Count(*db, "Select Sum(MY) From P0 Where TT='01' And CER='0003' And F=1"), 6);
+    EXPECT_EQ(
+        Count(*db, "Select Count(*) From P0 Where TT='01' And CER='0001' And KNO='102' And F=-1 And MY=7"),
+        1);
+    EXPECT_EQ(Count(*db, "Select Count(*) From P0 Where TT='02' And CER='0001' And F=1 And MY=0 And NU=5"),
+              1);
+    EXPECT_EQ(Count(*db, "Select Count(*) From CerDir"), 4);
+    // The lines of a voucher are numbered in file order from 1, whatever lies between them.
+    EXPECT_EQ(QueryText(db.get(), "Select RTrim(KNO) From P0 Where TT='01' And CER='0003' And RN=2"), "102");
+    // An open voucher has no reviewer: its maker may still delete it.
+    EXPECT_EQ(QueryText(db.get(), "Select RTrim(OPN) From CerDir Where TT='01' And CER='0001'"), "");
+    EXPECT_EQ(QueryText(db.get(), "Select RTrim(OPN) From CerDir Where TT='01' And CER='0002'"), "103");
+    EXPECT_EQ(report.Counts("凭证.txt")->unused, 1);
+
+    // The reviewer the import adds cannot log in before the administrator
+    // gives him a password.
+    COperatorRec reviewer;
+    ASSERT_TRUE(LookupOperator("103", reviewer, *db));
+    EXPECT_EQ(reviewer.NA, "复核员");
+    EXPECT_FALSE(VerifyOperatorPassword(reviewer.PSD, ""));
+    EXPECT_FALSE(VerifyOperatorPassword(reviewer.PSD, reviewer.PSD));
+    EXPECT_TRUE(zw::ReviewerWasAdded(report));
+}
+
+TEST(StdImport, AVoucherLeftOutForOneBadLineIsLeftOutWholeAndTheOthersCome)
+{
+    StdApp a;
+    a.WriteSet({{"Format.int", Format(std::string(kAccountSection) + kVoucherSection)},
+                {"会计科目.txt", "101\t现金\t\n102\t银行\t\n"},
+                {"凭证.txt", "1\t1\t101\t5\t0\t0\t1\n"
+                             "1\t2\t101\t5\t0\t0\t1\n"
+                             "1\t1\t103\t0\t5\t0\t1\n"
+                             "13\t3\t101\t5\t0\t0\t1\n"
+                             "1\t2\t102\t0\t5\t0\t1\n"}});
+    CStdReport report;
+    std::string message;
+    ASSERT_TRUE(a.Import(&message, &report)) << message;
+    auto db = a.OpenYear();
+    EXPECT_EQ(Count(*db, "Select Count(*) From CerDir"), 1);
+    EXPECT_EQ(Count(*db, "Select Count(*) From P0"), 2);
+    const CStdReport::FileCounts* counts = report.Counts("凭证.txt");
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->read, 5);
+    EXPECT_EQ(counts->taken, 2);
+    EXPECT_EQ(counts->skipped, 3);
+    EXPECT_EQ(counts->reasons, (std::vector<std::string>{"第3行：科目103不存在", "第4行：期间无效",
+                                                         "第1行：所在凭证的第3行有错误，整张凭证未导入"}));
+    // The summary shows them and the log keeps the counts.
+    const std::string summary = report.ImportSummary();
+    EXPECT_NE(summary.find("凭证.txt：读入5行，导入2行，跳过3行\n"), std::string::npos) << summary;
+}
