@@ -3,6 +3,7 @@
 #include "admin/login.h"
 #include "admin/widgets/logindlg.h"
 #include "admin/yearfile.h"
+#include "assets/widgets/astcardwindow.h"
 #include "ledger/interface/widgets/stdinterfacecommands.h"
 #include "ledger/widgets/zwdatatype.h"
 #include "reports/reportreaders.h"
@@ -64,6 +65,9 @@ void CMainApp::CreateModules()
     // the reports (3), the payroll (6).
     // The ledger's own descriptor stands first until the project and unit
     // sub-ledger module, derived from it, takes its place.
+    // The fixed-asset cards and their depreciation live in the ledger's
+    // template order and settings menu.
+    InstallAssetCards(m_fw.Setup());
     AddModule(std::make_unique<CZwDataType>());
     CZwDataType::InstallSetupDialogs(m_fw.Setup());
     CStdInterfaceCommands::Install(m_fw.Admin(), std::make_shared<CStdInterfaceCommands>(*this, [this] {

@@ -19,7 +19,34 @@
 #include "sheet/vodoctemplate.h"
 #include "shell/widgets/setupcommands.h"
 
+namespace {
+
+std::vector<CZwDataType::TemplateMaker>& TemplateMakers()
+{
+    static std::vector<CZwDataType::TemplateMaker> makers;
+    return makers;
+}
+
+} // namespace
+
 CZwDataType::CZwDataType() = default;
+
+void CZwDataType::AddTemplateMaker(TemplateMaker maker)
+{
+    TemplateMakers().push_back(std::move(maker));
+}
+
+void CZwDataType::ClearTemplateMakers()
+{
+    TemplateMakers().clear();
+}
+
+void CZwDataType::RegisterTemplatesFromMakers()
+{
+    for (const auto& maker : TemplateMakers())
+        if (auto made = maker())
+            AddTemplate(std::move(made));
+}
 
 void CZwDataType::InstallMenu()
 {
@@ -74,6 +101,7 @@ void CZwDataType::RegisterTemplates()
     AddTemplate(MakeAccountBooksTemplate());
     for (auto& balance : MakeBalanceTemplates())
         AddTemplate(std::move(balance));
+    RegisterTemplatesFromMakers();
     CFormDataType::RegisterTemplates();
 }
 

@@ -8,7 +8,11 @@
 
 #include "sheet/widgets/formdatatype.h"
 
+#include <functional>
+#include <memory>
+
 class CSetupCommands;
+class CVoDocTemplate;
 
 class CZwDataType : public CFormDataType {
 public:
@@ -50,4 +54,13 @@ public:
     // once their tables exist), 结账..., voucher classes, entry templates and
     // entry types.
     static void InstallSetupDialogs(CSetupCommands& setup);
+
+    // Templates of the layers above the ledger that the ledger registers in
+    // its own order (asset cards 111): each maker runs at every registration.
+    using TemplateMaker = std::function<std::unique_ptr<CVoDocTemplate>()>;
+    static void AddTemplateMaker(TemplateMaker maker);
+    static void ClearTemplateMakers();
+
+protected:
+    void RegisterTemplatesFromMakers();
 };

@@ -62,6 +62,7 @@ const std::vector<SetupCommand>& CSetupCommands::Commands()
         {setupcmd::GenLink, "凭证生成器的数据关联", "27", true, true},
         {setupcmd::GenSelect, "选择当前在使用凭证生成器", "28", true, false},
         {setupcmd::EntryTypes, "分录类型 ...", "32", true, false},
+        {setupcmd::Depreciation, "计提固定资产折旧...", "31", true, false},
         {setupcmd::CashAccounts, "设置账户...", nullptr, false, false},
         {setupcmd::CashOpeningBalances, "年初账户余额...", "0212", false, false},
     };

@@ -32,6 +32,7 @@ inline constexpr int GenSource = 43708;
 inline constexpr int GenLink = 43709;
 inline constexpr int GenSelect = 40010;
 inline constexpr int EntryTypes = 43715;
+inline constexpr int Depreciation = 43714;
 inline constexpr int CashAccounts = 43507;
 inline constexpr int CashOpeningBalances = 43508;
 } // namespace setupcmd

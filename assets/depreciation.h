@@ -1,0 +1,37 @@
+#pragma once
+
+// The monthly depreciation of the asset cards: the amount of one card for
+// one period by its method, and the entry lines of the month's depreciation
+// voucher (a debit on each card's expense account, a credit on its
+// accumulated-depreciation account). Book values are the reviewed lines up
+// to the voucher month, in whole fen; each card is capped so that its
+// depreciation never passes its gross value less its residual value.
+
+#include "assets/assetcard.h"
+#include "ledger/vouchers/voucher.h"
+
+#include <string>
+
+namespace vo::db {
+class Database;
+}
+
+// The unrounded depreciation of one card for the period: gross value,
+// residual value, life in years (or the total workload), the method (0 to 4),
+// the month depreciation starts, the current month and the period's length in
+// months (or its workload). Never negative, never NaN or infinite: what has no
+// sound amount (a workload card without a total workload, double declining
+// balance over less than two years) gives 0.
+double ComputePeriodDepreciation(double gross, double residual, double life, int method, int startYear,
+                                 int startMonth, int year, int month, double period);
+
+// The summary of the month's depreciation lines: "计提03月折旧".
+std::string DepreciationSummary(const std::string& month);
+
+// The lines of the month's ("01" to "12") depreciation voucher in the year
+// file of the year, in the order of the cards; lines of one account are not
+// merged here (the voucher maker does that).
+CVoucherLineArray GenerateDepreciationLines(vo::db::Database& db, const std::string& month, int year);
+
+// Whether the month already has a depreciation voucher, reviewed or not.
+bool HasDepreciationVoucher(vo::db::Database& db, const std::string& month);

@@ -1,0 +1,121 @@
+// The monthly depreciation: the amount of one card by every method at the
+// start, middle and end of its life, and the lines of the month's voucher
+// from the reviewed book values, capped at the gross value less the
+// residual value.
+
+#include "assets/depreciation.h"
+#include "foundation/strhelp.h"
+#include "platform/db/database.h"
+#include "tests/assets/assets_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using assettest::AssetFile;
+
+TEST(Depreciation, EveryMethodChargesItsShareOfThePeriod)
+{
+    struct Case {
+        const char* name;
+        double gross, residual, life;
+        int method, startYear, startMonth, year, month;
+        double period, expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        // Straight line over five years from January 2024.
+        {"line first month", 6000, 0, 5, 0, 2024, 1, 2024, 1, 1, 100},
+        {"line month 60", 6000, 0, 5, 0, 2024, 1, 2028, 12, 1, 100},
+        {"line month 61", 6000, 0, 5, 0, 2024, 1, 2029, 1, 1, 0},
+        {"line three months from month 59", 6000, 0, 5, 0, 2024, 1, 2028, 11, 3, 200},
+        {"line before the start", 6000, 0, 5, 0, 2024, 2, 2024, 1, 1, 0},
+        {"line with residual", 6600, 600, 5, 0, 2024, 1, 2024, 6, 1, 100},
+        {"no gross value", 0, 0, 5, 0, 2024, 1, 2024, 6, 1, 0},
+        {"residual above gross", 100, 600, 5, 0, 2024, 1, 2024, 6, 1, 0},
+        // Workload.
+        {"workload quarter", 6000, 200, 1000, 1, 2024, 1, 2024, 3, 250, 1450},
+        {"workload beyond the total", 6000, 200, 1000, 1, 2024, 1, 2024, 3, 1001, 0},
+        {"workload without a total", 6000, 200, 0, 1, 2024, 1, 2024, 3, 0, 0},
+        // Sum of the years' digits, A - B = 3600, S = 360.
+        {"digits first year", 3600, 0, 5, 2, 2024, 1, 2024, 5, 1, 100},
+        {"digits fifth year", 3600, 0, 5, 2, 2024, 1, 2028, 5, 1, 20},
+        {"digits quarter across the anniversary", 3600, 0, 5, 2, 2024, 1, 2024, 11, 3, 280},
+        {"digits last month of life", 3600, 0, 5, 2, 2024, 1, 2028, 12, 3, 20},
+        // Double declining balance, A = 10000, B = 1000, rate 0.4.
+        {"declining first year", 10000, 1000, 5, 3, 2024, 1, 2024, 7, 1, 10000 * 0.4 / 12},
+        {"declining third year", 10000, 1000, 5, 3, 2024, 1, 2026, 7, 1, 120},
+        {"declining last two years", 10000, 1000, 5, 3, 2024, 1, 2027, 3, 1, (2160.0 - 1000) / 24},
+        {"declining straddles months 36 and 37", 10000, 1000, 5, 3, 2024, 1, 2026, 12, 2, (2160.0 - 1000) / 24 + 120},
+        {"declining under two years", 10000, 1000, 1.5, 3, 2024, 1, 2024, 7, 1, 0},
+        // Code 4: straight line only under three years; unknown codes nothing.
+        {"code 4 two years", 2400, 0, 2, 4, 2024, 1, 2024, 7, 1, 100},
+        {"code 4 three years", 3600, 0, 3, 4, 2024, 1, 2024, 7, 1, 0},
+        {"code 7", 3600, 0, 3, 7, 2024, 1, 2024, 7, 1, 0},
+        {"not a number", nan, 0, 5, 0, 2024, 1, 2024, 7, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const double amount = ComputePeriodDepreciation(c.gross, c.residual, c.life, c.method, c.startYear,
+                                                        c.startMonth, c.year, c.month, c.period);
+        EXPECT_NEAR(amount, c.expected, 1e-9) << c.name;
+        EXPECT_TRUE(std::isfinite(amount) && amount >= 0) << c.name;
+    }
+}
+
+struct DepreciationFile : AssetFile {
+    DepreciationFile()
+    {
+        SaveAssetCard(Card("171-1-1"), *db);
+        SaveAssetCard(Card("171-1-2"), *db);
+        SaveAssetCard(Card("171-2-3", "172-2"), *db);
+        AddLine("171-1-1", 6000, "0001", "01");
+        AddLine("171-1-2", 3000, "0002", "01");
+        // Bought in the books only after the voucher month.
+        AddLine("171-2-3", 12000, "0003", "04");
+    }
+    static std::vector<std::string> Texts(const CVoucherLineArray& lines)
+    {
+        std::vector<std::string> texts;
+        for (const auto& l : lines)
+            texts.push_back(l.MRY + " " + l.KNO + " " + std::to_string(l.F) + " " + std::to_string(ToFen(l.MY)));
+        return texts;
+    }
+};
+
+TEST(Depreciation, EachCardWithAValueAddsADebitAndACreditLine)
+{
+    DepreciationFile f;
+    EXPECT_EQ(DepreciationFile::Texts(GenerateDepreciationLines(*f.db, "03", 2024)),
+              (std::vector<std::string>{"计提03月折旧 5501-1 1 10000", "计提03月折旧 172-1 -1 10000",
+                                        "计提03月折旧 5501-1 1 5000", "计提03月折旧 172-1 -1 5000"}));
+}
+
+TEST(Depreciation, CardsSharingAnAccumulatedAccountAreCappedAgainstItsBalance)
+{
+    DepreciationFile f;
+    f.AddLine("172-1", 2990, "0004", "02", -1);
+    // An unreviewed line does not lower the cap.
+    f.Run("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+          "Values('20240301','0009',1,'x','172-1',-1,5,0,'0','03','102','0','0')");
+    const auto lines = GenerateDepreciationLines(*f.db, "03", 2024);
+    EXPECT_EQ(DepreciationFile::Texts(lines),
+              (std::vector<std::string>{"计提03月折旧 5501-1 1 10000", "计提03月折旧 172-1 -1 10000",
+                                        "计提03月折旧 5501-1 1 1000", "计提03月折旧 172-1 -1 1000"}));
+    f.AddLine("172-1", 10, "0005", "02", -1);
+    EXPECT_EQ(GenerateDepreciationLines(*f.db, "03", 2024).size(), 2u) << "the second card is fully depreciated";
+}
+
+TEST(Depreciation, AMonthWithADepreciationVoucherIsKnownByItsSummary)
+{
+    DepreciationFile f;
+    EXPECT_FALSE(HasDepreciationVoucher(*f.db, "03"));
+    f.Run("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+          "Values('20240331','0010',1,'计提03月折旧','5501-1',1,150,0,'0','03','102','0','0')");
+    EXPECT_TRUE(HasDepreciationVoucher(*f.db, "03"));
+    EXPECT_FALSE(HasDepreciationVoucher(*f.db, "04"));
+}
+
+} // namespace
