@@ -105,11 +105,11 @@ TEST(TemplateRun, AnAmountNoLineCanHoldFailsItsLineAndNoTotalWraps)
 {
     TemplateFile f;
     f.AddTemplate(7, "巨额",
-                  {{"\"a\"", "1001", 1, "5000000000000", ""},
+                  {{"\"a\"", "1001", 1, "1000000", ""},
                    {"\"b\"", "1001", 1, "92233720368547758.07", ""},
-                   {"\"c\"", "1001", -1, "1:p()*2", ""}});
+                   {"\"c\"", "1001", -1, "1:p()*10000000", ""}});
     CTemplateVoucherRun run("7", 2024, 3, 15, *f.db);
-    EXPECT_EQ(Texts(RunThrough(run)), (std::vector<std::string>{"a|1001|1|500000000000000|0"}));
+    EXPECT_EQ(Texts(RunThrough(run)), (std::vector<std::string>{"a|1001|1|100000000|0"}));
     EXPECT_EQ(run.LastShown().amount, kAmountOutOfBounds);
 }
 
