@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -84,12 +86,18 @@ std::string Dir()
     return dir;
 }
 
-// The year file a store round writes into: the ledger's tables, no classes.
+// The year file a store round writes into: the ledger's tables, no classes,
+// and the lowest-level accounts the vouchers use (a batch checks them).
 std::unique_ptr<vo::db::Database> MakeYearFile(const std::string& path)
 {
     std::filesystem::remove(path);
     auto db = vo::db::Database::Create(path);
     CheckLedgerSchema(*db);
+    std::set<std::string> codes(std::begin(kDebit), std::end(kDebit));
+    codes.insert(std::begin(kCredit), std::end(kCredit));
+    for (const std::string& code : codes)
+        db->Execute("Insert Into SUBT(KNO,NA) Values(?,'科目')", vo::db::kFailOnError,
+                    std::vector<vo::db::Value>{code});
     return db;
 }
 

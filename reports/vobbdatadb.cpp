@@ -11,6 +11,7 @@
 #include "foundation/fieldhelp.h"
 #include "foundation/helper.h"
 #include "foundation/modulefetch.h"
+#include "foundation/otheryearfile.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
@@ -549,17 +550,16 @@ bool SaveSheet(const CVobbData& s, const CVobbData* base, int nNo, const std::st
 }
 
 // The year file a report name points into: the open year file's own
-// database, or the file opened read-only when it is a database of this
-// system with report tables.
+// database, or, by the rule of every other fetch from another year file,
+// a year file of this system under the data root opened read-only, when it
+// has report tables.
 Database* OpenReportSource(const std::string& path, std::unique_ptr<Database>& opened)
 {
     if (IModuleFetch* app = GetModuleFetch(); app && path == app->OpenYearFilePath())
         if (Database* own = app->OpenYearDatabase())
             return own;
-    if (!Database::IsOurFile(path))
-        return nullptr;
-    opened = Database::Open(path, vo::db::OpenMode::ReadOnly);
-    if (!opened->TableExists("bbInfo"))
+    opened = OpenYearFileUnderDataRoot(path);
+    if (!opened || !opened->TableExists("bbInfo"))
         return nullptr;
     return opened.get();
 }

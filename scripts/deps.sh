@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs with apt-get whatever the build and the tests need and is missing.
+# Installs with apt-get whatever the build and the tests need and is missing;
+# "scripts/deps.sh fuzz" adds clang with its libFuzzer runtime.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libgl-dev libsqlite3-dev
       libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev fonts-wqy-microhei
       qt6-translations-l10n)
+[[ ${1:-} == fuzz ]] && pkgs+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -10,7 +10,21 @@ target=${1:?"name a target: report_file, translator, gbk, calc or backup"}
 seconds=${2:-600}
 shift $(($# < 2 ? $# : 2))
 build=build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_FUZZ=ON \
+# The newest clang installed (clang++-19 before clang++-14 before clang++);
+# without any, the packages come first (as root, like run.sh and test.sh).
+pick_clang() {
+    local newest
+    newest=$(compgen -c clang++- | grep -E '^clang\+\+-[0-9]+$' | sort -t- -k2 -n | tail -n1 || true)
+    if [[ -n $newest ]]; then
+        cxx=$newest cc=clang-${newest#clang++-}
+    elif command -v clang++ >/dev/null; then
+        cxx=clang++ cc=clang
+    else
+        return 1
+    fi
+}
+pick_clang || { scripts/deps.sh fuzz && pick_clang; }
+CC=$cc CXX=$cxx cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_FUZZ=ON \
       -DVORN_BENCH=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target "fuzz_$target"
 corpus=$build/corpus/$target

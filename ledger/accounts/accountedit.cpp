@@ -2,6 +2,7 @@
 
 #include "admin/logentry.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/booksums.h"
 #include "ledger/accounts/openingbalance.h"
@@ -169,6 +170,10 @@ CAccountEdit::Result CAccountEdit::Store()
     const std::string code = m_strPrefix + tail;
     const int module = LogModule();
     const double amount = zw::FigureValue(amountText);
+    if (!IsAmountInBounds(amount)) {
+        vo::fw::ShowMessage(QString::fromUtf8(kAmountOutOfBounds), vo::fw::msg::Ok | vo::fw::msg::IconWarning);
+        return Result::Refused;
+    }
     // Written once the change is committed.
     std::vector<std::pair<int, std::string>> log;
 

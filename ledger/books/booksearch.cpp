@@ -1,6 +1,7 @@
 #include "ledger/books/booksearch.h"
 
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "foundation/vodata.h"
 #include "ledger/books/bookfilter.h"
@@ -62,7 +63,7 @@ int RunBookSearch(const CVoSql& statement, std::vector<CBookSearchRow>& rows, vo
         row.sName = name->second;
         row.nDirection = static_cast<int>(rs.GetLong(4));
         row.dAmount = rs.GetDouble(5);
-        sumFen += row.nDirection * ToFen(row.dAmount);
+        AddOrThrow(sumFen, ToFen(row.dAmount), row.nDirection);
         rows.push_back(std::move(row));
     }
     if (found > 1) {

@@ -1,5 +1,6 @@
 #include "ledger/books/booksums.h"
 
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 
@@ -45,12 +46,16 @@ double FigureValue(const std::string& figure)
 
 double AddFen(double yuan, long long fen)
 {
-    return FenToYuan(ToFen(yuan) + fen);
+    long long sum = ToFen(yuan);
+    AddOrThrow(sum, fen);
+    return FenToYuan(sum);
 }
 
 double AddUnits(double quantity, long long units)
 {
-    return UnitsToQuantity(ToUnits(quantity, kQuantityDecimals) + units);
+    long long sum = ToUnits(quantity, kQuantityDecimals);
+    AddOrThrow(sum, units);
+    return UnitsToQuantity(sum);
 }
 
 void CBookTotals::Add(long long f, double my, double nu)
@@ -61,25 +66,27 @@ void CBookTotals::Add(long long f, double my, double nu)
 void CBookTotals::AddSums(long long f, long long fen, long long units)
 {
     if (f == 1) {
-        debitFen += fen;
-        debitUnits += units;
+        AddOrThrow(debitFen, fen);
+        AddOrThrow(debitUnits, units);
     } else if (f == -1) {
-        creditFen += fen;
-        creditUnits += units;
+        AddOrThrow(creditFen, fen);
+        AddOrThrow(creditUnits, units);
     }
-    netFen += f * fen;
-    netUnits += f * units;
+    AddOrThrow(netFen, fen, f);
+    AddOrThrow(netUnits, units, f);
 }
 
 CBookTotals& CBookTotals::operator+=(const CBookTotals& other)
 {
-    debitFen += other.debitFen;
-    creditFen += other.creditFen;
-    netFen += other.netFen;
-    debitUnits += other.debitUnits;
-    creditUnits += other.creditUnits;
-    netUnits += other.netUnits;
-    return *this;
+    // Added into a copy first: an overflow leaves these totals as they were.
+    CBookTotals sum = *this;
+    AddOrThrow(sum.debitFen, other.debitFen);
+    AddOrThrow(sum.creditFen, other.creditFen);
+    AddOrThrow(sum.netFen, other.netFen);
+    AddOrThrow(sum.debitUnits, other.debitUnits);
+    AddOrThrow(sum.creditUnits, other.creditUnits);
+    AddOrThrow(sum.netUnits, other.netUnits);
+    return *this = sum;
 }
 
 CBookTotals SumBookRows(vo::db::Database& db, const std::string& table, const CVoSql& where)

@@ -34,7 +34,8 @@ struct CBookTotals {
     long long creditUnits = 0;
     long long netUnits = 0;
 
-    // Adds one row of direction f.
+    // Adds one row of direction f. A total that would not fit in 64 bits
+    // raises CSumOverflow (foundation/fenbounds.h), here and below.
     void Add(long long f, double my, double nu);
     // Adds the sums of the rows of direction f, already in fen and units.
     void AddSums(long long f, long long fen, long long units);

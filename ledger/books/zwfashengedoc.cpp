@@ -2,6 +2,7 @@
 
 #include "admin/calendar.h"
 #include "foundation/datehelp.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "foundation/typedinput.h"
 #include "ledger/books/bookfilter.h"
@@ -73,6 +74,8 @@ std::string CBalanceCheck::Text() const
 {
     if (!applies)
         return std::string();
+    if (overflow)
+        return kSumOutOfBounds;
     if (Balanced())
         return "借贷平衡";
     std::string text = "借贷不平：";
@@ -101,10 +104,14 @@ CBalanceCheck CZwFaShengEDoc::CheckTotals() const
 {
     CBalanceCheck check;
     for (const zw::CBookTotals& s : m_sums) {
-        check.openingFen += s.netFen - s.debitFen + s.creditFen;
-        check.debitFen += s.debitFen;
-        check.creditFen += s.creditFen;
-        check.closingFen += s.netFen;
+        // The view draws from this: an overflow is told, not raised.
+        const bool added = CheckedAdd(check.openingFen, s.netFen) && CheckedAdd(check.openingFen, s.debitFen, -1) &&
+                           CheckedAdd(check.openingFen, s.creditFen) && CheckedAdd(check.debitFen, s.debitFen) &&
+                           CheckedAdd(check.creditFen, s.creditFen) && CheckedAdd(check.closingFen, s.netFen);
+        if (!added) {
+            check.overflow = true;
+            break;
+        }
     }
     check.applies = IsGeneralLedger() && m_sAccount.empty() && m_sScope == "1" && !m_nDropZeroBalance &&
                     !m_nDropZeroTurnover;

@@ -34,8 +34,12 @@ struct CBalanceCheck {
     long long creditFen = 0;
     long long closingFen = 0;
     bool applies = false;
+    bool overflow = false; // a total did not fit in 64-bit fen
 
-    bool Balanced() const { return debitFen == creditFen && openingFen == 0 && closingFen == 0; }
+    bool Balanced() const
+    {
+        return !overflow && debitFen == creditFen && openingFen == 0 && closingFen == 0;
+    }
     // "借贷平衡", or "借贷不平：" with the differences; empty when the check does not apply.
     std::string Text() const;
 };

@@ -31,7 +31,6 @@ constexpr std::size_t kCurrencyNameWidth = 10;
 constexpr std::size_t kAccountNameWidth = 30;
 constexpr std::size_t kUnitWidth = 10;
 constexpr std::size_t kSummaryWidth = 40;
-constexpr std::size_t kVoucherIdWidth = 10;
 // The sequence of a voucher number without class letters.
 constexpr int kLastVoucherNumber = 9999;
 
@@ -280,10 +279,13 @@ void ImportStdVouchers(Database& db, const std::string& folder, const std::strin
         return;
     const std::string& name = file.FileName();
     const std::set<std::string> accounts = AccountCodes(db);
-    // A voucher without a date is dated the first day of its month.
-    std::string monthStart[13];
-    for (int m = 1; m <= 12; ++m)
+    // A voucher without a date is dated the first day of its month; a date
+    // must lie in its month of the imported calendar.
+    std::string monthStart[13], monthEnd[13];
+    for (int m = 1; m <= 12; ++m) {
         monthStart[m] = GetPeriodDate(db, m, false);
+        monthEnd[m] = GetPeriodDate(db, m, true);
+    }
 
     // The vouchers by the identity the file gives them: month, 凭证字, 凭证号.
     struct Gathered {
@@ -303,8 +305,9 @@ void ImportStdVouchers(Database& db, const std::string& folder, const std::strin
             continue;
         }
         const std::string tt = IntToPaddedStr(month, 2);
-        const std::string cer0 = vo::text::CutGbk(TrimStd(file.Field("凭证字")), kVoucherIdWidth);
-        const std::string cer1 = vo::text::CutGbk(TrimStd(file.Field("凭证号")), kVoucherIdWidth);
+        // The identity is the whole value: a peer may number "2024-03-0001".
+        const std::string cer0 = TrimStd(file.Field("凭证字"));
+        const std::string cer1 = TrimStd(file.Field("凭证号"));
         const auto key = std::make_tuple(tt, cer0, cer1);
         auto found = byIdentity.find(key);
         if (found == byIdentity.end()) {
@@ -327,6 +330,10 @@ void ImportStdVouchers(Database& db, const std::string& folder, const std::strin
             date = vo::text::CutGbk(TrimStd(file.Field("凭证日期")), 8);
             if (!IsStdDate(date)) {
                 bad("凭证日期无效");
+                continue;
+            }
+            if (date < monthStart[month] || date > monthEnd[month]) {
+                bad("凭证日期" + date + "不在第" + tt + "期间内");
                 continue;
             }
         }
@@ -399,13 +406,26 @@ void ImportStdVouchers(Database& db, const std::string& folder, const std::strin
         g.lines.clear();
         g.voucher.lines.clear();
     };
-    for (Gathered& g : gathered)
-        if (g.badLine != 0)
+    // Then the checks of a save on each whole voucher (the store makes them
+    // again on the batch): balanced in whole fen, lowest-level accounts.
+    const CVoucherChecks checks(db);
+    for (Gathered& g : gathered) {
+        if (g.badLine != 0) {
             dropVoucher(g, "所在凭证的第" + std::to_string(g.badLine) + "行有错误，整张凭证未导入");
+            continue;
+        }
+        const CVoucherRefusal refused = checks.Check(g.voucher);
+        if (refused.text.empty())
+            continue;
+        const std::size_t at = static_cast<std::size_t>(refused.line) - 1;
+        dropVoucher(g, refused.line > 0 && at < g.lines.size()
+                           ? "所在凭证的第" + std::to_string(g.lines[at]) + "行：" + refused.text + "整张凭证未导入"
+                           : "所在凭证" + refused.text + "整张凭证未导入");
+    }
 
     // Each month's vouchers are numbered in the text order of their identity,
     // which a table of the new file keeps while it is needed.
-    db.Execute("Create Table StdCerId(TT Char(2),CER0 Char(10),CER1 Char(10),N Long)", vo::db::kFailOnError);
+    db.Execute("Create Table StdCerId(TT Char(2),CER0 Memo,CER1 Memo,N Long)", vo::db::kFailOnError);
     for (std::size_t i = 0; i < gathered.size(); ++i)
         if (!gathered[i].voucher.lines.empty())
             db.Execute("Insert Into StdCerId(TT,CER0,CER1,N) Values(?,?,?,?)", vo::db::kFailOnError,

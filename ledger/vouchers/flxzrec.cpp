@@ -1,6 +1,7 @@
 #include "ledger/vouchers/flxzrec.h"
 
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/fieldhelp.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
@@ -116,7 +117,7 @@ void CFlxzRec::Sides::Add(bool debit, bool isMatched, double my)
     const int side = debit ? 0 : 1;
     if (isMatched) {
         matched[side] = true;
-        matchedFen[side] += ToFen(my);
+        AddOrThrow(matchedFen[side], ToFen(my));
     } else {
         unmatched[side] = true;
     }

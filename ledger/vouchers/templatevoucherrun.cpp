@@ -1,6 +1,7 @@
 #include "ledger/vouchers/templatevoucherrun.h"
 
 #include "admin/logentry.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/accounts/zwsubt.h"
@@ -168,14 +169,18 @@ int CTemplateVoucherRun::ProcessLine()
     }
     CTemplateLineShown shown;
     double amount = 0.0;
-    if (amountOk) {
+    bool failed = false;
+    if (!amountOk) {
+        shown.amount = ErrorText(m_calc);
+    } else if (!IsAmountInBounds(value)) {
+        // No line can carry it: the line fails like a formula in error.
+        shown.amount = kAmountOutOfBounds;
+        failed = true;
+    } else {
         amount = RoundTo(value, 2);
         shown.amount = PlainNumber(amount, 0, 2);
-    } else {
-        shown.amount = ErrorText(m_calc);
     }
 
-    bool failed = false;
     m_calc.m_bPassMode = false;
     double quantity = 0.0;
     if (m_calc.EvaluateNumber(line.FMLNU, value)) {
@@ -200,12 +205,12 @@ int CTemplateVoucherRun::ProcessLine()
     shown.quantityFormula = line.FMLNU;
     m_shown = shown;
 
+    const long long fen = ToFen(amount);
+    if (!failed && !CheckedAdd(line.F > 0 ? m_debitFen : m_creditFen, fen)) {
+        m_shown.amount = kSumOutOfBounds;
+        failed = true;
+    }
     if (!failed && (std::fabs(amount) > 0.001 || std::fabs(quantity) > 0.0000001)) {
-        const long long fen = ToFen(amount);
-        if (line.F > 0)
-            m_debitFen += fen;
-        else
-            m_creditFen += fen;
         m_calc.m_entry.dDebit = FenToYuan(m_debitFen);
         m_calc.m_entry.dCredit = FenToYuan(m_creditFen);
         CVoucherLine made;

@@ -4,6 +4,7 @@
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "foundation/vodata.h"
 #include "ledger/books/bookquery.h"
@@ -112,14 +113,17 @@ void WriteReviewState(Database& db, const std::string& month, const std::string&
                std::vector<Value>{mark, month, number});
     const std::pair<const char*, std::string> follow[] = {{"CERDIR_UPDATE_OPNO", reviewer},
                                                           {"CERDIR_UPDATE_MK", mark}};
-    for (const auto& [purpose, value] : follow)
-        ForLinkedTables(db, purpose, 3, [&](const CRootApp::LinkedTable& t) {
+    // Plain names, not a structured binding: clang before 16 cannot capture one in a lambda.
+    for (const auto& item : follow) {
+        const std::string& value = item.second;
+        ForLinkedTables(db, item.first, 3, [&](const CRootApp::LinkedTable& t) {
             if (t.columns.size() != 3)
                 return;
             db.Execute("Update " + t.table + " Set " + t.columns[2] + "=? where " + t.columns[0] + "=? And " +
                            t.columns[1] + "=?",
                        vo::db::kFailOnError, std::vector<Value>{value, month, number});
         });
+    }
 }
 
 std::string ReviewPrefix(const std::string& month, const std::string& number)
@@ -370,9 +374,10 @@ CVoucherRefusal CheckVoucherLines(const CVoucherLineArray& lines)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const CVoucherLine& line = lines[i];
         const int n = static_cast<int>(i) + 1;
-        if (!std::isfinite(line.MY) || !std::isfinite(line.NU) || std::fabs(line.MY) > 1e15 ||
-            std::fabs(line.NU) > 1e13)
+        if (!std::isfinite(line.MY) || !std::isfinite(line.NU) || std::fabs(line.NU) > 1e13)
             return {n, "金额或数量不是有效的数！"};
+        if (!IsAmountInBounds(line.MY))
+            return {n, kAmountOutOfBounds};
         if (LineFen(line) == 0 && LineQuantity(line) == 0)
             continue; // not written
         if (line.F != 1 && line.F != -1)
@@ -382,6 +387,39 @@ CVoucherRefusal CheckVoucherLines(const CVoucherLineArray& lines)
         if (vo::text::GbkLength(line.KNO) > kAccountWidth)
             return {n, "会计科目超过" + std::to_string(kAccountWidth) + "个字节！"};
     }
+    return {};
+}
+
+CVoucherChecks::CVoucherChecks(Database& db)
+{
+    for (auto rs = db.Query("Select RTrim(KNO) From Subt"); !rs.IsEOF(); rs.MoveNext())
+        m_accounts.insert(rs.GetText(0));
+}
+
+CVoucherRefusal CVoucherChecks::Check(const CVoucher& voucher) const
+{
+    if (CVoucherRefusal bad = CheckVoucherLines(voucher.lines); !bad.text.empty())
+        return bad;
+    long long balance = 0;
+    for (std::size_t i = 0; i < voucher.lines.size(); ++i) {
+        const CVoucherLine& line = voucher.lines[i];
+        const int n = static_cast<int>(i) + 1;
+        const long long fen = LineFen(line);
+        if (fen == 0 && LineQuantity(line) == 0)
+            continue; // not written
+        if (!m_accounts.count(line.KNO))
+            return {n, "会计科目不存在！"};
+        // Codes sort before their sub-accounts' ("1002" < "1002-1"), so a
+        // sub-account, if any, is the next code starting with "1002-".
+        const std::string below = line.KNO + "-";
+        if (const auto next = m_accounts.lower_bound(below);
+            next != m_accounts.end() && next->compare(0, below.size(), below) == 0)
+            return {n, "会计科目非最低级！"};
+        if (!CheckedAdd(balance, fen, line.F))
+            return {0, kSumOutOfBounds};
+    }
+    if (balance != 0)
+        return {0, "借-贷=" + FormatNumber(FenToYuan(balance), 0, 2, 2) + "，借贷不平！"};
     return {};
 }
 
@@ -471,12 +509,19 @@ bool InsertVouchers(Database& db, const std::vector<CVoucher>& vouchers, CVouche
     // One transaction for all: no voucher needs a savepoint of its own.
     vo::db::Transaction tx(db);
     const NumberRules rules(db);
-    for (std::size_t i = 0; i < vouchers.size(); ++i)
-        if (!CheckLines(vouchers[i], refusal) || !WriteVoucher(db, rules, vouchers[i], refusal, step)) {
+    // Every voucher of a batch meets the checks of a save, whoever made it.
+    const CVoucherChecks checks(db);
+    for (std::size_t i = 0; i < vouchers.size(); ++i) {
+        CVoucherRefusal bad = checks.Check(vouchers[i]);
+        const bool refused = !bad.text.empty();
+        if (refused && refusal)
+            *refusal = std::move(bad);
+        if (refused || !WriteVoucher(db, rules, vouchers[i], refusal, step)) {
             if (failed)
                 *failed = static_cast<int>(i);
             return false;
         }
+    }
     tx.Commit();
     return true;
 }
@@ -568,7 +613,8 @@ bool ReviewVoucher(std::string& message, Database& db, const std::string& month,
             return refuse(p + "科目：" + line.KNO + "不存在，不能复核！");
         if (found > 1)
             return refuse(p + "科目：" + line.KNO + "非最低级，不能复核！");
-        balance += line.F * ToFen(line.MY);
+        if (!CheckedAdd(balance, ToFen(line.MY), line.F))
+            return refuse(p + kSumOutOfBounds + "不能复核！");
     }
     if (balance != 0)
         return refuse(p + "借贷不平，不能复核！");

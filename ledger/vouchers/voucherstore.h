@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,20 @@ int InsertVoucherLines(vo::db::Database& db, const CVoucherHead& head, const CVo
 // or account too wide for its column. Empty when the lines may be written.
 CVoucherRefusal CheckVoucherLines(const CVoucherLineArray& lines);
 
+// What the batch insert refuses in a whole voucher, the checks a save makes:
+// the faults of CheckVoucherLines, a written line whose account is not in
+// the chart or has sub-accounts, and debit and credit that differ in whole
+// fen. The chart is read once, for a whole batch.
+class CVoucherChecks {
+public:
+    explicit CVoucherChecks(vo::db::Database& db);
+    // Empty when the voucher may be written.
+    CVoucherRefusal Check(const CVoucher& voucher) const;
+
+private:
+    std::set<std::string> m_accounts;
+};
+
 // A step the caller adds to a save, run inside its transaction after the
 // head and lines are written (the sub-ledger's lines, the generator's marks
 // on its source documents). Returning false or raising undoes the whole save.
@@ -129,7 +144,8 @@ using VoucherWriteStep =
 bool InsertVoucher(vo::db::Database& db, const CVoucher& voucher, CVoucherRefusal* refusal = nullptr,
                    const VoucherWriteStep& step = {});
 // Inserts many vouchers (an import, a generator run) as one transaction:
-// all or none. The first refusal names its voucher by its index in *failed.
+// all or none. Each must pass CVoucherChecks. The first refusal names its
+// voucher by its index in *failed.
 bool InsertVouchers(vo::db::Database& db, const std::vector<CVoucher>& vouchers,
                     CVoucherRefusal* refusal = nullptr, int* failed = nullptr,
                     const VoucherWriteStep& step = {});

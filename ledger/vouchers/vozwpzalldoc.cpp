@@ -1,6 +1,7 @@
 #include "ledger/vouchers/vozwpzalldoc.h"
 
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/accountinfo.h"
 #include "ledger/books/bookfilter.h"
@@ -17,6 +18,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -245,17 +247,20 @@ CVozwpzAllDoc::Totals CVozwpzAllDoc::SumRows(int first, int end) const
     const int credit = FindDataColumn(ColCredit);
     for (int i = std::max(first, 0); i < std::min(end, GetRowCount()); ++i) {
         const CStrArray& r = m_rows[Index(i)];
-        if (debit >= 0)
-            totals.debit += ToFen(zw::FigureValue(r.GetAt(debit)));
-        if (credit >= 0)
-            totals.credit += ToFen(zw::FigureValue(r.GetAt(credit)));
+        // A total too large to add shows the largest one, never a wrapped one.
+        if (debit >= 0 && !CheckedAdd(totals.debit, ToFen(zw::FigureValue(r.GetAt(debit)))))
+            totals.debit = LLONG_MAX;
+        if (credit >= 0 && !CheckedAdd(totals.credit, ToFen(zw::FigureValue(r.GetAt(credit)))))
+            totals.credit = LLONG_MAX;
     }
     return totals;
 }
 
 std::string CVozwpzAllDoc::DifferenceText(const Totals& totals)
 {
-    const long long difference = totals.debit - totals.credit;
+    long long difference = totals.debit;
+    if (!CheckedAdd(difference, totals.credit, -1))
+        return kSumOutOfBounds;
     if (difference == 0)
         return {};
     return "借-贷=" + PlainNumber(FenToYuan(difference), 2, 2);

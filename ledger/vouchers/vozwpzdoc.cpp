@@ -7,6 +7,7 @@
 #include "admin/yearfile.h"
 #include "foundation/datehelp.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookquery.h"
 #include "ledger/books/booksums.h"
@@ -413,6 +414,12 @@ int CVozwpzDoc::CollectLines(CVoucherLineArray& lines)
                 continue; // nothing to book on this row
         }
         line.KNO = CodeCell(row, kAccount);
+        // Typed or pasted, an amount no column can hold is refused here.
+        if (!IsAmountInBounds(line.MY)) {
+            CInfoLines::Add(prefix + kAmountOutOfBounds);
+            ++problems;
+            continue;
+        }
         // A line with an amount but without an account would lose its
         // amount: it is a problem like an unknown account.
         const long found = line.KNO.empty() ? 0 : accounts.CountCodeAndBelow(m_pDatabase, line.KNO);
@@ -521,7 +528,10 @@ int CVozwpzDoc::SaveData(int saveAs)
         CInfoLines::Add("全部记录行正确！");
         long long balance = 0;
         for (const CVoucherLine& line : lines)
-            balance += line.F * ToFen(line.MY);
+            if (!CheckedAdd(balance, ToFen(line.MY), line.F)) {
+                RefuseSave(std::string(kSumOutOfBounds) + "\n\n不能存盘！");
+                return 0;
+            }
         if (balance != 0) {
             RefuseSave("借-贷=" + FormatNumber(FenToYuan(balance), 0, 2, 2) + "，借贷不平！\n\n不能存盘！");
             return 0;

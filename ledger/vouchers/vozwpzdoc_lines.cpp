@@ -3,6 +3,7 @@
 
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/accountinfo.h"
 #include "ledger/books/bookquery.h"
@@ -15,6 +16,7 @@
 #include "ledger/accounts/zwsubt.h"
 #include "sheet/infolines.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -275,8 +277,12 @@ void CVozwpzDoc::SumDebitCredit(int first, int end, long long& debit, long long&
 {
     debit = credit = 0;
     for (int row = std::max(first, 0); row < end && row < GetRowCount(); ++row) {
-        debit += ToFen(zw::FigureValue(CodeCell(row, kDebit)));
-        credit += ToFen(zw::FigureValue(CodeCell(row, kCredit)));
+        // A total too large to add shows the largest one, not a wrapped one;
+        // saving refuses the amounts.
+        if (!CheckedAdd(debit, ToFen(zw::FigureValue(CodeCell(row, kDebit)))))
+            debit = LLONG_MAX;
+        if (!CheckedAdd(credit, ToFen(zw::FigureValue(CodeCell(row, kCredit)))))
+            credit = LLONG_MAX;
     }
 }
 

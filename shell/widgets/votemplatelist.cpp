@@ -4,6 +4,7 @@
 #include "admin/rootapp.h"
 #include "admin/widgets/structfiledlg.h"
 #include "admin/yearfile.h"
+#include "foundation/otheryearfile.h"
 #include "platform/db/database.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/mainframe.h"
@@ -365,7 +366,14 @@ void CVoTemplateList::OnPaste()
         std::unique_ptr<vo::db::Database> opened;
         vo::db::Database* from = target;
         if (!same) {
-            opened = vo::db::Database::Open(source.toStdString(), vo::db::OpenMode::ReadOnly);
+            // The name comes from the clipboard: only a year file of ours
+            // under the data root, read-only, as every other paste.
+            opened = OpenYearFileUnderDataRoot(source.toStdString());
+            if (!opened) {
+                VoMessageBox(this, QStringLiteral("打开源数据库：") + source + QStringLiteral(" 失败！"),
+                             MsgIcon::Error);
+                return;
+            }
             from = opened.get();
         }
         form.SetKey(from, templateNumber, entryNumber);

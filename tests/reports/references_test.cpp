@@ -5,9 +5,11 @@
 #include "reports/reportreaders.h"
 #include "reports/vobbdata.h"
 #include "testutil.h"
+#include "tests/foundation/help_env.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -40,7 +42,8 @@ protected:
     ReportReferences()
     {
         InstallReportReaders();
-        m_lastYear = m_dir.file("2023.ykd");
+        std::filesystem::create_directories(m_root);
+        m_lastYear = (m_root / "2023.ykd").string();
         auto db = vo::test::MakeYearFile(m_lastYear);
         CVobbData s = vo::test::SampleSheet();
         EXPECT_TRUE(s.SaveToDatabase(12, "", false, *db));
@@ -77,6 +80,10 @@ protected:
     }
 
     vo::test::TempDir m_dir;
+    // Other year files are read under the data root only.
+    vo::test::EnvGuard m_config{"XDG_CONFIG_HOME", (m_dir.path() / "config").string()};
+    vo::test::EnvGuard m_home{"HOME", m_dir.path().string()};
+    std::filesystem::path m_root = m_dir.path() / "岚衡数据";
     MessageLog m_log;
     std::string m_lastYear, m_lnr, m_bsj;
 };
@@ -131,6 +138,25 @@ TEST_F(ReportReferences, AYearFileReferenceGivesTheSizeAndTheSubTableValues)
     ASSERT_TRUE(s.LoadByReference("12\\3", db.get()));
     EXPECT_EQ(s.aCellText[4], "1234.5");
     EXPECT_EQ(s.sTableNa, "三月");
+}
+
+TEST_F(ReportReferences, AYearFileOutsideTheDataRootGivesNoValue)
+{
+    namespace fs = std::filesystem;
+    // The same year file outside the root, reached directly, by ".." and by
+    // a link inside the root.
+    fs::create_directories(m_dir.path() / "别处");
+    const fs::path outside = m_dir.path() / "别处" / "2023.ykd";
+    fs::copy_file(m_lastYear, outside);
+    fs::create_symlink(outside, m_root / "2022.ykd");
+    const std::string root = m_root.string();
+    CReportFileRef ref;
+    ASSERT_TRUE(ref.Load(m_lastYear + "/12/3"));
+    for (const std::string& base : {outside.string(), root + "/../别处/2023.ykd", root + "/2022.ykd"}) {
+        EXPECT_FALSE(ref.Load(base + "/12/3")) << base;
+        CVobbData s;
+        EXPECT_FALSE(s.LoadByReference(base + "\\12\\3", nullptr)) << base;
+    }
 }
 
 TEST_F(ReportReferences, TheOpenYearFileIsReadThroughItsOwnConnection)

@@ -1,6 +1,7 @@
 #include "ledger/vouchers/widgets/vozwpzview.h"
 
 #include "admin/rootapp.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/vouchers/voucherclass.h"
 #include "ledger/vouchers/vozwpzdoc.h"
@@ -622,8 +623,10 @@ void CVozwpzView::DrawTotals(vo::fw::DrawContext& dc)
     long long debit = 0, credit = 0;
     doc->SumDebitCredit(first, end, debit, credit);
     if (debit != credit) {
+        long long difference = debit;
+        const std::string text = CheckedAdd(difference, credit, -1) ? "借-贷=" + Money(difference) : kSumOutOfBounds;
         if (const int col = ColumnOf(Doc::kSummary); col >= 0)
-            DrawCellAt(0, col, dc, "借-贷=" + Money(debit - credit), "MID", "FORMFOOT", 0);
+            DrawCellAt(0, col, dc, text, "MID", "FORMFOOT", 0);
     }
     if (const int col = ColumnOf(Doc::kDebit); col >= 0)
         DrawCellAt(0, col, dc, Money(debit), "RIGHT", "FORMFOOT", 0);

@@ -3,7 +3,9 @@
 // balance and turnover table, each checked against what the rows give when
 // summed in the test itself.
 
+#include "foundation/fenbounds.h"
 #include "ledger/books/bookfilter.h"
+#include "ledger/books/booksums.h"
 #include "ledger/books/ledgercolumnrow.h"
 #include "ledger/books/ledgertextrow.h"
 #include "ledger/books/quantityledgerrow.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <map>
 
@@ -328,6 +331,25 @@ TEST(BookLines, AddedLinesSumAmountsInWholeFenAndQuantitiesInWholeUnits)
     EXPECT_EQ(quantity.dDebitQty, 0.001);
     EXPECT_EQ(quantity.dCreditQty, 0.001);
     EXPECT_EQ(columns.aColumns[0], 1.0);
+}
+
+TEST(BookLines, ATotalBeyond64BitFenIsRefusedNeverWrapped)
+{
+    const long long big = LLONG_MAX / 2 + 1;
+    zw::CBookTotals totals;
+    totals.AddSums(1, big, 0);
+    const zw::CBookTotals once = totals;
+    EXPECT_THROW(totals += once, CSumOverflow);
+    EXPECT_EQ(totals, once);
+    EXPECT_THROW(zw::CBookTotals().AddSums(-1, LLONG_MIN, 0), CSumOverflow);
+    EXPECT_THROW(zw::AddFen(9e16, big), CSumOverflow);
+
+    // Lines of 900,000,000,000,000.00 stored before amounts had a bound:
+    // the engine's sums refuse them as well.
+    BookFile f;
+    for (int i = 0; i < 110; ++i)
+        f.AddLine("1001", 9e14);
+    EXPECT_THROW(zw::SumBookRows(*f.db, "P0", CVoSql()), vo::db::DbError);
 }
 
 TEST(QuantityBook, LinesCarryQuantitiesBesideAmountsAndEachRowCountsOnce)

@@ -439,3 +439,63 @@ TEST(StdImport, AVoucherLeftOutForOneBadLineIsLeftOutWholeAndTheOthersCome)
     const std::string summary = report.ImportSummary();
     EXPECT_NE(summary.find("凭证.txt：读入5行，导入2行，跳过3行\n"), std::string::npos) << summary;
 }
+
+TEST(StdImport, VouchersTheProgramWouldRefuseAreLeftOutWholeAndCounted)
+{
+    StdApp a;
+    const std::string section = "[凭证]\n文件名=凭证.txt\n字段数=8\n字段=期间,0,2\n字段=凭证日期,1,2\n"
+                                "字段=凭证号,2,2\n字段=科目代码,3,2\n字段=借方金额,4,2\n字段=贷方金额,5,2\n"
+                                "字段=数量,6,2\n字段=是否已过账,7,2\n";
+    a.WriteSet({{"Format.int", Format(std::string(kAccountSection) + section)},
+                {"会计科目.txt", "101\t现金\t\n102\t银行\t\n1021\t工行\t\n"},
+                {"凭证.txt", "3\t20240315\t1\t101\t100\t0\t0\t1\n" // posted, debit 100 and credit 90
+                             "3\t20240315\t1\t1021\t0\t90\t0\t1\n"
+                             "3\t20240316\t2\t101\t50\t0\t0\t0\n"
+                             "3\t20240316\t2\t102\t0\t50\t0\t0\n" // 102 has a sub-account
+                             "3\t20240317\t12345678901\t101\t7\t0\t0\t1\n"
+                             "3\t20240317\t12345678901\t1021\t0\t7\t0\t1\n"
+                             "3\t20240317\t12345678902\t101\t8\t0\t0\t1\n" // the same first 10 bytes
+                             "3\t20240317\t12345678902\t1021\t0\t8\t0\t1\n"
+                             "3\t20240115\t3\t101\t9\t0\t0\t1\n" // a January date in March
+                             "3\t20240115\t3\t1021\t0\t9\t0\t1\n"
+                             "4\t19990101\t1\t101\t4\t0\t0\t1\n" // outside the year
+                             "4\t19990101\t1\t1021\t0\t4\t0\t1\n"
+                             "4\t20240430\t2\t101\t3\t0\t0\t1\n"
+                             "4\t20240430\t2\t1021\t0\t3\t0\t1\n"}});
+    CStdReport report;
+    std::string message;
+    ASSERT_TRUE(a.Import(&message, &report)) << message;
+    const CStdReport::FileCounts* counts = report.Counts("凭证.txt");
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->read, 14);
+    EXPECT_EQ(counts->taken, 6);
+    EXPECT_EQ(counts->skipped, 8);
+    EXPECT_EQ(counts->reasons, (std::vector<std::string>{
+                                   "第9行：凭证日期20240115不在第03期间内",
+                                   "第10行：凭证日期20240115不在第03期间内",
+                                   "第11行：凭证日期19990101不在第04期间内",
+                                   "第12行：凭证日期19990101不在第04期间内",
+                                   "第1行：所在凭证借-贷=10.00，借贷不平！整张凭证未导入",
+                                   "第2行：所在凭证借-贷=10.00，借贷不平！整张凭证未导入",
+                                   "第3行：所在凭证的第4行：会计科目非最低级！整张凭证未导入",
+                                   "第4行：所在凭证的第4行：会计科目非最低级！整张凭证未导入",
+                               }));
+
+    // The two long identities stay two vouchers; the April one comes too, and nothing else.
+    auto db = a.OpenYear();
+    std::vector<std::string> stored;
+    for (auto rs = db->Query("Select TT,CER,T,F,MY,RTrim(KNO) From P0 Order By TT,CER,RN"); !rs.IsEOF();
+         rs.MoveNext())
+        stored.push_back(rs.GetText(0) + "_" + rs.GetText(1) + " " + rs.GetText(2) + " " + rs.GetText(5) + " " +
+                         std::to_string(rs.GetLong(3) * ToFen(rs.GetDouble(4))));
+    EXPECT_EQ(stored, (std::vector<std::string>{
+                          "03_0001 20240317 101 700",
+                          "03_0001 20240317 102-1 -700",
+                          "03_0002 20240317 101 800",
+                          "03_0002 20240317 102-1 -800",
+                          "04_0001 20240430 101 300",
+                          "04_0001 20240430 102-1 -300",
+                      }));
+    EXPECT_EQ(Count(*db, "Select Count(*) From CerDir Where MK='4' And OPN='103'"), 3);
+    EXPECT_EQ(Count(*db, "Select Count(*) From CerDir"), 3);
+}

@@ -2,6 +2,7 @@
 // passes, the rounding that decides which lines stay, and the answers the
 // dialog gets for its OK button.
 
+#include "foundation/fenbounds.h"
 #include "ledger/ledgerfetch.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/vouchers/templatevoucherrun.h"
@@ -98,6 +99,18 @@ TEST(TemplateRun, TheRoundedAmountAndQuantityDecideWhetherALineStays)
     CTemplateVoucherRun run("2", 2024, 3, 15, *f.db);
     EXPECT_EQ(Texts(RunThrough(run)),
               (std::vector<std::string>{"b|1001|1|1|0", "c|1001|1|0|1", "e|1001|-1|-235|0"}));
+}
+
+TEST(TemplateRun, AnAmountNoLineCanHoldFailsItsLineAndNoTotalWraps)
+{
+    TemplateFile f;
+    f.AddTemplate(7, "巨额",
+                  {{"\"a\"", "1001", 1, "1000000", ""},
+                   {"\"b\"", "1001", 1, "92233720368547758.07", ""},
+                   {"\"c\"", "1001", -1, "1:p()*10000000", ""}});
+    CTemplateVoucherRun run("7", 2024, 3, 15, *f.db);
+    EXPECT_EQ(Texts(RunThrough(run)), (std::vector<std::string>{"a|1001|1|100000000|0"}));
+    EXPECT_EQ(run.LastShown().amount, kAmountOutOfBounds);
 }
 
 TEST(TemplateRun, ALaterPassSeesTheTotalsOfTheEarlierOnes)

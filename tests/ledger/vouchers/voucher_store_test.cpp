@@ -1,3 +1,4 @@
+#include "foundation/fenbounds.h"
 #include "ledger/vouchers/flxzrec.h"
 #include "ledger/vouchers/voucherclass.h"
 #include "ledger/vouchers/voucherstore.h"
@@ -205,6 +206,40 @@ TEST(VoucherStore, ABatchOfVouchersIsWrittenWholeOrNotAtAll)
     ASSERT_TRUE(InsertVouchers(*f.db, batch));
     EXPECT_EQ(Heads(f), 3);
     EXPECT_EQ(Lines(f), 6);
+}
+
+TEST(VoucherStore, EveryVoucherOfABatchMeetsTheChecksOfASave)
+{
+    struct Case {
+        const char* name;
+        CVoucherLineArray lines;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"ten yuan apart", {Line("5501", 1, 100), Line("1001", -1, 90)}, "借-贷=10.00，借贷不平！"},
+        {"a fen apart", {Line("5501", 1, 0.1), Line("5501", 1, 0.2), Line("1001", -1, 0.29)},
+         "借-贷=0.01，借贷不平！"},
+        {"parent account", {Line("5501", 1, 10), Line("1002", -1, 10)}, "第2行：会计科目非最低级！"},
+        {"no such account", {Line("9999", 1, 10), Line("1001", -1, 10)}, "第1行：会计科目不存在！"},
+        {"too large", {Line("5501", 1, 1e13), Line("1001", -1, 1e13)},
+         std::string("第1行：") + kAmountOutOfBounds},
+    };
+    for (const Case& c : cases) {
+        VoucherFile f;
+        const std::vector<CVoucher> batch{f.Balanced("03", "0001"), f.Make("03", "0002", c.lines)};
+        CVoucherRefusal refusal;
+        int failed = -1;
+        EXPECT_FALSE(InsertVouchers(*f.db, batch, &refusal, &failed)) << c.name;
+        EXPECT_EQ(failed, 1) << c.name;
+        EXPECT_EQ(refusal.Message(), c.message) << c.name;
+        EXPECT_EQ(Heads(f) + Lines(f), 0) << c.name;
+    }
+    // The largest amount there is, on both sides, and a line of nothing on a parent (not written).
+    VoucherFile f;
+    ASSERT_TRUE(InsertVouchers(*f.db, {f.Make("03", "0001", {Line("5501", 1, 9999999999999.99),
+                                                             Line("1002", 1, 0.001),
+                                                             Line("1001", -1, 9999999999999.99)})}));
+    EXPECT_EQ(Lines(f), 2);
 }
 
 TEST(VoucherStore, ReplacingAVoucherIsOneStepThatAFailureUndoesWhole)
@@ -417,6 +452,24 @@ TEST(VoucherReview, BalanceIsTestedInWholeFen)
     f.Login("103");
     std::string message;
     EXPECT_TRUE(ReviewVoucher(message, *f.db, "03", "0001")) << message;
+}
+
+TEST(VoucherReview, AStoredVoucherWhoseTotalsOverflowIsRefusedNotWrapped)
+{
+    // 110 debit and 110 credit lines of 900,000,000,000,000.00 yuan, written
+    // before amounts had a bound: each side's sum exceeds 64-bit fen.
+    VoucherFile f;
+    f.Run("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) "
+          "Values('20240310','03','0001','102','',0,'0','0','0')");
+    for (int f1 : {1, -1})
+        for (int i = 0; i < 110; ++i)
+            f.AddLine(f1 > 0 ? "5501" : "1001", 9e14, "0001", "03", f1);
+    f.Run("Update P0 Set MK='0'");
+    f.Login("103");
+    std::string message;
+    EXPECT_FALSE(ReviewVoucher(message, *f.db, "03", "0001"));
+    EXPECT_EQ(message, std::string("凭证：03_0001\n\t") + kSumOutOfBounds + "不能复核！");
+    EXPECT_EQ(f.Text("Select MK From CerDir"), "0");
 }
 
 TEST(VoucherReview, ABrokenEntryTypeRefusesReview)

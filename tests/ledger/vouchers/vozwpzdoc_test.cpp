@@ -2,6 +2,7 @@
 // saved, opened, changed and refused, review from the form, the linked
 // amounts of a line, the layout with quantity and rate, browsing.
 
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/currencies.h"
 #include "ledger/vouchers/flxzrec.h"
@@ -125,6 +126,9 @@ TEST(VoucherDocument, FaultyLinesRefuseTheWholeSaveAndStoreNothing)
         {"no account", {{"5501", 300}, {"", -300}}, "一共有 1 行记录有问题\n第2行：会计科目不存在"},
         {"unknown account", {{"5501", 300}, {"9999", -300}}, "一共有 1 行记录有问题\n第2行：会计科目不存在"},
         {"not lowest", {{"5501", 300}, {"1002", -300}}, "一共有 1 行记录有问题\n第2行：会计科目非最低级"},
+        {"too large",
+         {{"5501", 1e13}, {"1001", -1e13}},
+         std::string("一共有 2 行记录有问题\n第1行：") + kAmountOutOfBounds},
     };
     for (const Case& c : cases) {
         VoucherDocFile f;

@@ -2,6 +2,7 @@
 #include "admin/settingsdb.h"
 #include "admin/widgets/structfiledlg.h"
 #include "admin/yearfile.h"
+#include "foundation/registrykey.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "platform/fw/resources.h"
@@ -561,6 +562,8 @@ namespace {
 
 TEST_F(MainFrameTest, PastingIntoAnotherYearFileKeepsTheNumberAndAsksBeforeOverwriting)
 {
+    // Both year files lie under the data root.
+    ASSERT_EQ(WriteRegistryString("Software\\VoFiles\\Vorn", "DataRoot", dir.path().string()), kRegistryOk);
     CVoMainFrm* frame = Build();
     ASSERT_NE(frame, nullptr);
     CVoTemplateList* list = LedgerList();
@@ -591,6 +594,31 @@ TEST_F(MainFrameTest, PastingIntoAnotherYearFileKeepsTheNumberAndAsksBeforeOverw
     EXPECT_EQ(Count("SELECT Count(*) FROM VoFormFormula WHERE nFlag=100 And nForm=2"), 3);
     EXPECT_EQ(Count("SELECT Count(*) FROM VoFormList WHERE nFlag=100 And nForm=2"), 1);
     EXPECT_EQ(list->GetItemText(2, 0), QStringLiteral("付款凭证"));
+    EXPECT_EQ(list->GetItemCount(), 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, AnEntryIsNotPastedFromAYearFileOutsideTheDataRoot)
+{
+    ASSERT_EQ(WriteRegistryString("Software\\VoFiles\\Vorn", "DataRoot", dir.file("002")), kRegistryOk);
+    CVoMainFrm* frame = Build();
+    ASSERT_NE(frame, nullptr);
+    CVoTemplateList* list = LedgerList();
+    list->clearSelection();
+    list->SelectItem(2);
+    ASSERT_TRUE(list->RunCommand(vo::ui::ID_EDIT_COPY));
+    app->YearFile().Close();
+    ASSERT_TRUE(app->YearFile().Open(otherYearPath, "101", false, "ykd"));
+    list->Refill();
+
+    Answers answers(vo::ui::MB_RESULT_YES);
+    list->RunCommand(vo::ui::ID_EDIT_PASTE);
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].text,
+              QStringLiteral("打开源数据库：") + QString::fromStdString(yearPath) + QStringLiteral(" 失败！"));
     EXPECT_EQ(list->GetItemCount(), 5);
 }
 

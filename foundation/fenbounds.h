@@ -1,0 +1,51 @@
+#pragma once
+
+// Bounds of amounts and of their sums in whole fen. An amount is stored as
+// a DOUBLE and shown with two decimals: below 10,000,000,000,000.00 yuan
+// both hold every fen exactly (15 significant digits), so that is the
+// largest amount a line, a cell or a formula result may carry. Sums of
+// amounts add as 64-bit fen with an overflow check: a total that does not
+// fit is refused, never wrapped.
+
+#include "platform/db/value.h"
+
+#include <cmath>
+
+// Amounts must lie strictly between -kLargestAmount and kLargestAmount yuan.
+inline constexpr double kLargestAmount = 1e13;
+inline constexpr const char* kAmountOutOfBounds = "金额超出范围（绝对值须小于10,000,000,000,000.00）！";
+inline constexpr const char* kSumOutOfBounds = "金额合计超出范围！";
+
+// A number that may be stored and shown as an amount.
+inline bool IsAmountInBounds(double yuan)
+{
+    return std::isfinite(yuan) && std::fabs(yuan) < kLargestAmount;
+}
+
+// sum += factor * value in whole units; false, sum unchanged, when the
+// result would not fit in 64 bits.
+inline bool CheckedAdd(long long& sum, long long value, long long factor = 1)
+{
+    long long product = 0;
+    long long result = 0;
+    if (__builtin_mul_overflow(value, factor, &product) || __builtin_add_overflow(sum, product, &result))
+        return false;
+    sum = result;
+    return true;
+}
+
+// A sum too large for whole fen, raised where a total cannot be refused
+// line by line (the books). It is a failure of the database layer's kind,
+// as the engine's own Sum raises one on the same overflow, so the handlers
+// that show those show it and the data stays as it was.
+class CSumOverflow : public vo::db::DbError {
+public:
+    CSumOverflow() : vo::db::DbError(kSumOutOfBounds) {}
+};
+
+// The same as CheckedAdd, raising CSumOverflow instead of returning false.
+inline void AddOrThrow(long long& sum, long long value, long long factor = 1)
+{
+    if (!CheckedAdd(sum, value, factor))
+        throw CSumOverflow();
+}
