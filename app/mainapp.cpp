@@ -5,6 +5,7 @@
 #include "admin/yearfile.h"
 #include "ledger/interface/widgets/stdinterfacecommands.h"
 #include "ledger/widgets/zwdatatype.h"
+#include "payroll/widgets/gzdatatype.h"
 #include "reports/reportreaders.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
@@ -69,6 +70,9 @@ void CMainApp::CreateModules()
     CStdInterfaceCommands::Install(m_fw.Admin(), std::make_shared<CStdInterfaceCommands>(*this, [this] {
                                        return static_cast<QWidget*>(m_fw.MainWindow());
                                    }));
+    // Payroll comes last.
+    AddModule(std::make_unique<CGzDataType>());
+    CGzDataType::InstallSetupDialogs(m_fw.Setup());
 }
 
 void CMainApp::ShowSplash()
