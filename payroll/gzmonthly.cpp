@@ -59,6 +59,16 @@ void KeepDepts(std::vector<Rec>& out, std::size_t from, const std::vector<std::s
 
 namespace gz {
 
+void ReplaceMonth(const std::string& from, const std::string& to, Database& db)
+{
+    vo::db::Transaction tx(db);
+    db.Execute("Delete From GzMen Where TT=?", vo::db::kFailOnError, std::vector<Value>{to});
+    db.Execute("Delete From GzVal Where TT=?", vo::db::kFailOnError, std::vector<Value>{to});
+    CGzMenRec::CopyMonth(from, to, db, db);
+    CGzValRec::CopyCarriedValues(from, to, db, db);
+    tx.Commit();
+}
+
 std::int64_t ToMicro(double value)
 {
     return std::llround(value * 1e6);

@@ -100,6 +100,11 @@ struct CGzValRec {
 };
 
 namespace gz {
+// Starts month `to` afresh from month `from` of the same year file: its
+// employees and values are deleted, the employees of `from` inserted (a
+// refused one is shown and skipped) and the carried values copied; all in
+// one transaction, so a failure leaves month `to` as it was.
+void ReplaceMonth(const std::string& from, const std::string& to, vo::db::Database& db);
 // Amounts in millionths, the finest the values keep.
 std::int64_t ToMicro(double value);
 // A sum in millionths as plain text: no groups, no trailing zeros.

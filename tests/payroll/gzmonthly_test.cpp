@@ -204,3 +204,22 @@ TEST(GzMonthly, TheYearGridWritesAmountsWithSixDecimals)
     EXPECT_EQ(cells[6 * 3 + 2], "调岗");
     EXPECT_EQ(cells[0], "");
 }
+
+TEST(GzMonthly, AMonthCopyThatFailsHalfWayLeavesTheTargetMonthAsItWas)
+{
+    Staffed f;
+    f.Val("07", "0003", "01", "1", "01", 100);
+    f.Man("08", "0009", "02", "2", "赵六");
+    f.Val("08", "0009", "02", "2", "01", 5);
+    gz::ReplaceMonth("07", "08", *f.db);
+    EXPECT_EQ(f.Rows("Select KNO,DW,Fmt From GzMen Where TT='08' Order By KNO"),
+              (std::vector<std::string>{"0003|01|1", "0004|02|1"}));
+    EXPECT_EQ(f.Rows("Select KNO,My From GzVal Where TT='08'"), std::vector<std::string>{"0003|100"});
+
+    // The values can no longer be read once the employees are in: the whole copy is undone.
+    f.Man("09", "0009", "02", "2", "赵六");
+    f.Run("Alter Table GzVal Drop Column Sy");
+    const auto before = f.Rows("Select TT,KNO From GzMen Order By TT,KNO");
+    EXPECT_THROW(gz::ReplaceMonth("07", "09", *f.db), vo::db::DbError);
+    EXPECT_EQ(f.Rows("Select TT,KNO From GzMen Order By TT,KNO"), before);
+}
