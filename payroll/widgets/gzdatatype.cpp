@@ -2,6 +2,10 @@
 
 #include "payroll/payrollmodule.h"
 #include "payroll/payrollschema.h"
+#include "payroll/widgets/paydeptstaffdlg.h"
+#include "payroll/widgets/payformatitemdlg.h"
+#include "payroll/widgets/paymonthdlgs.h"
+#include "platform/db/database.h"
 #include "platform/fw/resources.h"
 #include "shell/widgets/setupcommands.h"
 
@@ -17,8 +21,14 @@ void CGzDataType::InstallMenu()
                                                                   CSetupCommands::MenuItems(gz::kModuleNumber))});
 }
 
-void CGzDataType::InstallSetupDialogs(CSetupCommands& /*setup*/)
+void CGzDataType::InstallSetupDialogs(CSetupCommands& setup)
 {
+    // A year file opened after login has the payroll tables (CheckDataSchema).
+    const auto hasPayroll = [](vo::db::Database& db) { return db.TableExists("GzFmt"); };
+    setup.SetDialog(setupcmd::PayFormats, [](vo::db::Database& db) { CPayFormatItemDlg::Run(db); }, hasPayroll);
+    setup.SetDialog(setupcmd::PayDepartments, [](vo::db::Database& db) { CPayDeptStaffDlg::Run(db); }, hasPayroll);
+    setup.SetDialog(setupcmd::PayCodeLength, [](vo::db::Database& db) { CStaffCodeLenDlg::Run(db); }, hasPayroll);
+    setup.SetDialog(setupcmd::PayCopyMonth, [](vo::db::Database& db) { CPayCopyMonthDlg::Run(db); }, hasPayroll);
 }
 
 void CGzDataType::RegisterTemplates()
