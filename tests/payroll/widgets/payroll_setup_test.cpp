@@ -11,6 +11,8 @@
 #include "shell/widgets/setupcommands.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
+#include "shell/widgets/vomainfrm.h"
+#include "shell/widgets/votemplatebox.h"
 #include "tests/foundation/help_env.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
@@ -20,6 +22,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -378,4 +382,37 @@ TEST_F(Payroll, TheCodeLengthAndTheMonthCopyDialogs)
     copy.OnCopy();
     EXPECT_EQ(messages.size(), 2u); // the question, then the failure
     EXPECT_EQ(Rows("Select TT,NA From GzMen Order By TT"), (std::vector<std::string>{"03|张三", "04|李四"}));
+}
+
+TEST_F(Payroll, TheTemplateBoxShowsThePayrollTabWithItsSettingsMenuAndTheRights)
+{
+    CVoMainFrm* frame = CVoMainFrm::CreateMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    QApplication::processEvents();
+    CVoTemplateBox* box = frame->TemplateBox();
+    ASSERT_EQ(box->GetTabCount(), 2);
+    EXPECT_EQ(box->TabText(1), QStringLiteral("工资"));
+    box->SelectModule(1);
+    QApplication::processEvents();
+    QMenu* settings = nullptr;
+    for (QAction* action : frame->menuBar()->actions())
+        if (action->text() == QStringLiteral("设置(&S)"))
+            settings = action->menu();
+    ASSERT_NE(settings, nullptr);
+    QStringList texts;
+    for (QAction* action : settings->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("格式和项目 ..."), QStringLiteral("部门和员工 ..."),
+                                  QStringLiteral("员工代码长度..."), QStringLiteral("复制往月工资信息")}));
+
+    CStrArray codes, names;
+    app.GetRightsCatalogue(codes, names);
+    for (const char* right : {"0601", "0605", "0609"})
+        EXPECT_NE(std::find(codes.begin(), codes.end(), right), codes.end()) << right;
+    std::vector<int> keys;
+    CStrArray captions, tables;
+    for (const auto& module : app.Modules())
+        module->GetCarryItems(keys, captions, tables);
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "工资信息"), captions.end());
 }
