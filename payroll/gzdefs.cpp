@@ -122,7 +122,8 @@ bool CGzFmtRec::Load(const std::string& no, Database& db)
 int CGzFmtRec::LoadAll(std::vector<CGzFmtRec>& out, Database& db)
 {
     int n = 0;
-    for (auto rs = db.Query("Select Trim(KNO),Trim(NA) From GzFmt Order By KNO"); !rs.IsEOF(); rs.MoveNext(), ++n)
+    for (auto rs = db.Query("Select Trim(KNO),Trim(NA) From GzFmt Order By KNO"); !rs.IsEOF();
+         rs.MoveNext(), ++n)
         out.push_back({rs.GetText(0), rs.GetText(1)});
     return n;
 }
@@ -163,7 +164,8 @@ bool CGzColRec::Update(const std::string& oldNo, Database& db) const
     db.Execute("Update GzVal Set COL=? Where FMT=? And COL=?", vo::db::kFailOnError,
                std::vector<Value>{KNO, FMT, oldNo});
     // A value row holds either an amount or a text, never both.
-    db.Execute(bStr ? "Update GzVal Set My=0 Where FMT=? And COL=?" : "Update GzVal Set Sy='' Where FMT=? And COL=?",
+    db.Execute(bStr ? "Update GzVal Set My=0 Where FMT=? And COL=?"
+                    : "Update GzVal Set Sy='' Where FMT=? And COL=?",
                vo::db::kFailOnError, std::vector<Value>{FMT, KNO});
     if (db.TableExists("VoFormFormula")) {
         const long long fmt = gz::ToInt(FMT), oldCode = gz::ToInt(oldNo), newCode = gz::ToInt(KNO);
@@ -186,8 +188,10 @@ bool CGzColRec::Delete(const std::string& no, Database& db) const
         return false;
     if (db.TableExists("VoFormFormula")) {
         const long long code = gz::ToInt(no);
-        db.Execute(std::string("Delete From VoFormFormula") + kLayoutRange + " And nForm=? And (nType=? Or nType=?)",
-                   vo::db::kFailOnError, std::vector<Value>{static_cast<long long>(gz::ToInt(FMT)), code, code + 100});
+        db.Execute(std::string("Delete From VoFormFormula") + kLayoutRange +
+                       " And nForm=? And (nType=? Or nType=?)",
+                   vo::db::kFailOnError,
+                   std::vector<Value>{static_cast<long long>(gz::ToInt(FMT)), code, code + 100});
     }
     tx.Commit();
     return true;
@@ -295,12 +299,14 @@ bool CGzDwRec::Load(const std::string& code, Database& db)
     return true;
 }
 
-int CGzDwRec::LoadAll(std::vector<CGzDwRec>& out, Database& db, const std::string& fmt, const std::string& month)
+int CGzDwRec::LoadAll(std::vector<CGzDwRec>& out, Database& db, const std::string& fmt,
+                      const std::string& month)
 {
-    auto rs = fmt.empty() ? db.Query("Select RTrim(KNO),RTrim(NA) From GzDw Order By KNO")
-                          : db.Query("Select RTrim(KNO),RTrim(NA) From GzDw Where KNO In (Select DW From GzMen "
-                                     "Where TT=? And Fmt=?) Order By KNO",
-                                     std::vector<Value>{month, fmt});
+    auto rs = fmt.empty()
+                  ? db.Query("Select RTrim(KNO),RTrim(NA) From GzDw Order By KNO")
+                  : db.Query("Select RTrim(KNO),RTrim(NA) From GzDw Where KNO In (Select DW From GzMen "
+                             "Where TT=? And Fmt=?) Order By KNO",
+                             std::vector<Value>{month, fmt});
     int n = 0;
     for (; !rs.IsEOF(); rs.MoveNext(), ++n)
         out.push_back({rs.GetText(0), rs.GetText(1)});

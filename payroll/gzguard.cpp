@@ -15,7 +15,8 @@ bool Refuse(const std::string& text)
 }
 
 bool GuardedStep(vo::db::Database& db, std::string_view change, const std::vector<vo::db::Value>& params,
-                 std::string_view count, const std::vector<vo::db::Value>& countParams, const std::string& refusal)
+                 std::string_view count, const std::vector<vo::db::Value>& countParams,
+                 const std::string& refusal)
 {
     long carriers = 0;
     try {

@@ -28,7 +28,8 @@ bool Refuse(const std::string& text);
 // otherwise, or when a statement fails, the refusal is shown and false
 // returned, and the caller's transaction is to be rolled back.
 bool GuardedStep(vo::db::Database& db, std::string_view change, const std::vector<vo::db::Value>& params,
-                 std::string_view count, const std::vector<vo::db::Value>& countParams, const std::string& refusal);
+                 std::string_view count, const std::vector<vo::db::Value>& countParams,
+                 const std::string& refusal);
 
 // The same for a delete: the first reference counted refuses with its text.
 // A failing statement raises (the caller's transaction rolls back).

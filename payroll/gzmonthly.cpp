@@ -50,8 +50,9 @@ bool Exists(Database& db, const char* table, const std::string& code)
 template <class Rec>
 void KeepDepts(std::vector<Rec>& out, std::size_t from, const std::vector<std::string>& depts)
 {
-    out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
-                             [&](const Rec& r) { return std::find(depts.begin(), depts.end(), r.DW) == depts.end(); }),
+    out.erase(std::remove_if(
+                  out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
+                  [&](const Rec& r) { return std::find(depts.begin(), depts.end(), r.DW) == depts.end(); }),
               out.end());
 }
 
@@ -77,7 +78,8 @@ std::int64_t ToMicro(double value)
 std::string MicroText(std::int64_t micro)
 {
     const bool negative = micro < 0;
-    const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(micro) : static_cast<std::uint64_t>(micro);
+    const std::uint64_t m =
+        negative ? 0 - static_cast<std::uint64_t>(micro) : static_cast<std::uint64_t>(micro);
     std::string text = (negative ? "-" : "") + std::to_string(m / 1000000);
     std::string fraction = std::to_string(m % 1000000);
     fraction.insert(0, 6 - fraction.size(), '0');
@@ -139,14 +141,18 @@ bool CGzMenRec::Update(const std::string& oldCode, Database& db) const
         db.Execute("Update GzMen Set BANK=? Where TT=? And KNO=?", vo::db::kFailOnError,
                    std::vector<Value>{bank, TT, oldCode});
     if (name != old.NA)
-        db.Execute("Update GzMen Set NA=? Where KNO=?", vo::db::kFailOnError, std::vector<Value>{name, oldCode});
+        db.Execute("Update GzMen Set NA=? Where KNO=?", vo::db::kFailOnError,
+                   std::vector<Value>{name, oldCode});
     if (code != oldCode) {
-        db.Execute("Update GzMen Set KNO=? Where KNO=?", vo::db::kDenyWrite, std::vector<Value>{code, oldCode});
-        auto rs = db.Query("Select Count(*),TT From GzMen Where KNO=? Group By TT Having Count(*)>1 Order By TT",
-                           std::vector<Value>{code});
+        db.Execute("Update GzMen Set KNO=? Where KNO=?", vo::db::kDenyWrite,
+                   std::vector<Value>{code, oldCode});
+        auto rs =
+            db.Query("Select Count(*),TT From GzMen Where KNO=? Group By TT Having Count(*)>1 Order By TT",
+                     std::vector<Value>{code});
         if (!rs.IsEOF())
             return gz::Refuse(Format("%s月份已有人使用此代码,修改失败!", rs.GetText(1)));
-        db.Execute("Update GzVal Set KNO=? Where KNO=?", vo::db::kFailOnError, std::vector<Value>{code, oldCode});
+        db.Execute("Update GzVal Set KNO=? Where KNO=?", vo::db::kFailOnError,
+                   std::vector<Value>{code, oldCode});
     }
     db.Execute("Update GzMen Set DW=?,Fmt=? Where TT=? And KNO=?", vo::db::kDenyWrite,
                std::vector<Value>{DW, Fmt, TT, code});
@@ -179,8 +185,9 @@ bool CGzMenRec::Delete(const std::string& month, const std::string& code, Databa
 
 bool CGzMenRec::Load(const std::string& month, const std::string& code, Database& db)
 {
-    auto rs = db.Query("Select RTrim(KNO),RTrim(DW),RTrim(Fmt),RTrim(NA),RTrim(BANK) From GzMen Where TT=? And KNO=?",
-                       std::vector<Value>{month, code});
+    auto rs = db.Query(
+        "Select RTrim(KNO),RTrim(DW),RTrim(Fmt),RTrim(NA),RTrim(BANK) From GzMen Where TT=? And KNO=?",
+        std::vector<Value>{month, code});
     if (rs.IsEOF())
         return false;
     *this = {rs.GetText(0), rs.GetText(1), rs.GetText(2), rs.GetText(3), rs.GetText(4), month};
@@ -193,16 +200,16 @@ int CGzMenRec::LoadAll(const std::string& month, const std::string& dept, const 
     std::vector<Value> params;
     const std::string where = MonthFilter(month, dept, fmt, params);
     int n = 0;
-    for (auto rs = db.Query("Select RTrim(KNO),RTrim(DW),RTrim(Fmt),RTrim(NA),RTrim(BANK) From GzMen" + where +
-                                " Order By KNO",
+    for (auto rs = db.Query("Select RTrim(KNO),RTrim(DW),RTrim(Fmt),RTrim(NA),RTrim(BANK) From GzMen" +
+                                where + " Order By KNO",
                             params);
          !rs.IsEOF(); rs.MoveNext(), ++n)
         out.push_back({rs.GetText(0), rs.GetText(1), rs.GetText(2), rs.GetText(3), rs.GetText(4), month});
     return n;
 }
 
-int CGzMenRec::LoadForDepts(const std::string& month, const std::vector<std::string>& depts, const std::string& fmt,
-                            std::vector<CGzMenRec>& out, Database& db)
+int CGzMenRec::LoadForDepts(const std::string& month, const std::vector<std::string>& depts,
+                            const std::string& fmt, std::vector<CGzMenRec>& out, Database& db)
 {
     if (depts.size() == 1)
         return LoadAll(month, depts.front(), fmt, out, db);
@@ -217,8 +224,9 @@ int CGzMenRec::LoadDeptStaff(const std::string& dept, std::vector<CGzMenRec>& ou
 {
     int n = 0;
     std::string last;
-    for (auto rs = db.Query("Select RTrim(TT),RTrim(KNO),RTrim(NA),RTrim(BANK) From GzMen Where DW=? Order By KNO,TT",
-                            std::vector<Value>{dept});
+    for (auto rs = db.Query(
+             "Select RTrim(TT),RTrim(KNO),RTrim(NA),RTrim(BANK) From GzMen Where DW=? Order By KNO,TT",
+             std::vector<Value>{dept});
          !rs.IsEOF(); rs.MoveNext()) {
         CGzMenRec r = like;
         r.TT = rs.GetText(0);
@@ -245,7 +253,8 @@ int CGzMenRec::LoadDeptStaff(const std::string& dept, std::vector<CGzMenRec>& ou
 int CGzMenRec::LoadMonths(std::vector<std::string>& out, Database& db)
 {
     int n = 0;
-    for (auto rs = db.Query("Select RTrim(TT) From GzMen Group By TT Order By TT"); !rs.IsEOF(); rs.MoveNext(), ++n)
+    for (auto rs = db.Query("Select RTrim(TT) From GzMen Group By TT Order By TT"); !rs.IsEOF();
+         rs.MoveNext(), ++n)
         out.push_back(rs.GetText(0));
     return n;
 }
@@ -255,7 +264,8 @@ std::string CGzMenRec::LatestKey(Database& db)
     const std::string month = QueryText(&db, "Select iif(Count(*)>0,Max(TT),'') From GzMen");
     if (month.empty())
         return {};
-    const std::string dept = QueryText(&db, "Select iif(Count(*)>0,Min(DW),'') From GzMen Where TT=?", {month});
+    const std::string dept =
+        QueryText(&db, "Select iif(Count(*)>0,Min(DW),'') From GzMen Where TT=?", {month});
     if (dept.empty())
         return {};
     const std::string fmt =
@@ -326,8 +336,8 @@ bool CGzMenRec::SetCodeLength(int n, Database& db)
                        std::vector<Value>{std::string(static_cast<std::size_t>(n - current), '0')});
     }
     db.Execute("Delete From SysCsTab Where Cs=9120 And CsN=1");
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9120,1,'员工代码长度',?)", vo::db::kFailOnError,
-               std::vector<Value>{std::to_string(n)});
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9120,1,'员工代码长度',?)",
+               vo::db::kFailOnError, std::vector<Value>{std::to_string(n)});
     tx.Commit();
     return true;
 }
@@ -360,8 +370,8 @@ int CGzValRec::LoadAll(const std::string& month, const std::string& dept, const 
     return n;
 }
 
-int CGzValRec::LoadForDepts(const std::string& month, const std::vector<std::string>& depts, const std::string& fmt,
-                            std::vector<CGzValRec>& out, Database& db)
+int CGzValRec::LoadForDepts(const std::string& month, const std::vector<std::string>& depts,
+                            const std::string& fmt, std::vector<CGzValRec>& out, Database& db)
 {
     if (depts.size() == 1)
         return LoadAll(month, depts.front(), fmt, out, db);
@@ -407,13 +417,14 @@ int CGzValRec::LoadDeptSums(const std::string& month, const std::string& fmt, st
     return LoadDeptSums(month, fmt, out, db, CGzValRec{});
 }
 
-void CGzValRec::InsertAll(const std::string& month, const std::string& fmt, const std::vector<CGzValRec>& values,
-                          Database& db)
+void CGzValRec::InsertAll(const std::string& month, const std::string& fmt,
+                          const std::vector<CGzValRec>& values, Database& db)
 {
     vo::db::Transaction tx(db);
     for (const CGzValRec& v : values)
-        db.Execute("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,Sy) Values(?,?,?,?,?,?,?)", vo::db::kFailOnError,
-                   std::vector<Value>{month, v.KNO, v.DW, fmt, gz::Digits(v.COL, 2), v.My, gz::Fit(v.Sy, 40)});
+        db.Execute(
+            "Insert Into GzVal(TT,KNO,DW,FMT,COL,My,Sy) Values(?,?,?,?,?,?,?)", vo::db::kFailOnError,
+            std::vector<Value>{month, v.KNO, v.DW, fmt, gz::Digits(v.COL, 2), v.My, gz::Fit(v.Sy, 40)});
     tx.Commit();
 }
 
@@ -463,7 +474,8 @@ void CGzValRec::LoadYear(const CGzMenRec& who, std::vector<CGzColRec>& items, st
 {
     CGzColRec::LoadDistinct(items, db);
     cells.assign(items.size() * 12, std::string());
-    for (auto rs = db.Query("Select val(TT),my,RTrim(COL),RTrim(Sy) From GzVal Where KNO=?", std::vector<Value>{who.KNO});
+    for (auto rs = db.Query("Select val(TT),my,RTrim(COL),RTrim(Sy) From GzVal Where KNO=?",
+                            std::vector<Value>{who.KNO});
          !rs.IsEOF(); rs.MoveNext()) {
         const long long month = rs.GetLong(0);
         if (month < 1 || month > 12)

@@ -86,8 +86,8 @@ struct CGzValRec {
                             vo::db::Database& db, const CGzValRec& like);
     static int LoadDeptSums(const std::string& month, const std::string& fmt, std::vector<CGzValRec>& out,
                             vo::db::Database& db);
-    static void InsertAll(const std::string& month, const std::string& fmt, const std::vector<CGzValRec>& values,
-                          vo::db::Database& db);
+    static void InsertAll(const std::string& month, const std::string& fmt,
+                          const std::vector<CGzValRec>& values, vo::db::Database& db);
     // Copies the values of items marked for carrying (and of items no format
     // defines) from one month into another; a value whose month, employee,
     // format and item the target has already is left out.

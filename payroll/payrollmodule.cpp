@@ -14,9 +14,9 @@ namespace gz {
 namespace {
 
 const std::pair<const char*, const char*> kFunctions[] = {
-    {"01", "工资表格式和工资项目"}, {"02", "部门与员工"},       {"03", "员工代码长度"},
-    {"04", "工资表编辑"},           {"05", "工资表查询"},       {"06", "工资表汇总"},
-    {"07", "复制往月工资信息"},     {"08", "工资发放单"},       {"09", "个人年度工资表"},
+    {"01", "工资表格式和工资项目"}, {"02", "部门与员工"}, {"03", "员工代码长度"},
+    {"04", "工资表编辑"},           {"05", "工资表查询"}, {"06", "工资表汇总"},
+    {"07", "复制往月工资信息"},     {"08", "工资发放单"}, {"09", "个人年度工资表"},
 };
 
 const std::pair<int, const char*> kLogOperations[] = {
@@ -74,8 +74,8 @@ void GetCarryItems(std::vector<int>& keys, CStrArray& captions, CStrArray& table
     tables.emplace_back("GzFmt");
 }
 
-std::vector<std::string> CarryItem(int group, int item, vo::db::Database& previousYear, vo::db::Database& openYear,
-                                   const StatusSink& status)
+std::vector<std::string> CarryItem(int group, int item, vo::db::Database& previousYear,
+                                   vo::db::Database& openYear, const StatusSink& status)
 {
     std::vector<std::string> failed;
     if (group != 0 || item != 0)
@@ -102,8 +102,8 @@ void InitNewDataFile(vo::db::Database& db)
         app->SaveDefaultPrintSetups(db, {145, 146, 147, 148});
 }
 
-int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args, std::string& result,
-                      int& type)
+int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
+                      std::string& result, int& type)
 {
     if (name != "gzb" && name != "gzz")
         return 0;

@@ -37,11 +37,11 @@ void GetCarryItems(std::vector<int>& keys, CStrArray& captions, CStrArray& table
 // Formats, items and departments, then the latest month's employees and
 // carried values as month 01 of the open year; the tables that could not be
 // copied are returned.
-std::vector<std::string> CarryItem(int group, int item, vo::db::Database& previousYear, vo::db::Database& openYear,
-                                   const StatusSink& status);
+std::vector<std::string> CarryItem(int group, int item, vo::db::Database& previousYear,
+                                   vo::db::Database& openYear, const StatusSink& status);
 // The default print settings of the pay sheets, summary and slips.
 void InitNewDataFile(vo::db::Database& db);
-int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args, std::string& result,
-                      int& type);
+int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
+                      std::string& result, int& type);
 
 } // namespace gz

@@ -100,6 +100,7 @@ void CheckPayrollSchema(Database& db)
     }
     if (!FieldExists(&db, "GzVal", "Sy") || !FieldExists(&db, "gzCol", "bSTR"))
         UpgradeTextValues(db);
-    if (!FieldExists(&db, "GzMen", "DW") || !FieldExists(&db, "GzVal", "DW") || !FieldExists(&db, "GzMen", "Fmt"))
+    if (!FieldExists(&db, "GzMen", "DW") || !FieldExists(&db, "GzVal", "DW") ||
+        !FieldExists(&db, "GzMen", "Fmt"))
         UpgradeEmployeeDepartments(db);
 }

@@ -17,18 +17,23 @@ void CGzDataType::InstallMenu()
     const vo::fw::MenuDescription* menu = resources.Menu(gz::kMenuResource);
     if (menu && !menu->empty())
         return;
-    resources.SetMenu(gz::kMenuResource, {vo::fw::MenuItem::Popup(QStringLiteral("设置(&S)"),
-                                                                  CSetupCommands::MenuItems(gz::kModuleNumber))});
+    resources.SetMenu(
+        gz::kMenuResource,
+        {vo::fw::MenuItem::Popup(QStringLiteral("设置(&S)"), CSetupCommands::MenuItems(gz::kModuleNumber))});
 }
 
 void CGzDataType::InstallSetupDialogs(CSetupCommands& setup)
 {
     // A year file opened after login has the payroll tables (CheckDataSchema).
     const auto hasPayroll = [](vo::db::Database& db) { return db.TableExists("GzFmt"); };
-    setup.SetDialog(setupcmd::PayFormats, [](vo::db::Database& db) { CPayFormatItemDlg::Run(db); }, hasPayroll);
-    setup.SetDialog(setupcmd::PayDepartments, [](vo::db::Database& db) { CPayDeptStaffDlg::Run(db); }, hasPayroll);
-    setup.SetDialog(setupcmd::PayCodeLength, [](vo::db::Database& db) { CStaffCodeLenDlg::Run(db); }, hasPayroll);
-    setup.SetDialog(setupcmd::PayCopyMonth, [](vo::db::Database& db) { CPayCopyMonthDlg::Run(db); }, hasPayroll);
+    setup.SetDialog(
+        setupcmd::PayFormats, [](vo::db::Database& db) { CPayFormatItemDlg::Run(db); }, hasPayroll);
+    setup.SetDialog(
+        setupcmd::PayDepartments, [](vo::db::Database& db) { CPayDeptStaffDlg::Run(db); }, hasPayroll);
+    setup.SetDialog(
+        setupcmd::PayCodeLength, [](vo::db::Database& db) { CStaffCodeLenDlg::Run(db); }, hasPayroll);
+    setup.SetDialog(
+        setupcmd::PayCopyMonth, [](vo::db::Database& db) { CPayCopyMonthDlg::Run(db); }, hasPayroll);
 }
 
 void CGzDataType::RegisterTemplates()

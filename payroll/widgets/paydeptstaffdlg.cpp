@@ -143,8 +143,9 @@ void CPayDeptList::OnNew()
     if (!MayEdit())
         return;
     const int first = GetFirstSelectedItem();
-    CGzDwRec start = first >= 0 ? m_recs[static_cast<std::size_t>(first)]
-                     : m_recs.empty() ? CGzDwRec{} : m_recs.back();
+    CGzDwRec start = first >= 0       ? m_recs[static_cast<std::size_t>(first)]
+                     : m_recs.empty() ? CGzDwRec{}
+                                      : m_recs.back();
     std::string note;
     for (;;) {
         CPayDeptEditDlg dlg(*m_pDatabase, start, true, this);
@@ -200,11 +201,12 @@ void CPayDeptList::OnClearMonthValues()
     const QStringList codes = SelectedTexts();
     if (codes.isEmpty() || !IsCommandEnabled(ID_CLEAR_VALUES))
         return;
-    if (VoMessageBox(this,
-                     QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这%1个部门的%2格式%3月份的工资数据吗？")
-                         .arg(codes.size())
-                         .arg(Q(m_fmt), Q(m_month)),
-                     MsgIcon::None, MsgButtons::YesNo) != MB_RESULT_YES)
+    if (VoMessageBox(
+            this,
+            QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这%1个部门的%2格式%3月份的工资数据吗？")
+                .arg(codes.size())
+                .arg(Q(m_fmt), Q(m_month)),
+            MsgIcon::None, MsgButtons::YesNo) != MB_RESULT_YES)
         return;
     Change([&] {
         vo::db::Transaction tx(*m_pDatabase);
@@ -311,8 +313,8 @@ void CPayStaffList::OnModify()
     if (dlg.exec() != QDialog::Accepted || dlg.m_rec == old)
         return;
     CLogEntry(gz::kModuleNumber, gz::kLogStaff,
-              "修改" + m_month + "月份员工：" + old.KNO + " " + old.NA + " " + old.BANK + "为 " + dlg.m_rec.KNO + " " +
-                  dlg.m_rec.NA + " " + dlg.m_rec.BANK);
+              "修改" + m_month + "月份员工：" + old.KNO + " " + old.NA + " " + old.BANK + "为 " +
+                  dlg.m_rec.KNO + " " + dlg.m_rec.NA + " " + dlg.m_rec.BANK);
     ShowEmployee(old, dlg.m_rec);
 }
 
@@ -389,11 +391,12 @@ void CPayStaffList::OnClearMonthValues()
     const QStringList codes = SelectedTexts();
     if (codes.isEmpty())
         return;
-    if (VoMessageBox(this,
-                     QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这%1个员工的%2格式%3月份的工资数据吗？")
-                         .arg(codes.size())
-                         .arg(Q(m_fmt), Q(m_month)),
-                     MsgIcon::None, MsgButtons::YesNo) != MB_RESULT_YES)
+    if (VoMessageBox(
+            this,
+            QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这%1个员工的%2格式%3月份的工资数据吗？")
+                .arg(codes.size())
+                .arg(Q(m_fmt), Q(m_month)),
+            MsgIcon::None, MsgButtons::YesNo) != MB_RESULT_YES)
         return;
     Change([&] {
         vo::db::Transaction tx(*m_pDatabase);
@@ -484,12 +487,14 @@ bool CPayDeptStaffDlg::OnInitDialog()
     }
     OnMonthCloseUp();
     OnFormatCloseUp();
-    for (CYearFileList* list : {static_cast<CYearFileList*>(&m_depts), static_cast<CYearFileList*>(&m_staff)}) {
+    for (CYearFileList* list :
+         {static_cast<CYearFileList*>(&m_depts), static_cast<CYearFileList*>(&m_staff)}) {
         list->InitList();
         list->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
     }
     m_depts.SetColumns({QStringLiteral("序号"), QStringLiteral("名称")}, {50, 150});
-    m_staff.SetColumns({QStringLiteral("代码"), QStringLiteral("姓名"), QStringLiteral("银行账号")}, {80, 90, 120});
+    m_staff.SetColumns({QStringLiteral("代码"), QStringLiteral("姓名"), QStringLiteral("银行账号")},
+                       {80, 90, 120});
     m_depts.Refill();
     if (m_depts.GetItemCount() > 0) {
         if (startDept.empty())
@@ -513,7 +518,8 @@ void CPayDeptStaffDlg::OnMonthCloseUp()
 
 void CPayDeptStaffDlg::OnFormatCloseUp()
 {
-    const std::string fmt = m_pFmt->currentIndex() < 0 ? std::string() : m_pFmt->currentText().left(1).toStdString();
+    const std::string fmt =
+        m_pFmt->currentIndex() < 0 ? std::string() : m_pFmt->currentText().left(1).toStdString();
     if (fmt == m_staff.m_fmt)
         return;
     m_staff.m_fmt = m_depts.m_fmt = fmt;

@@ -256,8 +256,10 @@ CPayStaffEditDlg::CPayStaffEditDlg(vo::db::Database& db, const CGzMenRec& rec, b
     m_pFmt = new QComboBox(this);
     SetControlId(m_pFmt, 1033);
     auto* layout = new QGridLayout(this);
-    const std::pair<const char*, QWidget*> rows[] = {{"&N.代    码：", m_pCode}, {"&M.姓    名：", m_pName},
-                                                     {"&Y.银行账号：", m_pBank}, {"&D.单    位：", m_pDept},
+    const std::pair<const char*, QWidget*> rows[] = {{"&N.代    码：", m_pCode},
+                                                     {"&M.姓    名：", m_pName},
+                                                     {"&Y.银行账号：", m_pBank},
+                                                     {"&D.单    位：", m_pDept},
                                                      {"&F.表 格 式：", m_pFmt}};
     int r = 0;
     for (const auto& [label, field] : rows) {

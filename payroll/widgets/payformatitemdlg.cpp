@@ -59,8 +59,9 @@ bool CPayFormatList::IsCommandEnabled(int nId)
 void CPayFormatList::OnNew()
 {
     const int first = GetFirstSelectedItem();
-    CGzFmtRec start = first >= 0 ? m_recs[static_cast<std::size_t>(first)]
-                      : m_recs.empty() ? CGzFmtRec{} : m_recs.back();
+    CGzFmtRec start = first >= 0       ? m_recs[static_cast<std::size_t>(first)]
+                      : m_recs.empty() ? CGzFmtRec{}
+                                       : m_recs.back();
     std::string note;
     for (;;) {
         CPayFormatEditDlg dlg(*m_pDatabase, start, true, this);
@@ -209,8 +210,9 @@ void CPayItemList::OnNew()
     if (m_fmt.empty())
         return;
     const int first = GetFirstSelectedItem();
-    CGzColRec start = first >= 0 ? m_recs[static_cast<std::size_t>(first)]
-                      : m_recs.empty() ? CGzColRec{} : m_recs.back();
+    CGzColRec start = first >= 0       ? m_recs[static_cast<std::size_t>(first)]
+                      : m_recs.empty() ? CGzColRec{}
+                                       : m_recs.back();
     start.FMT = m_fmt;
     std::string note;
     for (;;) {
@@ -314,7 +316,8 @@ void CPayItemList::OnClearYearValues()
     if (numbers.isEmpty())
         return;
     if (VoMessageBox(this,
-                     QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这 %1 项的全年数据吗？").arg(numbers.size()),
+                     QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这 %1 项的全年数据吗？")
+                         .arg(numbers.size()),
                      MsgIcon::None, MsgButtons::YesNo) != MB_RESULT_YES)
         return;
     std::string note;
@@ -366,13 +369,14 @@ void CPayFormatItemDlg::Run(vo::db::Database& db)
 bool CPayFormatItemDlg::OnInitDialog()
 {
     CVoDlg::OnInitDialog();
-    for (CYearFileList* list : {static_cast<CYearFileList*>(&m_formats), static_cast<CYearFileList*>(&m_items)}) {
+    for (CYearFileList* list :
+         {static_cast<CYearFileList*>(&m_formats), static_cast<CYearFileList*>(&m_items)}) {
         list->InitList();
         list->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
     }
     m_formats.SetColumns({QStringLiteral("序"), QStringLiteral("格式名")}, {35, 120});
-    m_items.SetColumns({QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("公式"), QStringLiteral("值类型"),
-                        QStringLiteral("向下月复制工资数吗")},
+    m_items.SetColumns({QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("公式"),
+                        QStringLiteral("值类型"), QStringLiteral("向下月复制工资数吗")},
                        {45, 90, 180, 50, 130});
     m_formats.Refill();
     if (m_formats.GetItemCount() > 0)
@@ -386,8 +390,9 @@ bool CPayFormatItemDlg::OnInitDialog()
 void CPayFormatItemDlg::FormatsChanged()
 {
     const QList<int> selected = m_formats.GetSelectedIndexes();
-    const std::string fmt = selected.size() == 1 ? m_formats.m_recs[static_cast<std::size_t>(selected.front())].KNO
-                                                 : std::string();
+    const std::string fmt = selected.size() == 1
+                                ? m_formats.m_recs[static_cast<std::size_t>(selected.front())].KNO
+                                : std::string();
     m_items.m_fmt = fmt;
     m_items.Refill();
 }

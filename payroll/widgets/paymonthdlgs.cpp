@@ -101,8 +101,10 @@ CPayCopyMonthDlg::CPayCopyMonthDlg(vo::db::Database& db, QWidget* parent) : CVoD
     layout->addWidget(new QLabel(QStringLiteral("月复制到"), this), 1, 2);
     layout->addWidget(m_pTo, 1, 3);
     layout->addWidget(new QLabel(QStringLiteral("月"), this), 1, 4);
-    layout->addWidget(new QLabel(QStringLiteral("    注意：复制时系统将自动删除\n\n目标月的月份数据，并且不可恢复！"), this), 2, 0,
-                      1, 5);
+    layout->addWidget(
+        new QLabel(QStringLiteral("    注意：复制时系统将自动删除\n\n目标月的月份数据，并且不可恢复！"),
+                   this),
+        2, 0, 1, 5);
     layout->addLayout(MakeButtonRow({copy, close}), 3, 0, 1, 5);
 }
 
@@ -152,10 +154,12 @@ void CPayCopyMonthDlg::OnCopy()
         return;
     }
     if (m_pFrom->findText(to) >= 0 &&
-        vo::ui::VoMessageBox(this,
-                             QStringLiteral("    目标月份 %1 已有工资信息，若坚持复制，\n则系统自动删除这些信息。\n\n坚持复制吗？")
-                                 .arg(to),
-                             MsgIcon::None, MsgButtons::YesNo) != vo::ui::MB_RESULT_YES)
+        vo::ui::VoMessageBox(
+            this,
+            QStringLiteral(
+                "    目标月份 %1 已有工资信息，若坚持复制，\n则系统自动删除这些信息。\n\n坚持复制吗？")
+                .arg(to),
+            MsgIcon::None, MsgButtons::YesNo) != vo::ui::MB_RESULT_YES)
         return;
     try {
         {

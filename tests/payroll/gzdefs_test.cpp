@@ -75,18 +75,33 @@ TEST(GzDefs, RefusedChangesLeaveEveryTableAsItWas)
         const char* message;
     };
     const Case cases[] = {
-        {"duplicate format", [](auto& db) { return CGzFmtRec{"2", "x"}.Insert(db); }, "格式号重复!"},
-        {"renumber onto a format", [](auto& db) { return CGzFmtRec{"3", "x"}.Update("2", db); },
+        {"duplicate format",
+         [](auto& db) {
+             return CGzFmtRec{"2", "x"}.Insert(db);
+         },
+         "格式号重复!"},
+        {"renumber onto a format",
+         [](auto& db) {
+             return CGzFmtRec{"3", "x"}.Update("2", db);
+         },
          "格式号重复,修改失败!"},
         {"format with items", [](auto& db) { return CGzFmtRec::Delete("2", db); }, "此格式已定义工资项目!"},
         {"duplicate item", [](auto& db) { return CGzColRec{"05", "x", "2", "", "0", 0}.Insert(db); },
          "工资项目号重复!"},
-        {"renumber onto an item", [](auto& db) { return CGzColRec{"05", "x", "2", "", "0", 0}.Update("01", db); },
+        {"renumber onto an item",
+         [](auto& db) { return CGzColRec{"05", "x", "2", "", "0", 0}.Update("01", db); },
          "工资项目号重复,修改失败!"},
         {"item with values", [](auto& db) { return CGzColRec{"01", "", "2", "", "0", 0}.Delete("01", db); },
          "此工资项目已有工资数据!"},
-        {"duplicate department", [](auto& db) { return CGzDwRec{"01", "x"}.Insert(db); }, "部门号重复!"},
-        {"renumber onto a department", [](auto& db) { return CGzDwRec{"02", "x"}.Update("01", db); },
+        {"duplicate department",
+         [](auto& db) {
+             return CGzDwRec{"01", "x"}.Insert(db);
+         },
+         "部门号重复!"},
+        {"renumber onto a department",
+         [](auto& db) {
+             return CGzDwRec{"02", "x"}.Update("01", db);
+         },
          "部门号重复,修改失败!"},
         {"department with staff", [](auto& db) { return CGzDwRec::Delete("01", db); }, "此部门已有员工表!"},
     };
@@ -117,7 +132,8 @@ TEST(GzDefs, ARenumberedFormatTakesItsRowsAndEveryLayoutAlong)
         StoreLayout(f, flag, 2, {1, 5});
     StoreLayout(f, 145, 3, {6});
     ASSERT_TRUE((CGzFmtRec{"5", "月薪二"}.Update("2", *f.db)));
-    EXPECT_EQ(f.Rows("Select KNO,NA From GzFmt Order By KNO"), (std::vector<std::string>{"3|奖金", "5|月薪二"}));
+    EXPECT_EQ(f.Rows("Select KNO,NA From GzFmt Order By KNO"),
+              (std::vector<std::string>{"3|奖金", "5|月薪二"}));
     EXPECT_EQ(f.Count("Select Count(*) From GzCol Where FMT='5'"), 2);
     EXPECT_EQ(f.Text("Select Fmt From GzMen"), "5");
     EXPECT_EQ(f.Text("Select FMT From GzVal"), "5");

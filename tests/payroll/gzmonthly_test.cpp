@@ -113,7 +113,8 @@ TEST(GzMonthly, AnEmployeeWithValuesOfTheMonthCannotBeDeleted)
     EXPECT_FALSE(CGzMenRec::Delete("07", "0003", *f.db));
     EXPECT_EQ(f.messages, std::vector<std::string>{"此此职工本月已有工资数据!"});
     ASSERT_TRUE(CGzMenRec::Delete("03", "0003", *f.db));
-    EXPECT_EQ(f.Rows("Select TT,KNO From GzMen Order By TT,KNO"), (std::vector<std::string>{"07|0003", "07|0004"}));
+    EXPECT_EQ(f.Rows("Select TT,KNO From GzMen Order By TT,KNO"),
+              (std::vector<std::string>{"07|0003", "07|0004"}));
 }
 
 TEST(GzMonthly, TheCodeLengthRecodesEveryEmployeeAndValue)

@@ -33,8 +33,8 @@ struct PayrollFile : ledgertest::LedgerFile {
     {
         Run("Insert Into GzFmt(KNO,NA) Values(?,?)", {no, name});
     }
-    void Item(const std::string& fmt, const std::string& no, const std::string& name, const std::string& copy = "0",
-              int bStr = 0)
+    void Item(const std::string& fmt, const std::string& no, const std::string& name,
+              const std::string& copy = "0", int bStr = 0)
     {
         Run("Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values(?,?,?,?,?,'')",
             {fmt, no, name, copy, std::to_string(bStr)});
@@ -43,15 +43,16 @@ struct PayrollFile : ledgertest::LedgerFile {
     {
         Run("Insert Into GzDw(KNO,NA) Values(?,?)", {no, name});
     }
-    void Man(const std::string& month, const std::string& code, const std::string& dept, const std::string& fmt,
-             const std::string& name)
+    void Man(const std::string& month, const std::string& code, const std::string& dept,
+             const std::string& fmt, const std::string& name)
     {
         Run("Insert Into GzMen(TT,KNO,DW,Fmt,NA,BANK) Values(?,?,?,?,?,'')", {month, code, dept, fmt, name});
     }
-    void Val(const std::string& month, const std::string& code, const std::string& dept, const std::string& fmt,
-             const std::string& col, double my, const std::string& sy = "")
+    void Val(const std::string& month, const std::string& code, const std::string& dept,
+             const std::string& fmt, const std::string& col, double my, const std::string& sy = "")
     {
-        Run("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,Sy) Values(?,?,?,?,?,?,?)", {month, code, dept, fmt, col, my, sy});
+        Run("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,Sy) Values(?,?,?,?,?,?,?)",
+            {month, code, dept, fmt, col, my, sy});
     }
     // Every row of a table as "a|b|c" texts in the order given.
     std::vector<std::string> Rows(const std::string& sql, const std::vector<vo::db::Value>& params = {})
@@ -73,7 +74,8 @@ struct PayrollFile : ledgertest::LedgerFile {
              {"Select * From GzFmt Order By KNO", "Select * From GzCol Order By FMT,KNO",
               "Select * From GzDw Order By KNO", "Select * From GzMen Order By TT,KNO",
               "Select * From GzVal Order By TT,KNO,FMT,COL", "Select * From VoFormList Order By nFlag,nForm",
-              "Select * From VoFormFormula Order By nFlag,nForm,nCol", "Select * From SysCsTab Order By Cs,CsN"})
+              "Select * From VoFormFormula Order By nFlag,nForm,nCol",
+              "Select * From SysCsTab Order By Cs,CsN"})
             for (const std::string& row : Rows(sql))
                 all.push_back(row);
         return all;

@@ -48,7 +48,8 @@ TEST(PayrollSchema, ANewFileGetsFiveTablesAndSixIndexesWithoutAMessage)
     CheckPayrollSchema(*f.db);
     for (const char* table : {"GzFmt", "gzCol", "gzDw", "GzMen", "GzVal"})
         EXPECT_TRUE(f.db->TableExists(table)) << table;
-    for (auto [table, index] : {std::pair{"GzMen", "GzMen"}, {"GzMen", "GzMen1"}, {"GzVal", "GzVal"}, {"GzVal", "GzVal1"}})
+    for (auto [table, index] :
+         {std::pair{"GzMen", "GzMen"}, {"GzMen", "GzMen1"}, {"GzVal", "GzVal"}, {"GzVal", "GzVal1"}})
         EXPECT_TRUE(f.db->IndexExists(table, index)) << index;
     EXPECT_TRUE(f.messages.empty());
     f.Run("Insert Into GzFmt Values('1','月薪')");
@@ -116,7 +117,8 @@ TEST(PayrollModule, RightsLogNamesCarryItemAndPageSetups)
     for (const Case& c : cases) {
         CPrintSetup s;
         gz::GetDefaultPageSetup(c.layout, "1", s);
-        EXPECT_EQ(std::vector<int>({s.PageWidth, s.PageLength, s.PageCopies, s.PageBottom, s.PageRow, s.Fonts[2].height}),
+        EXPECT_EQ(std::vector<int>(
+                      {s.PageWidth, s.PageLength, s.PageCopies, s.PageBottom, s.PageRow, s.Fonts[2].height}),
                   std::vector<int>({c.width, c.length, c.copies, c.bottom, c.rows, c.font}))
             << c.layout;
     }
@@ -188,10 +190,12 @@ std::unique_ptr<vo::db::Database> PayYearFile(const std::string& path, int year)
     return db;
 }
 
-void AddValue(vo::db::Database& db, const char* month, const char* code, const char* dept, const char* col, double my)
+void AddValue(vo::db::Database& db, const char* month, const char* code, const char* dept, const char* col,
+              double my)
 {
     db.Execute("Insert Into GzVal(TT,KNO,DW,FMT,COL,My,Sy) Values(?,?,?,'1',?,?,'')", vo::db::kFailOnError,
-               std::vector<vo::db::Value>{std::string(month), std::string(code), std::string(dept), std::string(col), my});
+               std::vector<vo::db::Value>{std::string(month), std::string(code), std::string(dept),
+                                          std::string(col), my});
 }
 
 } // namespace

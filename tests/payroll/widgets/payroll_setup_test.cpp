@@ -167,8 +167,8 @@ TEST_F(Payroll, FormatsAndItemsAreDefinedThroughTheirDialogsWithTheFieldChecks)
             dlg.m_formats.OnNew();
         EXPECT_TRUE(script.Done());
     }
-    EXPECT_EQ(messages, (std::vector<std::string>{"格式号必须是１～９之一!", "格式号必须是１～９之一!", "格式名不能为空!",
-                                                  "格式号重复!"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{"格式号必须是１～９之一!", "格式号必须是１～９之一!",
+                                                  "格式名不能为空!", "格式号重复!"}));
     EXPECT_EQ(Rows("Select KNO,NA From GzFmt"), std::vector<std::string>{"1|月薪"});
 
     messages.clear();
@@ -249,7 +249,8 @@ TEST_F(Payroll, FormatsAndItemsArePastedIntoAnotherYearFileOnlyFromOneUnderTheDa
     own.m_formats.SelectItem(1);
     own.FormatsChanged();
     own.m_items.OnPaste();
-    EXPECT_EQ(Rows("Select KNO From GzCol Where FMT='2' Order By KNO"), (std::vector<std::string>{"01", "02"}));
+    EXPECT_EQ(Rows("Select KNO From GzCol Where FMT='2' Order By KNO"),
+              (std::vector<std::string>{"01", "02"}));
 
     // A clipboard naming a file outside the data root is refused and nothing is created.
     messages.clear();
