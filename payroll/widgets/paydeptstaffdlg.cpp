@@ -9,6 +9,7 @@
 #include "payroll/widgets/payeditdlgs.h"
 #include "platform/db/database.h"
 #include "ui/commands.h"
+#include "ui/widgets/progressdlg.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -372,8 +373,12 @@ void CPayStaffList::OnPaste()
     opened.reset();
     const int length = CGzMenRec::GetCodeLength(*m_pDatabase);
     QStringList inserted;
+    CProgressDlg progress(this);
+    progress.Create(static_cast<int>((rows.size() - 1) / 3), this);
+    progress.Show();
     Change([&] {
         for (std::size_t i = 1; i + 2 < rows.size(); i += 3) {
+            progress.StepIt();
             if (!IsDigits(rows[i]))
                 continue;
             const CGzMenRec man{FitCode(rows[i], length), m_dept, m_fmt, gz::Fit(rows[i + 1], 20),
@@ -382,6 +387,7 @@ void CPayStaffList::OnPaste()
                 inserted << Q(man.KNO);
         }
     });
+    progress.Hide();
     Refill();
     SelectTexts(inserted);
 }
