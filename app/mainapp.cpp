@@ -6,6 +6,7 @@
 #include "assets/widgets/astcardwindow.h"
 #include "ledger/interface/widgets/stdinterfacecommands.h"
 #include "ledger/widgets/zwdatatype.h"
+#include "payroll/widgets/gzdatatype.h"
 #include "reports/reportreaders.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
@@ -73,6 +74,9 @@ void CMainApp::CreateModules()
     CStdInterfaceCommands::Install(m_fw.Admin(), std::make_shared<CStdInterfaceCommands>(*this, [this] {
                                        return static_cast<QWidget*>(m_fw.MainWindow());
                                    }));
+    // Payroll comes last.
+    AddModule(std::make_unique<CGzDataType>());
+    CGzDataType::InstallSetupDialogs(m_fw.Setup());
 }
 
 void CMainApp::ShowSplash()

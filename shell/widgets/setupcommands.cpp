@@ -65,6 +65,10 @@ const std::vector<SetupCommand>& CSetupCommands::Commands()
         {setupcmd::Depreciation, "计提固定资产折旧...", "31", true, false},
         {setupcmd::CashAccounts, "设置账户...", nullptr, false, false},
         {setupcmd::CashOpeningBalances, "年初账户余额...", "0212", false, false},
+        {setupcmd::PayFormats, "格式和项目 ...", "0601", false, true},
+        {setupcmd::PayDepartments, "部门和员工 ...", "0602", false, true},
+        {setupcmd::PayCodeLength, "员工代码长度...", "0603", false, true},
+        {setupcmd::PayCopyMonth, "复制往月工资信息", "0607", false, true},
     };
     return commands;
 }
@@ -74,7 +78,9 @@ std::vector<vo::fw::MenuItem> CSetupCommands::MenuItems(int moduleNo)
     std::vector<vo::fw::MenuItem> items;
     for (const auto& c : Commands()) {
         const bool cash = c.id == setupcmd::CashAccounts || c.id == setupcmd::CashOpeningBalances;
-        if (cash == (moduleNo == 2))
+        const bool payroll = c.id >= setupcmd::PayCodeLength && c.id <= setupcmd::PayCopyMonth;
+        const int owner = cash ? 2 : payroll ? 6 : 1;
+        if (owner == (moduleNo == 2 || moduleNo == 6 ? moduleNo : 1))
             items.push_back(vo::fw::MenuItem::Command(c.id, QString::fromUtf8(c.text)));
     }
     return items;

@@ -35,6 +35,10 @@ inline constexpr int EntryTypes = 43715;
 inline constexpr int Depreciation = 43714;
 inline constexpr int CashAccounts = 43507;
 inline constexpr int CashOpeningBalances = 43508;
+inline constexpr int PayCodeLength = 44101;
+inline constexpr int PayFormats = 44102;
+inline constexpr int PayDepartments = 44103;
+inline constexpr int PayCopyMonth = 44106;
 } // namespace setupcmd
 
 struct SetupCommand {
@@ -58,8 +62,8 @@ public:
     ~CSetupCommands() override;
 
     static const std::vector<SetupCommand>& Commands();
-    // The items of the settings menus: the ledger's (module 1) and the cash
-    // journals' (module 2).
+    // The items of the settings menus: the ledger's (module 1), the cash
+    // journals' (module 2) and payroll's (module 6).
     static std::vector<vo::fw::MenuItem> MenuItems(int moduleNo);
 
     // The module that owns the command's dialog runs it modally on the year

@@ -1,0 +1,91 @@
+#include "payroll/widgets/gzdatatype.h"
+
+#include "payroll/payrollmodule.h"
+#include "payroll/payrollschema.h"
+#include "payroll/widgets/paydeptstaffdlg.h"
+#include "payroll/widgets/payformatitemdlg.h"
+#include "payroll/widgets/paymonthdlgs.h"
+#include "platform/db/database.h"
+#include "platform/fw/resources.h"
+#include "shell/widgets/setupcommands.h"
+
+CGzDataType::CGzDataType() = default;
+
+void CGzDataType::InstallMenu()
+{
+    vo::fw::ResourceTable& resources = vo::fw::ResourceTable::Instance();
+    const vo::fw::MenuDescription* menu = resources.Menu(gz::kMenuResource);
+    if (menu && !menu->empty())
+        return;
+    resources.SetMenu(
+        gz::kMenuResource,
+        {vo::fw::MenuItem::Popup(QStringLiteral("设置(&S)"), CSetupCommands::MenuItems(gz::kModuleNumber))});
+}
+
+void CGzDataType::InstallSetupDialogs(CSetupCommands& setup)
+{
+    // A year file opened after login has the payroll tables (CheckDataSchema).
+    const auto hasPayroll = [](vo::db::Database& db) { return db.TableExists("GzFmt"); };
+    setup.SetDialog(
+        setupcmd::PayFormats, [](vo::db::Database& db) { CPayFormatItemDlg::Run(db); }, hasPayroll);
+    setup.SetDialog(
+        setupcmd::PayDepartments, [](vo::db::Database& db) { CPayDeptStaffDlg::Run(db); }, hasPayroll);
+    setup.SetDialog(
+        setupcmd::PayCodeLength, [](vo::db::Database& db) { CStaffCodeLenDlg::Run(db); }, hasPayroll);
+    setup.SetDialog(
+        setupcmd::PayCopyMonth, [](vo::db::Database& db) { CPayCopyMonthDlg::Run(db); }, hasPayroll);
+}
+
+void CGzDataType::RegisterTemplates()
+{
+    m_nSoft = gz::kModuleNumber;
+    m_nResource = gz::kMenuResource;
+    m_sTabLabel = gz::kTabLabel;
+    InstallMenu();
+    // The pay sheets, summary, slips and annual sheet are registered here as
+    // their documents come.
+    Register();
+    CFormDataType::RegisterTemplates();
+}
+
+void CGzDataType::CheckDataSchema(vo::db::Database& yearDb)
+{
+    CheckPayrollSchema(yearDb);
+}
+
+void CGzDataType::InitNewDataFile(vo::db::Database& yearDb, int /*year*/)
+{
+    gz::InitNewDataFile(yearDb);
+}
+
+void CGzDataType::GetFunctionList(CStrArray& codes, CStrArray& names)
+{
+    gz::GetFunctionList(codes, names);
+}
+
+void CGzDataType::GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup)
+{
+    gz::GetDefaultPageSetup(layout, fieldMode, setup);
+}
+
+void CGzDataType::GetCarryItems(std::vector<int>& keys, CStrArray& names, CStrArray& tableLists)
+{
+    gz::GetCarryItems(keys, names, tableLists);
+}
+
+std::vector<std::string> CGzDataType::CarryItem(int group, int number, vo::db::Database& previousYear,
+                                                vo::db::Database& openYear, const StatusSink& status)
+{
+    return gz::CarryItem(group, number, previousYear, openYear, status);
+}
+
+int CGzDataType::EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
+                                   std::string& result, int& resultType)
+{
+    return gz::EvalFetchFunction(calc, name, args, result, resultType);
+}
+
+void CGzDataType::GetLogOperationNames(std::vector<int>& indexes, CStrArray& names)
+{
+    gz::GetLogOperationNames(indexes, names);
+}
