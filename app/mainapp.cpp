@@ -3,6 +3,7 @@
 #include "admin/login.h"
 #include "admin/widgets/logindlg.h"
 #include "admin/yearfile.h"
+#include "cash/widgets/xmdatatype.h"
 #include "ledger/interface/widgets/stdinterfacecommands.h"
 #include "ledger/widgets/zwdatatype.h"
 #include "reports/reportreaders.h"
@@ -66,6 +67,7 @@ void CMainApp::CreateModules()
     // sub-ledger module, derived from it, takes its place.
     AddModule(std::make_unique<CZwDataType>());
     CZwDataType::InstallSetupDialogs(m_fw.Setup());
+    AddModule(std::make_unique<CXmDataType>());
     CStdInterfaceCommands::Install(m_fw.Admin(), std::make_shared<CStdInterfaceCommands>(*this, [this] {
                                        return static_cast<QWidget*>(m_fw.MainWindow());
                                    }));
