@@ -137,7 +137,8 @@ protected:
     int answer = vo::fw::msg::IdNo;
     vo::fw::ScopedMessageHandler handler{[this](const QString& text, int flags) {
         messages.push_back(text.toStdString());
-        return flags & vo::fw::msg::YesNo ? answer : vo::fw::msg::IdOk;
+        const int buttons = flags & 0xF;
+        return buttons == vo::fw::msg::YesNo || buttons == vo::fw::msg::YesNoCancel ? answer : vo::fw::msg::IdOk;
     }};
 };
 
@@ -147,7 +148,7 @@ TEST_F(CashInTheProgram, TheCashTabListsItsTemplatesAndItsSetUpCommandsWork)
     for (int i = 0; i < list->GetItemCount(); ++i)
         names << list->GetItemText(i, 0);
     EXPECT_EQ(names, (QStringList{"按户录入数据", "按日期录入数据", "会计账簿", "账簿记录搜索", "账簿余额及发生额表",
-                                  "账户表", "操作日志"}));
+                                  "账户表"}));
     EXPECT_TRUE(fw->Setup().IsEnabled(setupcmd::CashAccounts));
     EXPECT_TRUE(fw->Setup().IsEnabled(setupcmd::CashOpeningBalances));
     const auto* menu = vo::fw::ResourceTable::Instance().Menu(310);
@@ -236,6 +237,8 @@ TEST_F(CashInTheProgram, TheDayJournalSwitchesItsLayoutAndStepsFromDayToDay)
 
     // Stepping on asks to save first; the rows are then stored under the day.
     answer = vo::fw::msg::IdYes;
+    messages.clear();
+    ASSERT_TRUE(view->IsCommandEnabled(CVoxmView2::kCmdNextDay));
     ASSERT_TRUE(fw->ExecuteCommand(CVoxmView2::kCmdNextDay));
     EXPECT_EQ(doc->m_sDate, "20240501");
     EXPECT_EQ(Count("Select Count(*) From PX Where T='20240430' And KNO='1003' And NU=2 And MY=900"), 1);
