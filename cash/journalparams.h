@@ -10,7 +10,8 @@ namespace vo::db {
 class Database;
 }
 
-enum class JournalParamField { None, Year, Month, Day, Account };
+// The start date's fields are Year, Month and Day.
+enum class JournalParamField { None, Year, Month, Day, Account, StopYear, StopMonth, StopDay, Rate, Summary };
 
 struct JournalParamRefusal {
     std::string text;
@@ -32,6 +33,22 @@ JournalParamRefusal CheckEntryByDate(vo::db::Database& db, const std::string& ye
                                      const std::string& day);
 // The date as YYYYMMDD.
 std::string JournalDateText(const std::string& year, const std::string& month, const std::string& day);
+// Dialog 882: both dates, the account a lowest-level one (compared exactly)
+// with rows this year. A start after the stop is accepted.
+JournalParamRefusal CheckReconcileParams(vo::db::Database& db, const std::string& startYear,
+                                         const std::string& startMonth, const std::string& startDay,
+                                         const std::string& stopYear, const std::string& stopMonth,
+                                         const std::string& stopDay, const std::string& code);
+// Dialog 866: both dates, the start before the stop, an account that exists
+// (when given) in SUBT (ledger) or XM, a positive daily rate.
+JournalParamRefusal CheckInterestParams(vo::db::Database& db, bool ledger, const std::string& startYear,
+                                        const std::string& startMonth, const std::string& startDay,
+                                        const std::string& stopYear, const std::string& stopMonth,
+                                        const std::string& stopDay, const std::string& code, double dailyRate);
+// Dialog 867: a date of the business year and a summary.
+JournalParamRefusal CheckPostingParams(vo::db::Database& db, const std::string& year, const std::string& month,
+                                       const std::string& day, const std::string& summary);
+
 // Whether the business year lies in one calendar year (then the year is not typed).
 bool BusinessYearInOneCalendarYear(vo::db::Database& db);
 // Whether the year file has any journal account.

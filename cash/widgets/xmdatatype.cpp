@@ -4,6 +4,7 @@
 #include "cash/voxmdoc1.h"
 #include "cash/voxmdoc2.h"
 #include "cash/widgets/entrydlgs.h"
+#include "cash/widgets/interestwindows.h"
 #include "cash/widgets/voxmview1.h"
 #include "cash/widgets/voxmview2.h"
 #include "cash/xmfetch.h"
@@ -138,8 +139,13 @@ void CXmDataType::RegisterTemplates()
     AddTemplate(MakeTemplate<CFendoDoc, CFendoView>(127, 1, "账簿记录搜索", "", "0207", 634));
     AddTemplate(MakeTemplate<CZwFaShengEDoc, CZwFaShengEView>(126, 0, "账簿余额及发生额表", "账簿余额及发生额表",
                                                               "0206", 630));
+    AddTemplate(MakeCashInterestTemplate());
+    AddTemplate(MakeReconcileTemplate());
     AddTemplate(MakeTemplate<CZwSubtPrnDoc, CZwSubtPrnView>(130, 1, "账户表", "浏览或打印账户表", "0209", 608));
     CFormDataType::RegisterTemplates();
+    // The ledger's interest table belongs to the ledger's module; it is
+    // added here until that module adds it itself.
+    AddLedgerInterestTemplate();
 }
 
 void CXmDataType::CheckDataSchema(vo::db::Database& yearDb)
