@@ -1,6 +1,8 @@
 #include "cash/journaldoc.h"
 
 #include "admin/calendar.h"
+#include "admin/logentry.h"
+#include "cash/xmmodule.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/booksums.h"
 #include "ledger/vouchers/voucherstore.h"
@@ -203,31 +205,36 @@ std::string CJournalDoc::Operator()
     return LoggedOperator();
 }
 
-void CJournalDoc::RefuseReadOnlySave()
+int CJournalDoc::SaveCollected(const std::function<int(CJournalRowArray&)>& collect, bool store,
+                               const std::string& account, const std::string& period, bool byAccount,
+                               const std::string& logText)
 {
-    const std::string text = "该文档是只读的，不能存盘！";
-    CInfoLines::Add(text);
-    CInfoLines::Add("存盘失败！");
-    vo::fw::ShowMessage(QString::fromStdString(text), vo::fw::msg::Ok);
-}
-
-bool CJournalDoc::StoreRows(const std::string& account, const std::string& period,
-                            const CJournalRowArray& rows, bool byAccount)
-{
+    UpdateReadOnly();
+    if (ReadOnly()) {
+        const std::string text = "该文档是只读的，不能存盘！";
+        CInfoLines::Add(text);
+        CInfoLines::Add("存盘失败！");
+        vo::fw::ShowMessage(QString::fromStdString(text), vo::fw::msg::Ok);
+        return 1;
+    }
+    CInfoLines::Clear();
+    CJournalRowArray rows;
     try {
-        return SaveJournalRows(account, period, rows, Db(), byAccount, Operator());
+        const int problems = collect(rows);
+        CInfoLines::Add(problems == 0 ? std::string("全部记录行正确！")
+                                      : "一共有 " + std::to_string(problems) + " 行记录有问题");
+        if (store && !SaveJournalRows(account, period, rows, Db(), byAccount, Operator()))
+            return 0;
     } catch (const vo::db::DbError& e) {
         // The store rolled back: the year file is as it was.
         CInfoLines::Add("存盘失败！");
         vo::fw::ShowMessage(QString::fromStdString("存盘失败！\n" + e.UserMessage() + "\n" + e.EngineMessage()),
                             vo::fw::msg::Ok | vo::fw::msg::IconError);
-        return false;
+        return 0;
     }
-}
-
-void CJournalDoc::ReportSaved(std::size_t kept)
-{
-    CInfoLines::Add(kept == 0 ? std::string("无有效记录！") : "有效记录：" + std::to_string(kept) + "行");
+    CInfoLines::Add(rows.empty() ? std::string("无有效记录！") : "有效记录：" + std::to_string(rows.size()) + "行");
     CInfoLines::Add("存盘成功！");
     SetModified(false);
+    CLogEntry(xm::kModuleNumber, xm::kLogDataEntry, logText);
+    return 1;
 }

@@ -10,6 +10,7 @@
 #include "cash/journalrow.h"
 #include "sheet/vodoc.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,13 +74,14 @@ public:
     static std::string Operator();
 
 protected:
-    // The refusal of a save of a read-only sheet, in the information box and a message.
-    void RefuseReadOnlySave();
-    // The store's answer reported: false when it refused or failed.
-    bool StoreRows(const std::string& account, const std::string& period, const CJournalRowArray& rows,
-                   bool byAccount);
-    // Ends the save report: the number of rows kept, "存盘成功！".
-    void ReportSaved(std::size_t kept);
+    // The save of both sheets: a read-only sheet refuses (and counts as
+    // saved); otherwise the rows the sheet collects (reporting its
+    // problems) replace the operator's stored rows of the account and month
+    // (byAccount) or of the date, and the save is logged. 0 when the store
+    // refused or failed; nothing is stored when store is false.
+    int SaveCollected(const std::function<int(CJournalRowArray&)>& collect, bool store,
+                      const std::string& account, const std::string& period, bool byAccount,
+                      const std::string& logText);
     vo::db::Database& Db() const;
     bool m_bFirstInit = true;
 };

@@ -1,5 +1,7 @@
 #include "cash/voxmdoc1.h"
 
+#include "cash/sheetlayout.h"
+
 #include "admin/logentry.h"
 #include "admin/yearfile.h"
 #include "cash/xmmodule.h"
@@ -17,13 +19,6 @@
 #include <cmath>
 
 namespace {
-
-CFormulaItem Column(int code, int fact, int less, int more, const char* text)
-{
-    CFormulaItem item;
-    item.Set(code, fact, less, more, text);
-    return item;
-}
 
 CVoxmDoc1::ParamDialog& Dialog()
 {
@@ -62,15 +57,15 @@ void CVoxmDoc1::DefaultTitle(CFormStruct& layout)
 
 void CVoxmDoc1::DefaultColumns(CFormStruct& layout)
 {
-    layout.m_formulas = {Column(101, 202, 0, 0, "日/STRING 0123456789/MID"),
-                         Column(102, 3040, 0, 0, "摘      要/MDBSTRING/LEFT")};
+    layout.m_formulas = {SheetColumn(101, 202, 0, 0, "日/STRING 0123456789/MID"),
+                         SheetColumn(102, 3040, 0, 0, "摘      要/MDBSTRING/LEFT")};
     if (m_entry.m_nEntry != 0) {
-        layout.m_formulas.push_back(Column(110, 1014, 0, 4, "外币或数量/NUMBER/RIGHT"));
-        layout.m_formulas.push_back(Column(114, 1014, 2, 4, "汇率或单价/NUMBER/RIGHT"));
+        layout.m_formulas.push_back(SheetColumn(110, 1014, 0, 4, "外币或数量/NUMBER/RIGHT"));
+        layout.m_formulas.push_back(SheetColumn(114, 1014, 2, 4, "汇率或单价/NUMBER/RIGHT"));
     }
-    layout.m_formulas.push_back(Column(120, 1214, 2, 2, "借方金额/NUMBER/RIGHT"));
-    layout.m_formulas.push_back(Column(122, 1214, 2, 2, "贷方金额/NUMBER/RIGHT"));
-    layout.m_formulas.push_back(Column(103, 401, 0, 0, "对账/STRING 012/LEFT"));
+    layout.m_formulas.push_back(SheetColumn(120, 1214, 2, 2, "借方金额/NUMBER/RIGHT"));
+    layout.m_formulas.push_back(SheetColumn(122, 1214, 2, 2, "贷方金额/NUMBER/RIGHT"));
+    layout.m_formulas.push_back(SheetColumn(103, 401, 0, 0, "对账/STRING 012/LEFT"));
     CVoDoc::DefaultColumns(layout);
 }
 
@@ -93,13 +88,7 @@ int CVoxmDoc1::ColumnState(CFormStruct& layout, int column)
 
 void CVoxmDoc1::DefaultHeadFoot(CFormStruct& layout)
 {
-    static const struct {
-        int foot;
-        int row;
-        int position;
-        const char* prompt;
-        const char* words;
-    } fields[] = {
+    SetHeadFootFields(layout, {
         {0, 0, 1, "账户代码前导", "账户代码："}, {0, 0, 10, "账户代码", "系统生成"},
         {0, 1, 1, "账户名称前导", "账户名称："}, {0, 1, 10, "账户名称", "系统生成"},
         {0, 2, 1, "辅助核算前导", "辅助核算："}, {0, 2, 10, "辅助核算", "系统生成"},
@@ -109,13 +98,7 @@ void CVoxmDoc1::DefaultHeadFoot(CFormStruct& layout)
         {1, 0, 26, "操作员(记账)", ""},           {1, 0, 40, "出纳员前导", "出纳："},
         {1, 0, 46, "操作员(出纳)", ""},           {1, 0, 60, "月初余额", "系统生成"},
         {1, 0, 80, "月末余额", "系统生成"},
-    };
-    layout.m_headNotes.clear();
-    for (const auto& f : fields) {
-        CHeadNoteItem item;
-        item.Set(f.foot, f.row, f.position, 1, 0, f.prompt, f.words);
-        layout.m_headNotes.push_back(item);
-    }
+                             });
 }
 
 void CVoxmDoc1::TakeParamTexts()
@@ -255,31 +238,12 @@ int CVoxmDoc1::CollectRows(CJournalRowArray& rows)
 
 int CVoxmDoc1::SaveData(int /*saveAs*/)
 {
-    UpdateReadOnly();
-    if (ReadOnly()) {
-        RefuseReadOnlySave();
-        return 1;
-    }
-    CInfoLines::Clear();
-    CJournalRowArray rows;
-    int problems = 0;
-    try {
-        problems = CollectRows(rows);
-    } catch (const vo::db::DbError& e) {
-        CInfoLines::Add("存盘失败！");
-        vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()), vo::fw::msg::Ok | vo::fw::msg::IconError);
-        return 0;
-    }
-    CInfoLines::Add(problems == 0 ? std::string("全部记录行正确！")
-                                  : "一共有 " + std::to_string(problems) + " 行记录有问题");
     // A sheet without an account and month has nothing of its own to replace.
-    if (!m_sAccount.empty() && m_sMonth.size() == 6 && !StoreRows(m_sAccount, m_sMonth, rows, true))
-        return 0;
-    ReportSaved(rows.size());
-    CLogEntry(xm::kModuleNumber, xm::kLogDataEntry,
-              "修改账户：" + m_sAccountName + "(" + m_sAccount + ")" + m_sMonth.substr(0, 4) + "年" +
-                  (m_sMonth.size() == 6 ? m_sMonth.substr(4, 2) : std::string()) + "月的账簿记录");
-    return 1;
+    const bool store = !m_sAccount.empty() && m_sMonth.size() == 6;
+    return SaveCollected([this](CJournalRowArray& rows) { return CollectRows(rows); }, store, m_sAccount, m_sMonth,
+                         true,
+                         "修改账户：" + m_sAccountName + "(" + m_sAccount + ")" + m_sMonth.substr(0, 4) + "年" +
+                             (m_sMonth.size() == 6 ? m_sMonth.substr(4, 2) : std::string()) + "月的账簿记录");
 }
 
 long long CVoxmDoc1::ClosingFen() const

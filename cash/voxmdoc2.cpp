@@ -1,5 +1,7 @@
 #include "cash/voxmdoc2.h"
 
+#include "cash/sheetlayout.h"
+
 #include "admin/calendar.h"
 #include "admin/logentry.h"
 #include "cash/xmmodule.h"
@@ -16,13 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-CFormulaItem Column(int code, int fact, int less, int more, const char* text)
-{
-    CFormulaItem item;
-    item.Set(code, fact, less, more, text);
-    return item;
-}
 
 CVoxmDoc2::ParamDialog& Dialog()
 {
@@ -95,16 +90,16 @@ void CVoxmDoc2::DefaultTitle(CFormStruct& layout)
 
 void CVoxmDoc2::DefaultColumns(CFormStruct& layout)
 {
-    layout.m_formulas = {Column(101, 3040, 0, 0, "摘      要/MDBSTRING/LEFT"),
-                         Column(102, 3014, 0, 0, "账户代码/CLASSNOSTRING/LEFT"),
-                         Column(3, 3050, 0, 0, "账户名称/MDBSTRING/LEFT")};
+    layout.m_formulas = {SheetColumn(101, 3040, 0, 0, "摘      要/MDBSTRING/LEFT"),
+                         SheetColumn(102, 3014, 0, 0, "账户代码/CLASSNOSTRING/LEFT"),
+                         SheetColumn(3, 3050, 0, 0, "账户名称/MDBSTRING/LEFT")};
     if (m_entry.m_nEntry == 1) {
-        layout.m_formulas.push_back(Column(110, 1014, 0, 4, "外币或数量/NUMBER/RIGHT"));
-        layout.m_formulas.push_back(Column(114, 1014, 2, 4, "汇率或单价/NUMBER/RIGHT"));
+        layout.m_formulas.push_back(SheetColumn(110, 1014, 0, 4, "外币或数量/NUMBER/RIGHT"));
+        layout.m_formulas.push_back(SheetColumn(114, 1014, 2, 4, "汇率或单价/NUMBER/RIGHT"));
     }
-    layout.m_formulas.push_back(Column(120, 1214, 2, 2, "借方金额/NUMBER/RIGHT"));
-    layout.m_formulas.push_back(Column(122, 1214, 2, 2, "贷方金额/NUMBER/RIGHT"));
-    layout.m_formulas.push_back(Column(104, 601, 0, 0, "对账/STRING 012/LEFT"));
+    layout.m_formulas.push_back(SheetColumn(120, 1214, 2, 2, "借方金额/NUMBER/RIGHT"));
+    layout.m_formulas.push_back(SheetColumn(122, 1214, 2, 2, "贷方金额/NUMBER/RIGHT"));
+    layout.m_formulas.push_back(SheetColumn(104, 601, 0, 0, "对账/STRING 012/LEFT"));
     CVoDoc::DefaultColumns(layout);
 }
 
@@ -127,25 +122,13 @@ int CVoxmDoc2::ColumnState(CFormStruct& layout, int column)
 
 void CVoxmDoc2::DefaultHeadFoot(CFormStruct& layout)
 {
-    static const struct {
-        int foot;
-        int position;
-        int inUse;
-        const char* prompt;
-        const char* words;
-    } fields[] = {
-        {0, 0, 0, "主体名", "系统生成"},        {0, 42, 1, "时间", "系统生成"},
-        {0, 90, 1, "页码", "第 #pp 页"},         {0, 91, 1, "套打页码", "#pp"},
-        {1, 0, 1, "主管前导", "会计主管："},     {1, 10, 1, "主管名", "系统生成"},
-        {1, 50, 1, "记账员前导", "记账："},      {1, 56, 1, "操作员(记账)", ""},
-        {1, 82, 1, "出纳员前导", "出纳："},      {1, 88, 1, "操作员(出纳)", ""},
-    };
-    layout.m_headNotes.clear();
-    for (const auto& f : fields) {
-        CHeadNoteItem item;
-        item.Set(f.foot, 0, f.position, f.inUse, 0, f.prompt, f.words);
-        layout.m_headNotes.push_back(item);
-    }
+    SetHeadFootFields(layout, {
+        {0, 0, 0, "主体名", "系统生成", 0},        {0, 0, 42, "时间", "系统生成", 1},
+        {0, 0, 90, "页码", "第 #pp 页", 1},         {0, 0, 91, "套打页码", "#pp", 1},
+        {1, 0, 0, "主管前导", "会计主管：", 1},     {1, 0, 10, "主管名", "系统生成", 1},
+        {1, 0, 50, "记账员前导", "记账：", 1},      {1, 0, 56, "操作员(记账)", "", 1},
+        {1, 0, 82, "出纳员前导", "出纳：", 1},      {1, 0, 88, "操作员(出纳)", "", 1},
+                             });
 }
 
 void CVoxmDoc2::TakeParamTexts()
@@ -380,28 +363,8 @@ int CVoxmDoc2::CollectRows(CJournalRowArray& rows)
 
 int CVoxmDoc2::SaveData(int /*saveAs*/)
 {
-    UpdateReadOnly();
-    if (ReadOnly()) {
-        RefuseReadOnlySave();
-        return 1;
-    }
-    CInfoLines::Clear();
-    CJournalRowArray rows;
-    int problems = 0;
-    try {
-        problems = CollectRows(rows);
-    } catch (const vo::db::DbError& e) {
-        CInfoLines::Add("存盘失败！");
-        vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()), vo::fw::msg::Ok | vo::fw::msg::IconError);
-        return 0;
-    }
-    CInfoLines::Add(problems == 0 ? std::string("全部记录行正确！")
-                                  : "一共有 " + std::to_string(problems) + " 行记录有问题");
-    if (!StoreRows({}, m_sDate, rows, false))
-        return 0;
-    ReportSaved(rows.size());
-    CLogEntry(xm::kModuleNumber, xm::kLogDataEntry, "修改：" + m_sTitle + "的账簿记录");
-    return 1;
+    return SaveCollected([this](CJournalRowArray& rows) { return CollectRows(rows); }, true, {}, m_sDate, false,
+                         "修改：" + m_sTitle + "的账簿记录");
 }
 
 int CVoxmDoc2::IsChanged(std::string& prompt)

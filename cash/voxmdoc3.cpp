@@ -1,5 +1,7 @@
 #include "cash/voxmdoc3.h"
 
+#include "cash/sheetlayout.h"
+
 #include "foundation/strhelp.h"
 #include "ledger/accounts/zwsubt.h"
 #include "ledger/books/bookquery.h"
@@ -7,13 +9,6 @@
 #include "platform/db/database.h"
 
 namespace {
-
-CFormulaItem Column(int code, int fact, int less, int more, const char* text)
-{
-    CFormulaItem item;
-    item.Set(code, fact, less, more, text);
-    return item;
-}
 
 CVoxmDoc3::ParamDialog& Dialog()
 {
@@ -55,10 +50,10 @@ void CVoxmDoc3::DefaultTitle(CFormStruct& layout)
 
 void CVoxmDoc3::DefaultColumns(CFormStruct& layout)
 {
-    layout.m_formulas = {Column(2, 1414, 0, 0, "账户代码/CLASSNOSTRING/LEFT"),
-                         Column(103, 4550, 0, 0, "账户名称/MDBSTRING/LEFT"),
-                         Column(120, 1515, 2, 2, "积    数/NUMBER/RIGHT"),
-                         Column(121, 1515, 2, 2, "利    息/NUMBER/RIGHT")};
+    layout.m_formulas = {SheetColumn(2, 1414, 0, 0, "账户代码/CLASSNOSTRING/LEFT"),
+                         SheetColumn(103, 4550, 0, 0, "账户名称/MDBSTRING/LEFT"),
+                         SheetColumn(120, 1515, 2, 2, "积    数/NUMBER/RIGHT"),
+                         SheetColumn(121, 1515, 2, 2, "利    息/NUMBER/RIGHT")};
     CVoDoc::DefaultColumns(layout);
 }
 
@@ -69,13 +64,7 @@ int CVoxmDoc3::ColumnState(CFormStruct& layout, int column)
 
 void CVoxmDoc3::DefaultHeadFoot(CFormStruct& layout)
 {
-    static const struct {
-        int foot;
-        int row;
-        int position;
-        const char* prompt;
-        const char* words;
-    } fields[] = {
+    SetHeadFootFields(layout, {
         {0, 0, 0, "账户代码前导", "账户代码："}, {0, 0, 9, "账户代码", "系统生成"},
         {0, 1, 0, "账户名称前导", "账户名称："}, {0, 1, 9, "账户名称", "系统生成"},
         {0, 2, 0, "利率名称", "系统生成"},       {0, 2, 9, "利率", "系统生成"},
@@ -84,13 +73,7 @@ void CVoxmDoc3::DefaultHeadFoot(CFormStruct& layout)
         {0, 3, 89, "套打页码", "#pp"},           {1, 0, 0, "主管前导", "会计主管："},
         {1, 0, 10, "主管名", "系统生成"},        {1, 0, 80, "制表员前导", "制表："},
         {1, 0, 88, "操作员", ""},
-    };
-    layout.m_headNotes.clear();
-    for (const auto& f : fields) {
-        CHeadNoteItem item;
-        item.Set(f.foot, f.row, f.position, 1, 0, f.prompt, f.words);
-        layout.m_headNotes.push_back(item);
-    }
+                             });
 }
 
 void CVoxmDoc3::TakeParamTexts()

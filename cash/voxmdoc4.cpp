@@ -1,5 +1,7 @@
 #include "cash/voxmdoc4.h"
 
+#include "cash/sheetlayout.h"
+
 #include "foundation/strhelp.h"
 #include "ledger/accounts/zwsubt.h"
 #include "ledger/books/bookquery.h"
@@ -7,13 +9,6 @@
 #include "platform/db/database.h"
 
 namespace {
-
-CFormulaItem Column(int code, int fact, int less, int more, const char* text)
-{
-    CFormulaItem item;
-    item.Set(code, fact, less, more, text);
-    return item;
-}
 
 CVoxmDoc4::ParamDialog& Dialog()
 {
@@ -53,12 +48,12 @@ void CVoxmDoc4::DefaultTitle(CFormStruct& layout)
 
 void CVoxmDoc4::DefaultColumns(CFormStruct& layout)
 {
-    layout.m_formulas = {Column(2, 808, 0, 0, "本账日期/CLASSNOSTRING/LEFT"),
-                         Column(3, 3030, 0, 0, "本账摘要/MDBSTRING/LEFT"),
-                         Column(20, 1212, 2, 2, "本账金额/NUMBER/RIGHT"),
-                         Column(4, 808, 0, 0, "对方日期/CLASSNOSTRING/LEFT"),
-                         Column(5, 3030, 0, 0, "对方摘要/MDBSTRING/LEFT"),
-                         Column(21, 1212, 2, 2, "对方金额/NUMBER/RIGHT")};
+    layout.m_formulas = {SheetColumn(2, 808, 0, 0, "本账日期/CLASSNOSTRING/LEFT"),
+                         SheetColumn(3, 3030, 0, 0, "本账摘要/MDBSTRING/LEFT"),
+                         SheetColumn(20, 1212, 2, 2, "本账金额/NUMBER/RIGHT"),
+                         SheetColumn(4, 808, 0, 0, "对方日期/CLASSNOSTRING/LEFT"),
+                         SheetColumn(5, 3030, 0, 0, "对方摘要/MDBSTRING/LEFT"),
+                         SheetColumn(21, 1212, 2, 2, "对方金额/NUMBER/RIGHT")};
     CVoDoc::DefaultColumns(layout);
 }
 
@@ -79,26 +74,14 @@ int CVoxmDoc4::ColumnState(CFormStruct& layout, int column)
 
 void CVoxmDoc4::DefaultHeadFoot(CFormStruct& layout)
 {
-    static const struct {
-        int foot;
-        int row;
-        int position;
-        const char* prompt;
-        const char* words;
-    } fields[] = {
+    SetHeadFootFields(layout, {
         {0, 0, 0, "账户代码前导", "账户代码："}, {0, 0, 9, "账户代码", "系统生成"},
         {0, 1, 0, "账户前导", "账户名称："},     {0, 1, 9, "账户名称", "系统生成"},
         {0, 1, 38, "时间", "系统生成"},          {0, 1, 90, "页码", "第 #pp 页"},
         {0, 1, 91, "套打页码", "#pp"},           {1, 0, 0, "主管前导", "会计主管："},
         {1, 0, 10, "主管名", "系统生成"},        {1, 0, 80, "制表员前导", "制表："},
         {1, 0, 88, "操作员(制表)", ""},
-    };
-    layout.m_headNotes.clear();
-    for (const auto& f : fields) {
-        CHeadNoteItem item;
-        item.Set(f.foot, f.row, f.position, 1, 0, f.prompt, f.words);
-        layout.m_headNotes.push_back(item);
-    }
+                             });
 }
 
 void CVoxmDoc4::TakeParamTexts()
