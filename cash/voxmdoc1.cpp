@@ -256,7 +256,8 @@ long long CVoxmDoc1::ClosingFen() const
 
 std::string CVoxmDoc1::BalanceText(const char* lead, long long fen)
 {
-    std::string text = lead + FormatNumber(FenToYuan(fen < 0 ? -fen : fen), 0, 2, 2);
+    // A zero balance reads 0.00, not an empty figure.
+    std::string text = lead + (fen == 0 ? std::string("0.00") : FormatNumber(FenToYuan(fen < 0 ? -fen : fen), 0, 2, 2));
     if (fen < 0)
         text += "(贷)";
     else if (fen > 0)

@@ -99,6 +99,8 @@ TEST_F(EntryDocs, AMonthShowsEveryOperatorsRowsAndItsBalances)
     EXPECT_EQ(text, "月末：1,149.50(借)");
     ASSERT_TRUE(doc->FieldText("时间", text));
     EXPECT_EQ(text, "2024年03月");
+    ASSERT_TRUE(ByAccount("03", "1003")->FieldText("月初余额", text));
+    EXPECT_EQ(text, "月初：0.00");
 }
 
 TEST_F(EntryDocs, TypedFiguresDeriveTheRateOrTheAmount)
