@@ -4,6 +4,7 @@
 #include "admin/widgets/logindlg.h"
 #include "admin/yearfile.h"
 #include "assets/widgets/astcardwindow.h"
+#include "cash/widgets/xmdatatype.h"
 #include "ledger/interface/widgets/stdinterfacecommands.h"
 #include "ledger/widgets/zwdatatype.h"
 #include "payroll/widgets/gzdatatype.h"
@@ -71,6 +72,7 @@ void CMainApp::CreateModules()
     InstallAssetCards(m_fw.Setup());
     AddModule(std::make_unique<CZwDataType>());
     CZwDataType::InstallSetupDialogs(m_fw.Setup());
+    AddModule(std::make_unique<CXmDataType>());
     CStdInterfaceCommands::Install(m_fw.Admin(), std::make_shared<CStdInterfaceCommands>(*this, [this] {
                                        return static_cast<QWidget*>(m_fw.MainWindow());
                                    }));

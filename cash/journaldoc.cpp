@@ -1,0 +1,240 @@
+#include "cash/journaldoc.h"
+
+#include "admin/calendar.h"
+#include "admin/logentry.h"
+#include "cash/xmmodule.h"
+#include "foundation/strhelp.h"
+#include "ledger/books/booksums.h"
+#include "ledger/vouchers/voucherstore.h"
+#include "platform/db/database.h"
+#include "platform/fw/message.h"
+#include "sheet/infolines.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kTiny = 0.0000001;
+
+std::size_t Index(int i)
+{
+    return static_cast<std::size_t>(i);
+}
+
+} // namespace
+
+vo::db::Database& CJournalDoc::Db() const
+{
+    if (!m_pDatabase)
+        throw vo::db::DbError("no year file", "没有打开的年度数据文件");
+    return *m_pDatabase;
+}
+
+int CJournalDoc::IsReadOnly()
+{
+    return GetStateItem(kParamReadOnly) == "1" ? 1 : 0;
+}
+
+void CJournalDoc::OnNewDoc()
+{
+    CVoDoc::OnNewDoc();
+    UpdateHeadFootFields(1);
+}
+
+int CJournalDoc::IsChanged(std::string& prompt)
+{
+    prompt.clear();
+    UpdateReadOnly();
+    return HasPendingEdit() ? 1 : 0;
+}
+
+void CJournalDoc::OnCloseDocument()
+{
+    m_entry.m_nEntry = 0;
+    CVoDoc::OnCloseDocument();
+}
+
+int CJournalDoc::ColumnCodeOf(int dataColumn) const
+{
+    if (dataColumn < 0 || dataColumn >= m_nDataCols)
+        return -1;
+    return m_form.m_formulas.at(Index(LayoutColumn(dataColumn))).nType % 100;
+}
+
+std::string CJournalDoc::CodeCell(int row, int code) const
+{
+    const int d = FindDataColumn(code);
+    if (d < 0 || row < 0 || row >= GetRowCount())
+        return {};
+    const CStrArray& cells = m_rows[Index(row)];
+    return d < cells.GetSize() ? cells.GetAt(d) : std::string();
+}
+
+void CJournalDoc::SetCodeCell(int row, int code, const std::string& text)
+{
+    const int d = FindDataColumn(code);
+    if (d >= 0)
+        SetCell(row, d, "TEXT", text);
+}
+
+std::string CJournalDoc::Extra(int row, int index) const
+{
+    if (row < 0 || row >= GetRowCount())
+        return {};
+    const CStrArray& cells = m_rows[Index(row)];
+    const int at = m_nDataCols + index;
+    return at < cells.GetSize() ? cells.GetAt(at) : std::string();
+}
+
+void CJournalDoc::SetExtra(int row, int index, const std::string& text)
+{
+    if (row < 0 || row >= GetRowCount())
+        return;
+    CStrArray& cells = m_rows[Index(row)];
+    if (cells.GetSize() < m_nDataCols + m_nExtraCells)
+        cells.SetSize(m_nDataCols + m_nExtraCells);
+    cells.SetAt(m_nDataCols + index, text);
+}
+
+char CJournalDoc::CellMark(int row, int code) const
+{
+    const int d = FindDataColumn(code);
+    if (d < 0 || row < 0 || row >= GetRowCount())
+        return '0';
+    const std::string& marks = m_rowStates[Index(row)];
+    return Index(d) < marks.size() ? marks[Index(d)] : '0';
+}
+
+void CJournalDoc::SetCellMark(int row, int code, char mark)
+{
+    const int d = FindDataColumn(code);
+    if (d < 0 || row < 0 || row >= GetRowCount())
+        return;
+    std::string& marks = m_rowStates[Index(row)];
+    if (Index(d) < marks.size())
+        marks[Index(d)] = mark;
+}
+
+std::string CJournalDoc::Figure(double value, int maxDecimals)
+{
+    return RemoveChars(FormatNumber(value, 0, 0, maxDecimals), ",");
+}
+
+std::vector<int> CJournalDoc::RecalcAmounts(int row, int code, const std::string& text)
+{
+    std::vector<int> changed;
+    auto value = [&](int c) { return c == code ? zw::FigureValue(text) : zw::FigureValue(CodeCell(row, c)); };
+    double q = value(kQuantity), r = value(kRate), d = value(kDebit), c = value(kCredit);
+    const bool rateColumn = FindDataColumn(kRate) >= 0;
+    const bool bothAmounts = FindDataColumn(kDebit) >= 0 && FindDataColumn(kCredit) >= 0;
+    auto put = [&](int target, const std::string& cell) {
+        if (FindDataColumn(target) < 0)
+            return;
+        SetCodeCell(row, target, cell);
+        changed.push_back(target);
+    };
+    if (r < 0) {
+        r = -r;
+        put(kRate, Figure(r, 6));
+    }
+    if (code == kDebit && FindDataColumn(kCredit) >= 0 && std::fabs(d) > kTiny) {
+        c = 0;
+        put(kCredit, std::string());
+    }
+    if (code == kCredit && FindDataColumn(kDebit) >= 0 && std::fabs(c) > kTiny) {
+        d = 0;
+        put(kDebit, std::string());
+    }
+    if ((code == kQuantity || code == kDebit || code == kCredit) && rateColumn && std::fabs(q) > kTiny) {
+        r = (std::fabs(d) > kTiny ? d : c) / q;
+        if (r < 0)
+            r = 0;
+        put(kRate, Figure(r, 6));
+    }
+    if ((code == kQuantity || code == kRate) && bothAmounts)
+        put(std::fabs(c) > kTiny ? kCredit : kDebit, Figure(r * q, 2));
+    return changed;
+}
+
+bool CJournalDoc::TakeDirection(double debit, double credit, CJournalRow& row)
+{
+    if (std::fabs(debit) > 0.001) {
+        row.F = 1;
+        row.MY = debit;
+        return true;
+    }
+    row.MY = credit;
+    if (std::fabs(credit) > 0.001) {
+        row.F = -1;
+        return true;
+    }
+    if (std::fabs(row.NU) > 0.000001) {
+        row.F = 1;
+        return true;
+    }
+    return false;
+}
+
+void CJournalDoc::PutFigures(CStrArray& cells, const CJournalRow& record, int quantityExtra) const
+{
+    auto put = [&](int code, const std::string& text) {
+        const int d = FindDataColumn(code);
+        if (d >= 0)
+            cells[Index(d)] = text;
+    };
+    if (FindDataColumn(kQuantity) >= 0) {
+        const std::string quantity = Figure(record.NU, 6);
+        put(kQuantity, quantity);
+        cells[Index(m_nDataCols + quantityExtra)] = quantity;
+    }
+    put(record.F > 0 ? kDebit : kCredit, Figure(record.MY, 2));
+    // The rate keeps the precision it is typed with.
+    if (std::fabs(record.NU) > 0.000001)
+        put(kRate, Figure(record.MY / record.NU, 6));
+}
+
+bool CJournalDoc::InYear(const std::string& date)
+{
+    if (date.size() != 8)
+        return false;
+    return date >= GetPeriodDate(Db(), 1, false) && date <= GetPeriodDate(Db(), 12, true);
+}
+
+std::string CJournalDoc::Operator()
+{
+    return LoggedOperator();
+}
+
+int CJournalDoc::SaveCollected(const std::function<int(CJournalRowArray&)>& collect, bool store,
+                               const std::string& account, const std::string& period, bool byAccount,
+                               const std::string& logText)
+{
+    UpdateReadOnly();
+    if (ReadOnly()) {
+        const std::string text = "该文档是只读的，不能存盘！";
+        CInfoLines::Add(text);
+        CInfoLines::Add("存盘失败！");
+        vo::fw::ShowMessage(QString::fromStdString(text), vo::fw::msg::Ok);
+        return 1;
+    }
+    CInfoLines::Clear();
+    CJournalRowArray rows;
+    try {
+        const int problems = collect(rows);
+        CInfoLines::Add(problems == 0 ? std::string("全部记录行正确！")
+                                      : "一共有 " + std::to_string(problems) + " 行记录有问题");
+        if (store && !SaveJournalRows(account, period, rows, Db(), byAccount, Operator()))
+            return 0;
+    } catch (const vo::db::DbError& e) {
+        // The store rolled back: the year file is as it was.
+        CInfoLines::Add("存盘失败！");
+        vo::fw::ShowMessage(QString::fromStdString("存盘失败！\n" + e.UserMessage() + "\n" + e.EngineMessage()),
+                            vo::fw::msg::Ok | vo::fw::msg::IconError);
+        return 0;
+    }
+    CInfoLines::Add(rows.empty() ? std::string("无有效记录！") : "有效记录：" + std::to_string(rows.size()) + "行");
+    CInfoLines::Add("存盘成功！");
+    SetModified(false);
+    CLogEntry(xm::kModuleNumber, xm::kLogDataEntry, logText);
+    return 1;
+}

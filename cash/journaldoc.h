@@ -1,0 +1,87 @@
+#pragma once
+
+// What the two entry sheets of the cash journals share (by account, template
+// 120, and by date, template 121): the column codes of a journal row, the
+// cells of a row by code, the amounts linked by quantity and rate, the
+// direction a row's figures give, the year's date range, the read-only
+// parameter and the refusal of a read-only save. Engine code: the views only
+// draw, beep and ask.
+
+#include "cash/journalrow.h"
+#include "sheet/vodoc.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CJournalDoc : public CVoDoc {
+public:
+    enum ColumnCode : int {
+        kQuantity = 10,
+        kRate = 14,
+        kDebit = 20,
+        kCredit = 22,
+    };
+    // The parameter text that holds "1" for a read-only opening.
+    static constexpr int kParamReadOnly = 3;
+
+    // Read-only when the sheet was opened so.
+    int IsReadOnly() override;
+    // The base's empty row, then the head and foot fields.
+    void OnNewDoc() override;
+    // Whether a view holds unsaved edits.
+    int IsChanged(std::string& prompt) override;
+    // The state items are kept under the first layout.
+    void OnCloseDocument() override;
+
+    // ---- cells by column code ----
+
+    // The code of a shown column (modulo 100), -1 for none.
+    int ColumnCodeOf(int dataColumn) const;
+    // The text of the row's cell of that code; empty without the column.
+    std::string CodeCell(int row, int code) const;
+    void SetCodeCell(int row, int code, const std::string& text);
+    // The row's cells after the shown ones.
+    std::string Extra(int row, int index) const;
+    void SetExtra(int row, int index, const std::string& text);
+    // The row-state mark of the cell of that code ('0' valid, '1' shown blue).
+    char CellMark(int row, int code) const;
+    void SetCellMark(int row, int code, char mark);
+
+    // The linked cells after the cell of that code took the text: a debit
+    // empties the credit and back, the rate follows an amount or quantity,
+    // the amount follows the rate and quantity. Returns the codes of the
+    // cells it wrote.
+    std::vector<int> RecalcAmounts(int row, int code, const std::string& text);
+
+    // ---- rows ----
+
+    // F and MY of a row from its debit, credit and quantity: false for a row
+    // with nothing to store.
+    static bool TakeDirection(double debit, double credit, CJournalRow& row);
+    // A figure as a cell shows it: up to maxDecimals, no grouping.
+    static std::string Figure(double value, int maxDecimals);
+    // Puts a row's quantity, rate and amount into the cells; the quantity
+    // text also into the extra cell quantityExtra.
+    void PutFigures(CStrArray& cells, const CJournalRow& record, int quantityExtra) const;
+
+    // ---- the year ----
+
+    // Whether the date YYYYMMDD lies between the start of month 1 and the
+    // end of month 12.
+    bool InYear(const std::string& date);
+    // The logged-in operator's number.
+    static std::string Operator();
+
+protected:
+    // The save of both sheets: a read-only sheet refuses (and counts as
+    // saved); otherwise the rows the sheet collects (reporting its
+    // problems) replace the operator's stored rows of the account and month
+    // (byAccount) or of the date, and the save is logged. 0 when the store
+    // refused or failed; nothing is stored when store is false.
+    int SaveCollected(const std::function<int(CJournalRowArray&)>& collect, bool store,
+                      const std::string& account, const std::string& period, bool byAccount,
+                      const std::string& logText);
+    vo::db::Database& Db() const;
+    bool m_bFirstInit = true;
+};

@@ -1,0 +1,167 @@
+#include "cash/widgets/journalview.h"
+
+#include "admin/rootapp.h"
+#include "cash/journaldoc.h"
+#include "foundation/strhelp.h"
+#include "ledger/books/booksums.h"
+#include "platform/fw/commandtarget.h"
+#include "platform/fw/drawcontext.h"
+#include "sheet/formdatatype.h"
+#include "sheet/totalrow.h"
+#include "ui/widgets/uienv.h"
+
+#include <cmath>
+
+namespace {
+
+std::string Money(long long fen)
+{
+    return FormatNumber(FenToYuan(fen), 0, 2, 2);
+}
+
+} // namespace
+
+CJournalView::CJournalView()
+{
+    AddCommand(kCmdCheckBook, [this] { OnCheckBook(); });
+    AddUpdate(kCmdCheckBook, [this](vo::fw::CommandState& state) { state.Enable(IsCommandEnabled(state.Id())); });
+}
+
+CJournalDoc* CJournalView::JournalDoc() const
+{
+    return dynamic_cast<CJournalDoc*>(GetDocument());
+}
+
+int CJournalView::ColumnOf(int code) const
+{
+    const CJournalDoc* doc = JournalDoc();
+    return doc ? doc->FindDataColumn(code) : -1;
+}
+
+void CJournalView::MarkModified()
+{
+    m_bModified = 1;
+    if (CJournalDoc* doc = JournalDoc())
+        doc->SetModified(true);
+}
+
+void CJournalView::SetCellText(int row, int col, const std::string& area, const std::string& text)
+{
+    CForthView::SetCellText(row, col, area, text);
+    MarkModified();
+}
+
+void CJournalView::AddRowsAtEnd(int count)
+{
+    CForthView::AddRowsAtEnd(count);
+    MarkModified();
+}
+
+void CJournalView::MoveRows(int first, int last, int count)
+{
+    CForthView::MoveRows(first, last, count);
+    MarkModified();
+}
+
+vo::fw::ColorRef CJournalView::GetCellTextColor(int row, int col, const std::string& area)
+{
+    const CJournalDoc* doc = JournalDoc();
+    if (doc && area == "TEXT" && row >= 0 && row < doc->GetRowCount() && col >= 0 &&
+        static_cast<std::size_t>(col) < doc->m_rowStates[static_cast<std::size_t>(row)].size() &&
+        doc->m_rowStates[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] != '0')
+        return vo::fw::Rgb(0, 0, 255);
+    return CForthView::GetCellTextColor(row, col, area);
+}
+
+bool CJournalView::PaintCellCustom(vo::fw::DrawContext& dc, int row, int col, const std::string& area)
+{
+    const CJournalDoc* doc = JournalDoc();
+    if (!doc || area != "TEXT" || doc->ColumnCodeOf(col) != MarkCode())
+        return false;
+    const std::string mark = doc->CodeCell(row, MarkCode());
+    const char* word = mark == "0" ? "本账达" : mark == "1" ? "对方达" : mark == "2" ? "双方达" : "";
+    DrawCellAt(row, col, dc, word, doc->m_aligns.GetAt(doc->LayoutColumn(col)), "TEXT", 0);
+    return true;
+}
+
+void CJournalView::DrawTotalsCaption(vo::fw::DrawContext& dc)
+{
+    if (const int col = ColumnOf(CaptionCode()); col >= 0)
+        DrawCellAt(0, col, dc, "合      计", "MID", "FORMFOOT", 0);
+}
+
+void CJournalView::DrawTotalColumnLines(vo::fw::DrawContext& dc)
+{
+    for (int code : {CaptionCode(), static_cast<int>(CJournalDoc::kDebit), static_cast<int>(CJournalDoc::kCredit)})
+        DrawTotalColumnLine(ColumnOf(code), dc);
+}
+
+void CJournalView::DrawTotals(vo::fw::DrawContext& dc)
+{
+    CJournalDoc* doc = JournalDoc();
+    if (!doc)
+        return;
+    const int rowCount = std::min(m_nBodyRows, doc->GetRowCount());
+    const auto [first, end] =
+        CTotalRow::RowRange(dc.IsPrinting(), doc->m_entry.m_nMarker != 0, GetScrollTop(dc),
+                            dc.IsPrinting() ? GetRowsPerPage(dc) : rowCount, rowCount);
+    long long debit = 0, credit = 0;
+    for (int row = std::max(first, 0); row < end; ++row) {
+        debit += ToFen(zw::FigureValue(doc->CodeCell(row, CJournalDoc::kDebit)));
+        credit += ToFen(zw::FigureValue(doc->CodeCell(row, CJournalDoc::kCredit)));
+    }
+    if (const int col = ColumnOf(CJournalDoc::kDebit); col >= 0)
+        DrawCellAt(0, col, dc, Money(debit), "RIGHT", "FORMFOOT", 0);
+    if (const int col = ColumnOf(CJournalDoc::kCredit); col >= 0)
+        DrawCellAt(0, col, dc, Money(credit), "RIGHT", "FORMFOOT", 0);
+}
+
+void CJournalView::ResolveSystemField(vo::fw::DrawContext& dc, CHeadNoteItem& field)
+{
+    std::string text;
+    if (DocumentFieldText(field.sNote, text))
+        field.sWords = text;
+    else
+        CForthView::ResolveSystemField(dc, field);
+}
+
+void CJournalView::RecalcFigures(int row, int code, const std::string& text)
+{
+    JournalDoc()->RecalcAmounts(row, code, text);
+    RedrawTotals();
+    viewport()->update();
+}
+
+void CJournalView::FillRate(int row, int col, double rate)
+{
+    if (std::fabs(rate) < 0.000001)
+        return;
+    const std::string text = CJournalDoc::Figure(rate, 6);
+    SetCellText(row, col, "TEXT", text);
+    AfterCellEdit(text, row, col, "TEXT");
+    if (row == m_nHeldRow && col == m_nHeldCol && m_sHeldArea == "TEXT")
+        m_sEntryText = text;
+    viewport()->update();
+}
+
+void CJournalView::TakeCurrentCell(const std::string& text)
+{
+    SetCellText(m_nRow, m_nCol, m_sArea, text);
+    AfterCellEdit(text, m_nRow, m_nCol, m_sArea);
+    m_sEntryText = text;
+    OnEnterCell(m_nRow, m_nCol, m_sArea);
+    m_nCaret = static_cast<int>(QString::fromStdString(text).size());
+    MarkModified();
+    Redraw();
+}
+
+void CJournalView::OpenBook(const std::string& account)
+{
+    CJournalDoc* doc = JournalDoc();
+    auto* module = doc ? dynamic_cast<CFormDataType*>(FindModuleType(doc->m_nModule)) : nullptr;
+    if (account.empty() || !module)
+        return;
+    CStrArray params;
+    params.assign({"01", "12", account});
+    module->OpenEntry(kBookTemplate, 0, params);
+}

@@ -1,0 +1,156 @@
+#include "cash/xmmodule.h"
+
+#include "admin/rootapp.h"
+#include "foundation/dbset.h"
+#include "foundation/formulavar.h"
+#include "ledger/ledgermodule.h"
+#include "ledger/periods/yearcarry.h"
+#include "platform/db/database.h"
+#include "platform/fw/message.h"
+#include "sheet/printsetup.h"
+
+#include <utility>
+
+using vo::db::Database;
+using vo::db::Value;
+
+namespace xm {
+
+namespace {
+
+const std::pair<const char*, const char*> kFunctions[] = {
+    {"01", "会计账簿"}, {"06", "账簿余额及发生额表"}, {"07", "账簿记录搜索"},
+    {"08", "计算利息"}, {"09", "账户查询、打印"},     {"11", "账户设置"},
+    {"12", "年初账户余额"}, {"13", "数据录入"},       {"14", "余额调节"},
+};
+
+const char* const kLogOperations[] = {"账户设置", "账户年初余额", "数据操纵"};
+
+struct CarryEntry {
+    int key;
+    const char* caption;
+    const char* tables;
+};
+const CarryEntry kCarryItems[] = {
+    {100, "外币科目", "Wbt"},
+    {101, "外币汇率", "Wbr"},
+    {0, "单式账科目", "XM"},
+    {1, "单式账账簿余额", "PX"},
+};
+
+} // namespace
+
+void GetFunctionList(CStrArray& codes, CStrArray& names)
+{
+    for (const auto& [code, name] : kFunctions) {
+        codes.emplace_back(code);
+        names.emplace_back(name);
+    }
+}
+
+void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names)
+{
+    int index = 0;
+    for (const char* name : kLogOperations) {
+        indexes.push_back(index++);
+        names.emplace_back(name);
+    }
+}
+
+void GetSetupOperations(std::vector<int>& indexes, CStrArray& names)
+{
+    indexes.push_back(20);
+    names.emplace_back("外币账户设置");
+}
+
+void GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& columns)
+{
+    if (purpose != "OPR")
+        return;
+    tables.emplace_back("PX");
+    columns.emplace_back("opno");
+}
+
+void GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& s)
+{
+    // The books, the search, the balance table and the account list are the
+    // ledger's documents over the journals: their paper is the ledger's.
+    switch (layout) {
+    case 120:
+        CPrintSetup::SetFieldWidths(s, {3, 50, 12, 12, 4});
+        break;
+    case 121:
+        CPrintSetup::SetFieldWidths(s, {30, 40, 12, 12, 4});
+        break;
+    case 122:
+    case 126:
+    case 127:
+    case 130:
+        zw::GetDefaultPageSetup(layout - 20 - (layout == 130 ? 1 : 0), fieldMode, s);
+        break;
+    default:
+        break;
+    }
+}
+
+void GetCarryItems(std::vector<int>& keys, CStrArray& captions, CStrArray& tables)
+{
+    for (const CarryEntry& item : kCarryItems) {
+        keys.push_back(item.key);
+        captions.emplace_back(item.caption);
+        tables.emplace_back(item.tables);
+    }
+}
+
+std::vector<std::string> CarryItem(int group, int item, Database& previousYear, Database& openYear,
+                                   const StatusSink& status)
+{
+    std::vector<std::string> failed;
+    switch (group * 100 + item) {
+    case 0:
+        return zw::CarryForwardAccounts(0, previousYear, openYear, status);
+    case 1:
+        return zw::CarryForwardAccountBalances(0, previousYear, openYear, status);
+    case 100:
+        zw::CopyTableByKey(previousYear, openYear, "Wbt", {"WNo"}, status, failed);
+        break;
+    case 101:
+        return zw::CarryForwardExchangeRates(previousYear, openYear, status);
+    default:
+        break;
+    }
+    return failed;
+}
+
+bool CanChangePeriod(Database& db, int /*row*/, const std::string& newDate, const std::string& oldDate)
+{
+    if (!TableExists(&db, "PX"))
+        return true;
+    const long rows = QueryLong(&db,
+                                "Select Count(*) From PX Where Cer<>'' And ((T>=? And T<=?) Or (T>=? And T<=?))",
+                                {newDate, oldDate, oldDate, newDate});
+    if (rows <= 0)
+        return true;
+    vo::fw::ShowMessage(QStringLiteral("在修改的范围内已有单式账账簿记录，修改失败!"), vo::fw::msg::Ok);
+    return false;
+}
+
+void OnPeriodChanged(Database& db, int row, const std::string& newDate, const std::string& /*oldDate*/)
+{
+    if (row != 1 || !TableExists(&db, "PX"))
+        return;
+    // A missing mark is an opening row too: Is Null, never =NULL.
+    db.Execute("Update PX Set T=? Where Trim(Cer)='' Or Cer Is Null", vo::db::kFailOnError,
+               std::vector<Value>{newDate});
+}
+
+void InitNewDataFile(Database& db)
+{
+    // The module has no formula variables of its own: its list is stored empty.
+    CFormulaVarTable variables(kModuleNumber, 0);
+    variables.Save(db);
+    if (CRootApp* app = GetRootApp())
+        app->SaveDefaultPrintSetups(db, {120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130});
+}
+
+} // namespace xm

@@ -1,0 +1,165 @@
+// The cash journals' tables and module hooks: the schema of a new file and
+// the upgrade of older ones, the calendar guard, the year-end items.
+
+#include "tests/cash/cash_fixture.h"
+
+#include "admin/calendar.h"
+#include "sheet/printsetup.h"
+
+namespace cashtest {
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names Columns(vo::db::Database& db, const char* table)
+{
+    Names names;
+    for (const vo::db::FieldInfo& f : db.Fields(table))
+        names.push_back(f.name);
+    return names;
+}
+
+struct CashModule : CashFile, ::testing::Test {};
+
+TEST_F(CashModule, ANewYearFileGetsTheJournalTablesWithTheirIndexes)
+{
+    EXPECT_EQ(Columns(Db(), "XM"), (Names{"KNO", "NA", "CLAS", "OP", "FZ", "FZN", "DL", "DLF", "DLW", "K0", "K1", "DW"}));
+    EXPECT_EQ(Columns(Db(), "PX"),
+              (Names{"T", "CER", "RN", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"}));
+    for (const auto& [table, index] : {std::pair{"XM", "XM"}, {"XM", "XM1"}, {"PX", "PX"}, {"PX", "PX1"}, {"PX", "PX2"}})
+        EXPECT_TRUE(Db().IndexExists(table, index)) << index;
+    // Default page setups even of templates that are not registered.
+    for (int layout : {120, 123, 125, 130})
+        EXPECT_GT(Count("Select Count(*) From VOPAGESET Where nFlag=?", {static_cast<long long>(layout)}), 0)
+            << layout;
+}
+
+TEST_F(CashModule, TheCurrencyTablesAreMadeOnlyWhenMissingAndOnlyInANewFile)
+{
+    auto db = vo::db::Database::Create(dir.file("bare.ykd"));
+    CheckCashSchema(*db);
+    EXPECT_TRUE(db->TableExists("WBT"));
+    EXPECT_TRUE(db->TableExists("WBR"));
+    auto older = vo::db::Database::Create(dir.file("older.ykd"));
+    ledgertest::CreateCashJournalTables(*older);
+    CheckCashSchema(*older);
+    EXPECT_FALSE(older->TableExists("WBT"));
+}
+
+TEST_F(CashModule, AnOlderFileGetsTheOperatorAndFlagColumnsFilled)
+{
+    const struct {
+        const char* ordinary; // an operator other than 101, or none
+        const char* filled;
+    } cases[] = {{"105", "105"}, {nullptr, ""}};
+    for (const auto& c : cases) {
+        auto db = vo::db::Database::Create(dir.file(std::string("old") + (c.ordinary ? c.ordinary : "0") + ".ykd"));
+        db->Execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(10))");
+        db->Execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES('101','管理员','')");
+        if (c.ordinary) {
+            db->Execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES(?,'甲','')", vo::db::kFailOnError,
+                        std::vector<vo::db::Value>{std::string("109")});
+            db->Execute("INSERT INTO OPR(OPNO,NA,PSD) VALUES(?,'乙','')", vo::db::kFailOnError,
+                        std::vector<vo::db::Value>{std::string(c.ordinary)});
+        }
+        db->Execute("CREATE TABLE XM(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
+                    "DL CHAR(1),DLF LONG,DLW LONG)");
+        db->Execute("CREATE TABLE PX(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,"
+                    "NU DOUBLE,MK CHAR(1),TT CHAR(2))");
+        db->Execute("INSERT INTO XM(KNO,NA,CLAS) VALUES('1001','现金',1)");
+        db->Execute("INSERT INTO PX(T,CER,RN,KNO,F,MY,MK,TT) VALUES('20240101','0',1,'1001',1,5,'4','01')");
+        CheckCashSchema(*db);
+        auto rs = db->Query("Select Opno,LY,bz From PX");
+        EXPECT_EQ(rs.IsNull(0) ? std::string() : RightTrimmed(rs.GetText(0)), c.filled);
+        EXPECT_EQ(rs.GetText(1), "0");
+        EXPECT_EQ(rs.GetText(2), "0");
+        auto xm = db->Query("Select K0,K1,DW From XM");
+        EXPECT_EQ(xm.GetText(0) + xm.GetText(1) + xm.GetText(2), "");
+        CheckCashSchema(*db); // a second login changes nothing
+        EXPECT_EQ(db->Query("Select Count(*) From PX").GetLong(0), 1);
+    }
+}
+
+TEST_F(CashModule, MovingAMonthStartIsRefusedOnlyByEnteredRowsInTheMovedRange)
+{
+    AddOpening("1001", 100);
+    AddRow("20240305", "1001", 1, 10);
+    const struct {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } cases[] = {{"20240301", "20240310", false}, {"20240310", "20240301", false},
+                 {"20240306", "20240310", true},  {"20240101", "20231225", true}};
+    for (const auto& c : cases) {
+        messages.clear();
+        EXPECT_EQ(xm::CanChangePeriod(Db(), 3, c.to, c.from), c.allowed) << c.from << "->" << c.to;
+        EXPECT_EQ(messages.empty(), c.allowed);
+    }
+    xm::OnPeriodChanged(Db(), 2, "20240205", "20240201");
+    EXPECT_EQ(Text("Select T From PX Where RN=0"), "20240101");
+    xm::OnPeriodChanged(Db(), 1, "20231226", "20240101");
+    EXPECT_EQ(Text("Select T From PX Where RN=0"), "20231226");
+    EXPECT_EQ(Text("Select T From PX Where RN=1"), "20240305");
+}
+
+TEST_F(CashModule, TheYearEndItemsCarryAccountsRatesAndBalancesIntoTheNewYear)
+{
+    std::vector<int> keys;
+    CStrArray names, tables;
+    xm::GetCarryItems(keys, names, tables);
+    EXPECT_EQ(keys, (std::vector<int>{100, 101, 0, 1}));
+    EXPECT_EQ(names, (CStrArray{"外币科目", "外币汇率", "单式账科目", "单式账账簿余额"}));
+
+    AddOpening("1001", 100);
+    AddRow("20240305", "1001", -1, 30);
+    AddRow("20240306", "1001", 1, 1000, "1"); // the other party's only: not carried
+    AddRow("20240305", "1002-2", 1, 71, "0", "102", 10);
+    const std::string next = MakeYearFile(2025);
+    auto target = vo::db::Database::Open(next);
+    for (int key : keys)
+        EXPECT_TRUE(xm::CarryItem(key / 100, key % 100, Db(), *target, {}).empty()) << key;
+    EXPECT_EQ(target->Query("Select Count(*) From XM").GetLong(0), 5);
+    EXPECT_EQ(RightTrimmed(target->Query("Select NA From WBT Where WNO='01'").GetText(0)), "美元");
+    EXPECT_DOUBLE_EQ(target->Query("Select MY2 From WBR Where WNO='01'").GetDouble(0), 7.25);
+    auto rs = target->Query("Select RTrim(KNO),F*MY,F*NU,RTrim(CER) From PX Order By KNO");
+    ASSERT_EQ(rs.RowCount(), 2);
+    EXPECT_EQ(rs.GetText(0), "1001");
+    EXPECT_DOUBLE_EQ(rs.GetDouble(1), 70);
+    EXPECT_EQ(rs.GetText(3), "");
+    rs.MoveNext();
+    EXPECT_DOUBLE_EQ(rs.GetDouble(2), 10);
+}
+
+TEST_F(CashModule, TheHooksAnswerTheModulesRightsOperatorsAndPaper)
+{
+    CStrArray codes, names, tables, columns;
+    xm::GetFunctionList(codes, names);
+    EXPECT_EQ(codes, (CStrArray{"01", "06", "07", "08", "09", "11", "12", "13", "14"}));
+    xm::GetLinkedColumns("OPR", tables, columns);
+    xm::GetLinkedColumns("CERDIR_DELETE", tables, columns);
+    EXPECT_EQ(tables, (CStrArray{"PX"}));
+    EXPECT_EQ(columns, (CStrArray{"opno"}));
+    const struct {
+        int layout;
+        const char* mode;
+        std::vector<int> widths;
+        int pageWidth;
+    } cases[] = {
+        {120, "0", {3, 50, 12, 12, 4}, 0},
+        {122, "0", {3, 3, 4, 40, 12, 12, 2, 12}, 2970},
+        {122, "5", {3, 3, 4, 36, 12, 12, 12, 12, 12, 12, 2, 12, 12, 12}, 2970},
+        {126, "-3", {3, 3, 4, 40, 12, 12, 2, 12}, 2970},
+        {127, "0", {3, 3, 4, 30, 35, 2, 12}, 0},
+        {130, "0", {14, 42, 4, 4, 8, 10}, 0},
+    };
+    for (const auto& c : cases) {
+        CPrintSetup setup;
+        const int defaultWidth = setup.PageWidth;
+        xm::GetDefaultPageSetup(c.layout, c.mode, setup);
+        EXPECT_EQ(setup.FieldWidths, c.widths) << c.layout << " " << c.mode;
+        EXPECT_EQ(setup.PageWidth, c.pageWidth ? c.pageWidth : defaultWidth) << c.layout;
+    }
+}
+
+} // namespace
+} // namespace cashtest

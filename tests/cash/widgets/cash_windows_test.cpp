@@ -1,0 +1,388 @@
+// The cash journals in the program: the 单式账 tab with its templates and
+// set-up commands, the journal of an account opened through dialog 880 and
+// typed (the rate of a dollar account filled in, another operator's rows
+// grey and untouched), 查账, the day journal through dialog 881 with its
+// layout switch and day stepping, and a journal printed.
+
+#include "cash/voxmdoc1.h"
+#include "cash/voxmdoc2.h"
+#include "cash/voxmdoc3.h"
+#include "cash/voxmdoc4.h"
+#include "cash/widgets/entrydlgs.h"
+#include "cash/widgets/interestdlgs.h"
+#include "cash/widgets/voxmview3.h"
+#include "cash/widgets/voxmview1.h"
+#include "cash/widgets/voxmview2.h"
+#include "cash/widgets/xmdatatype.h"
+#include "foundation/strhelp.h"
+#include "ledger/accounts/zwsubt.h"
+#include "ledger/books/zwsanldoc.h"
+#include "ledger/widgets/zwdatatype.h"
+#include "platform/db/database.h"
+#include "platform/fw/commands.h"
+#include "platform/fw/message.h"
+#include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/mainframe.h"
+#include "platform/fw/widgets/printer.h"
+#include "shell/widgets/setupcommands.h"
+#include "shell/widgets/startup.h"
+#include "shell/widgets/vomainfrm.h"
+#include "shell/widgets/votemplatelist.h"
+#include "sheet/infolines.h"
+#include "tests/common/pdffile.h"
+#include "tests/ledger/ledger_fixture.h"
+#include "tests/ledger/widgets/ledger_program.h"
+#include "tests/ledger/widgets/modal_script.h"
+#include "ui/commands.h"
+#include "ui/widgets/maskedit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+using ledgertest::ModalScript;
+
+namespace {
+
+namespace cmd = vo::fw::cmd;
+
+void Flush()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void AddAccount(vo::db::Database& db, const char* code, const char* name, const char* fz, const char* fzn)
+{
+    CZwSubt row(0);
+    row.Kno() = code;
+    row.Na() = name;
+    row.Op() = "0";
+    row.Fz() = fz;
+    row.Fzn() = fzn;
+    row.Dl() = "0";
+    ASSERT_TRUE(row.InsertRecord(&db, true)) << code;
+}
+
+class CashInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fw = std::make_unique<CAppCommands>(app);
+        app.AddModule(std::make_unique<CZwDataType>());
+        CZwDataType::InstallSetupDialogs(fw->Setup());
+        app.AddModule(std::make_unique<CXmDataType>());
+        path = dir.file("2024.ykd");
+        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0201", "0212", "0213", "0208", "0214", "0108"}, [](vo::db::Database& db) {
+            AddAccount(db, "1001", "现金", "0", "");
+            AddAccount(db, "1002", "银行存款", "0", "");
+            AddAccount(db, "1002-2", "美元户", "2", "01");
+            AddAccount(db, "1003", "黄金", "1", "克");
+            db.Execute("Insert Into WBT(WNO,NA,HO) Values('01','美元','')");
+            db.Execute("Insert Into WBR(WNO,T,MY1,MY2) Values('01','20240301',1,7.25)");
+            db.Execute("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                       "Values('20240402','0',1,'他人收款','1002-2',1,71,10,'4','04','103','0','0')");
+            db.Execute("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                       "Values('20240101','    ',0,'期 初 余 额','1001',1,1000,0,'4','01','101','0','0')");
+            db.Execute("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                       "Values('20240410','1',1,'银行收息','1002-2',1,5,0,'0','04','101','0','0')");
+            ledgertest::LedgerFile::AddAccountTo(db, "1001", "库存现金");
+            db.Execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                       "Values('20240101','',0,'上年结转','1001',1,300,0,'4','01','','0','0')");
+        });
+        ASSERT_NE(frame, nullptr);
+        Flush();
+        list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(2)->m_pListWnd);
+        ledgerList = dynamic_cast<CVoTemplateList*>(app.FindModuleType(1)->m_pListWnd);
+        ASSERT_NE(list, nullptr);
+    }
+    void TearDown() override
+    {
+        answer = vo::fw::msg::IdNo;
+        fw.reset();
+        Flush();
+    }
+
+    vo::db::Database& Db() { return *app.GetYearDatabase(); }
+    int EntryRow(const QString& name) const
+    {
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            if (list->GetItemText(i, 0) == name)
+                return i;
+        return -1;
+    }
+    void OpenFromTheBox(const QString& name, CVoTemplateList* box = nullptr)
+    {
+        box = box ? box : list;
+        int row = -1;
+        for (int i = 0; i < box->GetItemCount(); ++i)
+            if (box->GetItemText(i, 0) == name)
+                row = i;
+        ASSERT_GE(row, 0) << name.toStdString();
+        box->clearSelection();
+        box->SelectItem(row);
+        box->RunCommand(vo::ui::ID_LIST_OPEN);
+        Flush();
+    }
+    template <class Doc> Doc* Last() const
+    {
+        Doc* found = nullptr;
+        for (vo::fw::Document* d : fw->Templates().AllDocuments())
+            if (auto* doc = dynamic_cast<Doc*>(d))
+                found = doc;
+        return found;
+    }
+    template <class View, class Doc> static View* ViewOf(Doc* doc)
+    {
+        return doc && !doc->Views().empty() ? dynamic_cast<View*>(doc->Views().front()) : nullptr;
+    }
+    // Types into a body cell as the grid does.
+    template <class View> static void Type(View& view, int row, int col, const std::string& text)
+    {
+        view.OnEnterCell(row, col, "TEXT");
+        view.SetCellText(row, col, "TEXT", text);
+        view.AfterCellEdit(text, row, col, "TEXT");
+        view.OnLeaveCell(row, col, "TEXT");
+    }
+    long long Count(const std::string& sql) { return Db().Query(sql).GetLong(0); }
+
+    vo::test::TempDir dir;
+    CShellApp app;
+    std::unique_ptr<CAppCommands> fw;
+    std::string path;
+    CVoMainFrm* frame = nullptr;
+    CVoTemplateList* list = nullptr;
+    CVoTemplateList* ledgerList = nullptr;
+    std::vector<std::string> messages;
+    int answer = vo::fw::msg::IdNo;
+    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int flags) {
+        messages.push_back(text.toStdString());
+        const int buttons = flags & 0xF;
+        return buttons == vo::fw::msg::YesNo || buttons == vo::fw::msg::YesNoCancel ? answer : vo::fw::msg::IdOk;
+    }};
+};
+
+TEST_F(CashInTheProgram, TheCashTabListsItsTemplatesAndItsSetUpCommandsWork)
+{
+    QStringList names;
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        names << list->GetItemText(i, 0);
+    EXPECT_EQ(names, (QStringList{"按户录入数据", "按日期录入数据", "会计账簿", "账簿记录搜索", "账簿余额及发生额表",
+                                  "利息计算表", "余额调节表", "账户表"}));
+    EXPECT_TRUE(fw->Setup().IsEnabled(setupcmd::CashAccounts));
+    EXPECT_TRUE(fw->Setup().IsEnabled(setupcmd::CashOpeningBalances));
+    const auto* menu = vo::fw::ResourceTable::Instance().Menu(310);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->front().items.size(), 4u);
+    EXPECT_EQ(menu->front().items[3].id, setupcmd::Currencies);
+}
+
+TEST_F(CashInTheProgram, TheAccountJournalOpensThroughItsDialogAndSavesTheOperatorsRows)
+{
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CEntryByAccountDlg&>(d);
+        dlg.YearEdit()->setText("2024");
+        dlg.MonthEdit()->setText("13");
+        dlg.AccountEdit()->setText("1002-2");
+        dlg.accept();
+        dlg.MonthEdit()->setText("04");
+        dlg.AccountEdit()->setText("1002");
+        dlg.accept();
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.AccountEdit()->setText("1002-2");
+        dlg.accept();
+    }});
+    OpenFromTheBox("按户录入数据");
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(messages, (std::vector<std::string>{"输入月份不合理，请重输！", "账户“1002”不存在或还有子账户，请重输！"}));
+    auto* doc = Last<CVoxmDoc1>();
+    auto* view = ViewOf<CVoxmView1>(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(doc->m_entry.m_nEntry, 2);
+    ASSERT_EQ(doc->GetRowCount(), 2);
+    EXPECT_FALSE(view->CanEditCell(0, 0, "TEXT")) << "another operator's row";
+    EXPECT_EQ(view->GetCellTextColor(0, 0, "TEXT"), vo::fw::Rgb(192, 192, 192));
+
+    frame->ShowControlBar(CForthView::kInfoBox, true);
+    ASSERT_TRUE(CInfoLines::IsShown());
+    view->AddRowsAtEnd(1);
+    const auto col = [&](int code) { return doc->FindDataColumn(code); };
+    Type(*view, 2, col(CVoxmDoc1::kDay), "5");
+    Type(*view, 2, col(CVoxmDoc1::kSummary), "结汇");
+    Type(*view, 2, col(CVoxmDoc1::kQuantity), "20");
+    view->OnEnterCell(2, col(CVoxmDoc1::kRate), "TEXT"); // the rate of the day comes in
+    EXPECT_EQ(doc->CodeCell(2, CVoxmDoc1::kRate), "7.25");
+    EXPECT_EQ(doc->CodeCell(2, CVoxmDoc1::kDebit), "145");
+    Type(*view, 2, col(CVoxmDoc1::kMark), "2");
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FileSave));
+    EXPECT_EQ(Count("Select Count(*) From PX Where OPNO='101' And T='20240405' And CER='2' And MY=145 And NU=20"), 1);
+    EXPECT_EQ(Count("Select Count(*) From PX Where OPNO='103' And MY=71"), 1);
+
+    // 查账: the account book of the journal, for the whole year.
+    view->m_nRow = 2;
+    ASSERT_TRUE(fw->ExecuteCommand(CJournalView::kCmdCheckBook));
+    Flush();
+    auto* book = Last<CZwSanLDoc>();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->m_nModule, 2);
+    EXPECT_EQ(book->m_sAccount, "1002-2");
+}
+
+TEST_F(CashInTheProgram, TheDayJournalSwitchesItsLayoutAndStepsFromDayToDay)
+{
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CEntryByDateDlg&>(d);
+        EXPECT_FALSE(dlg.YearEdit()->isEnabled());
+        dlg.MonthEdit()->setText("04");
+        dlg.DayEdit()->setText("31");
+        dlg.accept();
+        dlg.DayEdit()->setText("30");
+        dlg.accept();
+    }});
+    OpenFromTheBox("按日期录入数据");
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(messages, (std::vector<std::string>{"非法的日期，请重输"}));
+    auto* doc = Last<CVoxmDoc2>();
+    auto* view = ViewOf<CVoxmView2>(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(doc->m_sDate, "20240430");
+    EXPECT_EQ(doc->m_entry.m_nEntry, 0);
+    Type(*view, 0, doc->FindDataColumn(CVoxmDoc2::kSummary), "买金");
+    Type(*view, 0, doc->FindDataColumn(CVoxmDoc2::kAccount), "1003");
+    EXPECT_EQ(doc->m_entry.m_nEntry, 1);
+    ASSERT_GE(doc->FindDataColumn(CVoxmDoc2::kQuantity), 0);
+    Type(*view, 0, doc->FindDataColumn(CVoxmDoc2::kQuantity), "2");
+    Type(*view, 0, doc->FindDataColumn(CVoxmDoc2::kDebit), "900");
+    EXPECT_EQ(doc->CodeCell(0, CVoxmDoc2::kRate), "450");
+
+    // Stepping on asks to save first; the rows are then stored under the day.
+    answer = vo::fw::msg::IdYes;
+    messages.clear();
+    ASSERT_TRUE(view->IsCommandEnabled(CVoxmView2::kCmdNextDay));
+    ASSERT_TRUE(fw->ExecuteCommand(CVoxmView2::kCmdNextDay));
+    EXPECT_EQ(doc->m_sDate, "20240501");
+    EXPECT_EQ(Count("Select Count(*) From PX Where T='20240430' And KNO='1003' And NU=2 And MY=900"), 1);
+    EXPECT_EQ(doc->m_entry.m_nEntry, 0);
+    ASSERT_TRUE(fw->ExecuteCommand(CVoxmView2::kCmdPreviousDay));
+    EXPECT_EQ(doc->m_sDate, "20240430");
+    EXPECT_EQ(doc->m_entry.m_nEntry, 1);
+    EXPECT_EQ(doc->CodeCell(0, CVoxmDoc2::kAccount), "1003");
+}
+
+TEST_F(CashInTheProgram, AJournalPrintsToPaper)
+{
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CEntryByAccountDlg&>(d);
+        dlg.YearEdit()->setText("2024");
+        dlg.MonthEdit()->setText("04");
+        dlg.AccountEdit()->setText("1002-2");
+        dlg.accept();
+    }});
+    OpenFromTheBox("按户录入数据");
+    ASSERT_NE(Last<CVoxmDoc1>(), nullptr);
+    const QString pdf = QString::fromStdString(dir.file("journal.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    EXPECT_EQ(vo::test::PdfPageCount(pdf), 1);
+    vo::test::KeepPdfForALook(pdf);
+}
+
+TEST_F(CashInTheProgram, TheReconciliationStatementOpensThroughItsDialogAndPrints)
+{
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CReconcileDlg&>(d);
+        EXPECT_FALSE(dlg.m_pStart[0]->isEnabled());
+        dlg.m_pAccount->setText("1003");
+        dlg.accept();
+        dlg.m_pAccount->setText("1002-2");
+        dlg.m_pBalance->setText("80");
+        dlg.accept();
+    }});
+    OpenFromTheBox("余额调节表");
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(messages, (std::vector<std::string>{"指定账户本年度无任何数据，请重新指定其他账户！"}));
+    auto* doc = Last<CVoxmDoc4>();
+    ASSERT_NE(doc, nullptr);
+    std::vector<std::string> summaries;
+    for (const CStrArray& row : doc->m_rows)
+        summaries.push_back(row.GetAt(1) + "/" + row.GetAt(4));
+    EXPECT_EQ(summaries, (std::vector<std::string>{"调节前本账户余额/调节前对方账户余额", "加：未达收入/加：未达收入",
+                                                   "银行收息/他人收款", "减：未达支出/减：未达支出",
+                                                   "调节后本账户余额/调节后对方账户余额"}));
+    EXPECT_EQ(doc->m_rows.back().GetAt(2), "76");
+    EXPECT_EQ(doc->m_rows.back().GetAt(5), "151");
+    const QString pdf = QString::fromStdString(dir.file("statement.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    EXPECT_EQ(vo::test::PdfPageCount(pdf), 1);
+    vo::test::KeepPdfForALook(pdf);
+}
+
+TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterestOnce)
+{
+    ModalScript script({[&](QDialog& d) {
+                            auto& dlg = dynamic_cast<CInterestDlg&>(d);
+                            EXPECT_FALSE(dlg.m_pUnreviewed->isVisible());
+                            dlg.m_pStop[0]->setText("2024");
+                            dlg.m_pStop[1]->setText("01");
+                            dlg.m_pStop[2]->setText("01");
+                            dlg.accept();
+                            dlg.m_pStop[1]->setText("12");
+                            dlg.m_pStop[2]->setText("31");
+                            dlg.m_pRateType->setCurrentIndex(2);
+                            dlg.OnRateTypeChanged(2);
+                            EXPECT_EQ(dlg.m_pRate->text(), QStringLiteral("108"));
+                            dlg.m_pRate->setText("3.6");
+                            dlg.accept();
+                        },
+                        [&](QDialog& d) {
+                            auto& dlg = dynamic_cast<CInterestPostDlg&>(d);
+                            EXPECT_EQ(dlg.m_pSummary->text(), QStringLiteral("利息"));
+                            dlg.accept();
+                        }});
+    OpenFromTheBox("利息计算表");
+    EXPECT_EQ(messages, (std::vector<std::string>{"止息日不合理，请重输!"}));
+    auto* doc = Last<CVoxmDoc3>();
+    auto* view = ViewOf<CVoxmView3>(doc);
+    ASSERT_NE(view, nullptr);
+    EXPECT_NEAR(doc->m_query.dailyRate, 0.01, 1e-12);
+    ASSERT_EQ(doc->RowCode(0), "1001");
+    // 1000 for 359 days at 0.01 per mille.
+    EXPECT_EQ(doc->m_rows[0].GetAt(doc->FindDataColumn(CVoxmDoc3::kInterest)), "3.59");
+    view->m_sArea = "TEXT";
+    view->m_nRow = 1;
+    ASSERT_EQ(doc->RowCode(1), "1002");
+    ASSERT_TRUE(fw->ExecuteCommand(CVoxmView3::kCmdSubAccounts));
+    EXPECT_EQ(doc->RowCode(0), "1002-2");
+    ASSERT_TRUE(fw->ExecuteCommand(CVoxmView3::kCmdBack));
+    EXPECT_EQ(doc->RowCode(view->m_nRow), "1002");
+    ASSERT_TRUE(fw->ExecuteCommand(CVoxmView3::kCmdAllLevels));
+    EXPECT_EQ(doc->GetRowCount(), 4);
+
+    ASSERT_TRUE(fw->ExecuteCommand(CVoxmView3::kCmdPost));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(messages.back(), "记账完毕！");
+    EXPECT_EQ(Count("Select Count(*) From PX Where MRY='利息' And KNO='1001' And T='20241231' And MY=3.59"), 1);
+    EXPECT_EQ(Count("Select Count(*) From PX Where MRY='利息' And KNO='1002'"), 0) << "a parent is not posted";
+    EXPECT_FALSE(view->IsCommandEnabled(CVoxmView3::kCmdPost));
+}
+
+TEST_F(CashInTheProgram, TheLedgersInterestTableReadsTheVoucherLines)
+{
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CInterestDlg&>(d);
+        EXPECT_FALSE(dlg.m_pOtherParty->isVisible());
+        dlg.accept();
+    }});
+    OpenFromTheBox("利息计算表", ledgerList);
+    EXPECT_TRUE(script.Done());
+    auto* doc = Last<CVoxmDoc3>();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsLedger());
+    ASSERT_EQ(doc->RowCode(0), "1001");
+    EXPECT_DOUBLE_EQ(StrToDouble(doc->m_rows[0].GetAt(doc->FindDataColumn(CVoxmDoc3::kJishu))), 107700);
+}
+
+} // namespace
