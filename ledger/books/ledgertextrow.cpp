@@ -226,14 +226,12 @@ int CLedgerTextRow::BuildBookRows(bool optA, bool optB, const std::string& codeL
     range += MonthsBetween(first, last);
     range += status;
     const std::string order = IsLedgerTable(table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn";
-    auto rs = db.Query("Select T,Trim(CER),Rtrim(MRY),F,MY,TT,OPNO From " + table + range.text + order,
-                       range.params);
-    if (rs.IsEOF())
-        return static_cast<int>(rows.size());
-
+    // The lines are read as the engine steps them, never held twice.
+    auto rs = db.Stream("Select T,Trim(CER),Rtrim(MRY),F,MY,TT,OPNO From " + table + range.text + order,
+                        range.params);
     CMonthEnds ends(db);
     CMonthWalk<CLedgerTextRow> walk(rows, month, year, ends);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
+    while (rs.Next()) {
         const double f = rs.GetDouble(3), my = rs.GetDouble(4);
         const long long debit = ToFen(0.5 * (1 + f) * my), credit = ToFen(0.5 * (1 - f) * my);
         balance += debit - credit;
