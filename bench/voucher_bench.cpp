@@ -153,6 +153,11 @@ double PlainRound(const std::string& path, const std::vector<CVoucher>& vouchers
     std::filesystem::remove(path);
     sqlite3* db = nullptr;
     Check(sqlite3_open(path.c_str(), &db), db);
+    // The same page cache as the store's connection: with the engine's small
+    // default the plain side would spill pages the store keeps.
+    Check(sqlite3_exec(db, ("PRAGMA cache_size=" + std::to_string(-vo::db::kPageCacheKiB)).c_str(), nullptr,
+                       nullptr, nullptr),
+          db);
     for (const char* sql :
          {"CREATE TABLE CERDIR(T TEXT,CER TEXT,OPP TEXT,OPN TEXT,PN INTEGER,LY TEXT,MK TEXT,TT TEXT,bz TEXT)",
           "CREATE INDEX CERDIR_0 ON CERDIR(T,CER)", "CREATE INDEX CERDIR_1 ON CERDIR(TT,CER)",
