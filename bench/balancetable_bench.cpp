@@ -4,11 +4,12 @@
 // and the rows filled, as the template opens the document. Three tables:
 // the balance and turnover table of the top level and of every level for a
 // month range, and the balance table of every level at the range's end.
-// Each is paired with the book engine's sums alone for the same accounts
-// (SumAccountBalances), which the document is built on: the closing balances
-// of both are checked equal before any time is taken, rounds alternate
-// between them, and the figures are medians of the rounds. Goal: every
-// table opens in under a second.
+// Each is paired with plain SQLite computing the closing balances of the same
+// accounts the fastest plain way (the chart read once, one pass over the
+// covering index summed in C++): the closing balances of both are checked
+// equal before any time is taken, rounds alternate between them, and the
+// figures are medians of the rounds. Goal: every table opens in under a
+// second.
 //
 //   bench_balancetable_bench [lines] [rounds] [first month] [last month]
 
@@ -17,9 +18,7 @@
 #include "bench/paired.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookquery.h"
-#include "ledger/books/ledgertextrow.h"
 #include "ledger/books/zwfashengedoc.h"
-#include "ledger/accounts/zwsubt.h"
 #include "platform/db/database.h"
 
 #include <QCoreApplication>
@@ -112,23 +111,15 @@ std::string Digest(const std::vector<long long>& closing)
            std::to_string(digest);
 }
 
-// The engine's sums of the same accounts.
-std::string EngineClosing(vo::db::Database& db, const Table& t, const std::string& start,
-                          const std::string& end)
+// The plain floor: the chart read once and the closing balances of the same
+// accounts from one pass over the covering index summed in C++ (the
+// fastest plain way, bookyear.h).
+std::string PlainClosing(sqlite3* plain, const Table& t, const std::string& start, const std::string& end)
 {
-    CVoDataArray accounts;
-    CZwSubt chart(1);
-    if (std::string(t.scope) == "0")
-        chart.EnumSubtree(&db, accounts);
-    else
-        chart.LoadAt(&db, accounts, 2);
-    std::vector<zw::CBookTotals> sums;
-    int kind = 0;
-    CLedgerTextRow("P0").SumAccountBalances(false, true, false, false, "", t.withTurnover ? start : end, end,
-                                            "P0", db, kind, accounts, sums);
+    const std::vector<Account> accounts = PlainChart(plain, std::string(t.scope) == "1");
     std::vector<long long> closing;
-    for (const auto& s : sums)
-        closing.push_back(s.netFen);
+    for (const Figures& f : PlainRowsTable(plain, accounts, t.withTurnover ? start : end, end))
+        closing.push_back(f[4]);
     return Digest(closing);
 }
 
@@ -150,6 +141,7 @@ int main(int argc, char** argv)
     const auto chart = MakeChart();
     const std::string path = EnsureYearFile(chart, lines);
     auto db = vo::db::Database::Open(path);
+    sqlite3* plain = OpenPlain(path);
     const std::string start = GetPeriodDate(*db, std::stoi(first), false);
     const std::string end = GetPeriodDate(*db, std::stoi(last), true);
 
@@ -163,16 +155,16 @@ int main(int argc, char** argv)
         vo::bench::PairedCase c;
         c.name = t.name;
         c.ours = [&] { return DocumentClosing(*OpenTable(*db, t, start, end)); };
-        c.floor = [&] { return EngineClosing(*db, t, start, end); };
+        c.floor = [&] { return PlainClosing(plain, t, start, end); };
         c.rounds = rounds;
         const vo::bench::PairedFigures fig = vo::bench::RunPaired(c);
         const int rows = OpenTable(*db, t, start, end)->GetRowCount();
         met = met && fig.oursMedian < 1.0;
-        std::printf(
-            "%s: %d rows; the document opens in %.3f s (fastest %.3f s), the engine's sums alone %.3f s; "
-            "document / engine, median of the rounds: %.2f (goal: under 1 s: %s)\n",
-            t.name, rows, fig.oursMedian, fig.oursMin, fig.floorMedian, fig.ratioMedian,
-            fig.oursMedian < 1.0 ? "met" : "MISSED");
+        std::printf("%s: %d rows; the document opens in %.3f s (fastest %.3f s), plain SQLite's sums %.3f s; "
+                    "document / plain, median of the rounds: %.2f (goal: under 1 s: %s)\n",
+                    t.name, rows, fig.oursMedian, fig.oursMin, fig.floorMedian, fig.ratioMedian,
+                    fig.oursMedian < 1.0 ? "met" : "NOT MET");
     }
+    sqlite3_close(plain);
     return met ? 0 : 2;
 }

@@ -30,13 +30,18 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -47,9 +52,6 @@ using namespace benchbooks;
 
 // ---------------------------------------------------------------------------
 // Balance and turnover table
-
-// One account's figures: debit, credit, closing amount (fen) and quantity (1/10000).
-using Figures = std::vector<long long>;
 
 std::vector<Figures> EngineTable(vo::db::Database& db, const CVoDataArray& chart, const std::string& start,
                                  const std::string& end)
@@ -218,6 +220,41 @@ std::vector<std::string> Texts(const std::vector<PlainLine>& lines)
     return out;
 }
 
+// The chart in table order through the chart walk, and the plain floor: one read.
+std::vector<std::string> EngineChart(vo::db::Database& db)
+{
+    CVoDataArray accounts;
+    CZwSubt(1).EnumSubtree(&db, accounts);
+    std::vector<std::string> codes;
+    codes.reserve(accounts.size());
+    for (const CVoData& a : accounts)
+        codes.push_back(RightTrimmed(a.m_Texts.at(CZwSubt::kKno)));
+    return codes;
+}
+
+std::vector<std::string> PlainChartCodes(sqlite3* db)
+{
+    std::vector<std::string> codes;
+    for (Account& a : PlainChart(db, false))
+        codes.push_back(std::move(a.code));
+    return codes;
+}
+
+// One piece of work timed on our side and on its plain floors.
+struct Work {
+    std::string name;
+    std::vector<std::string> sides; // ours first, then the floors
+    std::vector<std::function<void()>> run;
+    double goal = 0;        // the ratio to the faster floor to stay within
+    double goalSeconds = 0; // and the time of ours, when set
+    std::vector<std::vector<Times>> times{};
+};
+
+const char* Verdict(bool met)
+{
+    return met ? "met" : "NOT MET";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -239,9 +276,10 @@ int main(int argc, char** argv)
         ordered.push_back(
             {RightTrimmed(a.m_Texts.at(CZwSubt::kKno)), "", RightTrimmed(a.m_Texts.at(CZwSubt::kFz)), 0});
 
-    // Figures first: both sides must agree.
+    // Figures first: every side must agree.
     const auto engineTable = EngineTable(*db, accounts, start, end);
-    if (engineTable != PlainTable(plain, ordered, start, end)) {
+    if (engineTable != PlainTable(plain, ordered, start, end) ||
+        engineTable != PlainRowsTable(plain, ordered, start, end)) {
         std::fprintf(stderr, "the engine and plain SQLite give different balance tables\n");
         return 1;
     }
@@ -250,65 +288,88 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the engine and plain SQLite give different detail books\n");
         return 1;
     }
+    const auto engineChart = EngineChart(*db);
+    if (engineChart != PlainChartCodes(plain)) {
+        std::fprintf(stderr, "the chart walk and plain SQLite give different charts\n");
+        return 1;
+    }
 
-    std::vector<Times> tableEngine, tablePlain, bookEngine, bookPlain;
-    std::vector<double> tableRatio, tableCpuRatio, bookRatio, bookCpuRatio;
+    const double millions = static_cast<double>(lines) / 1e6;
+    std::vector<Work> works = {
+        {"balance and turnover table",
+         {"ours", "grouped query", "rows + C++"},
+         {[&] { benchmark::DoNotOptimize(EngineTable(*db, accounts, start, end)); },
+          [&] { benchmark::DoNotOptimize(PlainTable(plain, ordered, start, end)); },
+          [&] { benchmark::DoNotOptimize(PlainRowsTable(plain, ordered, start, end)); }},
+         1.2,
+         0.3 * millions},
+        {"detail book of " + std::string(kBusy),
+         {"ours", "indexed read"},
+         {[&] { benchmark::DoNotOptimize(EngineBook(*db, first, last)); },
+          [&] { benchmark::DoNotOptimize(PlainBook(plain, first, last)); }},
+         1.5},
+        {"chart in table order",
+         {"ours", "one read"},
+         {[&] { benchmark::DoNotOptimize(EngineChart(*db)); },
+          [&] { benchmark::DoNotOptimize(PlainChartCodes(plain)); }},
+         0},
+    };
     for (int r = 0; r < rounds; ++r) {
-        Times te, tp, be, bp;
-        auto engine = [&] {
-            te = Time([&] { benchmark::DoNotOptimize(EngineTable(*db, accounts, start, end)); });
-            be = Time([&] { benchmark::DoNotOptimize(EngineBook(*db, first, last)); });
-        };
-        auto floor = [&] {
-            tp = Time([&] { benchmark::DoNotOptimize(PlainTable(plain, ordered, start, end)); });
-            bp = Time([&] { benchmark::DoNotOptimize(PlainBook(plain, first, last)); });
-        };
-        if (r % 2 == 0) {
-            engine();
-            floor();
-        } else {
-            floor();
-            engine();
+        for (Work& w : works) {
+            const std::size_t n = w.run.size();
+            w.times.resize(n);
+            // The sides take turns at going first.
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t side = (k + static_cast<std::size_t>(r)) % n;
+                w.times[side].push_back(Time(w.run[side]));
+            }
         }
-        tableEngine.push_back(te);
-        tablePlain.push_back(tp);
-        bookEngine.push_back(be);
-        bookPlain.push_back(bp);
-        tableRatio.push_back(te.wall / tp.wall);
-        tableCpuRatio.push_back(te.cpu / tp.cpu);
-        bookRatio.push_back(be.wall / bp.wall);
-        bookCpuRatio.push_back(be.cpu / bp.cpu);
     }
     sqlite3_close(plain);
 
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     std::printf(
-        "%zu accounts, %ld voucher lines, months %s-%s, %d alternating rounds (figures checked equal), "
+        "%zu accounts, %ld voucher lines, months %s-%s, %d rounds, sides rotated (figures checked equal), "
         "load average %.2f %.2f %.2f\n",
         chart.size(), lines, first.c_str(), last.c_str(), rounds, load[0], load[1], load[2]);
-    std::printf("balance and turnover table: %zu accounts and subtrees; detail book of %s: %zu lines\n",
-                engineTable.size(), kBusy, engineBook.size());
-    for (int r = 0; r < rounds; ++r)
-        std::printf(
-            "  round %d: table engine %.3f s (cpu %.3f)  plain %.3f s (cpu %.3f) | book engine %.3f s (cpu "
-            "%.3f)  plain %.3f s (cpu %.3f)\n",
-            r + 1, tableEngine[r].wall, tableEngine[r].cpu, tablePlain[r].wall, tablePlain[r].cpu,
-            bookEngine[r].wall, bookEngine[r].cpu, bookPlain[r].wall, bookPlain[r].cpu);
-    auto med = [](const std::vector<Times>& t, bool cpu) {
-        std::vector<double> v;
-        for (const Times& x : t)
-            v.push_back(cpu ? x.cpu : x.wall);
-        return Median(v);
-    };
-    std::printf(
-        "balance and turnover table: engine %.3f s, plain SQLite %.3f s (cpu %.3f / %.3f); "
-        "engine / plain, median of the rounds: %.2f (cpu %.2f) (goals: at most 1.50 and under 0.5 s)\n",
-        med(tableEngine, false), med(tablePlain, false), med(tableEngine, true), med(tablePlain, true),
-        Median(tableRatio), Median(tableCpuRatio));
-    std::printf("detail book of one account: engine %.3f s, plain SQLite %.3f s (cpu %.3f / %.3f); "
-                "engine / plain, median of the rounds: %.2f (cpu %.2f)\n",
-                med(bookEngine, false), med(bookPlain, false), med(bookEngine, true), med(bookPlain, true),
-                Median(bookRatio), Median(bookCpuRatio));
+    std::printf("balance and turnover table: %zu accounts and subtrees; detail book: %zu lines; chart: %zu "
+                "accounts\n",
+                engineTable.size(), engineBook.size(), engineChart.size());
+    for (const Work& w : works) {
+        std::printf("%s (median wall seconds; cpu):\n ", w.name.c_str());
+        std::vector<double> medians;
+        for (std::size_t k = 0; k < w.sides.size(); ++k) {
+            std::vector<double> wall, cpu;
+            for (const Times& t : w.times[k]) {
+                wall.push_back(t.wall);
+                cpu.push_back(t.cpu);
+            }
+            medians.push_back(Median(wall));
+            std::printf(" %s %.4f (%.4f)%s", w.sides[k].c_str(), Median(wall), Median(cpu),
+                        k + 1 < w.sides.size() ? " |" : "\n");
+        }
+        // Ours against the faster floor, round by round.
+        std::size_t fastest = 1;
+        for (std::size_t k = 2; k < medians.size(); ++k)
+            if (medians[k] < medians[fastest])
+                fastest = k;
+        std::vector<double> ratios;
+        for (int r = 0; r < rounds; ++r)
+            ratios.push_back(w.times[0][static_cast<std::size_t>(r)].wall /
+                             w.times[fastest][static_cast<std::size_t>(r)].wall);
+        const double ratio = Median(ratios);
+        std::printf("  ours / %s (the faster floor), median of the rounds: %.2f", w.sides[fastest].c_str(),
+                    ratio);
+        if (w.goal > 0)
+            std::printf("; goal at most %.2f: %s", w.goal, Verdict(ratio <= w.goal));
+        if (w.goalSeconds > 0)
+            std::printf("; goal under %.2f s: %s", w.goalSeconds, Verdict(medians[0] < w.goalSeconds));
+        std::printf("\n");
+    }
+    std::printf("peak memory %.1f MiB; goal under 150 MiB: %s\n", peakMiB, Verdict(peakMiB < 150));
     return 0;
 }

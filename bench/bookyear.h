@@ -16,13 +16,17 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace benchbooks {
@@ -239,6 +243,96 @@ inline std::string EnsureYearFile(const std::vector<Account>& chart, long lines)
         std::printf("reusing %s: %zu accounts, %ld voucher lines\n", path.c_str(), chart.size(), lines);
     }
     return path;
+}
+
+// One account's figures of the balance and turnover table: debit, credit
+// and closing amount (fen) and quantity (1/10000), interleaved.
+using Figures = std::vector<long long>;
+
+// The other plain form: the rows up to the end read in the order of the
+// covering index (code first) and summed per code in C++, then the same
+// walk up the code levels.
+inline std::vector<Figures> PlainRowsTable(sqlite3* db, const std::vector<Account>& chart,
+                                           const std::string& start, const std::string& end)
+{
+    std::unordered_map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < chart.size(); ++i)
+        index.emplace(chart[i].code, i);
+    std::unordered_map<std::string, std::array<long long, 6>> byCode;
+    sqlite3_stmt* s = nullptr;
+    Check(sqlite3_prepare_v2(db,
+                             "SELECT KNO,T,CER,F,MY,NU FROM P0 INDEXED BY \"P0$P03\" WHERE T<=?1 COLLATE BINARY "
+                             "AND MK='4' COLLATE BINARY",
+                             -1, &s, nullptr),
+          db);
+    sqlite3_bind_text(s, 1, end.c_str(), -1, SQLITE_STATIC);
+    std::string last;
+    std::array<long long, 6>* v = nullptr;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const auto* kno = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const auto knoSize = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
+        if (v == nullptr || last.size() != knoSize || std::memcmp(last.data(), kno, knoSize) != 0) {
+            last.assign(kno, knoSize);
+            v = &byCode[last];
+        }
+        const auto* cer = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        const bool move =
+            cer != nullptr && cer[0] != 0 && std::strcmp(cer, "    ") != 0 &&
+            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), start.c_str()) >= 0;
+        const long long f = sqlite3_column_int64(s, 3);
+        const long long fen = std::llround(sqlite3_column_double(s, 4) * 100);
+        const long long units = std::llround(sqlite3_column_double(s, 5) * 10000);
+        if (move) {
+            (*v)[f > 0 ? 0 : 2] += fen;
+            (*v)[f > 0 ? 1 : 3] += units;
+        }
+        (*v)[4] += f * fen;
+        (*v)[5] += f * units;
+    }
+    sqlite3_finalize(s);
+    std::vector<Figures> out(chart.size(), Figures(6, 0));
+    for (const auto& [rowCode, v6] : byCode) {
+        std::string code = rowCode;
+        for (;;) {
+            if (auto it = index.find(code); it != index.end()) {
+                Figures& f = out[it->second];
+                const bool units = chart[it->second].fz != "0";
+                for (int k = 0; k < 6; ++k)
+                    f[k] += (k % 2 == 0 || units) ? v6[static_cast<std::size_t>(k)] : 0;
+            }
+            const auto cut = code.rfind('-');
+            if (cut == std::string::npos)
+                break;
+            code.resize(cut);
+        }
+    }
+    return out;
+}
+
+// The chart read once through plain SQLite, in table order (the bench's
+// codes have one-digit levels below four-digit tops, so the text order is
+// the order of the tree); the top level alone when asked.
+inline std::vector<Account> PlainChart(sqlite3* db, bool topOnly)
+{
+    std::vector<Account> chart;
+    sqlite3_stmt* s = nullptr;
+    Check(sqlite3_prepare_v2(db, "SELECT KNO,NA,FZ,CLAS FROM SUBT ORDER BY KNO COLLATE BINARY", -1, &s,
+                             nullptr),
+          db);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const int clas = sqlite3_column_int(s, 3);
+        if (topOnly && clas != 1)
+            continue;
+        auto text = [&](int column) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+            std::string out = t ? t : "";
+            out.erase(out.find_last_not_of(' ') + 1);
+            return out;
+        };
+        chart.push_back({text(0), text(1), text(2), clas});
+    }
+    sqlite3_finalize(s);
+    return chart;
 }
 
 // The command line of the book benchmarks: [lines] [rounds] [first month] [last month].

@@ -1,8 +1,10 @@
 // The database layer against the plain engine running the same statements
 // on the same files: voucher lines inserted in one transaction, the balance
 // of every account, the balance of one account's subtree, a point query in
-// a transaction, and 100,000 voucher lines read as a recordset (every field
-// by its name) and as a stream.
+// a transaction, and voucher lines read as a recordset (every field by its
+// name: a month's through its index, and 100,000 in the order of the table)
+// and as a stream. The year file carries the ledger's indexes, the covering
+// one of the sums included.
 
 #include "bench/paired.h"
 #include "bench/yeardata.h"
@@ -71,12 +73,15 @@ Sums PlainSums(sqlite3_stmt* s, const std::vector<int>& textCols, const std::vec
 
 // ---- reading --------------------------------------------------------------
 
+// The lines of a month through the index of the month, and the first
+// 100,000 lines read in the order of the table.
 const char* const kRead = "Select T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO From P0 Where TT='01'";
+const char* const kReadSequential = "Select Top 100000 T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO From P0";
 const char* const kTextNames[] = {"T", "CER", "MRY", "KNO", "MK", "TT", "OPNO"};
 
-std::string ReadOurs()
+std::string ReadOurs(const char* sql)
 {
-    vo::db::Recordset rs = YearDb().Query(kRead);
+    vo::db::Recordset rs = YearDb().Query(sql);
     Sums sums;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         for (const char* name : kTextNames)
@@ -107,9 +112,9 @@ std::string StreamOurs()
     return sums.Text();
 }
 
-std::string ReadPlain()
+std::string ReadPlain(const char* sql)
 {
-    sqlite3_stmt* s = PlainYearDb().Prepare(YearDb().Translate(kRead));
+    sqlite3_stmt* s = PlainYearDb().Prepare(YearDb().Translate(sql));
     const Sums sums = PlainSums(s, {0, 1, 3, 4, 8, 9, 10}, {2, 5}, {6, 7});
     sqlite3_finalize(s);
     return sums.Text();
@@ -136,13 +141,34 @@ void ReportRecordsetMemory()
 void BM_RecordsetReadByName(benchmark::State& state)
 {
     ReportRecordsetMemory();
-    vo::bench::RunPairedBenchmark(state,
-                                  {"RecordsetReadByName", ReadOurs, ReadPlain, {}, {}, {}, {}, 9, 2.0});
+    vo::bench::RunPairedBenchmark(state, {"RecordsetReadByName",
+                                          [] { return ReadOurs(kRead); },
+                                          [] { return ReadPlain(kRead); },
+                                          {},
+                                          {},
+                                          {},
+                                          {},
+                                          9,
+                                          2.0});
+}
+
+void BM_RecordsetReadSequential(benchmark::State& state)
+{
+    vo::bench::RunPairedBenchmark(state, {"RecordsetReadSequential",
+                                          [] { return ReadOurs(kReadSequential); },
+                                          [] { return ReadPlain(kReadSequential); },
+                                          {},
+                                          {},
+                                          {},
+                                          {},
+                                          9,
+                                          2.0});
 }
 
 void BM_RecordsetStream(benchmark::State& state)
 {
-    vo::bench::RunPairedBenchmark(state, {"RecordsetStream", StreamOurs, ReadPlain, {}, {}, {}, {}, 9, 2.0});
+    vo::bench::RunPairedBenchmark(
+        state, {"RecordsetStream", StreamOurs, [] { return ReadPlain(kRead); }, {}, {}, {}, {}, 9, 2.0});
 }
 
 // ---- queries --------------------------------------------------------------
@@ -318,6 +344,7 @@ void BM_Insert(benchmark::State& state)
 }
 
 BENCHMARK(BM_RecordsetReadByName)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsetReadSequential)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordsetStream)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupBy)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Subtree)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -161,6 +161,11 @@ double PlainRound(const std::string& path, const std::vector<CVoucher>& vouchers
     std::filesystem::remove(path);
     sqlite3* db = nullptr;
     Check(sqlite3_open(path.c_str(), &db), db);
+    // The same page cache as the store's connection: with the engine's small
+    // default the plain side would spill pages the store keeps.
+    Check(sqlite3_exec(db, ("PRAGMA cache_size=" + std::to_string(-vo::db::kPageCacheKiB)).c_str(), nullptr,
+                       nullptr, nullptr),
+          db);
     for (const char* sql :
          {"CREATE TABLE CERDIR(T TEXT,CER TEXT,OPP TEXT,OPN TEXT,PN INTEGER,LY TEXT,MK TEXT,TT TEXT,bz TEXT)",
           "CREATE INDEX CERDIR_0 ON CERDIR(T,CER)", "CREATE INDEX CERDIR_1 ON CERDIR(TT,CER)",
@@ -312,8 +317,8 @@ int main(int argc, char** argv)
                     batchTimes[r], singleTimes[r], plainTimes[r]);
     std::printf("vouchers per second: store batch %.0f, store one by one %.0f, plain SQLite %.0f\n",
                 n / Median(batchTimes), n / Median(singleTimes), n / Median(plainTimes));
-    std::printf("store batch / plain SQLite, median of the rounds: %.2f (goal: at most 2.00)\n",
-                Median(batchRatios));
+    std::printf("store batch / plain SQLite, median of the rounds: %.2f (goal: at most 2.00: %s)\n",
+                Median(batchRatios), Median(batchRatios) <= 2.0 ? "met" : "NOT MET");
     std::printf("store one by one / plain SQLite, median of the rounds: %.2f\n", Median(singleRatios));
     std::filesystem::remove_all(Dir());
     return 0;

@@ -87,8 +87,10 @@ inline VoucherLine MakeLine(int i)
 inline const char* const kVoucherTable =
     "CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),\t\tKNO CHAR(25),F LONG,MY "
     "DOUBLE,NU DOUBLE,MK CHAR(1),\t\tTT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz Char(1))";
+// The ledger's indexes of the voucher lines, the covering one of the sums included.
 inline const char* const kVoucherIndexes[] = {
-    "CREATE INDEX P0 ON P0(TT,CER)", "CREATE INDEX P01 ON P0(KNO,T)", "CREATE INDEX P02 ON P0(KNO,TT)"};
+    "CREATE INDEX P0 ON P0(TT,CER)", "CREATE INDEX P01 ON P0(KNO,T)", "CREATE INDEX P02 ON P0(KNO,TT)",
+    "CREATE INDEX P03 ON P0(KNO,TT,MK,T,CER,F,MY,NU)"};
 inline const char* const kVoucherInsert =
     "Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
@@ -134,8 +136,12 @@ inline void InsertLines(vo::db::Database& db, int from, int count)
 inline std::string BenchYearFile(int lines)
 {
     const std::string path = BenchDir() + "/" + std::to_string(lines) + "/2008.ykd";
-    if (std::filesystem::exists(path))
-        return path;
+    if (std::filesystem::exists(path)) {
+        // A file made before the covering index is made again.
+        if (vo::db::Database::Open(path)->IndexExists("P0", "P03"))
+            return path;
+        std::filesystem::remove(path);
+    }
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::fprintf(stderr, "making %s (%d voucher lines) ...\n", path.c_str(), lines);
     auto db = vo::db::Database::CreateStaged(path);

@@ -16,10 +16,12 @@
 #include "platform/fw/message.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -437,39 +439,57 @@ std::string NewYearOurs()
 std::string NewYearFloor()
 {
     const NewYearRows& ref = Reference();
+    // The durability of ours: built under a temporary name without syncing,
+    // then the file written to the disk once, renamed into place and the
+    // folder synced.
     const std::string path = Work("floor/2009.ykd");
-    PlainDb db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    db.Exec("PRAGMA application_id=" + std::to_string(0x564F524E) + ";PRAGMA user_version=1;BEGIN");
-    for (const auto& sql : ref.tables)
-        db.Exec(sql);
-    for (const auto& sql : ref.indexes)
-        db.Exec(sql);
-    for (const auto& [table, rows] : ref.rows) {
-        if (rows.empty())
-            continue;
-        std::string marks;
-        for (std::size_t i = 0; i < rows[0].size(); ++i)
-            marks += marks.empty() ? "?" : ",?";
-        sqlite3_stmt* s = db.Prepare("INSERT INTO \"" + table + "\" VALUES(" + marks + ")");
-        for (const auto& row : rows) {
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                const int i = static_cast<int>(c) + 1;
-                if (const auto* l = std::get_if<long long>(&row[c]))
-                    sqlite3_bind_int64(s, i, *l);
-                else if (const auto* d = std::get_if<double>(&row[c]))
-                    sqlite3_bind_double(s, i, *d);
-                else if (const auto* t = std::get_if<std::string>(&row[c]))
-                    sqlite3_bind_text(s, i, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
-                else
-                    sqlite3_bind_null(s, i);
+    const std::string staged = path + ".new";
+    {
+        PlainDb db(staged, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        db.Exec("PRAGMA journal_mode=MEMORY;PRAGMA synchronous=OFF");
+        db.Exec("PRAGMA application_id=" + std::to_string(0x564F524E) + ";PRAGMA user_version=1;BEGIN");
+        for (const auto& sql : ref.tables)
+            db.Exec(sql);
+        for (const auto& sql : ref.indexes)
+            db.Exec(sql);
+        for (const auto& [table, rows] : ref.rows) {
+            if (rows.empty())
+                continue;
+            std::string marks;
+            for (std::size_t i = 0; i < rows[0].size(); ++i)
+                marks += marks.empty() ? "?" : ",?";
+            sqlite3_stmt* s = db.Prepare("INSERT INTO \"" + table + "\" VALUES(" + marks + ")");
+            for (const auto& row : rows) {
+                for (std::size_t c = 0; c < row.size(); ++c) {
+                    const int i = static_cast<int>(c) + 1;
+                    if (const auto* l = std::get_if<long long>(&row[c]))
+                        sqlite3_bind_int64(s, i, *l);
+                    else if (const auto* d = std::get_if<double>(&row[c]))
+                        sqlite3_bind_double(s, i, *d);
+                    else if (const auto* t = std::get_if<std::string>(&row[c]))
+                        sqlite3_bind_text(s, i, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
+                    else
+                        sqlite3_bind_null(s, i);
+                }
+                if (sqlite3_step(s) != SQLITE_DONE)
+                    throw std::runtime_error(sqlite3_errmsg(db.get()));
+                sqlite3_reset(s);
             }
-            if (sqlite3_step(s) != SQLITE_DONE)
-                throw std::runtime_error(sqlite3_errmsg(db.get()));
-            sqlite3_reset(s);
+            sqlite3_finalize(s);
         }
-        sqlite3_finalize(s);
+        db.Exec("COMMIT");
+        db.Exec("PRAGMA journal_mode=DELETE");
     }
-    db.Exec("COMMIT");
+    auto sync = [](const std::string& p) {
+        const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0)
+            throw std::runtime_error("cannot sync " + p);
+        ::close(fd);
+    };
+    sync(staged);
+    if (::rename(staged.c_str(), path.c_str()) != 0)
+        throw std::runtime_error("cannot rename " + staged);
+    sync(Work("floor"));
     return {};
 }
 

@@ -3,12 +3,14 @@
 #include "foundation/otheryearfile.h"
 #include "foundation/strhelp.h"
 #include "foundation/typedinput.h"
+#include "platform/db/jetfunctions.h"
 #include "platform/fw/message.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 using vo::db::Database;
 using vo::db::Value;
@@ -461,6 +463,67 @@ void CVoData::EnumSubtree(Database* db, CVoDataArray& rows)
     const CVoTableInfo info = GetTableInfo();
     if (info.code < 0)
         return;
+    if (info.separator.empty()) {
+        EnumChildren(db, rows);
+        return;
+    }
+    // The whole subtree in one read; the tree is then built in memory with
+    // the rules of the children's query (BuildWhere and BuildOrderBy, mode 2).
+    CVoDataArray all;
+    WorkingCopy(*this)->LoadAt(db, all, 1);
+    const std::string& sep = info.separator;
+    auto codeOf = [&](const CVoData& row) { return RightTrimmed(row.m_Texts[info.code]); };
+    // Rows by the code of their parent (ASCII case ignored, as Like does).
+    std::unordered_map<std::string, std::vector<std::size_t>> children;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string code = codeOf(all[i]);
+        if (info.level >= 0) {
+            // A child of every code a level above it that its code continues.
+            const long level = all[i].m_Longs[static_cast<std::size_t>(info.level)];
+            if (level == 1)
+                children[std::string()].push_back(i);
+            for (std::size_t at = code.find(sep, 1); level > 1 && at != std::string::npos;
+                 at = code.find(sep, at + 1))
+                if (CountLevels(code.substr(0, at)) == level - 1)
+                    children[vo::db::UpperAscii(code.substr(0, at))].push_back(i);
+        } else {
+            const std::size_t at = code.rfind(sep);
+            if (at == std::string::npos)
+                children[std::string()].push_back(i);
+            else if (at > 0)
+                children[vo::db::UpperAscii(code.substr(0, at))].push_back(i);
+        }
+    }
+    // Children in the number order of their own level's part of the code.
+    auto partValue = [&](const std::string& parent, const std::string& code) {
+        std::string part = code.substr(parent.empty() ? 0 : parent.size() + sep.size());
+        part = RightTrimmed(part.substr(0, part.find(sep)));
+        return vo::db::JetVal(part);
+    };
+    auto walk = [&](auto& self, const std::string& parent) -> void {
+        const auto it = children.find(vo::db::UpperAscii(parent));
+        if (it == children.end())
+            return;
+        std::vector<std::pair<double, std::size_t>> order;
+        for (std::size_t i : it->second)
+            order.emplace_back(partValue(parent, codeOf(all[i])), i);
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const std::string indent(parent.empty() ? 0 : 2 * CountLevels(parent), ' ');
+        for (const auto& [value, i] : order) {
+            CVoData row(all[i]);
+            if (info.name >= 0)
+                row.m_Texts[info.name] = indent + row.m_Texts[info.name];
+            rows.push_back(std::move(row));
+            self(self, codeOf(all[i]));
+        }
+    };
+    walk(walk, RightTrimmed(m_Texts[info.code]));
+}
+
+void CVoData::EnumChildren(Database* db, CVoDataArray& rows)
+{
+    const CVoTableInfo info = GetTableInfo();
     const std::string code = RightTrimmed(m_Texts[info.code]);
     const std::string indent(code.empty() ? 0 : 2 * CountLevels(code), ' ');
     CVoDataArray children;
@@ -470,7 +533,7 @@ void CVoData::EnumSubtree(Database* db, CVoDataArray& rows)
         if (info.name >= 0)
             row.m_Texts[info.name] = indent + row.m_Texts[info.name];
         rows.push_back(row);
-        WorkingCopy(child)->EnumSubtree(db, rows);
+        WorkingCopy(child)->EnumChildren(db, rows);
     }
 }
 

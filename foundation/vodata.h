@@ -124,6 +124,7 @@ public:
     void UpdateKeys(vo::db::Database* db, const CVoData& oldRow, int whereMode);
     bool Validate(bool showMessages);
     // Every descendant, depth first, names indented two blanks per level of their parent.
+    // The chart is read once and the tree built in memory.
     void EnumSubtree(vo::db::Database* db, CVoDataArray& rows);
     int GetMaxCodeLength(vo::db::Database* db);
     // The codes of every level from the top down: 1001-1-3 gives 1001, 1001-1, 1001-1-3.
@@ -170,4 +171,9 @@ protected:
     CFieldSpecArray MakeFieldSpecs(const CVoTableInfo& info) const;
     void LoadFrom(const VO_Dbset& rs);
     void Reread(vo::db::Database* db, CVoDataArray& rows);
+
+private:
+    // EnumSubtree by a query of the children of each row, for a table whose
+    // codes have no separator.
+    void EnumChildren(vo::db::Database* db, CVoDataArray& rows);
 };

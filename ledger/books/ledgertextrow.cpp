@@ -2,11 +2,12 @@
 
 #include "admin/calendar.h"
 #include "foundation/strhelp.h"
+#include "ledger/accounts/zwsubt.h"
 #include "ledger/books/bookfilter.h"
 #include "ledger/books/booksums.h"
 #include "ledger/books/bookwalk.h"
-#include "ledger/accounts/zwsubt.h"
 #include "platform/db/database.h"
+#include "platform/db/jetfunctions.h"
 #include "platform/text/number.h"
 
 #include <unordered_map>
@@ -57,6 +58,35 @@ CVoSql Where(const CVoSql& accounts, const std::string& more)
     where += accounts;
     where += more;
     return where;
+}
+
+// A number column as the engine's sums read it: NULL as 0, a text by Val.
+double NumberOf(const vo::db::ValueView& v)
+{
+    switch (v.kind) {
+    case vo::db::ValueView::Integer:
+        return static_cast<double>(v.integer);
+    case vo::db::ValueView::Real:
+        return v.real;
+    case vo::db::ValueView::Text:
+        return vo::db::JetVal(v.text);
+    default:
+        return 0.0;
+    }
+}
+
+// Cer<>'' as the engine compares it: a voucher number, not blanks or NULL.
+bool IsMovement(const vo::db::ValueView& cer)
+{
+    if (cer.kind == vo::db::ValueView::Text)
+        return vo::db::JetCompare(cer.text, "") != 0;
+    return cer.kind != vo::db::ValueView::Null;
+}
+
+// T>=start as the engine compares texts; NULL is not.
+bool IsFrom(const vo::db::ValueView& date, const std::string& start)
+{
+    return date.kind == vo::db::ValueView::Text && vo::db::JetCompare(date.text, start) >= 0;
 }
 
 } // namespace
@@ -196,14 +226,12 @@ int CLedgerTextRow::BuildBookRows(bool optA, bool optB, const std::string& codeL
     range += MonthsBetween(first, last);
     range += status;
     const std::string order = IsLedgerTable(table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn";
-    auto rs = db.Query("Select T,Trim(CER),Rtrim(MRY),F,MY,TT,OPNO From " + table + range.text + order,
-                       range.params);
-    if (rs.IsEOF())
-        return static_cast<int>(rows.size());
-
+    // The lines are read as the engine steps them, never held twice.
+    auto rs = db.Stream("Select T,Trim(CER),Rtrim(MRY),F,MY,TT,OPNO From " + table + range.text + order,
+                        range.params);
     CMonthEnds ends(db);
     CMonthWalk<CLedgerTextRow> walk(rows, month, year, ends);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
+    while (rs.Next()) {
         const double f = rs.GetDouble(3), my = rs.GetDouble(4);
         const long long debit = ToFen(0.5 * (1 + f) * my), credit = ToFen(0.5 * (1 - f) * my);
         balance += debit - credit;
@@ -299,24 +327,46 @@ int CLedgerTextRow::SumAccountBalances(bool optA, bool optB, bool dropZeroBalanc
     if (!account.empty())
         CheckAccountCode(account);
 
-    // Turnover: movement rows (with a voucher number) from the start date;
-    // closing balance: every row up to the end date, opening rows included.
-    const std::string moves = " And T>=? And Cer<>'',";
-    const std::string fen = zw::FenOf("MY"), units = zw::UnitsOf("NU");
+    // One pass over the rows up to the end date in the order of the code
+    // (the covering index serves it), summed per code in whole fen and
+    // units; turnover counts the movement rows (with a voucher number) dated
+    // from the start date, the closing balance every row, opening rows
+    // included.
     CVoSql sql;
-    sql.Bind("Select KNO,Sum(iif(F>0" + moves + fen + ",0)),", startDate);
-    sql.Bind("Sum(iif(F>0" + moves + units + ",0)),", startDate);
-    sql.Bind("Sum(iif(F<0" + moves + fen + ",0)),", startDate);
-    sql.Bind("Sum(iif(F<0" + moves + units + ",0)),", startDate);
-    sql += "Sum(F*" + fen + "),Sum(F*" + units + ")";
-    sql.Bind(" From " + table + " Where T<=?", endDate);
+    sql.Bind("Select KNO,T,CER,F,MY,NU From " + table + " Where T<=?", endDate);
     if (!account.empty()) {
         sql += " And ";
         sql += AccountAndBelow("KNO", account);
     }
-    sql += AndIf(GetStatusFilter(optA, optB)) + " Group By KNO";
+    sql += AndIf(GetStatusFilter(optA, optB)) + " Order By KNO";
+    std::unordered_map<std::string, zw::CBookTotals> byCode;
+    {
+        std::string last;
+        bool started = false;
+        zw::CBookTotals* totals = nullptr;
+        for (auto rows = db.Stream(sql.text, sql.params); rows.Next();) {
+            const vo::db::ValueView code = rows.View(0);
+            if (!started || code.kind != vo::db::ValueView::Text || code.text != last) {
+                // The rows of a code arrive together: one look-up per code.
+                last.assign(code.text);
+                started = true;
+                totals = &byCode[rows.GetText(0)];
+            }
+            const double f = NumberOf(rows.View(3));
+            const long long direction = f > 0 ? 1 : f < 0 ? -1 : 0;
+            const long long fen = ToFen(NumberOf(rows.View(4)));
+            const long long units = ToUnits(NumberOf(rows.View(5)), zw::kQuantityDecimals);
+            if (IsMovement(rows.View(2)) && IsFrom(rows.View(1), startDate)) {
+                totals->AddSums(direction, fen, units);
+            } else {
+                totals->netFen += direction * fen;
+                totals->netUnits += direction * units;
+            }
+        }
+    }
 
-    // A row counts for its own account and every listed account above it.
+    // The sums of a code count for its own account and every listed account
+    // above it, rolled up the code levels in memory.
     std::unordered_map<std::string, std::vector<std::size_t>> listed;
     std::vector<bool> quantities(accounts.size());
     for (std::size_t i = 0; i < accounts.size(); ++i) {
@@ -324,15 +374,8 @@ int CLedgerTextRow::SumAccountBalances(bool optA, bool optB, bool dropZeroBalanc
         const std::string fz = RightTrimmed(accounts[i].m_Texts.at(CZwSubt::kFz));
         quantities[i] = !fz.empty() && fz != "0";
     }
-    for (auto rs = db.Query(sql.text, sql.params); !rs.IsEOF(); rs.MoveNext()) {
-        zw::CBookTotals row;
-        row.debitFen = rs.GetLong(1);
-        row.debitUnits = rs.GetLong(2);
-        row.creditFen = rs.GetLong(3);
-        row.creditUnits = rs.GetLong(4);
-        row.netFen = rs.GetLong(5);
-        row.netUnits = rs.GetLong(6);
-        std::string code = rs.GetText(0);
+    for (const auto& [rowCode, row] : byCode) {
+        std::string code = rowCode;
         for (;;) {
             if (auto it = listed.find(code); it != listed.end()) {
                 for (std::size_t i : it->second) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <string>
 #include <system_error>
 
 namespace vo::text {
@@ -137,23 +138,81 @@ long long LeadingLong(std::string_view text)
     return neg ? -v : v;
 }
 
+namespace {
+
+// The shortest decimal text of |value| (the one that reads back as it)
+// rounded half away from zero at `decimals` places, in whole units; the
+// largest long long beyond its range.
+long long UnitsOfShortest(double value, int decimals)
+{
+    char buf[64];
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+    if (ec != std::errc())
+        return 0;
+    // "d.ddde+xx": the digits and the power of ten of the first one.
+    const std::string_view text(buf, static_cast<std::size_t>(end - buf));
+    const std::size_t e = text.find('e');
+    std::string digits(1, text[0]);
+    if (e > 2)
+        digits.append(text.substr(2, e - 2));
+    std::string_view exp = text.substr(e + 1);
+    if (!exp.empty() && exp.front() == '+')
+        exp.remove_prefix(1);
+    int exponent = 0;
+    std::from_chars(exp.data(), exp.data() + exp.size(), exponent);
+    const long long n = static_cast<long long>(digits.size());
+    // units = digits x 10^shift before rounding.
+    const long long shift = static_cast<long long>(exponent) - (n - 1) + decimals;
+    const long long keep = shift >= 0 ? n : n + shift;
+    if (keep < 0)
+        return 0;
+    constexpr long long kLimit = (LLONG_MAX - 9) / 10;
+    long long units = 0;
+    for (long long i = 0; i < keep; ++i) {
+        if (units > kLimit)
+            return LLONG_MAX;
+        units = units * 10 + (digits[static_cast<std::size_t>(i)] - '0');
+    }
+    for (long long i = 0; shift > 0 && i < shift; ++i) {
+        if (units > kLimit)
+            return LLONG_MAX;
+        units *= 10;
+    }
+    if (keep < n && digits[static_cast<std::size_t>(keep)] >= '5')
+        ++units;
+    return units;
+}
+
+} // namespace
+
 long long ToUnits(double value, int decimals)
 {
     // Powers of ten up to the decimals callers use, without pow() per call:
     // the SQL sums call this once for every row they read.
     static constexpr double kPowers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    const double scale = decimals >= 0 && decimals < static_cast<int>(std::size(kPowers))
-                             ? kPowers[decimals]
-                             : std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    if (!std::isfinite(scaled))
+    if (!std::isfinite(value))
         return 0;
-    // A written half such as 1.005 is held as 1.00499999...; the slack lets
-    // it round up as written.
-    const double slack = 1e-6 + std::fabs(scaled) * 1e-12;
-    const double magnitude = std::floor(std::fabs(scaled) + 0.5 + slack);
-    const long long units = magnitude >= 9.2e18 ? LLONG_MAX : static_cast<long long>(magnitude);
-    return scaled < 0 ? -units : units;
+    const double magnitude = std::fabs(value);
+    if (decimals >= 0 && decimals < static_cast<int>(std::size(kPowers))) {
+        const double scale = kPowers[decimals];
+        const double scaled = magnitude * scale;
+        if (scaled < 0x1p52) {
+            // magnitude x scale is exactly scaled + error.
+            const double error = std::fma(magnitude, scale, -scaled);
+            const double whole = std::floor(scaled);
+            const double fraction = (scaled - whole) + error;
+            // The shortest decimal text of the value lies within half an ulp
+            // of it; only a fraction this near a half may round otherwise
+            // than the value does (1.005 is held as 1.00499999...).
+            if (std::fabs(fraction - 0.5) > (scaled + 1.0) * 0x1p-50) {
+                const auto units = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
+                return value < 0 ? -units : units;
+            }
+        }
+    }
+    const long long units = UnitsOfShortest(value, decimals);
+    return value < 0 ? -units : units;
 }
 
 } // namespace vo::text

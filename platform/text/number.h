@@ -29,8 +29,10 @@ long long LeadingLong(std::string_view text);
 
 // A figure in whole units of 10^-decimals, rounded half away from zero: how
 // money (2 decimals, fen) and quantities (4) are summed and compared, as
-// 64-bit integers that do not drift. A half as written (1.005, held as
-// 1.00499999...) rounds up. Not a number or infinite: 0.
+// 64-bit integers that do not drift. The figure is the value as written,
+// its shortest decimal text, at every magnitude: a half as written (1.005,
+// held as 1.00499999...) rounds up, 5000000000.00 stays 500000000000 fen.
+// Beyond a long long: its largest value. Not a number or infinite: 0.
 long long ToUnits(double value, int decimals);
 
 } // namespace vo::text

@@ -4,9 +4,13 @@
 
 #include "testutil.h"
 
+#include <climits>
 #include <clocale>
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <tuple>
 
 using namespace vo::text;
 
@@ -140,6 +144,93 @@ TEST(Number, FormatsAndParsesWithoutTheLocale)
     EXPECT_EQ(LeadingLong(" -42x"), -42);
     EXPECT_EQ(ParseLong("0042"), 42);
     std::setlocale(LC_NUMERIC, "C");
+}
+
+namespace {
+
+// The whole units a written figure stands for, from its text alone:
+// "-12.345" at 2 decimals is -1235 (halves away from zero).
+long long UnitsOfText(const std::string& text, int decimals)
+{
+    const bool negative = text.front() == '-';
+    const std::string body = negative ? text.substr(1) : text;
+    const std::size_t point = body.find('.');
+    std::string fraction = point == std::string::npos ? std::string() : body.substr(point + 1);
+    fraction.resize(static_cast<std::size_t>(decimals) + 1, '0');
+    long long units = std::stoll(body.substr(0, point));
+    for (int i = 0; i < decimals; ++i)
+        units = units * 10 + (fraction[static_cast<std::size_t>(i)] - '0');
+    units += fraction.back() >= '5';
+    return negative ? -units : units;
+}
+
+} // namespace
+
+TEST(Number, WholeUnitsAreTheFigureAsWrittenAtEveryMagnitude)
+{
+    // Amounts (2 decimals), quantities (4) and rates (6) from one unit up to
+    // the largest magnitude a double holds to the last decimal: exact tails,
+    // halves written one decimal further, both signs. Once the units were
+    // reached through a slack that grew with the value, and from 5e9 yuan up
+    // every exact amount came out one fen high.
+    const std::pair<int, int> scales[] = {{2, 13}, {4, 11}, {6, 9}};
+    int checked = 0;
+    for (const auto& [decimals, maxPower] : scales) {
+        const auto d = static_cast<std::size_t>(decimals);
+        // Exact tails, and halves and their neighbours written one decimal further.
+        const std::string tails[] = {"",
+                                     "1",
+                                     std::string(d - 1, '0') + "1",
+                                     "49",
+                                     "5",
+                                     std::string(d, '9'),
+                                     std::string(d, '0') + "5",
+                                     "1" + std::string(d - 1, '2') + "5",
+                                     std::string(d, '9') + "5",
+                                     std::string(d, '4') + "9",
+                                     std::string(d, '5') + "1"};
+        for (int power = 0; power <= maxPower; ++power) {
+            for (long long lead : {1LL, 4LL, 5LL, 7LL, 9LL}) {
+                std::string whole = std::to_string(lead);
+                whole.append(static_cast<std::size_t>(power), power % 3 == 1 ? '9' : '0');
+                for (const std::string& tail : tails) {
+                    for (const char* sign : {"", "-"}) {
+                        const std::string text = sign + whole + (tail.empty() ? "" : "." + tail);
+                        const double value = *ParseDouble(text);
+                        // Only what a double holds to the last written decimal.
+                        if (std::fabs(value) >=
+                            std::ldexp(1.0, 52) / std::pow(10.0, static_cast<double>(tail.size())))
+                            continue;
+                        EXPECT_EQ(ToUnits(value, decimals), UnitsOfText(text, decimals))
+                            << text << " at " << decimals << " decimals";
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 2500);
+
+    const std::tuple<const char*, int, long long> cases[] = {
+        {"4999999999.99", 2, 499999999999LL},
+        {"5000000000.00", 2, 500000000000LL},
+        {"7507272479.25", 2, 750727247925LL},
+        {"50000000.0001", 4, 500000000001LL},
+        {"70368744177663.99", 2, 7036874417766399LL}, // the largest amount a double holds to the fen
+        {"-70368744177663.99", 2, -7036874417766399LL},
+        {"2251799813.685248", 6, 2251799813685248LL},
+        {"1e15", 2, 100000000000000000LL}, // above: the figure the double holds, as it reads
+        {"1e17", 2, LLONG_MAX},            // beyond a long long
+        {"-1e17", 2, -LLONG_MAX},
+        {"0.00000001", 8, 1},
+        {"1.005", 0, 1},
+        {"0.5", 0, 1},
+        {"-0.0", 2, 0},
+    };
+    for (const auto& [text, decimals, units] : cases)
+        EXPECT_EQ(ToUnits(*ParseDouble(text), decimals), units) << text;
+    EXPECT_EQ(ToUnits(std::nan(""), 2), 0);
+    EXPECT_EQ(ToUnits(HUGE_VAL, 2), 0);
 }
 
 TEST(Lines, WritesCrLfAndReadsAnyLineEnd)

@@ -115,6 +115,33 @@ TEST(BookQuery, TheBooksOfOneAccountShowTheRulesOfTheirLines)
                             }));
 }
 
+TEST(BookQuery, BooksOfBillionsKeepEveryFen)
+{
+    // Amounts past 5,000,000,000 yuan once came out a fen high, and the year
+    // totals drifted a fen more each month.
+    BookFile f;
+    f.Insert("P0", {{"20240110", "01", "0001", 1, "1999", 1, 4999999999.99, 0},
+                    {"20240210", "02", "0002", 1, "1999", 1, 2507272479.26, 0},
+                    {"20240215", "02", "0003", 1, "1999", -1, 0.01, 0},
+                    {"20240310", "03", "0004", 1, "1999", 1, 5000000000.00, 0}});
+    CLedgerTextRowArray lines;
+    CLedgerTextRow("P0").BuildBookRows(false, false, "1999", "01", "03", lines, *f.db);
+    EXPECT_EQ(Lines(lines), (std::vector<std::string>{
+                                Line("20240110", "0001", "摘要", "102", 499999999999, 0, 499999999999),
+                                Line("20240210", "0002", "摘要", "102", 250727247926, 0, 750727247925),
+                                Line("20240215", "0003", "摘要", "102", 0, 1, 750727247924),
+                                Line("20240229", "", "  本 月 合 计", "", 250727247926, 1, 750727247924, 1),
+                                Line("20240229", "", "  本 年 累 计", "", 750727247925, 1, 750727247924, 1),
+                                Line("20240310", "0004", "摘要", "102", 500000000000, 0, 1250727247924),
+                                Line("20240331", "", "  本 年 累 计", "", 1250727247925, 1, 1250727247924, 1),
+                            }));
+    CVoSql where;
+    where.Bind("KNO=?", std::string("1999"));
+    const zw::CBookTotals totals = zw::SumBookRows(*f.db, "P0", where);
+    EXPECT_EQ(totals.debitFen, 1250727247925);
+    EXPECT_EQ(totals.netFen, 1250727247924);
+}
+
 TEST(BookQuery, StatusFiltersFollowTheTable)
 {
     struct Case {
