@@ -6,6 +6,7 @@
 #include "ledger/interface/widgets/stdinterfacecommands.h"
 #include "ledger/widgets/zwdatatype.h"
 #include "reports/reportreaders.h"
+#include "reports/widgets/bbdatatype.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
 #include "ui/widgets/listprint.h"
