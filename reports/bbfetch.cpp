@@ -26,26 +26,6 @@ std::string TrimmedBlanks(std::string_view s)
     return TrimChars(s, " \t\r\n");
 }
 
-// An optional "-", digits and at most one ".", with at least one digit.
-bool IsPlainNumber(std::string_view text)
-{
-    if (!text.empty() && text.front() == '-')
-        text.remove_prefix(1);
-    bool digit = false;
-    int dots = 0;
-    for (char c : text) {
-        if (c == '.') {
-            if (++dots > 1)
-                return false;
-        } else if (c >= '0' && c <= '9') {
-            digit = true;
-        } else {
-            return false;
-        }
-    }
-    return digit;
-}
-
 // A count of levels or a column number: the argument must give a number.
 bool NumberArgument(CCaculateChild& calc, const std::string& args, int index, long long& value)
 {
@@ -269,6 +249,25 @@ void Number(int value, std::string& result, int& type)
 }
 
 } // namespace
+
+bool IsPlainNumber(std::string_view text)
+{
+    if (!text.empty() && text.front() == '-')
+        text.remove_prefix(1);
+    bool digit = false;
+    int dots = 0;
+    for (char c : text) {
+        if (c == '.') {
+            if (++dots > 1)
+                return false;
+        } else if (c >= '0' && c <= '9') {
+            digit = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
 
 std::string ReportNameUp(std::string name, int levels)
 {

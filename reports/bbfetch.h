@@ -10,6 +10,7 @@
 // of a sub-table, separated by "\" or "/"; a main table ends with one.
 
 #include <string>
+#include <string_view>
 
 class CCaculateChild;
 
@@ -31,6 +32,10 @@ std::string LastReportLevel(const std::string& name);
 // a report file's name or a name without a report number.
 bool SplitDatabaseReportName(const std::string& name, std::string& yearFile, int& number,
                              std::string& subPath);
+
+// An optional "-", digits and at most one ".", with at least one digit:
+// what the report functions and the interface files take for a number.
+bool IsPlainNumber(std::string_view text);
 
 inline constexpr char kPageMarker = '\x14';
 inline constexpr char kPageCountMarker = '\x15';

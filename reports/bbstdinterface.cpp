@@ -10,6 +10,7 @@
 #include "platform/text/gbk.h"
 #include "platform/text/number.h"
 #include "reports/bbcatalog.h"
+#include "reports/bbfetch.h"
 #include "reports/bbtables.h"
 #include "reports/vobbdata.h"
 
@@ -45,25 +46,6 @@ std::string NameInFormat(const std::string& name)
             out += c;
     }
     return out;
-}
-
-bool IsPlainNumber(std::string_view text)
-{
-    if (!text.empty() && text.front() == '-')
-        text.remove_prefix(1);
-    bool digit = false;
-    int dots = 0;
-    for (char c : text) {
-        if (c == '.') {
-            if (++dots > 1)
-                return false;
-        } else if (c >= '0' && c <= '9') {
-            digit = true;
-        } else {
-            return false;
-        }
-    }
-    return digit;
 }
 
 // Part 0 of a cell text without its font codes; when blank, the sub-table's value (part 3).

@@ -250,3 +250,40 @@ void CVobbDoc::SetStorageForm(bool inDatabase)
     bInDatabase = inDatabase;
     UpdateTitle();
 }
+
+void CVobbDoc::InsertRows(int start, int count)
+{
+    if (count <= 0 || bReadOnly)
+        return;
+    const int at = start < 0 || start > sheet.nRowNum ? sheet.nRowNum : start;
+    InsertSheetRows(sheet, at, count);
+    layoutChanges.push_back({0, at, 0, count});
+}
+
+void CVobbDoc::InsertColumns(int start, int count)
+{
+    if (count <= 0 || bReadOnly)
+        return;
+    const int at = start < 0 || start > sheet.nColNum ? sheet.nColNum : start;
+    InsertSheetColumns(sheet, at, count);
+    layoutChanges.push_back({at, 0, count, 0});
+}
+
+void CVobbDoc::DeleteRowsColumns(int a, int b, int c, int d)
+{
+    if (bReadOnly)
+        return;
+    const int rows = sheet.nRowNum, cols = sheet.nColNum;
+    DeleteSheetRowsColumns(sheet, a, b, c, d);
+    if (sheet.nRowNum != rows || sheet.nColNum != cols)
+        layoutChanges.push_back({a, b, -c, -d});
+}
+
+bool CVobbDoc::ApplyLayoutChanges(const std::string& label, CVobbData& target) const
+{
+    const int code = ReplayLayoutChanges(layoutChanges, target, sheet.nRowNum, sheet.nColNum);
+    if (code == 0)
+        return true;
+    vo::fw::ShowMessage(QString::fromStdString(LayoutErrorText(label, code)), msg::Ok | msg::IconError);
+    return false;
+}

@@ -8,19 +8,13 @@
 // message boxes are reached through the application's hooks.
 
 #include "platform/fw/document.h"
+#include "reports/bblayout.h"
 #include "reports/vobbdata.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
-// One insertion or deletion of rows or columns since the last save.
-struct CBbLayoutChange {
-    int kind = 0;  // what changed
-    int first = 0; // where
-    int count = 0;
-    int extra = 0;
-};
 
 class CVobbDoc : public vo::fw::Document {
 public:
@@ -69,6 +63,16 @@ public:
     bool CanSave() const;
     // 43349 and 32850: the storage form of the next save.
     void SetStorageForm(bool inDatabase);
+
+    // ---- rows and columns ----
+    // The operations of the sheet (bblayout.h); each is remembered in
+    // layoutChanges for the stored sub-tables.
+    void InsertRows(int start, int count);
+    void InsertColumns(int start, int count);
+    void DeleteRowsColumns(int a, int b, int c, int d);
+    // Carries layoutChanges onto a sub-table's texts; false after the
+    // message (the label, then the reason) when they do not fit it.
+    bool ApplyLayoutChanges(const std::string& label, CVobbData& target) const;
 
     CVobbData sheet;
     CVobbData baseline;

@@ -18,6 +18,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTabBar>
 
 #include <algorithm>
@@ -38,10 +41,8 @@ protected:
     void TearDown() override
     {
         CVobbFileDialog::SetChooseHook({});
-        if (CVoMainFrm* frame = GetVoMainFrm())
-            delete frame;
-        app.reset();
         fw.reset();
+        app.reset();
     }
 
     vo::test::TempDir dir;
@@ -76,8 +77,9 @@ TEST_F(ReportModuleTest, TheReportsAreModuleThreeAfterTheLedgerWithTheirTablesRi
     for (const char* right : {"0301", "0302", "0303", "0304"})
         EXPECT_NE(std::find(codes.begin(), codes.end(), right), codes.end()) << right;
     std::vector<int> indexes;
-    app->GetOperationNames(indexes, names);
-    EXPECT_NE(std::find(indexes.begin(), indexes.end(), 301), indexes.end());
+    CStrArray operations;
+    reports->GetLogOperationNames(indexes, operations);
+    EXPECT_EQ(operations, (CStrArray{"报表文件组格式设置", "报表文件组的格式指定"}));
     EXPECT_TRUE(messages.empty());
 }
 
@@ -96,7 +98,11 @@ TEST_F(ReportModuleTest, AfterLoginTheTabIsThereAndTheRightsDialogHasTheReportsP
     rights.show();
     auto* tabs = qobject_cast<QTabBar*>(rights.GetDlgItem(1045));
     auto* list = dynamic_cast<CRightsList*>(rights.GetDlgItem(1046));
-    ASSERT_TRUE(tabs && list);
+    auto* operators = dynamic_cast<COperatorList*>(rights.GetDlgItem(1044));
+    ASSERT_TRUE(tabs && list && operators);
+    // An operator's rights, page by page (the administrator holds them all).
+    operators->clearSelection();
+    operators->SelectItem(1);
     int page = -1;
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->tabText(i) == QStringLiteral("报表"))
@@ -138,18 +144,22 @@ TEST_F(ReportModuleTest, AfterLoginTheTabIsThereAndTheRightsDialogHasTheReportsP
 
 TEST_F(ReportModuleTest, TheFileDialogChoosesSeveralReportFilesWithTheReadOnlyBox)
 {
+    ASSERT_NE(ledgertest::StartLedgerProgram(*app, dir, dir.file("2024.ykd"), {"0301"}), nullptr);
+    vo::test::TempDir folder;
     for (const char* name : {"甲.LNR", "乙.bsj", "丙.txt"})
-        std::ofstream(dir.file(name)) << "x";
+        std::ofstream(folder.file(name)) << "x";
     CVobbFileDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("打开报表文件"));
     EXPECT_EQ(dialog.nameFilters().size(), 3);
     ASSERT_NE(dialog.ReadOnlyBox(), nullptr);
     EXPECT_EQ(dialog.ReadOnlyBox()->text(), QStringLiteral("以只读方式打开"));
     EXPECT_FALSE(dialog.ReadOnlyBox()->isChecked());
-    dialog.setDirectory(QString::fromStdString(dir.path().string()));
+    dialog.setDirectory(QString::fromStdString(folder.path().string()));
     dialog.show();
     QCoreApplication::processEvents();
-    dialog.selectFile(QStringLiteral("\"甲.LNR\" \"乙.bsj\""));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("\"甲.LNR\" \"乙.bsj\""));
     dialog.ReadOnlyBox()->setChecked(true);
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -160,7 +170,6 @@ TEST_F(ReportModuleTest, TheFileDialogChoosesSeveralReportFilesWithTheReadOnlyBo
     EXPECT_TRUE(chosen[0].endsWith(QStringLiteral("乙.bsj")) || chosen[1].endsWith(QStringLiteral("乙.bsj")));
 
     // Every file chosen is opened, in order, with the box's state.
-    ASSERT_NE(ledgertest::StartLedgerProgram(*app, dir, dir.file("2024.ykd"), {}), nullptr);
     vo::test::TempDir files;
     CVobbData sheet;
     sheet.nRowNum = 1;
