@@ -49,6 +49,22 @@ void RebuildInto(T& array, int oldCols, int rows, int cols, const std::function<
     array.assign(rebuilt.begin(), rebuilt.end());
 }
 
+// Every per-cell and per-point array of the sheet rebuilt to rows x cols:
+// formats and borders from `formats`, texts and number formats from `values`.
+void RebuildSheet(CVobbData& s, int oldCols, int rows, int cols,
+                  const std::function<std::pair<int, int>(int, int)>& formats,
+                  const std::function<std::pair<int, int>(int, int)>& values)
+{
+    RebuildInto(s.aAlign, oldCols, rows, cols, formats, Pair{0, 0});
+    RebuildInto(s.aSpanFrom, oldCols, rows, cols, formats, Pair{0, 0});
+    RebuildInto(s.aSpanTo, oldCols, rows, cols, formats, Pair{0, 0});
+    RebuildInto(s.aBackColor, oldCols, rows, cols, formats, std::int32_t{kBbWindowColor});
+    RebuildInto(s.aNumFormat, oldCols, rows, cols, values, Pair{2, 2});
+    RebuildInto(s.aCellText, oldCols, rows, cols, values, std::string());
+    RebuildInto(s.aLineStyle, oldCols + 1, rows + 1, cols + 1, formats, Pair{1, 1});
+    RebuildInto(s.aLineColor, oldCols + 1, rows + 1, cols + 1, formats, Pair{kBbGridColor, kBbGridColor});
+}
+
 // The old index of a new line after inserting count lines at start, copies
 // of model (-1: none, the line is new without a model).
 int InsertedSource(int i, int start, int count, int model)
@@ -98,16 +114,9 @@ void InsertLines(CVobbData& s, bool rowsAxis, int start, int count)
         return rowsAxis ? std::pair{InsertedSource(r, start, count, model), c}
                         : std::pair{r, InsertedSource(c, start, count, model)};
     };
-    RebuildInto(s.aAlign, oldCols, rows, cols, copyModel, Pair{0, 0});
-    RebuildInto(s.aSpanFrom, oldCols, rows, cols, copyModel, Pair{0, 0});
-    RebuildInto(s.aSpanTo, oldCols, rows, cols, copyModel, Pair{0, 0});
-    RebuildInto(s.aBackColor, oldCols, rows, cols, copyModel, std::int32_t{kBbWindowColor});
-    RebuildInto(s.aNumFormat, oldCols, rows, cols, fresh, Pair{2, 2});
-    RebuildInto(s.aCellText, oldCols, rows, cols, fresh, std::string());
     // Border points: one more in each direction; the model line's top or
     // left points are copied.
-    RebuildInto(s.aLineStyle, oldCols + 1, rows + 1, cols + 1, copyModel, Pair{1, 1});
-    RebuildInto(s.aLineColor, oldCols + 1, rows + 1, cols + 1, copyModel, Pair{kBbGridColor, kBbGridColor});
+    RebuildSheet(s, oldCols, rows, cols, copyModel, fresh);
 
     std::vector<std::int32_t>& sizes = rowsAxis ? s.aRowHeight : s.aColWidth;
     const std::int32_t size = model < 0 ? (rowsAxis ? kBbDefaultRowHeight : kBbDefaultColWidth) : At(sizes, model);
@@ -175,14 +184,7 @@ void DeleteSheetRowsColumns(CVobbData& s, int a, int b, int c, int d)
     auto keep = [&](int r, int cc) {
         return std::pair{r >= b ? r + d : r, cc >= a ? cc + c : cc};
     };
-    RebuildInto(s.aAlign, oldCols, rows, cols, keep, Pair{0, 0});
-    RebuildInto(s.aSpanFrom, oldCols, rows, cols, keep, Pair{0, 0});
-    RebuildInto(s.aSpanTo, oldCols, rows, cols, keep, Pair{0, 0});
-    RebuildInto(s.aBackColor, oldCols, rows, cols, keep, std::int32_t{kBbWindowColor});
-    RebuildInto(s.aNumFormat, oldCols, rows, cols, keep, Pair{2, 2});
-    RebuildInto(s.aCellText, oldCols, rows, cols, keep, std::string());
-    RebuildInto(s.aLineStyle, oldCols + 1, rows + 1, cols + 1, keep, Pair{1, 1});
-    RebuildInto(s.aLineColor, oldCols + 1, rows + 1, cols + 1, keep, Pair{kBbGridColor, kBbGridColor});
+    RebuildSheet(s, oldCols, rows, cols, keep, keep);
     EraseLines(s.aRowHeight, b, d);
     EraseLines(s.aColWidth, a, c);
     s.nRowNum = rows;

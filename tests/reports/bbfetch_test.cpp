@@ -13,28 +13,6 @@ namespace {
 
 using vo::test::MessageLog;
 
-// The application as formulas see it: its open year file, and the report
-// module answering the report functions.
-class ReportApp : public IModuleFetch {
-public:
-    ReportApp(std::string path, vo::db::Database* db) : m_path(std::move(path)), m_db(db)
-    {
-        SetModuleFetch(this);
-    }
-    ~ReportApp() override { SetModuleFetch(nullptr); }
-    int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
-                          std::string& result, int& type) override
-    {
-        return bb::EvalFetchFunction(calc, name, args, result, type);
-    }
-    std::string OpenYearFilePath() override { return m_path; }
-    vo::db::Database* OpenYearDatabase() override { return m_db; }
-
-private:
-    std::string m_path;
-    vo::db::Database* m_db;
-};
-
 class ReportFetch : public ::testing::Test {
 protected:
     ReportFetch()
@@ -46,7 +24,7 @@ protected:
         EXPECT_TRUE(s.SaveToDatabase(12, "", false, *m_db));
         s.sTableNa = "三月";
         EXPECT_TRUE(s.SaveSubTableValues(12, "3", false, *m_db));
-        m_app = std::make_unique<ReportApp>(m_year, m_db.get());
+        m_app = std::make_unique<vo::test::OpenYearFile>(m_year, m_db.get(), &bb::EvalFetchFunction);
         // Two data files of 2 x 2 cells.
         CVobbData a = vo::test::BlankSheet(2, 2);
         a.aCellText = {"1", "2", "3", "4"};
@@ -81,7 +59,7 @@ protected:
     MessageLog m_log;
     std::string m_year, m_first, m_second;
     std::unique_ptr<vo::db::Database> m_db;
-    std::unique_ptr<ReportApp> m_app;
+    std::unique_ptr<vo::test::OpenYearFile> m_app;
 };
 
 TEST_F(ReportFetch, PathFunctionsTakeLevelsOffTheReportsName)

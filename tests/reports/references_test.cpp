@@ -13,27 +13,7 @@
 namespace {
 
 using vo::test::MessageLog;
-
-// The application as formulas see it, with its open year file.
-class OpenYearFile : public IModuleFetch {
-public:
-    OpenYearFile(std::string path, vo::db::Database* db) : m_path(std::move(path)), m_db(db)
-    {
-        SetModuleFetch(this);
-    }
-    ~OpenYearFile() override { SetModuleFetch(nullptr); }
-    int EvalFetchFunction(CCaculateChild&, const std::string&, const std::string&, std::string&,
-                          int&) override
-    {
-        return 0;
-    }
-    std::string OpenYearFilePath() override { return m_path; }
-    vo::db::Database* OpenYearDatabase() override { return m_db; }
-
-private:
-    std::string m_path;
-    vo::db::Database* m_db;
-};
+using vo::test::OpenYearFile;
 
 class ReportReferences : public ::testing::Test {
 protected:
