@@ -199,3 +199,60 @@ std::string ApplyNumberFormatText(CVobbData& s, const std::string& text)
     }
     return reverse;
 }
+
+CBbCellFormat GetCellFormat(const CVobbData& s, int col, int row)
+{
+    CBbCellFormat f;
+    if (col < 0 || row < 0 || col >= s.nColNum || row >= s.nRowNum)
+        return f;
+    const int stride = s.nColNum + 1;
+    auto point = [&](int c, int r) { return static_cast<std::size_t>(r * stride + c); };
+    const std::size_t here = point(col, row), right = point(col + 1, row), below = point(col, row + 1);
+    f.styles[0] = s.aLineStyle[here].first;
+    f.styles[1] = s.aLineStyle[here].second;
+    f.styles[2] = s.aLineStyle[right].first;
+    f.styles[3] = s.aLineStyle[below].second;
+    f.colors[0] = s.aLineColor[here].first;
+    f.colors[1] = s.aLineColor[here].second;
+    f.colors[2] = s.aLineColor[right].first;
+    f.colors[3] = s.aLineColor[below].second;
+    const std::size_t k = Index(s, col, row);
+    f.background = s.aBackColor[k];
+    f.align = s.aAlign[k];
+    f.spanFrom = s.aSpanFrom[k];
+    f.spanTo = s.aSpanTo[k];
+    return f;
+}
+
+void SetSelectionBorders(CVobbData& s, const CBbBorderChange& ch)
+{
+    const std::vector<BbRect> areas = SelectionAreas(s);
+    if (areas.size() != 1)
+        return;
+    const BbRect& a = areas.front();
+    const int stride = s.nColNum + 1;
+    for (int r = a.top; r <= a.bottom + 1; ++r) {
+        for (int c = a.left; c <= a.right + 1; ++c) {
+            auto& style = s.aLineStyle[static_cast<std::size_t>(r * stride + c)];
+            auto& color = s.aLineColor[static_cast<std::size_t>(r * stride + c)];
+            // The vertical line down from the point, inside the rectangle's rows.
+            if (r <= a.bottom) {
+                const int edge = c == a.left ? 0 : c == a.right + 1 ? 2 : -1;
+                if (edge >= 0 ? ch.setStyles[edge] : ch.setInnerStyle)
+                    style.first = edge >= 0 ? ch.styles[edge] : ch.innerStyle;
+                if (edge >= 0 ? ch.setColors[edge] : ch.setInnerColor)
+                    color.first = edge >= 0 ? ch.colors[edge] : ch.innerColor;
+            }
+            // The horizontal line right of the point, inside the rectangle's columns.
+            if (c <= a.right) {
+                const int edge = r == a.top ? 1 : r == a.bottom + 1 ? 3 : -1;
+                if (edge >= 0 ? ch.setStyles[edge] : ch.setInnerStyle)
+                    style.second = edge >= 0 ? ch.styles[edge] : ch.innerStyle;
+                if (edge >= 0 ? ch.setColors[edge] : ch.setInnerColor)
+                    color.second = edge >= 0 ? ch.colors[edge] : ch.innerColor;
+            }
+        }
+    }
+    if (ch.setBackground)
+        ForCells(a, [&](int c, int r) { s.aBackColor[Index(s, c, r)] = ch.background; });
+}

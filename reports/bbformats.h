@@ -46,3 +46,30 @@ std::pair<int, int> GetSelectionNumberFormat(const CVobbData& s, bool& same);
 std::string SetSelectionNumberFormat(CVobbData& s, int minimum, int maximum);
 // Applies such a text and gives the text that reverses it.
 std::string ApplyNumberFormatText(CVobbData& s, const std::string& text);
+
+// The four edges of a cell (left, top, right, bottom): styles and colours
+// read from the border grid, with its background, alignment and span.
+struct CBbCellFormat {
+    int styles[4] = {1, 1, 1, 1};
+    int colors[4] = {0, 0, 0, 0};
+    int background = 0;
+    std::pair<int, int> align, spanFrom, spanTo;
+};
+CBbCellFormat GetCellFormat(const CVobbData& s, int col, int row);
+
+// Border lines of the selection's rectangle (not with several areas): each
+// edge and the inner lines take a style and a colour where their flag is
+// set, every cell the background where its flag is set.
+struct CBbBorderChange {
+    int styles[4] = {0, 0, 0, 0}; // left, top, right, bottom
+    bool setStyles[4] = {false, false, false, false};
+    int colors[4] = {0, 0, 0, 0};
+    bool setColors[4] = {false, false, false, false};
+    int innerStyle = 0;
+    bool setInnerStyle = false;
+    int innerColor = 0;
+    bool setInnerColor = false;
+    int background = 0;
+    bool setBackground = false;
+};
+void SetSelectionBorders(CVobbData& s, const CBbBorderChange& change);

@@ -95,3 +95,42 @@ TEST(ReportFormats, NumberFormatsGiveAnUndoTextThatApplyingReverses)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReportFormats, BordersGoToTheEdgesAndInnerLinesOfTheRange)
+{
+    CVobbData s = vo::test::BlankSheet(3, 3);
+    SelectRange(s, {0, 0, 1, 1});
+    CBbBorderChange change;
+    for (int e = 0; e < 4; ++e) {
+        change.styles[e] = 2;
+        change.setStyles[e] = true;
+    }
+    change.innerStyle = 3;
+    change.setInnerStyle = true;
+    change.colors[2] = 0x0000FF;
+    change.setColors[2] = true;
+    change.background = 0x00FFFF;
+    change.setBackground = true;
+    SetSelectionBorders(s, change);
+    const CBbCellFormat a1 = GetCellFormat(s, 0, 0);
+    EXPECT_EQ(std::vector<int>(a1.styles, a1.styles + 4), (std::vector<int>{2, 2, 3, 3}));
+    const CBbCellFormat b2 = GetCellFormat(s, 1, 1);
+    EXPECT_EQ(std::vector<int>(b2.styles, b2.styles + 4), (std::vector<int>{3, 3, 2, 2}));
+    EXPECT_EQ(b2.colors[2], 0x0000FF);
+    EXPECT_EQ(b2.background, 0x00FFFF);
+    // Outside the range nothing changed but the edges it shares.
+    const CBbCellFormat c3 = GetCellFormat(s, 2, 2);
+    EXPECT_EQ(std::vector<int>(c3.styles, c3.styles + 4), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(c3.background, 0xFFFFFF);
+    EXPECT_EQ(GetCellFormat(s, 2, 0).styles[0], 2); // the range's right edge is its left edge
+
+    // Several areas: nothing.
+    const CVobbData before = s;
+    SelectRange(s, {0, 0, 0, 0}, {{2, 2, 2, 2}});
+    SetSelectionBorders(s, change);
+    EXPECT_EQ(s.aLineStyle, before.aLineStyle);
+}
+
+} // namespace
