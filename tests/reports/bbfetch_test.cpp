@@ -11,6 +11,8 @@
 
 namespace {
 
+using vo::test::Eval;
+
 using vo::test::MessageLog;
 
 class ReportFetch : public ::testing::Test {
@@ -36,15 +38,6 @@ protected:
     }
     ~ReportFetch() override { CReportFileRef::SetReaders(nullptr, nullptr); }
 
-    // The formula's value, or "error N".
-    static std::string Eval(CCaculateChild& calc, const std::string& formula)
-    {
-        std::string result;
-        int type = 0;
-        if (calc.Evaluate(formula, result, type))
-            return result;
-        return "error " + std::to_string(calc.m_nError);
-    }
     // An evaluator computing a cell of the named report, whose cells (3
     // columns, 2 rows) it holds as the default report.
     static void Compute(CCaculateChild& calc, const std::string& name,

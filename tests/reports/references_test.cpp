@@ -12,6 +12,8 @@
 
 namespace {
 
+using vo::test::Eval;
+
 using vo::test::MessageLog;
 using vo::test::OpenYearFile;
 
@@ -36,15 +38,6 @@ protected:
     }
     ~ReportReferences() override { CReportFileRef::SetReaders(nullptr, nullptr); }
 
-    // A formula's value, or its error code as text.
-    static std::string Eval(CCaculateChild& calc, const std::string& formula)
-    {
-        std::string result;
-        int type = 0;
-        if (calc.Evaluate(formula, result, type))
-            return result;
-        return "error " + std::to_string(calc.m_nError);
-    }
     // The plain value of a cell of a report selected by name, as the
     // report fetch functions read it.
     static std::string Cell(CCaculateChild& calc, const std::string& report, int row, int col)

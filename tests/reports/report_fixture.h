@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/caculatechild.h"
 #include "foundation/modulefetch.h"
 #include "platform/db/database.h"
 #include "reports/bbtables.h"
@@ -43,6 +44,16 @@ private:
     vo::db::Database* m_db;
     Fetch m_fetch;
 };
+
+// A formula's value, or its error code as text ("error -202").
+inline std::string Eval(CCaculateChild& calc, const std::string& formula)
+{
+    std::string result;
+    int type = 0;
+    if (calc.Evaluate(formula, result, type))
+        return result;
+    return "error " + std::to_string(calc.m_nError);
+}
 
 // A year data file with the tables the report engine reads and writes.
 inline std::unique_ptr<vo::db::Database> MakeYearFile(const std::string& path)
