@@ -73,6 +73,8 @@ public:
     // The main window's tool bar and status bar: the first document window
     // hides them (it brings its own), closing the last shows them again.
     virtual void ShowMainBars(bool /*show*/) {}
+    // The main window's information box.
+    virtual void ShowInfoBox(bool /*show*/) {}
     // After the last document window closed: the template box is shown, the
     // current module's tab selected again and its list given the focus.
     // Here: the box is shown when it is hidden.

@@ -9,6 +9,7 @@
 #include "ledger/widgets/zwdatatype.h"
 #include "payroll/widgets/gzdatatype.h"
 #include "reports/reportreaders.h"
+#include "reports/widgets/bbdatatype.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
 #include "ui/widgets/listprint.h"

@@ -43,24 +43,6 @@ std::string_view TrimBlanks(std::string_view s)
     return s;
 }
 
-// Fields of a list separated by `sep` outside double quotes (quotes kept).
-std::vector<std::string_view> SplitOutsideQuotes(std::string_view text, char sep)
-{
-    std::vector<std::string_view> fields;
-    bool inQuote = false;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"')
-            inQuote = !inQuote;
-        else if (text[i] == sep && !inQuote) {
-            fields.push_back(text.substr(from, i - from));
-            from = i + 1;
-        }
-    }
-    fields.push_back(text.substr(from));
-    return fields;
-}
-
 bool OnlyChars(std::string_view text, std::string_view set)
 {
     return text.find_first_not_of(set) == std::string_view::npos;
@@ -173,6 +155,8 @@ void CCaculateChild::CopySettingsTo(CCaculate& nested) const
     child->m_pFetchDb = nullptr;
     child->m_nCellRow = m_nCellRow;
     child->m_nCellCol = m_nCellCol;
+    child->m_nGroupCol = m_nGroupCol;
+    child->m_nGroupRow = m_nGroupRow;
     // Nested evaluators live only while the one that made them works, so
     // they read its variable table instead of a copy.
     child->m_pVars = &VarTable();

@@ -116,6 +116,10 @@ public:
     CReportFileRef m_refWorking;
     int m_nCellRow = 0;
     int m_nCellCol = 0;
+    // The cell a group function of the reports (sum, count) is visiting,
+    // 0-based; nested evaluators see it, so a condition reads it.
+    int m_nGroupCol = 0;
+    int m_nGroupRow = 0;
     // Set by the run of an entry template; nested evaluators share it.
     CEntryContext m_entry;
 

@@ -180,3 +180,20 @@ bool MatchWildcard(std::string_view text, std::string_view pattern, char32_t one
     std::string_view end = text.substr(skip);
     return MatchFromStart(end, tail, one, run) && end.empty();
 }
+
+std::vector<std::string_view> SplitOutsideQuotes(std::string_view text, char sep)
+{
+    std::vector<std::string_view> fields;
+    bool inQuote = false;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"')
+            inQuote = !inQuote;
+        else if (text[i] == sep && !inQuote) {
+            fields.push_back(text.substr(from, i - from));
+            from = i + 1;
+        }
+    }
+    fields.push_back(text.substr(from));
+    return fields;
+}

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Reads the next token of the stream: characters up to a delimiter. Leading
 // delimiters and runs of them give no empty tokens. Returns true when the end
@@ -20,6 +21,10 @@ void WriteTextWithTerminator(std::FILE* file, std::string_view text, std::string
 // no quoting). Quotes are kept and nothing is trimmed; a field that does not
 // exist is empty.
 std::string GetDelimitedField(std::string_view text, int n, char sep, char quote);
+
+// The fields of a list separated by `sep` outside double quotes (quotes
+// kept, nothing trimmed); the fields point into the text.
+std::vector<std::string_view> SplitOutsideQuotes(std::string_view text, char sep);
 
 // "A" is 0, "Z" 25, "AA" 26; characters below "A" count as "A", lower-case
 // letters are not folded.

@@ -29,6 +29,13 @@ bool IsBlankLine(std::string_view line)
 bool CStdDataFile::Open(const std::string& folder, const std::string& formatText, const Layout& layout,
                         CStdReport& report)
 {
+    const std::string section = GetFormatSection(formatText, layout.section);
+    return OpenNamed(folder, formatText, GetFormatKeyValue(section, "文件名"), layout, report);
+}
+
+bool CStdDataFile::OpenNamed(const std::string& folder, const std::string& formatText,
+                             const std::string& fileName, const Layout& layout, CStdReport& report)
+{
     const std::string head = std::string("[") + layout.section + "]：";
     auto refuse = [&](const std::string& why) {
         report.Note(head + why + "，未导入");
@@ -37,7 +44,7 @@ bool CStdDataFile::Open(const std::string& folder, const std::string& formatText
     const std::string section = GetFormatSection(formatText, layout.section);
     if (section.empty())
         return refuse("格式文件中无此节");
-    m_fileName = GetFormatKeyValue(section, "文件名");
+    m_fileName = fileName;
     if (!IsBareFileName(m_fileName))
         return refuse("文件名“" + m_fileName + "”不是本文件夹中的文件名");
     const fs::path path = fs::path(folder) / m_fileName;

@@ -29,6 +29,10 @@ public:
     // required field not listed, a file that cannot be read.
     bool Open(const std::string& folder, const std::string& formatText, const Layout& layout,
               CStdReport& report);
+    // The same for a data file named elsewhere in the section (a section
+    // that lists several files).
+    bool OpenNamed(const std::string& folder, const std::string& formatText, const std::string& fileName,
+                   const Layout& layout, CStdReport& report);
 
     // The next record; false at the end of the file. Lines skipped on the
     // way are counted in the report.

@@ -44,6 +44,12 @@ void CShellApp::ShowMainBars(bool show)
     }
 }
 
+void CShellApp::ShowInfoBox(bool show)
+{
+    if (CVoMainFrm* frame = GetVoMainFrm())
+        frame->ShowControlBar(CVoMainFrm::kOutBox, show);
+}
+
 void CShellApp::ReturnToTemplateBox()
 {
     CVoMainFrm* frame = GetVoMainFrm();

@@ -15,5 +15,6 @@ public:
     void ShowTemplateBox(bool show) override;
     bool HasOpenDocumentWindow() const override;
     void ShowMainBars(bool show) override;
+    void ShowInfoBox(bool show) override;
     void ReturnToTemplateBox() override;
 };

@@ -14,28 +14,10 @@
 
 namespace {
 
+using vo::test::Eval;
+
 using vo::test::MessageLog;
-
-// The application as formulas see it, with its open year file.
-class OpenYearFile : public IModuleFetch {
-public:
-    OpenYearFile(std::string path, vo::db::Database* db) : m_path(std::move(path)), m_db(db)
-    {
-        SetModuleFetch(this);
-    }
-    ~OpenYearFile() override { SetModuleFetch(nullptr); }
-    int EvalFetchFunction(CCaculateChild&, const std::string&, const std::string&, std::string&,
-                          int&) override
-    {
-        return 0;
-    }
-    std::string OpenYearFilePath() override { return m_path; }
-    vo::db::Database* OpenYearDatabase() override { return m_db; }
-
-private:
-    std::string m_path;
-    vo::db::Database* m_db;
-};
+using vo::test::OpenYearFile;
 
 class ReportReferences : public ::testing::Test {
 protected:
@@ -59,15 +41,6 @@ protected:
     }
     ~ReportReferences() override { CReportFileRef::SetReaders(nullptr, nullptr); }
 
-    // A formula's value, or its error code as text.
-    static std::string Eval(CCaculateChild& calc, const std::string& formula)
-    {
-        std::string result;
-        int type = 0;
-        if (calc.Evaluate(formula, result, type))
-            return result;
-        return "error " + std::to_string(calc.m_nError);
-    }
     // The plain value of a cell of a report selected by name, as the
     // report fetch functions read it.
     static std::string Cell(CCaculateChild& calc, const std::string& report, int row, int col)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/caculatechild.h"
+#include "foundation/modulefetch.h"
 #include "platform/db/database.h"
 #include "reports/bbtables.h"
 #include "reports/vobbdata.h"
@@ -17,6 +19,41 @@ class MessageLog : public vo::fw::test::MessageRecorder {
 public:
     std::string Last() const { return texts.empty() ? std::string() : texts.back().toStdString(); }
 };
+
+// The application as formulas see it: its open year file, and the fetch
+// functions of the modules it stands for (none unless given).
+class OpenYearFile : public IModuleFetch {
+public:
+    using Fetch = int (*)(CCaculateChild&, const std::string&, const std::string&, std::string&, int&);
+    OpenYearFile(std::string path, vo::db::Database* db, Fetch fetch = nullptr)
+        : m_path(std::move(path)), m_db(db), m_fetch(fetch)
+    {
+        SetModuleFetch(this);
+    }
+    ~OpenYearFile() override { SetModuleFetch(nullptr); }
+    int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
+                          std::string& result, int& type) override
+    {
+        return m_fetch ? m_fetch(calc, name, args, result, type) : 0;
+    }
+    std::string OpenYearFilePath() override { return m_path; }
+    vo::db::Database* OpenYearDatabase() override { return m_db; }
+
+private:
+    std::string m_path;
+    vo::db::Database* m_db;
+    Fetch m_fetch;
+};
+
+// A formula's value, or its error code as text ("error -202").
+inline std::string Eval(CCaculateChild& calc, const std::string& formula)
+{
+    std::string result;
+    int type = 0;
+    if (calc.Evaluate(formula, result, type))
+        return result;
+    return "error " + std::to_string(calc.m_nError);
+}
 
 // A year data file with the tables the report engine reads and writes.
 inline std::unique_ptr<vo::db::Database> MakeYearFile(const std::string& path)

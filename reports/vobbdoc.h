@@ -1,0 +1,95 @@
+#pragma once
+
+// An open report: the edited sheet, the sheet as it was last loaded or
+// saved (the baseline), where it is stored (the year file under a number
+// and sub-table path, or a report file and a sub-table file), whether it is
+// read-only, the edit part and the change counters. The report windows,
+// dialogs and commands all work on it. It holds no window: the bars and
+// message boxes are reached through the application's hooks.
+
+#include "platform/fw/document.h"
+#include "reports/bblayout.h"
+#include "reports/vobbdata.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+
+class CVobbDoc : public vo::fw::Document {
+public:
+    // Commands of the report document.
+    static constexpr int kCmdSave = 57603;
+    static constexpr int kCmdSaveAs = 57604;
+    static constexpr int kCmdSaveAsText = 33358;
+    static constexpr int kCmdFileForm = 43349;
+    static constexpr int kCmdDatabaseForm = 32850;
+
+    CVobbDoc();
+    ~CVobbDoc() override;
+
+    // ---- the life cycle ----
+
+    // A new report: no paths, edit part 0, the module's default variables
+    // under this report's number, no changes; the baseline is the sheet.
+    bool OnNewDocument() override;
+    // Loads the report from the year file or from its file; the baseline
+    // is the sheet then. False, with its message shown, when it could not be.
+    virtual bool OnOpenDocument(const std::string& path);
+    // The last report closed brings the template box, the tool bar and the
+    // status bar back (the information box stays hidden).
+    void OnCloseDocument() override;
+    bool SaveModified() override;
+    bool DoFileSave() override;
+    // Saves the report: in the year file under `number` (-1: a number has to
+    // be chosen), or to the file `path` (empty: a file has to be chosen).
+    // False when nothing was saved.
+    virtual bool SaveReport(const std::string& path, int number);
+
+    // ---- state ----
+
+    // Whether the report has changes to save: never for a sheet without
+    // rows or columns or a read-only one; always for one never stored.
+    bool IsReportModified() const;
+    // Whether any change counter is set.
+    bool HasCountedChanges() const;
+    // The question SaveModified asks.
+    std::string SavePrompt() const;
+    // The title from the storage form, number, name and paths; it becomes
+    // the document's title (cut to 28 GBK bytes and "..." beyond 30).
+    std::string PathName() const;
+    void UpdateTitle();
+    // Whether saving is offered (57603, 57604, 33358).
+    bool CanSave() const;
+    // 43349 and 32850: the storage form of the next save.
+    void SetStorageForm(bool inDatabase);
+
+    // ---- rows and columns ----
+    // The operations of the sheet (bblayout.h); each is remembered in
+    // layoutChanges for the stored sub-tables.
+    void InsertRows(int start, int count);
+    void InsertColumns(int start, int count);
+    void DeleteRowsColumns(int a, int b, int c, int d);
+    // Carries layoutChanges onto a sub-table's texts; false after the
+    // message (the label, then the reason) when they do not fit it.
+    bool ApplyLayoutChanges(const std::string& label, CVobbData& target) const;
+
+    CVobbData sheet;
+    CVobbData baseline;
+    int bCompareBase = 1;
+    int nEditPart = 0;
+    std::array<int, 10> changeCount{};
+    std::string sFilePath;
+    std::string sSubFilePath;
+    bool bSubTable = false;
+    bool bReadOnly = false;
+    bool bInDatabase = true;
+    int nNo = -1;
+    std::string sSubNo;
+    std::vector<CBbLayoutChange> layoutChanges;
+    int bBold = 0, bItalic = 0, bUnderline = 0, nHorzAlign = 0, nVertAlign = 0;
+
+protected:
+    // The reset of a new report.
+    void ResetNew();
+};

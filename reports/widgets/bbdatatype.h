@@ -1,0 +1,56 @@
+#pragma once
+
+// The module descriptor of the reports: module 3, menu 304, tab "报表". It
+// stands after the ledger in the module list. Its answers are the report
+// engine's (reports/bbmodule.h, bbfetch.h, bbstdinterface.h); the
+// descriptor hands each hook on and opens report windows.
+
+#include "admin/vodatatype.h"
+
+#include <string>
+#include <vector>
+
+namespace vo::fw {
+class Document;
+}
+
+class CBbDataType : public CVoDataType {
+public:
+    CBbDataType();
+
+    // Module number, tab label and menu, the report template once it is
+    // there, then the base.
+    void RegisterTemplates() override;
+
+    void CheckDataSchema(vo::db::Database& yearDb) override;
+    void InitNewDataFile(vo::db::Database& yearDb, int year) override;
+    void GetFunctionList(CStrArray& codes, CStrArray& names) override;
+    void GetCarryItems(std::vector<int>& keys, CStrArray& names, CStrArray& tableLists) override;
+    std::vector<std::string> CarryItem(int group, int number, vo::db::Database& previousYear,
+                                       vo::db::Database& openYear, const StatusSink& status) override;
+    int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
+                          std::string& result, int& resultType) override;
+    std::string WriteStdFormat(vo::db::Database& yearDb) override;
+    void ExportStdData(vo::db::Database& yearDb, const std::string& folder, CStdReport& report) override;
+    void ImportStdData(vo::db::Database& newYearDb, const std::string& folder, const std::string& formatText,
+                       CStdReport& report) override;
+    void AddFormulaVariables(CFormulaVarTable& table) override;
+    void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names) override;
+
+    // New and Open of the template box: a new report of the year file, and
+    // report files chosen in the file dialog.
+    void NewDocument() override;
+    void OpenDocument() override;
+
+    // Opens a report through the first report template: a report file
+    // (inDatabase false and a path), a report of the year file (inDatabase
+    // true, number not negative) or a new one. Without a report template it
+    // says "没有安装报表处理模块！" and gives null.
+    static vo::fw::Document* OpenReport(const std::string& path, bool inDatabase, int number,
+                                        const std::string& subPath, bool readOnly);
+    // Command 43350: opens every file chosen in the report file dialog, in
+    // its order, read-only when its box was ticked.
+    static void OpenReportFile();
+
+    static constexpr int kCmdOpenReportFile = 43350;
+};

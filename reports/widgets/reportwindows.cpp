@@ -1,0 +1,48 @@
+#include "reports/widgets/reportwindows.h"
+
+#include "platform/fw/commands.h"
+#include "platform/fw/resources.h"
+#include "platform/fw/widgets/view.h"
+#include "reports/vobbdoc.h"
+#include "reports/vobbdoctemplate.h"
+#include "ui/widgets/vochildfrm.h"
+
+namespace {
+
+namespace cmd = vo::fw::cmd;
+using vo::fw::MenuItem;
+
+// Shows nothing yet: the report grid takes its place.
+class CReportPlaceholderView : public vo::fw::View {
+public:
+    CReportPlaceholderView() = default;
+};
+
+} // namespace
+
+void InstallReportMenu()
+{
+    vo::fw::ResourceTable& res = vo::fw::ResourceTable::Instance();
+    const vo::fw::MenuDescription* menu = res.Menu(CVobbDocTemplate::kResource);
+    if (menu && !menu->empty())
+        return;
+    res.SetMenu(CVobbDocTemplate::kResource,
+                {MenuItem::Popup(
+                    QStringLiteral("文件(&F)"),
+                    {MenuItem::Command(cmd::FileNew, QStringLiteral("新建(&N)\tCtrl+N")),
+                     MenuItem::Command(cmd::FileClose, QStringLiteral("关闭(&C)\tCtrl+F4")),
+                     MenuItem::Command(CVobbDoc::kCmdSave, QStringLiteral("保存(&S)\tCtrl+S")),
+                     MenuItem::Command(CVobbDoc::kCmdSaveAs, QStringLiteral("另存为(&A)...")),
+                     MenuItem::Separator(),
+                     MenuItem::Command(CVobbDoc::kCmdFileForm, QStringLiteral("表保存格式：文件")),
+                     MenuItem::Command(CVobbDoc::kCmdDatabaseForm, QStringLiteral("表保存格式：数据库"))})});
+}
+
+std::unique_ptr<CVobbDocTemplate> MakeReportTemplate()
+{
+    InstallReportMenu();
+    return std::make_unique<CVobbDocTemplate>(
+        CVobbDocTemplate::kResource, [] { return static_cast<vo::fw::Document*>(new CVobbDoc); },
+        [] { return static_cast<vo::fw::ChildFrame*>(new CVoChildFrm); },
+        [] { return static_cast<vo::fw::View*>(new CReportPlaceholderView); });
+}
