@@ -4,10 +4,10 @@
 #include "admin/widgets/logindlg.h"
 #include "admin/yearfile.h"
 #include "ledger/interface/widgets/stdinterfacecommands.h"
-#include "ledger/widgets/zwdatatype.h"
 #include "reports/reportreaders.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
+#include "subledger/widgets/yktype.h"
 #include "ui/widgets/listprint.h"
 #include "ui/widgets/posdialog.h"
 #include "ui/widgets/splash.h"
@@ -62,10 +62,8 @@ void CMainApp::CreateModules()
     // order of the template-box tabs and of every broadcast: the ledger with
     // its project and unit sub-ledgers (1), the cash and bank journals (2),
     // the reports (3), the payroll (6).
-    // The ledger's own descriptor stands first until the project and unit
-    // sub-ledger module, derived from it, takes its place.
-    AddModule(std::make_unique<CZwDataType>());
-    CZwDataType::InstallSetupDialogs(m_fw.Setup());
+    AddModule(std::make_unique<CYkType>());
+    CYkType::InstallSetupDialogs(m_fw.Setup());
     CStdInterfaceCommands::Install(m_fw.Admin(), std::make_shared<CStdInterfaceCommands>(*this, [this] {
                                        return static_cast<QWidget*>(m_fw.MainWindow());
                                    }));
