@@ -432,6 +432,44 @@ bool CYkKm::ChangeLevelLength(vo::db::Database& db, int t, int l, int c, int b, 
     return true;
 }
 
+int CYkKm::LoadChildBalances(const std::string& account, const std::string& otherProject, const std::string& unit,
+                             int column, vo::db::Database& db, CYkKmArray& children, std::vector<double>& amounts,
+                             std::vector<double>& quantities, int& quantityFlag) const
+{
+    children.clear();
+    amounts.clear();
+    quantities.clear();
+    std::string name;
+    GetPrgTypeInfo(Type(), quantityFlag, name, db);
+    LoadPrgArray(db, children, 2);
+    if (children.empty() || (column != 0 && column != 1))
+        return static_cast<int>(children.size());
+    const std::string mine = column == 0 ? "KNO0" : "KNO1";
+    const std::string other = column == 0 ? "KNO1" : "KNO0";
+    CVoSql sql;
+    sql.Bind("Select F,MY,NU,Rtrim(" + mine + ") From PM Where JC='0' And Cer='' And KNO=?", account);
+    if (!unit.empty())
+        sql.Bind(" And DW=?", unit);
+    if (!otherProject.empty())
+        sql.Bind(" And " + other + "=?", otherProject);
+    sql.Bind(" And " + mine + " Like ?", Prefix(KNO));
+    std::vector<long long> fen(children.size(), 0), units(children.size(), 0);
+    for (auto rs = db.Query(sql.text, sql.params); !rs.IsEOF(); rs.MoveNext()) {
+        const std::string code = rs.GetText(3);
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (code.compare(0, children[i].KNO.size(), children[i].KNO) == 0) {
+                fen[i] += rs.GetLong(0) * ToFen(rs.GetDouble(1));
+                units[i] += rs.GetLong(0) * ToUnits(rs.GetDouble(2), 4);
+                break;
+            }
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        amounts.push_back(FenToYuan(fen[i]));
+        quantities.push_back(static_cast<double>(units[i]) / 10000.0);
+    }
+    return static_cast<int>(children.size());
+}
+
 std::string CYkKm::TypeText(int type, const std::string& name)
 {
     return std::to_string(type) + name;

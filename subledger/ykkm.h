@@ -73,6 +73,15 @@ public:
     static bool CopyFromOtherFile(vo::db::Database& target, vo::db::Database& source, const std::string& parent,
                                   const std::string& sourceCode);
 
+    // The direct children of this code (a type digit or a subject) with the
+    // opening amounts and quantities of the account's own lines below each,
+    // in the column (0 KNO0, 1 KNO1), filtered by the other column's project
+    // and the unit when given; returns the number of children, the type's
+    // quantity flag in quantityFlag.
+    int LoadChildBalances(const std::string& account, const std::string& otherProject, const std::string& unit,
+                          int column, vo::db::Database& db, CYkKmArray& children, std::vector<double>& amounts,
+                          std::vector<double>& quantities, int& quantityFlag) const;
+
     // Rewrites one level's digits of a type in PRG, PM.KNO0 and KNO1 and
     // stores the new length in the code structure, in one transaction; the
     // structure cache is reloaded after the commit.

@@ -7,6 +7,7 @@
 #include "sheet/vodoctemplate.h"
 #include "shell/widgets/setupcommands.h"
 #include "subledger/widgets/ykmodelistdlg.h"
+#include "subledger/ykcarry.h"
 #include "subledger/ykmodule.h"
 
 namespace {
@@ -80,6 +81,15 @@ void CYkType::GetLogOperationNames(std::vector<int>& indexes, CStrArray& names)
 {
     CZwDataType::GetLogOperationNames(indexes, names);
     yk::GetLogOperationNames(indexes, names);
+}
+
+std::vector<std::string> CYkType::CarryItem(int group, int number, vo::db::Database& previousYear,
+                                            vo::db::Database& openYear, const StatusSink& status)
+{
+    std::vector<std::string> failed = CZwDataType::CarryItem(group, number, previousYear, openYear, status);
+    for (std::string& table : yk::CarryItem(group * 100 + number, previousYear, openYear, status))
+        failed.push_back(std::move(table));
+    return failed;
 }
 
 CYkType* GetYkType()

@@ -21,6 +21,9 @@ public:
     void GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& columns) override;
     void GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup) override;
     void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names) override;
+    // The ledger's carry of the item, then the sub-ledger's (keys 0 and 4).
+    std::vector<std::string> CarryItem(int group, int number, vo::db::Database& previousYear,
+                                       vo::db::Database& openYear, const StatusSink& status) override;
 
     // Menu 309 (and its copy 316) with the ledger's set-up items and the
     // popup "分项目、单位核算" of the sub-ledger commands.

@@ -1,3 +1,4 @@
+#include "foundation/strhelp.h"
 #include "subledger/ykkm.h"
 #include "tests/subledger/subledger_fixture.h"
 
@@ -194,4 +195,24 @@ TEST(YkKm, OnlyLeafAndCopyOfASubtreeWithinTheFile)
     ASSERT_TRUE(CYkKm::CopyFromOtherFile(*f.db, *f.db, "3", "301"));
     EXPECT_EQ(f.Codes("Select Rtrim(KNO) From PRG Where KNO Like '303*' Order By KNO"), "303,30301,30302");
     EXPECT_EQ(f.Text("Select NA From PRG Where KNO='303'"), "复件：项目");
+}
+
+TEST(YkKm, ChildBalancesSumTheOpeningLinesBelowEachChild)
+{
+    PrgFile f;
+    CYkKm::SetProjectType(3, 1, "工程", *f.db);
+    using Pm = SubLedgerFile::Pm;
+    f.AddPm(Pm{.account = "5501", .kno0 = "30101", .kno1 = "401", .dw = "", .amount = 0.1, .cer = "", .nu = 1});
+    f.AddPm(Pm{.account = "5501", .kno0 = "30102", .kno1 = "401", .dw = "", .amount = 0.2, .cer = ""});
+    f.AddPm(Pm{.account = "5501", .kno0 = "302", .kno1 = "401", .dw = "", .amount = 5, .cer = "", .f = -1});
+    f.AddPm(Pm{.account = "5501", .kno0 = "302", .kno1 = "402", .dw = "", .amount = 9, .cer = ""});
+    CYkKmArray children;
+    std::vector<double> amounts, quantities;
+    int flag = 0;
+    ASSERT_EQ(CYkKm("3", "").LoadChildBalances("5501", "401", "", 0, *f.db, children, amounts, quantities, flag), 2);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(children[0].KNO, "301");
+    EXPECT_EQ(ToFen(amounts[0]), 30);
+    EXPECT_EQ(quantities[0], 1);
+    EXPECT_EQ(ToFen(amounts[1]), -500);
 }

@@ -9,13 +9,18 @@
 #include "shell/widgets/setupcommands.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
+#include "subledger/widgets/ykmodeeditdlg.h"
 #include "subledger/widgets/ykmodelistdlg.h"
 #include "subledger/widgets/yktype.h"
 #include "tests/foundation/help_env.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "ui/commands.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -183,4 +188,44 @@ TEST_F(SubLedgerProgram, TheSettingsMenuCarriesTheSubLedgerPopup)
     EXPECT_TRUE(fw->ExecuteCommand(setupcmd::SubLedgerModes));
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(opened, "CYkModeListDlg");
+}
+
+TEST_F(SubLedgerProgram, ModeDialogsRefuseSetAndFreeAnAccountsMode)
+{
+    ASSERT_TRUE(Login({"0111"}, [](vo::db::Database& db) {
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL) Values('5501','管理费用',5,'0','0','0')");
+        db.Execute("Insert Into SYSCSTAB(CS,CSN,CSNA,CSVAL) Values(9011,2,'设备','0')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    CYkModeEditDlg edit(true, "5501", &db);
+    bool stayedOpen = false;
+    ledgertest::ModalScript script({[&](QDialog& d) {
+        auto& dlg = static_cast<CYkModeEditDlg&>(d);
+        dlg.accept();
+        stayedOpen = dlg.isVisible();
+        dlg.m_pType1->setCurrentIndex(3);
+        dlg.m_pUnit->setChecked(true);
+        dlg.m_pCredit->setChecked(true);
+        dlg.accept();
+    }});
+    EXPECT_EQ(edit.exec(), QDialog::Accepted);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(messages, std::vector<std::string>{"核算方式应至少选一！"});
+    EXPECT_EQ(QueryText(&db, "Select OP&'/'&K0&'/'&K1&'/'&DW&'/'&DLF From Subt Where KNO='5501'"), "a/2//1/-1");
+
+    CYkModeListDlg list(0, "5501", &db);
+    ledgertest::ModalScript listScript({[&](QDialog& d) {
+        CYkModeList& rows = static_cast<CYkModeListDlg&>(d).List();
+        EXPECT_EQ(rows.GetItemCount(), 1);
+        EXPECT_EQ(rows.GetItemText(0, 2), QStringLiteral("2设备×单位"));
+        EXPECT_EQ(rows.GetItemText(0, 3), QStringLiteral("贷"));
+        EXPECT_TRUE(rows.IsCommandAvailable(vo::ui::ID_LIST_DELETE));
+        EXPECT_FALSE(rows.IsCommandAvailable(vo::ui::ID_EDIT_PASTE));
+        rows.OnCommand(vo::ui::ID_LIST_DELETE);
+        EXPECT_EQ(rows.GetItemCount(), 0);
+        d.reject();
+    }});
+    list.exec();
+    EXPECT_TRUE(listScript.Done());
+    EXPECT_EQ(QueryText(&db, "Select OP&'/'&K0&'/'&DW From Subt Where KNO='5501'"), "0//");
 }
