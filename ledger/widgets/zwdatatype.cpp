@@ -68,12 +68,12 @@ void CZwDataType::RegisterTemplates()
     // as their documents are built; the first of them through Register.
     std::unique_ptr<CVoDocTemplate> vouchers = MakeVoucherTemplate();
     vouchers->SetModuleNumber(m_nSoft);
-    Register(std::move(vouchers));
+    OnTemplateAdded(static_cast<CVoDocTemplate*>(Register(std::move(vouchers))));
     InstallBookWindows();
-    AddTemplate(MakeVoucherSummaryTemplate());
-    AddTemplate(MakeAccountBooksTemplate());
+    OnTemplateAdded(AddTemplate(MakeVoucherSummaryTemplate()));
+    OnTemplateAdded(AddTemplate(MakeAccountBooksTemplate()));
     for (auto& balance : MakeBalanceTemplates())
-        AddTemplate(std::move(balance));
+        OnTemplateAdded(AddTemplate(std::move(balance)));
     CFormDataType::RegisterTemplates();
 }
 

@@ -9,6 +9,7 @@
 #include "sheet/widgets/formdatatype.h"
 
 class CSetupCommands;
+class CVoDocTemplate;
 
 class CZwDataType : public CFormDataType {
 public:
@@ -50,4 +51,9 @@ public:
     // once their tables exist), 结账..., voucher classes, entry templates and
     // entry types.
     static void InstallSetupDialogs(CSetupCommands& setup);
+
+protected:
+    // Told of each template as the registration adds it, so that a derived
+    // module can rename it or add its own templates after it.
+    virtual void OnTemplateAdded(CVoDocTemplate* /*added*/) {}
 };

@@ -10,6 +10,8 @@
 #include "subledger/ykcarry.h"
 #include "subledger/ykmodule.h"
 
+#include <map>
+
 namespace {
 
 void RenameEntry(CVoDocTemplate* docTemplate, const std::string& name)
@@ -22,7 +24,43 @@ void RenameEntry(CVoDocTemplate* docTemplate, const std::string& name)
     entry.m_sName = name;
 }
 
+std::map<int, CYkType::TemplateMaker>& Makers()
+{
+    static std::map<int, CYkType::TemplateMaker> makers;
+    return makers;
+}
+
 } // namespace
+
+void CYkType::SetTemplateMaker(int templateNumber, TemplateMaker maker)
+{
+    Makers()[templateNumber] = std::move(maker);
+}
+
+void CYkType::OnTemplateAdded(CVoDocTemplate* added)
+{
+    if (!added)
+        return;
+    std::vector<int> follow;
+    switch (added->GetTemplateNumber()) {
+    case 102:
+        RenameEntry(added, "分类账");
+        follow = {260};
+        break;
+    case 106:
+        RenameEntry(added, "余额及发生额表");
+        follow = {261, 108, 110};
+        break;
+    case 109:
+        follow = {111};
+        break;
+    default:
+        break;
+    }
+    for (int number : follow)
+        if (auto it = Makers().find(number); it != Makers().end() && it->second)
+            AddTemplate(it->second());
+}
 
 CYkType::CYkType()
 {
@@ -49,8 +87,6 @@ void CYkType::RegisterTemplates()
     // The ledger's menu is taken as it stands once set, so ours goes first.
     InstallMenu();
     CZwDataType::RegisterTemplates();
-    RenameEntry(FindTemplate(102), "分类账");
-    RenameEntry(FindTemplate(106), "余额及发生额表");
 }
 
 void CYkType::CheckDataSchema(vo::db::Database& yearDb)

@@ -11,6 +11,9 @@
 #include "ledger/widgets/zwdatatype.h"
 #include "subledger/ykcodestructure.h"
 
+#include <functional>
+#include <memory>
+
 class CYkType : public CZwDataType, public CYkCodeStructure {
 public:
     CYkType();
@@ -31,6 +34,17 @@ public:
     // The ledger's set-up dialogs and the sub-ledger's that are built: the
     // accounting modes (43804).
     static void InstallSetupDialogs(CSetupCommands& setup);
+
+    // Templates of the module that other folders build: 260 and 261 (the
+    // sub-ledger books), 108 (the cash journals' interest table), 110 and 111.
+    // A maker set before the module registers adds its template at its place
+    // in the list: 260 after 102; 261, 108 and 110 after 106; 111 after 109.
+    using TemplateMaker = std::function<std::unique_ptr<CVoDocTemplate>()>;
+    static void SetTemplateMaker(int templateNumber, TemplateMaker maker);
+
+protected:
+    // Names 102 and 106 as the sub-ledger does and adds the made templates.
+    void OnTemplateAdded(CVoDocTemplate* added) override;
 };
 
 // The registered sub-ledger module; null when module 1 is not one.

@@ -229,3 +229,25 @@ TEST_F(SubLedgerProgram, ModeDialogsRefuseSetAndFreeAnAccountsMode)
     EXPECT_TRUE(listScript.Done());
     EXPECT_EQ(QueryText(&db, "Select OP&'/'&K0&'/'&DW From Subt Where KNO='5501'"), "0//");
 }
+
+TEST(SubLedgerTemplates, TemplatesMadeElsewhereStandInTheirPlaces)
+{
+    for (int number : {260, 108}) {
+        CYkType::SetTemplateMaker(number, [number] {
+            auto made = std::make_unique<CVoDocTemplate>(309, QStringLiteral("CVoDoc"), QStringLiteral("CFormChildFrm"),
+                                                         QStringLiteral("CVoFormView"), number, 0);
+            made->AddEntry(0, "第" + std::to_string(number), "", 1, "0101", 0);
+            return made;
+        });
+    }
+    std::vector<int> numbers;
+    {
+        CShellApp app;
+        auto* module = static_cast<CYkType*>(app.AddModule(std::make_unique<CYkType>()));
+        for (CVoDocTemplate* t : module->Templates())
+            numbers.push_back(t->GetTemplateNumber());
+    }
+    CYkType::SetTemplateMaker(260, {});
+    CYkType::SetTemplateMaker(108, {});
+    EXPECT_EQ(numbers, (std::vector<int>{100, 101, 102, 260, 107, 106, 108, 109}));
+}
