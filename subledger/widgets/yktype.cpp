@@ -8,6 +8,7 @@
 #include "shell/widgets/setupcommands.h"
 #include "subledger/widgets/ykmodelistdlg.h"
 #include "subledger/ykcarry.h"
+#include "subledger/ykdoc.h"
 #include "subledger/ykmodule.h"
 
 #include <map>
@@ -43,6 +44,10 @@ void CYkType::OnTemplateAdded(CVoDocTemplate* added)
         return;
     std::vector<int> follow;
     switch (added->GetTemplateNumber()) {
+    case 100:
+        // Vouchers keep their sub-ledger lines.
+        added->SetDocumentFactory([] { return static_cast<vo::fw::Document*>(new CYkDoc); });
+        break;
     case 102:
         RenameEntry(added, "分类账");
         follow = {260};
