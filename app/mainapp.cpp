@@ -4,14 +4,15 @@
 #include "admin/widgets/logindlg.h"
 #include "admin/yearfile.h"
 #include "assets/widgets/astcardwindow.h"
+#include "cash/widgets/interestwindows.h"
 #include "cash/widgets/xmdatatype.h"
 #include "ledger/interface/widgets/stdinterfacecommands.h"
-#include "ledger/widgets/zwdatatype.h"
 #include "payroll/widgets/gzdatatype.h"
 #include "reports/reportreaders.h"
 #include "reports/widgets/bbdatatype.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
+#include "subledger/widgets/yktype.h"
 #include "ui/widgets/listprint.h"
 #include "ui/widgets/posdialog.h"
 #include "ui/widgets/splash.h"
@@ -66,14 +67,15 @@ void CMainApp::CreateModules()
     // order of the template-box tabs and of every broadcast: the ledger with
     // its project and unit sub-ledgers (1), the cash and bank journals (2),
     // the reports (3), the payroll (6).
-    // The ledger's own descriptor stands first until the project and unit
-    // sub-ledger module, derived from it, takes its place.
-    // The fixed-asset cards and their depreciation live in the ledger's
-    // template order and settings menu.
+    // Templates of the layers above the ledger take their places in the
+    // ledger's list: the ledger's interest table (108) and the asset cards
+    // (111), whose depreciation also joins the ledger's settings menu.
+    CYkType::SetTemplateMaker(108, &MakeLedgerInterestTemplate);
     InstallAssetCards(m_fw.Setup());
-    AddModule(std::make_unique<CZwDataType>());
-    CZwDataType::InstallSetupDialogs(m_fw.Setup());
+    AddModule(std::make_unique<CYkType>());
+    CYkType::InstallSetupDialogs(m_fw.Setup());
     AddModule(std::make_unique<CXmDataType>());
+    AddModule(std::make_unique<CBbDataType>());
     CStdInterfaceCommands::Install(m_fw.Admin(), std::make_shared<CStdInterfaceCommands>(*this, [this] {
                                        return static_cast<QWidget*>(m_fw.MainWindow());
                                    }));

@@ -6,12 +6,12 @@
 #include "ledger/accounts/widgets/accountbrowserdlg.h"
 #include "ledger/accounts/zwsubt.h"
 #include "ledger/ledgermodule.h"
-#include "ledger/widgets/zwdatatype.h"
 #include "platform/db/value.h"
 #include "platform/fw/drawcontext.h"
 #include "platform/text/gbk.h"
 #include "sheet/vodoctemplate.h"
 #include "shell/widgets/setupcommands.h"
+#include "subledger/widgets/yktype.h"
 #include "ui/commands.h"
 #include "ui/widgets/listcommands.h"
 #include "ui/widgets/maskedit.h"
@@ -598,7 +598,7 @@ std::unique_ptr<CVoDocTemplate> MakeAssetCardTemplate()
 
 void InstallAssetCards(CSetupCommands& setup)
 {
-    CZwDataType::AddTemplateMaker(&MakeAssetCardTemplate);
+    CYkType::SetTemplateMaker(CAstCardDoc::kTemplate, &MakeAssetCardTemplate);
     CAstCardDoc::SetAccountPicker([](vo::db::Database& db, std::string& code, bool lowestOnly) {
         QString chosen = Q(code);
         if (!CAccountBrowserDlg::PickAccount(1, db,

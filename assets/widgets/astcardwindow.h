@@ -93,6 +93,6 @@ private:
 
 // The template of the card window, as the ledger registers it.
 std::unique_ptr<CVoDocTemplate> MakeAssetCardTemplate();
-// At start-up: the ledger registers template 111, the account browser picks
+// At start-up, before the ledger's module is added: it registers template 111, the account browser picks
 // the window's accounts and 计提固定资产折旧... runs the depreciation.
 void InstallAssetCards(CSetupCommands& setup);

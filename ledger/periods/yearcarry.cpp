@@ -48,6 +48,11 @@ std::string OpeningDate(Database& source, Database& target)
 
 } // namespace
 
+std::string CarryOpeningDate(Database& source, Database& target)
+{
+    return OpeningDate(source, target);
+}
+
 void CopyTableByKey(Database& source, Database& target, const char* table,
                     const std::vector<std::string>& keys, const StatusSink& status,
                     std::vector<std::string>& failed)

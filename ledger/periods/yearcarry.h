@@ -23,6 +23,10 @@ class Database;
 
 namespace zw {
 
+// The first day of the new year: the new file's calendar, else the old
+// file's, else 1 January of the new file's year.
+std::string CarryOpeningDate(vo::db::Database& source, vo::db::Database& target);
+
 // Copies the rows of a table whose key values the target lacks; the table is
 // added to failed when the copy is refused.
 void CopyTableByKey(vo::db::Database& source, vo::db::Database& target, const char* table,

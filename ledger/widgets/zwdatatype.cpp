@@ -19,34 +19,7 @@
 #include "sheet/vodoctemplate.h"
 #include "shell/widgets/setupcommands.h"
 
-namespace {
-
-std::vector<CZwDataType::TemplateMaker>& TemplateMakers()
-{
-    static std::vector<CZwDataType::TemplateMaker> makers;
-    return makers;
-}
-
-} // namespace
-
 CZwDataType::CZwDataType() = default;
-
-void CZwDataType::AddTemplateMaker(TemplateMaker maker)
-{
-    TemplateMakers().push_back(std::move(maker));
-}
-
-void CZwDataType::ClearTemplateMakers()
-{
-    TemplateMakers().clear();
-}
-
-void CZwDataType::RegisterTemplatesFromMakers()
-{
-    for (const auto& maker : TemplateMakers())
-        if (auto made = maker())
-            AddTemplate(std::move(made));
-}
 
 void CZwDataType::InstallMenu()
 {
@@ -95,13 +68,12 @@ void CZwDataType::RegisterTemplates()
     // as their documents are built; the first of them through Register.
     std::unique_ptr<CVoDocTemplate> vouchers = MakeVoucherTemplate();
     vouchers->SetModuleNumber(m_nSoft);
-    Register(std::move(vouchers));
+    OnTemplateAdded(static_cast<CVoDocTemplate*>(Register(std::move(vouchers))));
     InstallBookWindows();
-    AddTemplate(MakeVoucherSummaryTemplate());
-    AddTemplate(MakeAccountBooksTemplate());
+    OnTemplateAdded(AddTemplate(MakeVoucherSummaryTemplate()));
+    OnTemplateAdded(AddTemplate(MakeAccountBooksTemplate()));
     for (auto& balance : MakeBalanceTemplates())
-        AddTemplate(std::move(balance));
-    RegisterTemplatesFromMakers();
+        OnTemplateAdded(AddTemplate(std::move(balance)));
     CFormDataType::RegisterTemplates();
 }
 

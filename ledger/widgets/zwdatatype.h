@@ -55,12 +55,8 @@ public:
     // entry types.
     static void InstallSetupDialogs(CSetupCommands& setup);
 
-    // Templates of the layers above the ledger that the ledger registers in
-    // its own order (asset cards 111): each maker runs at every registration.
-    using TemplateMaker = std::function<std::unique_ptr<CVoDocTemplate>()>;
-    static void AddTemplateMaker(TemplateMaker maker);
-    static void ClearTemplateMakers();
-
 protected:
-    void RegisterTemplatesFromMakers();
+    // Told of each template as the registration adds it, so that a derived
+    // module can rename it or add its own templates after it.
+    virtual void OnTemplateAdded(CVoDocTemplate* /*added*/) {}
 };

@@ -50,6 +50,8 @@ public:
     void SetModuleNumber(int number) { m_moduleNumber = number; }
     int TemplateNumber() const { return m_templateNumber; }
     void SetTemplateNumber(int number) { m_templateNumber = number; }
+    // A module that derives the template's document class makes its own documents.
+    void SetDocumentFactory(DocumentFactory makeDocument) { m_makeDocument = std::move(makeDocument); }
 
     // The name of new documents ("无标题" unless set) and the untitled counter.
     const QString& DocumentName() const { return m_documentName; }

@@ -19,6 +19,11 @@ const SetupCommand* Find(int id)
     return it == all.end() ? nullptr : &*it;
 }
 
+bool IsSubLedgerCommand(int id)
+{
+    return id >= setupcmd::SubLedgerProjects && id <= setupcmd::SubLedgerReported;
+}
+
 } // namespace
 
 bool IsSetupCommandAllowed(CRootApp& app, int id)
@@ -69,6 +74,17 @@ const std::vector<SetupCommand>& CSetupCommands::Commands()
         {setupcmd::PayDepartments, "部门和员工 ...", "0602", false, true},
         {setupcmd::PayCodeLength, "员工代码长度...", "0603", false, true},
         {setupcmd::PayCopyMonth, "复制往月工资信息", "0607", false, true},
+        {setupcmd::SubLedgerProjects, "项目科目 ...", nullptr, false, false},
+        {setupcmd::SubLedgerUnits, "单位或部门 ...", nullptr, false, false},
+        {setupcmd::SubLedgerModes, "设置核算模式 ...", nullptr, false, false},
+        {setupcmd::SubLedgerOpeningByProject0, "按第一项目录入期初余额 ...", "12", true, false},
+        {setupcmd::SubLedgerOpeningByProject1, "按第二项目录入期初余额 ...", "12", true, false},
+        {setupcmd::SubLedgerOpeningByUnit, "按单位录入期初余额 ...", "12", true, false},
+        {setupcmd::SubLedgerConvert, "将会计科目的子目项目化或单位化 ...", "40", true, false},
+        {setupcmd::SubLedgerRevoke, "撤销会计科目的分项目、单位核算模式 ...", "40", true, false},
+        {setupcmd::SubLedgerExport, "报出数据 ...", "41", true, true},
+        {setupcmd::SubLedgerLoad, "载入报入数据 ...", "41", true, true},
+        {setupcmd::SubLedgerReported, "报入数据管理 ...", "41", true, true},
     };
     return commands;
 }
@@ -78,11 +94,22 @@ std::vector<vo::fw::MenuItem> CSetupCommands::MenuItems(int moduleNo)
     std::vector<vo::fw::MenuItem> items;
     for (const auto& c : Commands()) {
         const bool cash = c.id == setupcmd::CashAccounts || c.id == setupcmd::CashOpeningBalances;
+        if (IsSubLedgerCommand(c.id))
+            continue;
         const bool payroll = c.id >= setupcmd::PayCodeLength && c.id <= setupcmd::PayCopyMonth;
         const int owner = cash ? 2 : payroll ? 6 : 1;
         if (owner == (moduleNo == 2 || moduleNo == 6 ? moduleNo : 1))
             items.push_back(vo::fw::MenuItem::Command(c.id, QString::fromUtf8(c.text)));
     }
+    return items;
+}
+
+std::vector<vo::fw::MenuItem> CSetupCommands::SubLedgerMenuItems()
+{
+    std::vector<vo::fw::MenuItem> items;
+    for (const auto& c : Commands())
+        if (IsSubLedgerCommand(c.id))
+            items.push_back(vo::fw::MenuItem::Command(c.id, QString::fromUtf8(c.text)));
     return items;
 }
 

@@ -39,6 +39,18 @@ inline constexpr int PayCodeLength = 44101;
 inline constexpr int PayFormats = 44102;
 inline constexpr int PayDepartments = 44103;
 inline constexpr int PayCopyMonth = 44106;
+// The project and unit sub-ledgers' popup "分项目、单位核算".
+inline constexpr int SubLedgerProjects = 43802;
+inline constexpr int SubLedgerUnits = 43803;
+inline constexpr int SubLedgerModes = 43804;
+inline constexpr int SubLedgerOpeningByProject0 = 43808;
+inline constexpr int SubLedgerOpeningByProject1 = 43809;
+inline constexpr int SubLedgerOpeningByUnit = 43810;
+inline constexpr int SubLedgerConvert = 43811;
+inline constexpr int SubLedgerRevoke = 43812;
+inline constexpr int SubLedgerExport = 43813;
+inline constexpr int SubLedgerLoad = 43814;
+inline constexpr int SubLedgerReported = 43815;
 } // namespace setupcmd
 
 struct SetupCommand {
@@ -65,6 +77,8 @@ public:
     // The items of the settings menus: the ledger's (module 1), the cash
     // journals' (module 2) and payroll's (module 6).
     static std::vector<vo::fw::MenuItem> MenuItems(int moduleNo);
+    // The items of the sub-ledgers' popup "分项目、单位核算".
+    static std::vector<vo::fw::MenuItem> SubLedgerMenuItems();
 
     // The module that owns the command's dialog runs it modally on the year
     // database; without one the command is disabled. available, when given,

@@ -9,7 +9,6 @@
 #include "assets/widgets/astcardwindow.h"
 #include "assets/widgets/depreciationvoucherdlg.h"
 #include "ledger/vouchers/makevoucher.h"
-#include "ledger/widgets/zwdatatype.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/message.h"
@@ -20,6 +19,7 @@
 #include "shell/widgets/startup.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatelist.h"
+#include "subledger/widgets/yktype.h"
 #include "tests/assets/assets_fixture.h"
 #include "tests/common/pdffile.h"
 #include "tests/foundation/help_env.h"
@@ -62,7 +62,7 @@ protected:
             return true;
         });
         CDepreciationVoucherDlg::SetMonthSource([] { return std::string("03"); });
-        app.AddModule(std::make_unique<CZwDataType>());
+        app.AddModule(std::make_unique<CYkType>());
         path = dir.file("2024.ykd");
         frame = ledgertest::StartLedgerProgram(app, dir, path, {"0129", "0130", "0131"});
         ASSERT_NE(frame, nullptr);
@@ -89,7 +89,7 @@ protected:
     {
         fw.reset();
         Flush();
-        CZwDataType::ClearTemplateMakers();
+        CYkType::SetTemplateMaker(CAstCardDoc::kTemplate, {});
         CAstCardDoc::SetAccountPicker({});
         CDepreciationVoucherDlg::SetMonthSource({});
     }

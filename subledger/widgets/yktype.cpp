@@ -1,0 +1,139 @@
+#include "subledger/widgets/yktype.h"
+
+#include "admin/rootapp.h"
+#include "ledger/ledgermodule.h"
+#include "platform/db/database.h"
+#include "platform/fw/resources.h"
+#include "sheet/vodoctemplate.h"
+#include "shell/widgets/setupcommands.h"
+#include "subledger/widgets/ykmodelistdlg.h"
+#include "subledger/ykcarry.h"
+#include "subledger/ykdoc.h"
+#include "subledger/ykmodule.h"
+
+#include <map>
+
+namespace {
+
+void RenameEntry(CVoDocTemplate* docTemplate, const std::string& name)
+{
+    if (!docTemplate || docTemplate->m_entries.empty())
+        return;
+    CDocEntry& entry = docTemplate->m_entries.front();
+    if (entry.m_sDescription == entry.m_sName)
+        entry.m_sDescription = name;
+    entry.m_sName = name;
+}
+
+std::map<int, CYkType::TemplateMaker>& Makers()
+{
+    static std::map<int, CYkType::TemplateMaker> makers;
+    return makers;
+}
+
+} // namespace
+
+void CYkType::SetTemplateMaker(int templateNumber, TemplateMaker maker)
+{
+    Makers()[templateNumber] = std::move(maker);
+}
+
+void CYkType::OnTemplateAdded(CVoDocTemplate* added)
+{
+    if (!added)
+        return;
+    std::vector<int> follow;
+    switch (added->GetTemplateNumber()) {
+    case 100:
+        // Vouchers keep their sub-ledger lines.
+        added->SetDocumentFactory([] { return static_cast<vo::fw::Document*>(new CYkDoc); });
+        break;
+    case 102:
+        RenameEntry(added, "分类账");
+        follow = {260};
+        break;
+    case 106:
+        RenameEntry(added, "余额及发生额表");
+        follow = {261, 108, 110};
+        break;
+    case 109:
+        follow = {111};
+        break;
+    default:
+        break;
+    }
+    for (int number : follow)
+        if (auto it = Makers().find(number); it != Makers().end() && it->second)
+            AddTemplate(it->second());
+}
+
+CYkType::CYkType()
+{
+    InitCodeStructure();
+}
+
+void CYkType::InstallMenu()
+{
+    std::vector<vo::fw::MenuItem> items = CSetupCommands::MenuItems(zw::kModuleNumber);
+    items.push_back(vo::fw::MenuItem::Popup(QStringLiteral("分项目、单位核算"), CSetupCommands::SubLedgerMenuItems()));
+    vo::fw::ResourceTable& resources = vo::fw::ResourceTable::Instance();
+    for (int id : {zw::kMenuResource, yk::kSettingsMenu})
+        resources.SetMenu(id, {vo::fw::MenuItem::Popup(QStringLiteral("设置(&S)"), items)});
+}
+
+void CYkType::InstallSetupDialogs(CSetupCommands& setup)
+{
+    CZwDataType::InstallSetupDialogs(setup);
+    setup.SetDialog(setupcmd::SubLedgerModes, [](vo::db::Database& db) { CYkModeListDlg::Run(db); });
+}
+
+void CYkType::RegisterTemplates()
+{
+    // The ledger's menu is taken as it stands once set, so ours goes first.
+    InstallMenu();
+    CZwDataType::RegisterTemplates();
+}
+
+void CYkType::CheckDataSchema(vo::db::Database& yearDb)
+{
+    if (yearDb.TableExists("Subt"))
+        LoadCodeStructure(yearDb);
+    CZwDataType::CheckDataSchema(yearDb);
+}
+
+void CYkType::GetFunctionList(CStrArray& codes, CStrArray& names)
+{
+    CZwDataType::GetFunctionList(codes, names);
+    yk::GetFunctionList(codes, names);
+}
+
+void CYkType::GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& columns)
+{
+    CZwDataType::GetLinkedColumns(purpose, tables, columns);
+    yk::GetLinkedColumns(purpose, tables, columns);
+}
+
+void CYkType::GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup)
+{
+    CZwDataType::GetDefaultPageSetup(yk::PageSetupTemplate(layout), fieldMode, setup);
+}
+
+void CYkType::GetLogOperationNames(std::vector<int>& indexes, CStrArray& names)
+{
+    CZwDataType::GetLogOperationNames(indexes, names);
+    yk::GetLogOperationNames(indexes, names);
+}
+
+std::vector<std::string> CYkType::CarryItem(int group, int number, vo::db::Database& previousYear,
+                                            vo::db::Database& openYear, const StatusSink& status)
+{
+    std::vector<std::string> failed = CZwDataType::CarryItem(group, number, previousYear, openYear, status);
+    for (std::string& table : yk::CarryItem(group * 100 + number, previousYear, openYear, status))
+        failed.push_back(std::move(table));
+    return failed;
+}
+
+CYkType* GetYkType()
+{
+    return dynamic_cast<CYkType*>(FindModuleType(yk::kModuleNumber));
+}

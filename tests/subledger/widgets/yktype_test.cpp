@@ -1,0 +1,253 @@
+#include "admin/settingsdb.h"
+#include "admin/yearfile.h"
+#include "foundation/dbset.h"
+#include "ledger/vouchers/voucherstore.h"
+#include "platform/db/database.h"
+#include "platform/fw/message.h"
+#include "sheet/vodoctemplate.h"
+#include "shell/widgets/admincommands.h"
+#include "shell/widgets/setupcommands.h"
+#include "shell/widgets/shellapp.h"
+#include "shell/widgets/startup.h"
+#include "subledger/widgets/ykmodeeditdlg.h"
+#include "subledger/widgets/ykmodelistdlg.h"
+#include "subledger/widgets/yktype.h"
+#include "tests/foundation/help_env.h"
+#include "tests/ledger/widgets/ledger_program.h"
+#include "tests/ledger/widgets/modal_script.h"
+#include "ui/commands.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's application with the sub-ledger module as CMainApp makes
+// it, after a login of the administrator with the rights given.
+class SubLedgerProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        module = static_cast<CYkType*>(app.AddModule(std::make_unique<CYkType>()));
+        fw = std::make_unique<CAppCommands>(app);
+        CYkType::InstallSetupDialogs(fw->Setup());
+        path = dir.file("2024.ykd");
+    }
+    void TearDown() override { fw.reset(); }
+    bool Login(const std::vector<std::string>& rights,
+               const std::function<void(vo::db::Database&)>& fill = {})
+    {
+        ledgertest::MakeLedgerYearFile(app, path, rights, fill);
+        app.SetSettingsDatabase(OpenSettingsFile(dir.file("vorn.PST")));
+        if (!app.YearFile().Open(path, "101", false, "ykd") || !app.YearFile().LoadRights())
+            return false;
+        app.PrepareModulesAfterLogin(*app.GetYearDatabase());
+        return true;
+    }
+    bool Enabled(int id)
+    {
+        vo::fw::CommandState state(id);
+        fw->QueryCommand(state);
+        return state.IsEnabled();
+    }
+
+    vo::test::TempDir dir;
+    vo::test::EnvGuard config{"XDG_CONFIG_HOME", dir.file("xdg")};
+    std::string path;
+    CShellApp app;
+    CYkType* module = nullptr;
+    std::unique_ptr<CAppCommands> fw;
+    std::vector<std::string> messages;
+    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
+        messages.push_back(text.toStdString());
+        return vo::fw::msg::IdOk;
+    }};
+};
+
+} // namespace
+
+TEST_F(SubLedgerProgram, TheLedgerTabKeepsItsTemplatesUnderTheSubLedgerNames)
+{
+    ASSERT_TRUE(Login({"0101", "0106", "0107", "0109", "0114", "0115"}));
+    EXPECT_EQ(app.FindModuleType(1), module);
+    EXPECT_EQ(GetYkType(), module);
+    EXPECT_EQ(&GetYkCodeStructure(), static_cast<CYkCodeStructure*>(module));
+    EXPECT_EQ(module->m_sTabLabel, "复式账");
+    EXPECT_EQ(module->m_nResource, 309);
+    std::vector<std::pair<int, std::string>> listed;
+    for (CVoDocTemplate* t : module->Templates())
+        listed.emplace_back(t->GetTemplateNumber(), t->m_entries.front().m_sName);
+    const std::vector<std::pair<int, std::string>> expected = {
+        {100, "记账凭证"},         {101, "记账凭证汇总表"}, {102, "分类账"},
+        {107, "分类账记录搜索"},   {106, "余额及发生额表"}, {109, "账户表"},
+    };
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+TEST_F(SubLedgerProgram, TheSchemaCheckLoadsTheYearFilesCodeStructure)
+{
+    ASSERT_TRUE(Login({"0101"}, [](vo::db::Database& db) {
+        db.Execute("Insert Into SYSCSTAB(CS,CSN,CSNA,CSVAL) Values(9150,101,'','2')");
+        db.Execute("Insert Into SYSCSTAB(CS,CSN,CSNA,CSVAL) Values(9150,19,'','4')");
+    }));
+    EXPECT_EQ(module->UnitCodeLength(), 2);
+    EXPECT_EQ(module->GetLevelLength(3, 1), 4);
+    EXPECT_EQ(module->GetLevelLength(3, 0), 2);
+}
+
+TEST_F(SubLedgerProgram, RightsLinkedColumnsAndPageSetupsAddToTheLedgers)
+{
+    CStrArray codes, names;
+    app.GetRightsCatalogue(codes, names);
+    for (const char* right : {"0101", "0140", "0141"})
+        EXPECT_NE(std::find(codes.begin(), codes.end(), right), codes.end()) << right;
+    const std::pair<const char*, std::vector<std::string>> linked[] = {
+        {"OPR", {"OPNO"}}, {"CERDIR_DELETE", {"TT", "Cer"}}, {"CERDIR_UPDATE_MK", {"TT", "Cer", "Mk"}}};
+    for (const auto& [purpose, columns] : linked) {
+        bool found = false;
+        for (const CRootApp::LinkedTable& t : app.LinkedTables(purpose))
+            found = found || (t.table == "PM" && t.columns == columns);
+        EXPECT_TRUE(found) << purpose;
+    }
+    EXPECT_TRUE(app.LinkedTables("SUBT").empty() ||
+                std::none_of(app.LinkedTables("SUBT").begin(), app.LinkedTables("SUBT").end(),
+                             [](const CRootApp::LinkedTable& t) { return t.table == "PM"; }));
+}
+
+TEST_F(SubLedgerProgram, DeletingAndReviewingAVoucherCarryItsSubLedgerLines)
+{
+    ASSERT_TRUE(Login({"0116", "0117"}, [](vo::db::Database& db) {
+        db.Execute("Insert Into OPR(OPNO,NA,PSD) Values('102','张三','')");
+        for (const char* right : {"0116", "0117"})
+            db.Execute("Insert Into PWR(OPNO,PWR) Values('102',?)", vo::db::kFailOnError,
+                       std::vector<vo::db::Value>{std::string(right)});
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,K0,DW,DLF) Values('5501','管理费用',5,'a','0','0','3','',1)");
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL) Values('1001','现金',1,'0','0','0')");
+        db.Execute("Insert Into PRG(KNO,NA,UN) Values('301','项目','')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    for (const char* number : {"0001", "0002"}) {
+        CVoucher v;
+        v.head.T = "20240110";
+        v.head.TT = "01";
+        v.head.CER = number;
+        v.head.OPP = "101";
+        CVoucherLine debit, credit;
+        debit.MRY = credit.MRY = "摘要";
+        debit.KNO = "5501";
+        debit.F = 1;
+        debit.MY = 100;
+        credit.KNO = "1001";
+        credit.F = -1;
+        credit.MY = 100;
+        v.lines = {debit, credit};
+        ASSERT_TRUE(InsertVoucher(db, v));
+        db.Execute("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+                   "Values('20240110',?,1,'摘要','5501','301','','',1,100,0,'0','01','101','0','0','0')",
+                   vo::db::kFailOnError, std::vector<vo::db::Value>{std::string(number)});
+    }
+    ASSERT_TRUE(DeleteVoucher(db, "01", "0001", false));
+    EXPECT_EQ(QueryLong(&db, "Select Count(*) From PM Where Cer='0001'"), 0);
+    ASSERT_TRUE(app.YearFile().Open(path, "102", false, "ykd"));
+    app.YearFile().LoadRights();
+    std::string message;
+    ASSERT_TRUE(ReviewVoucher(message, *app.GetYearDatabase(), "01", "0002")) << message;
+    EXPECT_EQ(QueryText(app.GetYearDatabase(), "Select Rtrim(MK) From PM Where Cer='0002'"), "4");
+}
+
+TEST_F(SubLedgerProgram, TheSettingsMenuCarriesTheSubLedgerPopup)
+{
+    ASSERT_TRUE(Login({"0111", "0112"}));
+    QMenu* settings = module->GetSettingsMenu();
+    ASSERT_NE(settings, nullptr);
+    QMenu* popup = nullptr;
+    for (QAction* action : settings->actions())
+        if (action->text() == QStringLiteral("分项目、单位核算"))
+            popup = action->menu();
+    ASSERT_NE(popup, nullptr);
+    std::vector<int> ids;
+    for (QAction* action : popup->actions())
+        ids.push_back(action->data().toInt());
+    EXPECT_EQ(ids, (std::vector<int>{43802, 43803, 43804, 43808, 43809, 43810, 43811, 43812, 43813, 43814, 43815}));
+    EXPECT_TRUE(Enabled(setupcmd::SubLedgerModes));
+    EXPECT_TRUE(Enabled(setupcmd::Accounts));
+    // The commands whose dialogs come later stay disabled.
+    EXPECT_FALSE(Enabled(setupcmd::SubLedgerProjects));
+    EXPECT_FALSE(Enabled(setupcmd::SubLedgerExport));
+    // 43804 opens dialog 952 in manage mode.
+    std::string opened;
+    ledgertest::ModalScript script({[&](QDialog& d) {
+        opened = d.metaObject()->className();
+        d.reject();
+    }});
+    EXPECT_TRUE(fw->ExecuteCommand(setupcmd::SubLedgerModes));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(opened, "CYkModeListDlg");
+}
+
+TEST_F(SubLedgerProgram, ModeDialogsRefuseSetAndFreeAnAccountsMode)
+{
+    ASSERT_TRUE(Login({"0111"}, [](vo::db::Database& db) {
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL) Values('5501','管理费用',5,'0','0','0')");
+        db.Execute("Insert Into SYSCSTAB(CS,CSN,CSNA,CSVAL) Values(9011,2,'设备','0')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    CYkModeEditDlg edit(true, "5501", &db);
+    bool stayedOpen = false;
+    ledgertest::ModalScript script({[&](QDialog& d) {
+        auto& dlg = static_cast<CYkModeEditDlg&>(d);
+        dlg.accept();
+        stayedOpen = dlg.isVisible();
+        dlg.m_pType1->setCurrentIndex(3);
+        dlg.m_pUnit->setChecked(true);
+        dlg.m_pCredit->setChecked(true);
+        dlg.accept();
+    }});
+    EXPECT_EQ(edit.exec(), QDialog::Accepted);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(messages, std::vector<std::string>{"核算方式应至少选一！"});
+    EXPECT_EQ(QueryText(&db, "Select OP&'/'&K0&'/'&K1&'/'&DW&'/'&DLF From Subt Where KNO='5501'"), "a/2//1/-1");
+
+    CYkModeListDlg list(0, "5501", &db);
+    ledgertest::ModalScript listScript({[&](QDialog& d) {
+        CYkModeList& rows = static_cast<CYkModeListDlg&>(d).List();
+        EXPECT_EQ(rows.GetItemCount(), 1);
+        EXPECT_EQ(rows.GetItemText(0, 2), QStringLiteral("2设备×单位"));
+        EXPECT_EQ(rows.GetItemText(0, 3), QStringLiteral("贷"));
+        EXPECT_TRUE(rows.IsCommandAvailable(vo::ui::ID_LIST_DELETE));
+        EXPECT_FALSE(rows.IsCommandAvailable(vo::ui::ID_EDIT_PASTE));
+        rows.OnCommand(vo::ui::ID_LIST_DELETE);
+        EXPECT_EQ(rows.GetItemCount(), 0);
+        d.reject();
+    }});
+    list.exec();
+    EXPECT_TRUE(listScript.Done());
+    EXPECT_EQ(QueryText(&db, "Select OP&'/'&K0&'/'&DW From Subt Where KNO='5501'"), "0//");
+}
+
+TEST(SubLedgerTemplates, TemplatesMadeElsewhereStandInTheirPlaces)
+{
+    for (int number : {260, 108}) {
+        CYkType::SetTemplateMaker(number, [number] {
+            auto made = std::make_unique<CVoDocTemplate>(309, QStringLiteral("CVoDoc"), QStringLiteral("CFormChildFrm"),
+                                                         QStringLiteral("CVoFormView"), number, 0);
+            made->AddEntry(0, "第" + std::to_string(number), "", 1, "0101", 0);
+            return made;
+        });
+    }
+    std::vector<int> numbers;
+    {
+        CShellApp app;
+        auto* module = static_cast<CYkType*>(app.AddModule(std::make_unique<CYkType>()));
+        for (CVoDocTemplate* t : module->Templates())
+            numbers.push_back(t->GetTemplateNumber());
+    }
+    CYkType::SetTemplateMaker(260, {});
+    CYkType::SetTemplateMaker(108, {});
+    EXPECT_EQ(numbers, (std::vector<int>{100, 101, 102, 260, 107, 106, 108, 109}));
+}
