@@ -10,6 +10,7 @@
 #include "payroll/widgets/gzdatatype.h"
 #include "reports/reportreaders.h"
 #include "reports/widgets/bbdatatype.h"
+#include "sheet/vodoctemplate.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatebox.h"
 #include "subledger/widgets/yktype.h"
