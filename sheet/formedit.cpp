@@ -965,7 +965,7 @@ void CFormEdit::OnLButtonDown(int x, int y)
     if (RowsShown() < 1)
         return;
     const CGridHit hit = HitTest(x, y);
-    if (hit.area.empty() && ClickBelowBody(x, y)) {
+    if (hit.area == CGridHit().area && ClickBelowBody(x, y)) {
         m_nMouseState = 1;
         return;
     }

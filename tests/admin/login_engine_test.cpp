@@ -460,9 +460,10 @@ TEST_F(LoginTest, ARefusedPasswordIsLoggedWithTheOperatorTriedNeverTheText)
     ASSERT_TRUE(chosen.Open(file, "102", false, "ykd"));
     EXPECT_FALSE(IsPasswordAccepted(chosen, LoginIdentity{}, "wrong9"));
     LogFailedLogin(chosen);
-    auto rs = log.GetDatabase()->Query("Select RTrim(sNote) From VoLog Where sNote Like '登录失败%'");
-    ASSERT_FALSE(rs.IsEOF());
-    const std::string note = rs.GetText(0);
+    std::string note;
+    for (auto rs = log.GetDatabase()->Query("Select RTrim(sNote) From VoLog"); !rs.IsEOF(); rs.MoveNext())
+        if (rs.GetText(0).rfind("登录失败", 0) == 0)
+            note = rs.GetText(0);
     EXPECT_EQ(note.rfind("登录失败：操作员", 0), 0u) << note;
     EXPECT_NE(note.find("(102)，年度文件"), std::string::npos) << note;
     EXPECT_EQ(note.find("wrong9"), std::string::npos);

@@ -125,10 +125,13 @@ bool CPosDialog::OnInitDialog()
         if (!main.contains(frameGeometry().topLeft()))
             move(main.center() - QPoint(width() / 2, height() / 2));
     }
-    // Whole on the screen, whatever the placement asked.
+    // Whole on the screen, whatever the placement asked; a dialog not shown
+    // yet will get a frame like the main window's.
     if (const QScreen* pScreen = screen()) {
         const QRect room = pScreen->availableGeometry();
-        const QRect now = frameGeometry();
+        // A dialog not shown yet has no frame: room is kept for one.
+        const int pad = isVisible() ? 0 : 8;
+        const QRect now = frameGeometry().adjusted(-pad, -pad, pad, pad);
         const int x = std::clamp(now.left(), room.left(), std::max(room.left(), room.right() + 1 - now.width()));
         const int y = std::clamp(now.top(), room.top(), std::max(room.top(), room.bottom() + 1 - now.height()));
         move(pos() + QPoint(x, y) - now.topLeft());

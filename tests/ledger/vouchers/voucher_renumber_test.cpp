@@ -110,28 +110,30 @@ TEST(VoucherNumbering, AStoredVoucherMovedToAnotherMonthLeavesItsOldMonthWithout
 TEST(VoucherNumbering, AProposedNumberTakenByAnotherConnectionGivesWayAtTheWrite)
 {
     Renumbering f;
+    f.Save("03", 5); // new vouchers start in March
     auto first = f.New();
     auto second = f.New();
     auto other = vo::db::Database::Open(f.path);
     second->m_pDatabase = other.get();
     for (CVozwpzDoc* doc : {first.get(), second.get()}) {
-        F::SetField(*doc, "制证月", "3");
         F::Line(*doc, 0, "付款", "5501", 10);
         F::Line(*doc, 1, "付款", "1001", -10);
     }
-    EXPECT_EQ(first->m_head.CER, second->m_head.CER);
+    EXPECT_EQ(first->m_head.Key().Text(), "03_0002");
+    EXPECT_EQ(second->m_head.Key().Text(), "03_0002");
     ASSERT_EQ(first->SaveData(0), 1);
     f.messages.clear();
     ASSERT_EQ(second->SaveData(0), 1);
-    EXPECT_EQ(second->m_storedHead.Key().Text(), "03_0002");
+    EXPECT_EQ(second->m_storedHead.Key().Text(), "03_0003");
     ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0], "凭证号由03_0001改为03_0002。");
-    EXPECT_EQ(f.Stored(), (std::vector<std::string>{"03_0001:2", "03_0002:2"}));
+    EXPECT_EQ(f.messages[0], "凭证号由03_0002改为03_0003。");
+    EXPECT_EQ(f.Stored(), (std::vector<std::string>{"03_0001:2", "03_0002:2", "03_0003:2"}));
+    EXPECT_TRUE(f.Logged("新增凭证：03_0003，凭证号由03_0002改为03_0003"));
 
     // A number the user typed is refused when taken.
     auto typed = f.New();
     F::SetField(*typed, "制证月", "3");
-    F::SetField(*typed, "凭证号", "2");
+    F::SetField(*typed, "凭证号", "3");
     F::Line(*typed, 0, "付款", "5501", 10);
     F::Line(*typed, 1, "付款", "1001", -10);
     f.messages.clear();

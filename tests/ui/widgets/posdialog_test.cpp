@@ -76,8 +76,10 @@ TEST_F(PosDialog, ADialogPlacedByAWindowReachingOffTheScreenIsPulledWhollyOntoIt
     dlg.m_nPlacement = kPlaceBottomRight;
     ShowActive(&dlg);
     const QRect screen = dlg.screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(dlg.frameGeometry())) << "on a screen of " << screen.width() << " x "
-                                                      << screen.height();
+    const QRect placed = dlg.frameGeometry();
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << " x "
+                                         << placed.height() << " on a screen of " << screen.width() << " x "
+                                         << screen.height();
 }
 
 TEST_F(PosDialog, CancelRemembersUnlessTheDialogSaysOtherwise)

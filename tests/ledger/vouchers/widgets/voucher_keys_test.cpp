@@ -26,14 +26,24 @@ void Click(CVozwpzView* view, int row, int col)
     Flush();
 }
 
+// A new voucher with one debit line typed.
+struct VoucherKeys : VoucherWindow {
+    CVozwpzView* NewWithOneLine()
+    {
+        CVozwpzView* view = ViewOf(FromBox(vo::ui::ID_LIST_NEW));
+        if (view)
+            TypeLine(view, 0, QStringLiteral("购买办公用品"), QStringLiteral("5501"), 300);
+        return view;
+    }
+};
+
 } // namespace
 
-TEST_F(VoucherWindow, TabAndShiftTabWalkTheCellsAndWrapToTheNextOrPreviousLine)
+TEST_F(VoucherKeys, TabAndShiftTabWalkTheCellsAndWrapToTheNextOrPreviousLine)
 {
-    D* doc = FromBox(vo::ui::ID_LIST_NEW);
-    CVozwpzView* view = ViewOf(doc);
+    CVozwpzView* view = NewWithOneLine();
     ASSERT_NE(view, nullptr);
-    TypeLine(view, 0, QStringLiteral("购买办公用品"), QStringLiteral("5501"), 300);
+    D* doc = view->VoucherDoc();
     const int last = view->m_nColumns - 1;
     view->MoveToCell(0, last - 1, 0, "TEXT", 0, 0, true);
     Press(view, Qt::Key_Tab);
@@ -56,12 +66,11 @@ TEST_F(VoucherWindow, TabAndShiftTabWalkTheCellsAndWrapToTheNextOrPreviousLine)
     EXPECT_EQ(doc->CodeCell(0, D::kDebit), "300");
 }
 
-TEST_F(VoucherWindow, AClickTakesTheCaretToTheLineClickedAlsoBelowTheLastLine)
+TEST_F(VoucherKeys, AClickTakesTheCaretToTheLineClickedAlsoBelowTheLastLine)
 {
-    D* doc = FromBox(vo::ui::ID_LIST_NEW);
-    CVozwpzView* view = ViewOf(doc);
+    CVozwpzView* view = NewWithOneLine();
     ASSERT_NE(view, nullptr);
-    TypeLine(view, 0, QStringLiteral("购买办公用品"), QStringLiteral("5501"), 300);
+    D* doc = view->VoucherDoc();
     const int summary = doc->FindDataColumn(D::kSummary);
     const int credit = doc->FindDataColumn(D::kCredit);
     view->MoveToCell(0, credit, 0, "TEXT", 0, 0, true);
@@ -94,12 +103,11 @@ TEST_F(VoucherWindow, AClickTakesTheCaretToTheLineClickedAlsoBelowTheLastLine)
     EXPECT_EQ(doc->GetRowCount(), 3);
 }
 
-TEST_F(VoucherWindow, EscapeRestoresTheCellAndANumberCellRefusesText)
+TEST_F(VoucherKeys, EscapeRestoresTheCellAndANumberCellRefusesText)
 {
-    D* doc = FromBox(vo::ui::ID_LIST_NEW);
-    CVozwpzView* view = ViewOf(doc);
+    CVozwpzView* view = NewWithOneLine();
     ASSERT_NE(view, nullptr);
-    TypeLine(view, 0, QStringLiteral("购买办公用品"), QStringLiteral("5501"), 300);
+    D* doc = view->VoucherDoc();
     const int debit = doc->FindDataColumn(D::kDebit);
     view->MoveToCell(0, debit, 3, "TEXT", 0, 0, true);
     Compose(view, QStringLiteral("21"));
