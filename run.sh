@@ -6,7 +6,7 @@ scripts/deps.sh
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVORN_BENCH=OFF \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vorn
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target vorn
 # Without a desktop session (root on a bare machine) Qt wants a private
 # runtime folder; a session's own folder is kept.
 if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then

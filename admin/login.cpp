@@ -1,6 +1,7 @@
 #include "admin/login.h"
 
 #include "admin/calendar.h"
+#include "admin/logentry.h"
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "foundation/helper.h"
@@ -10,6 +11,8 @@
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "platform/text/number.h"
+
+#include <QLockFile>
 
 #include <algorithm>
 #include <cctype>
@@ -259,6 +262,77 @@ std::vector<std::string> FindYearFiles(const std::string& root, int year, const 
     return deeper;
 }
 
+namespace {
+
+std::unique_ptr<QLockFile>& HeldLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+QString LockPathOf(const std::string& path)
+{
+    return QString::fromStdString(path) + QStringLiteral(".lck");
+}
+
+// Another program holds the file: the user is told who and may go on
+// (vouchers then take their numbers when they are stored).
+bool GoOnDespiteHolder(const std::string& path)
+{
+    const std::string holder = YearFileHolder(path);
+    if (holder.empty())
+        return true;
+    const std::string text = "该年度文件正被另一个程序使用（" + holder +
+                             "）。\n两处同时记账时，凭证号以存盘时为准。\n\n仍要打开吗？";
+    return vo::fw::ShowMessage(QString::fromStdString(text), vo::fw::msg::YesNo | vo::fw::msg::IconQuestion) ==
+           vo::fw::msg::IdYes;
+}
+
+} // namespace
+
+void LogFailedLogin(const CYearFile& chosen)
+{
+    CLogEntry(0, "登录失败：操作员" + CLogEntry::OperatorLabel(chosen.GetOperatorName(), chosen.GetOperatorNo()) +
+                     "，年度文件" + chosen.GetFilePath());
+}
+
+std::string YearFileHolder(const std::string& path)
+{
+    const QString name = LockPathOf(path);
+    if (HeldLock() && HeldLock()->fileName() == name)
+        return {};
+    QLockFile probe(name);
+    // Only a program that is gone leaves a stale lock, whatever its age.
+    probe.setStaleLockTime(0);
+    if (probe.tryLock(0)) {
+        probe.unlock();
+        return {};
+    }
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (!probe.getLockInfo(&pid, &host, &program))
+        return {};
+    return "进程 " + std::to_string(pid) + "，计算机 " + host.toStdString();
+}
+
+void HoldYearFile(const std::string& path)
+{
+    const QString name = LockPathOf(path);
+    if (HeldLock() && HeldLock()->fileName() == name)
+        return;
+    ReleaseYearFile();
+    auto lock = std::make_unique<QLockFile>(name);
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        HeldLock() = std::move(lock);
+}
+
+void ReleaseYearFile()
+{
+    HeldLock().reset();
+}
+
 CLogin::CLogin(CRootApp& app, ILoginHost& host) : m_app(app), m_host(host) {}
 
 bool CLogin::OpenDataFile(const std::string& path)
@@ -299,7 +373,7 @@ bool CLogin::OpenDataFile(const std::string& path)
     const LoginChoice kept = choice;
     if (!m_host.ChooseLogin(choice, previous))
         return relogin && Reopen(previous, kept);
-    if (!yf.Open(choice.path, choice.opNo, true, m_app.m_sDataExt)) {
+    if (!yf.Open(choice.path, choice.opNo, true, m_app.m_sDataExt) || !GoOnDespiteHolder(yf.GetFilePath())) {
         // A re-login that cannot finish goes back to where the user was.
         yf.Close();
         return relogin && Reopen(previous, kept);
@@ -336,6 +410,7 @@ bool CLogin::Finish(const LoginChoice& choice, const LoginIdentity& previous)
     yf.m_nFileDialogMode = choice.fileDialogMode;
     yf.m_nListStyle = choice.listStyle;
     yf.LoadRights();
+    HoldYearFile(yf.GetFilePath());
     WriteLoginSettings(yf.GetFilePath(), yf.GetOperatorNo(), m_app.m_sInternalName, m_app.m_sEdition,
                        choice.rootDir, choice.fileDialogMode, choice.listStyle);
     if (vo::db::Database* db = yf.GetDatabase()) {

@@ -110,6 +110,18 @@ public:
     virtual bool SetFirstPassword(CYearFile& yearFile) = 0;
 };
 
+// A refused password: the log of the work under way (a re-login) gets the
+// operator tried and the file, never the typed text.
+void LogFailedLogin(const CYearFile& chosen);
+
+// Who else holds the year file (another program working in it): "进程 n，
+// 计算机 host" from the lock file beside it; empty when nobody else does.
+std::string YearFileHolder(const std::string& path);
+// This program works in the year file now: its lock file is taken (and the
+// one of a file before is given back). Nothing happens when another holds it.
+void HoldYearFile(const std::string& path);
+void ReleaseYearFile();
+
 class CLogin {
 public:
     CLogin(CRootApp& app, ILoginHost& host);

@@ -320,8 +320,10 @@ void CFormEdit::OnChar(const std::string& typed)
     const CCellState before{m_nCaret, m_nRow, m_nCol, m_sArea, text};
     const std::string insertion = IsNumberType(m_sEntryType) ? StrReplaceAll(typed, "。", ".") : typed;
     const int caret = std::clamp(m_nCaret, 0, CharLen(text));
-    if (!CheckTypedText(insertion, text, caret, m_sEntryType, m_nEntryWidth, m_nEntryDecimals))
+    if (!CheckTypedText(insertion, text, caret, m_sEntryType, m_nEntryWidth, m_nEntryDecimals)) {
+        RefuseInput();
         return;
+    }
     std::string changed = text;
     changed.insert(ByteAt(text, caret), insertion);
     const int after = caret + CharLen(insertion);
@@ -331,6 +333,26 @@ void CFormEdit::OnChar(const std::string& typed)
     ScrollToCurrentCell();
     m_bModified = 1;
     PushUndo(before);
+}
+
+bool CFormEdit::RestoreEntryText()
+{
+    if (!m_bEditable || m_nHeldRow != m_nRow || m_nHeldCol != m_nCol || m_sHeldArea != m_sArea ||
+        !CanEditCell(m_nRow, m_nCol, m_sArea))
+        return false;
+    std::string text, type;
+    int width = 0, decimals = 0;
+    GetCellValue(m_nRow, m_nCol, m_sArea, text, type, width, decimals, 0);
+    if (text == m_sEntryText)
+        return false;
+    const CCellState before{m_nCaret, m_nRow, m_nCol, m_sArea, text};
+    SetCellText(m_nRow, m_nCol, m_sArea, m_sEntryText);
+    const int caret = CharLen(m_sEntryText);
+    m_nAnchorCaret = caret;
+    MoveToCell(m_nRow, m_nCol, caret, m_sArea, 0, 0, true);
+    m_bModified = 1;
+    PushUndo(before);
+    return true;
 }
 
 void CFormEdit::DeleteCharAtCaret(int key)
@@ -380,6 +402,9 @@ bool CFormEdit::OnKeyDown(int key, bool shift, bool ctrl)
         break;
     case kKeyReturn:
         MoveRight(kKeyReturn);
+        break;
+    case kKeyEscape:
+        RestoreEntryText();
         break;
     case kKeyShift:
     case kKeyControl:
@@ -468,8 +493,8 @@ void CFormEdit::MoveRight(int key)
         return;
     const int next = std::min(m_nCol + 1, count - 1);
     if (next == m_nCol) {
-        // Enter in the last cell of a row goes on to the next row.
-        if (key == kKeyReturn) {
+        // Enter and Tab in the last cell of a row go on to the next row.
+        if (key == kKeyReturn || key == kKeyTab) {
             MoveHomeEnd(kKeyReturn);
             MoveDown();
         }
@@ -493,8 +518,17 @@ void CFormEdit::MoveLeft(int key)
     if (!IsEditArea(m_sArea))
         return;
     const int previous = std::max(m_nCol - 1, 0);
-    if (previous == m_nCol)
+    if (previous == m_nCol) {
+        // Shift+Tab in the first cell of a row goes back to the last cell of the row before.
+        if (key == kKeyTab) {
+            const int row = m_nRow;
+            const std::string area = m_sArea;
+            MoveUp();
+            if (m_nRow != row || m_sArea != area)
+                MoveToCell(m_nRow, CellCount(m_nRow, m_sArea) - 1, 0, m_sArea, 0, 0, true);
+        }
         return;
+    }
     const auto dc = WindowMetrics();
     const QPoint pos = GetScrollPos();
     const QRect cell = GetCellRect(m_nRow, previous, m_sArea, *dc);
@@ -931,10 +965,40 @@ void CFormEdit::OnLButtonDown(int x, int y)
     if (RowsShown() < 1)
         return;
     const CGridHit hit = HitTest(x, y);
+    if (hit.area == CGridHit().area && ClickBelowBody(x, y)) {
+        m_nMouseState = 1;
+        return;
+    }
     if (!SelectByHeader(hit.row, hit.col, hit.area))
         MoveToCell(hit.row, hit.col, 0, hit.area, x, y, true);
     m_nMouseState = 1;
     TrackResize(x, y, "DOWN", hit.row, hit.col, hit.area);
+}
+
+bool CFormEdit::ClickBelowBody(int x, int y)
+{
+    if (!m_bEditable || m_nBodyRows < 1)
+        return false;
+    const auto dc = WindowMetrics();
+    const int last = m_nBodyRows - 1;
+    if (last >= GetScrollTop(*dc) + RowsShown() || y < GetAreaLineY(m_nBodyRows, *dc, "TEXT") ||
+        y >= GetAreaLineY(0, *dc, "FORMFOOT"))
+        return false;
+    int col = -1;
+    for (int c = 0; c < m_nColumns && col < 0; ++c) {
+        const QRect cell = GetCellRect(last, c, "TEXT", *dc);
+        if (x >= cell.left() && x <= cell.right())
+            col = c;
+    }
+    if (col < 0)
+        return false;
+    MoveToCell(last, col, 0, "TEXT", 0, 0, false);
+    AppendRowIfFilled();
+    if (m_nBodyRows - 1 != last)
+        RefreshScrollSizes(false);
+    MoveToCell(m_nBodyRows - 1, col, 0, "TEXT", 0, 0, true);
+    ScrollToCurrentCell();
+    return true;
 }
 
 void CFormEdit::OnMouseMove(int x, int y)

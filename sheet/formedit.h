@@ -39,6 +39,7 @@ public:
         kKeyReturn = 13,
         kKeyShift = 16,
         kKeyControl = 17,
+        kKeyEscape = 27,
         kKeyPrior = 33,
         kKeyNext = 34,
         kKeyEnd = 35,
@@ -72,8 +73,13 @@ public:
     // Scrolls so that the current cell is shown.
     void ScrollToCurrentCell();
     // Text typed or composed by an input method, inserted at the caret as
-    // one edit (replacing selected text first). "。" becomes "." in number cells.
+    // one edit (replacing selected text first). "。" becomes "." in number
+    // cells. A text the cell's type refuses changes nothing and is refused
+    // aloud (RefuseInput).
     void OnChar(const std::string& text);
+    // Escape: the current cell gets back the text it had when the cursor
+    // entered it, as one edit that can be undone; false when it had not changed.
+    bool RestoreEntryText();
     // Backspace (kKeyBack) or Delete (kKeyDelete) inside the current cell.
     void DeleteCharAtCaret(int key);
     // A key with the Shift and Ctrl keys as they are held; true when handled.
@@ -197,6 +203,8 @@ public:
     // Runs a command as the window would, so that a derived view's own handler serves.
     virtual void SendCommand(int id) { RunEditCommand(id); }
     virtual bool IsShiftHeld() const { return m_bShiftHeld; }
+    // Typing the cell could not take; the window beeps.
+    virtual void RefuseInput() { ++m_nRefusedInputs; }
     virtual bool IsCtrlHeld() const { return m_bCtrlHeld; }
 
     // ---- state ----
@@ -205,6 +213,8 @@ public:
     // The modifier keys as the window last saw them.
     bool m_bShiftHeld = false;
     bool m_bCtrlHeld = false;
+    // Typed texts refused so far.
+    int m_nRefusedInputs = 0;
     // Set while the delete command runs.
     int m_bDeleting = 0;
     // Enter moves down instead of right.
@@ -240,6 +250,10 @@ private:
     // Writes a value into a cell that may be edited and whose type admits it.
     bool PutCellValue(int row, int col, const std::string& area, const std::string& value);
     void FindFrom(int col, int row);
+    // A click on the empty lines under the last body row: the cursor goes to
+    // the first empty row (a filled last row gets a row after it, as ↓
+    // gives one) in the column clicked. False when the point is not there.
+    bool ClickBelowBody(int x, int y);
 
     QPoint m_scrollPos;
     CGridCursor m_cursor = kCursorArrow;

@@ -35,6 +35,12 @@ COpenDataFileDlg::COpenDataFileDlg(CRootApp& app, const LoginChoice& preset, con
     setWindowTitle(QStringLiteral("打开岚衡数据文件"));
     m_pRoot = new QLineEdit(this);
     m_pRoot->setReadOnly(true);
+    // Plainly not a field to type in: the location is chosen with 浏览.
+    m_pRoot->setFocusPolicy(Qt::NoFocus);
+    QPalette rootColours = m_pRoot->palette();
+    rootColours.setColor(QPalette::Base, rootColours.color(QPalette::Window));
+    m_pRoot->setPalette(rootColours);
+    m_pRoot->setToolTip(QStringLiteral("用“浏览”选择账套组位置"));
     SetControlId(m_pRoot, 1052);
     auto* pBrowse = new QPushButton(QStringLiteral("&B.浏览"), this);
     SetControlId(pBrowse, 1303);
@@ -235,6 +241,14 @@ void COpenDataFileDlg::Restart(const QString& root, const QString& path, const Q
     m_strOperator = QStringLiteral("101");
     CWaitPopup wait;
     FillYears();
+}
+
+void COpenDataFileDlg::OnEnterKey()
+{
+    if (focusWidget() == m_pPassword)
+        OnOK();
+    else
+        CVoDlg::OnEnterKey();
 }
 
 void COpenDataFileDlg::OnBrowse()

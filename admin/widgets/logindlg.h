@@ -40,9 +40,12 @@ public:
     QComboBox* OperatorList() const { return m_pOperators; }
     CMaskEdit* PasswordEdit() const { return m_pPassword; }
     QLabel* Clock() const { return m_pClock; }
+    QLineEdit* RootEdit() const { return m_pRoot; }
 
 protected:
     bool OnInitDialog() override;
+    // Enter in the password field logs in; elsewhere it moves on.
+    void OnEnterKey() override;
     bool Validate() override;
 
 private:

@@ -202,6 +202,7 @@ bool AcceptOpenedYearFile(QWidget* pDialog, CYearFile& yearFile, const LoginIden
                           QLineEdit* pPassword)
 {
     if (!IsPasswordAccepted(yearFile, previous, pPassword->text().toStdString())) {
+        LogFailedLogin(yearFile);
         yearFile.Close();
         vo::ui::VoMessageBox(pDialog, QString::fromUtf8(kWrongPasswordText), MsgIcon::Warning);
         pPassword->setFocus();

@@ -93,7 +93,7 @@ std::vector<std::string> CNewYearFileDlg::ListedYears() const
 
 void CNewYearFileDlg::FillYears()
 {
-    m_pYear->clear();
+    // The year typed stays: the folder may be corrected after it.
     m_pYears->clear();
     for (const std::string& y : ListYearTitles(m_pFolder->text().toStdString(), m_app.m_sDataExt))
         m_pYears->addItem(QString::fromStdString(y));
@@ -114,8 +114,11 @@ void CNewYearFileDlg::CreateYear()
 {
     const std::string year = m_pYear->text().toStdString();
     const std::vector<std::string> years = ListedYears();
-    if (!CNewYearFile::CanCreate(year, years))
+    if (!CNewYearFile::CanCreate(year, years)) {
+        vo::ui::VoMessageBox(this, QStringLiteral("请输入四位的新年度，且该年度文件尚不存在！"), MsgIcon::Warning);
+        m_pYear->setFocus();
         return;
+    }
     const QString typed = m_pFolder->text();
     if (vo::ui::VoMessageBox(
             this, QStringLiteral("真的要在：\n%1\n位置下建立%2年的数据文件吗？").arg(typed, m_pYear->text()),

@@ -209,7 +209,9 @@ CAccountEdit::Result CAccountEdit::Store()
         changed.Na() = name;
         if ((code != m_strCode || name != m_strOldName) && !changed.RenameCode(&m_db, old, true))
             return Result::Refused;
-        log.emplace_back(0, "修改科目：" + m_strOldName + "(" + m_strCode + ")成" + name + "(" + code + ")");
+        // Only the opening balance changed: that has its own line.
+        if (code != m_strCode || name != m_strOldName)
+            log.emplace_back(0, "修改科目：" + m_strOldName + "(" + m_strCode + ")成" + name + "(" + code + ")");
         balance = m_bOpening && BalanceLayout() != 0;
         if (!CZwSubt::IsFreeMark(old.Fz()))
             quantity = zw::FigureValue(quantityText);

@@ -491,15 +491,44 @@ bool CheckLines(const CVoucher& voucher, CVoucherRefusal* refusal)
 
 } // namespace
 
+namespace {
+
+// The voucher under the first free number of its class when its month has
+// its number by now; the caller's transaction holds the write lock, so no
+// other connection takes the number before the head is written.
+bool TakeFreeNumber(Database& db, CVoucher& voucher, CVoucherRefusal* refusal)
+{
+    CVoucherHead found;
+    if (!ReadVoucherHead(db, voucher.head.TT, voucher.head.CER, found))
+        return true;
+    std::string why;
+    const std::string number = FirstFreeVoucherNumber(db, VoucherClassOfNumber(db, voucher.head.CER),
+                                                      voucher.head.TT, &why);
+    if (number.empty()) {
+        if (refusal)
+            *refusal = {0, why.empty() ? std::string(kVoucherNumberTaken) : why};
+        return false;
+    }
+    voucher.head.CER = number;
+    return true;
+}
+
+} // namespace
+
 bool InsertVoucher(Database& db, const CVoucher& voucher, CVoucherRefusal* refusal,
-                   const VoucherWriteStep& step)
+                   const VoucherWriteStep& step, std::string* storedNumber)
 {
     if (!CheckLines(voucher, refusal))
         return false;
     vo::db::Transaction tx(db);
-    if (!WriteVoucher(db, NumberRules(db), voucher, refusal, step))
+    CVoucher written = voucher;
+    if (storedNumber && !TakeFreeNumber(db, written, refusal))
+        return false;
+    if (!WriteVoucher(db, NumberRules(db), written, refusal, step))
         return false;
     tx.Commit();
+    if (storedNumber)
+        *storedNumber = written.head.CER;
     return true;
 }
 
@@ -527,7 +556,7 @@ bool InsertVouchers(Database& db, const std::vector<CVoucher>& vouchers, CVouche
 }
 
 bool ReplaceVoucher(Database& db, const CVoucherKey& stored, const CVoucher& voucher,
-                    CVoucherRefusal* refusal, const VoucherWriteStep& step)
+                    CVoucherRefusal* refusal, const VoucherWriteStep& step, std::string* storedNumber)
 {
     if (!CheckLines(voucher, refusal))
         return false;
@@ -539,14 +568,48 @@ bool ReplaceVoucher(Database& db, const CVoucherKey& stored, const CVoucher& vou
             *refusal = {0, kStoredVoucherLocked};
         return false;
     }
-    // A stored voucher saved without a line to write is thereby removed.
-    if (HasWritableLine(voucher.lines) && !WriteVoucher(db, NumberRules(db), voucher, refusal, step))
+    CVoucher written = voucher;
+    if (storedNumber && !TakeFreeNumber(db, written, refusal))
         return false;
-    if (existed && old.LY != "0" && !old.LY.empty() && !(voucher.head.Key() == stored))
+    // A stored voucher saved without a line to write is thereby removed.
+    if (HasWritableLine(written.lines) && !WriteVoucher(db, NumberRules(db), written, refusal, step))
+        return false;
+    if (existed && old.LY != "0" && !old.LY.empty() && !(written.head.Key() == stored))
         if (IVoucherSourceRefs* refs = GetVoucherSourceRefs())
-            refs->RenumberSourceRefs(old.LY, stored, voucher.head.Key());
+            refs->RenumberSourceRefs(old.LY, stored, written.head.Key());
     tx.Commit();
+    if (storedNumber)
+        *storedNumber = written.head.CER;
     return true;
+}
+
+CVoucherKey FillVacatedNumber(Database& db, const CVoucherKey& vacated)
+{
+    const std::string prefix = ResolveVoucherClass(db, VoucherClassOfNumber(db, vacated.CER));
+    CVoucherHeadArray heads;
+    ReadVoucherHeadsOfMonth(db, vacated.TT, heads);
+    const CVoucherHead* last = nullptr;
+    for (const CVoucherHead& head : heads)
+        if (head.CER.compare(0, prefix.size(), prefix) == 0 && head.CER > vacated.CER &&
+            (!last || head.CER > last->CER))
+            last = &head;
+    if (!last)
+        return {};
+    const CVoucherHead moved = *last;
+    const CVoucherKey from = moved.Key();
+    const std::vector<Value> change{vacated.CER, from.TT, from.CER};
+    db.Execute("Update CerDir Set CER=? Where TT=? And CER=?", vo::db::kFailOnError, change);
+    db.Execute("Update P0 Set CER=? Where TT=? And CER=?", vo::db::kFailOnError, change);
+    for (const char* purpose : {"CERDIR_DELETE", "CERDIR_UPDATE_CER"})
+        ForLinkedTables(db, purpose, 2, [&](const CRootApp::LinkedTable& t) {
+            db.Execute("Update " + t.table + " Set " + t.columns[1] + "=? where " + t.columns[0] + "=? And " +
+                           t.columns[1] + "=?",
+                       vo::db::kFailOnError, change);
+        });
+    if (moved.LY != "0" && !moved.LY.empty())
+        if (IVoucherSourceRefs* refs = GetVoucherSourceRefs())
+            refs->RenumberSourceRefs(moved.LY, from, CVoucherKey{from.TT, vacated.CER});
+    return from;
 }
 
 bool DeleteVoucher(Database& db, const std::string& month, const std::string& number, bool clearReferences)

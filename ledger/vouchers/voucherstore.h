@@ -140,9 +140,12 @@ using VoucherWriteStep =
     std::function<bool(vo::db::Database&, const CVoucherHead&, const CVoucherLineArray&)>;
 
 // Inserts a new voucher, head and lines (and the caller's step), as one
-// transaction: a refusal or a failure leaves the year file as it was.
+// transaction: a refusal or a failure leaves the year file as it was. With
+// storedNumber, a number that another window or program has taken since it
+// was proposed gives way to the first free number of its class and month,
+// looked up inside the transaction; *storedNumber is the number written.
 bool InsertVoucher(vo::db::Database& db, const CVoucher& voucher, CVoucherRefusal* refusal = nullptr,
-                   const VoucherWriteStep& step = {});
+                   const VoucherWriteStep& step = {}, std::string* storedNumber = nullptr);
 // Inserts many vouchers (an import, a generator run) as one transaction:
 // all or none. Each must pass CVoucherChecks. The first refusal names its
 // voucher by its index in *failed.
@@ -155,8 +158,18 @@ bool InsertVouchers(vo::db::Database& db, const std::vector<CVoucher>& vouchers,
 // write, and a generated voucher's source references move to its new key.
 // Refused with kStoredVoucherLocked when the stored voucher is reviewed or
 // of another maker; nothing is changed by any refusal or failure.
+// storedNumber as for InsertVoucher.
 bool ReplaceVoucher(vo::db::Database& db, const CVoucherKey& stored, const CVoucher& voucher,
-                    CVoucherRefusal* refusal = nullptr, const VoucherWriteStep& step = {});
+                    CVoucherRefusal* refusal = nullptr, const VoucherWriteStep& step = {},
+                    std::string* storedNumber = nullptr);
+
+// A voucher left its month (it was moved to another), so the month lacks
+// its number: the voucher with the highest number of the same class in the
+// month takes the vacated one, with its lines and the module rows keyed by
+// or referring to it, so that the month stays numbered without gaps. Runs
+// inside the caller's transaction. Returns the key moved from, or an empty
+// key when the vacated number was the class's last and nothing moved.
+CVoucherKey FillVacatedNumber(vo::db::Database& db, const CVoucherKey& vacated);
 
 // Deletes a voucher of the logged-in operator that is not reviewed: head,
 // lines and every module row keyed by it, in one transaction; with

@@ -244,14 +244,22 @@ void CVozwpzDoc::OnNewDoc()
 {
     AppendEmptyRow();
     InitNewVoucherHead(Db(), m_head, GetStateItem(kParamLastDate));
+    KeepNumberOfMonth();
     UpdateHeadFootFields(1);
     m_sMaker = OperatorText(m_head.OPP);
     m_sReviewer.clear();
 }
 
+void CVozwpzDoc::KeepNumberOfMonth()
+{
+    m_sNumberMonth = m_head.TT;
+    m_bNumberTyped = false;
+}
+
 void CVozwpzDoc::LoadRows()
 {
     m_storedHead = m_head;
+    KeepNumberOfMonth();
     UpdateHeadFootFields(1);
     m_sMaker = OperatorText(m_head.OPP);
     m_sReviewer = OperatorText(m_head.OPN);
@@ -329,6 +337,8 @@ void CVozwpzDoc::GetHeadFootText(int field, std::string& text, int direction)
         } else {
             if (m_pDatabase)
                 NormalizeVoucherNumber(*m_pDatabase, text);
+            if (text != m_head.CER)
+                m_bNumberTyped = true;
             m_head.CER = text;
         }
     } else if (prompt == "附件数") {
@@ -458,8 +468,8 @@ void CVozwpzDoc::RefuseSave(const std::string& text)
     ShowText(text);
 }
 
-bool CVozwpzDoc::WriteVoucher(const CVoucherHead& head, const CVoucherLineArray& lines, bool stored,
-                              int& written)
+bool CVozwpzDoc::WriteVoucher(CVoucherHead& head, const CVoucherLineArray& lines, bool stored, int& written,
+                              CVoucherKey& filled)
 {
     written = static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const CVoucherLine& l) {
         return ToFen(l.MY) != 0 || ToUnits(l.NU, 4) != 0;
@@ -467,18 +477,27 @@ bool CVozwpzDoc::WriteVoucher(const CVoucherHead& head, const CVoucherLineArray&
     const CVoucher voucher{head, lines};
     CVoucherRefusal refusal;
     bool stepRefused = false;
-    const VoucherWriteStep step = [this, &stepRefused](vo::db::Database& db, const CVoucherHead& h,
-                                                       const CVoucherLineArray& l) {
+    const bool moved = stored && m_storedHead.TT != head.TT;
+    const VoucherWriteStep step = [this, &stepRefused, moved, &filled](
+                                      vo::db::Database& db, const CVoucherHead& h, const CVoucherLineArray& l) {
         stepRefused = !OnVoucherWritten(db, h, l);
+        // The month the voucher left keeps its numbers without a gap.
+        if (!stepRefused && moved)
+            filled = FillVacatedNumber(db, m_storedHead.Key());
         return !stepRefused;
     };
+    // A number the user typed is his; a proposed one gives way when taken meanwhile.
+    std::string number;
+    std::string* taken = m_bNumberTyped ? nullptr : &number;
     bool done = true;
     if (stored)
-        done = ReplaceVoucher(Db(), m_storedHead.Key(), voucher, &refusal, step);
+        done = ReplaceVoucher(Db(), m_storedHead.Key(), voucher, &refusal, step, taken);
     else if (written > 0)
-        done = InsertVoucher(Db(), voucher, &refusal, step);
+        done = InsertVoucher(Db(), voucher, &refusal, step, taken);
     if (!done && !stepRefused)
         RefuseSave(refusal.Message());
+    if (done && !number.empty())
+        head.CER = number;
     return done;
 }
 
@@ -505,8 +524,22 @@ int CVozwpzDoc::SaveData(int saveAs)
             RefuseSave("未录入有效凭证号\n\n不能存盘！");
             return 0;
         }
+        // A voucher re-dated into another month takes the first free number there.
+        const CVoucherKey shown{m_sNumberMonth.empty() ? m_head.TT : m_sNumberMonth, m_head.CER};
+        if (!m_bNumberTyped && m_head.TT != m_sNumberMonth && !m_sNumberMonth.empty()) {
+            std::string why;
+            const std::string number =
+                FirstFreeVoucherNumber(Db(), VoucherClassOfNumber(Db(), m_head.CER), m_head.TT, &why);
+            if (number.empty()) {
+                RefuseSave(why + "\n\n不能存盘！");
+                return 0;
+            }
+            m_head.CER = number;
+            KeepNumberOfMonth();
+            UpdateHeadFootFields(1);
+        }
         CVoucherHead found;
-        if (ReadVoucherHead(Db(), m_head.TT, m_head.CER, found) &&
+        if (m_bNumberTyped && ReadVoucherHead(Db(), m_head.TT, m_head.CER, found) &&
             (!stored || !(m_head.Key() == m_storedHead.Key()))) {
             RefuseSave(kVoucherNumberTaken);
             return 0;
@@ -544,11 +577,15 @@ int CVozwpzDoc::SaveData(int saveAs)
             head.MK = "0";
         }
         int written = 0;
-        if (!WriteVoucher(head, lines, stored, written))
+        CVoucherKey filled;
+        if (!WriteVoucher(head, lines, stored, written, filled))
             return 0;
 
+        const CVoucherKey before = stored ? m_storedHead.Key() : shown;
         m_head = head;
         m_storedHead = head;
+        KeepNumberOfMonth();
+        UpdateHeadFootFields(1);
         // A voucher saved without lines is not in the store (any more).
         m_nOpen = written > 0 ? 1 : 0;
         m_sMaker = OperatorText(head.OPP);
@@ -571,8 +608,21 @@ int CVozwpzDoc::SaveData(int saveAs)
         if (written > 0 && !broken.CheckVoucher(lines, Db()))
             ShowText("该凭证不符合：\n(" + broken.KNO + ")" + broken.NA + "\n对分录的限制！",
                      msg::Ok | msg::IconError);
-        CLogEntry(zw::kModuleNumber, kLogOperation,
-                  std::string(stored ? "修改凭证：" : "新增凭证：") + head.Key().Text());
+        std::string logged = std::string(stored ? "修改凭证：" : "新增凭证：") + head.Key().Text();
+        // The month alone follows the date; a number that changed is told and logged.
+        if (written > 0 && before.CER != head.CER) {
+            const std::string change = "凭证号由" + before.Text() + "改为" + head.Key().Text();
+            logged += "，" + change;
+            CInfoLines::Add(change);
+            if (shown.CER != head.CER)
+                ShowText(change + "。");
+        }
+        CLogEntry(zw::kModuleNumber, kLogOperation, logged);
+        if (!filled.CER.empty()) {
+            const std::string change = "凭证号由" + filled.Text() + "改为" + before.Text();
+            CInfoLines::Add(change);
+            CLogEntry(zw::kModuleNumber, kLogOperation, "修改凭证：" + before.Text() + "，" + change);
+        }
     } catch (const vo::db::DbError& e) {
         // The store's transaction left the year file as it was.
         CInfoLines::Add("存盘失败！");
@@ -637,6 +687,7 @@ bool CVozwpzDoc::ShowBrowsedVoucher(bool back)
     if (!StepBrowse(back, found))
         return false;
     m_head = m_storedHead = found;
+    KeepNumberOfMonth();
     m_sMaker = OperatorText(m_head.OPP);
     m_sReviewer = OperatorText(m_head.OPN);
     m_rows.clear();

@@ -198,6 +198,12 @@ public:
     // The voucher generator's source documents and document kind of lines it put in.
     std::string m_sGeneratorSources;
     int m_nGeneratorKind = 0;
+    // The business month the number was given for (proposed, found with F2
+    // or stored): a voucher saved into another month takes the first free
+    // number there. A number the user typed is kept whatever the month, and
+    // refused when taken instead of giving way to a free one.
+    std::string m_sNumberMonth;
+    bool m_bNumberTyped = false;
     bool m_bBrowseMode = false;
     int m_nBrowseIndex = -1;
     std::string m_sBrowseList;
@@ -217,6 +223,11 @@ private:
     // after it and the text in a message box.
     void RefuseSave(const std::string& text);
     // The save after the document's checks; false when refused.
-    bool WriteVoucher(const CVoucherHead& head, const CVoucherLineArray& lines, bool stored, int& written);
+    // The head gets the number it was stored under; filled is the voucher
+    // of the month left behind that took the vacated number, if any.
+    bool WriteVoucher(CVoucherHead& head, const CVoucherLineArray& lines, bool stored, int& written,
+                      CVoucherKey& filled);
     vo::db::Database& Db() const;
+    // The number is now the one of the head's month and nobody typed it.
+    void KeepNumberOfMonth();
 };

@@ -221,8 +221,10 @@ std::string CVozwpzDoc::GenerateVoucherNumber(bool largest)
         const std::string number = largest
                                        ? NextVoucherNumber(*m_pDatabase, classCode, m_head.TT, &refusal)
                                        : FirstFreeVoucherNumber(*m_pDatabase, classCode, m_head.TT, &refusal);
-        if (!number.empty())
+        if (!number.empty()) {
             m_head.CER = number;
+            KeepNumberOfMonth();
+        }
     }
     if (!refusal.empty()) {
         CInfoLines::Add(refusal);

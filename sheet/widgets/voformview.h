@@ -57,6 +57,8 @@ public:
     bool RunCalculator(bool sendBack, const std::string& expression, std::string& result) override;
     bool AskFindText(bool findMode) override;
     void SendCommand(int id) override { RunCommand(id); }
+    // A beep for typing the cell refused.
+    void RefuseInput() override;
     // Over the sheet: the edited cell with its caret and selected text, and
     // the line being dragged.
     void DrawEditing(vo::fw::DrawContext& dc);

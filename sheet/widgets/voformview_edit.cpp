@@ -11,6 +11,7 @@
 #include "ui/widgets/calculatordlg.h"
 
 #include <QCursor>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -57,6 +58,8 @@ int EditKeyOf(int key)
         return CFormEdit::kKeyDown;
     case Qt::Key_Delete:
         return CFormEdit::kKeyDelete;
+    case Qt::Key_Escape:
+        return CFormEdit::kKeyEscape;
     default:
         return 0;
     }
@@ -170,6 +173,12 @@ bool CVoFormView::OnKeyDown(QKeyEvent& event)
     }
     const bool shift = event.key() == Qt::Key_Backtab || m_bShiftHeld;
     return CFormEdit::OnKeyDown(key, shift, m_bCtrlHeld);
+}
+
+void CVoFormView::RefuseInput()
+{
+    CFormEdit::RefuseInput();
+    QApplication::beep();
 }
 
 void CVoFormView::OnChar(const QString& text)

@@ -8,9 +8,14 @@
 #include "foundation/registrykey.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
+#include "admin/logdatabase.h"
 #include "tests/admin/login_fixture.h"
+#include "tests/admin/logfixture.h"
 #include "tests/common/testutil.h"
 #include "tests/foundation/help_env.h"
+
+#include <QCoreApplication>
+#include <QLockFile>
 
 #include <algorithm>
 #include <filesystem>
@@ -412,4 +417,55 @@ TEST_F(LoginTest, TheSearchSkipsFilesThatAreNoYearFiles)
     std::string setNoSlash = set;
     setNoSlash.pop_back();
     EXPECT_EQ(search.Search(dir.path().string()), std::vector<std::string>{setNoSlash});
+}
+
+TEST_F(LoginTest, AYearFileAnotherProgramHoldsIsToldAtLoginAndMayBeWorkedIn)
+{
+    const std::string file = MakeSet("岚衡数据/公司甲", {"2005"}) + "2005.ykd";
+    ScriptedLogin ui;
+    ui.path = file;
+    ui.opNo = "101";
+    {
+        // Another program works in the file.
+        QLockFile other(QString::fromStdString(file) + ".lck");
+        ASSERT_TRUE(other.tryLock(0));
+        CLogin login(app, ui);
+        ASSERT_TRUE(login.OpenDataFile(""));
+        const std::string told = "该年度文件正被另一个程序使用（进程 " + std::to_string(QCoreApplication::applicationPid());
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().rfind(told, 0), 0u) << messages.back();
+        EXPECT_EQ(app.YearFile().GetOperatorNo(), "101");
+    }
+    // Once the other is gone, this program holds the file: nobody else is named to itself.
+    messages.clear();
+    CLogin again(app, ui);
+    ASSERT_TRUE(again.OpenDataFile(""));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(YearFileHolder(file).empty());
+    QLockFile probe(QString::fromStdString(file) + ".lck");
+    EXPECT_FALSE(probe.tryLock(0));
+    ReleaseYearFile();
+    EXPECT_TRUE(probe.tryLock(0));
+}
+
+TEST_F(LoginTest, ARefusedPasswordIsLoggedWithTheOperatorTriedNeverTheText)
+{
+    const std::string file = MakeSet("岚衡数据/公司甲", {"2005"}) + "2005.ykd";
+    vo::test::FakeLogHost host;
+    host.folder = dir.path().string();
+    CLogDatabase log{host};
+    CLogDatabase::SetCurrent(&log);
+    log.StartWork("()");
+    CYearFile chosen;
+    ASSERT_TRUE(chosen.Open(file, "102", false, "ykd"));
+    EXPECT_FALSE(IsPasswordAccepted(chosen, LoginIdentity{}, "wrong9"));
+    LogFailedLogin(chosen);
+    std::string note;
+    for (auto rs = log.GetDatabase()->Query("Select RTrim(sNote) From VoLog"); !rs.IsEOF(); rs.MoveNext())
+        if (rs.GetText(0).rfind("登录失败", 0) == 0)
+            note = rs.GetText(0);
+    EXPECT_EQ(note.rfind("登录失败：操作员", 0), 0u) << note;
+    EXPECT_NE(note.find("(102)，年度文件"), std::string::npos) << note;
+    EXPECT_EQ(note.find("wrong9"), std::string::npos);
+    CLogDatabase::SetCurrent(nullptr);
 }

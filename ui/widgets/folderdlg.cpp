@@ -4,6 +4,7 @@
 #include "ui/widgets/foldertree.h"
 #include "ui/widgets/uienv.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,7 +43,12 @@ bool CFolderDlg::OnInitDialog()
     // Populating selects the home folder; the caller's path is put back.
     const QString given = m_strPath;
     m_pTree->Populate();
-    m_pTree->SelectPath(given);
+    // The tree opens at the folder given or, when that does not exist yet,
+    // at the nearest folder above it.
+    for (QString path = given; !path.isEmpty() && !m_pTree->SelectPath(path);) {
+        const QString up = QFileInfo(QDir::cleanPath(path)).path();
+        path = up == path || up == QStringLiteral(".") ? QString() : up;
+    }
     m_strPath = given;
     UpdateData(false);
     return true;

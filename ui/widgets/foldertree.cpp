@@ -39,6 +39,12 @@ CFolderTree::CFolderTree(QWidget* pParent) : QTreeView(pParent), m_pModel(new CF
                 if (QFileInfo(path).isDir())
                     emit PathSelected(path);
             });
+    // The folders load in the background: the chosen one is brought into
+    // view again once the rows above it are there.
+    connect(m_pModel, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (currentIndex().isValid())
+            scrollTo(currentIndex());
+    });
 }
 
 void CFolderTree::Populate()

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 CDialogRectStore*& StoreSlot()
@@ -121,7 +123,18 @@ bool CPosDialog::OnInitDialog()
     if (QWidget* pMain = vo::ui::VoMainWindow()) {
         const QRect main = pMain->frameGeometry();
         if (!main.contains(frameGeometry().topLeft()))
-            move(main.width() / 2, main.height() / 2);
+            move(main.center() - QPoint(width() / 2, height() / 2));
+    }
+    // Whole on the screen, whatever the placement asked; a dialog not shown
+    // yet will get a frame like the main window's.
+    if (const QScreen* pScreen = screen()) {
+        const QRect room = pScreen->availableGeometry();
+        // A dialog not shown yet has no frame: room is kept for one.
+        const int pad = isVisible() ? 0 : 8;
+        const QRect now = frameGeometry().adjusted(-pad, -pad, pad, pad);
+        const int x = std::clamp(now.left(), room.left(), std::max(room.left(), room.right() + 1 - now.width()));
+        const int y = std::clamp(now.top(), room.top(), std::max(room.top(), room.bottom() + 1 - now.height()));
+        move(pos() + QPoint(x, y) - now.topLeft());
     }
     return true;
 }

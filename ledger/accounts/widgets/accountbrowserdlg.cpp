@@ -224,6 +224,7 @@ void CAccountBrowserDlg::BeforeInitList()
         m_strQueryCaption = QStringLiteral("查询时间：") + year + QStringLiteral(" 年");
     }
     m_pNew->setEnabled(m_bEditRight);
+    m_pNew->setToolTip(NoRightHint());
     if (!m_bQuery && !m_bOpening) {
         m_pFromMonth->setEnabled(false);
         m_pToMonth->setEnabled(false);
@@ -541,8 +542,18 @@ void CAccountBrowserDlg::UpdateButtons()
                                                     {m_pDelete, ID_LIST_DELETE},
                                                     {m_pDown, ID_LIST_MOVEDOWN},
                                                     {m_pAttributes, ID_ACCOUNT_ATTRIBUTES}};
-    for (const auto& [button, command] : buttons)
-        button->setEnabled(List().IsCommandAvailable(command));
+    for (const auto& [button, command] : buttons) {
+        const bool available = List().IsCommandAvailable(command);
+        button->setEnabled(available);
+        // A button off for want of the right says so.
+        if (button != m_pDown)
+            button->setToolTip(available ? QString() : NoRightHint());
+    }
+}
+
+QString CAccountBrowserDlg::NoRightHint() const
+{
+    return m_bEditRight ? QString() : QStringLiteral("没有“会计科目设置”权限");
 }
 
 void CAccountBrowserDlg::UpdateQueryOptions()

@@ -123,6 +123,8 @@ private:
     void UpdateQueryOptions();
     void OnSelectionChanged();
     // The row buttons follow the list's rules for the chosen rows.
+    // The tool tip of a button the operator lacks the right for, empty when he has it.
+    QString NoRightHint() const;
     void UpdateButtons();
     void OnCloseButton();
     void ReadOptions();

@@ -67,7 +67,9 @@ void CBookQueryDlg::Build()
 
     auto* dates = new QGridLayout;
     auto dateRow = [this, dates](int row, const QString& caption, int first) {
-        dates->addWidget(new QLabel(caption, this), row, 0);
+        // With its buddy the label shows "&F" as the mnemonic, not as text.
+        auto* label = new QLabel(caption, this);
+        dates->addWidget(label, row, 0);
         static const int kLengths[] = {4, 2, 2};
         static const char* const kUnits[] = {"年", "月", "日"};
         for (int k = 0; k < 3; ++k) {
@@ -75,14 +77,18 @@ void CBookQueryDlg::Build()
             edit->setMaxLength(kLengths[k]);
             edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (kLengths[k] + 3));
             SetControlId(edit, first + k);
+            if (k == 0)
+                label->setBuddy(edit);
             dates->addWidget(edit, row, 1 + 2 * k);
             dates->addWidget(new QLabel(QString::fromUtf8(kUnits[k]), this), row, 2 + 2 * k);
         }
     };
     dateRow(0, QStringLiteral("&F.起始时间："), C::kStartYear);
     dateRow(1, QStringLiteral("&T.终止时间："), C::kEndYear);
-    dates->addWidget(new QLabel(QStringLiteral("&K.科目代码："), this), 2, 0);
+    auto* accountLabel = new QLabel(QStringLiteral("&K.科目代码："), this);
+    dates->addWidget(accountLabel, 2, 0);
     m_pAccount = new CMaskEdit(this);
+    accountLabel->setBuddy(m_pAccount);
     SetControlId(m_pAccount, C::kAccount);
     dates->addWidget(m_pAccount, 2, 1, 1, 5);
     auto* browse = new QPushButton(QStringLiteral("浏览..."), this);

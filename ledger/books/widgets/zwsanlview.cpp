@@ -268,13 +268,15 @@ void CZwSanLView::OnDraw(vo::fw::DrawContext& dc)
     const int last = std::min(first + rows, book->GetRowCount());
     const int x0 = GetColumnLineX(0, dc, "TEXT", 0);
     const int xn = GetColumnLineX(m_nColumns, dc, "TEXT", 0);
-    const int w = m_nColumns > 0 ? GetColumnLineX(1, dc, "TEXT", 0) - x0 : 0;
-    const int h = GetScaledHeight(dc);
+    // The rules lie on the row's bottom line across the whole table, a
+    // second one just under it: the text of neither row is crossed (half
+    // the spacing separates a line from the texts beside it).
+    const int step = std::max(2, GetScaledHeight(dc) / 5);
     for (int r = first; r < last; ++r) {
         const int rules = book->RuleCount(r);
-        const int y = GetAreaLineY(r + 1, dc, "TEXT") - h / 4;
+        const int y = GetAreaLineY(r + 1, dc, "TEXT");
         for (int k = 0; k < rules; ++k)
-            dc.Line(x0 + w / 2, y - k * (h / 4), xn - w / 2, y - k * (h / 4), kRuleColor, 1);
+            dc.Line(x0, y + k * step, xn, y + k * step, kRuleColor, 1);
     }
 }
 

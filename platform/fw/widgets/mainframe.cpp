@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStyle>
 
 namespace vo::fw {
 
@@ -60,6 +61,8 @@ void MainFrame::AddChild(ChildFrame* frame)
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(frame);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setWindowTitle(frame->windowTitle());
+    // Without an icon of its own a window shows the toolkit's logo when maximised.
+    sub->setWindowIcon(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_FileIcon) : windowIcon());
     sub->hide();
     frame->m_subWindow = sub;
 }

@@ -5,7 +5,9 @@
 #include "platform/fw/widgets/mainframe.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace vo::fw {
 namespace {
@@ -64,6 +66,11 @@ int ShowMessageBox(QWidget* parent, const QString& caption, const QString& text,
     QMessageBox box(parent);
     box.setWindowTitle(title);
     box.setText(text);
+    // A box never narrower than its title (with room for the title bar's buttons).
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(box.fontMetrics().horizontalAdvance(title) + 120, 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     switch (flags & 0xF0) {
     case msg::IconError:
         box.setIcon(QMessageBox::Critical);

@@ -2,6 +2,8 @@
 
 #include "platform/fw/printerlist.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -16,6 +18,26 @@ namespace {
 
 // Resolution of PDF output: fine enough for ruled forms, small enough files.
 constexpr int kFileResolution = 600;
+
+PrinterSetup::FileAsker& Asker()
+{
+    static PrinterSetup::FileAsker asker = [](QWidget* parent, const QString& proposed) {
+        return QFileDialog::getSaveFileName(parent, QString::fromUtf8("打印到文件"), proposed,
+                                            QString::fromUtf8("PDF 文件 (*.pdf)"));
+    };
+    return asker;
+}
+
+std::unique_ptr<QPrinter> PdfWriter(const QString& path)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setResolution(kFileResolution);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return printer;
+}
 
 int Tenths(qreal millimetres)
 {
@@ -58,6 +80,7 @@ void PrinterSetup::SetOutputFile(const QString& path)
 void PrinterSetup::Reset()
 {
     m_printer.reset();
+    m_bStandIn = false;
     m_marginX = 0;
     m_marginY = 0;
 }
@@ -67,19 +90,40 @@ QPrinter* PrinterSetup::EnsurePrinter()
     if (m_printer)
         return m_printer.get();
     if (!m_outputFile.isEmpty()) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_printer->setOutputFormat(QPrinter::PdfFormat);
-        m_printer->setOutputFileName(m_outputFile);
-        m_printer->setResolution(kFileResolution);
-        m_printer->setPageSize(QPageSize(QPageSize::A4));
-        m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        m_printer = PdfWriter(m_outputFile);
         return m_printer.get();
     }
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return nullptr;
+    if (info.isNull()) {
+        m_printer = PdfWriter(QString());
+        m_bStandIn = true;
+        return m_printer.get();
+    }
     m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     return m_printer.get();
+}
+
+bool PrinterSetup::ChooseStandInFile(QWidget* parent)
+{
+    if (!m_printer || !m_bStandIn)
+        return true;
+    QString proposed = m_printer->outputFileName();
+    if (proposed.isEmpty())
+        proposed = QDir::home().filePath(QString::fromUtf8("打印.pdf"));
+    QString path = Asker() ? Asker()(parent, proposed) : QString();
+    if (path.isEmpty())
+        return false;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    m_printer->setOutputFileName(path);
+    return true;
+}
+
+PrinterSetup::FileAsker PrinterSetup::SetFileAsker(FileAsker asker)
+{
+    FileAsker previous = std::move(Asker());
+    Asker() = std::move(asker);
+    return previous;
 }
 
 std::vector<QPageSize> PrinterSetup::PageSizes() const

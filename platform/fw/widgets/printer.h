@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,8 +53,19 @@ public:
     void SetOutputFile(const QString& path);
     const QString& OutputFile() const { return m_outputFile; }
 
-    // The kept printer, got now if need be; null when there is none.
+    // The kept printer, got now if need be. Without a printer queue a PDF
+    // writer stands in, so that preview works and a job can go to a file;
+    // null only when not even that can be had.
     QPrinter* EnsurePrinter();
+    // The kept printer is the PDF writer standing in for a missing queue.
+    bool IsStandIn() const { return m_bStandIn; }
+    // A job on the stand-in goes to a PDF file the user names (the asker
+    // below); false when he names none.
+    bool ChooseStandInFile(QWidget* parent);
+    // What asks for that file: the path, empty when cancelled. Returns the
+    // asker put in place before.
+    using FileAsker = std::function<QString(QWidget* parent, const QString& proposed)>;
+    static FileAsker SetFileAsker(FileAsker asker);
     QPrinter* Printer() const { return m_printer.get(); }
     // Forgets the kept printer, so that the next job gets it afresh.
     void Reset();
@@ -87,6 +99,7 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     QString m_outputFile;
+    bool m_bStandIn = false;
     int m_marginX = 0;
     int m_marginY = 0;
 };

@@ -107,7 +107,12 @@ bool View::DoPreparePrinting(PrintInfo& info)
     }
     info.fromPage = info.minPage;
     info.toPage = info.maxPage;
-    if (info.preview || info.direct)
+    if (info.preview)
+        return true;
+    // Without a printer queue the job goes to a PDF file the user names.
+    if (app->Printer().IsStandIn())
+        return app->Printer().ChooseStandInFile(window());
+    if (info.direct)
         return true;
 
     QPrintDialog dialog(printer, window());
@@ -138,8 +143,11 @@ void View::FilePrintPreview()
     PrintInfo info;
     info.preview = true;
     QPrinter* printer = PreparedPrinter(*this, info);
-    if (!printer)
+    if (!printer) {
+        // A refused preview ends all the same: what it put away comes back.
+        OnEndPrintPreview(info);
         return;
+    }
     QPrintPreviewDialog dialog(printer, window());
     dialog.setWindowTitle(QString::fromUtf8("打印预览"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, &info](QPrinter* target) {

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -294,4 +295,51 @@ TEST_F(LoginDialogTest, TheFileBoxFollowsTheChosenFileAndSwitchesBackToTheGroupB
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.Result().opNo, "102");
     EXPECT_EQ(dlg.Result().fileDialogMode, 0);
+}
+
+TEST_F(LoginDialogTest, EnterInThePasswordFieldLogsInAndTheLocationIsPlainlyNotTyped)
+{
+    const std::string file = Make("甲", "2006");
+    LoginChoice preset;
+    preset.rootDir = dir.path().string();
+    preset.path = file;
+    preset.opNo = "102";
+    vo::test::MessageRecorder box;
+    COpenDataFileDlg dlg(app, preset, LoginIdentity{});
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(dlg.RootEdit()->isReadOnly());
+    EXPECT_EQ(dlg.RootEdit()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(dlg.RootEdit()->palette().color(QPalette::Base), dlg.RootEdit()->palette().color(QPalette::Window));
+
+    dlg.PasswordEdit()->setFocus();
+    dlg.PasswordEdit()->setText("abc");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dlg.PasswordEdit(), &enter);
+    EXPECT_TRUE(box.messages.empty());
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Result().opNo, "102");
+}
+
+TEST_F(LoginDialogTest, TheTypedNewYearStaysWhenTheFolderIsCorrectedAndARefusalIsSaid)
+{
+    Make("甲", "2005");
+    vo::test::MessageRecorder box(vo::ui::MB_RESULT_YES);
+    CNewYearFileDlg dlg(app);
+    dlg.SetFolder(QString::fromStdString((dir.path() / "乙").string()));
+    dlg.show();
+    QApplication::processEvents();
+    dlg.YearEdit()->setText("2006");
+    dlg.FolderEdit()->setText(QString::fromStdString((dir.path() / "甲").string()));
+    emit dlg.FolderEdit()->editingFinished();
+    EXPECT_EQ(dlg.YearList()->count(), 1);
+    EXPECT_EQ(dlg.YearEdit()->text(), "2006");
+    EXPECT_TRUE(dlg.CreateButton()->isEnabled());
+    // A year that cannot be made is said, not passed over.
+    dlg.YearEdit()->setText("2005");
+    dlg.CreateYear();
+    ASSERT_EQ(box.messages.size(), 1u);
+    EXPECT_EQ(box.messages[0].text, "请输入四位的新年度，且该年度文件尚不存在！");
+    EXPECT_EQ(dlg.YearList()->count(), 1);
 }

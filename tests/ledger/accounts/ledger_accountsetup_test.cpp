@@ -214,7 +214,9 @@ TEST(AccountEdit, ATinyAmountOfANewAccountIsNotSavedButAChangeAlwaysSaves)
     ASSERT_EQ(change.Store(), CAccountEdit::Result::Stored);
     EXPECT_EQ(f.Count("Select Count(*) From P0"), 0); // the zero balance removed the row
     EXPECT_EQ(f.Notes(101), std::vector<std::string>{"将(1001)的期初余额修改成：0"});
-    EXPECT_EQ(f.Notes(100).back(), "修改科目：现金(1001)成现金(1001)"); // logged also with nothing renamed
+    // Nothing renamed: no line of a change of the account.
+    for (const std::string& note : f.Notes(100))
+        EXPECT_EQ(note.find("修改科目：现金(1001)"), std::string::npos) << note;
 }
 
 TEST(AccountEdit, RenamingAnAccountCarriesItsSubAccountsAndTheirLinesAndIsLogged)

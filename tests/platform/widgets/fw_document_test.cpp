@@ -43,6 +43,7 @@ TEST_F(FrameworkTest, NewDocumentOpensMaximisedWithItsOwnBarsAndMenu)
     EXPECT_EQ(frame->ResourceId(), kTestResource);
     ASSERT_NE(frame->SubWindow(), nullptr);
     EXPECT_TRUE(frame->SubWindow()->isMaximized());
+    EXPECT_FALSE(frame->SubWindow()->windowIcon().isNull()) << "the toolkit's logo would show";
     EXPECT_TRUE(frame->SubWindow()->isVisible());
     ASSERT_NE(frame->ToolBar(), nullptr);
     EXPECT_EQ(frame->ToolBar()->actions().size(), 3);

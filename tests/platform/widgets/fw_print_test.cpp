@@ -116,22 +116,46 @@ TEST_F(PrintTest, PreviewRunsTheSameLoopAndThenItsEndHook)
     EXPECT_FALSE(QFile::exists(PdfPath("preview.pdf")));
 }
 
-TEST_F(PrintTest, WithoutAPrinterTheJobStopsWithTheNoPrinterMessage)
+TEST_F(PrintTest, WithoutAPrinterQueueAJobGoesToThePdfFileTheUserNames)
 {
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "a printer is installed here";
     app->Printer().SetOutputFile(QString());
     TestDocument* doc = OpenNew();
     Flush();
+    TestView* view = ViewOf(doc);
     MessageRecorder messages;
+    QString answer;
+    int asked = 0;
+    const PrinterSetup::FileAsker previous = PrinterSetup::SetFileAsker([&](QWidget*, const QString&) {
+        ++asked;
+        return answer;
+    });
+    // No file named: nothing is printed and nothing is said.
     app->ExecuteCommand(cmd::FilePrintDirect);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], QString::fromUtf8("未安装打印机！"));
-    EXPECT_EQ(messages.flagsSeen[0] & 0xF0, msg::IconError);
-    EXPECT_TRUE(ViewOf(doc)->printedPages.empty());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(view->printedPages.empty());
+    // A file named (".pdf" added) takes both pages.
+    answer = PdfPath("standin");
+    app->ExecuteCommand(cmd::FilePrintDirect);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(PdfPageCount(PdfPath("standin.pdf")), 2);
+    EXPECT_TRUE(app->Printer().IsStandIn());
+    // The preview needs no file.
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    EXPECT_TRUE(app->ExecuteCommand(cmd::FilePrintPreview));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(view->previewEnds, 1);
+    EXPECT_TRUE(messages.texts.empty());
     int x = -1;
     int y = -1;
-    EXPECT_FALSE(app->Printer().Prepare(2100, 2970, &x, &y));
+    EXPECT_TRUE(app->Printer().Prepare(2100, 2970, &x, &y));
+    EXPECT_GT(x, 0);
+    PrinterSetup::SetFileAsker(previous);
 }
 
 TEST_F(PrintTest, CancellingThePrintDialogPrintsNothing)

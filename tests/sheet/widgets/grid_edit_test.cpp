@@ -146,7 +146,6 @@ TEST_F(GridEditing, TypingComposingUndoingCopyingAndPastingABlockInTheWindow)
     // Select rows 1 to 2 by the keyboard, copy them with Ctrl+C.
     Click(1, 0);
     Press(Qt::Key_Down, Qt::ShiftModifier);
-    Press(Qt::Key_Tab, Qt::ShiftModifier);
     Press(Qt::Key_Right, Qt::ShiftModifier);
     ASSERT_EQ(std::make_pair(view->m_nAnchorRow, view->m_nAnchorCol), std::make_pair(1, 0));
     ASSERT_EQ(std::make_pair(view->m_nRow, view->m_nCol), std::make_pair(2, 1));

@@ -96,4 +96,11 @@ TEST(FolderDialog, TheTreeShowsTheGivenFolderAndPickingOneFillsThePath)
     // A path that is no folder leaves the typed one.
     EXPECT_FALSE(tree->SelectPath(Q(dir.path() / "不存在")));
     EXPECT_EQ(dlg.PathEdit()->text(), Q(dir.path() / "有子"));
+
+    // A folder not made yet opens the tree at the nearest one above it.
+    CFolderDlg later(Q(dir.path() / "有子" / "新账套" / "2024"));
+    later.show();
+    QApplication::processEvents();
+    EXPECT_EQ(later.Tree()->SelectedPath(), Q(dir.path() / "有子"));
+    EXPECT_EQ(later.PathEdit()->text(), Q(dir.path() / "有子" / "新账套" / "2024"));
 }

@@ -4,6 +4,7 @@
 #include "uitest.h"
 
 #include <QMainWindow>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ class PosDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_main.setGeometry(0, 0, 1000, 700);
+        // Inside the offscreen screen of 800 x 600.
+        m_main.setGeometry(0, 0, 760, 560);
         m_main.show();
         vo::ui::SetVoMainWindow(&m_main);
         SetDialogRectStore(&m_store);
@@ -63,8 +65,21 @@ TEST_F(PosDialog, AStoredPlaceOutsideTheMainWindowComesBackAtItsMiddle)
     m_store.PutRect(4106, QRect(3000, 2500, 200, 120));
     PlacedDlg dlg;
     ShowActive(&dlg);
-    const QRect main = m_main.frameGeometry();
-    EXPECT_EQ(dlg.frameGeometry().topLeft(), QPoint(main.width() / 2, main.height() / 2));
+    const QPoint offset = dlg.frameGeometry().center() - m_main.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << "centred over the main window";
+}
+
+TEST_F(PosDialog, ADialogPlacedByAWindowReachingOffTheScreenIsPulledWhollyOntoIt)
+{
+    m_main.setGeometry(300, 250, 1000, 700);
+    PlacedDlg dlg;
+    dlg.m_nPlacement = kPlaceBottomRight;
+    ShowActive(&dlg);
+    const QRect screen = dlg.screen()->availableGeometry();
+    const QRect placed = dlg.frameGeometry();
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << " x "
+                                         << placed.height() << " on a screen of " << screen.width() << " x "
+                                         << screen.height();
 }
 
 TEST_F(PosDialog, CancelRemembersUnlessTheDialogSaysOtherwise)

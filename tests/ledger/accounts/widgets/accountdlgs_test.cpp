@@ -331,6 +331,11 @@ TEST(AccountBrowser, WithoutTheRightToChangeAccountsBrowsingAndChoosingStillWork
     for (int id : {1005, 1006, 1003, 1047})
         EXPECT_FALSE(dlg.Button(id)->isEnabled()) << id;
     Select(dlg, {"1001"});
+    // Each button off for want of the right says why.
+    for (int id : {1005, 1006, 1003, 1047}) {
+        EXPECT_FALSE(dlg.Button(id)->isEnabled()) << id;
+        EXPECT_EQ(dlg.Button(id)->toolTip(), QStringLiteral("没有“会计科目设置”权限")) << id;
+    }
     for (int id : {+ID_LIST_NEW, +ID_LIST_MODIFY, +ID_LIST_DELETE, +ID_EDIT_CUT, +ID_EDIT_PASTE,
                    +CAccountBrowserDlg::ID_ACCOUNT_ATTRIBUTES})
         EXPECT_FALSE(dlg.List().IsCommandAvailable(id)) << id;

@@ -36,6 +36,7 @@
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
@@ -411,6 +412,11 @@ TEST_F(BalanceWindows, TheQueryDialogFollowsTheTableKindAndNamesTheRefusedField)
     dlg.show();
     Flush();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("账簿余额发生额查询"));
+    for (QLabel* label : dlg.findChildren<QLabel*>()) {
+        if (label->text().contains(QLatin1Char('&'))) {
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString(); // shown as a mnemonic
+        }
+    }
     EXPECT_TRUE(dlg.Box(CBookQuery::kUnreviewed)->isVisible());
     EXPECT_FALSE(dlg.Box(CBookQuery::kOtherSide)->isVisible());
     EXPECT_TRUE(dlg.Edit(CBookQuery::kStartYear)->isEnabled());

@@ -1,0 +1,135 @@
+// Typing a voucher with the keys and the mouse: Tab and Shift+Tab walk the
+// cells and wrap to the next or previous line as Enter does, a click on any
+// line (also on the empty lines under the last one) takes the caret there,
+// Escape gives the cell back its text from before the edit, and a text a
+// number cell cannot take is refused without changing it.
+
+#include "tests/ledger/widgets/voucher_window_fixture.h"
+
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace ledgertest;
+
+namespace {
+
+void Click(CVozwpzView* view, int row, int col)
+{
+    const auto dc = view->WindowMetrics();
+    const QPoint at = view->GetCellRect(row, col, "TEXT", *dc).center() - view->GetScrollPos();
+    const QPoint global = view->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &release);
+    Flush();
+}
+
+// A new voucher with one debit line typed.
+struct VoucherKeys : VoucherWindow {
+    CVozwpzView* NewWithOneLine()
+    {
+        CVozwpzView* view = ViewOf(FromBox(vo::ui::ID_LIST_NEW));
+        if (view)
+            TypeLine(view, 0, QStringLiteral("购买办公用品"), QStringLiteral("5501"), 300);
+        return view;
+    }
+};
+
+} // namespace
+
+TEST_F(VoucherKeys, TabAndShiftTabWalkTheCellsAndWrapToTheNextOrPreviousLine)
+{
+    CVozwpzView* view = NewWithOneLine();
+    ASSERT_NE(view, nullptr);
+    D* doc = view->VoucherDoc();
+    const int last = view->m_nColumns - 1;
+    view->MoveToCell(0, last - 1, 0, "TEXT", 0, 0, true);
+    Press(view, Qt::Key_Tab);
+    EXPECT_EQ(view->m_nCol, last);
+    // Tab in the last cell goes on to the first cell of a new line.
+    Press(view, Qt::Key_Tab);
+    EXPECT_EQ(view->m_sArea, "TEXT");
+    EXPECT_EQ(view->m_nRow, 1);
+    EXPECT_EQ(view->m_nCol, 0);
+    EXPECT_EQ(doc->GetRowCount(), 2);
+    Compose(view, QStringLiteral("付款"));
+    EXPECT_EQ(doc->CodeCell(1, D::kSummary), "付款");
+    // Shift+Tab in the first cell goes back to the last cell of the line before.
+    Press(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(view->m_nRow, 0);
+    EXPECT_EQ(view->m_nCol, last);
+    Press(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(view->m_nRow, 0);
+    EXPECT_EQ(view->m_nCol, last - 1);
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "300");
+}
+
+TEST_F(VoucherKeys, AClickTakesTheCaretToTheLineClickedAlsoBelowTheLastLine)
+{
+    CVozwpzView* view = NewWithOneLine();
+    ASSERT_NE(view, nullptr);
+    D* doc = view->VoucherDoc();
+    const int summary = doc->FindDataColumn(D::kSummary);
+    const int credit = doc->FindDataColumn(D::kCredit);
+    view->MoveToCell(0, credit, 0, "TEXT", 0, 0, true);
+    ASSERT_EQ(doc->GetRowCount(), 1);
+
+    // The empty line under the only one: a new line there takes the typing.
+    Click(view, 1, summary);
+    EXPECT_EQ(view->m_sArea, "TEXT");
+    EXPECT_EQ(view->m_nRow, 1);
+    EXPECT_EQ(view->m_nCol, summary);
+    EXPECT_EQ(doc->GetRowCount(), 2);
+    Compose(view, QStringLiteral("支付货款"));
+    Click(view, 1, credit);
+    Compose(view, QStringLiteral("500"));
+    EXPECT_EQ(doc->CodeCell(1, D::kSummary), "支付货款");
+    EXPECT_EQ(doc->CodeCell(1, D::kCredit), "500");
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "300");
+    EXPECT_EQ(doc->CodeCell(0, D::kCredit), "");
+
+    // A cell of a line above; a click further down, with line 2 still
+    // empty, goes to line 2 and makes no line after it.
+    Click(view, 0, summary);
+    EXPECT_EQ(view->m_nRow, 0);
+    EXPECT_EQ(view->m_nCol, summary);
+    view->MoveToCell(1, summary, 0, "TEXT", 0, 0, true);
+    Press(view, Qt::Key_Down);
+    ASSERT_EQ(doc->GetRowCount(), 3);
+    Click(view, 5, summary);
+    EXPECT_EQ(view->m_nRow, 2);
+    EXPECT_EQ(doc->GetRowCount(), 3);
+}
+
+TEST_F(VoucherKeys, EscapeRestoresTheCellAndANumberCellRefusesText)
+{
+    CVozwpzView* view = NewWithOneLine();
+    ASSERT_NE(view, nullptr);
+    D* doc = view->VoucherDoc();
+    const int debit = doc->FindDataColumn(D::kDebit);
+    view->MoveToCell(0, debit, 3, "TEXT", 0, 0, true);
+    Compose(view, QStringLiteral("21"));
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "30021");
+    Press(view, Qt::Key_Escape);
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "300");
+    EXPECT_EQ(view->m_nRow, 0);
+    EXPECT_EQ(view->m_nCol, debit);
+    // Undo takes the restoring back.
+    Press(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "30021");
+    Press(view, Qt::Key_Escape);
+
+    const int refused = view->m_nRefusedInputs;
+    for (const QString& text : {QStringLiteral("现金"), QStringLiteral("abc")}) {
+        Compose(view, text);
+        EXPECT_EQ(doc->CodeCell(0, D::kDebit), "300") << text.toStdString();
+    }
+    EXPECT_EQ(view->m_nRefusedInputs, refused + 2);
+    // The summary takes the same text.
+    view->MoveToCell(0, doc->FindDataColumn(D::kSummary), 0, "TEXT", 0, 0, true);
+    Compose(view, QStringLiteral("现金"));
+    EXPECT_EQ(doc->CodeCell(0, D::kSummary), "现金购买办公用品");
+    EXPECT_EQ(view->m_nRefusedInputs, refused + 2);
+}
