@@ -3,6 +3,8 @@
 #include "admin/login.h"
 #include "admin/widgets/logindlg.h"
 #include "admin/yearfile.h"
+#include "generator/sourcerefs.h"
+#include "generator/widgets/inventorypickers.h"
 #include "ledger/interface/widgets/stdinterfacecommands.h"
 #include "ledger/widgets/zwdatatype.h"
 #include "reports/reportreaders.h"
@@ -22,6 +24,9 @@ CMainApp::CMainApp() : m_fw(*this), m_run(*this, *this), m_rects(m_run.Places())
     InstallListPrinting();
     // Formulas read other reports through these from the first calculation on.
     InstallReportReaders();
+    // Saving, renumbering and deleting a generated voucher keep its sources in step.
+    InstallGeneratorSourceRefs();
+    InstallGeneratorCommand();
     m_fw.SetReLogin([this] { OpenDataFile(std::string()); });
 }
 

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+class IVoucherSourceRefs;
+
 class CVozwpzDoc : public CVoDoc {
 public:
     // Column codes of a voucher line (a stored layout may put them anywhere
@@ -218,5 +220,8 @@ private:
     void RefuseSave(const std::string& text);
     // The save after the document's checks; false when refused.
     bool WriteVoucher(const CVoucherHead& head, const CVoucherLineArray& lines, bool stored, int& written);
+    // The generator's hook while the sources of the voucher being saved are
+    // open: they take its key inside the save's transaction.
+    IVoucherSourceRefs* m_pOpenSources = nullptr;
     vo::db::Database& Db() const;
 };

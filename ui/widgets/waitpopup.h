@@ -3,9 +3,8 @@
 // A small picture window with the wait cursor, shown around a long
 // operation: declare one at the start and let it go out of scope at the end.
 
+#include <QDialog>
 #include <QPointer>
-
-class QDialog;
 
 class CWaitPopup {
 public:
