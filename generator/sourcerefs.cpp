@@ -187,26 +187,17 @@ bool CVoucherGenerator::RenumberSourceRefsIn(Database& db, const std::string& p,
         db.Execute("Update " + p + s->tables[j] + " Set " + m + "=?," + n + "=? Where " + m + "=? And " + n + "=?",
                    vo::db::kFailOnError, std::vector<Value>{newMonth, newNumber, oldMonth, oldNumber});
     }
+    // A reference moved to nothing leaves a blank slot.
+    const std::string to = newMonth.empty() && newNumber.empty() ? std::string() : newMonth + "_" + newNumber;
     if (s->code >= '2' && s->code <= '5')
-        return MoveCostSlot(db, p, s->code - '1', oldMonth + "_" + oldNumber, newMonth + "_" + newNumber);
+        return MoveCostSlot(db, p, s->code - '1', oldMonth + "_" + oldNumber, to);
     return true;
 }
 
 bool CVoucherGenerator::UnmarkSourceDocsIn(Database& db, const std::string& p, const std::string& code,
                                            const std::string& month, const std::string& number)
 {
-    const CGenSource* s = code.empty() ? nullptr : FindSource(static_cast<unsigned char>(code[0]));
-    if (!s)
-        return true;
-    for (std::size_t j = 0; j < s->tables.size(); ++j) {
-        const std::string& m = s->monthColumns[j];
-        const std::string& n = s->numberColumns[j];
-        db.Execute("Update " + p + s->tables[j] + " Set " + m + "=''," + n + "='' Where " + m + "=? And " + n + "=?",
-                   vo::db::kFailOnError, std::vector<Value>{month, number});
-    }
-    if (s->code >= '2' && s->code <= '5')
-        return MoveCostSlot(db, p, s->code - '1', month + "_" + number, std::string());
-    return true;
+    return RenumberSourceRefsIn(db, p, code, month, number, std::string(), std::string());
 }
 
 // ---- the same, each opening the linked file on its own ----

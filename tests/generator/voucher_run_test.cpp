@@ -135,12 +135,7 @@ TEST(GenerationRun, CompactingDropsEmptyLinesAndMergesAccountAndSide)
     FakePicker picker;
     CInventoryVoucherRun run(g, *linked, picker);
     const auto line = [](const char* account, int f, double my, const char* summary) {
-        CVoucherLine l;
-        l.KNO = account;
-        l.F = f;
-        l.MY = my;
-        l.MRY = summary;
-        return l;
+        return ledgertest::Line(account, f, my, summary);
     };
     run.m_lines = {line("1401", 1, 0.000005, "a"), line("1401", 1, 10, "b"), line("2202", -1, 10, "c"),
                    line("1401", -1, 3, "d"),       line("1401", 1, 2.5, "e")};
