@@ -6,6 +6,8 @@
 #include "assets/widgets/astcardwindow.h"
 #include "cash/widgets/interestwindows.h"
 #include "cash/widgets/xmdatatype.h"
+#include "generator/sourcerefs.h"
+#include "generator/widgets/inventorypickers.h"
 #include "ledger/interface/widgets/stdinterfacecommands.h"
 #include "payroll/widgets/gzdatatype.h"
 #include "reports/reportreaders.h"
@@ -28,6 +30,9 @@ CMainApp::CMainApp() : m_fw(*this), m_run(*this, *this), m_rects(m_run.Places())
     InstallListPrinting();
     // Formulas read other reports through these from the first calculation on.
     InstallReportReaders();
+    // Saving, renumbering and deleting a generated voucher keep its sources in step.
+    InstallGeneratorSourceRefs();
+    InstallGeneratorCommand();
     m_fw.SetReLogin([this] { OpenDataFile(std::string()); });
 }
 

@@ -218,7 +218,19 @@ CVoucherBatch DeleteVouchers(vo::db::Database& db, const std::vector<std::string
             refuse("不能被" + me + "(" + LoggedOperatorName() + ")操作员删除！");
             continue;
         }
-        if (!DeleteVoucher(db, k.TT, k.CER, true)) {
+        // A generated voucher frees its sources in the same transaction.
+        bool deleted = false;
+        {
+            CVoucherSourcesOpen sources(db, head.LY, -1);
+            if (!sources.Failed()) {
+                vo::db::Transaction tx(db);
+                deleted = DeleteVoucher(db, k.TT, k.CER, true) &&
+                          (!sources.Refs() || sources.Refs()->UnmarkSourceDocs(db, head.LY, k));
+                if (deleted)
+                    tx.Commit();
+            }
+        }
+        if (!deleted) {
             refuse("无法被删除！");
             continue;
         }

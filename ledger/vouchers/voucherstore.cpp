@@ -297,6 +297,24 @@ IVoucherSourceRefs* GetVoucherSourceRefs()
     return g_sourceRefs;
 }
 
+CVoucherSourcesOpen::CVoucherSourcesOpen(Database& db, const std::string& origin, int kind) : m_db(db)
+{
+    IVoucherSourceRefs* refs = GetVoucherSourceRefs();
+    if (!refs || (origin.empty() ? kind < 0 : origin == "0"))
+        return;
+    if (!refs->OpenSources(db, origin, kind)) {
+        m_failed = true;
+        return;
+    }
+    m_refs = refs;
+}
+
+CVoucherSourcesOpen::~CVoucherSourcesOpen()
+{
+    if (m_refs)
+        m_refs->CloseSources(m_db);
+}
+
 namespace {
 
 // What the numbers of new heads are checked against: the class letters of

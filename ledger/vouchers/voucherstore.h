@@ -86,9 +86,55 @@ public:
     // year file that asked is undone.
     virtual void RenumberSourceRefs(const std::string& origin, const CVoucherKey& from,
                                     const CVoucherKey& to) = 0;
+
+    // The other data set is joined to the year file's connection for one
+    // change, so that the change's transaction covers both files: opened
+    // for the kind of an origin (a voucher's LY) or, with an empty origin,
+    // for a document kind; false (a message shown) when it cannot be.
+    virtual bool OpenSources(vo::db::Database& /*db*/, const std::string& /*origin*/, int /*kind*/) { return true; }
+    virtual void CloseSources(vo::db::Database& /*db*/) {}
+    // Before a generated voucher is stored: whether its sources (a list of
+    // document numbers or a month) are still free; origin receives the LY
+    // of the kind. False with a message shown.
+    virtual bool CheckSourcesUnused(vo::db::Database& /*db*/, int /*kind*/, const std::string& /*sources*/,
+                                    std::string& /*origin*/)
+    {
+        return true;
+    }
+    // Inside the save's transaction: the sources take the voucher's key.
+    // False (a message shown) or raising undoes the save.
+    virtual bool WriteBackVoucherNo(vo::db::Database& /*db*/, int /*kind*/, const std::string& /*sources*/,
+                                    const CVoucherKey& /*key*/)
+    {
+        return true;
+    }
+    // Inside the delete's transaction: the sources are free again.
+    virtual bool UnmarkSourceDocs(vo::db::Database& /*db*/, const std::string& /*origin*/,
+                                  const CVoucherKey& /*key*/)
+    {
+        return true;
+    }
 };
 void SetVoucherSourceRefs(IVoucherSourceRefs* refs);
 IVoucherSourceRefs* GetVoucherSourceRefs();
+
+// Holds the sources of a generated voucher open (IVoucherSourceRefs::
+// OpenSources) while it lives; Refs() is null without a hook or when the
+// voucher has no generator origin, and Failed() when they could not be opened.
+class CVoucherSourcesOpen {
+public:
+    CVoucherSourcesOpen(vo::db::Database& db, const std::string& origin, int kind);
+    ~CVoucherSourcesOpen();
+    CVoucherSourcesOpen(const CVoucherSourcesOpen&) = delete;
+    CVoucherSourcesOpen& operator=(const CVoucherSourcesOpen&) = delete;
+    IVoucherSourceRefs* Refs() const { return m_refs; }
+    bool Failed() const { return m_failed; }
+
+private:
+    vo::db::Database& m_db;
+    IVoucherSourceRefs* m_refs = nullptr;
+    bool m_failed = false;
+};
 
 // Why a save or an insert was refused: line 0 for the head, else the
 // 1-based position of the line in the voucher's array.

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -480,7 +481,9 @@ bool CVozwpzDoc::WriteVoucher(CVoucherHead& head, const CVoucherLineArray& lines
     const bool moved = stored && m_storedHead.TT != head.TT;
     const VoucherWriteStep step = [this, &stepRefused, moved, &filled](
                                       vo::db::Database& db, const CVoucherHead& h, const CVoucherLineArray& l) {
-        stepRefused = !OnVoucherWritten(db, h, l);
+        stepRefused = !OnVoucherWritten(db, h, l) ||
+                      (m_pOpenSources &&
+                       !m_pOpenSources->WriteBackVoucherNo(db, m_nGeneratorKind, m_sGeneratorSources, h.Key()));
         // The month the voucher left keeps its numbers without a gap.
         if (!stepRefused && moved)
             filled = FillVacatedNumber(db, m_storedHead.Key());
@@ -576,9 +579,36 @@ int CVozwpzDoc::SaveData(int saveAs)
             head.OPN.clear();
             head.MK = "0";
         }
+        // A voucher made by the generator stays tied to its sources: they
+        // must still be free when it is first stored and take its key in
+        // the same transaction; a renumbered one moves their references.
+        const bool generated = !m_sGeneratorSources.empty();
+        const bool moves = stored && m_storedHead.LY != "0" && !m_storedHead.LY.empty() &&
+                           !(head.Key() == m_storedHead.Key());
+        std::optional<CVoucherSourcesOpen> sources;
+        if (generated || moves) {
+            sources.emplace(Db(), generated ? std::string() : m_storedHead.LY, m_nGeneratorKind);
+            if (sources->Failed()) {
+                CInfoLines::Add("存盘失败！");
+                return 0;
+            }
+            if (generated && sources->Refs()) {
+                std::string origin;
+                if (!sources->Refs()->CheckSourcesUnused(Db(), m_nGeneratorKind, m_sGeneratorSources, origin)) {
+                    m_head.LY = "0";
+                    CInfoLines::Add("存盘失败！");
+                    return 0;
+                }
+                if (!origin.empty())
+                    head.LY = origin;
+                m_pOpenSources = sources->Refs();
+            }
+        }
         int written = 0;
         CVoucherKey filled;
-        if (!WriteVoucher(head, lines, stored, written, filled))
+        const bool done = WriteVoucher(head, lines, stored, written, filled);
+        m_pOpenSources = nullptr;
+        if (!done)
             return 0;
 
         const CVoucherKey before = stored ? m_storedHead.Key() : shown;
@@ -625,6 +655,7 @@ int CVozwpzDoc::SaveData(int saveAs)
         }
     } catch (const vo::db::DbError& e) {
         // The store's transaction left the year file as it was.
+        m_pOpenSources = nullptr;
         CInfoLines::Add("存盘失败！");
         ShowText(e.UserMessage(), msg::Ok | msg::IconError);
         return 0;

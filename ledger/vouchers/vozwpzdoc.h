@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+class IVoucherSourceRefs;
+
 class CVozwpzDoc : public CVoDoc {
 public:
     // Column codes of a voucher line (a stored layout may put them anywhere
@@ -227,6 +229,9 @@ private:
     // of the month left behind that took the vacated number, if any.
     bool WriteVoucher(CVoucherHead& head, const CVoucherLineArray& lines, bool stored, int& written,
                       CVoucherKey& filled);
+    // The generator's hook while the sources of the voucher being saved are
+    // open: they take its key inside the save's transaction.
+    IVoucherSourceRefs* m_pOpenSources = nullptr;
     vo::db::Database& Db() const;
     // The number is now the one of the head's month and nobody typed it.
     void KeepNumberOfMonth();

@@ -959,6 +959,42 @@ void Database::DropColumn(std::string_view table, std::string_view field)
     Execute("ALTER TABLE " + Bracket(table) + " DROP COLUMN " + Bracket(field));
 }
 
+void Database::Attach(const std::string& path, const std::string& schema)
+{
+    Impl& d = *m_impl;
+    d.Require();
+    if (d.depth > 0)
+        throw DbError("A file cannot be attached inside a transaction.");
+    // The engine would create a missing file: only an existing one of ours goes.
+    if (!std::filesystem::is_regular_file(path))
+        throw DbError("Could not find file " + path + ".", {}, {}, SQLITE_CANTOPEN);
+    if (!IsOurFile(path))
+        throw DbError("Unrecognized database format " + path + ".", {}, {}, SQLITE_NOTADB);
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql = "ATTACH DATABASE ?1 AS \"" + schema + "\"";
+    int rc = sqlite3_prepare_v2(d.db, sql.c_str(), -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, path.c_str(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(stmt);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        d.Fail(sql, sql, rc);
+}
+
+void Database::Detach(const std::string& schema)
+{
+    Impl& d = *m_impl;
+    if (!d.db)
+        return;
+    d.DropCache(); // no cached statement may hold the schema
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql = "DETACH DATABASE \"" + schema + "\"";
+    if (sqlite3_prepare_v2(d.db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK)
+        sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+}
+
 void Database::SetConsoleRestrictions(bool on)
 {
     m_impl->Require();

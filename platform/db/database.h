@@ -149,6 +149,15 @@ public:
     // fails; the staged file is removed then.
     void Publish(Placement placement = Placement::NewOnly);
 
+    // Makes another database file of this system part of this connection
+    // under the schema name (statements then name its tables "schema.table"),
+    // so that one transaction covers both files and commits both or
+    // neither. The schema name is written by code. No transaction may be
+    // open; throws DbError when the file is not one of ours or does not open.
+    void Attach(const std::string& path, const std::string& schema);
+    // Detaches a schema attached before; nothing when there is none.
+    void Detach(const std::string& schema);
+
     // Restricts the statements to what the SQL console may run: ATTACH,
     // DETACH, load_extension and writable_schema are refused by the engine.
     void SetConsoleRestrictions(bool on);

@@ -879,6 +879,15 @@ private:
         }
     }
 
+    // A table name, with the schema of an attached file before it.
+    std::string TableName()
+    {
+        std::string out = QuoteIdent(Name());
+        if (AcceptOp("."))
+            out += "." + QuoteIdent(Name());
+        return out;
+    }
+
     std::string TableRef()
     {
         std::string out;
@@ -933,7 +942,7 @@ private:
         ExpectKw("INSERT");
         ExpectKw("INTO");
         std::string out = m_skip ? "INSERT OR IGNORE INTO " : "INSERT INTO ";
-        out += QuoteIdent(Name());
+        out += TableName();
         if (AcceptOp("(")) {
             out += " (";
             for (;;) {
@@ -968,7 +977,7 @@ private:
     {
         ExpectKw("UPDATE");
         std::string out = m_skip ? "UPDATE OR IGNORE " : "UPDATE ";
-        out += QuoteIdent(Name());
+        out += TableName();
         if (IsKw("INNER") || IsKw("LEFT") || IsOp(","))
             Fail("UPDATE of joined tables is not supported");
         ExpectKw("SET");
@@ -998,7 +1007,7 @@ private:
             Next();
         }
         ExpectKw("FROM");
-        std::string out = "DELETE FROM " + QuoteIdent(Name());
+        std::string out = "DELETE FROM " + TableName();
         if (IsKw("INNER") || IsKw("LEFT") || IsOp(","))
             Fail("DELETE from joined tables is not supported");
         if (AcceptKw("WHERE"))

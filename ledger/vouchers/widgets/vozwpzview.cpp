@@ -37,7 +37,20 @@ std::string Money(long long fen)
     return FormatNumber(FenToYuan(fen), 0, 2, 2);
 }
 
+CVozwpzView::GeneratorCommand& Generator()
+{
+    static CVozwpzView::GeneratorCommand command;
+    return command;
+}
+
 } // namespace
+
+CVozwpzView::GeneratorCommand CVozwpzView::SetGeneratorCommand(GeneratorCommand command)
+{
+    GeneratorCommand previous = std::move(Generator());
+    Generator() = std::move(command);
+    return previous;
+}
 
 CVozwpzView::AccountPicker CVozwpzView::SetAccountPicker(AccountPicker picker)
 {
@@ -60,6 +73,10 @@ CVozwpzView::CVozwpzView()
     AddCommand(kCmdLedgerBook, [this] { OpenLedgerBook(); });
     AddCommand(kCmdEntryTemplates, [this] { InsertTemplateLines(); });
     AddCommand(kCmdExchangeCarry, [this] { InsertExchangeCarryLines(); });
+    AddCommand(kCmdGenerator, [this] {
+        if (Generator() && IsCommandEnabled(kCmdGenerator))
+            Generator()(*this);
+    });
     AddCommand(kCmdPrevious, [this] { MoveToVoucher(false); });
     AddCommand(kCmdNext, [this] { MoveToVoucher(true); });
     for (int id : {kCmdReview, kCmdCancelReview, kCmdToggleReview})
@@ -361,8 +378,9 @@ bool CVozwpzView::IsCommandEnabled(int id)
         case kCmdExchangeCarry:
             return m_sArea == "TEXT" && HasRightCode("0124") && !doc->ReadOnly();
         case kCmdGenerator:
-            // The voucher generator comes with its own work.
-            return false;
+            // Once per voucher, into the grid of a voucher the ledger made.
+            return Generator() && m_sArea == "TEXT" && doc->m_sGeneratorSources.empty() && HasRightCode("0125") &&
+                   !doc->ReadOnly() && doc->m_head.LY == "0";
         case kCmdLedgerBook: {
             auto* module = dynamic_cast<CFormDataType*>(FindModuleType(doc->m_nModule));
             return m_sArea == "TEXT" && HasRightCode("0101") && module && module->FindTemplate(kBookTemplate);

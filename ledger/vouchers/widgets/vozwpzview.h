@@ -46,6 +46,10 @@ public:
     using AccountPicker = std::function<bool(vo::db::Database& db, std::string& code, QWidget* parent)>;
     // Returns the picker put in place before.
     static AccountPicker SetAccountPicker(AccountPicker picker);
+    // 43710, put in place by the voucher generator: runs a generation for
+    // the view's voucher and inserts its lines. Without it the command stays off.
+    using GeneratorCommand = std::function<void(CVozwpzView& view)>;
+    static GeneratorCommand SetGeneratorCommand(GeneratorCommand command);
 
     CVozwpzView();
     ~CVozwpzView() override;

@@ -1,0 +1,89 @@
+#include "generator/pickerfilters.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string At(const std::vector<std::string>& state, std::size_t i)
+{
+    return i < state.size() ? state[i] : std::string();
+}
+
+bool IsMonth(const std::string& m)
+{
+    return m.size() == 2 && std::isdigit(static_cast<unsigned char>(m[0])) &&
+           std::isdigit(static_cast<unsigned char>(m[1]));
+}
+
+} // namespace
+
+bool IsClientCode(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) || c == '-';
+    });
+}
+
+bool IsOperatorNumber(const std::string& text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+CPickerCondition DocumentCondition(int type, const std::vector<std::string>& state)
+{
+    CPickerCondition c;
+    if (IsMonth(At(state, 1))) {
+        c.suffix += " And PTT=?";
+        c.values.push_back(At(state, 1));
+    }
+    if (IsOperatorNumber(At(state, 2))) {
+        c.suffix += " And Op0=?";
+        c.values.push_back(At(state, 2));
+    }
+    if (IsOperatorNumber(At(state, 3))) {
+        c.suffix += " And Op1=?";
+        c.values.push_back(At(state, 3));
+    }
+    if (type % 6 <= 3 && IsClientCode(At(state, 4))) {
+        // A client code also takes its sub-codes.
+        c.suffix += " And (FNo=? Or FNo Like ?)";
+        c.values.push_back(At(state, 4));
+        c.values.push_back(At(state, 4) + "-*");
+    }
+    if (At(state, 5) == "1")
+        c.suffix += " And Op1<>''";
+    else if (At(state, 5) == "2" && type != 0)
+        c.suffix += " And (Op1='' Or Op1 Is Null)";
+    if (type == 0 || type == 1 || type == 5) {
+        const std::string column = type == 1 ? "SCER" : "CER";
+        if (At(state, 6) == "1")
+            c.suffix += " And " + column + "<>''";
+        else if (At(state, 6) == "2")
+            c.suffix += " And (" + column + "='' Or " + column + " Is Null)";
+    }
+    return c;
+}
+
+CPickerCondition SettlementCondition(const std::vector<std::string>& state)
+{
+    CPickerCondition c;
+    if (IsMonth(At(state, 1))) {
+        c.suffix += " And JTT=?";
+        c.values.push_back(At(state, 1));
+    }
+    if (IsOperatorNumber(At(state, 2))) {
+        c.suffix += " And Op2=?";
+        c.values.push_back(At(state, 2));
+    }
+    if (IsClientCode(At(state, 3))) {
+        c.suffix += " And FNo=?";
+        c.values.push_back(At(state, 3));
+    }
+    if (At(state, 4) == "1")
+        c.suffix += " And Cer<>''";
+    else if (At(state, 4) == "2")
+        c.suffix += " And (Cer='' Or Cer Is Null)";
+    return c;
+}

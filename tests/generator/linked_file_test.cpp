@@ -1,0 +1,307 @@
+#include "generator/goodsdoc.h"
+#include "generator/ledgerlink.h"
+#include "generator/linkedfile.h"
+#include "tests/generator/generator_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using gentest::GeneratorFile;
+
+namespace {
+
+void Touch(const fs::path& p)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << "x";
+}
+
+struct SearchCase {
+    std::vector<std::string> files; // relative to the base folder; "dir/" makes a folder
+    std::string pattern;
+    std::string expected; // relative, empty for none
+    bool confined = false;
+};
+
+} // namespace
+
+TEST(LinkedFileSearch, FindsTheYearsFileByPatternAndCaseWithoutMovingTheCurrentDirectory)
+{
+    const SearchCase cases[] = {
+        {{"2023.CHD", "2024.chd"}, ".\\*.CHD", "2024.chd"},
+        {{"2024.chd", "2024.CHD"}, ".\\*.CHD", "2024.CHD"}, // name order fixes the choice
+        {{"2023.CHD"}, ".\\*.CHD", ""},
+        {{"2024.CHD/"}, ".\\*.CHD", ""}, // a folder is no file
+        {{"data/2024.CHD"}, "data\\*.chd", "data/2024.CHD"},
+        {{"data/2024.CHD"}, "data/2024.CHD", "data/2024.CHD"},
+        {{"2024.CHD"}, "*.txt", ""},
+        {{"data/2024.ykd"}, "data/*.ykd", "", true}, // confined to the base folder
+        {{"2024.YKD"}, "./*.ykd", "2024.YKD", true},
+    };
+    for (const SearchCase& c : cases) {
+        vo::test::TempDir dir;
+        for (const std::string& f : c.files)
+            if (f.back() == '/')
+                fs::create_directories(dir.path() / f);
+            else
+                Touch(dir.path() / f);
+        const fs::path before = fs::current_path();
+        const std::string found = gen::FindYearFile(c.pattern, dir.path().string(), 2024, c.confined);
+        EXPECT_EQ(fs::current_path(), before);
+        const std::string expected =
+            c.expected.empty() ? std::string() : (fs::canonical(dir.path()) / c.expected).string();
+        EXPECT_EQ(found, expected) << c.pattern << " " << c.files.front();
+    }
+}
+
+TEST(LinkedFileSearch, AnAbsolutePatternAndLinksAreResolvedFirst)
+{
+    vo::test::TempDir dir, other;
+    Touch(other.path() / "2024.CHD");
+    EXPECT_EQ(gen::FindYearFile((other.path() / "*.CHD").string(), dir.path().string(), 2024),
+              (fs::canonical(other.path()) / "2024.CHD").string());
+    // A link in the folder that names a file elsewhere is no file of the folder.
+    fs::create_directories(dir.path() / "d");
+    fs::create_symlink(other.path() / "2024.CHD", dir.path() / "d" / "2024.CHD");
+    EXPECT_EQ(gen::FindYearFile("d/*.CHD", dir.path().string(), 2024), "");
+}
+
+TEST(GeneratorContext, OpensTheLinkedFileReadOnlyAndForgetsAPathThatFailed)
+{
+    GeneratorFile f;
+    std::unique_ptr<vo::db::Database> linked;
+    ASSERT_EQ(f.generator.OpenDataFile(0, &linked), 1);
+    EXPECT_TRUE(linked->IsReadOnly());
+    EXPECT_EQ(f.generator.m_dataSets[0].filePath, fs::canonical(f.linkedPath).string());
+    EXPECT_THROW(linked->Execute("Update GdDir Set TT='01'"), vo::db::DbError);
+    linked.reset();
+
+    // A file of the year without CH does not count; the path is then empty.
+    fs::remove(f.linkedPath);
+    auto bad = vo::db::Database::Create(f.linkedPath);
+    bad->Execute("CREATE TABLE GdDir(Yw CHAR(2))");
+    bad.reset();
+    CVoucherGenerator g;
+    g.Load(*f.db);
+    EXPECT_EQ(g.OpenDataFile(0), 0);
+    EXPECT_EQ(g.m_dataSets[0].filePath, "");
+    EXPECT_EQ(g.OpenDataFile(0), 0);
+}
+
+TEST(GeneratorContext, TakesTheStoredPathRelativeOrAbsolute)
+{
+    GeneratorFile f;
+    fs::create_directories(f.dir.path() / "inv");
+    fs::rename(f.linkedPath, f.dir.path() / "inv" / "2024.CHD");
+    for (const std::string& stored : {std::string("inv\\*.CHD"), (f.dir.path() / "inv" / "*.chd").string()}) {
+        f.Run("Delete From SysCsTab Where Cs=9130");
+        f.Run("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9130,0,'存货账套',?)", {stored});
+        CVoucherGenerator g;
+        g.Load(*f.db);
+        EXPECT_EQ(g.OpenDataFile(0), 1) << stored;
+    }
+    CVoucherGenerator g;
+    f.Run("Delete From SysCsTab Where Cs=9130");
+    g.Load(*f.db);
+    EXPECT_EQ(g.OpenDataFile(0), 0); // nothing of the year beside the year file now
+}
+
+TEST(GeneratorContext, KindInUseAndItsMessages)
+{
+    GeneratorFile f(-1);
+    EXPECT_EQ(f.generator.ReadKindInUse(), -1);
+    std::unique_ptr<vo::db::Database> linked;
+    EXPECT_EQ(f.generator.OpenCurrent(linked), 0);
+    EXPECT_EQ(f.messages, std::vector<std::string>{gen::kNoKindInUse});
+    f.Run("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9131,1,'在使用凭证生成器索引','6')");
+    EXPECT_EQ(f.generator.OpenCurrent(linked), 1);
+    EXPECT_EQ(f.generator.m_nKindInUse, 6);
+    fs::remove(f.linkedPath);
+    f.messages.clear();
+    CVoucherGenerator g;
+    g.Load(*f.db);
+    EXPECT_EQ(g.OpenCurrent(linked), 0);
+    EXPECT_EQ(f.messages, std::vector<std::string>{gen::kNoDataFile});
+}
+
+TEST(GeneratorLinks, ALinkAndItsMarkChangeTogetherAndADuplicateKeyChangesNothing)
+{
+    GeneratorFile f;
+    f.Run("Delete From PzMakerKno");
+    f.Run("Update Subt Set OP='0'");
+    auto op = [&](const std::string& code) { return f.Text("Select OP From Subt Where KNO=?", {code}); };
+    EXPECT_EQ(f.generator.InsertLink(0, 0, {"1401", "1", "01", "", "", ""}), 1);
+    EXPECT_EQ(op("1401"), "1");
+    EXPECT_EQ(f.generator.InsertLink(0, 4, {"2221-1", "1", "01", "", "", ""}), 1); // same keys, other type
+    EXPECT_EQ(op("2221-1"), "0");
+
+    EXPECT_EQ(f.generator.InsertLink(0, 0, {"1402", "1", "01", "", "", ""}), 0);
+    EXPECT_EQ(f.messages, std::vector<std::string>{gen::kDuplicateLink});
+    EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno"), 2);
+    EXPECT_EQ(op("1402"), "0");
+
+    // Moving the link to another account moves the mark.
+    ASSERT_EQ(f.generator.InsertLink(0, 0, {"1402", "2", "", "", "", ""}), 1);
+    EXPECT_EQ(f.generator.UpdateLink(0, 0, {"1401", "1", "01", "", "", ""}, {"1402", "1", "02", "", "", ""}), 1);
+    EXPECT_EQ(op("1401"), "0");
+    EXPECT_EQ(op("1402"), "1");
+    // An update onto the keys of another link is refused and changes nothing.
+    f.messages.clear();
+    EXPECT_EQ(f.generator.UpdateLink(0, 0, {"1402", "1", "02", "", "", ""}, {"1401", "2", "", "", "", ""}), 0);
+    EXPECT_EQ(f.messages, std::vector<std::string>{gen::kDuplicateLink});
+    EXPECT_EQ(op("1401"), "0");
+    EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where ZWNO='1402'"), 2);
+
+    std::vector<CGenLinkRow> rows;
+    EXPECT_EQ(f.generator.LoadLinks(0, 0, rows), 2);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), CGenLinkRow{"1402", "1", "02", "", "", ""}), rows.end());
+
+    // The mark goes with the account's last link of the type.
+    f.generator.DeleteLink(0, 0, {"1402", "1", "02", "", "", ""});
+    EXPECT_EQ(op("1402"), "1");
+    f.generator.DeleteLink(0, 0, {"1402", "2", "", "", "", ""});
+    EXPECT_EQ(op("1402"), "0");
+}
+
+TEST(GeneratorLinks, CodesLieInASubtreeOnlyAfterTheSeparator)
+{
+    const struct {
+        const char* code;
+        const char* parent;
+        bool in;
+    } cases[] = {{"01-02", "01", true}, {"01", "01", true}, {"0102", "01", false},
+                 {"7", "", true},       {"02-01", "01", false}, {"01-1", "01", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsCodeInSubtree(c.code, c.parent, "-"), c.in) << c.code << " " << c.parent;
+}
+
+TEST(GeneratorLinks, KeysAreLookedUpAndListedInTheLinkedFile)
+{
+    GeneratorFile f;
+    auto linked = f.Linked();
+    const struct {
+        int type, field;
+        const char* value;
+        bool exists;
+    } cases[] = {{0, 0, "1", true},  {0, 0, "3", false}, {0, 1, "01-01", true}, {1, 0, "02", true},
+                 {3, 0, "01", true}, {6, 0, "02", true}, {7, 0, "02", false},   {8, 0, "0002", true},
+                 {9, 0, "01", true}, {10, 0, "02", false}, {11, 0, "01", false}, {6, 0, "' Or 1=1 Or '", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(f.generator.KeyExists(0, c.type, c.field, c.value, *linked), c.exists) << c.type << c.value;
+    const struct {
+        int type;
+        long rows;
+    } lists[] = {{0, 8}, {1, 4}, {3, 1}, {6, 2}, {7, 1}, {8, 2}, {9, 1}};
+    for (const auto& l : lists)
+        EXPECT_EQ(linked->Query(f.generator.KeyListQuery(l.type)).RowCount(), l.rows) << l.type;
+    EXPECT_EQ(f.generator.KeyListQuery(11), "");
+}
+
+TEST(LedgerLinkSettings, MissingAndOutOfRangeOptionsTakeTheirDefaults)
+{
+    GeneratorFile f;
+    auto linked = f.Linked();
+    CLedgerLink empty;
+    empty.m_nYear = 2024;
+    empty.Load(*linked);
+    const int defaults[] = {0, 1, 1, 1, 1, 1, 1, 1, 0, 0, -1};
+    for (int k = 0; k < 11; ++k)
+        EXPECT_EQ(empty.m_nOptions[k], defaults[k]) << k;
+
+    const auto set = [&](int cs, int csn, const std::string& v) {
+        linked->Execute("Delete From SysCsTab Where Cs=? And CsN=?", vo::db::kFailOnError,
+                        std::vector<vo::db::Value>{static_cast<long long>(cs), static_cast<long long>(csn)});
+        linked->Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,'',?)", vo::db::kFailOnError,
+                        std::vector<vo::db::Value>{static_cast<long long>(cs), static_cast<long long>(csn), v});
+    };
+    set(1, 2, "0");
+    set(1, 4, "-5");
+    set(5, 12, "3");
+    const struct {
+        const char* option10;
+        int expected;
+    } bounds[] = {{"-5", -5}, {"3", -1}, {"2", 2}};
+    for (const auto& b : bounds) {
+        set(1, 10, b.option10);
+        CLedgerLink l;
+        l.m_nYear = 2024;
+        l.Load(*linked);
+        EXPECT_EQ(l.m_nOptions[2], 0);
+        EXPECT_EQ(l.m_nOptions[4], 1);
+        EXPECT_EQ(l.m_nOptions[10], b.expected) << b.option10;
+    }
+}
+
+TEST(LedgerLinkSettings, FindsTheLedgerYearFileBesideTheLinkedFileOnly)
+{
+    GeneratorFile f;
+    auto linked = f.Linked();
+    const auto locate = [&](const std::string& pattern) {
+        linked->Execute("Delete From SysCsTab Where Cs=0");
+        if (!pattern.empty())
+            linked->Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(0,0,'',?)", vo::db::kFailOnError,
+                            std::vector<vo::db::Value>{pattern});
+        CLedgerLink l;
+        l.m_nYear = 2024;
+        l.Load(*linked);
+        return l.m_sLedgerFile;
+    };
+    EXPECT_EQ(locate(""), fs::canonical(f.path).string()); // the default names our extension
+    EXPECT_EQ(locate("./*.YKD"), fs::canonical(f.path).string());
+    EXPECT_EQ(locate("../*.ykd"), "");
+    EXPECT_EQ(locate("./*.CWD"), "");
+    // A file of the year without the ledger's tables is refused.
+    auto stray = vo::db::Database::Create(f.dir.file("2024.CWD"));
+    stray->Execute("CREATE TABLE Subt(KNO CHAR(25))");
+    stray.reset();
+    EXPECT_EQ(locate("./*.CWD"), "");
+    CLedgerLink other;
+    other.m_nYear = 2025;
+    EXPECT_FALSE(other.Locate(*linked));
+    EXPECT_EQ(other.m_sLedgerFile, "");
+}
+
+TEST(DocumentRecords, HeadsNotesCaptionsAndLinesReadByName)
+{
+    GeneratorFile f;
+    auto linked = f.Linked();
+    CGoodsDocRec head;
+    ASSERT_TRUE(LoadDocRec(0, "000001", head, *linked));
+    EXPECT_EQ(head.GNo, "000001");
+    EXPECT_EQ(head.FNo, "01");
+    EXPECT_EQ(head.notes, (std::vector<std::string>{"HT-1", "YD-1"}));
+    EXPECT_FALSE(LoadDocRec(0, "000009", head, *linked));
+    EXPECT_EQ(head.GNo, "");
+    EXPECT_EQ(head.notes.size(), 2u);
+    // A type without a note count reads no notes; Null references read empty.
+    CGoodsDocArray heads;
+    EXPECT_EQ(LoadDocList(5, "", {}, heads, *linked), 1);
+    EXPECT_TRUE(heads[0].notes.empty());
+    heads.clear();
+    EXPECT_EQ(LoadDocList(0, " And FNo=?", {"02"}, heads, *linked), 1);
+    EXPECT_EQ(heads[0].Cer, "");
+    heads.clear();
+    EXPECT_EQ(LoadDocList(0, "", {}, heads, *linked), 2);
+    EXPECT_EQ(heads[1].GNo, "000002");
+
+    std::vector<std::string> captions;
+    linked->Execute("Update SysCsTab Set CsVal='3' Where Cs=5 And CsN=40");
+    EXPECT_EQ(GetDocNoteCaptions("0", captions, *linked), 3);
+    EXPECT_EQ(captions, (std::vector<std::string>{"合同号", "运单号", "未定义"}));
+    EXPECT_EQ(GetDocNoteCaptions("5", captions, *linked), 0);
+
+    CGenDocLineArray lines;
+    EXPECT_EQ(LoadDocLines(0, "000001", lines, *linked), 2);
+    EXPECT_EQ(LoadDocLines(0, "000002", lines, *linked), 1);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].KNo, "01-01");
+    EXPECT_EQ(lines[0].FNO, "01");
+    EXPECT_EQ(lines[0].MRY, "进螺纹钢");
+    EXPECT_DOUBLE_EQ(lines[0].Tax, 130);
+    EXPECT_EQ(lines[2].CNo, "2");
+    EXPECT_DOUBLE_EQ(lines[2].My, 800);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+// Builds linked inventory data sets for tests, benchmarks and trying the
+// generator in the running program: a file "<year>.CHD" holding the tables
+// and columns the generator reads and writes (document heads and lines,
+// settlement sheets, the four directories, operators, SysCsTab rows for
+// options, calendar, note captions and cost sheets), from a small
+// description or in bulk; and the year file's side (accounts, links, the
+// data-file path and the kind in use).
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vo::db {
+class Database;
+}
+
+namespace genfix {
+
+struct DocLine {
+    std::string cno, kno, fno, mry;
+    int f = 1;
+    double nu = 1, my = 0, mys = 0, tax = 0;
+};
+
+struct Doc {
+    int yw = 0;
+    std::string gno, ptt = "01", pt, fno, op0 = "102", op1 = "102";
+    std::string tt, cer, stt, scer; // voucher references, empty while none
+    bool nullRefs = false;          // the references Null instead of empty
+    std::vector<std::string> notes;
+    std::vector<DocLine> lines;
+};
+
+struct SettleLine {
+    std::string kno, gno;
+    int f = 1;
+    double my = 0;
+};
+
+struct Settle {
+    int yw = 0;
+    std::string jno, jtt = "01", jt, fno, op2 = "102";
+    std::string tt, cer;
+    bool nullRefs = false;
+    std::vector<SettleLine> lines;
+};
+
+struct CodeName {
+    std::string code, name;
+};
+
+struct Partner {
+    int yw = 0; // 0 suppliers, 1 customers, 2 retail outlets, 3 using units
+    std::string code, name;
+    bool group = false;
+};
+
+// A cost row of P3 (documents of types 1 to 4 summed by month).
+struct CostRow {
+    int yw = 1;
+    std::string ptt = "01", kno, cno, fno;
+    int f = 1;
+    double my = 0, mys = 0;
+};
+
+struct LinkedSet {
+    int year = 2024;
+    std::vector<CodeName> warehouses;
+    std::vector<CodeName> items;
+    std::vector<Partner> partners;
+    std::vector<CodeName> moneyAccounts;
+    std::vector<CodeName> operators{{"102", "张三"}, {"103", "李四"}};
+    std::vector<std::pair<int, std::string>> options; // Cs=1 rows: option, value
+    std::string ledgerPattern;                        // Cs=0 CsN=0, none when empty
+    std::vector<std::pair<int, int>> noteCounts;      // Cs=5 rows: CsN, count
+    std::vector<std::pair<int, std::vector<std::string>>> captions; // Cs and its texts
+    std::vector<std::pair<std::string, std::string>> costSheets;    // month "01", CsNa (CsVal "102")
+    std::vector<Doc> docs;
+    std::vector<Settle> settles;
+    std::vector<CostRow> costRows;
+    bool withCalendar = true;
+};
+
+// Makes the linked data set's tables in an empty database.
+void CreateLinkedTables(vo::db::Database& db);
+// Fills the tables from the description, in one transaction.
+void FillLinkedSet(vo::db::Database& db, const LinkedSet& set);
+// Writes "<folder>/<year>.CHD" (the name given instead when not empty);
+// returns its path. Refuses to write over a file.
+std::string WriteLinkedFile(const std::string& folder, const LinkedSet& set, const std::string& name = {});
+
+// A small set: two warehouses, items 01 (with 01-01, 01-02) and 02,
+// partners of every kind, two money accounts, purchase, sale, stock-loss
+// documents, two settlement sheets and cost rows of January.
+LinkedSet SampleSet(int year);
+// A month of purchase documents in bulk: documents of linesPerDoc lines
+// over the given numbers of items and warehouses.
+LinkedSet BulkPurchases(int year, int documents, int linesPerDoc, int items, int warehouses);
+
+// The year file's side for SampleSet: accounts with their links, the kind
+// in use (9131, none when below 0) and the data-file path (9130, none when
+// empty). Needs the ledger's tables; one transaction.
+void PrepareYearFile(vo::db::Database& year, int kindInUse, const std::string& dataFilePath = {});
+
+} // namespace genfix
