@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -363,6 +364,7 @@ int main(int argc, char** argv)
     app.db = db.get();
     app.AddModule(std::make_unique<PayrollFetchModule>());
 
+    std::vector<std::pair<std::string, vo::bench::PairedFigures>> figures;
     vo::bench::PairedCase gzb;
     gzb.name = "gzb every dept/month";
     gzb.rounds = args.rounds;
@@ -386,7 +388,7 @@ int main(int argc, char** argv)
         return d.Text();
     };
     gzb.floor = [&] { return FloorGzb(path, args.items); };
-    vo::bench::RunPaired(gzb);
+    figures.emplace_back(gzb.name, vo::bench::RunPaired(gzb));
 
     vo::bench::PairedCase sums;
     sums.name = "dept sums of a month";
@@ -402,7 +404,7 @@ int main(int argc, char** argv)
         return d.Text();
     };
     sums.floor = [&] { return FloorDeptSums(path); };
-    vo::bench::RunPaired(sums);
+    figures.emplace_back(sums.name, vo::bench::RunPaired(sums));
 
     db.reset();
     app.db = nullptr;
@@ -422,7 +424,7 @@ int main(int argc, char** argv)
         return std::string();
     };
     copy.oursResult = copy.floorResult = [&] { return MonthRows(work, kTo); };
-    vo::bench::RunPaired(copy);
+    figures.emplace_back(copy.name, vo::bench::RunPaired(copy));
 
     vo::bench::PairedCase length;
     length.name = "code length 4->5";
@@ -442,12 +444,16 @@ int main(int argc, char** argv)
         return std::string();
     };
     length.oursResult = length.floorResult = [&] { return CodeRows(work); };
-    vo::bench::RunPaired(length);
+    figures.emplace_back(length.name, vo::bench::RunPaired(length));
 
     std::filesystem::remove(work);
     std::printf("\n%d employees in %d departments, %d months, %d items (median of %d alternating rounds):\n",
                 args.employees, kDepts, kMonths, args.items, args.rounds);
     for (const std::string& line : vo::bench::SummaryLines())
         std::printf("  %s\n", line.c_str());
+    std::printf("\n");
+    for (const auto& [name, fig] : figures)
+        std::printf("  %-22s ratio %5.2f, goal 2.00: %s\n", name.c_str(), fig.ratioMedian,
+                    fig.ratioMedian <= 2.0 ? "met" : "NOT MET");
     return 0;
 }
