@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -319,6 +320,21 @@ int main(int argc, char** argv)
     run.floor = [&] { return FloorRun(yearPath, linkedPath, taxLine, taxInPayable); };
     const vo::bench::PairedFigures runFigures = vo::bench::RunPaired(run);
 
+    // Where the run's time goes: the reading of the picked documents' lines
+    // alone (one statement per document), for the figures' note.
+    std::vector<double> readings;
+    for (int round = 0; round < rounds; ++round) {
+        CVoucherGenerator generator;
+        generator.Load(*ledger);
+        auto linked = vo::db::Database::Open(linkedPath, vo::db::OpenMode::ReadOnly);
+        CInventoryVoucherRun r(generator, *linked, picker);
+        r.m_sSources = picker.numbers;
+        std::vector<CInventoryVoucherRun::SourceLine> lines;
+        const auto start = std::chrono::steady_clock::now();
+        r.LoadDocumentLines(lines);
+        readings.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+
     const std::string oursCopy = (dir / "ours.CHD").string();
     const std::string floorCopy = (dir / "floor.CHD").string();
     vo::bench::PairedCase back;
@@ -358,6 +374,7 @@ int main(int argc, char** argv)
                 runFigures.ratioMedian);
     std::printf("  generation run under 1 s: %s (median %.3f s)\n", runUnder ? "met" : "NOT MET",
                 runFigures.oursMedian);
+    std::printf("  (of the run, reading the documents' lines: median %.3f s)\n", vo::bench::Median(readings));
     std::printf("  write-back within 2x of the floor: %s (ratio %.2f)\n", backWithin ? "met" : "NOT MET",
                 backFigures.ratioMedian);
     std::filesystem::remove_all(dir);
