@@ -15,13 +15,11 @@
 //
 //   bench_generator_bench [documents] [rounds]   (5 lines per document)
 
-#include "admin/calendar.h"
 #include "bench/bookyear.h"
 #include "bench/paired.h"
 #include "foundation/strhelp.h"
 #include "generator/inventoryvoucherrun.h"
 #include "generator/vouchergenerator.h"
-#include "ledger/ledgerschema.h"
 #include "platform/db/database.h"
 #include "tools/linkedfixture.h"
 
@@ -32,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,24 +103,20 @@ std::string Described(const CVoucherLineArray& lines)
            std::to_string(credit) + ": " + out;
 }
 
-// The year file: core tables, the ledger's schema, the generator's accounts
+// The year file: a new year file of the ledger, the generator's accounts
 // and links with the 500 stock links in place of the sample's two, the
 // purchase kind in use.
 void MakeYearFile(const std::string& path)
 {
     std::filesystem::remove(path);
     auto db = vo::db::Database::Create(path);
-    for (const char* sql : {
-             "CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 CHAR(8),"
-             "T13 CHAR(8))",
-             "CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))",
-             "CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(10))",
-             "CREATE TABLE VOVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)",
-         })
-        db->Execute(sql);
-    db->Execute("INSERT INTO SYSTAB(NA,PY,MM) VALUES('测试单位',2024,0)");
-    InsertDefaultCalendar(*db, 2024);
-    CheckLedgerSchema(*db);
+    {
+        // The core tables and the ledger's schema as a new year file has them.
+        CAppBase maker;
+        maker.AddModule(std::make_unique<benchbooks::LedgerSchema>());
+        maker.CreateCoreTables(*db);
+        maker.InsertDefaultRows(*db, 2024);
+    }
     genfix::PrepareYearFile(*db, 0);
     vo::db::Transaction tx(*db);
     db->Execute("Delete From PzMakerKno Where Fn=0 And Rn=0");
