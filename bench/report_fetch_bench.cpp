@@ -157,14 +157,11 @@ int main(int argc, char** argv)
         db->Execute(
             "CREATE TABLE VOVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)");
         CreateReportTables(*db);
-        // A report of a year file keeps its figures as the cells' values,
-        // the part after the cell's fixed text.
+        // A report of a year file keeps its figures as the cells' values.
         CVobbData report = data;
-        for (std::string& text : report.aCellText)
-            text = "\x01" + text;
         report.sNa = "资产负债表";
         report.sTableNa = report.sNa;
-        if (!report.SaveToDatabase(12, "", false, *db) || !report.SaveSubTableValues(12, "", false, *db)) {
+        if (!report.SaveToDatabase(12, "", false, *db) || !report.SaveSubTableValues(12, "", true, *db)) {
             std::fprintf(stderr, "the year file's report could not be saved\n");
             return 1;
         }
@@ -188,17 +185,6 @@ int main(int argc, char** argv)
             local.push_back(CellFormula(row, col, "", ""));
         }
 
-    if (std::getenv("PROBE")) {
-        CCaculateChild calc;
-        calc.m_refDefault.Assign(sheet.defaultName, sheet.rows, sheet.cols, sheet.cells);
-        for (const std::string& f : {std::string("get(\"B1\")"), "get(\"B1\"," + Quoted(yearReport) + ")",
-                                     "get(\"B1\"," + Quoted(lnrFile) + ")", std::string("sum(\"A1:C3\")"),
-                                     "sum(\"A1:C3\"," + Quoted(yearReport) + ")", "sum(\"A1:C3\"," + Quoted(lnrFile) + ")"}) {
-            std::string r;
-            int t = 0;
-            std::printf("%s -> %d %s\n", f.c_str(), calc.Evaluate(f, r, t), r.c_str());
-        }
-    }
     g_loads = 0;
     const std::string once = Run(sheet, fetched);
     std::printf("%d x %d cells over %s and %s: %d loads in one run (%s)\n", rows, cols, yearReport.c_str(),
