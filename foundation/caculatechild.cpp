@@ -513,10 +513,8 @@ bool CCaculateChild::SelectReport(const std::string& name)
         m_refCache[0] = previous;
     };
     if (name == m_refDefault.sRefName) {
-        if (m_refWorking.sRefName != name) {
-            keep(m_refWorking);
-            m_refWorking = m_refDefault;
-        }
+        keep(m_refWorking);
+        m_refWorking = m_refDefault;
     } else if (name != m_refWorking.sRefName) {
         const CReportFileRef previous = m_refWorking;
         bool hit = false;
