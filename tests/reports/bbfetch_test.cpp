@@ -178,6 +178,26 @@ TEST_F(ReportFetch, GetGivesNumbersAsNumbersAndEverythingElseAsText)
     EXPECT_EQ(type, kCalcText);
 }
 
+int g_reads = 0;
+bool CountedRead(const std::string& name, CReportFileRef& into)
+{
+    ++g_reads;
+    return ReadReportFileRef(name, into);
+}
+
+TEST_F(ReportFetch, FormulasGoingToAndFroBetweenReportsReadEachOnce)
+{
+    CReportFileRef::SetReaders(&CountedRead, &ReadYearFileReportRef);
+    g_reads = 0;
+    CCaculateChild calc;
+    Compute(calc, m_dir.file("本表.BSJ"));
+    const std::string formula = "get(\"A1\"," + Q(m_first) + ")+sum(\"A1:B2\"," + Q(m_second) +
+                                ")+get(\"A1\")+count(\"A1:B2\"," + Q(m_first) + ")";
+    for (int cell = 0; cell < 4; ++cell)
+        EXPECT_EQ(Eval(calc, formula), "106.25");
+    EXPECT_EQ(g_reads, 2);
+}
+
 TEST(ReportNames, DatabaseNamesSplitIntoYearFileReportAndSubTablePath)
 {
     struct Case {
