@@ -191,10 +191,17 @@ TEST_F(ReportFetch, FormulasGoingToAndFroBetweenReportsReadEachOnce)
     g_reads = 0;
     CCaculateChild calc;
     Compute(calc, m_dir.file("本表.BSJ"));
-    const std::string formula = "get(\"A1\"," + Q(m_first) + ")+sum(\"A1:B2\"," + Q(m_second) +
-                                ")+get(\"A1\")+count(\"A1:B2\"," + Q(m_first) + ")";
-    for (int cell = 0; cell < 4; ++cell)
-        EXPECT_EQ(Eval(calc, formula), "106.25");
+    // Cell by cell, as a report's calculation asks.
+    const char* cells[] = {"A1", "B1", "A2", "B2"};
+    const char* expected[] = {"23", "44", "65", "86.5"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string cell = Q(cells[i]);
+        EXPECT_EQ(Eval(calc, "get(" + cell + "," + Q(m_first) + ")+get(" + cell + "," + Q(m_second) + ")+count(" +
+                                 cell + "," + Q(m_first) + ")+sum(" + cell + "," + Q(m_second) + ")+count(" + cell +
+                                 ")"),
+                  expected[i])
+            << cells[i];
+    }
     EXPECT_EQ(g_reads, 2);
 }
 
