@@ -497,9 +497,26 @@ bool CCaculateChild::OpenFetchDatabase(const std::string& file)
 
 bool CCaculateChild::SelectReport(const std::string& name)
 {
+    // The reports read last stay in the cache, the latest first, so that
+    // formulas going to and fro between a few reports read each of them once.
+    const auto keep = [this](const CReportFileRef& previous) {
+        if (!previous.bLoaded || previous.sRefName == m_refDefault.sRefName)
+            return;
+        std::size_t slot = std::size(m_refCache) - 1;
+        for (std::size_t i = 0; i < std::size(m_refCache); ++i)
+            if (m_refCache[i].bLoaded && m_refCache[i].sRefName == previous.sRefName) {
+                slot = i;
+                break;
+            }
+        for (; slot > 0; --slot)
+            m_refCache[slot] = std::move(m_refCache[slot - 1]);
+        m_refCache[0] = previous;
+    };
     if (name == m_refDefault.sRefName) {
+        keep(m_refWorking);
         m_refWorking = m_refDefault;
     } else if (name != m_refWorking.sRefName) {
+        const CReportFileRef previous = m_refWorking;
         bool hit = false;
         for (const CReportFileRef& ref : m_refCache) {
             if (ref.bLoaded && ref.sRefName == name) {
@@ -509,8 +526,6 @@ bool CCaculateChild::SelectReport(const std::string& name)
             }
         }
         if (!hit) {
-            if (m_refWorking.bLoaded)
-                m_refCache[0] = m_refWorking;
             std::string mapped = name;
             CHelper helper;
             const std::string ext = helper.GetFileExt(name);
@@ -525,6 +540,7 @@ bool CCaculateChild::SelectReport(const std::string& name)
                 return false;
             }
         }
+        keep(previous);
     }
     // A report locked with a read password gives its figures only to itself
     // or to a report with the same password.

@@ -178,6 +178,33 @@ TEST_F(ReportFetch, GetGivesNumbersAsNumbersAndEverythingElseAsText)
     EXPECT_EQ(type, kCalcText);
 }
 
+int g_reads = 0;
+bool CountedRead(const std::string& name, CReportFileRef& into)
+{
+    ++g_reads;
+    return ReadReportFileRef(name, into);
+}
+
+TEST_F(ReportFetch, FormulasGoingToAndFroBetweenReportsReadEachOnce)
+{
+    CReportFileRef::SetReaders(&CountedRead, &ReadYearFileReportRef);
+    g_reads = 0;
+    CCaculateChild calc;
+    Compute(calc, m_dir.file("本表.BSJ"));
+    // Cell by cell, as a report's calculation asks.
+    const char* cells[] = {"A1", "B1", "A2", "B2"};
+    const char* expected[] = {"23", "44", "65", "86.5"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string cell = Q(cells[i]);
+        EXPECT_EQ(Eval(calc, "get(" + cell + "," + Q(m_first) + ")+get(" + cell + "," + Q(m_second) + ")+count(" +
+                                 cell + "," + Q(m_first) + ")+sum(" + cell + "," + Q(m_second) + ")+count(" + cell +
+                                 ")"),
+                  expected[i])
+            << cells[i];
+    }
+    EXPECT_EQ(g_reads, 2);
+}
+
 TEST(ReportNames, DatabaseNamesSplitIntoYearFileReportAndSubTablePath)
 {
     struct Case {
