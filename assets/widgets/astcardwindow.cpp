@@ -3,6 +3,7 @@
 #include "admin/rootapp.h"
 #include "assets/astcarddoc.h"
 #include "assets/widgets/depreciationvoucherdlg.h"
+#include "foundation/strhelp.h"
 #include "ledger/accounts/widgets/accountbrowserdlg.h"
 #include "ledger/accounts/zwsubt.h"
 #include "ledger/ledgermodule.h"
@@ -93,10 +94,7 @@ double Number(QWidget* w)
 
 QString Measure(double value)
 {
-    QString text = QString::number(value, 'f', 6);
-    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
-        text.chop(1);
-    return text;
+    return QString::fromStdString(PlainNumber(value, 0, 6));
 }
 
 } // namespace
@@ -502,7 +500,12 @@ void CAstCardFrmView::OnCodeEdited()
     if (m_bShowing || !doc)
         return;
     TakeValues();
-    doc->RefreshNames();
+    // Nothing may leave the edit's signal: a failed name lookup is shown.
+    try {
+        doc->RefreshNames();
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(this, e);
+    }
     viewport()->update();
 }
 
