@@ -256,3 +256,61 @@ void SetSelectionBorders(CVobbData& s, const CBbBorderChange& ch)
     if (ch.setBackground)
         ForCells(a, [&](int c, int r) { s.aBackColor[Index(s, c, r)] = ch.background; });
 }
+
+bool GetSelectionBorders(const CVobbData& s, CBbBorderState& st)
+{
+    st = CBbBorderState{};
+    const std::vector<BbRect> areas = SelectionAreas(s);
+    if (areas.size() != 1)
+        return false;
+    const BbRect& a = areas.front();
+    const int stride = s.nColNum + 1;
+    auto style = [&](int c, int r) -> const std::pair<int, int>& {
+        return s.aLineStyle[static_cast<std::size_t>(r * stride + c)];
+    };
+    auto color = [&](int c, int r) -> const std::pair<int, int>& {
+        return s.aLineColor[static_cast<std::size_t>(r * stride + c)];
+    };
+    st.styles[0] = style(a.left, a.top).first;
+    st.colors[0] = color(a.left, a.top).first;
+    st.styles[1] = style(a.left, a.top).second;
+    st.colors[1] = color(a.left, a.top).second;
+    st.styles[2] = style(a.right + 1, a.bottom).first;
+    st.colors[2] = color(a.right + 1, a.bottom).first;
+    st.styles[3] = style(a.right, a.bottom + 1).second;
+    st.colors[3] = color(a.right, a.bottom + 1).second;
+    if (a.bottom - a.top >= 2) {
+        st.innerStyle = style(a.left, a.top + 1).second;
+        st.innerColor = color(a.left, a.top + 1).second;
+    } else if (a.right - a.left >= 2) {
+        st.innerStyle = style(a.left + 1, a.top).first;
+        st.innerColor = color(a.left + 1, a.top).first;
+    } else {
+        st.sameInnerStyle = st.sameInnerColor = false;
+    }
+    st.background = s.aBackColor[Index(s, a.left, a.top)];
+    auto compare = [](int value, int shown, bool& same) { same = same && value == shown; };
+    for (int r = a.top; r <= a.bottom + 1; ++r) {
+        for (int c = a.left; c <= a.right + 1; ++c) {
+            if (r == a.bottom + 1 && c == a.right + 1)
+                continue;
+            if (r <= a.bottom) { // the vertical line down from the point
+                const int edge = c == a.left ? 0 : c == a.right + 1 ? 2 : -1;
+                compare(style(c, r).first, edge >= 0 ? st.styles[edge] : st.innerStyle,
+                        edge >= 0 ? st.sameStyles[edge] : st.sameInnerStyle);
+                compare(color(c, r).first, edge >= 0 ? st.colors[edge] : st.innerColor,
+                        edge >= 0 ? st.sameColors[edge] : st.sameInnerColor);
+            }
+            if (c <= a.right) { // the horizontal line right of it
+                const int edge = r == a.top ? 1 : r == a.bottom + 1 ? 3 : -1;
+                compare(style(c, r).second, edge >= 0 ? st.styles[edge] : st.innerStyle,
+                        edge >= 0 ? st.sameStyles[edge] : st.sameInnerStyle);
+                compare(color(c, r).second, edge >= 0 ? st.colors[edge] : st.innerColor,
+                        edge >= 0 ? st.sameColors[edge] : st.sameInnerColor);
+            }
+            if (r <= a.bottom && c <= a.right)
+                compare(s.aBackColor[Index(s, c, r)], st.background, st.sameBackground);
+        }
+    }
+    return true;
+}

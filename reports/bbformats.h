@@ -73,3 +73,21 @@ struct CBbBorderChange {
     bool setBackground = false;
 };
 void SetSelectionBorders(CVobbData& s, const CBbBorderChange& change);
+
+// What the border dialog shows for the selection's rectangle: each edge's
+// style and colour (read at its corners), the inner lines and the
+// background, each with whether the whole rectangle agrees. False with
+// several areas or a sheet without cells.
+struct CBbBorderState {
+    int styles[4] = {0, 0, 0, 0};
+    bool sameStyles[4] = {true, true, true, true};
+    int colors[4] = {0, 0, 0, 0};
+    bool sameColors[4] = {true, true, true, true};
+    int innerStyle = 1;
+    bool sameInnerStyle = true;
+    int innerColor = 12632256;
+    bool sameInnerColor = true;
+    int background = 0;
+    bool sameBackground = true;
+};
+bool GetSelectionBorders(const CVobbData& s, CBbBorderState& state);

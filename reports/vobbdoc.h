@@ -8,10 +8,13 @@
 // message boxes are reached through the application's hooks.
 
 #include "platform/fw/document.h"
+#include "reports/bbcells.h"
 #include "reports/bblayout.h"
+#include "reports/bbundo.h"
 #include "reports/vobbdata.h"
 
 #include <array>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,50 @@ public:
     // message (the label, then the reason) when they do not fit it.
     bool ApplyLayoutChanges(const std::string& label, CVobbData& target) const;
 
+    // ---- cells, in the edit part (bbcells.h) ----
+    std::string GetCellShownText(int column, int row, bool keepCodes, bool applyFormat) const;
+    void SetCellText(int column, int row, const std::string& value);
+    // Types at the caret of the current cell: a run of typing in one cell
+    // and edit part is one step.
+    void TypeText(const std::string& text);
+    // Deletes characters at the caret (count > 0 after it, < 0 before it)
+    // as one step.
+    void DeleteText(int count);
+    // Records the bounding range of the selection as one step: the current
+    // cell's text (kind 0) or the range's texts (kind 2).
+    void RecordRangeForUndo();
+    // The template's codes to the selected characters, or to every selected
+    // cell in mode 2 (then true); one step.
+    bool ApplyFontToSelection(const std::string& codeTemplate, const VoLogFont& font, int color);
+
+    // ---- sizes ----
+    // Tenths of a millimetre per screen pixel at zoom 100, whatever the
+    // screen reports.
+    static constexpr double kScreenScale = 0.3791469864348769;
+    void SetColumnWidthPixels(int column, int pixels);
+    void SetRowHeightPixels(int row, int pixels);
+    // After a header line was dragged: every line of the selected range
+    // takes the size, when the dragged line's header is selected.
+    void ResizeSelectedLines(int column, int row, int pixels);
+    // The range (or current cell), its first column's width and first row's
+    // height, and whether every column (row) has it.
+    BbRect GetSelectionSizes(std::pair<int, int>& size, std::pair<bool, bool>& same) const;
+    void SetSelectionSizes(const BbRect& rect, int width, int height, bool setWidth, bool setHeight);
+
+    // ---- undo and redo ----
+    static constexpr std::size_t kUndoSteps = 20;
+    void RecordUndo(CBbUndoRec rec, bool takePosition, bool toUndo, bool clearRedo);
+    bool PopUndo(CBbUndoRec& rec, bool fromUndo);
+    // The next typed character starts a new step.
+    void CloseTypingRun();
+    // Undoes (or redoes) one step; false when there is none.
+    bool ReplayUndo(bool undo);
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Before rows or columns are inserted or deleted: a copy of the sheet and
+    // its step (negative counts for a deletion).
+    void RecordStructureStep(int col, int row, int cols, int rows);
+
     CVobbData sheet;
     CVobbData baseline;
     int bCompareBase = 1;
@@ -89,7 +136,15 @@ public:
     std::vector<CBbLayoutChange> layoutChanges;
     int bBold = 0, bItalic = 0, bUnderline = 0, nHorzAlign = 0, nVertAlign = 0;
 
+    std::deque<CBbUndoRec> undoList;
+    std::deque<CBbUndoRec> redoList;
+    std::deque<CVobbData> undoSheets;
+    std::deque<CVobbData> redoSheets;
+
 protected:
     // The reset of a new report.
     void ResetNew();
+
+private:
+    void MoveCounters(const CBbUndoRec& rec, int d);
 };
