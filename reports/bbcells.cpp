@@ -125,10 +125,13 @@ bool InSheet(const CVobbData& s, int column, int row)
 
 } // namespace
 
-CBbFontState DefaultFontState()
+const CBbFontState& DefaultFontState()
 {
-    CBbFontState state;
-    CHelper().GetDefaultLogFont(state.font);
+    static const CBbFontState state = [] {
+        CBbFontState st;
+        CHelper().GetDefaultLogFont(st.font);
+        return st;
+    }();
     return state;
 }
 
@@ -280,10 +283,26 @@ std::string KeepLeadingCodes(std::string_view text, std::string_view newText)
 
 int VisibleLength(std::string_view text)
 {
-    return static_cast<int>(vo::text::GbkLength(StripCodes(text)));
+    int length = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] == kBbEsc) {
+            pos += BbCodeLength(text, pos);
+            continue;
+        }
+        int width = 0;
+        pos += CharBytes(text, pos, width);
+        length += width;
+    }
+    return length;
 }
 
 CBbPosition MapVisiblePosition(std::string_view text, int count)
+{
+    return MapVisiblePosition(text, count, true);
+}
+
+CBbPosition MapVisiblePosition(std::string_view text, int count, bool keepVisible)
 {
     CBbPosition at;
     std::size_t pos = 0;
@@ -294,7 +313,8 @@ CBbPosition MapVisiblePosition(std::string_view text, int count)
             break;
         int width = 0;
         const std::size_t n = CharBytes(text, pos, width);
-        at.visible.append(text.substr(pos, n));
+        if (keepVisible)
+            at.visible.append(text.substr(pos, n));
         at.reached += width;
         pos += n;
     }
@@ -364,7 +384,7 @@ std::string SetTextPart(std::string_view text, std::string_view value, int n)
 
 std::string InsertAtCaret(std::string_view text, std::string_view insert, int& caret)
 {
-    const std::size_t at = MapVisiblePosition(text, caret).offset;
+    const std::size_t at = MapVisiblePosition(text, caret, false).offset;
     std::string out(text.substr(0, at));
     out.append(insert);
     out.append(text.substr(at));
@@ -402,8 +422,8 @@ std::string CopyCharRange(std::string& text, int start, int end)
 {
     if (start > end)
         std::swap(start, end);
-    const std::size_t s = MapVisiblePosition(text, start).offset;
-    const std::size_t e = std::max(s, MapVisiblePosition(text, end).offset);
+    const std::size_t s = MapVisiblePosition(text, start, false).offset;
+    const std::size_t e = std::max(s, MapVisiblePosition(text, end, false).offset);
     const std::string copied = StripCodes(std::string_view(text).substr(s, e - s));
     std::string result = text.substr(0, s);
     const std::string_view rest = std::string_view(text).substr(e);
@@ -454,8 +474,8 @@ std::string ApplyFontToRange(std::string_view text, int start, int end, std::str
     if (start > end)
         std::swap(start, end);
     const std::string newCodes = SubstituteCodeValues(codeTemplate, font, color);
-    const std::size_t s = MapVisiblePosition(text, start).offset;
-    const std::size_t e = std::max(s, MapVisiblePosition(text, end).offset);
+    const std::size_t s = MapVisiblePosition(text, start, false).offset;
+    const std::size_t e = std::max(s, MapVisiblePosition(text, end, false).offset);
     std::string result(text.substr(0, s));
     result += newCodes;
     result += DropOverriddenCodes(text.substr(s, e - s), newCodes);

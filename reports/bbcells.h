@@ -28,7 +28,7 @@ struct CBbFontState {
 
 // The state every cell text starts with: the sheet's default font in the
 // window-text colour.
-CBbFontState DefaultFontState();
+const CBbFontState& DefaultFontState();
 
 // The bytes of the code starting at pos (text[pos] is ESC): 2 for a letter up
 // to I, O/P/Q up to and including the next FS, else 1 (the ESC alone).
@@ -61,6 +61,7 @@ struct CBbPosition {
     std::string visible;
 };
 CBbPosition MapVisiblePosition(std::string_view text, int count);
+CBbPosition MapVisiblePosition(std::string_view text, int count, bool keepVisible);
 
 // Part n of a text (empty when it has fewer); without separators.
 std::string_view TextPartView(std::string_view text, int n);
