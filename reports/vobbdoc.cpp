@@ -14,21 +14,6 @@
 
 namespace msg = vo::fw::msg;
 
-namespace {
-
-void ShowDbError(const vo::db::DbError& e)
-{
-    vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()), msg::Ok | msg::IconError);
-}
-
-// A file this user could not write counts as read-only; a missing one too.
-bool IsReadOnlyFile(const std::string& path)
-{
-    std::error_code ec;
-    return path.empty() || !std::filesystem::is_regular_file(path, ec) || ::access(path.c_str(), W_OK) != 0;
-}
-
-} // namespace
 
 CVobbDoc::CVobbDoc()
 {
@@ -38,6 +23,7 @@ CVobbDoc::CVobbDoc()
     AddUpdate(kCmdDatabaseForm, [this](vo::fw::CommandState& s) { s.SetCheck(bInDatabase ? 1 : 0); });
     AddCommand(kCmdSave, [this] { DoFileSave(); });
     AddCommand(kCmdSaveAs, [this] { SaveReport(std::string(), -1); });
+    AddCommand(kCmdSaveAsText, [this] { SaveAsText(); });
     for (int id : {kCmdSave, kCmdSaveAs, kCmdSaveAsText})
         AddUpdate(id, [this](vo::fw::CommandState& s) { s.Enable(CanSave()); });
 }
@@ -65,47 +51,6 @@ bool CVobbDoc::OnNewDocument()
     sFilePath.clear();
     sSubFilePath.clear();
     ResetNew();
-    UpdateTitle();
-    return true;
-}
-
-bool CVobbDoc::OnOpenDocument(const std::string& path)
-{
-    CVobbData loaded;
-    if (bInDatabase) {
-        vo::db::Database* db = GetYearDatabase();
-        if (!db)
-            return false;
-        try {
-            if (!loaded.LoadFromDatabase(nNo, sSubNo, false, *db)) {
-                vo::fw::ShowMessage(QStringLiteral("无此报表！"), msg::Ok | msg::IconError);
-                return false;
-            }
-        } catch (const vo::db::DbError& e) {
-            ShowDbError(e);
-            return false;
-        }
-        bSubTable = !sSubNo.empty();
-    } else if (CVobbData::FileKindOf(path) == BbFileKind::Data) {
-        // A sub-table file shows in the layout of the report above it.
-        const std::string parent = CHelper().FindReportFileUp(path);
-        if (parent.empty()) {
-            vo::fw::ShowMessage(QStringLiteral("找不到子表文件的母表文件！"), msg::Ok | msg::IconError);
-            return false;
-        }
-        if (!loaded.LoadFromFile(parent, false) || !loaded.LoadFromFile(path, false))
-            return false;
-        sFilePath = parent;
-        sSubFilePath = path;
-        bSubTable = true;
-    } else {
-        if (!loaded.LoadFromFile(path, false))
-            return false;
-        sFilePath = path;
-        bSubTable = false;
-    }
-    sheet = std::move(loaded);
-    baseline = sheet;
     UpdateTitle();
     return true;
 }
@@ -159,60 +104,6 @@ bool CVobbDoc::SaveModified()
         return false;
     if (answer == msg::IdYes)
         return DoFileSave();
-    return true;
-}
-
-bool CVobbDoc::DoFileSave()
-{
-    if (bInDatabase) {
-        vo::db::Database* db = GetYearDatabase();
-        const long stored =
-            db ? QueryLong(db, "Select Count(*) From bbInfo Where nNo=?", {static_cast<long long>(nNo)}) : 0;
-        return SaveReport(std::string(), stored < 1 ? -1 : nNo);
-    }
-    if (!bSubTable && IsReadOnlyFile(sFilePath))
-        return SaveReport(std::string(), -1);
-    return SaveReport(sFilePath, nNo);
-}
-
-bool CVobbDoc::SaveReport(const std::string& path, int number)
-{
-    if (bReadOnly) {
-        vo::fw::ShowMessage(QStringLiteral("报表以只读方式打开，未存盘。"), msg::Ok | msg::IconInformation);
-        return true;
-    }
-    if (bInDatabase) {
-        vo::db::Database* db = GetYearDatabase();
-        if (!db)
-            return false;
-        try {
-            if (number < 0)
-                number = static_cast<int>(
-                    QueryLong(db, "Select iif(Count(*)>0,Max(nNo)+1,1) From bbInfo Where nNo>=0"));
-            const bool saved = bSubTable ? sheet.SaveSubTableValues(number, sSubNo, false, *db)
-                                         : sheet.SaveChangesToDatabase(baseline, bCompareBase != 0 && nNo == number,
-                                                                       number, std::string(), *db);
-            if (!saved)
-                return false;
-        } catch (const vo::db::DbError& e) {
-            ShowDbError(e);
-            return false;
-        }
-        nNo = number;
-        sheet.varTable.m_nNo = number;
-    } else {
-        if (path.empty())
-            return false;
-        if (!sheet.SaveToFile(bSubTable ? sSubFilePath : path))
-            return false;
-        if (!bSubTable)
-            sFilePath = path;
-    }
-    bCompareBase = 1;
-    baseline = sheet;
-    changeCount.fill(0);
-    layoutChanges.clear();
-    UpdateTitle();
     return true;
 }
 

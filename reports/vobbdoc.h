@@ -15,9 +15,25 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
+
+// What the report document asks of the user through dialogs; the report
+// windows install it, tests answer it.
+struct CVobbDocUi {
+    // Dialog 835: the name shown and the test of a typed password; true once
+    // a right one was typed, false when cancelled.
+    std::function<bool(const std::string& name, const std::function<bool(std::string_view)>& check)>
+        askPassword;
+    // Dialog 832 in mode 0 (a parent) or 1 (a sub-table): the number, the
+    // sub-table number and the name chosen; false when cancelled.
+    std::function<bool(int mode, int& number, std::string& subNo, std::string& name)> chooseNumber;
+    // A save file dialog: the path chosen (empty when cancelled).
+    std::function<std::string(const std::string& proposed, const std::string& filter, const std::string& ext)>
+        chooseSaveFile;
+};
 
 class CVobbDoc : public vo::fw::Document {
 public:
@@ -48,6 +64,36 @@ public:
     // be chosen), or to the file `path` (empty: a file has to be chosen).
     // False when nothing was saved.
     virtual bool SaveReport(const std::string& path, int number);
+
+    static CVobbDocUi& Ui();
+
+    // ---- storage ----
+
+    // Opens nNo (and sSubNo) from the year file, with the password checks.
+    bool OpenFromDatabase();
+    // Opens a .LNR (a missing one becomes a new report under that name) or
+    // a .BSJ with the .LNR found upwards, with the password check.
+    bool OpenFromFile(const std::string& path);
+    // Writes the .BSJ of a sub-table (its values) and the .LNR (every
+    // part 3 empty); both or neither.
+    bool WriteFiles();
+    // Carries layoutChanges into every stored sub-table, then saves the
+    // report whole. False when refused (another window shows one).
+    bool SaveWithLayoutChanges();
+    // Whether another window shows this report or one of its sub-tables;
+    // then the refusal was shown.
+    bool CheckOpenSubTables() const;
+    // The stored sub-table files of this .LNR: every .BSJ below its folder
+    // whose report, found upwards, is this one.
+    std::vector<std::string> SubTableFiles() const;
+    // The cell values as a tab-separated GBK text with CR LF; false after
+    // its message.
+    bool WriteTextFile(const std::string& path) const;
+    // 33358: asks for a name and writes the text file.
+    bool SaveAsText();
+    // The name proposed for the text file.
+    std::string TextFileName() const;
+    void AfterDatabaseSave();
 
     // ---- state ----
 
@@ -121,6 +167,11 @@ public:
     // its step (negative counts for a deletion).
     void RecordStructureStep(int col, int row, int cols, int rows);
 
+    // The year file reports are stored in: the application's open one unless
+    // set.
+    vo::db::Database* YearDb() const;
+    vo::db::Database* pYearDb = nullptr;
+
     CVobbData sheet;
     CVobbData baseline;
     int bCompareBase = 1;
@@ -134,6 +185,10 @@ public:
     int nNo = -1;
     std::string sSubNo;
     std::vector<CBbLayoutChange> layoutChanges;
+    // A sub-table file opened new (writable although asked read-only) of a
+    // parent with a modify password: it is asked before the parent is
+    // written.
+    bool bParentLocked = false;
     int bBold = 0, bItalic = 0, bUnderline = 0, nHorzAlign = 0, nVertAlign = 0;
 
     std::deque<CBbUndoRec> undoList;
@@ -146,5 +201,10 @@ protected:
     void ResetNew();
 
 private:
+    bool CheckPasswordsFromDatabase();
+    bool AskPassword(const std::string& name, bool writePassword) const;
+    // Adjusted copies of the stored sub-tables; false when the year file
+    // could not be read.
+    void AdjustDatabaseSubTables(vo::db::Database& db);
     void MoveCounters(const CBbUndoRec& rec, int d);
 };

@@ -89,6 +89,8 @@ TEST(ReportDocument, AReportFileSavesAndReopensWithItsBaseline)
     CVobbDoc doc;
     doc.bInDatabase = false;
     doc.sheet = vo::test::SampleSheet();
+    doc.sheet.sWritePsd.clear(); // no password to ask on reopening
+    doc.sheet.sReadPsd.clear();
     doc.changeCount[0] = 1;
     ASSERT_TRUE(doc.SaveReport(path, -1));
     EXPECT_EQ(doc.sFilePath, path);
@@ -98,7 +100,11 @@ TEST(ReportDocument, AReportFileSavesAndReopensWithItsBaseline)
     CVobbDoc reopened;
     reopened.bInDatabase = false;
     ASSERT_TRUE(reopened.OnOpenDocument(path));
-    EXPECT_EQ(reopened.sheet.aCellText, doc.sheet.aCellText);
+    // The report file holds every cell with its four parts.
+    CStrArray written = doc.sheet.aCellText;
+    for (std::string& text : written)
+        text = SetTextPart(text, "", 3);
+    EXPECT_EQ(reopened.sheet.aCellText, written);
     EXPECT_EQ(reopened.sheet.aColWidth, doc.sheet.aColWidth);
     EXPECT_TRUE(reopened.baseline.IsEqual(reopened.sheet));
     EXPECT_FALSE(reopened.IsReportModified());
@@ -111,7 +117,7 @@ TEST(ReportDocument, AReportFileSavesAndReopensWithItsBaseline)
     CVobbDoc again;
     again.bInDatabase = false;
     ASSERT_TRUE(again.OnOpenDocument(path));
-    EXPECT_EQ(again.sheet.aCellText[0], doc.sheet.aCellText[0]);
+    EXPECT_EQ(again.sheet.aCellText[0], written[0]);
 }
 
 TEST(ReportDocument, TheStorageFormCommandsSwitchAndCheckTheForm)
