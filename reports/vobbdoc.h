@@ -94,6 +94,9 @@ public:
     // The name proposed for the text file.
     std::string TextFileName() const;
     void AfterDatabaseSave();
+    // New passwords from dialog 836: the report counts as changed when they
+    // differ from the stored ones. Whether they did.
+    bool SetPasswords(const std::string& readPsd, const std::string& writePsd);
 
     // ---- state ----
 

@@ -543,3 +543,14 @@ bool CVobbDoc::SaveAsText()
     const std::string path = Ui().chooseSaveFile(TextFileName(), "文本文档(*.TXT;*.XLS)|*.TXT;*.XLS||", "TXT");
     return !path.empty() && WriteTextFile(path);
 }
+
+bool CVobbDoc::SetPasswords(const std::string& readPsd, const std::string& writePsd)
+{
+    if (readPsd == sheet.sReadPsd && writePsd == sheet.sWritePsd)
+        return false;
+    sheet.sReadPsd = readPsd;
+    sheet.sWritePsd = writePsd;
+    if (!bReadOnly)
+        ++changeCount[8];
+    return true;
+}

@@ -5,6 +5,7 @@
 #include "platform/fw/widgets/view.h"
 #include "reports/vobbdoc.h"
 #include "reports/vobbdoctemplate.h"
+#include "reports/widgets/bbdialogs.h"
 #include "ui/widgets/vochildfrm.h"
 
 namespace {
@@ -33,6 +34,7 @@ void InstallReportMenu()
                      MenuItem::Command(cmd::FileClose, QStringLiteral("关闭(&C)\tCtrl+F4")),
                      MenuItem::Command(CVobbDoc::kCmdSave, QStringLiteral("保存(&S)\tCtrl+S")),
                      MenuItem::Command(CVobbDoc::kCmdSaveAs, QStringLiteral("另存为(&A)...")),
+                     MenuItem::Command(CVobbDoc::kCmdSaveAsText, QStringLiteral("保存成文本文档 ...")),
                      MenuItem::Separator(),
                      MenuItem::Command(CVobbDoc::kCmdFileForm, QStringLiteral("表保存格式：文件")),
                      MenuItem::Command(CVobbDoc::kCmdDatabaseForm, QStringLiteral("表保存格式：数据库"))})});
@@ -41,6 +43,7 @@ void InstallReportMenu()
 std::unique_ptr<CVobbDocTemplate> MakeReportTemplate()
 {
     InstallReportMenu();
+    InstallReportDocumentUi();
     return std::make_unique<CVobbDocTemplate>(
         CVobbDocTemplate::kResource, [] { return static_cast<vo::fw::Document*>(new CVobbDoc); },
         [] { return static_cast<vo::fw::ChildFrame*>(new CVoChildFrm); },
