@@ -114,7 +114,8 @@ void CReportFileRef::AccumulateFrom(const CReportFileRef& source, const CIntPair
                 continue;
             const std::string& from = source.GetCell(i, j);
             std::string& into = (*texts)[t];
-            if (!IsDecimalNumber(from) || !IsDecimalNumber(into))
+            // An empty target cell takes the source's figure.
+            if (!IsDecimalNumber(from) || (!into.empty() && !IsDecimalNumber(into)))
                 continue;
             const long long sum = units(StrToDouble(from) / divisor) + units(StrToDouble(into));
             into = RemoveChars(FormatNumber(static_cast<double>(sum) / unit, 0, 0, d), ",");
