@@ -199,26 +199,28 @@ void CBbCalcRun::Next()
     }
 }
 
-bool WriteCalcResults(CVobbDoc& doc, const std::vector<std::string>& values,
-                      const std::vector<std::string>& formulas)
+bool WriteRunResults(CVobbDoc& doc, int kind, const std::vector<std::string>& values,
+                     const std::vector<std::string>* formulas)
 {
     CVobbData& s = doc.sheet;
-    if (values.size() != static_cast<std::size_t>(s.CellCount()) || formulas.size() != values.size())
+    const int valuePart = doc.bSubTable ? 3 : 0;
+    if (values.size() != static_cast<std::size_t>(s.CellCount()) || (formulas && formulas->size() != values.size()))
         return false;
     std::vector<std::string> oldValues, oldFormulas;
-    GetAllCellTexts(s, oldValues, doc.bSubTable ? 3 : 0);
-    GetAllCellTexts(s, oldFormulas, 1);
-    if (oldValues == values && oldFormulas == formulas)
+    GetAllCellTexts(s, oldValues, valuePart);
+    if (formulas)
+        GetAllCellTexts(s, oldFormulas, 1);
+    if (oldValues == values && (!formulas || oldFormulas == *formulas))
         return false;
     const CStrArray before = s.aCellText;
-    const int savedPart = doc.nEditPart;
-    PutAllCellTexts(s, values, doc.bSubTable ? 3 : 0);
-    PutAllCellTexts(s, formulas, 1);
+    PutAllCellTexts(s, values, valuePart);
+    if (formulas)
+        PutAllCellTexts(s, *formulas, 1);
     if (s.aCellText == before)
         return false;
     // One step: the texts before, over the whole sheet.
     CBbUndoRec rec;
-    rec.kind = CBbUndoRec::kCalculation;
+    rec.kind = kind;
     for (int r = 0; r < s.nRowNum; ++r)
         for (int c = 0; c < s.nColNum; ++c) {
             rec.text += before.GetAt(c + r * s.nColNum);
@@ -227,8 +229,13 @@ bool WriteCalcResults(CVobbDoc& doc, const std::vector<std::string>& values,
     doc.RecordUndo(std::move(rec), true, true, true);
     doc.undoList.back().column = 0;
     doc.undoList.back().row = 0;
-    doc.nEditPart = savedPart;
     return true;
+}
+
+bool WriteCalcResults(CVobbDoc& doc, const std::vector<std::string>& values,
+                      const std::vector<std::string>& formulas)
+{
+    return WriteRunResults(doc, CBbUndoRec::kCalculation, values, &formulas);
 }
 
 // ---- audit ----

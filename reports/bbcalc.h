@@ -79,6 +79,10 @@ private:
 bool WriteCalcResults(CVobbDoc& doc, const std::vector<std::string>& values,
                       const std::vector<std::string>& formulas);
 
+// The same for the values of any run (summation: kind 2, no formulas).
+bool WriteRunResults(CVobbDoc& doc, int kind, const std::vector<std::string>& values,
+                     const std::vector<std::string>* formulas);
+
 struct CBbAuditRow {
     std::string cell, note, verdict, formula;
 };

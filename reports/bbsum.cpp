@@ -239,7 +239,12 @@ void ReadStoredSumProgram(const std::string& stored, const std::string& ext, CBb
 std::string StoredSumProgram(const std::string& program, const CBbSumSettings& settings, const std::string& ext)
 {
     std::string text = Trim(program);
-    if (Upper(text) == Upper(Trim(DefaultSumProgram(ext))))
+    // Line ends as an edit box gives them back do not count.
+    auto plain = [](std::string t) {
+        t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
+        return Upper(Trim(t));
+    };
+    if (plain(text) == plain(DefaultSumProgram(ext)))
         text.clear();
     if (!(settings == CBbSumSettings{}))
         text = std::to_string(settings.scale) + std::to_string(settings.decimals) + (settings.clear ? "1" : "0") +

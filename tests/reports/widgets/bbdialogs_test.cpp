@@ -7,6 +7,7 @@
 #include "reports/vobbdoctemplate.h"
 #include "reports/widgets/bbdatatype.h"
 #include "reports/widgets/bbdialogs.h"
+#include "reports/widgets/bbrundlgs.h"
 #include "reports/widgets/vobbfiledialog.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/vomainfrm.h"
@@ -16,6 +17,13 @@
 #include "ui/widgets/maskedit.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -208,6 +216,100 @@ TEST_F(ReportDialogsTest, AReportFileFromTheReportTabAsksItsPasswordAndSaves)
     ASSERT_TRUE(saved.LoadFromFile(lnr, false));
     EXPECT_EQ(GetPlainPart(saved.aCellText[0], 0), "改");
     EXPECT_EQ(saved.sWritePsd, "Key9");
+}
+
+} // namespace
+
+namespace {
+
+void SubTableOf(CVobbDoc& doc)
+{
+    doc.bInDatabase = false;
+    doc.bSubTable = true;
+    doc.sFilePath = "/r/月报.LNR";
+    doc.sSubFilePath = "/r/月报/1.BSJ";
+    doc.sheet = vo::test::BlankSheet(1, 2);
+    doc.nEditPart = 3;
+    doc.sheet.nSelKind = 2;
+    doc.sheet.rectSel = {0, 0, 1, 0};
+}
+
+TEST_F(ReportDialogsTest, TheCalculationDialogRunsPausesAndConfirms)
+{
+    CVobbDoc doc;
+    SubTableOf(doc);
+    doc.sheet.aCellText[0] = "\x01nofunc(1)";
+    doc.sheet.aCellText[1] = "\x01" "2+3";
+    CBbCalcDlg dlg(doc);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("报表计算：/r/月报/1.BSJ"));
+    EXPECT_EQ(dlg.DlgItem<QLabel>(1055)->text(), QStringLiteral("全部：A1 至 B1"));
+    auto* go = dlg.DlgItem<QPushButton>(1049);
+    EXPECT_EQ(go->text(), QStringLiteral("&B.开始"));
+    dlg.DlgItem<QRadioButton>(1050)->click();
+    go->click();
+    EXPECT_EQ(dlg.DlgItem<QLabel>(1051)->text(), QStringLiteral("A1")); // paused on the failure
+    dlg.DlgItem<QLineEdit>(1045)->setText("7");
+    go->click();
+    EXPECT_EQ(go->text(), QStringLiteral("&S.确认"));
+    go->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    ASSERT_TRUE(WriteCalcResults(doc, dlg.Run().Values(), dlg.Run().formulas));
+    EXPECT_EQ(GetPlainPart(doc.sheet.aCellText[0], 3), "7.00");
+    EXPECT_EQ(GetPlainPart(doc.sheet.aCellText[0], 1), "7");
+    EXPECT_EQ(GetPlainPart(doc.sheet.aCellText[1], 3), "5.00");
+}
+
+TEST_F(ReportDialogsTest, TheAuditDialogListsVerdicts)
+{
+    CVobbDoc doc;
+    SubTableOf(doc);
+    doc.sheet.aCellText[0] = "\x01\x01{平衡}1";
+    doc.sheet.aCellText[1] = "\x01\x01" "0";
+    CBbAuditDlg dlg(doc);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("报表审核：/r/月报/1.BSJ"));
+    dlg.DlgItem<QPushButton>(1063)->click();
+    ASSERT_EQ(dlg.List()->topLevelItemCount(), 2);
+    EXPECT_EQ(dlg.List()->topLevelItem(0)->text(1), QStringLiteral("平衡"));
+    EXPECT_EQ(dlg.List()->topLevelItem(0)->text(2), QStringLiteral("正确!"));
+    EXPECT_EQ(dlg.List()->topLevelItem(1)->text(2), QStringLiteral("错误!"));
+    EXPECT_EQ(dlg.List()->headerItem()->text(3), QStringLiteral("审核公式"));
+}
+
+TEST_F(ReportDialogsTest, TheSummationDialogKeepsItsProgramAndAsksWhenCancelledChanged)
+{
+    CVobbDoc doc;
+    SubTableOf(doc);
+    {
+        CBbSumDlg dlg(doc);
+        dlg.show();
+        EXPECT_EQ(dlg.DlgItem<QLineEdit>(1045)->text(), QStringLiteral("不缩小"));
+        EXPECT_TRUE(dlg.Editor()->toPlainText().startsWith(QStringLiteral("开始")));
+        dlg.reject(); // unchanged: no question
+        EXPECT_TRUE(messages.empty());
+    }
+    {
+        CBbSumDlg dlg(doc);
+        dlg.show();
+        dlg.Editor()->setPlainText(QStringLiteral("开始 年度 2003 结束"));
+        dlg.DlgItem<QCheckBox>(1067)->setChecked(false);
+        answers = {msg::IdYes};
+        dlg.reject();
+        EXPECT_EQ(messages.back(), "汇总程序被改变，认可吗？");
+        EXPECT_EQ(doc.sheet.sExtText, std::string("021\x1b开始 年度 2003 结束").replace(2, 1, "0"));
+        EXPECT_EQ(doc.changeCount[9], 1);
+    }
+    {
+        // A file's sub-table has no report number to sum into.
+        CBbSumDlg dlg(doc);
+        dlg.show();
+        dlg.DlgItem<QPushButton>(1096)->click();
+        dlg.Editor()->setPlainText(QStringLiteral("/x/2003.ykd/3/1"));
+        dlg.accept();
+        EXPECT_EQ(messages.back(), "目标表号有误！");
+        EXPECT_TRUE(dlg.isVisible());
+    }
 }
 
 } // namespace
