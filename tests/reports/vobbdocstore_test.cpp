@@ -1,6 +1,7 @@
 #include "platform/text/gbk.h"
 #include "report_fixture.h"
 #include "reports/vobbdoc.h"
+#include "reports/vobbdoctemplate.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,20 @@ TEST(ReportStorage, InsertedRowsFollowIntoTheStoredSubTablesOfTheYearFile)
     auto doc = y.Doc(7);
     ASSERT_TRUE(doc->OnOpenDocument(""));
     doc->InsertRows(1, 1);
+
+    // Refused while another window shows one of the sub-tables.
+    CVobbDocTemplate windows(CVobbDocTemplate::kResource, [] { return nullptr; }, [] { return nullptr; },
+                             [] { return nullptr; });
+    auto other = y.Doc(7, "2");
+    ASSERT_TRUE(other->OnOpenDocument(""));
+    windows.AddDocument(doc.get());
+    windows.AddDocument(other.get());
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_EQ(log.Last(), "    请关闭下列已打开的报表后，\n才可以将当前的报表存盘！\n\n    (7)月报/2");
+    EXPECT_EQ(doc->layoutChanges.size(), 1u);
+    windows.RemoveDocument(other.get());
+    windows.RemoveDocument(doc.get());
+
     ASSERT_TRUE(doc->DoFileSave());
     EXPECT_TRUE(doc->layoutChanges.empty());
     for (const char* sub : {"1", "2", "3"}) {
