@@ -91,6 +91,21 @@ std::string DropOverriddenCodes(std::string_view range, std::string_view newCode
     return out;
 }
 
+// Calls f(position, length) for every code of the text, in order.
+template <class F> void ForEachCode(std::string_view text, F f)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] != kBbEsc) {
+            ++pos;
+            continue;
+        }
+        const std::size_t len = BbCodeLength(text, pos);
+        f(pos, len);
+        pos += len;
+    }
+}
+
 bool HasVisibleText(std::string_view text)
 {
     return VisibleLength(text) > 0;
@@ -151,13 +166,7 @@ std::size_t BbCodeLength(std::string_view text, std::size_t pos)
 
 void ApplyCodes(std::string_view text, CBbFontState& state)
 {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] != kBbEsc) {
-            ++pos;
-            continue;
-        }
-        const std::size_t len = BbCodeLength(text, pos);
+    ForEachCode(text, [&](std::size_t pos, std::size_t len) {
         if (len >= 2) {
             const char letter = text[pos + 1];
             const std::string_view value = len > 2 ? text.substr(pos + 2, len - 3) : std::string_view();
@@ -179,8 +188,7 @@ void ApplyCodes(std::string_view text, CBbFontState& state)
             default: break;
             }
         }
-        pos += len;
-    }
+    });
 }
 
 CBbFontState ParseCodes(std::string_view text, int upToPosition, std::string* visible)
@@ -495,17 +503,10 @@ std::string ApplyFontToRange(std::string_view text, int start, int end, std::str
 
 void CollectCodeLetters(std::string_view text, std::set<char>& letters)
 {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] != kBbEsc) {
-            ++pos;
-            continue;
-        }
-        const std::size_t len = BbCodeLength(text, pos);
+    ForEachCode(text, [&](std::size_t pos, std::size_t len) {
         if (len >= 2)
             letters.insert(text[pos + 1]);
-        pos += len;
-    }
+    });
 }
 
 int SplitForDistribution(std::string& text)

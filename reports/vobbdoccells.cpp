@@ -117,22 +117,28 @@ bool CVobbDoc::ApplyFontToSelection(const std::string& codeTemplate, const VoLog
 
 // ---- sizes ----
 
+namespace {
+
+// A line's size in tenths of a millimetre from screen pixels at the zoom.
+void SetSizeFromPixels(std::vector<std::int32_t>& sizes, int index, int pixels, int zoom)
+{
+    if (index < 0)
+        return;
+    Grow(sizes, index);
+    sizes[static_cast<std::size_t>(index)] =
+        static_cast<std::int32_t>(pixels / (zoom * CVobbDoc::kScreenScale * 0.01));
+}
+
+} // namespace
+
 void CVobbDoc::SetColumnWidthPixels(int column, int pixels)
 {
-    if (column < 0)
-        return;
-    Grow(sheet.aColWidth, column);
-    sheet.aColWidth[static_cast<std::size_t>(column)] =
-        static_cast<std::int32_t>(pixels / (sheet.nScrFact * kScreenScale * 0.01));
+    SetSizeFromPixels(sheet.aColWidth, column, pixels, sheet.nScrFact);
 }
 
 void CVobbDoc::SetRowHeightPixels(int row, int pixels)
 {
-    if (row < 0)
-        return;
-    Grow(sheet.aRowHeight, row);
-    sheet.aRowHeight[static_cast<std::size_t>(row)] =
-        static_cast<std::int32_t>(pixels / (sheet.nScrFact * kScreenScale * 0.01));
+    SetSizeFromPixels(sheet.aRowHeight, row, pixels, sheet.nScrFact);
 }
 
 void CVobbDoc::ResizeSelectedLines(int column, int row, int pixels)
