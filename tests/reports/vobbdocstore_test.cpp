@@ -240,6 +240,31 @@ TEST(ReportStorage, ASubTableFileSavesBothFilesAndEveryReportCellHoldsFourParts)
     EXPECT_EQ(log.Last(), dir.file("a.txt") + "\n\n该文件名无效!");
 }
 
+TEST(ReportStorage, ANewSubTableFileOpensWritableButItsParentNeedsTheModifyPassword)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    vo::test::TempDir dir;
+    const std::string lnr = dir.file("年报.LNR");
+    CVobbData report = BlankSheet(1, 1, "");
+    report.sWritePsd = "W1";
+    report.sReadPsd = "R1";
+    ASSERT_TRUE(report.SaveToFile(lnr));
+    const std::string before = ReadFile(lnr);
+
+    CVobbDoc sub;
+    sub.bInDatabase = false;
+    sub.bReadOnly = true;
+    dialogs.typed = {"R1"};
+    ASSERT_TRUE(sub.OnOpenDocument(dir.file("年报.BSJ")));
+    EXPECT_FALSE(sub.bReadOnly);
+    sub.SetCellText(0, 0, "5");
+    dialogs.typed = {"x"}; // the modify password not known
+    ASSERT_TRUE(sub.DoFileSave());
+    EXPECT_TRUE(fs::exists(dir.file("年报.BSJ")));
+    EXPECT_EQ(ReadFile(lnr), before);
+}
+
 TEST(ReportStorage, AFailedReportFileLeavesTheSubTableFileAsItWas)
 {
     MessageLog log;
