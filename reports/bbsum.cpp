@@ -9,6 +9,8 @@
 #include "reports/bbcells.h"
 #include "reports/vobbdoc.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -183,6 +185,7 @@ bool RunBlock(const Block& b, const CBbSumTarget& t, std::vector<std::string>& n
                                             msg::Ok | msg::IconInformation);
                         continue;
                     }
+                    qInfo().noquote() << "报表汇总读取" << QString::fromStdString(file);
                     for (const auto& [firstNo, lastNo] : numberRanges)
                         for (int no = firstNo; no <= lastNo; ++no)
                             for (const std::string& pattern : patterns) {
