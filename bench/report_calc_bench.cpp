@@ -8,10 +8,12 @@
 //
 //   bench_report_calc_bench [rounds]
 
+#include "bench/bookyear.h"
 #include "bench/paired.h"
 #include "foundation/caculatechild.h"
 #include "foundation/modulefetch.h"
 #include "foundation/strhelp.h"
+#include "ledger/ledgerfetch.h"
 #include "platform/db/database.h"
 #include "reports/bbcalc.h"
 #include "reports/bbfetch.h"
@@ -29,13 +31,21 @@
 
 namespace {
 
+// The report module's fetch functions, and the ledger's over the bench year
+// file once it is open.
 class ReportsOnly : public IModuleFetch {
 public:
     int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
                           std::string& result, int& type) override
     {
-        return bb::EvalFetchFunction(calc, name, args, result, type);
+        if (const int r = bb::EvalFetchFunction(calc, name, args, result, type))
+            return r;
+        return db ? zw::EvalFetchFunction(calc, name, args, result, type) : 0;
     }
+    std::string OpenYearFilePath() override { return path; }
+    vo::db::Database* OpenYearDatabase() override { return db.get(); }
+    std::string path;
+    std::unique_ptr<vo::db::Database> db;
 };
 
 std::string Letters(int col)
@@ -201,7 +211,32 @@ int main(int argc, char** argv)
     }
     const double ratio = vo::bench::Median(ratios);
 
+    // The same run with a ledger balance fetch in every fifth column, on the
+    // year file of 1,000,000 voucher lines the book benches use.
+    const long lines = argc > 2 ? std::atol(argv[2]) : 1000000;
+    app.path = benchbooks::EnsureYearFile(benchbooks::MakeChart(), lines);
+    app.db = vo::db::Database::Open(app.path);
+    CVobbDoc ledger;
+    ledger.bInDatabase = false;
+    ledger.bSubTable = true;
+    ledger.sFilePath = doc.sFilePath;
+    ledger.sSubFilePath = doc.sSubFilePath;
+    ledger.sheet = doc.sheet;
+    for (int r = 1; r < 200; ++r)
+        for (int c = 0; c < 50; c += 5) {
+            std::string& cell = ledger.sheet.aCellText[static_cast<std::size_t>(r * 50 + c)];
+            cell = SetTextPart(cell, formulas[static_cast<std::size_t>(r * 50 + c)] + "+y(1002," +
+                                         std::to_string(1 + r % 12) + ")", 1);
+        }
+    const auto ledgerStart = std::chrono::steady_clock::now();
+    CBbCalcRun ledgerRun(ledger, "");
+    ledgerRun.Continue();
+    const double ledgerSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - ledgerStart).count();
+
     const int result = vo::bench::PairedMain(benchArgc, argv);
+    std::printf("  calculation run with 1990 ledger balance fetches on %ld lines: %.3f s (%s)\n", lines,
+                ledgerSeconds, ledgerRun.hint.c_str());
     for (const std::string& line : vo::bench::SummaryLines()) {
         const double seconds = std::atof(line.substr(line.find("med") + 3).c_str());
         std::printf("  calculation run: median %.3f s %s\n", seconds,
