@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "reports/vobbdoc.h"
+#include "reports/widgets/vobbfiledialog.h"
 #include "ui/widgets/maskedit.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardPaths>
 
 namespace {
 
@@ -284,7 +284,7 @@ void InstallReportDocumentUi()
     ui.chooseSaveFile = [](const std::string& proposed, const std::string&, const std::string& ext) {
         QString start = QString::fromStdString(proposed);
         if (!start.contains(QLatin1Char('/')))
-            start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(start);
+            start = QDir(CVobbFileDialog::LastUsedFolder()).filePath(start);
         const QString filter = ext == "LNR" ? QStringLiteral("岚衡报表文件 (*.LNR *.lnr)")
                                             : QStringLiteral("文本文档 (*.TXT *.XLS *.txt *.xls)");
         QFileDialog dialog(QApplication::activeWindow(), QString(), start, filter);

@@ -94,3 +94,8 @@ CVobbFileDialog::ChooseHook CVobbFileDialog::SetChooseHook(ChooseHook hook)
     std::swap(g_hook, hook);
     return hook;
 }
+
+QString CVobbFileDialog::LastUsedFolder()
+{
+    return LastFolder();
+}

@@ -30,6 +30,9 @@ public:
     // the chosen files in the dialog's order, empty when cancelled.
     static std::vector<std::string> Choose(QWidget* parent, bool& readOnly);
 
+    // The folder the dialog last confirmed (else the documents folder).
+    static QString LastUsedFolder();
+
     // Replaces Choose (tests).
     using ChooseHook = std::function<std::vector<std::string>(QWidget*, bool&)>;
     static ChooseHook SetChooseHook(ChooseHook hook);
