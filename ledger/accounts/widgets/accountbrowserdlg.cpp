@@ -263,7 +263,8 @@ void CAccountBrowserDlg::InitColumns()
                           {120, 170, 68, 68, 50, 70});
     // The list is as wide as its columns: the opening balances' 借/贷 and
     // amount columns were out of sight until the dialog was maximised.
-    int width = 2 * List().frameWidth() + List().style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &List());
+    int width =
+        2 * List().frameWidth() + List().style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &List());
     for (int c = 0; c < List().columnCount(); ++c)
         width += List().columnWidth(c);
     List().setMinimumWidth(width);

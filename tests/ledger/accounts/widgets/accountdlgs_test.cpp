@@ -167,7 +167,8 @@ TEST(AccountBrowser, TheOpeningBalanceListShowsEveryColumnAndKeepsItsWidthAsTheT
     ASSERT_EQ(list.columnCount(), 6);
     for (int c = 0; c < list.columnCount(); ++c) {
         EXPECT_FALSE(list.isColumnHidden(c)) << c;
-        EXPECT_LE(list.header()->sectionViewportPosition(c) + list.columnWidth(c), list.viewport()->width()) << c;
+        EXPECT_LE(list.header()->sectionViewportPosition(c) + list.columnWidth(c), list.viewport()->width())
+            << c;
     }
     const int width = dlg.width();
     for (const char* amount : {"1", "1000", "12345678.9"}) {
