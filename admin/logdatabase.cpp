@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 using vo::db::Database;
 using vo::db::Value;
@@ -59,10 +60,14 @@ bool CLogDatabase::IsOpen() const
 
 std::string CLogDatabase::GetLogPath() const
 {
-    const std::string folder = m_host.LogYearFolder();
+    return LogPathOf(m_host.LogYearFolder(), m_host.LogYear());
+}
+
+std::string CLogDatabase::LogPathOf(const std::string& folder, int year) const
+{
     if (folder.empty())
         return {};
-    const std::string name = std::to_string(m_host.LogYear()) + "_" + m_host.LogExtension() + ".vlg";
+    const std::string name = std::to_string(year) + "_" + m_host.LogExtension() + ".vlg";
     return (std::filesystem::path(folder) / name).string();
 }
 
@@ -75,10 +80,12 @@ void CLogDatabase::GiveUp(const std::string& text)
 
 bool CLogDatabase::OpenLogDatabase()
 {
-    if (!m_bSwitch)
-        return false;
-    const std::string path = GetLogPath();
-    if (path.empty())
+    return OpenLogAt(GetLogPath());
+}
+
+bool CLogDatabase::OpenLogAt(const std::string& path)
+{
+    if (!m_bSwitch || path.empty())
         return false;
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
@@ -129,15 +136,43 @@ void CLogDatabase::StartWork(const std::string& previousLabel)
     } else {
         if (!OpenLogDatabase())
             return;
-        m_task.sComputer = CLogEntry::ComputerName();
-        m_task.sUser = CLogEntry::UserName();
-        m_task.nThreadID = CLogEntry::CurrentThreadId();
-        m_task.sT1 = CLogEntry::NowStamp();
-        m_task.sT2 = m_task.sT1;
+        // A line written before the work (a refused login) began the run's task.
+        if (!std::exchange(m_bTaskBeforeWork, false))
+            BeginTaskOfRun();
     }
     StartTask();
     WriteLine(0, "操作员：" + label + " 开始工作");
     AddOperator(label);
+}
+
+void CLogDatabase::BeginTaskOfRun()
+{
+    m_task.sComputer = CLogEntry::ComputerName();
+    m_task.sUser = CLogEntry::UserName();
+    m_task.nThreadID = CLogEntry::CurrentThreadId();
+    m_task.sT1 = CLogEntry::NowStamp();
+    m_task.sT2 = m_task.sT1;
+}
+
+void CLogDatabase::WriteLineBeforeWork(const std::string& folder, int year, int code, const std::string& note)
+{
+    if (IsOpen()) {
+        WriteLine(code, note);
+        return;
+    }
+    if (!OpenLogAt(LogPathOf(folder, year)))
+        return;
+    try {
+        if (!m_bTaskBeforeWork)
+            BeginTaskOfRun();
+        StartTask();
+        WriteLine(code, note);
+    } catch (const std::exception&) {
+        // A log that takes no line does not hold up what is logged.
+    }
+    CloseLogDatabase();
+    // The work that follows goes on in this task of the run.
+    m_bTaskBeforeWork = true;
 }
 
 void CLogDatabase::EndWork(const std::string& label)

@@ -65,6 +65,12 @@ public:
     void AddOperator(const std::string& label);
 
     void WriteLine(int code, const std::string& note);
+    // A line about a year file before anybody works in it (a refused login
+    // at the first start, when no log is open): it goes to the log of that
+    // file (its folder and year) under the run's task, and that log is closed
+    // again; the work after a login goes on in that task. With a log open
+    // the line goes there, as WriteLine.
+    void WriteLineBeforeWork(const std::string& folder, int year, int code, const std::string& note);
     void InsertLine(int task, const std::string& label, const std::string& stamp, int code,
                     const std::string& note, vo::db::Database& db);
 
@@ -75,9 +81,15 @@ public:
 
 private:
     void GiveUp(const std::string& text);
+    std::string LogPathOf(const std::string& folder, int year) const;
+    bool OpenLogAt(const std::string& path);
+    // The computer, user, thread and start of the run, for a new task.
+    void BeginTaskOfRun();
 
     ILogHost& m_host;
     bool m_bSwitch = true;
+    // The run's task was begun by a line before the work.
+    bool m_bTaskBeforeWork = false;
     std::unique_ptr<vo::db::Database> m_db;
     CLogEntry m_task;
 };

@@ -1,7 +1,7 @@
 #include "admin/login.h"
 
 #include "admin/calendar.h"
-#include "admin/logentry.h"
+#include "admin/logdatabase.h"
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "foundation/helper.h"
@@ -292,8 +292,12 @@ bool GoOnDespiteHolder(const std::string& path)
 
 void LogFailedLogin(const CYearFile& chosen)
 {
-    CLogEntry(0, "登录失败：操作员" + CLogEntry::OperatorLabel(chosen.GetOperatorName(), chosen.GetOperatorNo()) +
-                     "，年度文件" + chosen.GetFilePath());
+    const std::string note = "登录失败：操作员" +
+                             CLogEntry::OperatorLabel(chosen.GetOperatorName(), chosen.GetOperatorNo()) +
+                             "，年度文件" + chosen.GetFilePath();
+    // At the first start no log is open yet: the tried file's own log takes it.
+    if (CLogDatabase* log = CLogDatabase::Current())
+        log->WriteLineBeforeWork(chosen.GetFolder(), chosen.GetYear(), 0, note);
 }
 
 std::string YearFileHolder(const std::string& path)

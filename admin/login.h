@@ -110,8 +110,9 @@ public:
     virtual bool SetFirstPassword(CYearFile& yearFile) = 0;
 };
 
-// A refused password: the log of the work under way (a re-login) gets the
-// operator tried and the file, never the typed text.
+// A refused password: the log of the work under way (a re-login), or at the
+// first start the tried file's own log, gets the operator tried and the
+// file, never the typed text.
 void LogFailedLogin(const CYearFile& chosen);
 
 // Who else holds the year file (another program working in it): "进程 n，

@@ -161,7 +161,7 @@ int CFormEdit::PlaceCaret(int row, int col, int caret, const std::string& area, 
     const auto dc = WindowMetrics();
     std::string text;
     GetCellValue(row, col, area, text, m_sEntryType, m_nEntryWidth, m_nEntryDecimals, 0);
-    const int fieldWidth = GetFieldWidth(col, *dc, area, row);
+    const int fieldWidth = EditFieldWidth(*dc, row, col, area, text);
     const int x0 = GetColumnX(col, *dc, area, row, true);
     const bool pointer = x != 0 || y != 0;
     if (pointer)
@@ -195,6 +195,20 @@ void CFormEdit::UpdateRangeSelection(int row, int col, int caret, const std::str
         m_nAnchorCaret = caret;
         m_sAnchorArea = area;
     }
+}
+
+int CFormEdit::EditFieldWidth(const vo::fw::Metrics& dc, int row, int col, const std::string& area,
+                              const std::string& text) const
+{
+    const int width = GetFieldWidth(col, dc, area, row);
+    if (area != "HEAD" && area != "FOOT")
+        return width;
+    // A head or foot field is as many characters wide as its entry takes,
+    // counted in widths of "T"; digits of a proportional font are wider. Its
+    // text is drawn whole when not edited, so the edited field shows it
+    // whole too (rather than cutting the last digit of a voucher number and
+    // painting over half of it).
+    return std::max(width, GetTextWidth(text, area, dc));
 }
 
 int CFormEdit::FitEditText(const vo::fw::Metrics& dc, const std::string& area, int fieldWidth,
@@ -238,9 +252,9 @@ bool CFormEdit::GetEditCellPlace(const vo::fw::Metrics& dc, EditCellPlace& place
     int width = 0, decimals = 0;
     if (!GetCellValue(m_nRow, m_nCol, m_sArea, text, type, width, decimals, 0))
         return false;
-    const int fieldWidth = GetFieldWidth(m_nCol, dc, m_sArea, m_nRow);
+    const int fieldWidth = EditFieldWidth(dc, m_nRow, m_nCol, m_sArea, text);
     const int x0 = GetColumnX(m_nCol, dc, m_sArea, m_nRow, true);
-    const int y0 = GetRowY(m_nRow, dc, m_sArea);
+    const int y0 = m_sArea == "TEXT" ? GetRowY(m_nRow, dc, m_sArea) : GetFieldTextY(m_nRow, dc, m_sArea);
     const int height = GetAreaLogFont(m_sArea, dc).height;
     int caret = m_nCaret;
     place.first = FitEditText(dc, m_sArea, fieldWidth, text, caret);

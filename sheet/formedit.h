@@ -246,6 +246,9 @@ private:
     int PlaceCaret(int row, int col, int caret, const std::string& area, int x, int y, bool track,
                    bool toCurrent);
     void UpdateRangeSelection(int row, int col, int caret, const std::string& area);
+    // The room of a cell being edited, in pixels, for its text.
+    int EditFieldWidth(const vo::fw::Metrics& dc, int row, int col, const std::string& area,
+                       const std::string& text) const;
     void RemoveRows(int firstRow, int lastRow);
     // Writes a value into a cell that may be edited and whose type admits it.
     bool PutCellValue(int row, int col, const std::string& area, const std::string& value);

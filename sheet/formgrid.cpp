@@ -458,6 +458,14 @@ QRect CFormGrid::GetCellRect(int row, int column, const std::string& area, const
     return QRect(left, top, right - left, bottom - top);
 }
 
+int CFormGrid::GetFieldTextY(int row, const vo::fw::Metrics& dc, const std::string& area) const
+{
+    const int y = GetRowY(row, dc, area);
+    const QRect cell = GetCellRect(row, 0, area, dc);
+    const int drawn = dc.TextHeight(GetAreaLogFont(area, dc));
+    return std::min(y, cell.top() + cell.height() - drawn);
+}
+
 QSize CFormGrid::GetPageSize(const vo::fw::Metrics& dc) const
 {
     if (dc.IsPrinting()) {

@@ -151,6 +151,11 @@ public:
     int GetAreaLineY(int row, const vo::fw::Metrics& dc, const std::string& area) const;
     // From just right of the cell's left line to its right line.
     QRect GetCellRect(int row, int column, const std::string& area, const vo::fw::Metrics& dc) const;
+    // Top y of a head or foot field's text: the row's, or higher where the
+    // face draws taller than the area's font height and would reach below its
+    // cell (under the table's thick frame, below the last head row: an "_"
+    // of a voucher key was lost in the frame).
+    int GetFieldTextY(int row, const vo::fw::Metrics& dc, const std::string& area) const;
     // The printable area when printing; on screen the table's width with the
     // margins and the client height. (0, 0) when the window has no room for scroll bars.
     QSize GetPageSize(const vo::fw::Metrics& dc) const;

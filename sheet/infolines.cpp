@@ -30,11 +30,25 @@ void CInfoLines::Clear()
         Installed().clear();
 }
 
-void CInfoLines::Add(const std::string& line)
+void CInfoLines::Add(const std::string& text)
 {
-    Kept().push_back(line);
-    if (Installed().add)
-        Installed().add(line);
+    // The box gives each line one row: a text of several lines (a refusal
+    // with its "不能存盘！") goes in line by line, blank ones left out.
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() || text.empty()) {
+            Kept().push_back(line);
+            if (Installed().add)
+                Installed().add(line);
+        }
+        start = end + 1;
+    }
 }
 
 const std::vector<std::string>& CInfoLines::Lines()

@@ -24,7 +24,8 @@ public:
     static View SetView(View view);
 
     static void Clear();
-    static void Add(const std::string& line);
+    // Adds the text's lines, one row each; blank lines of a longer text are left out.
+    static void Add(const std::string& text);
     // The lines added since the last Clear.
     static const std::vector<std::string>& Lines();
     // Whether the window shows the box; false without a window.

@@ -227,7 +227,7 @@ void CSecondView::DrawCell(int row, int col, vo::fw::DrawContext& dc, const std:
             dc.FillRect(QRect(cell.right(), cell.top(), 1, cell.height()), kWindowColor);
     } else {
         previousColor = dc.SetTextColor(GetAreaColor(area));
-        dc.TextOut(GetColumnX(col, dc, area, row, false), y, shown);
+        dc.TextOut(GetColumnX(col, dc, area, row, false), GetFieldTextY(row, dc, area) + offset, shown);
     }
     dc.SetTextColor(previousColor);
     dc.SelectFont(previousFont);

@@ -469,3 +469,51 @@ TEST_F(LoginTest, ARefusedPasswordIsLoggedWithTheOperatorTriedNeverTheText)
     EXPECT_EQ(note.find("wrong9"), std::string::npos);
     CLogDatabase::SetCurrent(nullptr);
 }
+
+TEST_F(LoginTest, ARefusedPasswordAtTheFirstStartGoesToTheTriedFilesLogInTheRunsTask)
+{
+    const std::string file = MakeSet("岚衡数据/公司甲", {"2005"}) + "2005.ykd";
+    // Nobody is logged in and no log is open yet.
+    vo::test::FakeLogHost host;
+    host.label = "()";
+    CLogDatabase log{host};
+    CLogDatabase::SetCurrent(&log);
+    CYearFile chosen;
+    ASSERT_TRUE(chosen.Open(file, "102", false, "ykd"));
+    EXPECT_FALSE(IsPasswordAccepted(chosen, LoginIdentity{}, "wrong9"));
+    LogFailedLogin(chosen);
+    EXPECT_FALSE(log.IsOpen());
+    const std::string logPath = (std::filesystem::path(chosen.GetFolder()) / "2005_ykd.vlg").string();
+    ASSERT_TRUE(std::filesystem::exists(logPath));
+    {
+        auto db = vo::db::Database::Open(logPath);
+        auto rs = db->Query("Select RTrim(sNote),RTrim(sOp),nTask From VoLog");
+        ASSERT_FALSE(rs.IsEOF());
+        const std::string note = rs.GetText(0);
+        EXPECT_EQ(note.rfind("登录失败：操作员", 0), 0u) << note;
+        EXPECT_NE(note.find("(102)，年度文件" + file), std::string::npos) << note;
+        EXPECT_EQ(note.find("wrong9"), std::string::npos);
+        EXPECT_EQ(rs.GetText(1), "()");
+        EXPECT_EQ(rs.GetLong(2), 1);
+        rs.MoveNext();
+        EXPECT_TRUE(rs.IsEOF());
+    }
+    // A second refusal and the work after a login go on in the run's task.
+    LogFailedLogin(chosen);
+    host.label = "张三(102)";
+    host.folder = chosen.GetFolder();
+    host.year = 2005;
+    log.StartWork("()");
+    ASSERT_TRUE(log.IsOpen());
+    EXPECT_EQ(log.Task().nTask, 1);
+    std::vector<CLogLine> lines;
+    ASSERT_EQ(log.LoadLines(*log.GetDatabase(), 1, lines), 3);
+    const auto count = [&](const std::string& start) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const CLogLine& l) { return l.sNote.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(count("登录失败：操作员"), 2);
+    EXPECT_EQ(count("操作员：张三(102) 开始工作"), 1);
+    EXPECT_EQ(log.GetDatabase()->Query("Select Count(*) From VoTask").GetLong(0), 1);
+    CLogDatabase::SetCurrent(nullptr);
+}

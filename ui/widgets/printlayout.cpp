@@ -8,7 +8,6 @@
 #include "ui/widgets/uienv.h"
 
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
 
@@ -97,18 +96,7 @@ bool CPrintLayout::DoPreparePrinting(vo::fw::PrintInfo& info)
     }
     info.fromPage = info.minPage;
     info.toPage = info.maxPage;
-    if (info.direct || info.preview)
-        return true;
-    QPrintDialog dialog(pPrinter, m_pParent != nullptr ? m_pParent : vo::ui::VoMainWindow());
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setMinMax(info.minPage, info.maxPage);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    if (pPrinter->printRange() == QPrinter::PageRange && pPrinter->fromPage() > 0) {
-        info.fromPage = pPrinter->fromPage();
-        info.toPage = pPrinter->toPage();
-    }
-    return true;
+    return pSetup->AskForJob(info, m_pParent != nullptr ? m_pParent : vo::ui::VoMainWindow());
 }
 
 void CPrintLayout::OnPrepareDC(vo::fw::DrawContext&, vo::fw::PrintInfo*) {}

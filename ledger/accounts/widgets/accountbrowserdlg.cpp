@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace vo::ui;
@@ -146,10 +147,15 @@ CAccountBrowserDlg::CAccountBrowserDlg(int selector, vo::db::Database* db, int m
     const std::pair<const char*, QLabel*> totals[] = {
         {"借方：", m_pDebitTotal}, {"贷方：", m_pCreditTotal}, {"借－贷：", m_pBalanceTotal}};
     int id = 1018;
+    // Room for the largest figure from the start, whatever a total reads
+    // now: the dialog kept widening as its totals grew.
+    const int figureWidth = fontMetrics().horizontalAdvance(QStringLiteral("-99,999,999,999.99"));
     for (const auto& [text, value] : totals) {
         auto* label = new QLabel(QString::fromUtf8(text), m_pTotalsRow);
         SetControlId(label, id++);
         totalsRow->addWidget(label);
+        value->setMinimumWidth(figureWidth);
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         totalsRow->addWidget(value, 1);
     }
     layout->addWidget(m_pTotalsRow);
@@ -255,6 +261,13 @@ void CAccountBrowserDlg::InitColumns()
         List().SetColumns({QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("辅助核算"),
                            QStringLiteral("多栏账"), QStringLiteral("多栏方向"), QStringLiteral("多栏宽")},
                           {120, 170, 68, 68, 50, 70});
+    // The list is as wide as its columns: the opening balances' 借/贷 and
+    // amount columns were out of sight until the dialog was maximised.
+    int width =
+        2 * List().frameWidth() + List().style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &List());
+    for (int c = 0; c < List().columnCount(); ++c)
+        width += List().columnWidth(c);
+    List().setMinimumWidth(width);
 }
 
 void CAccountBrowserDlg::AfterInitList()

@@ -119,6 +119,30 @@ bool PrinterSetup::ChooseStandInFile(QWidget* parent)
     return true;
 }
 
+bool PrinterSetup::AskForJob(PrintInfo& info, QWidget* parent)
+{
+    QPrinter* printer = EnsurePrinter();
+    if (!printer)
+        return false;
+    if (info.preview)
+        return true;
+    // Without a printer queue the job goes to a PDF file the user names.
+    if (m_bStandIn)
+        return ChooseStandInFile(parent);
+    if (info.direct)
+        return true;
+    QPrintDialog dialog(printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(info.minPage, info.maxPage);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        info.fromPage = printer->fromPage();
+        info.toPage = printer->toPage();
+    }
+    return true;
+}
+
 PrinterSetup::FileAsker PrinterSetup::SetFileAsker(FileAsker asker)
 {
     FileAsker previous = std::move(Asker());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/fw/metrics.h"
+#include "platform/fw/printinfo.h"
 
 #include <QString>
 
@@ -62,6 +63,12 @@ public:
     // A job on the stand-in goes to a PDF file the user names (the asker
     // below); false when he names none.
     bool ChooseStandInFile(QWidget* parent);
+    // The asking step of a job on the kept printer, after the job's pages
+    // are known: a preview asks nothing; on the stand-in the user names the
+    // PDF file, for a direct print too; a direct print asks nothing more;
+    // else the print dialog chooses the printer and the page range (kept in
+    // info). False when the user cancels.
+    bool AskForJob(PrintInfo& info, QWidget* parent);
     // What asks for that file: the path, empty when cancelled. Returns the
     // asker put in place before.
     using FileAsker = std::function<QString(QWidget* parent, const QString& proposed)>;

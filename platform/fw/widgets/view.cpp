@@ -12,7 +12,6 @@
 #include "platform/fw/widgets/widgetwindowlink.h"
 
 #include <QPaintEvent>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
@@ -107,24 +106,7 @@ bool View::DoPreparePrinting(PrintInfo& info)
     }
     info.fromPage = info.minPage;
     info.toPage = info.maxPage;
-    if (info.preview)
-        return true;
-    // Without a printer queue the job goes to a PDF file the user names.
-    if (app->Printer().IsStandIn())
-        return app->Printer().ChooseStandInFile(window());
-    if (info.direct)
-        return true;
-
-    QPrintDialog dialog(printer, window());
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setMinMax(info.minPage, info.maxPage);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
-        info.fromPage = printer->fromPage();
-        info.toPage = printer->toPage();
-    }
-    return true;
+    return app->Printer().AskForJob(info, window());
 }
 
 void View::FilePrint(bool direct)

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 
 #include <map>
@@ -430,6 +431,55 @@ TEST_F(ListPrintTest, ALandscapeSettingPrintsTheSheetTurned)
     ASSERT_EQ(Print(job, list), 1);
     ASSERT_NE(setup.Printer(), nullptr);
     EXPECT_GT(setup.Printer()->width(), setup.Printer()->height());
+}
+
+TEST_F(ListPrintTest, WithoutAPrinterQueueListsAndLayoutsPrintToTheFileTheUserNames)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed here";
+    setup.SetOutputFile(QString());
+    QString answer;
+    int asked = 0;
+    const vo::fw::PrinterSetup::FileAsker previous =
+        vo::fw::PrinterSetup::SetFileAsker([&](QWidget*, const QString&) {
+            ++asked;
+            return answer;
+        });
+    TestList list(3);
+    const struct {
+        const char* name;
+        bool layout;
+        int command;
+    } cases[] = {{"list", false, CPrintLayout::kPrint},
+                 {"list-direct", false, CPrintLayout::kPrintDirect},
+                 {"layout-direct", true, CPrintLayout::kPrintDirect}};
+    for (const auto& c : cases) {
+        const auto run = [&] {
+            setup.Reset();
+            if (c.layout) {
+                CPrintLayout layout;
+                layout.SetPrinterSetup(&setup);
+                return layout.OnFilePrint(c.command);
+            }
+            RecordingJob job;
+            job.m_settings.m_nNumber = 810;
+            job.SetList(&list);
+            job.SetDatabase(db.get());
+            job.SetPrinterSetup(&setup);
+            return job.OnFilePrint(c.command);
+        };
+        // No file named: nothing is printed.
+        asked = 0;
+        answer.clear();
+        EXPECT_EQ(run(), 0) << c.name;
+        EXPECT_EQ(asked, 1) << c.name;
+        // A file named (".pdf" added) takes the page.
+        answer = QString::fromStdString(dir.file(c.name));
+        EXPECT_EQ(run(), 1) << c.name;
+        EXPECT_TRUE(setup.IsStandIn()) << c.name;
+        EXPECT_EQ(CountPdfPages(answer + QStringLiteral(".pdf")), 1) << c.name;
+    }
+    vo::fw::PrinterSetup::SetFileAsker(previous);
 }
 
 TEST(ListsPageSetup, PaperTexts)

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -152,6 +153,37 @@ TEST(AccountBrowser, OpeningOnALowestAccountInTheOpeningFormEditsItsBalance)
     EXPECT_EQ(Rows(dlg, 2), (QStringList{"", "4"}));
     EXPECT_EQ(Rows(dlg, 3), (QStringList{"", "2.50"}));
     EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST(AccountBrowser, TheOpeningBalanceListShowsEveryColumnAndKeepsItsWidthAsTheTotalsGrow)
+{
+    Browsing a;
+    a.Add("1001", "现金");
+    a.Add("1002", "银行存款");
+    CAccountBrowserDlg dlg(1, &a.Db(), CAccountBrowserDlg::Maintain, QString(), 0, 1);
+    dlg.show();
+    QCoreApplication::processEvents();
+    CVoListCtrl& list = dlg.List();
+    ASSERT_EQ(list.columnCount(), 6);
+    for (int c = 0; c < list.columnCount(); ++c) {
+        EXPECT_FALSE(list.isColumnHidden(c)) << c;
+        EXPECT_LE(list.header()->sectionViewportPosition(c) + list.columnWidth(c), list.viewport()->width())
+            << c;
+    }
+    const int width = dlg.width();
+    for (const char* amount : {"1", "1000", "12345678.9"}) {
+        Select(dlg, {"1001"});
+        ModalScript script({[&](QDialog& d) {
+            dynamic_cast<CAccountEditDlg&>(d).AmountEdit()->setText(QString::fromUtf8(amount));
+            d.accept();
+        }});
+        dlg.accept();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(dlg.width(), width) << amount;
+    }
+    EXPECT_EQ(Rows(dlg, 5).front(), QStringLiteral("12,345,678.90"));
+    EXPECT_EQ(dlg.TotalLabel(1015)->text().trimmed(), QStringLiteral("12,345,678.90"));
 }
 
 TEST(AccountBrowser, RenameAndDeleteKeepTheirRefusalsAndADatabaseFailureShowsItsStatement)

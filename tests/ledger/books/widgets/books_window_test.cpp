@@ -319,6 +319,19 @@ TEST_F(BooksInTheProgram, TheSummaryOpensFromTheBoxStepsIntoSubAccountsAndOpensT
     auto* view = ViewOf<CVozwpzAllView>(summary);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(summary->GetRowCount(), 2);
+    // The keys read as the directory shows them, their "_" above the table's
+    // thick frame (three pixels from two above its top line).
+    std::string first;
+    std::string last;
+    summary->GetSummaryFieldText("起始凭证号", first);
+    summary->GetSummaryFieldText("终止凭证号", last);
+    EXPECT_EQ(first + " 至 " + last, "01_0001 至 01_0002");
+    {
+        const auto dc = view->WindowMetrics();
+        const int bottom = view->GetFieldTextY(view->m_nHeadRows - 1, *dc, "HEAD") +
+                           dc->TextHeight(view->GetAreaLogFont("HEAD", *dc));
+        EXPECT_LE(bottom, view->GetAreaLineY(0, *dc, "FORMHEAD") - 2);
+    }
     EXPECT_EQ(summary->RowCode(0), "1001");
     EXPECT_EQ(summary->RowCode(1), "1002");
     EXPECT_TRUE(frame->IsBarVisible(CForthView::kInfoBox));

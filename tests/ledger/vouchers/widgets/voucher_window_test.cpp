@@ -106,7 +106,10 @@ TEST_F(VoucherWindow, AnUnbalancedOrWronglyBookedVoucherIsRefusedAndNothingIsSto
     Press(view, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "借-贷=100.00，借贷不平！\n\n不能存盘！");
-    EXPECT_EQ(InfoBox().back(), QStringLiteral("存盘失败！"));
+    // The information box gives each line of the refusal a row of its own.
+    EXPECT_EQ(InfoBox().mid(InfoBox().size() - 3),
+              QStringList({QStringLiteral("借-贷=100.00，借贷不平！"), QStringLiteral("不能存盘！"),
+                           QStringLiteral("存盘失败！")}));
     EXPECT_TRUE(Stored().empty());
 
     // An account typed that is no account: a beep and the mark, then the refusal.
