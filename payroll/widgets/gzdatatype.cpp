@@ -2,8 +2,10 @@
 
 #include "payroll/payrollmodule.h"
 #include "payroll/payrollschema.h"
+#include "payroll/widgets/gzsumview.h"
 #include "payroll/widgets/paydeptstaffdlg.h"
 #include "payroll/widgets/payformatitemdlg.h"
+#include "sheet/vodoctemplate.h"
 #include "payroll/widgets/paymonthdlgs.h"
 #include "platform/db/database.h"
 #include "platform/fw/resources.h"
@@ -42,9 +44,9 @@ void CGzDataType::RegisterTemplates()
     m_nResource = gz::kMenuResource;
     m_sTabLabel = gz::kTabLabel;
     InstallMenu();
-    // The pay sheets, summary, slips and annual sheet are registered here as
-    // their documents come.
-    Register();
+    // The pay sheets, slips and annual sheet are registered here as their
+    // documents come; until the first pay sheet the summary is the first.
+    Register(MakePaySummaryTemplate());
     CFormDataType::RegisterTemplates();
 }
 
