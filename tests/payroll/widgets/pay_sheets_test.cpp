@@ -1,0 +1,165 @@
+// The payroll documents in the program: the 工资 tab lists them, and the pay
+// summary opens through dialog 913 for an operator with its right, refuses
+// an incomplete choice, shows the chosen departments and prints.
+
+#include "payroll/gzdefs.h"
+#include "payroll/gzmonthly.h"
+#include "payroll/gzsumdoc.h"
+#include "payroll/widgets/gzdatatype.h"
+#include "payroll/widgets/gzsumview.h"
+#include "ledger/widgets/zwdatatype.h"
+#include "platform/db/database.h"
+#include "platform/fw/commands.h"
+#include "platform/fw/message.h"
+#include "platform/fw/widgets/printer.h"
+#include "shell/widgets/startup.h"
+#include "shell/widgets/vomainfrm.h"
+#include "shell/widgets/votemplatelist.h"
+#include "tests/common/pdffile.h"
+#include "tests/ledger/widgets/ledger_program.h"
+#include "tests/ledger/widgets/modal_script.h"
+#include "ui/commands.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+using ledgertest::ModalScript;
+
+namespace {
+
+void Flush()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class PaySheetsInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fw = std::make_unique<CAppCommands>(app);
+        app.AddModule(std::make_unique<CZwDataType>());
+        app.AddModule(std::make_unique<CGzDataType>());
+        path = dir.file("2024.ykd");
+        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0606"});
+        ASSERT_NE(frame, nullptr);
+        Flush();
+        list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(6)->m_pListWnd);
+        ASSERT_NE(list, nullptr);
+        // A year set up as the set-up dialogs store it.
+        vo::db::Database& db = Db();
+        ASSERT_TRUE((CGzFmtRec{"1", "月薪"}.Insert(db)));
+        ASSERT_TRUE((CGzColRec{"01", "基本工资", "1", "", "0", 0}.Insert(db)));
+        ASSERT_TRUE((CGzColRec{"02", "奖金", "1", "", "1", 0}.Insert(db)));
+        ASSERT_TRUE((CGzDwRec{"01", "财务部"}.Insert(db)));
+        ASSERT_TRUE((CGzDwRec{"02", "销售部"}.Insert(db)));
+        ASSERT_TRUE((CGzMenRec{"0001", "01", "1", "张三", "", "03"}.Insert(db)));
+        ASSERT_TRUE((CGzMenRec{"0002", "02", "1", "李四", "", "03"}.Insert(db)));
+        ASSERT_TRUE((CGzMenRec{"0003", "02", "1", "王五", "", "03"}.Insert(db)));
+        CGzValRec::InsertAll("03", "1",
+                             {{"0001", "01", 1, 3000, ""},
+                              {"0002", "02", 1, 2500.5, ""},
+                              {"0003", "02", 1, 2499.5, ""},
+                              {"0003", "02", 2, 800, ""}},
+                             db);
+    }
+    void TearDown() override
+    {
+        fw.reset();
+        Flush();
+    }
+
+    vo::db::Database& Db() { return *app.GetYearDatabase(); }
+    QStringList Entries() const
+    {
+        QStringList names;
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            names << list->GetItemText(i, 0);
+        return names;
+    }
+    void OpenFromTheBox(const QString& name)
+    {
+        const int row = static_cast<int>(Entries().indexOf(name));
+        ASSERT_GE(row, 0) << name.toStdString();
+        list->clearSelection();
+        list->SelectItem(row);
+        list->RunCommand(vo::ui::ID_LIST_OPEN);
+        Flush();
+    }
+    template <class Doc> Doc* Last() const
+    {
+        Doc* found = nullptr;
+        for (vo::fw::Document* d : fw->Templates().AllDocuments())
+            if (auto* doc = dynamic_cast<Doc*>(d))
+                found = doc;
+        return found;
+    }
+
+    vo::test::TempDir dir;
+    CShellApp app;
+    std::unique_ptr<CAppCommands> fw;
+    std::string path;
+    CVoMainFrm* frame = nullptr;
+    CVoTemplateList* list = nullptr;
+    std::vector<std::string> messages;
+    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
+        messages.push_back(text.toStdString());
+        return vo::fw::msg::IdOk;
+    }};
+};
+
+} // namespace
+
+TEST_F(PaySheetsInTheProgram, TheSummaryOpensThroughItsDialogTotalsTheChosenDepartmentsAndPrints)
+{
+    EXPECT_TRUE(Entries().contains(QStringLiteral("工资汇总表")));
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CPaySumOpenDlg&>(d);
+        // The month list holds the months with employees; nothing chosen yet.
+        ASSERT_EQ(dlg.m_months.GetItemCount(), 1);
+        EXPECT_TRUE(dlg.m_deptList.m_bPicker);
+        dlg.m_months.clearSelection();
+        dlg.accept();
+        dlg.m_months.SelectItem(0);
+        dlg.m_pFormat->setCurrentIndex(0);
+        dlg.OnFormatCloseUp();
+        dlg.m_deptList.clearSelection();
+        dlg.accept();
+        EXPECT_EQ(dlg.m_deptList.m_fmt, "1");
+        dlg.m_deptList.SelectItem(1);
+        dlg.m_deptList.SelectItem(0);
+        dlg.accept();
+    }});
+    OpenFromTheBox(QStringLiteral("工资汇总表"));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(messages, (std::vector<std::string>{"请选择要汇总数据的月份！", "请选择参与数据汇总的部门！"}));
+    auto* doc = Last<CSumGzDoc>();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_entry.m_nEntry, 1);
+    ASSERT_EQ(doc->GetRowCount(), 2);
+    EXPECT_EQ(doc->m_rows[0].GetAt(doc->FindDataColumn(1)), "3000");
+    EXPECT_EQ(doc->m_rows[1].GetAt(doc->FindDataColumn(1)), "5000");
+    EXPECT_EQ(doc->m_rows[1].GetAt(doc->FindDataColumn(2)), "800");
+    EXPECT_EQ(doc->RowName(1), "销售部");
+
+    const QString pdf = QString::fromStdString(dir.file("summary.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FilePrintDirect));
+    EXPECT_EQ(vo::test::PdfPageCount(pdf), 1);
+    vo::test::KeepPdfForALook(pdf);
+    // Closed, the sheet leaves its choice to the next opening.
+    doc->OnCloseDocument();
+    Flush();
+    ModalScript again({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CPaySumOpenDlg&>(d);
+        EXPECT_EQ(dlg.m_month, "03");
+        EXPECT_EQ(dlg.m_format, "1");
+        EXPECT_EQ(dlg.m_depts, (std::vector<std::string>{"01", "02"}));
+        EXPECT_EQ(dlg.m_deptList.GetSelectedIndexes().size(), 2);
+        dlg.reject();
+    }});
+    OpenFromTheBox(QStringLiteral("工资汇总表"));
+    EXPECT_TRUE(again.Done());
+}
