@@ -2,10 +2,12 @@
 
 #include "payroll/payrollmodule.h"
 #include "payroll/payrollschema.h"
+#include "payroll/widgets/gzeditview.h"
 #include "payroll/widgets/gzsumview.h"
 #include "payroll/widgets/paydeptstaffdlg.h"
 #include "payroll/widgets/payformatitemdlg.h"
 #include "sheet/vodoctemplate.h"
+#include "sheet/widgets/formchildfrm.h"
 #include "payroll/widgets/paymonthdlgs.h"
 #include "platform/db/database.h"
 #include "platform/fw/resources.h"
@@ -16,6 +18,11 @@ CGzDataType::CGzDataType() = default;
 void CGzDataType::InstallMenu()
 {
     vo::fw::ResourceTable& resources = vo::fw::ResourceTable::Instance();
+    if (const auto* keys = resources.Accelerators(gz::kMenuResource); !keys || keys->empty()) {
+        std::vector<vo::fw::Accelerator> all = CFormChildFrm::StandardAccelerators();
+        all.push_back({QKeySequence(Qt::Key_F5), CGzEditView::kCmdRunFormulas});
+        resources.SetAccelerators(gz::kMenuResource, all);
+    }
     const vo::fw::MenuDescription* menu = resources.Menu(gz::kMenuResource);
     if (menu && !menu->empty())
         return;
@@ -44,9 +51,13 @@ void CGzDataType::RegisterTemplates()
     m_nResource = gz::kMenuResource;
     m_sTabLabel = gz::kTabLabel;
     InstallMenu();
-    // The pay sheets, slips and annual sheet are registered here as their
-    // documents come; until the first pay sheet the summary is the first.
-    Register(MakePaySummaryTemplate());
+    // The pay slips and the annual sheet are registered here as their
+    // documents come, before the summary.
+    auto sheets = MakePaySheetTemplates();
+    Register(std::move(sheets.front()));
+    for (std::size_t i = 1; i < sheets.size(); ++i)
+        AddTemplate(std::move(sheets[i]));
+    AddTemplate(MakePaySummaryTemplate());
     CFormDataType::RegisterTemplates();
 }
 

@@ -3,9 +3,11 @@
 // an incomplete choice, shows the chosen departments and prints.
 
 #include "payroll/gzdefs.h"
+#include "payroll/gzeditdoc.h"
 #include "payroll/gzmonthly.h"
 #include "payroll/gzsumdoc.h"
 #include "payroll/widgets/gzdatatype.h"
+#include "payroll/widgets/gzeditview.h"
 #include "payroll/widgets/gzsumview.h"
 #include "ledger/widgets/zwdatatype.h"
 #include "platform/db/database.h"
@@ -43,7 +45,7 @@ protected:
         app.AddModule(std::make_unique<CZwDataType>());
         app.AddModule(std::make_unique<CGzDataType>());
         path = dir.file("2024.ykd");
-        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0606"});
+        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0604", "0605", "0606"});
         ASSERT_NE(frame, nullptr);
         Flush();
         list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(6)->m_pListWnd);
@@ -53,6 +55,7 @@ protected:
         ASSERT_TRUE((CGzFmtRec{"1", "月薪"}.Insert(db)));
         ASSERT_TRUE((CGzColRec{"01", "基本工资", "1", "", "0", 0}.Insert(db)));
         ASSERT_TRUE((CGzColRec{"02", "奖金", "1", "", "1", 0}.Insert(db)));
+        ASSERT_TRUE((CGzColRec{"03", "应发", "1", "#c1+#c2", "0", 0}.Insert(db)));
         ASSERT_TRUE((CGzDwRec{"01", "财务部"}.Insert(db)));
         ASSERT_TRUE((CGzDwRec{"02", "销售部"}.Insert(db)));
         ASSERT_TRUE((CGzMenRec{"0001", "01", "1", "张三", "", "03"}.Insert(db)));
@@ -88,6 +91,26 @@ protected:
         list->RunCommand(vo::ui::ID_LIST_OPEN);
         Flush();
     }
+    template <class View> static void Type(View& view, int row, int col, const std::string& text)
+    {
+        view.OnEnterCell(row, col, "TEXT");
+        view.SetCellText(row, col, "TEXT", text);
+        view.AfterCellEdit(text, row, col, "TEXT");
+        view.OnLeaveCell(row, col, "TEXT");
+    }
+    // Dialog 910 choosing the departments of the given rows, format 1 and the month.
+    static ModalScript::Step Choose(std::vector<int> rows, const char* month)
+    {
+        return [rows, month](QDialog& d) {
+            auto& dlg = dynamic_cast<CPayDeptMonthDlg&>(d);
+            dlg.m_deptList.clearSelection();
+            for (int row : rows)
+                dlg.m_deptList.SelectItem(row);
+            dlg.m_pFormat->setCurrentIndex(0);
+            dlg.m_pMonth->setCurrentIndex(dlg.m_pMonth->findText(QString::fromUtf8(month)));
+            dlg.accept();
+        };
+    }
     template <class Doc> Doc* Last() const
     {
         Doc* found = nullptr;
@@ -104,9 +127,11 @@ protected:
     CVoMainFrm* frame = nullptr;
     CVoTemplateList* list = nullptr;
     std::vector<std::string> messages;
-    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
+    int answer = vo::fw::msg::IdNo;
+    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int flags) {
         messages.push_back(text.toStdString());
-        return vo::fw::msg::IdOk;
+        const int buttons = flags & 0xF;
+        return buttons == vo::fw::msg::YesNo || buttons == vo::fw::msg::YesNoCancel ? answer : vo::fw::msg::IdOk;
     }};
 };
 
@@ -162,4 +187,65 @@ TEST_F(PaySheetsInTheProgram, TheSummaryOpensThroughItsDialogTotalsTheChosenDepa
     }});
     OpenFromTheBox(QStringLiteral("工资汇总表"));
     EXPECT_TRUE(again.Done());
+}
+
+TEST_F(PaySheetsInTheProgram, APaySheetIsTypedComputedSavedAndFoundAgain)
+{
+    EXPECT_EQ(Entries().mid(0, 9),
+              (QStringList{"工资表编辑(一)", "工资表编辑(二)", "工资表编辑(三)", "工资表编辑(四)", "工资表查询(一)",
+                           "工资表查询(二)", "工资表查询(三)", "工资表查询(四)", "工资汇总表"}));
+    {
+        ModalScript script({[&](QDialog& d) {
+                                auto& dlg = dynamic_cast<CPayDeptMonthDlg&>(d);
+                                dlg.m_deptList.clearSelection();
+                                dlg.accept(); // no department
+                                dlg.m_deptList.SelectItem(0);
+                                dlg.m_pFormat->setCurrentIndex(0);
+                                dlg.m_pMonth->setCurrentIndex(1); // 02: empty, copied from 03 on Yes
+                                answer = vo::fw::msg::IdNo;
+                                dlg.accept();
+                                EXPECT_TRUE(dlg.isVisible());
+                                dlg.m_pMonth->setCurrentIndex(2);
+                                dlg.accept();
+                            }});
+        OpenFromTheBox(QStringLiteral("工资表编辑(一)"));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"没有选择部门!", "02月的员工表尚未生成，需要从03月份复制工资信息吗？"}));
+    EXPECT_EQ(Db().Query("Select Count(*) From GzMen Where TT='02'").GetLong(0), 0);
+    auto* doc = Last<CGzEditDoc>();
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CGzEditView*>(doc->Views().front());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(doc->GetRowCount(), 1);
+    const int bonus = doc->FindDataColumn(2), total = doc->FindDataColumn(3);
+    EXPECT_FALSE(view->CanEditCell(0, doc->FindDataColumn(CGzEditDoc::kCode), "TEXT"));
+    Type(*view, 0, bonus, "200");
+    ASSERT_TRUE(fw->ExecuteCommand(CGzEditView::kCmdRunFormulas));
+    EXPECT_EQ(doc->m_rows[0].GetAt(total), "3200");
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FileSave));
+    EXPECT_EQ(Db().Query("Select My From GzVal Where TT='03' And KNO='0001' And COL='03'").GetDouble(0), 3200);
+
+    const QString pdf = QString::fromStdString(dir.file("sheet.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FilePrintDirect));
+    EXPECT_EQ(vo::test::PdfPageCount(pdf), 1);
+    vo::test::KeepPdfForALook(pdf);
+    doc->OnCloseDocument();
+    Flush();
+
+    // The query sheet of both departments shows the stored values and edits nothing.
+    {
+        ModalScript script({Choose({0, 1}, "03")});
+        OpenFromTheBox(QStringLiteral("工资表查询(一)"));
+        EXPECT_TRUE(script.Done());
+    }
+    auto* query = Last<CGzEditDoc>();
+    ASSERT_NE(query, nullptr);
+    ASSERT_EQ(query->GetRowCount(), 3);
+    EXPECT_EQ(query->m_rows[0].GetAt(query->FindDataColumn(3)), "3200");
+    auto* queryView = dynamic_cast<CGzEditView*>(query->Views().front());
+    EXPECT_FALSE(queryView->CanEditCell(0, query->FindDataColumn(2), "TEXT"));
+    EXPECT_FALSE(queryView->IsCommandEnabled(CGzEditView::kCmdRunFormulas));
 }
