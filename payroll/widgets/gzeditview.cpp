@@ -153,7 +153,7 @@ bool CGzEditView::PaintCellCustom(vo::fw::DrawContext& dc, int row, int col, con
 
 void CGzEditView::DrawTotalsRow(const CStrArray& texts, vo::fw::DrawContext& dc)
 {
-    const CGzEditDoc* doc = SheetDoc();
+    CGzEditDoc* doc = SheetDoc();
     if (!doc)
         return;
     // As the framework's total row, without thousands groups.
