@@ -6,6 +6,7 @@
 #include "ledger/books/bookquery.h"
 #include "ledger/books/bookwait.h"
 #include "payroll/gzdefs.h"
+#include "payroll/gzformula.h"
 #include "payroll/gzguard.h"
 #include "payroll/gzmonthly.h"
 #include "platform/db/database.h"
@@ -29,56 +30,10 @@ CGzEditDoc::ParamDialog& Dialog()
     return dialog;
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
 std::string PlainAmount(double value, int maxDecimals)
 {
     return RemoveChars(FormatNumber(value, 0, 0, maxDecimals), ",");
 }
-
-// The evaluator of the column formulas: the item and total variables and
-// the department hold their values as they are, never as formula text, so
-// a cell's quote or a fetch call typed into it stays a text.
-class CGzFormulaCalc : public CCaculateChild {
-public:
-    using Values = std::map<std::string, std::pair<std::string, int>>;
-
-    void SetNumber(const std::string& name, const std::string& text) { m_values[name] = {text, kCalcNumber}; }
-    void SetText(const std::string& name, const std::string& text) { m_values[name] = {text, kCalcText}; }
-
-    bool GetVariable(const std::string& name, std::string& result, int& type) override
-    {
-        const Values& values = m_pValues ? *m_pValues : m_values;
-        const auto found = values.find(name);
-        if (found == values.end())
-            return CCaculateChild::GetVariable(name, result, type);
-        result = found->second.first;
-        type = found->second.second;
-        return true;
-    }
-    std::unique_ptr<CCaculate> NewInstance() const override { return std::make_unique<CGzFormulaCalc>(); }
-    void CopySettingsTo(CCaculate& nested) const override
-    {
-        CCaculateChild::CopySettingsTo(nested);
-        if (auto* own = dynamic_cast<CGzFormulaCalc*>(&nested))
-            own->m_pValues = m_pValues ? m_pValues : &m_values;
-    }
-    std::string ErrorText() const
-    {
-        int code = 0, position = 0;
-        std::string text;
-        GetError(code, text, position);
-        return text;
-    }
-
-private:
-    Values m_values;
-    const Values* m_pValues = nullptr;
-};
 
 // One item with a formula, made ready.
 struct ColumnFormula {
@@ -89,29 +44,6 @@ struct ColumnFormula {
 
 } // namespace
 
-namespace gz {
-
-bool PrepareColumnFormula(CCaculate& calc, std::string& text, int& order)
-{
-    if (!calc.StripLineComments(text) || !calc.StripBlockComments(text, 0) || !calc.StripBlockComments(text, 1))
-        return false;
-    order = calc.TakeOrderPrefix(text);
-    for (char d = '0'; d <= '9'; ++d) {
-        ReplaceAll(text, std::string("#c0") + d, std::string("#c") + d);
-        ReplaceAll(text, std::string(":0") + d, std::string(":") + d);
-    }
-    text = CVoDoc::BuildFormulaText(text);
-    for (char d = '0'; d <= '9'; ++d)
-        ReplaceAll(text, std::string("#s0") + d, std::string("#s") + d);
-    ReplaceAll(text, "#c", "#tmpgzb");
-    ReplaceAll(text, "#s", "#c");
-    text = CVoDoc::BuildFormulaText(text);
-    ReplaceAll(text, "#c", "#s");
-    ReplaceAll(text, "#tmpgzb", "#c");
-    return true;
-}
-
-} // namespace gz
 
 CGzEditDoc::ParamDialog CGzEditDoc::SetParamDialog(ParamDialog dialog)
 {
@@ -279,13 +211,13 @@ bool CGzEditDoc::RunColumnFormulas()
         if (items[i].FLA.empty())
             continue;
         std::string text = items[i].FLA;
-        ReplaceAll(text, "#y", "\"" + m_month + "\"");
-        ReplaceAll(text, "#n", year);
+        gz::ReplaceAll(text, "#y", "\"" + m_month + "\"");
+        gz::ReplaceAll(text, "#n", year);
         formulas.push_back({columns[i], 0, text});
     }
     if (formulas.empty() || m_rows.empty())
         return true;
-    CGzFormulaCalc calc;
+    gz::CFormulaCalc calc;
     for (ColumnFormula& f : formulas) {
         if (!gz::PrepareColumnFormula(calc, f.text, f.order)) {
             vo::fw::ShowMessage(QString::fromStdString("栏公式：“" + f.text + "”出错！"), vo::fw::msg::Ok);

@@ -13,16 +13,7 @@
 #include <string>
 #include <vector>
 
-class CCaculate;
 struct CGzValRec;
-
-namespace gz {
-// A column formula made ready to evaluate: comments removed, the order
-// prefix taken, zero-led item numbers cut ("#c05" is "#c5") and the ranges
-// of "#c" and then of "#s" expanded. False when the comments cannot be
-// removed (text then holds what was made so far).
-bool PrepareColumnFormula(CCaculate& calc, std::string& text, int& order);
-} // namespace gz
 
 class CGzEditDoc : public CVoDoc {
 public:

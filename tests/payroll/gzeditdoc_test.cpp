@@ -4,6 +4,7 @@
 
 #include "foundation/caculatechild.h"
 #include "payroll/gzeditdoc.h"
+#include "payroll/gzformula.h"
 #include "tests/ledger/book_docs.h"
 #include "tests/payroll/payroll_fixture.h"
 
