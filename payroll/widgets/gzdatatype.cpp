@@ -4,6 +4,7 @@
 #include "payroll/payrollschema.h"
 #include "payroll/widgets/gzeditview.h"
 #include "payroll/widgets/gzsumview.h"
+#include "payroll/widgets/gzyearview.h"
 #include "payroll/widgets/paydeptstaffdlg.h"
 #include "payroll/widgets/payformatitemdlg.h"
 #include "sheet/vodoctemplate.h"
@@ -21,6 +22,8 @@ void CGzDataType::InstallMenu()
     if (const auto* keys = resources.Accelerators(gz::kMenuResource); !keys || keys->empty()) {
         std::vector<vo::fw::Accelerator> all = CFormChildFrm::StandardAccelerators();
         all.push_back({QKeySequence(Qt::Key_F5), CGzEditView::kCmdRunFormulas});
+        all.push_back({QKeySequence(Qt::CTRL | Qt::Key_PageUp), CGzSignalSheetView::kCmdPrevious});
+        all.push_back({QKeySequence(Qt::CTRL | Qt::Key_PageDown), CGzSignalSheetView::kCmdNext});
         resources.SetAccelerators(gz::kMenuResource, all);
     }
     const vo::fw::MenuDescription* menu = resources.Menu(gz::kMenuResource);
@@ -51,12 +54,12 @@ void CGzDataType::RegisterTemplates()
     m_nResource = gz::kMenuResource;
     m_sTabLabel = gz::kTabLabel;
     InstallMenu();
-    // The pay slips and the annual sheet are registered here as their
-    // documents come, before the summary.
     auto sheets = MakePaySheetTemplates();
     Register(std::move(sheets.front()));
     for (std::size_t i = 1; i < sheets.size(); ++i)
         AddTemplate(std::move(sheets[i]));
+    AddTemplate(MakeAnnualSheetTemplate());
+    // The pay slips are registered here, before the summary, when they come.
     AddTemplate(MakePaySummaryTemplate());
     CFormDataType::RegisterTemplates();
 }

@@ -6,9 +6,11 @@
 #include "payroll/gzeditdoc.h"
 #include "payroll/gzmonthly.h"
 #include "payroll/gzsumdoc.h"
+#include "payroll/gzyeardoc.h"
 #include "payroll/widgets/gzdatatype.h"
 #include "payroll/widgets/gzeditview.h"
 #include "payroll/widgets/gzsumview.h"
+#include "payroll/widgets/gzyearview.h"
 #include "ledger/widgets/zwdatatype.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
@@ -45,7 +47,7 @@ protected:
         app.AddModule(std::make_unique<CZwDataType>());
         app.AddModule(std::make_unique<CGzDataType>());
         path = dir.file("2024.ykd");
-        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0604", "0605", "0606"});
+        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0604", "0605", "0606", "0609"});
         ASSERT_NE(frame, nullptr);
         Flush();
         list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(6)->m_pListWnd);
@@ -193,7 +195,8 @@ TEST_F(PaySheetsInTheProgram, APaySheetIsTypedComputedSavedAndFoundAgain)
 {
     EXPECT_EQ(Entries().mid(0, 9),
               (QStringList{"工资表编辑(一)", "工资表编辑(二)", "工资表编辑(三)", "工资表编辑(四)", "工资表查询(一)",
-                           "工资表查询(二)", "工资表查询(三)", "工资表查询(四)", "工资汇总表"}));
+                           "工资表查询(二)", "工资表查询(三)", "工资表查询(四)", "个人年度工资表"}));
+    EXPECT_TRUE(Entries().contains(QStringLiteral("工资汇总表")));
     {
         ModalScript script({[&](QDialog& d) {
                                 auto& dlg = dynamic_cast<CPayDeptMonthDlg&>(d);
@@ -248,4 +251,40 @@ TEST_F(PaySheetsInTheProgram, APaySheetIsTypedComputedSavedAndFoundAgain)
     auto* queryView = dynamic_cast<CGzEditView*>(query->Views().front());
     EXPECT_FALSE(queryView->CanEditCell(0, query->FindDataColumn(2), "TEXT"));
     EXPECT_FALSE(queryView->IsCommandEnabled(CGzEditView::kCmdRunFormulas));
+}
+
+TEST_F(PaySheetsInTheProgram, TheAnnualSheetPicksEmployeesAndStepsThroughThem)
+{
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CPayStaffPickDlg&>(d);
+        ASSERT_EQ(dlg.m_pDept->count(), 2);
+        dlg.m_pDept->setCurrentIndex(1);
+        dlg.OnDeptCloseUp();
+        ASSERT_EQ(dlg.m_list.GetItemCount(), 2);
+        dlg.accept(); // nobody picked
+        dlg.m_list.SelectItem(0);
+        dlg.m_list.SelectItem(1);
+        dlg.accept();
+    }});
+    OpenFromTheBox(QStringLiteral("个人年度工资表"));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(messages, std::vector<std::string>{"未选择员工！"});
+    auto* doc = Last<CGzSignalSheetDoc>();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetRowCount(), 12);
+    const int basic = doc->FindDataColumn(1);
+    EXPECT_EQ(doc->m_rows[2].GetAt(basic), "2500.5");
+    auto* view = dynamic_cast<CGzSignalSheetView*>(doc->Views().front());
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsCommandEnabled(CGzSignalSheetView::kCmdPrevious));
+    ASSERT_TRUE(fw->ExecuteCommand(CGzSignalSheetView::kCmdNext));
+    EXPECT_EQ(doc->m_nPerson, 1);
+    EXPECT_EQ(doc->m_rows[2].GetAt(basic), "2499.5");
+    EXPECT_EQ(doc->m_rows[2].GetAt(doc->FindDataColumn(2)), "800");
+    EXPECT_FALSE(view->IsCommandEnabled(CGzSignalSheetView::kCmdNext));
+    const QString pdf = QString::fromStdString(dir.file("annual.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FilePrintDirect));
+    EXPECT_EQ(vo::test::PdfPageCount(pdf), 1);
+    vo::test::KeepPdfForALook(pdf);
 }
