@@ -3,6 +3,7 @@
 #include "payroll/payrollmodule.h"
 #include "payroll/payrollschema.h"
 #include "payroll/widgets/gzeditview.h"
+#include "payroll/widgets/gzslipview.h"
 #include "payroll/widgets/gzsumview.h"
 #include "payroll/widgets/gzyearview.h"
 #include "payroll/widgets/paydeptstaffdlg.h"
@@ -59,7 +60,7 @@ void CGzDataType::RegisterTemplates()
     for (std::size_t i = 1; i < sheets.size(); ++i)
         AddTemplate(std::move(sheets[i]));
     AddTemplate(MakeAnnualSheetTemplate());
-    // The pay slips are registered here, before the summary, when they come.
+    AddTemplate(MakePaySlipTemplate());
     AddTemplate(MakePaySummaryTemplate());
     CFormDataType::RegisterTemplates();
 }

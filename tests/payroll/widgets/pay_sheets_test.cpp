@@ -5,10 +5,12 @@
 #include "payroll/gzdefs.h"
 #include "payroll/gzeditdoc.h"
 #include "payroll/gzmonthly.h"
+#include "payroll/gzslip.h"
 #include "payroll/gzsumdoc.h"
 #include "payroll/gzyeardoc.h"
 #include "payroll/widgets/gzdatatype.h"
 #include "payroll/widgets/gzeditview.h"
+#include "payroll/widgets/gzslipview.h"
 #include "payroll/widgets/gzsumview.h"
 #include "payroll/widgets/gzyearview.h"
 #include "ledger/widgets/zwdatatype.h"
@@ -47,7 +49,7 @@ protected:
         app.AddModule(std::make_unique<CZwDataType>());
         app.AddModule(std::make_unique<CGzDataType>());
         path = dir.file("2024.ykd");
-        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0604", "0605", "0606", "0609"});
+        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0604", "0605", "0606", "0608", "0609"});
         ASSERT_NE(frame, nullptr);
         Flush();
         list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(6)->m_pListWnd);
@@ -286,5 +288,44 @@ TEST_F(PaySheetsInTheProgram, TheAnnualSheetPicksEmployeesAndStepsThroughThem)
     fw->Printer().SetOutputFile(pdf);
     ASSERT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FilePrintDirect));
     EXPECT_EQ(vo::test::PdfPageCount(pdf), 1);
+    vo::test::KeepPdfForALook(pdf);
+}
+
+TEST_F(PaySheetsInTheProgram, PaySlipsOpenForOneDepartmentPageAndPrint)
+{
+    // More employees than a page holds.
+    for (int e = 4; e <= 40; ++e) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%04d", e);
+        ASSERT_TRUE((CGzMenRec{code, "02", "1", "员工", "", "03"}.Insert(Db())));
+    }
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CPayDeptMonthDlg&>(d);
+        EXPECT_FALSE(dlg.m_bMulti);
+        dlg.m_deptList.clearSelection();
+        dlg.m_deptList.SelectItem(1);
+        dlg.m_pFormat->setCurrentIndex(0);
+        dlg.m_pMonth->setCurrentIndex(2);
+        dlg.accept();
+    }});
+    OpenFromTheBox(QStringLiteral("工资发放单"));
+    EXPECT_TRUE(script.Done());
+    auto* doc = Last<CGzSheetDoc>();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_slips.size(), 39u);
+    EXPECT_EQ(doc->m_slips[0], (std::vector<std::string>{"2500.5", "", ""}));
+    auto* view = dynamic_cast<CGzSheetView*>(doc->Views().front());
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(view->Geometry().pages, 2);
+    EXPECT_FALSE(view->IsCommandEnabled(CGzSheetView::kCmdPrevious));
+    ASSERT_TRUE(fw->ExecuteCommand(CGzSheetView::kCmdNext));
+    EXPECT_EQ(view->Page(), 1);
+    ASSERT_TRUE(fw->ExecuteCommand(CGzSheetView::kCmdPrevious));
+    EXPECT_EQ(view->Page(), 0);
+    view->grab(); // draws a page on the screen
+    const QString pdf = QString::fromStdString(dir.file("slips.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FilePrintDirect));
+    EXPECT_EQ(vo::test::PdfPageCount(pdf), view->Geometry().pages);
     vo::test::KeepPdfForALook(pdf);
 }
