@@ -1,6 +1,6 @@
 #include "payroll/gzeditdoc.h"
 
-#include "cash/sheetlayout.h"
+#include "payroll/gzlayout.h"
 #include "foundation/caculatechild.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookquery.h"
@@ -100,19 +100,14 @@ void CGzEditDoc::DefaultColumns(CFormStruct& layout)
 
 int CGzEditDoc::ColumnState(CFormStruct& layout, int column)
 {
-    return layout.m_formulas.at(static_cast<std::size_t>(column)).nType % 100 == kCode ? 1 : 2;
+    return gz::ShowColumnOfCode(layout, column, kCode);
 }
 
 void CGzEditDoc::DefaultHeadFoot(CFormStruct& layout)
 {
-    SetHeadFootFields(layout, {
-                                  {0, 0, 0, "部门前导", "部门："},
-                                  {0, 0, 10, "部门", "系统生成"},
-                                  {0, 0, 45, "工资时间", "系统生成"},
-                                  {1, 0, 68, "复核", "复核：________"},
-                                  {1, 0, 80, "制表", "制表："},
-                                  {1, 0, 86, "操作员", "系统生成"},
-                              });
+    gz::SetSheetFields(layout, {{0, 0, 0, "部门前导", "部门："},
+                                {0, 0, 10, "部门", "系统生成"},
+                                {0, 0, 45, "工资时间", "系统生成"}});
 }
 
 int CGzEditDoc::IsReadOnly()

@@ -1,6 +1,6 @@
 #include "payroll/gzyeardoc.h"
 
-#include "cash/sheetlayout.h"
+#include "payroll/gzlayout.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookwait.h"
 #include "payroll/gzformula.h"
@@ -80,20 +80,15 @@ void CGzSignalSheetDoc::DefaultColumns(CFormStruct& layout)
 
 int CGzSignalSheetDoc::ColumnState(CFormStruct& layout, int column)
 {
-    return layout.m_formulas.at(static_cast<std::size_t>(column)).nType % 100 == kMonth ? 1 : 2;
+    return gz::ShowColumnOfCode(layout, column, kMonth);
 }
 
 void CGzSignalSheetDoc::DefaultHeadFoot(CFormStruct& layout)
 {
-    SetHeadFootFields(layout, {
-                                  {0, 0, 0, "部门前导", "部门："},
-                                  {0, 0, 10, "部门", "系统生成"},
-                                  {0, 0, 70, "姓名前导", "姓名："},
-                                  {0, 0, 80, "姓名", "系统生成"},
-                                  {1, 0, 68, "复核", "复核：________"},
-                                  {1, 0, 80, "制表", "制表："},
-                                  {1, 0, 86, "操作员", "系统生成"},
-                              });
+    gz::SetSheetFields(layout, {{0, 0, 0, "部门前导", "部门："},
+                                {0, 0, 10, "部门", "系统生成"},
+                                {0, 0, 70, "姓名前导", "姓名："},
+                                {0, 0, 80, "姓名", "系统生成"}});
 }
 
 int CGzSignalSheetDoc::AskParams(int open)
