@@ -10,6 +10,8 @@
 #include "payroll/gzguard.h"
 #include "payroll/gzmonthly.h"
 #include "platform/db/database.h"
+#include "platform/fw/commands.h"
+#include "platform/fw/commandtarget.h"
 #include "platform/fw/message.h"
 
 #include <QDir>
@@ -50,6 +52,11 @@ CGzEditDoc::ParamDialog CGzEditDoc::SetParamDialog(ParamDialog dialog)
     ParamDialog previous = std::move(Dialog());
     Dialog() = std::move(dialog);
     return previous;
+}
+
+CGzEditDoc::CGzEditDoc()
+{
+    AddUpdate(vo::fw::cmd::FileSaveAs, [](vo::fw::CommandState& state) { state.Enable(false); });
 }
 
 void CGzEditDoc::OnCloseDocument()

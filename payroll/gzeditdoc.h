@@ -29,6 +29,9 @@ public:
     using ParamDialog = std::function<bool(CGzEditDoc& document, bool copyOffer)>;
     static ParamDialog SetParamDialog(ParamDialog dialog);
 
+    // Save as (57604) is not offered.
+    CGzEditDoc();
+
     void OnCloseDocument() override;
     void OnInit() override;
     void DefaultTitle(CFormStruct& layout) override;

@@ -4,6 +4,7 @@
 #include "foundation/strhelp.h"
 #include "ledger/books/bookwait.h"
 #include "payroll/gzguard.h"
+#include "platform/fw/commandtarget.h"
 
 #include <map>
 #include <utility>
@@ -70,6 +71,11 @@ CGzSheetDoc::ParamDialog CGzSheetDoc::SetParamDialog(ParamDialog dialog)
     ParamDialog previous = std::move(Dialog());
     Dialog() = std::move(dialog);
     return previous;
+}
+
+CGzSheetDoc::CGzSheetDoc()
+{
+    AddUpdate(kCmdSaveAsText, [](vo::fw::CommandState& state) { state.Enable(false); });
 }
 
 void CGzSheetDoc::OnCloseDocument()

@@ -68,6 +68,9 @@ public:
     using ParamDialog = std::function<bool(CGzSheetDoc& document)>;
     static ParamDialog SetParamDialog(ParamDialog dialog);
 
+    // Saving as a text document (43409) is not offered.
+    CGzSheetDoc();
+
     void OnCloseDocument() override;
     void OnInit() override;
     void DefaultTitle(CFormStruct& layout) override;

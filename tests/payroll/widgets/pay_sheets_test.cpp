@@ -79,6 +79,12 @@ protected:
     }
 
     vo::db::Database& Db() { return *app.GetYearDatabase(); }
+    bool Enabled(int id)
+    {
+        vo::fw::CommandState state(id);
+        fw->QueryCommand(state);
+        return state.IsEnabled();
+    }
     QStringList Entries() const
     {
         QStringList names;
@@ -225,6 +231,8 @@ TEST_F(PaySheetsInTheProgram, APaySheetIsTypedComputedSavedAndFoundAgain)
     ASSERT_EQ(doc->GetRowCount(), 1);
     const int bonus = doc->FindDataColumn(2), total = doc->FindDataColumn(3);
     EXPECT_FALSE(view->CanEditCell(0, doc->FindDataColumn(CGzEditDoc::kCode), "TEXT"));
+    EXPECT_TRUE(Enabled(vo::fw::cmd::FileSave));
+    EXPECT_FALSE(Enabled(vo::fw::cmd::FileSaveAs));
     Type(*view, 0, bonus, "200");
     ASSERT_TRUE(fw->ExecuteCommand(CGzEditView::kCmdRunFormulas));
     EXPECT_EQ(doc->m_rows[0].GetAt(total), "3200");
@@ -317,6 +325,7 @@ TEST_F(PaySheetsInTheProgram, PaySlipsOpenForOneDepartmentPageAndPrint)
     auto* view = dynamic_cast<CGzSheetView*>(doc->Views().front());
     ASSERT_NE(view, nullptr);
     ASSERT_GE(view->Geometry().pages, 2);
+    EXPECT_FALSE(Enabled(CVoDoc::kCmdSaveAsText));
     EXPECT_FALSE(view->IsCommandEnabled(CGzSheetView::kCmdPrevious));
     ASSERT_TRUE(fw->ExecuteCommand(CGzSheetView::kCmdNext));
     EXPECT_EQ(view->Page(), 1);
