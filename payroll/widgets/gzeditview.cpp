@@ -71,6 +71,9 @@ void CGzEditView::InitLayout()
 {
     m_nBodyFootRows = 1;
     m_bEnterMovesDown = 1;
+    // The first column past the employee code.
+    if (const CGzEditDoc* doc = SheetDoc())
+        m_nCol = doc->m_nDataCols > 1 ? 1 : 0;
     CForthView::OnInitLayout();
 }
 

@@ -59,6 +59,9 @@ CSumGzDoc* CSumGzView::SumDoc() const
 void CSumGzView::InitLayout()
 {
     m_nBodyFootRows = 1;
+    // The first item column, past the department code.
+    if (const CSumGzDoc* doc = SumDoc())
+        m_nCol = doc->m_nDataCols > 1 ? 1 : 0;
     CForthView::OnInitLayout();
 }
 

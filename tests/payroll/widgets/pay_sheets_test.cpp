@@ -231,6 +231,7 @@ TEST_F(PaySheetsInTheProgram, APaySheetIsTypedComputedSavedAndFoundAgain)
     ASSERT_EQ(doc->GetRowCount(), 1);
     const int bonus = doc->FindDataColumn(2), total = doc->FindDataColumn(3);
     EXPECT_FALSE(view->CanEditCell(0, doc->FindDataColumn(CGzEditDoc::kCode), "TEXT"));
+    EXPECT_EQ(view->m_nCol, 1); // the cursor starts past the code column
     EXPECT_TRUE(Enabled(vo::fw::cmd::FileSave));
     EXPECT_FALSE(Enabled(vo::fw::cmd::FileSaveAs));
     Type(*view, 0, bonus, "200");
