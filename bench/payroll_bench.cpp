@@ -17,6 +17,7 @@
 #include "admin/vodatatype.h"
 #include "bench/bookyear.h"
 #include "bench/paired.h"
+#include "bench/payrollyear.h"
 #include "foundation/caculatechild.h"
 #include "payroll/gzdefs.h"
 #include "payroll/gzmonthly.h"
@@ -41,9 +42,13 @@ namespace {
 
 using benchbooks::Check;
 using benchbooks::OpenPlain;
+using payrollbench::Code;
+using payrollbench::ColumnText;
+using payrollbench::Digest;
+using payrollbench::Two;
 
-constexpr int kDepts = 20;
-constexpr int kMonths = 12;
+using payrollbench::kDepts;
+using payrollbench::kMonths;
 constexpr const char* kFrom = "06";
 constexpr const char* kTo = "07";
 
@@ -63,122 +68,6 @@ Args ParseArgs(int argc, char** argv)
     if (argc > 3)
         a.items = std::clamp(std::atoi(argv[3]), 4, 96);
     return a;
-}
-
-std::string Two(int n)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
-}
-
-std::string Code(int n, int width)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*d", width, n);
-    return text;
-}
-
-// A short fingerprint of a long result, so that both sides' texts stay readable.
-struct Digest {
-    std::uint64_t hash = 1469598103934665603ULL;
-    long long count = 0;
-    void Add(const std::string& text)
-    {
-        for (unsigned char ch : text)
-            hash = (hash ^ ch) * 1099511628211ULL;
-        hash = (hash ^ 0xff) * 1099511628211ULL;
-        ++count;
-    }
-    std::string Text() const { return std::to_string(count) + " rows, digest " + std::to_string(hash); }
-};
-
-std::string ColumnText(sqlite3_stmt* st, int i)
-{
-    const unsigned char* t = sqlite3_column_text(st, i);
-    return t ? reinterpret_cast<const char*>(t) : "";
-}
-
-// The year file: our core and payroll schema, then the rows through plain
-// SQLite. Odd items are carried to the next month; the last two items are
-// defined by no format (carried too).
-void MakeYearFile(const std::string& path, const Args& a)
-{
-    std::filesystem::remove(path);
-    {
-        auto db = vo::db::Database::Create(path);
-        CAppBase maker;
-        maker.CreateCoreTables(*db);
-        maker.InsertDefaultRows(*db, 2024);
-        CheckPayrollSchema(*db);
-    }
-    sqlite3* db = OpenPlain(path);
-    Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    Check(sqlite3_exec(db,
-                       "DELETE FROM SysCsTab WHERE Cs=9120;"
-                       "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9120,1,'员工代码长度','4');"
-                       "INSERT INTO GzFmt(KNO,Na) VALUES('1','月薪')",
-                       nullptr, nullptr, nullptr),
-          db);
-    sqlite3_stmt* st = nullptr;
-    Check(sqlite3_prepare_v2(db, "INSERT INTO gzCol(FMT,KNO,NA,COPY,bSTR,FLA) VALUES('1',?,?,?,'0','')", -1, &st,
-                             nullptr),
-          db);
-    for (int c = 1; c <= a.items - 2; ++c) {
-        const std::string no = Two(c), name = "项目" + no, copy = c % 2 ? "1" : "0";
-        sqlite3_bind_text(st, 1, no.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, copy.c_str(), -1, SQLITE_TRANSIENT);
-        Check(sqlite3_step(st), db);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    Check(sqlite3_prepare_v2(db, "INSERT INTO gzDw(KNO,NA) VALUES(?,?)", -1, &st, nullptr), db);
-    for (int d = 1; d <= kDepts; ++d) {
-        const std::string no = Two(d), name = "部门" + no;
-        sqlite3_bind_text(st, 1, no.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-        Check(sqlite3_step(st), db);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_stmt* men = nullptr;
-    sqlite3_stmt* val = nullptr;
-    Check(sqlite3_prepare_v2(db, "INSERT INTO GzMen(TT,KNO,DW,Fmt,NA,BANK) VALUES(?,?,?,'1',?,?)", -1, &men,
-                             nullptr),
-          db);
-    Check(sqlite3_prepare_v2(db, "INSERT INTO GzVal(TT,KNO,DW,FMT,COL,My,SY) VALUES(?,?,?,'1',?,?,'')", -1, &val,
-                             nullptr),
-          db);
-    for (int m = 1; m <= kMonths; ++m) {
-        const std::string month = Two(m);
-        for (int e = 1; e <= a.employees; ++e) {
-            const std::string code = Code(e, 4), dept = Two(e % kDepts + 1), name = "员工" + code,
-                              bank = "6222" + Code(e, 8);
-            sqlite3_bind_text(men, 1, month.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(men, 2, code.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(men, 3, dept.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(men, 4, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(men, 5, bank.c_str(), -1, SQLITE_TRANSIENT);
-            Check(sqlite3_step(men), db);
-            sqlite3_reset(men);
-            for (int c = 1; c <= a.items; ++c) {
-                const std::string col = Two(c);
-                const long long cents = (static_cast<long long>(e) * 7919 + c * 104729 + m * 31) % 1000000;
-                sqlite3_bind_text(val, 1, month.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(val, 2, code.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(val, 3, dept.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(val, 4, col.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_double(val, 5, static_cast<double>(cents) / 100.0);
-                Check(sqlite3_step(val), db);
-                sqlite3_reset(val);
-            }
-        }
-    }
-    sqlite3_finalize(men);
-    sqlite3_finalize(val);
-    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
 }
 
 // The application the calculator asks for the open year file and the
@@ -353,7 +242,7 @@ int main(int argc, char** argv)
     const std::string path = (dir / "2024.ykd").string();
     const std::string work = (dir / "work.ykd").string();
     const auto made = std::chrono::steady_clock::now();
-    MakeYearFile(path, args);
+    payrollbench::MakeYearFile(path, args.employees, args.items);
     std::printf("made %s: %d employees, %d months, %d items in %.1f s\n", path.c_str(), args.employees, kMonths,
                 args.items,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - made).count());

@@ -688,18 +688,51 @@ bool CCaculateChild::CodeListItems(std::string_view list, std::vector<std::strin
     return true;
 }
 
+void CCaculateChild::CodeItemTerms(const std::string& item, const std::string& codeColumn,
+                                   const std::string& separator, std::vector<CVoSql>& terms) const
+{
+    if (!separator.empty()) {
+        CVoSql own;
+        if (item.find_first_of("*?") != std::string::npos)
+            own.Bind("Rtrim(" + codeColumn + ") Like ?", item);
+        else
+            own.Bind(codeColumn + "=?", item);
+        terms.push_back(std::move(own));
+    }
+    CVoSql below;
+    below.Bind(codeColumn + " Like ?", item + separator + "*");
+    terms.push_back(std::move(below));
+}
+
 void CCaculateChild::AppendCodeItem(CVoSql& condition, const std::string& item, const std::string& codeColumn,
                                     const std::string& separator) const
 {
+    std::vector<CVoSql> terms;
+    CodeItemTerms(item, codeColumn, separator, terms);
     if (!condition.empty())
         condition += " OR ";
-    if (!separator.empty()) {
-        if (item.find_first_of("*?") != std::string::npos)
-            condition.Bind("Rtrim(" + codeColumn + ") Like ? Or ", item);
-        else
-            condition.Bind(codeColumn + "=? Or ", item);
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        if (i > 0)
+            condition += " Or ";
+        condition += terms[i];
     }
-    condition.Bind(codeColumn + " Like ?", item + separator + "*");
+}
+
+bool CCaculateChild::BuildCodeTerms(std::string_view list, const std::string& codeColumn,
+                                    const std::string& separator, std::vector<CVoSql>& terms)
+{
+    std::vector<std::string> items;
+    if (!CodeListItems(list, items))
+        return false;
+    terms.clear();
+    for (const std::string& item : items) {
+        if (!OnlyChars(item, kCodeChars)) {
+            m_nError = -215;
+            return false;
+        }
+        CodeItemTerms(item, codeColumn, separator, terms);
+    }
+    return true;
 }
 
 bool CCaculateChild::BuildCodeCondition(std::string_view list, const std::string& codeColumn,

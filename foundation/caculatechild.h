@@ -81,6 +81,11 @@ public:
     // letters, digits, "-", "*" and "?" (-215).
     bool BuildCodeCondition(std::string_view list, const std::string& codeColumn,
                             const std::string& separator, CVoSql& condition);
+    // The same condition as the terms it joins with OR, one or two a code
+    // (a code itself, then its descendants), so that a caller can join each
+    // with conditions an index serves.
+    bool BuildCodeTerms(std::string_view list, const std::string& codeColumn, const std::string& separator,
+                        std::vector<CVoSql>& terms);
     // The same conditions as SQL text, the values written in place; the list
     // is replaced by the condition. For callers that still take text.
     bool BuildConditionSql(std::string& list, int mode, const std::string& monthColumn,
@@ -135,6 +140,8 @@ private:
     bool OpenReadOnly(std::unique_ptr<vo::db::Database>& slot, std::string& asked, const std::string& file);
     // The items of a code list, evaluated where they are not plain codes.
     bool CodeListItems(std::string_view list, std::vector<std::string>& items);
+    void CodeItemTerms(const std::string& item, const std::string& codeColumn, const std::string& separator,
+                       std::vector<CVoSql>& terms) const;
     void AppendCodeItem(CVoSql& condition, const std::string& item, const std::string& codeColumn,
                         const std::string& separator) const;
 

@@ -8,6 +8,7 @@
 #include "sheet/printsetup.h"
 
 #include <utility>
+#include <vector>
 
 namespace gz {
 
@@ -120,18 +121,27 @@ int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::
     int pathType = kCalcText;
     if (!calc.EvaluateNested(file, path, pathType) || !calc.UseYearFileOrFail(path))
         return -1;
-    CVoSql codes, items, periods;
-    if (!calc.BuildCodeCondition(CCaculate::GetArgument(args, 0), name == "gzb" ? "DW" : "KNO", "-", codes) ||
+    std::vector<CVoSql> codes;
+    CVoSql items, periods;
+    if (!calc.BuildCodeTerms(CCaculate::GetArgument(args, 0), name == "gzb" ? "DW" : "KNO", "-", codes) ||
         !calc.BuildMonthCondition(CCaculate::GetArgument(args, 1), 0, "COL", "", items) ||
         !calc.BuildMonthCondition(months, 0, "TT", "", periods))
         return -1;
+    // Each code term joined with the months, so that the engine reads every
+    // term through the index of month and department (or employee) and
+    // takes each row once.
     CVoSql sql;
     sql += "Select My From GzVal Where ";
-    sql += codes;
-    sql += " AND ";
     sql += items;
-    sql += " AND ";
-    sql += periods;
+    sql += " AND (";
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        sql += i == 0 ? "(" : " OR (";
+        sql += codes[i];
+        sql += " AND ";
+        sql += periods;
+        sql += ")";
+    }
+    sql += ")";
     std::int64_t micro = 0;
     try {
         auto rows = calc.m_pFetchDb->Stream(sql.text, sql.params);

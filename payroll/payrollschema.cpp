@@ -13,6 +13,10 @@ using vo::db::FieldType;
 
 namespace {
 
+// An employee's months by his code: the checks of an insert and the recoding
+// of an employee read them, and would otherwise read the whole table.
+constexpr const char* kCodeIndex = "CREATE INDEX GzMen2 ON GzMen(KNO,TT)";
+
 const char* const kCreate[] = {
     "CREATE TABLE GzFmt(KNO Char(1),Na Char(40))",
     "CREATE TABLE gzCol(FMT Char(1),KNO Char(2),NA Char(20),COPY Char(1),bSTR Char(1),FLA Char(240))",
@@ -20,6 +24,7 @@ const char* const kCreate[] = {
     "CREATE TABLE GzMen(TT Char(2),KNO Char(6),DW Char(2),Fmt Char(1),NA Char(20),BANK Char(30))",
     "CREATE INDEX GzMen ON GzMen(TT,KNO)",
     "CREATE INDEX GzMen1 ON GzMen(TT,DW)",
+    kCodeIndex,
     "CREATE TABLE GzVal(TT Char(2),KNO Char(6),DW Char(2),FMT Char(1),COL Char(2),My Double,SY Char(40))",
     "CREATE INDEX GzVal ON GzVal(TT,KNO)",
     "CREATE INDEX GzVal1 ON GzVal(TT,DW)",
@@ -103,4 +108,6 @@ void CheckPayrollSchema(Database& db)
     if (!FieldExists(&db, "GzMen", "DW") || !FieldExists(&db, "GzVal", "DW") ||
         !FieldExists(&db, "GzMen", "Fmt"))
         UpgradeEmployeeDepartments(db);
+    if (!db.IndexExists("GzMen", "GzMen2"))
+        db.Execute(kCodeIndex);
 }

@@ -2,8 +2,14 @@
 
 #include "payroll/payrollmodule.h"
 #include "payroll/payrollschema.h"
+#include "payroll/widgets/gzeditview.h"
+#include "payroll/widgets/gzslipview.h"
+#include "payroll/widgets/gzsumview.h"
+#include "payroll/widgets/gzyearview.h"
 #include "payroll/widgets/paydeptstaffdlg.h"
 #include "payroll/widgets/payformatitemdlg.h"
+#include "sheet/vodoctemplate.h"
+#include "sheet/widgets/formchildfrm.h"
 #include "payroll/widgets/paymonthdlgs.h"
 #include "platform/db/database.h"
 #include "platform/fw/resources.h"
@@ -14,6 +20,13 @@ CGzDataType::CGzDataType() = default;
 void CGzDataType::InstallMenu()
 {
     vo::fw::ResourceTable& resources = vo::fw::ResourceTable::Instance();
+    if (const auto* keys = resources.Accelerators(gz::kMenuResource); !keys || keys->empty()) {
+        std::vector<vo::fw::Accelerator> all = CFormChildFrm::StandardAccelerators();
+        all.push_back({QKeySequence(Qt::Key_F5), CGzEditView::kCmdRunFormulas});
+        all.push_back({QKeySequence(Qt::CTRL | Qt::Key_PageUp), CGzSignalSheetView::kCmdPrevious});
+        all.push_back({QKeySequence(Qt::CTRL | Qt::Key_PageDown), CGzSignalSheetView::kCmdNext});
+        resources.SetAccelerators(gz::kMenuResource, all);
+    }
     const vo::fw::MenuDescription* menu = resources.Menu(gz::kMenuResource);
     if (menu && !menu->empty())
         return;
@@ -42,9 +55,13 @@ void CGzDataType::RegisterTemplates()
     m_nResource = gz::kMenuResource;
     m_sTabLabel = gz::kTabLabel;
     InstallMenu();
-    // The pay sheets, summary, slips and annual sheet are registered here as
-    // their documents come.
-    Register();
+    auto sheets = MakePaySheetTemplates();
+    Register(std::move(sheets.front()));
+    for (std::size_t i = 1; i < sheets.size(); ++i)
+        AddTemplate(std::move(sheets[i]));
+    AddTemplate(MakeAnnualSheetTemplate());
+    AddTemplate(MakePaySlipTemplate());
+    AddTemplate(MakePaySummaryTemplate());
     CFormDataType::RegisterTemplates();
 }
 

@@ -7,6 +7,7 @@
 #include "payroll/gzmonthly.h"
 #include "payroll/payrollmodule.h"
 #include "payroll/widgets/payeditdlgs.h"
+#include "payroll/widgets/paylistedit.h"
 #include "platform/db/database.h"
 #include "ui/commands.h"
 #include "ui/widgets/progressdlg.h"
@@ -143,20 +144,9 @@ void CPayDeptList::OnNew()
 {
     if (!MayEdit())
         return;
-    const int first = GetFirstSelectedItem();
-    CGzDwRec start = first >= 0       ? m_recs[static_cast<std::size_t>(first)]
-                     : m_recs.empty() ? CGzDwRec{}
-                                      : m_recs.back();
-    std::string note;
-    for (;;) {
-        CPayDeptEditDlg dlg(*m_pDatabase, start, true, this);
-        if (dlg.exec() != QDialog::Accepted)
-            break;
-        start = dlg.m_rec;
-        Refill();
-        SelectCode(start.KNO);
-        note += start.KNO + ";";
-    }
+    const std::string note = paylist::AddRecords<CPayDeptEditDlg>(
+        *this, paylist::StartRecord(m_recs, GetFirstSelectedItem()), ";",
+        [this](const std::string& code) { SelectCode(code); });
     if (!note.empty())
         CLogEntry(gz::kModuleNumber, gz::kLogDepartments, "新增部门：" + note);
 }

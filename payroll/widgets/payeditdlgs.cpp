@@ -41,6 +41,18 @@ void AddButtons(CPosDialog* dlg, QGridLayout* layout, int row, int span)
     layout->addLayout(MakeButtonRow({ok, cancel}), row, 0, 1, span);
 }
 
+// A code over a name, each with its label, and OK and Cancel under them.
+void LayOutCodeAndName(CPosDialog* dlg, const QString& codeLabel, QWidget* code, const QString& nameLabel,
+                       QWidget* name)
+{
+    auto* layout = new QGridLayout(dlg);
+    layout->addWidget(new QLabel(codeLabel, dlg), 0, 0);
+    layout->addWidget(code, 0, 1);
+    layout->addWidget(new QLabel(nameLabel, dlg), 1, 0);
+    layout->addWidget(name, 1, 1);
+    AddButtons(dlg, layout, 2, 2);
+}
+
 // Runs a record operation; a database failure is shown and counts as a refusal.
 template <class F> bool Store(QWidget* dlg, F&& write)
 {
@@ -77,12 +89,7 @@ CPayFormatEditDlg::CPayFormatEditDlg(vo::db::Database& db, const CGzFmtRec& rec,
 {
     m_pNo = MakeMaskEdit(this, 1004, QStringLiteral("STRING DIGIT"), 1);
     m_pName = MakeMaskEdit(this, 1005, QStringLiteral("STRING NOT |[]' "), 40);
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("格式号："), this), 0, 0);
-    layout->addWidget(m_pNo, 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("格式名："), this), 1, 0);
-    layout->addWidget(m_pName, 1, 1);
-    AddButtons(this, layout, 2, 2);
+    LayOutCodeAndName(this, QStringLiteral("格式号："), m_pNo, QStringLiteral("格式名："), m_pName);
 }
 
 bool CPayFormatEditDlg::OnInitDialog()
@@ -205,12 +212,7 @@ CPayDeptEditDlg::CPayDeptEditDlg(vo::db::Database& db, const CGzDwRec& rec, bool
 {
     m_pCode = MakeMaskEdit(this, 1011, QStringLiteral("STRING DIGIT"), 2);
     m_pName = MakeMaskEdit(this, 1012, QStringLiteral("MDBSTRING"), 40);
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("序  号："), this), 0, 0);
-    layout->addWidget(m_pCode, 0, 1);
-    layout->addWidget(new QLabel(QStringLiteral("名  称："), this), 1, 0);
-    layout->addWidget(m_pName, 1, 1);
-    AddButtons(this, layout, 2, 2);
+    LayOutCodeAndName(this, QStringLiteral("序  号："), m_pCode, QStringLiteral("名  称："), m_pName);
 }
 
 bool CPayDeptEditDlg::OnInitDialog()

@@ -5,6 +5,7 @@
 #include "payroll/gzguard.h"
 #include "payroll/payrollmodule.h"
 #include "payroll/widgets/payeditdlgs.h"
+#include "payroll/widgets/paylistedit.h"
 #include "platform/db/database.h"
 #include "ui/commands.h"
 #include "ui/widgets/listcommands.h"
@@ -58,21 +59,11 @@ bool CPayFormatList::IsCommandEnabled(int nId)
 
 void CPayFormatList::OnNew()
 {
-    const int first = GetFirstSelectedItem();
-    CGzFmtRec start = first >= 0       ? m_recs[static_cast<std::size_t>(first)]
-                      : m_recs.empty() ? CGzFmtRec{}
-                                       : m_recs.back();
-    std::string note;
-    for (;;) {
-        CPayFormatEditDlg dlg(*m_pDatabase, start, true, this);
-        if (dlg.exec() != QDialog::Accepted)
-            break;
-        start = dlg.m_rec;
-        Refill();
-        clearSelection();
-        FindAndSelect(Q(start.KNO), false);
-        note += start.KNO + " ";
-    }
+    const std::string note = paylist::AddRecords<CPayFormatEditDlg>(
+        *this, paylist::StartRecord(m_recs, GetFirstSelectedItem()), " ", [this](const std::string& code) {
+            clearSelection();
+            FindAndSelect(Q(code), false);
+        });
     if (!note.empty())
         Log("新增工资表格式：" + note);
 }
@@ -209,22 +200,13 @@ void CPayItemList::OnNew()
 {
     if (m_fmt.empty())
         return;
-    const int first = GetFirstSelectedItem();
-    CGzColRec start = first >= 0       ? m_recs[static_cast<std::size_t>(first)]
-                      : m_recs.empty() ? CGzColRec{}
-                                       : m_recs.back();
+    CGzColRec start = paylist::StartRecord(m_recs, GetFirstSelectedItem());
     start.FMT = m_fmt;
-    std::string note;
-    for (;;) {
-        CPayItemEditDlg dlg(*m_pDatabase, start, true, this);
-        if (dlg.exec() != QDialog::Accepted)
-            break;
-        start = dlg.m_rec;
-        Refill();
-        clearSelection();
-        FindAndSelect(Q(start.KNO), false);
-        note += start.KNO + " ";
-    }
+    const std::string note =
+        paylist::AddRecords<CPayItemEditDlg>(*this, start, " ", [this](const std::string& code) {
+            clearSelection();
+            FindAndSelect(Q(code), false);
+        });
     if (!note.empty())
         Log("新增工资表项目：" + note);
 }

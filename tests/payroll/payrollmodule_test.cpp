@@ -42,20 +42,32 @@ void MakeOldShape(ledgertest::LedgerFile& f, bool withLength)
 
 } // namespace
 
-TEST(PayrollSchema, ANewFileGetsFiveTablesAndSixIndexesWithoutAMessage)
+TEST(PayrollSchema, ANewFileGetsFiveTablesAndTheirIndexesWithoutAMessage)
 {
     ledgertest::LedgerFile f;
     CheckPayrollSchema(*f.db);
     for (const char* table : {"GzFmt", "gzCol", "gzDw", "GzMen", "GzVal"})
         EXPECT_TRUE(f.db->TableExists(table)) << table;
     for (auto [table, index] :
-         {std::pair{"GzMen", "GzMen"}, {"GzMen", "GzMen1"}, {"GzVal", "GzVal"}, {"GzVal", "GzVal1"}})
+         {std::pair{"GzMen", "GzMen"}, {"GzMen", "GzMen1"}, {"GzMen", "GzMen2"}, {"GzVal", "GzVal"},
+          {"GzVal", "GzVal1"}})
         EXPECT_TRUE(f.db->IndexExists(table, index)) << index;
     EXPECT_TRUE(f.messages.empty());
     f.Run("Insert Into GzFmt Values('1','月薪')");
     CheckPayrollSchema(*f.db);
     EXPECT_TRUE(f.messages.empty());
     EXPECT_EQ(f.Count("Select Count(*) From GzFmt"), 1);
+}
+
+TEST(PayrollSchema, AFileOfTheCurrentShapeGetsTheCodeIndexSilently)
+{
+    ledgertest::LedgerFile f;
+    CheckPayrollSchema(*f.db);
+    f.Run("Drop Index GzMen2 On GzMen");
+    ASSERT_FALSE(f.db->IndexExists("GzMen", "GzMen2"));
+    CheckPayrollSchema(*f.db);
+    EXPECT_TRUE(f.db->IndexExists("GzMen", "GzMen2"));
+    EXPECT_TRUE(f.messages.empty());
 }
 
 TEST(PayrollSchema, BothUpgradesRunInOrderAndMoveFormatsToTheEmployees)
@@ -71,6 +83,7 @@ TEST(PayrollSchema, BothUpgradesRunInOrderAndMoveFormatsToTheEmployees)
         EXPECT_EQ(f.Text("Select bSTR From gzCol"), "0");
         EXPECT_FALSE(f.db->FieldExists("gzDw", "Fmt"));
         EXPECT_TRUE(f.db->IndexExists("GzMen", "GzMen1"));
+        EXPECT_TRUE(f.db->IndexExists("GzMen", "GzMen2"));
         EXPECT_TRUE(f.db->IndexExists("GzVal", "GzVal1"));
         std::vector<std::string> rows;
         for (auto rs = f.db->Query("Select KNO,DW,Fmt From GzMen Order By KNO"); !rs.IsEOF(); rs.MoveNext())
@@ -246,6 +259,9 @@ TEST_F(PayrollFetch, SumsByDepartmentOrEmployeeItemsAndMonths)
         {"gzz(0002,1)", "0.3", N},
         {"gzz(\"000*\",2, )", "40", N},
         {"gzb(09,1)", "", N},
+        // A row that several codes select counts once.
+        {"gzb(\"01;0*\",1)", "1500.3", N},
+        {"gzz(\"0001;0001;000?\",1,3;4)", "2500.3", N},
         {"gzb(01,1,3,\"" + otherPath + "\")", "", N},
         {"gzb(01,1,12,\"" + otherPath + "\")", "77.7", N},
         {"gzb(01,1,3,\"" + yearPath + "\",5)", nullptr, -12},

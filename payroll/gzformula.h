@@ -1,0 +1,42 @@
+#pragma once
+
+// What the pay sheets' column formulas are evaluated with: the formula made
+// ready (comments, order prefix, item ranges) and an evaluator whose item
+// and total variables hold their values as they are, never as formula text,
+// so that a cell's quote or a fetch call typed into it stays a text.
+
+#include "foundation/caculatechild.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace gz {
+
+// Comments removed, the order prefix taken, zero-led item numbers cut
+// ("#c05" is "#c5", ":05" is ":5") and the ranges of "#c" and then of "#s"
+// expanded. False when the comments cannot be removed (text then holds what
+// was made so far).
+bool PrepareColumnFormula(CCaculate& calc, std::string& text, int& order);
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
+
+class CFormulaCalc : public CCaculateChild {
+public:
+    void SetNumber(const std::string& name, const std::string& text) { m_values[name] = {text, kCalcNumber}; }
+    void SetText(const std::string& name, const std::string& text) { m_values[name] = {text, kCalcText}; }
+
+    bool GetVariable(const std::string& name, std::string& result, int& type) override;
+    std::unique_ptr<CCaculate> NewInstance() const override;
+    void CopySettingsTo(CCaculate& nested) const override;
+    // The text of the last failure.
+    std::string ErrorText() const;
+
+private:
+    using Values = std::map<std::string, std::pair<std::string, int>>;
+    Values m_values;
+    // A nested evaluator reads the values of the one that made it.
+    const Values* m_pValues = nullptr;
+};
+
+} // namespace gz

@@ -1,0 +1,215 @@
+// The pay sheet (templates 145 and 146) on a small year: column formulas
+// made ready and computed in their order, rows loaded by employee and item,
+// and the month's values replaced in one transaction.
+
+#include "foundation/caculatechild.h"
+#include "payroll/gzeditdoc.h"
+#include "payroll/gzformula.h"
+#include "tests/ledger/book_docs.h"
+#include "tests/payroll/payroll_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ColumnFormula, IsMadeReadyWithItsOrderAndRangesExpanded)
+{
+    struct Case {
+        const char* formula;
+        const char* ready;
+        int order;
+    };
+    const Case cases[] = {
+        {"#c01:03", "(#c1+#c2+#c3)", 0},
+        {"#c5:3", "(#c3)", 0},
+        {"#s2:4", "(#s2+#s3+#s4)", 0},
+        {"2:#c1*0.1", "#c1*0.1", 2},
+        {"#c1:2+#s3:4", "(#c1+#c2)+(#s3+#s4)", 0},
+        // Each pass stops at the first ":" that follows no reference of its kind.
+        {"#s3:4+#c1:2", "(#s3+#s4)+#c1:2", 0},
+        {"#c1/*note*/+#c2{note}", "#c1+#c2", 0},
+        {"12:#s05*#c09", "#s5*#c9", 12},
+    };
+    for (const Case& c : cases) {
+        CCaculateChild calc;
+        std::string text = c.formula;
+        int order = -1;
+        ASSERT_TRUE(gz::PrepareColumnFormula(calc, text, order)) << c.formula;
+        EXPECT_EQ(text, c.ready) << c.formula;
+        EXPECT_EQ(order, c.order) << c.formula;
+    }
+    CCaculateChild calc;
+    std::string unpaired = "\"abc /* x */";
+    int order = 0;
+    EXPECT_FALSE(gz::PrepareColumnFormula(calc, unpaired, order));
+}
+
+class TestEditDoc : public booktest::OpenedDoc<CGzEditDoc> {
+public:
+    TestEditDoc(vo::db::Database* db, CStrArray& params, int templateNumber, bool hideCode)
+        : OpenedDoc(db, params, 6, templateNumber, CDocEntry(0, "工资表编辑(一)", "按部门编辑工资表", 1, "0604", 605)),
+          m_hideCode(hideCode)
+    {
+    }
+    int ColumnState(CFormStruct& layout, int column) override
+    {
+        if (m_hideCode && layout.m_formulas.at(static_cast<std::size_t>(column)).nType % 100 == kCode)
+            return 0;
+        return CGzEditDoc::ColumnState(layout, column);
+    }
+    std::string& At(int row, int item) { return m_rows.at(static_cast<std::size_t>(row))[FindDataColumn(item)]; }
+    bool m_hideCode;
+};
+
+class PaySheet : public ::testing::Test {
+protected:
+    PaySheet()
+    {
+        f.Fmt("1", "月薪");
+        f.Item("1", "01", "基本工资");
+        f.Item("1", "02", "奖金");
+        f.Item("1", "03", "应发");
+        f.Item("1", "04", "备注", "0", 1);
+        f.Item("1", "05", "部门", "0", 1);
+        f.Item("1", "06", "占比");
+        f.Item("1", "07", "抄录", "0", 1);
+        f.Run("Update GzCol Set FLA='1:#c1+#c2' Where KNO='03'");
+        f.Run("Update GzCol Set FLA='#c1*0.1 // ten per cent' Where KNO='02'");
+        f.Run("Update GzCol Set FLA='#dw' Where KNO='05'");
+        f.Run("Update GzCol Set FLA='#c1/#s1*100' Where KNO='06'");
+        f.Run("Update GzCol Set FLA='#c4' Where KNO='07'");
+        f.Dept("01", "财务部");
+        f.Dept("02", "销售部");
+        f.Man("03", "0001", "01", "1", "张三");
+        f.Man("03", "0002", "02", "1", "李四");
+        f.Val("03", "0001", "01", "1", "01", 1000);
+        f.Val("03", "0002", "02", "1", "01", 3000);
+        f.Val("03", "0002", "02", "1", "01", 1234.5); // the later one shows
+        f.Val("03", "0001", "01", "1", "04", 0, "旧");
+        previous = CGzEditDoc::SetParamDialog([this](CGzEditDoc& doc, bool) {
+            doc.m_month = "03";
+            doc.m_format = "1";
+            doc.m_depts = depts;
+            return true;
+        });
+    }
+    ~PaySheet() override { CGzEditDoc::SetParamDialog(previous); }
+
+    std::unique_ptr<TestEditDoc> Open(int templateNumber = 145, bool hideCode = false)
+    {
+        auto doc = std::make_unique<TestEditDoc>(f.db.get(), params, templateNumber, hideCode);
+        EXPECT_TRUE(doc->Open());
+        return doc;
+    }
+    std::vector<std::string> Stored()
+    {
+        return f.Rows("Select KNO,COL,My,Sy From GzVal Where TT='03' Order By KNO,COL");
+    }
+
+    paytest::PayrollFile f;
+    CStrArray params;
+    CGzEditDoc::ParamDialog previous;
+    std::vector<std::string> depts{"01", "02"};
+};
+
+} // namespace
+
+TEST_F(PaySheet, LoadsEveryEmployeeOfTheDepartmentsWithHisValues)
+{
+    auto doc = Open();
+    ASSERT_EQ(doc->GetRowCount(), 2);
+    EXPECT_EQ(doc->At(0, CGzEditDoc::kCode), "0001");
+    EXPECT_EQ(doc->RowName(0), "张三");
+    EXPECT_EQ(doc->RowDept(1), "02");
+    EXPECT_EQ(doc->At(0, 1), "1000");
+    EXPECT_EQ(doc->At(1, 1), "1234.5");
+    EXPECT_EQ(doc->At(0, 4), "旧");
+    EXPECT_EQ(doc->m_entry.m_nEntry, 1);
+    EXPECT_EQ(params, (CStrArray{"03", "1", "01", "02"}));
+    std::string text;
+    EXPECT_TRUE(doc->FieldText("工资时间", text));
+    EXPECT_EQ(text, "2024年03月");
+    // Several departments leave the department name empty.
+    EXPECT_TRUE(doc->FieldText("部门", text));
+    EXPECT_EQ(text, "");
+    doc->DefaultTextFileName(text);
+    EXPECT_TRUE(text.ends_with("/_03月.TXT")) << text;
+}
+
+TEST_F(PaySheet, FormulasRunInTheirOrderOverTheTotalsFromBeforeTheRun)
+{
+    auto doc = Open();
+    doc->At(1, 4) = "他说\"好\"+gzb(01,1)";
+    ASSERT_TRUE(doc->RunColumnFormulas());
+    // 02 first (no order), then 03 (order 1) sees the new bonus.
+    EXPECT_EQ(doc->At(0, 2), "100");
+    EXPECT_EQ(doc->At(0, 3), "1100");
+    EXPECT_EQ(doc->At(1, 3), "1357.95");
+    // A result that reads as a number is written as one, in a text item too.
+    EXPECT_EQ(doc->At(1, 5), "2");
+    EXPECT_EQ(doc->At(0, 6), "44.75");
+    // A text cell reaches the formulas as it stands.
+    EXPECT_EQ(doc->At(1, 7), "他说\"好\"+gzb(01,1)");
+    EXPECT_TRUE(f.messages.empty());
+}
+
+TEST_F(PaySheet, AnItemWithoutAColumnOrAFailingFormulaStopsTheRun)
+{
+    f.Run("Update GzCol Set FLA='nosuch(#c1)' Where KNO='06'");
+    auto doc = Open();
+    EXPECT_FALSE(doc->RunColumnFormulas());
+    ASSERT_EQ(f.messages.size(), 1u);
+    // The rows before the failing formula keep what was computed.
+    EXPECT_EQ(doc->At(0, 2), "100");
+    f.messages.clear();
+    f.Item("1", "08", "新项目");
+    EXPECT_FALSE(doc->RunColumnFormulas());
+    EXPECT_EQ(f.messages, (std::vector<std::string>{"当前工资表的栏不完整，不能生成计算栏！"}));
+}
+
+TEST_F(PaySheet, SavingReplacesTheMonthsValuesOfTheShownItems)
+{
+    f.Val("03", "0009", "03", "1", "01", 77); // another department stays
+    auto doc = Open();
+    doc->At(0, 4) = "";                                  // cleared: the stored text goes
+    doc->At(1, 4) = "一二三四五六七八九十一二三四五六七八九十一"; // 42 bytes
+    doc->At(1, 1) = "0.0001";                            // too small to keep
+    EXPECT_EQ(doc->SaveData(0), 1);
+    // 40 bytes of the long text stay, and its copy by formula.
+    const std::string kept = "一二三四五六七八九十一二三四五六七八九十";
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"0001|01|1000|", "0001|02|100|", "0001|03|1100|", "0001|05|0|1",
+                                                  "0001|06|100|", "0002|04|0|" + kept, "0002|05|0|2",
+                                                  "0002|07|0|" + kept, "0009|01|77|"}));
+}
+
+TEST_F(PaySheet, AFailedSaveLeavesTheStoredMonthAsItWas)
+{
+    f.Run("Delete From GzVal Where KNO='0002' And My=3000");
+    f.Run("Create Unique Index GzValOne On GzVal(TT,KNO,COL)");
+    const auto before = Stored();
+    auto doc = Open();
+    // Two rows under one code: the second insert is refused after the deletes ran.
+    doc->At(1, CGzEditDoc::kCode) = "0001";
+    EXPECT_EQ(doc->SaveData(0), 0);
+    EXPECT_EQ(Stored(), before);
+    ASSERT_EQ(f.messages.size(), 1u);
+
+    f.messages.clear();
+    // Without a code column no value is loaded either: a share of a zero total would fail.
+    f.Run("Update GzCol Set FLA='' Where KNO='06'");
+    auto hidden = Open(145, true);
+    EXPECT_EQ(hidden->SaveData(0), 0);
+    EXPECT_EQ(f.messages, (std::vector<std::string>{"当前工资表没有代码栏，不能存盘！"}));
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(PaySheet, AQuerySheetNeitherComputesNorSaves)
+{
+    const auto before = Stored();
+    auto doc = Open(146);
+    EXPECT_TRUE(doc->ReadOnly());
+    EXPECT_FALSE(doc->RunColumnFormulas());
+    EXPECT_EQ(doc->SaveData(0), 1);
+    EXPECT_EQ(f.messages, (std::vector<std::string>{"该文档是只读的，不能存盘！"}));
+    EXPECT_EQ(Stored(), before);
+}

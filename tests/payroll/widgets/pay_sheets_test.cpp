@@ -1,0 +1,341 @@
+// The payroll documents in the program: the 工资 tab lists them, and the pay
+// summary opens through dialog 913 for an operator with its right, refuses
+// an incomplete choice, shows the chosen departments and prints.
+
+#include "payroll/gzdefs.h"
+#include "payroll/gzeditdoc.h"
+#include "payroll/gzmonthly.h"
+#include "payroll/gzslip.h"
+#include "payroll/gzsumdoc.h"
+#include "payroll/gzyeardoc.h"
+#include "payroll/widgets/gzdatatype.h"
+#include "payroll/widgets/gzeditview.h"
+#include "payroll/widgets/gzslipview.h"
+#include "payroll/widgets/gzsumview.h"
+#include "payroll/widgets/gzyearview.h"
+#include "ledger/widgets/zwdatatype.h"
+#include "platform/db/database.h"
+#include "platform/fw/commands.h"
+#include "platform/fw/message.h"
+#include "platform/fw/widgets/printer.h"
+#include "shell/widgets/startup.h"
+#include "shell/widgets/vomainfrm.h"
+#include "shell/widgets/votemplatelist.h"
+#include "tests/common/pdffile.h"
+#include "tests/ledger/widgets/ledger_program.h"
+#include "tests/ledger/widgets/modal_script.h"
+#include "ui/commands.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+using ledgertest::ModalScript;
+
+namespace {
+
+void Flush()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class PaySheetsInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fw = std::make_unique<CAppCommands>(app);
+        app.AddModule(std::make_unique<CZwDataType>());
+        app.AddModule(std::make_unique<CGzDataType>());
+        path = dir.file("2024.ykd");
+        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0604", "0605", "0606", "0608", "0609"});
+        ASSERT_NE(frame, nullptr);
+        Flush();
+        list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(6)->m_pListWnd);
+        ASSERT_NE(list, nullptr);
+        // A year set up as the set-up dialogs store it.
+        vo::db::Database& db = Db();
+        ASSERT_TRUE((CGzFmtRec{"1", "月薪"}.Insert(db)));
+        ASSERT_TRUE((CGzColRec{"01", "基本工资", "1", "", "0", 0}.Insert(db)));
+        ASSERT_TRUE((CGzColRec{"02", "奖金", "1", "", "1", 0}.Insert(db)));
+        ASSERT_TRUE((CGzColRec{"03", "应发", "1", "#c1+#c2", "0", 0}.Insert(db)));
+        ASSERT_TRUE((CGzDwRec{"01", "财务部"}.Insert(db)));
+        ASSERT_TRUE((CGzDwRec{"02", "销售部"}.Insert(db)));
+        ASSERT_TRUE((CGzMenRec{"0001", "01", "1", "张三", "", "03"}.Insert(db)));
+        ASSERT_TRUE((CGzMenRec{"0002", "02", "1", "李四", "", "03"}.Insert(db)));
+        ASSERT_TRUE((CGzMenRec{"0003", "02", "1", "王五", "", "03"}.Insert(db)));
+        CGzValRec::InsertAll("03", "1",
+                             {{"0001", "01", 1, 3000, ""},
+                              {"0002", "02", 1, 2500.5, ""},
+                              {"0003", "02", 1, 2499.5, ""},
+                              {"0003", "02", 2, 800, ""}},
+                             db);
+    }
+    void TearDown() override
+    {
+        fw.reset();
+        Flush();
+    }
+
+    vo::db::Database& Db() { return *app.GetYearDatabase(); }
+    bool Enabled(int id)
+    {
+        vo::fw::CommandState state(id);
+        fw->QueryCommand(state);
+        return state.IsEnabled();
+    }
+    QStringList Entries() const
+    {
+        QStringList names;
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            names << list->GetItemText(i, 0);
+        return names;
+    }
+    void OpenFromTheBox(const QString& name)
+    {
+        const int row = static_cast<int>(Entries().indexOf(name));
+        ASSERT_GE(row, 0) << name.toStdString();
+        list->clearSelection();
+        list->SelectItem(row);
+        list->RunCommand(vo::ui::ID_LIST_OPEN);
+        Flush();
+    }
+    template <class View> static void Type(View& view, int row, int col, const std::string& text)
+    {
+        view.OnEnterCell(row, col, "TEXT");
+        view.SetCellText(row, col, "TEXT", text);
+        view.AfterCellEdit(text, row, col, "TEXT");
+        view.OnLeaveCell(row, col, "TEXT");
+    }
+    // Dialog 910 choosing the departments of the given rows, format 1 and the month.
+    static ModalScript::Step Choose(std::vector<int> rows, const char* month)
+    {
+        return [rows, month](QDialog& d) {
+            auto& dlg = dynamic_cast<CPayDeptMonthDlg&>(d);
+            dlg.m_deptList.clearSelection();
+            for (int row : rows)
+                dlg.m_deptList.SelectItem(row);
+            dlg.m_pFormat->setCurrentIndex(0);
+            dlg.m_pMonth->setCurrentIndex(dlg.m_pMonth->findText(QString::fromUtf8(month)));
+            dlg.accept();
+        };
+    }
+    template <class Doc> Doc* Last() const
+    {
+        Doc* found = nullptr;
+        for (vo::fw::Document* d : fw->Templates().AllDocuments())
+            if (auto* doc = dynamic_cast<Doc*>(d))
+                found = doc;
+        return found;
+    }
+
+    vo::test::TempDir dir;
+    CShellApp app;
+    std::unique_ptr<CAppCommands> fw;
+    std::string path;
+    CVoMainFrm* frame = nullptr;
+    CVoTemplateList* list = nullptr;
+    std::vector<std::string> messages;
+    int answer = vo::fw::msg::IdNo;
+    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int flags) {
+        messages.push_back(text.toStdString());
+        const int buttons = flags & 0xF;
+        return buttons == vo::fw::msg::YesNo || buttons == vo::fw::msg::YesNoCancel ? answer : vo::fw::msg::IdOk;
+    }};
+};
+
+} // namespace
+
+TEST_F(PaySheetsInTheProgram, TheSummaryOpensThroughItsDialogTotalsTheChosenDepartmentsAndPrints)
+{
+    EXPECT_TRUE(Entries().contains(QStringLiteral("工资汇总表")));
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CPaySumOpenDlg&>(d);
+        // The month list holds the months with employees; nothing chosen yet.
+        ASSERT_EQ(dlg.m_months.GetItemCount(), 1);
+        EXPECT_TRUE(dlg.m_deptList.m_bPicker);
+        dlg.m_months.clearSelection();
+        dlg.accept();
+        dlg.m_months.SelectItem(0);
+        dlg.m_pFormat->setCurrentIndex(0);
+        dlg.OnFormatCloseUp();
+        dlg.m_deptList.clearSelection();
+        dlg.accept();
+        EXPECT_EQ(dlg.m_deptList.m_fmt, "1");
+        dlg.m_deptList.SelectItem(1);
+        dlg.m_deptList.SelectItem(0);
+        dlg.accept();
+    }});
+    OpenFromTheBox(QStringLiteral("工资汇总表"));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(messages, (std::vector<std::string>{"请选择要汇总数据的月份！", "请选择参与数据汇总的部门！"}));
+    auto* doc = Last<CSumGzDoc>();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_entry.m_nEntry, 1);
+    ASSERT_EQ(doc->GetRowCount(), 2);
+    EXPECT_EQ(doc->m_rows[0].GetAt(doc->FindDataColumn(1)), "3000");
+    EXPECT_EQ(doc->m_rows[1].GetAt(doc->FindDataColumn(1)), "5000");
+    EXPECT_EQ(doc->m_rows[1].GetAt(doc->FindDataColumn(2)), "800");
+    EXPECT_EQ(doc->RowName(1), "销售部");
+
+    const QString pdf = QString::fromStdString(dir.file("summary.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FilePrintDirect));
+    EXPECT_EQ(vo::test::PdfPageCount(pdf), 1);
+    vo::test::KeepPdfForALook(pdf);
+    // Closed, the sheet leaves its choice to the next opening.
+    doc->OnCloseDocument();
+    Flush();
+    ModalScript again({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CPaySumOpenDlg&>(d);
+        EXPECT_EQ(dlg.m_month, "03");
+        EXPECT_EQ(dlg.m_format, "1");
+        EXPECT_EQ(dlg.m_depts, (std::vector<std::string>{"01", "02"}));
+        EXPECT_EQ(dlg.m_deptList.GetSelectedIndexes().size(), 2);
+        dlg.reject();
+    }});
+    OpenFromTheBox(QStringLiteral("工资汇总表"));
+    EXPECT_TRUE(again.Done());
+}
+
+TEST_F(PaySheetsInTheProgram, APaySheetIsTypedComputedSavedAndFoundAgain)
+{
+    EXPECT_EQ(Entries().mid(0, 9),
+              (QStringList{"工资表编辑(一)", "工资表编辑(二)", "工资表编辑(三)", "工资表编辑(四)", "工资表查询(一)",
+                           "工资表查询(二)", "工资表查询(三)", "工资表查询(四)", "个人年度工资表"}));
+    EXPECT_TRUE(Entries().contains(QStringLiteral("工资汇总表")));
+    {
+        ModalScript script({[&](QDialog& d) {
+                                auto& dlg = dynamic_cast<CPayDeptMonthDlg&>(d);
+                                dlg.m_deptList.clearSelection();
+                                dlg.accept(); // no department
+                                dlg.m_deptList.SelectItem(0);
+                                dlg.m_pFormat->setCurrentIndex(0);
+                                dlg.m_pMonth->setCurrentIndex(1); // 02: empty, copied from 03 on Yes
+                                answer = vo::fw::msg::IdNo;
+                                dlg.accept();
+                                EXPECT_TRUE(dlg.isVisible());
+                                dlg.m_pMonth->setCurrentIndex(2);
+                                dlg.accept();
+                            }});
+        OpenFromTheBox(QStringLiteral("工资表编辑(一)"));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"没有选择部门!", "02月的员工表尚未生成，需要从03月份复制工资信息吗？"}));
+    EXPECT_EQ(Db().Query("Select Count(*) From GzMen Where TT='02'").GetLong(0), 0);
+    auto* doc = Last<CGzEditDoc>();
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CGzEditView*>(doc->Views().front());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(doc->GetRowCount(), 1);
+    const int bonus = doc->FindDataColumn(2), total = doc->FindDataColumn(3);
+    EXPECT_FALSE(view->CanEditCell(0, doc->FindDataColumn(CGzEditDoc::kCode), "TEXT"));
+    EXPECT_EQ(view->m_nCol, 1); // the cursor starts past the code column
+    EXPECT_TRUE(Enabled(vo::fw::cmd::FileSave));
+    EXPECT_FALSE(Enabled(vo::fw::cmd::FileSaveAs));
+    Type(*view, 0, bonus, "200");
+    ASSERT_TRUE(fw->ExecuteCommand(CGzEditView::kCmdRunFormulas));
+    EXPECT_EQ(doc->m_rows[0].GetAt(total), "3200");
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FileSave));
+    EXPECT_EQ(Db().Query("Select My From GzVal Where TT='03' And KNO='0001' And COL='03'").GetDouble(0), 3200);
+
+    const QString pdf = QString::fromStdString(dir.file("sheet.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FilePrintDirect));
+    EXPECT_EQ(vo::test::PdfPageCount(pdf), 1);
+    vo::test::KeepPdfForALook(pdf);
+    doc->OnCloseDocument();
+    Flush();
+
+    // The query sheet of both departments shows the stored values and edits nothing.
+    {
+        ModalScript script({Choose({0, 1}, "03")});
+        OpenFromTheBox(QStringLiteral("工资表查询(一)"));
+        EXPECT_TRUE(script.Done());
+    }
+    auto* query = Last<CGzEditDoc>();
+    ASSERT_NE(query, nullptr);
+    ASSERT_EQ(query->GetRowCount(), 3);
+    EXPECT_EQ(query->m_rows[0].GetAt(query->FindDataColumn(3)), "3200");
+    auto* queryView = dynamic_cast<CGzEditView*>(query->Views().front());
+    EXPECT_FALSE(queryView->CanEditCell(0, query->FindDataColumn(2), "TEXT"));
+    EXPECT_FALSE(queryView->IsCommandEnabled(CGzEditView::kCmdRunFormulas));
+}
+
+TEST_F(PaySheetsInTheProgram, TheAnnualSheetPicksEmployeesAndStepsThroughThem)
+{
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CPayStaffPickDlg&>(d);
+        ASSERT_EQ(dlg.m_pDept->count(), 2);
+        dlg.m_pDept->setCurrentIndex(1);
+        dlg.OnDeptCloseUp();
+        ASSERT_EQ(dlg.m_list.GetItemCount(), 2);
+        dlg.accept(); // nobody picked
+        dlg.m_list.SelectItem(0);
+        dlg.m_list.SelectItem(1);
+        dlg.accept();
+    }});
+    OpenFromTheBox(QStringLiteral("个人年度工资表"));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(messages, std::vector<std::string>{"未选择员工！"});
+    auto* doc = Last<CGzSignalSheetDoc>();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetRowCount(), 12);
+    const int basic = doc->FindDataColumn(1);
+    EXPECT_EQ(doc->m_rows[2].GetAt(basic), "2500.5");
+    auto* view = dynamic_cast<CGzSignalSheetView*>(doc->Views().front());
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsCommandEnabled(CGzSignalSheetView::kCmdPrevious));
+    ASSERT_TRUE(fw->ExecuteCommand(CGzSignalSheetView::kCmdNext));
+    EXPECT_EQ(doc->m_nPerson, 1);
+    EXPECT_EQ(doc->m_rows[2].GetAt(basic), "2499.5");
+    EXPECT_EQ(doc->m_rows[2].GetAt(doc->FindDataColumn(2)), "800");
+    EXPECT_FALSE(view->IsCommandEnabled(CGzSignalSheetView::kCmdNext));
+    const QString pdf = QString::fromStdString(dir.file("annual.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FilePrintDirect));
+    EXPECT_EQ(vo::test::PdfPageCount(pdf), 1);
+    vo::test::KeepPdfForALook(pdf);
+}
+
+TEST_F(PaySheetsInTheProgram, PaySlipsOpenForOneDepartmentPageAndPrint)
+{
+    // More employees than a page holds.
+    for (int e = 4; e <= 40; ++e) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%04d", e);
+        ASSERT_TRUE((CGzMenRec{code, "02", "1", "员工", "", "03"}.Insert(Db())));
+    }
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CPayDeptMonthDlg&>(d);
+        EXPECT_FALSE(dlg.m_bMulti);
+        dlg.m_deptList.clearSelection();
+        dlg.m_deptList.SelectItem(1);
+        dlg.m_pFormat->setCurrentIndex(0);
+        dlg.m_pMonth->setCurrentIndex(2);
+        dlg.accept();
+    }});
+    OpenFromTheBox(QStringLiteral("工资发放单"));
+    EXPECT_TRUE(script.Done());
+    auto* doc = Last<CGzSheetDoc>();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_slips.size(), 39u);
+    EXPECT_EQ(doc->m_slips[0], (std::vector<std::string>{"2500.5", "", ""}));
+    auto* view = dynamic_cast<CGzSheetView*>(doc->Views().front());
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(view->Geometry().pages, 2);
+    EXPECT_FALSE(Enabled(CVoDoc::kCmdSaveAsText));
+    EXPECT_FALSE(view->IsCommandEnabled(CGzSheetView::kCmdPrevious));
+    ASSERT_TRUE(fw->ExecuteCommand(CGzSheetView::kCmdNext));
+    EXPECT_EQ(view->Page(), 1);
+    ASSERT_TRUE(fw->ExecuteCommand(CGzSheetView::kCmdPrevious));
+    EXPECT_EQ(view->Page(), 0);
+    view->grab(); // draws a page on the screen
+    const QString pdf = QString::fromStdString(dir.file("slips.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FilePrintDirect));
+    EXPECT_EQ(vo::test::PdfPageCount(pdf), view->Geometry().pages);
+    vo::test::KeepPdfForALook(pdf);
+}
