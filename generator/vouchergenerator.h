@@ -96,6 +96,10 @@ public:
     bool KeyExists(int dataSet, int linkType, int field, const std::string& value, vo::db::Database& linked);
     // The statement listing every key combination of the link type.
     std::string KeyListQuery(int linkType) const;
+    // Whether the links of the type are complete on the linked data set: no
+    // two overlap and every most specific key combination lies inside one.
+    // Always ends with a message; changes nothing.
+    bool CheckCompleteness(int dataSet, int linkType, vo::db::Database& linked);
 
     const CGenSource* FindSource(int code) const;
 

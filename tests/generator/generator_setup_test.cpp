@@ -1,0 +1,211 @@
+#include "generator/balancecompare.h"
+#include "generator/moneyaccount.h"
+#include "generator/warehouse.h"
+#include "tests/generator/generator_fixture.h"
+
+#include <gtest/gtest.h>
+
+using gentest::GeneratorFile;
+
+namespace {
+
+void SetLinks(GeneratorFile& f, int rn, const std::vector<std::vector<std::string>>& links)
+{
+    f.Run("Delete From PzMakerKno Where Fn=0 And Rn=?", {static_cast<long long>(rn)});
+    for (const auto& l : links)
+        f.Run("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) Values(0,?,?,?,?,'','','')",
+              {static_cast<long long>(rn), l[0], l[1], l.size() > 2 ? l[2] : std::string()});
+}
+
+} // namespace
+
+TEST(LinkCompleteness, OverlapsAreReportedAndTheMostSpecificKeysMustBeCovered)
+{
+    genfix::LinkedSet set = genfix::SampleSet(2024);
+    GeneratorFile small(0, set);
+    const std::string path = small.linkedPath;
+    const struct {
+        int rn;
+        std::vector<std::vector<std::string>> links;
+        bool complete;
+        std::string message;
+    } cases[] = {
+        // 01 is an ancestor of 01-01 and 01-02 and drops out of the key list.
+        {1, {{"6001", "01-01"}, {"6002", "01-02"}, {"6003", "02"}}, true, "此项数据关联已定义完备！"},
+        {1, {{"6001", "01"}, {"6003", "02"}}, true, "此项数据关联已定义完备！"},
+        // The later link in account order is named first.
+        {1, {{"6001", "01"}, {"6002", "01-02"}}, false, "关联“01-02 ”和“01 ”存在包含关系！"},
+        {1, {{"6001", ""}, {"6002", "02"}}, false, "关联“02 ”和“ ”存在包含关系！"},
+        {1, {{"6001", "01-01"}}, false, "数据源文件“" + path + "”中的下列数据项：\n\n\t01-02 \n\t02 \n\t\n\t没有包含在关联表内！"},
+        // Per warehouse with every item; the sample's own pair overlaps.
+        {0, {{"1401", "1", ""}, {"1402", "2", ""}}, true, "此项数据关联已定义完备！"},
+        {0, {{"1401", "1", "01"}, {"1402", "", ""}}, false, "关联“  ”和“1 01 ”存在包含关系！"},
+        {0, {{"1401", "1", "01"}, {"1402", "2", "02"}}, false,
+         "数据源文件“" + path + "”中的下列数据项：\n\n\t1 02 \n\t2 01-01 \n\t2 01-02 \n\t\n\t没有包含在关联表内！"},
+    };
+    auto linked = small.Linked();
+    for (const auto& c : cases) {
+        SetLinks(small, c.rn, c.links);
+        small.messages.clear();
+        EXPECT_EQ(small.generator.CheckCompleteness(0, c.rn, *linked), c.complete) << c.message;
+        ASSERT_EQ(small.messages.size(), 1u);
+        EXPECT_EQ(small.messages[0], c.message);
+    }
+
+    // More than ten uncovered combinations: ten are named, then a mark.
+    for (int i = 3; i <= 14; ++i)
+        set.items.push_back({(i < 10 ? "0" : "") + std::to_string(i), "存货"});
+    GeneratorFile many(0, set);
+    SetLinks(many, 1, {});
+    auto manyLinked = many.Linked();
+    EXPECT_FALSE(many.generator.CheckCompleteness(0, 1, *manyLinked));
+    ASSERT_EQ(many.messages.size(), 1u);
+    EXPECT_NE(many.messages[0].find("\t09 \n\t…………\n\t\n\t没有包含在关联表内！"), std::string::npos) << many.messages[0];
+    EXPECT_EQ(many.messages[0].find("10 "), std::string::npos);
+}
+
+TEST(MoneyAccounts, CodesAreProposedCheckedAndMovedWithTheirSettlementLines)
+{
+    GeneratorFile f;
+    auto db = f.Linked();
+    EXPECT_EQ(NextMoneyAccountCode(*db), "3");
+    EXPECT_TRUE(InsertMoneyAccount("0007", "农业银行", "", *db));
+    EXPECT_EQ(NextMoneyAccountCode(*db), "8");
+    EXPECT_FALSE(InsertMoneyAccount("0007", "重复", "", *db));
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From MoneyDir Where KNO='0007'"), 1);
+
+    // A changed code takes the settlement lines along; a taken one changes nothing.
+    f.RunLinked("Update MoneyDir Set MNo='X9' Where KNo='0002'");
+    EXPECT_FALSE(UpdateMoneyAccount("0002", "0007", "工行", "X9", *db));
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From MoneySheet Where KNo='0002'"), 1);
+    EXPECT_EQ(f.LinkedText("Select Na From MoneyDir Where KNo='0002'"), "工商银行");
+    CThreeStringsArray rows;
+    LoadMoneyAccounts(rows, *db);
+    const CThreeStrings stored = rows[static_cast<std::size_t>(FindMoneyAccount("0002", rows))];
+    EXPECT_TRUE(UpdateMoneyAccount("0002", "0004", "工行", stored.MNo, *db));
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From MoneySheet Where KNo='0004'"), 1);
+    EXPECT_EQ(f.LinkedText("Select MNo From MoneyDir Where KNo='0004'"), "X9");
+
+    // In use by a settlement line: kept.
+    EXPECT_FALSE(DeleteMoneyAccount("0004", *db));
+    EXPECT_TRUE(DeleteMoneyAccount("0007", *db));
+    rows.clear();
+    EXPECT_EQ(LoadMoneyAccounts(rows, *db), 2);
+    EXPECT_EQ(FindMoneyAccount("0009", rows), 0);
+
+    f.RunLinked("Delete From MoneySheet");
+    f.RunLinked("Delete From MoneyDir");
+    EXPECT_EQ(NextMoneyAccountCode(*db), "1");
+    f.RunLinked("Insert Into MoneyDir(KNo,Na,MNo) Values('9999','满','')");
+    EXPECT_EQ(NextMoneyAccountCode(*db), "9999");
+}
+
+TEST(Warehouses, CodesMoveWithTheirReferencesAndUsedOnesStay)
+{
+    GeneratorFile f;
+    auto db = f.Linked();
+    f.RunLinked("Delete From GdLib");
+    f.RunLinked("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(5,10,'','2')");
+    f.RunLinked("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(10,0,'','地址')");
+    EXPECT_EQ(NextWarehouseCode(*db), "01");
+    for (const char* code : {"01", "02", "05"})
+        ASSERT_TRUE(InsertWarehouse({code, std::string("库") + code, {"甲", "乙"}}, *db));
+    EXPECT_EQ(NextWarehouseCode(*db), "06");
+    EXPECT_EQ(WarehouseNoteCaptions(2, *db), (std::vector<std::string>{"地址", "未定义"}));
+    EXPECT_FALSE(InsertWarehouse({"02", "重复", {}}, *db));
+
+    f.RunLinked("Update P3 Set CNo='02' Where CNo='2'");
+    f.RunLinked("Insert Into BenToZw(CNo,BEN) Values('02','本')");
+    f.RunLinked("Insert Into BenToZw(CNo,BEN) Values('01','本')");
+    CKeyedStrings old;
+    ASSERT_TRUE(LoadWarehouse("02", old, *db));
+    old.code = "02";
+    CKeyedStrings moved = old;
+    moved.code = "05";
+    EXPECT_FALSE(UpdateWarehouse(old, moved, *db));
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From P3 Where CNo='02'"), 3);
+    moved.code = "03";
+    moved.notes[1] = "丙";
+    EXPECT_TRUE(UpdateWarehouse(old, moved, *db));
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From P3 Where CNo='03'"), 3);
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From BenToZw Where CNo='03'"), 1);
+    EXPECT_EQ(f.LinkedText("Select Nt1 From GdLib Where KNo='03'"), "丙");
+    EXPECT_EQ(WarehousePosition("03", *db), 1);
+
+    // Document lines and ledger ties both keep a warehouse.
+    EXPECT_FALSE(DeleteWarehouse("03", *db));
+    EXPECT_FALSE(DeleteWarehouse("01", *db));
+    EXPECT_TRUE(DeleteWarehouse("05", *db));
+
+    // Past 99 the first free code is offered; pasting stops when none is left.
+    for (int c = 90; c <= 99; ++c)
+        InsertWarehouse({std::to_string(c), "库", {}}, *db);
+    EXPECT_EQ(NextWarehouseCode(*db), "02");
+    GeneratorFile other;
+    auto source = other.Linked();
+    std::vector<std::string> refused;
+    bool full = false;
+    EXPECT_TRUE(PasteWarehouses({"1"}, false, *source, *db, refused, full).empty());
+    EXPECT_TRUE(full);
+}
+
+TEST(Warehouses, PastedRowsTakeTheNextCodesAndACutLeavesUsedSourcesInPlace)
+{
+    GeneratorFile target;
+    GeneratorFile source;
+    auto db = target.Linked();
+    auto from = source.Linked();
+    source.RunLinked("Insert Into GdLib(Kno,Na) Values('7','空库')");
+    target.RunLinked("Delete From GdLib");
+    target.RunLinked("Insert Into GdLib(Kno,Na) Values('04','四号库')");
+    std::vector<std::string> refused;
+    bool full = true;
+    const auto pasted = PasteWarehouses({"1", "missing", "7"}, true, *from, *db, refused, full);
+    EXPECT_EQ(pasted, (std::vector<std::string>{"05", "06"}));
+    EXPECT_FALSE(full);
+    EXPECT_EQ(refused, (std::vector<std::string>{"1"}));
+    EXPECT_EQ(target.LinkedText("Select Na From GdLib Where KNo='05'"), "一号库");
+    EXPECT_EQ(source.LinkedCount("Select Count(*) From GdLib Where KNo='1'"), 1);
+    EXPECT_EQ(source.LinkedCount("Select Count(*) From GdLib Where KNo='7'"), 0);
+}
+
+TEST(BalanceComparison, LinkedBalancesAreSummedInFenAndGroupedPerAccount)
+{
+    GeneratorFile f;
+    f.RunLinked("Update P3 Set TT='01'");
+    f.RunLinked("Update MoneySheet Set TT='01'");
+    // Two links of 1401: warehouse 1 with item 01, and warehouse 2 with all.
+    SetLinks(f, 0, {{"1401", "1", "01"}, {"1401", "2", ""}, {"1402", "", ""}});
+    f.AddLine("1401", 2000.10, "0001", "01");
+    f.AddLine("1401", 5, "0002", "02");
+
+    const CSourceBalanceQuery q = QuerySourceBalance(0, 0, "01", {"1401", "1", "01", "", "", ""});
+    EXPECT_NE(q.sql.find("CNO=?"), std::string::npos);
+    EXPECT_EQ(q.values.size(), 5u);
+    EXPECT_TRUE(QuerySourceBalance(1, 0, "01", {"1401", "", "", "", "", ""}).sql.empty());
+    EXPECT_TRUE(QuerySourceBalance(0, 11, "01", {"1401", "", "", "", "", ""}).sql.empty());
+
+    auto linked = f.Linked();
+    const auto rows = BuildBalanceRows(f.generator, 0, 0, 1, *linked);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].account, "1401");
+    EXPECT_EQ(rows[0].name, "库存钢材");
+    EXPECT_EQ(rows[0].item, "1_01");
+    EXPECT_EQ(rows[1].item, "2_全部");
+    EXPECT_EQ(rows[0].ledgerFen, 200010);
+    // Warehouse 1, items under 01: purchases 1000 + 500, sale -200, stock gain
+    // 100, loss -40, cost row -60.
+    EXPECT_EQ(rows[0].linkedFen, 130000);
+    EXPECT_EQ(rows[1].linkedFen, 80000 - 8000 - 5000);
+    EXPECT_TRUE(rows[0].first && rows[0].hasDifference);
+    EXPECT_EQ(rows[0].differenceFen, 200010 - 130000 - 67000);
+    EXPECT_FALSE(rows[1].first);
+    EXPECT_FALSE(rows[1].hasDifference);
+    EXPECT_EQ(rows[2].item, "全部_全部");
+
+    // Settlement receipts of customers: the partner and its descendants.
+    const auto receipts = BuildBalanceRows(f.generator, 0, 8, 12, *linked, false);
+    ASSERT_EQ(receipts.size(), 1u);
+    EXPECT_EQ(receipts[0].item, "全部");
+    EXPECT_FALSE(receipts[0].hasDifference);
+}
