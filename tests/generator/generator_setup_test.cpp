@@ -1,4 +1,6 @@
 #include "generator/balancecompare.h"
+#include "generator/gensetup.h"
+#include "generator/linkedfile.h"
 #include "generator/moneyaccount.h"
 #include "generator/warehouse.h"
 #include "tests/generator/generator_fixture.h"
@@ -208,4 +210,55 @@ TEST(BalanceComparison, LinkedBalancesAreSummedInFenAndGroupedPerAccount)
     ASSERT_EQ(receipts.size(), 1u);
     EXPECT_EQ(receipts[0].item, "全部");
     EXPECT_FALSE(receipts[0].hasDifference);
+}
+
+TEST(GeneratorSetup, ADataSourceIsStoredOnlyWhenItsYearFileOpens)
+{
+    GeneratorFile f;
+    const long before = f.Count("Select Count(*) From SysCsTab Where Cs=9130");
+    EXPECT_EQ(SaveDataSource(f.generator, 0, "/nowhere/*.CHD"), 0);
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0], "数据文件“/nowhere/*.CHD”描述不正确！");
+    EXPECT_EQ(f.Count("Select Count(*) From SysCsTab Where Cs=9130"), before);
+
+    const std::string typed = gen::FolderOf(f.linkedPath) + "/*.CHD";
+    EXPECT_EQ(SaveDataSource(f.generator, 0, typed), 1);
+    EXPECT_EQ(f.Text("Select CsVal From SysCsTab Where Cs=9130 And CsN=0"), typed);
+    EXPECT_EQ(f.LinkedText("Select CsVal From SysCsTab Where Cs=0 And CsN=0"), gen::FolderOf(f.path) + "/*.ykd");
+}
+
+TEST(GeneratorSetup, TheKindInUseIsWrittenOnlyWhenChanged)
+{
+    GeneratorFile f(2);
+    EXPECT_FALSE(SaveKindInUse(f.generator, 2));
+    EXPECT_TRUE(SaveKindInUse(f.generator, 4));
+    EXPECT_EQ(f.generator.ReadKindInUse(), 4);
+    EXPECT_TRUE(SaveKindInUse(f.generator, -1));
+    EXPECT_EQ(f.generator.ReadKindInUse(), -1);
+    EXPECT_EQ(f.Count("Select Count(*) From SysCsTab Where Cs=9131"), 0);
+}
+
+TEST(GeneratorSetup, ALinkNeedsOneFreeLowestAccountAndExistingKeys)
+{
+    GeneratorFile f;
+    auto linked = f.Linked();
+    const struct {
+        int rn;
+        CGenLinkRow row;
+        int fault;
+        const char* message;
+    } cases[] = {
+        {1, {"", "01", "", "", "", ""}, 1, "会计科目不能为空！"},
+        {4, {"2221", "", "", "", "", ""}, 1, "符合条件的会计科目不存在！"}, // has sub-accounts
+        {1, {"1401", "", "", "", "", ""}, 1, "符合条件的会计科目不存在！"}, // marked by link type 0
+        {1, {"6602", "", "", "", "", ""}, 0, ""},                       // an empty key covers all
+        {1, {"6602", "09", "", "", "", ""}, 2, "符合条件的对应科目不存在！"},
+        {0, {"1401", "1", "01-01", "", "", ""}, 0, ""},
+        {0, {"1401", "1", "99", "", "", ""}, 3, "符合条件的对应科目不存在！"},
+    };
+    for (const auto& c : cases) {
+        f.messages.clear();
+        EXPECT_EQ(CheckLinkRow(f.generator, 0, c.rn, c.row, linked.get()), c.fault) << c.row[0] << c.row[1];
+        EXPECT_EQ(f.messages.empty() ? std::string() : f.messages[0], c.message);
+    }
 }
