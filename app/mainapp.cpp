@@ -7,6 +7,7 @@
 #include "cash/widgets/interestwindows.h"
 #include "cash/widgets/xmdatatype.h"
 #include "generator/sourcerefs.h"
+#include "generator/widgets/gensetupdlgs.h"
 #include "generator/widgets/inventorypickers.h"
 #include "ledger/interface/widgets/stdinterfacecommands.h"
 #include "payroll/widgets/gzdatatype.h"
@@ -80,6 +81,7 @@ void CMainApp::CreateModules()
     InstallAssetCards(m_fw.Setup());
     AddModule(std::make_unique<CYkType>());
     CYkType::InstallSetupDialogs(m_fw.Setup());
+    InstallGeneratorSetup(m_fw.Setup());
     AddModule(std::make_unique<CXmDataType>());
     AddModule(std::make_unique<CBbDataType>());
     CStdInterfaceCommands::Install(m_fw.Admin(), std::make_shared<CStdInterfaceCommands>(*this, [this] {

@@ -27,7 +27,8 @@ std::string Fen(const char* column)
 
 } // namespace
 
-CSourceBalanceQuery QuerySourceBalance(int dataSet, int linkType, const std::string& month, const CGenLinkRow& link)
+CSourceBalanceQuery QuerySourceBalance(int dataSet, int linkType, const std::string& month,
+                                       const CGenLinkRow& link)
 {
     CSourceBalanceQuery q;
     if (dataSet != 0 || linkType < 0 || linkType > 10)
@@ -120,9 +121,9 @@ std::vector<CBalanceRow> BuildBalanceRows(CVoucherGenerator& generator, int data
                 r.item += "_";
             r.item += link[k].empty() ? std::string("全部") : link[k];
         }
-        r.ledgerFen = static_cast<long long>(
-            QueryDouble(ledger, "Select Sum(F*" + zw::FenOf("My") + ") From P0 Where Mk='4' And TT<=? And KNo=?",
-                        {monthText, r.account}));
+        r.ledgerFen = static_cast<long long>(QueryDouble(
+            ledger, "Select Sum(F*" + zw::FenOf("My") + ") From P0 Where Mk='4' And TT<=? And KNo=?",
+            {monthText, r.account}));
         const CSourceBalanceQuery q = QuerySourceBalance(dataSet, linkType, monthText, link);
         if (!q.sql.empty())
             r.linkedFen = static_cast<long long>(QueryDouble(&linked, q.sql, q.values));

@@ -16,7 +16,8 @@ struct CSourceBalanceQuery {
     std::string sql;
     std::vector<vo::db::Value> values;
 };
-CSourceBalanceQuery QuerySourceBalance(int dataSet, int linkType, const std::string& month, const CGenLinkRow& link);
+CSourceBalanceQuery QuerySourceBalance(int dataSet, int linkType, const std::string& month,
+                                       const CGenLinkRow& link);
 
 struct CBalanceRow {
     std::string account, name, item;

@@ -48,16 +48,14 @@ const std::string& KeyOf(const std::string& code)
     return code;
 }
 
-template <class Second>
-const std::string& KeyOf(const std::pair<const std::string, Second>& entry)
+template <class Second> const std::string& KeyOf(const std::pair<const std::string, Second>& entry)
 {
     return entry.first;
 }
 
 // The codes of the subtree of parent among the sorted codes, parent itself
 // included: an empty parent takes all.
-template <class Map, class Visit>
-bool AnyInSubtree(const Map& codes, const std::string& parent, Visit visit)
+template <class Map, class Visit> bool AnyInSubtree(const Map& codes, const std::string& parent, Visit visit)
 {
     if (parent.empty()) {
         for (const auto& entry : codes)
@@ -68,8 +66,8 @@ bool AnyInSubtree(const Map& codes, const std::string& parent, Visit visit)
     if (const auto it = codes.find(parent); it != codes.end() && visit(*it))
         return true;
     const std::string prefix = parent + kDash;
-    for (auto it = codes.lower_bound(prefix); it != codes.end() && KeyOf(*it).compare(0, prefix.size(), prefix) == 0;
-         ++it)
+    for (auto it = codes.lower_bound(prefix);
+         it != codes.end() && KeyOf(*it).compare(0, prefix.size(), prefix) == 0; ++it)
         if (visit(*it))
             return true;
     return false;
@@ -138,9 +136,8 @@ bool CVoucherGenerator::CheckCompleteness(int dataSet, int linkType, vo::db::Dat
         const bool ancestor = AnyInSubtree(byFirst, x[0], [&](const auto& first) {
             if (c == 1)
                 return first.first != x[0];
-            return AnyInSubtree(first.second, second, [&](const std::string& y2) {
-                return first.first != x[0] || y2 != second;
-            });
+            return AnyInSubtree(first.second, second,
+                                [&](const std::string& y2) { return first.first != x[0] || y2 != second; });
         });
         if (!ancestor)
             specific.push_back(x);
@@ -182,6 +179,7 @@ bool CVoucherGenerator::CheckCompleteness(int dataSet, int linkType, vo::db::Dat
         vo::fw::ShowMessage(QString::fromStdString(text), vo::fw::msg::Ok | vo::fw::msg::IconError);
         return false;
     }
-    vo::fw::ShowMessage(QStringLiteral("此项数据关联已定义完备！"), vo::fw::msg::Ok | vo::fw::msg::IconInformation);
+    vo::fw::ShowMessage(QStringLiteral("此项数据关联已定义完备！"),
+                        vo::fw::msg::Ok | vo::fw::msg::IconInformation);
     return true;
 }

@@ -42,11 +42,12 @@ int SaveDataSource(CVoucherGenerator& generator, int dataSet, const std::string&
     }
     {
         vo::db::Transaction tx(ledger);
-        ledger.Execute("Delete From SysCsTab Where Cs=? And CsN=?", vo::db::kFailOnError,
-                       std::vector<Value>{static_cast<long long>(gen::kCsDataFile), static_cast<long long>(dataSet)});
+        ledger.Execute(
+            "Delete From SysCsTab Where Cs=? And CsN=?", vo::db::kFailOnError,
+            std::vector<Value>{static_cast<long long>(gen::kCsDataFile), static_cast<long long>(dataSet)});
         ledger.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)", vo::db::kFailOnError,
-                       std::vector<Value>{static_cast<long long>(gen::kCsDataFile), static_cast<long long>(dataSet),
-                                          set.name, typed});
+                       std::vector<Value>{static_cast<long long>(gen::kCsDataFile),
+                                          static_cast<long long>(dataSet), set.name, typed});
         tx.Commit();
     }
     const std::filesystem::path ledgerPath(ledger.Path());
@@ -79,7 +80,8 @@ bool SaveKindInUse(CVoucherGenerator& generator, int kind)
     return true;
 }
 
-int CheckLinkRow(CVoucherGenerator& generator, int dataSet, int linkType, const CGenLinkRow& row, Database* linked)
+int CheckLinkRow(CVoucherGenerator& generator, int dataSet, int linkType, const CGenLinkRow& row,
+                 Database* linked)
 {
     if (dataSet < 0 || dataSet >= static_cast<int>(generator.m_dataSets.size()))
         return 1;
@@ -93,9 +95,9 @@ int CheckLinkRow(CVoucherGenerator& generator, int dataSet, int linkType, const 
         return 1;
     }
     // One lowest-level account, free or marked for this link type.
-    const long n = QueryLong(generator.Ledger(),
-                             "Select Count(*) From Subt Where (KNO=? Or Left(KNO,?)=?) And (Op='0' Or Op=?)",
-                             {account, Characters(account) + 1, account + "-", std::string(1, static_cast<char>(type.mark))});
+    const long n = QueryLong(
+        generator.Ledger(), "Select Count(*) From Subt Where (KNO=? Or Left(KNO,?)=?) And (Op='0' Or Op=?)",
+        {account, Characters(account) + 1, account + "-", std::string(1, static_cast<char>(type.mark))});
     if (n != 1) {
         Error(QStringLiteral("符合条件的会计科目不存在！"));
         return 1;

@@ -33,7 +33,8 @@ int LoadMoneyAccounts(CThreeStringsArray& rows, Database& db)
 
 int FindMoneyAccount(const std::string& code, const CThreeStringsArray& rows)
 {
-    const auto it = std::find_if(rows.begin(), rows.end(), [&](const CThreeStrings& r) { return r.KNo == code; });
+    const auto it =
+        std::find_if(rows.begin(), rows.end(), [&](const CThreeStrings& r) { return r.KNo == code; });
     return it == rows.end() ? 0 : static_cast<int>(it - rows.begin());
 }
 
@@ -45,10 +46,12 @@ std::string NextMoneyAccountCode(Database& db)
     return std::to_string(std::min(9999L, static_cast<long>(top) + 1));
 }
 
-bool InsertMoneyAccount(const std::string& code, const std::string& name, const std::string& mno, Database& db)
+bool InsertMoneyAccount(const std::string& code, const std::string& name, const std::string& mno,
+                        Database& db)
 {
     vo::db::Transaction tx(db);
-    db.Execute("Insert Into MoneyDir(KNo,Na,MNo) Values(?,?,?)", vo::db::kDenyWrite, std::vector<Value>{code, name, mno});
+    db.Execute("Insert Into MoneyDir(KNo,Na,MNo) Values(?,?,?)", vo::db::kDenyWrite,
+               std::vector<Value>{code, name, mno});
     if (CountCode(db, code) != 1)
         return false;
     tx.Commit();
@@ -62,7 +65,8 @@ bool UpdateMoneyAccount(const std::string& oldCode, const std::string& code, con
     db.Execute("Update MoneyDir Set KNo=?,Na=?,MNo=? Where KNo=?", vo::db::kDenyWrite,
                std::vector<Value>{code, name, mno, oldCode});
     if (code != oldCode) {
-        db.Execute("Update MoneySheet Set KNo=? Where KNo=?", vo::db::kDenyWrite, std::vector<Value>{code, oldCode});
+        db.Execute("Update MoneySheet Set KNo=? Where KNo=?", vo::db::kDenyWrite,
+                   std::vector<Value>{code, oldCode});
         if (CountCode(db, code) != 1)
             return false;
     }

@@ -38,7 +38,8 @@ std::string TextAt(const vo::db::Recordset& rs, int c)
 
 int CodeNumber(const std::string& code)
 {
-    if (code.empty() || !std::all_of(code.begin(), code.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+    if (code.empty() ||
+        !std::all_of(code.begin(), code.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
         return 0;
     return code.size() > 3 ? 1000 : std::stoi(code);
 }
@@ -79,7 +80,8 @@ bool LoadWarehouse(const std::string& code, CKeyedStrings& row, Database& db)
 int LoadWarehouses(CKeyedStringsArray& rows, Database& db)
 {
     const int n = WarehouseNoteCount(db);
-    auto rs = db.Query("Select RTrim(KNo),RTrim(Na)" + NoteColumns(n, ",RTrim(Nt%)") + " From GdLib Order by Kno");
+    auto rs =
+        db.Query("Select RTrim(KNo),RTrim(Na)" + NoteColumns(n, ",RTrim(Nt%)") + " From GdLib Order by Kno");
     int count = 0;
     for (; !rs.IsEOF(); rs.MoveNext(), ++count) {
         CKeyedStrings r;
@@ -97,7 +99,7 @@ bool InsertWarehouse(const CKeyedStrings& row, Database& db)
     std::vector<Value> v{row.code, row.name};
     for (int i = 0; i < kMaxNotes; ++i)
         v.emplace_back(static_cast<std::size_t>(i) < row.notes.size() ? row.notes[static_cast<std::size_t>(i)]
-                                                                       : std::string());
+                                                                      : std::string());
     vo::db::Transaction tx(db);
     std::string marks;
     for (int i = 0; i < kMaxNotes; ++i)

@@ -54,5 +54,6 @@ std::string NextWarehouseCode(vo::db::Database& db);
 // skipped; the copying stops when no code up to 99 is left (full is set).
 // refused receives the codes a move could not delete at the source; the
 // new codes in order are returned.
-std::vector<std::string> PasteWarehouses(const std::vector<std::string>& codes, bool cut, vo::db::Database& source,
-                                         vo::db::Database& db, std::vector<std::string>& refused, bool& full);
+std::vector<std::string> PasteWarehouses(const std::vector<std::string>& codes, bool cut,
+                                         vo::db::Database& source, vo::db::Database& db,
+                                         std::vector<std::string>& refused, bool& full);

@@ -38,12 +38,18 @@ TEST(LinkCompleteness, OverlapsAreReportedAndTheMostSpecificKeysMustBeCovered)
         // The later link in account order is named first.
         {1, {{"6001", "01"}, {"6002", "01-02"}}, false, "关联“01-02 ”和“01 ”存在包含关系！"},
         {1, {{"6001", ""}, {"6002", "02"}}, false, "关联“02 ”和“ ”存在包含关系！"},
-        {1, {{"6001", "01-01"}}, false, "数据源文件“" + path + "”中的下列数据项：\n\n\t01-02 \n\t02 \n\t\n\t没有包含在关联表内！"},
+        {1,
+         {{"6001", "01-01"}},
+         false,
+         "数据源文件“" + path + "”中的下列数据项：\n\n\t01-02 \n\t02 \n\t\n\t没有包含在关联表内！"},
         // Per warehouse with every item; the sample's own pair overlaps.
         {0, {{"1401", "1", ""}, {"1402", "2", ""}}, true, "此项数据关联已定义完备！"},
         {0, {{"1401", "1", "01"}, {"1402", "", ""}}, false, "关联“  ”和“1 01 ”存在包含关系！"},
-        {0, {{"1401", "1", "01"}, {"1402", "2", "02"}}, false,
-         "数据源文件“" + path + "”中的下列数据项：\n\n\t1 02 \n\t2 01-01 \n\t2 01-02 \n\t\n\t没有包含在关联表内！"},
+        {0,
+         {{"1401", "1", "01"}, {"1402", "2", "02"}},
+         false,
+         "数据源文件“" + path +
+             "”中的下列数据项：\n\n\t1 02 \n\t2 01-01 \n\t2 01-02 \n\t\n\t没有包含在关联表内！"},
     };
     auto linked = small.Linked();
     for (const auto& c : cases) {
@@ -62,7 +68,8 @@ TEST(LinkCompleteness, OverlapsAreReportedAndTheMostSpecificKeysMustBeCovered)
     auto manyLinked = many.Linked();
     EXPECT_FALSE(many.generator.CheckCompleteness(0, 1, *manyLinked));
     ASSERT_EQ(many.messages.size(), 1u);
-    EXPECT_NE(many.messages[0].find("\t09 \n\t…………\n\t\n\t没有包含在关联表内！"), std::string::npos) << many.messages[0];
+    EXPECT_NE(many.messages[0].find("\t09 \n\t…………\n\t\n\t没有包含在关联表内！"), std::string::npos)
+        << many.messages[0];
     EXPECT_EQ(many.messages[0].find("10 "), std::string::npos);
 }
 
@@ -224,7 +231,8 @@ TEST(GeneratorSetup, ADataSourceIsStoredOnlyWhenItsYearFileOpens)
     const std::string typed = gen::FolderOf(f.linkedPath) + "/*.CHD";
     EXPECT_EQ(SaveDataSource(f.generator, 0, typed), 1);
     EXPECT_EQ(f.Text("Select CsVal From SysCsTab Where Cs=9130 And CsN=0"), typed);
-    EXPECT_EQ(f.LinkedText("Select CsVal From SysCsTab Where Cs=0 And CsN=0"), gen::FolderOf(f.path) + "/*.ykd");
+    EXPECT_EQ(f.LinkedText("Select CsVal From SysCsTab Where Cs=0 And CsN=0"),
+              gen::FolderOf(f.path) + "/*.ykd");
 }
 
 TEST(GeneratorSetup, TheKindInUseIsWrittenOnlyWhenChanged)
@@ -251,7 +259,7 @@ TEST(GeneratorSetup, ALinkNeedsOneFreeLowestAccountAndExistingKeys)
         {1, {"", "01", "", "", "", ""}, 1, "会计科目不能为空！"},
         {4, {"2221", "", "", "", "", ""}, 1, "符合条件的会计科目不存在！"}, // has sub-accounts
         {1, {"1401", "", "", "", "", ""}, 1, "符合条件的会计科目不存在！"}, // marked by link type 0
-        {1, {"6602", "", "", "", "", ""}, 0, ""},                       // an empty key covers all
+        {1, {"6602", "", "", "", "", ""}, 0, ""},                           // an empty key covers all
         {1, {"6602", "09", "", "", "", ""}, 2, "符合条件的对应科目不存在！"},
         {0, {"1401", "1", "01-01", "", "", ""}, 0, ""},
         {0, {"1401", "1", "99", "", "", ""}, 3, "符合条件的对应科目不存在！"},
