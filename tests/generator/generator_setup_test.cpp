@@ -1,6 +1,7 @@
 #include "generator/balancecompare.h"
 #include "generator/gensetup.h"
 #include "generator/linkedfile.h"
+#include "foundation/dbset.h"
 #include "generator/moneyaccount.h"
 #include "generator/warehouse.h"
 #include "tests/generator/generator_fixture.h"
@@ -211,6 +212,19 @@ TEST(BalanceComparison, LinkedBalancesAreSummedInFenAndGroupedPerAccount)
     EXPECT_FALSE(rows[1].first);
     EXPECT_FALSE(rows[1].hasDifference);
     EXPECT_EQ(rows[2].item, "全部_全部");
+
+    // The per-link statement and the grouped reading agree for every link type.
+    for (int rn = 0; rn <= 10; ++rn) {
+        std::vector<CGenLinkRow> links;
+        f.generator.LoadLinks(0, rn, links);
+        const auto built = BuildBalanceRows(f.generator, 0, rn, 12, *linked);
+        ASSERT_EQ(built.size(), links.size());
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            const CSourceBalanceQuery one = QuerySourceBalance(0, rn, "12", links[i]);
+            EXPECT_EQ(static_cast<long long>(QueryDouble(linked.get(), one.sql, one.values)), built[i].linkedFen)
+                << rn << " " << links[i][0];
+        }
+    }
 
     // Settlement receipts of customers: the partner and its descendants.
     const auto receipts = BuildBalanceRows(f.generator, 0, 8, 12, *linked, false);
