@@ -1,4 +1,5 @@
 #include "generator/balancecompare.h"
+#include "generator/chsubt.h"
 #include "generator/gensetup.h"
 #include "generator/linkedfile.h"
 #include "foundation/dbset.h"
@@ -283,4 +284,41 @@ TEST(GeneratorSetup, ALinkNeedsOneFreeLowestAccountAndExistingKeys)
         EXPECT_EQ(CheckLinkRow(f.generator, 0, c.rn, c.row, linked.get()), c.fault) << c.row[0] << c.row[1];
         EXPECT_EQ(f.messages.empty() ? std::string() : f.messages[0], c.message);
     }
+}
+
+TEST(StockItems, ARenamedCodeTakesItsLinesPricesAndQuantitiesAlong)
+{
+    GeneratorFile f;
+    auto db = f.Linked();
+    f.RunLinked("Insert Into GdPrice(KNO,Price) Values('01-01',12)");
+    f.RunLinked("Insert Into GdNum(KNO,CNo,Nu) Values('01-02','1',5)");
+    f.RunLinked("Insert Into CH(CLAS,BEN,TAXRATE,KNO,NA,ISGOODS) Values(1,0,0,'03','空类','0')");
+
+    CChSubt oldRow;
+    oldRow.Kno() = "01";
+    ASSERT_EQ(oldRow.Select(db.get(), 0, 0), 1);
+    CChSubt renamed(oldRow);
+    renamed.Kno() = "04";
+    ASSERT_TRUE(renamed.RenameCode(db.get(), oldRow, false));
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO Like '04*'"), 3);
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From P3 Where KNO In ('04-01','04-02')"), 6);
+    EXPECT_EQ(f.LinkedText("Select KNO From GdPrice"), "04-01");
+    EXPECT_EQ(f.LinkedText("Select KNO From GdNum"), "04-02");
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From P3 Where KNO Like '01*'"), 0);
+
+    // A code used by a line below it stays; an unused group may go.
+    CChSubt used;
+    used.Kno() = "04";
+    EXPECT_TRUE(used.IsReferenced(db.get()));
+    CChSubt unused;
+    unused.Kno() = "03";
+    EXPECT_FALSE(unused.IsReferenced(db.get()));
+
+    // The group's rate goes to every row below it, not to its neighbours.
+    CChSubt group;
+    group.Kno() = "04";
+    group.TaxRate() = 17;
+    group.UpdateGroupTaxRate(db.get());
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where TAXRATE=17"), 2);
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='02' And TAXRATE=17"), 0);
 }
