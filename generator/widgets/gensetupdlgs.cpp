@@ -3,6 +3,8 @@
 #include "admin/logentry.h"
 #include "admin/rootapp.h"
 #include "generator/gensetup.h"
+#include "generator/linkedfile.h"
+#include "generator/widgets/inventorydirdlg.h"
 #include "generator/widgets/linkeddirectories.h"
 #include "ledger/accounts/widgets/accountbrowserdlg.h"
 #include "ledger/ledgermodule.h"
@@ -352,16 +354,15 @@ CGenLinkItemDlg::CGenLinkItemDlg(CVoucherGenerator& generator, int dataSet, int 
         edit->setMaxLength(25);
         auto* browse = new QPushButton(i == 0 ? QStringLiteral("&B.浏览") : QStringLiteral("浏览"), this);
         connect(browse, &QPushButton::clicked, this, [this, i] { Browse(i); });
-        // The item and partner directories are not offered here yet.
-        const bool directory = i == 0 || (linkType == 0) || linkType == 8;
+        // The partner directory is not offered here yet.
+        const bool items = linkType == 1 || linkType == 2 || linkType == 4 || linkType == 5;
+        const bool directory = i == 0 || linkType == 0 || linkType == 8 || items;
         browse->setEnabled(directory);
         grid->addWidget(new QLabel(captions[i] + QStringLiteral("："), this), i, 0);
         grid->addWidget(edit, i, 1);
         grid->addWidget(browse, i, 2);
         m_edits.push_back(edit);
     }
-    if (linkType == 0 && m_edits.size() > 2)
-        grid->itemAtPosition(2, 2)->widget()->setEnabled(false);
     grid->addWidget(OkCancel(this), static_cast<int>(captions.size()), 0, 1, 3);
     m_edits.front()->setFocus();
 }
@@ -377,6 +378,17 @@ void CGenLinkItemDlg::Browse(int field)
     }
     if (!m_linked)
         return;
+    const bool items = m_type == 1 || m_type == 2 || m_type == 4 || m_type == 5;
+    if ((items && field == 1) || (m_type == 0 && field == 2)) {
+        // The directory may be edited: it gets a connection of its own for writing.
+        auto writable = gen::OpenLinkedFile(m_linked->Path(), "CH", vo::db::OpenMode::ReadWrite);
+        if (!writable)
+            return;
+        CInventoryDirDlg dir(writable.get(), 2, code, this);
+        if (dir.exec() == QDialog::Accepted)
+            m_edits[static_cast<std::size_t>(field)]->setText(dir.m_strCode);
+        return;
+    }
     std::unique_ptr<CLinkedDirDlg> dir;
     if (m_type == 0 && field == 1)
         dir = std::make_unique<CWarehouseDirDlg>(m_linked->Path(), S(code), 1, this);

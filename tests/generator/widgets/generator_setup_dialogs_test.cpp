@@ -3,10 +3,12 @@
 
 #include "generator/linkedfile.h"
 #include "generator/widgets/gensetupdlgs.h"
+#include "generator/widgets/inventorydirdlg.h"
 #include "generator/widgets/linkeddirectories.h"
 #include "tests/generator/generator_fixture.h"
 #include "tests/ledger/widgets/modal_script.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -191,4 +193,26 @@ TEST(LinkedDirectories, MoneyAccountsAreSavedWithFourDigitsAndUsedOnesStay)
     f.messages.clear();
     dir.Delete();
     EXPECT_EQ(f.messages, (std::vector<std::string>{"“0001”已被引用，不能删除！"}));
+}
+
+TEST(LinkedDirectories, ItemsAreListedLevelByLevelAndReferencedOnesStay)
+{
+    GeneratorFile f;
+    Grant(f);
+    f.Run("Insert Into PWR(OPNO,PWR) Values('102','0702')");
+    f.Login("102");
+    auto linked = f.Linked();
+    CInventoryDirDlg dir(linked.get(), 2, "01-02", nullptr);
+    dir.show();
+    QCoreApplication::processEvents();
+    QStringList codes;
+    for (int i = 0; i < dir.List().GetItemCount(); ++i)
+        codes << dir.List().GetItemText(i, 0);
+    EXPECT_EQ(codes, (QStringList{"01-01", "01-02"}));
+    dir.List().clearSelection();
+    dir.List().SelectItem(0);
+    f.messages.clear();
+    dir.DeleteCodes();
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='01-01'"), 1);
+    EXPECT_FALSE(f.messages.empty());
 }
