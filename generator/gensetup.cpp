@@ -113,3 +113,10 @@ int CheckLinkRow(CVoucherGenerator& generator, int dataSet, int linkType, const 
     }
     return 0;
 }
+
+void InstallGeneratorRights()
+{
+    zw::AddExtraRight("0701", "存货存放仓库目录");
+    zw::AddExtraRight("0702", "存货目录");
+    zw::AddExtraRight("0801", "往来单位目录");
+}

@@ -30,3 +30,7 @@ bool SaveKindInUse(CVoucherGenerator& generator, int kind);
 // message.
 int CheckLinkRow(CVoucherGenerator& generator, int dataSet, int linkType, const CGenLinkRow& row,
                  vo::db::Database* linked);
+
+// The rights of the directories of the linked data set (module 7: warehouses
+// 0701, items 0702; module 8: partners 0801) join the ledger's rights list.
+void InstallGeneratorRights();

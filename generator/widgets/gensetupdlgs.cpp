@@ -426,6 +426,7 @@ void CGenLinkItemDlg::accept()
 
 void InstallGeneratorSetup(CSetupCommands& setup)
 {
+    InstallGeneratorRights();
     setup.SetDialog(setupcmd::GenSource, [](Database& db) {
         CGenSourceDlg dlg(db, vo::ui::VoMainWindow());
         if (dlg.HasDataSets())

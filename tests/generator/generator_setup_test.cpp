@@ -4,6 +4,7 @@
 #include "generator/linkedfile.h"
 #include "foundation/dbset.h"
 #include "generator/moneyaccount.h"
+#include "ledger/ledgermodule.h"
 #include "generator/warehouse.h"
 #include "tests/generator/generator_fixture.h"
 
@@ -321,4 +322,15 @@ TEST(StockItems, ARenamedCodeTakesItsLinesPricesAndQuantitiesAlong)
     group.UpdateGroupTaxRate(db.get());
     EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where TAXRATE=17"), 2);
     EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='02' And TAXRATE=17"), 0);
+}
+
+TEST(GeneratorSetup, TheDirectoryRightsJoinTheLedgersRightsListOnce)
+{
+    InstallGeneratorRights();
+    InstallGeneratorRights();
+    CStrArray codes, names;
+    zw::GetExtraRights(codes, names);
+    for (const char* code : {"0701", "0702", "0801"})
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), std::string(code)), 1) << code;
+    EXPECT_NE(std::find(names.begin(), names.end(), std::string("存货存放仓库目录")), names.end());
 }
