@@ -105,7 +105,7 @@ std::string MakeLinkedFile(const std::string& folder, int warehouses, int items,
         char gno[16];
         std::snprintf(gno, sizeof gno, "%06d", l / 5 + 1);
         const std::string tt = Two(1 + l % 12);
-        const std::string cno = Two(1 + l % warehouses);
+        const std::string cno = Two(1 + (l / 7) % warehouses);
         const int item = (l * 7) % items;
         const std::string kno = ItemCode(item % groups, item);
         sqlite3_bind_text(st, 1, gno, -1, SQLITE_TRANSIENT);

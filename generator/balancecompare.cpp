@@ -59,13 +59,6 @@ bool ShapeOf(int linkType, SourceShape& shape)
     }
 }
 
-long long Characters(const std::string& s)
-{
-    long long n = 0;
-    for (const char ch : s)
-        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    return n;
-}
 
 bool KeyMatches(const std::string& value, const std::string& key, bool exact)
 {
@@ -96,7 +89,7 @@ CSourceBalanceQuery QuerySourceBalance(int dataSet, int linkType, const std::str
         } else {
             q.sql += " And (" + column + "=? Or Left(" + column + ",?)=?)";
             q.values.emplace_back(value);
-            q.values.emplace_back(Characters(value) + 1);
+            q.values.emplace_back(CharacterCount(value) + 1);
             q.values.emplace_back(value + "-");
         }
     }

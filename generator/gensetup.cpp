@@ -18,13 +18,6 @@ void Error(const QString& text)
     vo::fw::ShowMessage(text, vo::fw::msg::Ok | vo::fw::msg::IconError);
 }
 
-long long Characters(const std::string& s)
-{
-    long long n = 0;
-    for (const char ch : s)
-        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    return n;
-}
 
 } // namespace
 
@@ -97,7 +90,7 @@ int CheckLinkRow(CVoucherGenerator& generator, int dataSet, int linkType, const 
     // One lowest-level account, free or marked for this link type.
     const long n = QueryLong(
         generator.Ledger(), "Select Count(*) From Subt Where (KNO=? Or Left(KNO,?)=?) And (Op='0' Or Op=?)",
-        {account, Characters(account) + 1, account + "-", std::string(1, static_cast<char>(type.mark))});
+        {account, CharacterCount(account) + 1, account + "-", std::string(1, static_cast<char>(type.mark))});
     if (n != 1) {
         Error(QStringLiteral("符合条件的会计科目不存在！"));
         return 1;

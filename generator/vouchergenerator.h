@@ -47,6 +47,15 @@ struct CGenKind {
 // ZWNO followed by FNO1 to FNO5.
 using CGenLinkRow = std::vector<std::string>;
 
+// The number of characters of a UTF-8 text (what Jet's Len and Mid count).
+inline long long CharacterCount(const std::string& text)
+{
+    long long n = 0;
+    for (const char ch : text)
+        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return n;
+}
+
 // Whether code lies in the subtree of parent: parent empty, equal, or code
 // beginning with parent followed by the separator.
 bool IsCodeInSubtree(const std::string& code, const std::string& parent, const std::string& separator);

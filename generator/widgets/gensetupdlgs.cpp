@@ -1,4 +1,5 @@
 #include "generator/widgets/gensetupdlgs.h"
+#include "generator/widgets/dlgtext.h"
 
 #include "admin/logentry.h"
 #include "admin/rootapp.h"
@@ -32,20 +33,11 @@ using vo::db::Database;
 
 namespace {
 
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
+using gen::dlg::Q;
+using gen::dlg::S;
+using gen::dlg::Error;
 
-std::string S(const QString& s)
-{
-    return s.trimmed().toStdString();
-}
 
-void Error(const QString& text)
-{
-    vo::fw::ShowMessage(text, vo::fw::msg::Ok | vo::fw::msg::IconError);
-}
 
 // Slots catch the database layer's errors: nothing may cross the event loop.
 template <class F> bool Guarded(F f)

@@ -1,4 +1,5 @@
 #include "generator/widgets/inventorydirdlg.h"
+#include "generator/widgets/dlgtext.h"
 
 #include "admin/logentry.h"
 #include "admin/rootapp.h"
@@ -16,17 +17,11 @@
 
 namespace {
 
+using gen::dlg::Q;
+using gen::dlg::S;
+
 constexpr int kItemLogIndex = 1; // operation code 701
 
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-std::string S(const QString& s)
-{
-    return s.trimmed().toStdString();
-}
 
 bool LoadItem(vo::db::Database* db, const std::string& code, CChSubt& row)
 {

@@ -1,4 +1,5 @@
 #include "generator/widgets/linkeddirectories.h"
+#include "generator/widgets/dlgtext.h"
 
 #include "admin/logentry.h"
 #include "admin/rootapp.h"
@@ -26,20 +27,11 @@ using vo::db::Database;
 
 namespace {
 
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
+using gen::dlg::Q;
+using gen::dlg::S;
+using gen::dlg::Error;
 
-std::string S(const QString& s)
-{
-    return s.trimmed().toStdString();
-}
 
-void Error(const QString& text)
-{
-    vo::fw::ShowMessage(text, vo::fw::msg::Ok | vo::fw::msg::IconError);
-}
 
 std::unique_ptr<Database> OpenLinked(const std::string& path, vo::db::OpenMode mode)
 {

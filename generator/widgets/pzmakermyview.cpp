@@ -1,5 +1,7 @@
 #include "generator/widgets/pzmakermyview.h"
 
+#include "generator/widgets/dlgtext.h"
+
 #include "ledger/ledgermodule.h"
 #include "platform/db/value.h"
 #include "platform/fw/commands.h"
@@ -19,10 +21,7 @@ namespace {
 
 constexpr int kSelectAll = 57642;
 
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
+using gen::dlg::Q;
 
 bool RunBalanceDialog(CPzMakerMyDoc& doc)
 {
