@@ -7,7 +7,9 @@
 #include "cash/widgets/interestwindows.h"
 #include "cash/widgets/xmdatatype.h"
 #include "generator/sourcerefs.h"
+#include "generator/widgets/gensetupdlgs.h"
 #include "generator/widgets/inventorypickers.h"
+#include "generator/widgets/pzmakermyview.h"
 #include "ledger/interface/widgets/stdinterfacecommands.h"
 #include "payroll/widgets/gzdatatype.h"
 #include "reports/reportreaders.h"
@@ -74,12 +76,15 @@ void CMainApp::CreateModules()
     // its project and unit sub-ledgers (1), the cash and bank journals (2),
     // the reports (3), the payroll (6).
     // Templates of the layers above the ledger take their places in the
-    // ledger's list: the ledger's interest table (108) and the asset cards
+    // ledger's list: the ledger's interest table (108), the generator's balance
+    // comparison (110) and the asset cards
     // (111), whose depreciation also joins the ledger's settings menu.
     CYkType::SetTemplateMaker(108, &MakeLedgerInterestTemplate);
+    CYkType::SetTemplateMaker(CPzMakerMyDoc::kTemplate, &MakeBalanceCompareTemplate);
     InstallAssetCards(m_fw.Setup());
     AddModule(std::make_unique<CYkType>());
     CYkType::InstallSetupDialogs(m_fw.Setup());
+    InstallGeneratorSetup(m_fw.Setup());
     AddModule(std::make_unique<CXmDataType>());
     AddModule(std::make_unique<CBbDataType>());
     CStdInterfaceCommands::Install(m_fw.Admin(), std::make_shared<CStdInterfaceCommands>(*this, [this] {

@@ -316,7 +316,7 @@ int main(int argc, char** argv)
     const vo::bench::PairedFigures runFigures = vo::bench::RunPaired(run);
 
     // Where the run's time goes: the reading of the picked documents' lines
-    // alone (one statement per document), for the figures' note.
+    // alone, for the figures' note.
     std::vector<double> readings;
     for (int round = 0; round < rounds; ++round) {
         CVoucherGenerator generator;

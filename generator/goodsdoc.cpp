@@ -1,9 +1,12 @@
 #include "generator/goodsdoc.h"
 
 #include "admin/paramtable.h"
+#include "platform/db/cursor.h"
 #include "platform/db/database.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 using vo::db::Value;
@@ -13,12 +16,6 @@ namespace {
 std::string TextAt(const vo::db::Recordset& rs, int column)
 {
     return rs.IsNull(column) ? std::string() : rs.GetText(column);
-}
-
-double NumberAt(const vo::db::Recordset& rs, std::string_view name)
-{
-    const int c = rs.RequireColumn(name);
-    return rs.IsNull(c) ? 0.0 : rs.GetDouble(c);
 }
 
 std::string HeadSelect(int notes)
@@ -98,28 +95,66 @@ int GetDocNoteCaptions(const std::string& type, std::vector<std::string>& captio
     return CParamTable(&db).ReadValueList(40 + t, captions);
 }
 
+namespace {
+
+const char* const kLineColumns = "Trim(CNo) As CNo,Trim(KNo) As KNo,Trim(MRY) As MRY,Trim(FNO) As FNO,F,Nu,My,Mym,"
+                                 "MyPercent,Mys,Tax";
+
+// The line columns of a result, found once by name: the select order is
+// not the record's.
+template <class Rows>
+struct LineColumnsOf {
+    explicit LineColumnsOf(const Rows& rs)
+        : cno(rs.RequireColumn("CNo")), kno(rs.RequireColumn("KNo")), mry(rs.RequireColumn("MRY")),
+          fno(rs.RequireColumn("FNO")), f(rs.RequireColumn("F")), nu(rs.RequireColumn("Nu")),
+          my(rs.RequireColumn("My")), mym(rs.RequireColumn("Mym")), percent(rs.RequireColumn("MyPercent")),
+          mys(rs.RequireColumn("Mys")), tax(rs.RequireColumn("Tax"))
+    {
+    }
+    CGenDocLine Line(const Rows& rs) const
+    {
+        const auto text = [&](int c) { return rs.IsNull(c) ? std::string() : rs.GetText(c); };
+        const auto number = [&](int c) { return rs.IsNull(c) ? 0.0 : rs.GetDouble(c); };
+        CGenDocLine l;
+        l.CNo = text(cno);
+        l.KNo = text(kno);
+        l.MRY = text(mry);
+        l.FNO = text(fno);
+        l.F = rs.IsNull(f) ? 0 : static_cast<int>(rs.GetLong(f));
+        l.Nu = number(nu);
+        l.My = number(my);
+        l.Mym = number(mym);
+        l.MyPercent = number(percent);
+        l.Mys = number(mys);
+        l.Tax = number(tax);
+        return l;
+    }
+    int cno, kno, mry, fno, f, nu, my, mym, percent, mys, tax;
+};
+using LineColumns = LineColumnsOf<vo::db::Cursor>;
+
+} // namespace
+
 int LoadDocLines(int type, const std::string& number, CGenDocLineArray& lines, vo::db::Database& db)
 {
-    // Read by name: the select order is not the record's.
-    auto rs = db.Query("Select Trim(CNo) As CNo,Trim(KNo) As KNo,Trim(MRY) As MRY,Trim(FNO) As FNO,F,Nu,My,Mym,"
-                       "MyPercent,Mys,Tax From P3 Where Yw=? And GNo=? Order By Rn",
+    auto rs = db.Query(std::string("Select ") + kLineColumns + " From P3 Where Yw=? And GNo=? Order By Rn",
                        std::vector<Value>{std::to_string(type), number});
+    const LineColumnsOf<vo::db::Recordset> columns(rs);
     int n = 0;
-    for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
-        CGenDocLine l;
-        l.CNo = TextAt(rs, rs.RequireColumn("CNo"));
-        l.KNo = TextAt(rs, rs.RequireColumn("KNo"));
-        l.MRY = TextAt(rs, rs.RequireColumn("MRY"));
-        l.FNO = TextAt(rs, rs.RequireColumn("FNO"));
-        const int f = rs.RequireColumn("F");
-        l.F = rs.IsNull(f) ? 0 : static_cast<int>(rs.GetLong(f));
-        l.Nu = NumberAt(rs, "Nu");
-        l.My = NumberAt(rs, "My");
-        l.Mym = NumberAt(rs, "Mym");
-        l.MyPercent = NumberAt(rs, "MyPercent");
-        l.Mys = NumberAt(rs, "Mys");
-        l.Tax = NumberAt(rs, "Tax");
-        lines.push_back(std::move(l));
-    }
+    for (; !rs.IsEOF(); rs.MoveNext(), ++n)
+        lines.push_back(columns.Line(rs));
     return n;
+}
+
+int LoadDocLines(int type, const std::vector<std::string>& numbers, CGenDocLineArray& lines, vo::db::Database& db)
+{
+    std::optional<LineColumns> columns;
+    return LoadLinesOfDocuments(
+        type, numbers, kLineColumns,
+        [&](const vo::db::Cursor& rs) {
+            if (!columns)
+                columns.emplace(rs);
+            return columns->Line(rs);
+        },
+        lines, db);
 }

@@ -55,17 +55,19 @@ long long Receivable(const SourceLine& l, const CInventoryVoucherRun& r)
 
 bool Matches(const SourceLine& l, const CGenLinkRow& link, int type)
 {
+    // Every line is tried against many links: the separator is made once.
+    static const std::string dash("-");
     switch (type) {
     case 0:
-        return IsCodeInSubtree(l.kno, link[2], "-") && IsCodeInSubtree(l.cno, link[1], "-");
+        return IsCodeInSubtree(l.kno, link[2], dash) && IsCodeInSubtree(l.cno, link[1], dash);
     case 1:
     case 2:
     case 4:
     case 5:
     case 8:
-        return IsCodeInSubtree(l.kno, link[1], "-");
+        return IsCodeInSubtree(l.kno, link[1], dash);
     default:
-        return IsCodeInSubtree(l.fno, link[1], "-");
+        return IsCodeInSubtree(l.fno, link[1], dash);
     }
 }
 
@@ -234,6 +236,8 @@ int CInventoryVoucherRun::PickDocuments()
 {
     std::vector<std::string> state;
     ReadState(kDocumentState, state);
+    // What is stored is written again only when the pick changed it.
+    const std::vector<std::string> before = state;
     if (state.size() != 7) {
         const std::string first = state.empty() ? std::string() : state[0];
         state = {first, DefaultMonth(), "", "", "", "0", "0"};
@@ -242,7 +246,8 @@ int CInventoryVoucherRun::PickDocuments()
     if (!m_pPicker->PickDocuments(m_nDocType, kEntries[Kind()], state, *m_pLinked, result))
         return 0;
     m_sSources = result;
-    WriteState(kDocumentState, state);
+    if (state != before)
+        WriteState(kDocumentState, state);
     return 1;
 }
 
@@ -250,13 +255,15 @@ int CInventoryVoucherRun::PickSettlements()
 {
     std::vector<std::string> state;
     ReadState(kSettlementState, state);
+    const std::vector<std::string> before = state;
     if (state.size() != 5)
         state = {"", DefaultMonth(), "", "", "0"};
     std::string result;
     if (!m_pPicker->PickSettlements(m_nDocType, kEntries[Kind()], state, *m_pLinked, result))
         return 0;
     m_sSources = result;
-    WriteState(kSettlementState, state);
+    if (state != before)
+        WriteState(kSettlementState, state);
     return 1;
 }
 
@@ -275,11 +282,19 @@ int CInventoryVoucherRun::PickCostSheet()
 
 void CInventoryVoucherRun::LoadDocumentLines(std::vector<SourceLine>& lines)
 {
-    CGenDocLineArray docLines;
+    std::vector<std::string> numbers;
     for (std::size_t i = 0; i + 6 <= m_sSources.size(); i += 6)
-        LoadDocLines(m_nDocType, m_sSources.substr(i, 6), docLines, *m_pLinked);
-    for (const CGenDocLine& d : docLines)
-        lines.push_back({d.CNo, d.KNo, d.FNO, d.F, ToFen(d.My), ToFen(d.Mys), ToFen(d.Tax)});
+        numbers.push_back(m_sSources.substr(i, 6));
+    // Only what the entry rules read, by position in this select list.
+    const auto text = [](const vo::db::Cursor& rs, int c) { return rs.IsNull(c) ? std::string() : rs.GetText(c); };
+    const auto fen = [](const vo::db::Cursor& rs, int c) { return rs.IsNull(c) ? 0LL : ToFen(rs.GetDouble(c)); };
+    LoadLinesOfDocuments(
+        m_nDocType, numbers, "Trim(CNo),Trim(KNo),Trim(FNO),F,My,Mys,Tax",
+        [&](const vo::db::Cursor& rs) {
+            return SourceLine{text(rs, 1), text(rs, 2), text(rs, 3), rs.IsNull(4) ? 0 : static_cast<int>(rs.GetLong(4)),
+                              fen(rs, 5), fen(rs, 6), fen(rs, 7)};
+        },
+        lines, *m_pLinked);
 }
 
 void CInventoryVoucherRun::LoadSettlementLines(std::vector<SourceLine>& lines)

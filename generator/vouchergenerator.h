@@ -47,6 +47,15 @@ struct CGenKind {
 // ZWNO followed by FNO1 to FNO5.
 using CGenLinkRow = std::vector<std::string>;
 
+// The number of characters of a UTF-8 text (what Jet's Len and Mid count).
+inline long long CharacterCount(const std::string& text)
+{
+    long long n = 0;
+    for (const char ch : text)
+        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return n;
+}
+
 // Whether code lies in the subtree of parent: parent empty, equal, or code
 // beginning with parent followed by the separator.
 bool IsCodeInSubtree(const std::string& code, const std::string& parent, const std::string& separator);
@@ -96,6 +105,10 @@ public:
     bool KeyExists(int dataSet, int linkType, int field, const std::string& value, vo::db::Database& linked);
     // The statement listing every key combination of the link type.
     std::string KeyListQuery(int linkType) const;
+    // Whether the links of the type are complete on the linked data set: no
+    // two overlap and every most specific key combination lies inside one.
+    // Always ends with a message; changes nothing.
+    bool CheckCompleteness(int dataSet, int linkType, vo::db::Database& linked);
 
     const CGenSource* FindSource(int code) const;
 

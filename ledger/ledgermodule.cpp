@@ -111,10 +111,32 @@ void GetFunctionList(CStrArray& codes, CStrArray& names)
     }
 }
 
+namespace {
+
+std::vector<std::pair<std::string, std::string>>& AddedRights()
+{
+    static std::vector<std::pair<std::string, std::string>> rights;
+    return rights;
+}
+
+} // namespace
+
 void GetExtraRights(CStrArray& codes, CStrArray& names)
 {
     codes.emplace_back("0002");
     names.emplace_back("外币账户设置");
+    for (const auto& [code, name] : AddedRights()) {
+        codes.push_back(code);
+        names.push_back(name);
+    }
+}
+
+void AddExtraRight(const std::string& code, const std::string& name)
+{
+    for (const auto& added : AddedRights())
+        if (added.first == code)
+            return;
+    AddedRights().emplace_back(code, name);
 }
 
 void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names)

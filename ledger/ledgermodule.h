@@ -28,6 +28,9 @@ inline constexpr const char* kTabLabel = "复式账";
 void GetFunctionList(CStrArray& codes, CStrArray& names);
 // "0002" 外币账户设置.
 void GetExtraRights(CStrArray& codes, CStrArray& names);
+// Rights of modules above the ledger that the ledger's rights list offers
+// (the generator's directories of the linked data set); once per code.
+void AddExtraRight(const std::string& code, const std::string& name);
 // The operations the log writes under 100 + index.
 void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names);
 // Module-0 operations the ledger adds: 20 外币账户设置, 21 变量表.

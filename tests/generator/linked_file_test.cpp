@@ -304,4 +304,26 @@ TEST(DocumentRecords, HeadsNotesCaptionsAndLinesReadByName)
     EXPECT_DOUBLE_EQ(lines[0].Tax, 130);
     EXPECT_EQ(lines[2].CNo, "2");
     EXPECT_DOUBLE_EQ(lines[2].My, 800);
+
+    // Several documents read together come in the order they are given, each
+    // in line order, exactly as read one by one; an unknown number adds nothing.
+    CGenDocLineArray together;
+    EXPECT_EQ(LoadDocLines(0, {"000002", "999999", "000001", "000002"}, together, *linked), 4);
+    ASSERT_EQ(together.size(), 4u);
+    const std::size_t order[] = {2, 0, 1, 2};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const CGenDocLine& a = together[i];
+        const CGenDocLine& b = lines[order[i]];
+        EXPECT_EQ(a.KNo + a.CNo + a.MRY, b.KNo + b.CNo + b.MRY) << i;
+        EXPECT_DOUBLE_EQ(a.My, b.My) << i;
+    }
+    // More numbers than one statement binds: the same lines, found by walking the type.
+    std::vector<std::string> many{"000002", "999999", "000001", "000002"};
+    for (int i = 0; i < 1000; ++i)
+        many.push_back(std::to_string(500000 + i));
+    CGenDocLineArray walked;
+    EXPECT_EQ(LoadDocLines(0, many, walked, *linked), 4);
+    ASSERT_EQ(walked.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(walked[i].KNo + walked[i].CNo + walked[i].MRY, together[i].KNo + together[i].CNo + together[i].MRY);
 }

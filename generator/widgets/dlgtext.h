@@ -1,0 +1,30 @@
+#pragma once
+
+// Small helpers of the generator's dialogs: texts between the engine's
+// UTF-8 strings and the widgets, and the error box.
+
+#include "platform/fw/message.h"
+
+#include <QString>
+
+#include <string>
+
+namespace gen::dlg {
+
+inline QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// The text of an edit, without surrounding blanks.
+inline std::string S(const QString& s)
+{
+    return s.trimmed().toStdString();
+}
+
+inline void Error(const QString& text)
+{
+    vo::fw::ShowMessage(text, vo::fw::msg::Ok | vo::fw::msg::IconError);
+}
+
+} // namespace gen::dlg

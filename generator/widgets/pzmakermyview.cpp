@@ -1,0 +1,152 @@
+#include "generator/widgets/pzmakermyview.h"
+
+#include "generator/widgets/dlgtext.h"
+
+#include "ledger/ledgermodule.h"
+#include "platform/db/value.h"
+#include "platform/fw/commands.h"
+#include "platform/fw/message.h"
+#include "sheet/vodoctemplate.h"
+#include "sheet/widgets/formchildfrm.h"
+#include "ui/widgets/uienv.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSelectAll = 57642;
+
+using gen::dlg::Q;
+
+bool RunBalanceDialog(CPzMakerMyDoc& doc)
+{
+    CGenBalanceDlg dlg(doc, vo::ui::VoMainWindow());
+    if (!dlg.HasDataSets()) {
+        vo::fw::ShowMessage(QStringLiteral("无凭证生成器！"), vo::fw::msg::Ok | vo::fw::msg::IconError);
+        return false;
+    }
+    return dlg.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+CPzMakerMyView::CPzMakerMyView()
+{
+    AddCommand(kCmdReload, [this] {
+        try {
+            OnReload();
+        } catch (const vo::db::DbError& e) {
+            vo::ui::ShowDbError(nullptr, e);
+        }
+    });
+}
+
+CPzMakerMyDoc* CPzMakerMyView::CompareDoc() const
+{
+    return dynamic_cast<CPzMakerMyDoc*>(GetDocument());
+}
+
+void CPzMakerMyView::ResolveSystemField(vo::fw::DrawContext& dc, CHeadNoteItem& field)
+{
+    std::string text;
+    if (const CPzMakerMyDoc* doc = CompareDoc(); doc && doc->FieldText(field.sNote, text))
+        field.sWords = text;
+    else
+        CForthView::ResolveSystemField(dc, field);
+}
+
+void CPzMakerMyView::AddContextMenuItems(QMenu* popup)
+{
+    InsertContextItems(popup, kSelectAll, {{kCmdReload, "刷新"}});
+}
+
+CGenBalanceDlg::CGenBalanceDlg(CPzMakerMyDoc& document, QWidget* parent) : QDialog(parent), m_doc(document)
+{
+    setWindowTitle(QStringLiteral("设置凭证生成器的数据关联"));
+    auto* layout = new QVBoxLayout(this);
+    m_sets = new QComboBox(this);
+    for (const CGenDataSet& s : m_doc.m_generator.m_dataSets)
+        m_sets->addItem(Q(s.name + "  " + s.filePath));
+    layout->addWidget(m_sets);
+    m_types = new QListWidget(this);
+    layout->addWidget(m_types);
+    auto* monthRow = new QHBoxLayout;
+    m_month = new QComboBox(this);
+    for (int m = 1; m <= 12; ++m)
+        m_month->addItem(QString::number(m));
+    m_month->setCurrentIndex(m_doc.m_nMonth - 1);
+    monthRow->addWidget(new QLabel(QStringLiteral("&T.截止"), this));
+    monthRow->addWidget(m_month);
+    monthRow->addWidget(new QLabel(QStringLiteral("月底"), this));
+    monthRow->addStretch();
+    layout->addLayout(monthRow);
+    auto* box = new QDialogButtonBox(this);
+    box->addButton(QStringLiteral("&O.打开"), QDialogButtonBox::AcceptRole);
+    box->addButton(QStringLiteral("&X.关闭"), QDialogButtonBox::RejectRole);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(box);
+    connect(m_sets, &QComboBox::activated, this, &CGenBalanceDlg::ChooseDataSet);
+    connect(m_types, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+    if (!HasDataSets())
+        return;
+    const int set = m_doc.m_nDataSet >= 0 && m_doc.m_nDataSet < m_sets->count() ? m_doc.m_nDataSet : 0;
+    m_sets->setCurrentIndex(set);
+    ChooseDataSet(set);
+    if (m_doc.m_nLinkType >= 0 && m_doc.m_nLinkType < m_types->count()) {
+        m_types->setCurrentRow(m_doc.m_nLinkType);
+        m_types->scrollToItem(m_types->item(m_doc.m_nLinkType));
+    }
+}
+
+void CGenBalanceDlg::ChooseDataSet(int dataSet)
+{
+    if (dataSet == m_last || dataSet < 0)
+        return;
+    m_last = dataSet;
+    try {
+        m_doc.m_generator.OpenDataFile(dataSet, &m_doc.m_linked);
+    } catch (const vo::db::DbError& e) {
+        m_doc.m_linked.reset();
+        vo::ui::ShowDbError(this, e);
+    }
+    m_types->clear();
+    for (const CGenLinkType& t : m_doc.m_generator.m_dataSets[static_cast<std::size_t>(dataSet)].linkTypes)
+        m_types->addItem(Q(t.name));
+    if (m_types->count() > 0)
+        m_types->setCurrentRow(0);
+}
+
+void CGenBalanceDlg::accept()
+{
+    const auto selected = m_types->selectedItems();
+    if (m_sets->currentIndex() < 0 || selected.isEmpty() || m_month->currentIndex() < 0)
+        return;
+    // Without the linked file no linked balance can be read.
+    if (!m_doc.m_linked) {
+        vo::fw::ShowMessage(QStringLiteral("打开关联数据文件失败！"), vo::fw::msg::Ok | vo::fw::msg::IconError);
+        return;
+    }
+    m_doc.m_nDataSet = m_sets->currentIndex();
+    m_doc.m_nLinkType = m_types->row(selected.front());
+    m_doc.m_nMonth = m_month->currentIndex() + 1;
+    m_doc.StoreParams();
+    QDialog::accept();
+}
+
+std::unique_ptr<CVoDocTemplate> MakeBalanceCompareTemplate()
+{
+    CPzMakerMyDoc::SetParamDialog(RunBalanceDialog);
+    auto made = std::make_unique<CVoDocTemplate>(
+        zw::kMenuResource, [] { return static_cast<vo::fw::Document*>(new CPzMakerMyDoc); },
+        [] { return static_cast<vo::fw::ChildFrame*>(new CFormChildFrm); },
+        [] { return static_cast<vo::fw::View*>(new CPzMakerMyView); }, CPzMakerMyDoc::kTemplate, 1);
+    made->SetModuleNumber(zw::kModuleNumber);
+    made->AddEntry(0, "会计账簿与相关账簿余额对照表", "会计账簿与相关账簿余额对照表", 1, "0106", 632);
+    return made;
+}

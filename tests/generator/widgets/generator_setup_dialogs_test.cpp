@@ -1,0 +1,218 @@
+// The generator's set-up dialogs and the two directories they browse,
+// driven offscreen on a year file with the sample linked file beside it.
+
+#include "generator/linkedfile.h"
+#include "generator/widgets/gensetupdlgs.h"
+#include "generator/widgets/inventorydirdlg.h"
+#include "generator/widgets/linkeddirectories.h"
+#include "tests/generator/generator_fixture.h"
+#include "tests/ledger/widgets/modal_script.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using gentest::GeneratorFile;
+using ledgertest::ModalScript;
+
+namespace {
+
+// The set-up rights of the ledger and the directory rights of the linked data set.
+void Grant(GeneratorFile& f)
+{
+    for (const char* right : {"0126", "0127", "0128", "0701", "0801"})
+        f.Run("Insert Into PWR(OPNO,PWR) Values('102',?)", {std::string(right)});
+    f.Login("102");
+    f.messages.clear();
+}
+
+} // namespace
+
+TEST(GeneratorSetupDialogs, TheKindInUseIsChosenOrClearedInTheList)
+{
+    GeneratorFile f(2);
+    Grant(f);
+    {
+        CGenSelectDlg dlg(*f.db);
+        ASSERT_EQ(dlg.List()->count(), 9);
+        EXPECT_EQ(dlg.List()->currentRow(), 2);
+        dlg.List()->setCurrentRow(5);
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(f.generator.ReadKindInUse(), 5);
+    CGenSelectDlg dlg(*f.db);
+    dlg.List()->clearSelection();
+    dlg.accept();
+    EXPECT_EQ(f.generator.ReadKindInUse(), -1);
+}
+
+TEST(GeneratorSetupDialogs, ASourcePathThatFindsNoYearFileKeepsTheDialogOpen)
+{
+    GeneratorFile f;
+    Grant(f);
+    CGenSourceDlg dlg(*f.db);
+    ASSERT_TRUE(dlg.HasDataSets());
+    dlg.Edit(0)->setText("/nowhere/*.CHD");
+    dlg.accept();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    ASSERT_FALSE(f.messages.empty());
+    EXPECT_EQ(f.messages.back(), "数据文件“/nowhere/*.CHD”描述不正确！");
+    dlg.Edit(0)->setText(QString::fromStdString(gen::FolderOf(f.linkedPath) + "/*.CHD"));
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(f.Text("Select CsVal From SysCsTab Where Cs=9130 And CsN=0"),
+              gen::FolderOf(f.linkedPath) + "/*.CHD");
+}
+
+TEST(GeneratorSetupDialogs, LinksAreAddedChangedAndDeletedWithTheirRefusals)
+{
+    GeneratorFile f;
+    Grant(f);
+    CGenLinkDlg dlg(*f.db);
+    ASSERT_NE(dlg.Linked(), nullptr);
+    ASSERT_GE(dlg.Types()->count(), 11);
+    dlg.Types()->setCurrentRow(3); // using units
+    ASSERT_EQ(dlg.Links()->topLevelItemCount(), 1);
+    {
+        ModalScript script({[&](QDialog& d) {
+                                auto& item = static_cast<CGenLinkItemDlg&>(d);
+                                item.Edit(0)->setText("2221"); // has sub-accounts
+                                item.accept();
+                                EXPECT_EQ(f.messages.back(), "符合条件的会计科目不存在！");
+                                item.Edit(0)->setText("6001");
+                                item.Edit(1)->setText("09");
+                                item.accept();
+                                EXPECT_EQ(f.messages.back(), "符合条件的对应科目不存在！");
+                                item.Edit(1)->setText("01");
+                                item.accept();
+                            },
+                            ModalScript::Cancel()});
+        dlg.Links()->clearSelection();
+        dlg.NewLink();
+        EXPECT_TRUE(script.Done());
+    }
+    ASSERT_EQ(dlg.Links()->topLevelItemCount(), 2);
+    EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where Rn=3 And ZWNO='6001' And FNO1='01'"), 1);
+
+    // The keys of the other link are refused by the store; another account is taken.
+    dlg.Links()->setCurrentItem(dlg.Links()->topLevelItem(0));
+    ModalScript modify({[&](QDialog& d) {
+        auto& item = static_cast<CGenLinkItemDlg&>(d);
+        item.Edit(1)->setText("");
+        item.accept();
+        EXPECT_EQ(f.messages.back(), "对应关联项重复！");
+        item.Edit(0)->setText("6401");
+        item.Edit(1)->setText("01");
+        item.accept();
+    }});
+    dlg.ModifyLink();
+    EXPECT_TRUE(modify.Done());
+    EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where Rn=3 And ZWNO='6401' And FNO1='01'"), 1);
+
+    vo::fw::ScopedMessageHandler yes{[](const QString&, int) { return vo::fw::msg::IdYes; }};
+    dlg.Links()->setCurrentItem(dlg.Links()->topLevelItem(0));
+    dlg.DeleteLink();
+    EXPECT_EQ(dlg.Links()->topLevelItemCount(), 1);
+    EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where Rn=3"), 1);
+}
+
+TEST(GeneratorSetupDialogs, TheCompletenessCommandReportsOnTheChosenType)
+{
+    GeneratorFile f;
+    Grant(f);
+    CGenLinkDlg dlg(*f.db);
+    dlg.Types()->setCurrentRow(0);
+    f.messages.clear();
+    dlg.CheckCompleteness();
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0], "关联“  ”和“1 01 ”存在包含关系！");
+}
+
+TEST(LinkedDirectories, WarehousesArePickedAddedAndKeptWhileInUse)
+{
+    GeneratorFile f;
+    Grant(f);
+    f.RunLinked("Insert Into GdLib(Kno,Na) Values('3','空库')");
+    CWarehouseDirDlg dir(f.linkedPath, "2", 1, nullptr);
+    ASSERT_EQ(dir.List()->topLevelItemCount(), 3);
+    EXPECT_EQ(dir.List()->currentItem()->text(0), "2");
+
+    ModalScript add({[&](QDialog& d) {
+        d.findChild<QLineEdit*>("code")->setText("0");
+        d.accept();
+        EXPECT_EQ(f.messages.back(), "代码的范围应在01至99之间，请重新给定代码！");
+        d.findChild<QLineEdit*>("code")->setText("7");
+        d.findChild<QLineEdit*>("field1")->setText("七号库");
+        d.accept();
+    }});
+    dir.New();
+    EXPECT_TRUE(add.Done());
+    EXPECT_EQ(f.LinkedText("Select Na From GdLib Where KNo='07'"), "七号库");
+    EXPECT_EQ(dir.List()->currentItem()->text(0), "07");
+
+    dir.List()->clearSelection();
+    for (int i = 0; i < dir.List()->topLevelItemCount(); ++i)
+        if (dir.List()->topLevelItem(i)->text(0) == "1" || dir.List()->topLevelItem(i)->text(0) == "3")
+            dir.List()->topLevelItem(i)->setSelected(true);
+    f.messages.clear();
+    dir.Delete();
+    EXPECT_EQ(f.messages,
+              (std::vector<std::string>{"1：该代码对应的仓库本年度内已发生业务或有余额，不能删除！"}));
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From GdLib Where KNo='3'"), 0);
+
+    dir.List()->clearSelection();
+    dir.List()->topLevelItem(0)->setSelected(true);
+    dir.accept();
+    EXPECT_EQ(dir.result(), QDialog::Accepted);
+    EXPECT_EQ(dir.Code(), "07");
+}
+
+TEST(LinkedDirectories, MoneyAccountsAreSavedWithFourDigitsAndUsedOnesStay)
+{
+    GeneratorFile f;
+    Grant(f);
+    CMoneyAccountDirDlg dir(f.linkedPath, "0002", 1, nullptr);
+    ASSERT_EQ(dir.List()->topLevelItemCount(), 2);
+    ModalScript add({[&](QDialog& d) {
+                         EXPECT_EQ(d.findChild<QLineEdit*>("code")->text(), "0003");
+                         d.findChild<QLineEdit*>("code")->setText("12");
+                         d.findChild<QLineEdit*>("field1")->setText("建设银行");
+                         d.accept();
+                     },
+                     ModalScript::Cancel()});
+    dir.New();
+    EXPECT_TRUE(add.Done());
+    EXPECT_EQ(f.LinkedText("Select Na From MoneyDir Where KNo='0012'"), "建设银行");
+
+    dir.List()->clearSelection();
+    dir.List()->topLevelItem(0)->setSelected(true);
+    f.messages.clear();
+    dir.Delete();
+    EXPECT_EQ(f.messages, (std::vector<std::string>{"“0001”已被引用，不能删除！"}));
+}
+
+TEST(LinkedDirectories, ItemsAreListedLevelByLevelAndReferencedOnesStay)
+{
+    GeneratorFile f;
+    Grant(f);
+    f.Run("Insert Into PWR(OPNO,PWR) Values('102','0702')");
+    f.Login("102");
+    auto linked = f.Linked();
+    CInventoryDirDlg dir(linked.get(), 2, "01-02", nullptr);
+    dir.show();
+    QCoreApplication::processEvents();
+    QStringList codes;
+    for (int i = 0; i < dir.List().GetItemCount(); ++i)
+        codes << dir.List().GetItemText(i, 0);
+    EXPECT_EQ(codes, (QStringList{"01-01", "01-02"}));
+    dir.List().clearSelection();
+    dir.List().SelectItem(0);
+    f.messages.clear();
+    dir.DeleteCodes();
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='01-01'"), 1);
+    EXPECT_FALSE(f.messages.empty());
+}
