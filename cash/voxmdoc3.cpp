@@ -152,6 +152,20 @@ void CVoxmDoc3::LoadRows()
         AppendEmptyRow();
 }
 
+void CVoxmDoc3::ComputeTotals()
+{
+    CVoDoc::ComputeTotals();
+    for (int code : {kJishu, kInterest}) {
+        const int d = FindDataColumn(code);
+        if (d < 0)
+            continue;
+        const std::size_t column = static_cast<std::size_t>(LayoutColumn(d));
+        for (CStrArray& row : m_rows)
+            if (d < row.GetSize())
+                row.SetAt(d, PlainNumber(StrToDouble(row.GetAt(d)), m_minDecimals[column], m_maxDecimals[column]));
+    }
+}
+
 bool CVoxmDoc3::FieldText(const std::string& name, std::string& text) const
 {
     static const char* const kRateNames[] = {"日 利 率：", "月 利 率：", "年 利 率："};

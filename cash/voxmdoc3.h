@@ -49,6 +49,8 @@ public:
     void DefaultHeadFoot(CFormStruct& layout) override;
     int AskParams(int open) override;
     void LoadRows() override;
+    // The figures keep their column's least decimals once scaled.
+    void ComputeTotals() override;
 
     bool IsLedger() const { return m_nModule == 1; }
     // The fields from the parameter texts, and back.

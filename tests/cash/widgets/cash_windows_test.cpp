@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,16 @@ protected:
         view.OnLeaveCell(row, col, "TEXT");
     }
     long long Count(const std::string& sql) { return Db().Query(sql).GetLong(0); }
+    // The active view printed to a PDF file: the text of its pages.
+    QStringList PrintedPages(const char* name)
+    {
+        const QString pdf = QString::fromStdString(dir.file(name));
+        fw->Printer().SetOutputFile(pdf);
+        EXPECT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+        vo::test::KeepPdfForALook(pdf);
+        EXPECT_EQ(vo::test::PdfPageCount(pdf), vo::test::PdfPageTexts(pdf).size());
+        return vo::test::PdfPageTexts(pdf);
+    }
 
     vo::test::TempDir dir;
     CShellApp app;
@@ -367,9 +378,18 @@ TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterest
     EXPECT_EQ(Count("Select Count(*) From PX Where MRY='利息' And KNO='1001' And T='20241231' And MY=3.59"), 1);
     EXPECT_EQ(Count("Select Count(*) From PX Where MRY='利息' And KNO='1002'"), 0) << "a parent is not posted";
     EXPECT_FALSE(view->IsCommandEnabled(CVoxmView3::kCmdPost));
+
+    // On paper: the yearly rate as entered, every level listed and no total row.
+    const QStringList pages = PrintedPages("cash-interest.pdf");
+    ASSERT_EQ(pages.size(), 1);
+    const QString page = pages[0].simplified();
+    for (const char* text : {"利息计算表", "年 利 率：3.6‰", "1001 现金 359,000.00 3.59", "1002 银行存款 19,028.00 0.19",
+                             "1002-2 美元户 19,028.00 0.19", "1003 黄金"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text << "\n" << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("累 计")));
 }
 
-TEST_F(CashInTheProgram, TheLedgersInterestTableReadsTheVoucherLines)
+TEST_F(CashInTheProgram, TheLedgersInterestTableReadsTheVoucherLinesAndKeepsTwoDecimals)
 {
     ModalScript script({[&](QDialog& d) {
         auto& dlg = dynamic_cast<CInterestDlg&>(d);
@@ -382,7 +402,16 @@ TEST_F(CashInTheProgram, TheLedgersInterestTableReadsTheVoucherLines)
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->IsLedger());
     ASSERT_EQ(doc->RowCode(0), "1001");
-    EXPECT_DOUBLE_EQ(StrToDouble(doc->m_rows[0].GetAt(doc->FindDataColumn(CVoxmDoc3::kJishu))), 107700);
+    EXPECT_EQ(doc->m_rows[0].GetAt(doc->FindDataColumn(CVoxmDoc3::kJishu)), "107700.00");
+    EXPECT_EQ(doc->m_rows[0].GetAt(doc->FindDataColumn(CVoxmDoc3::kInterest)), "32.31");
+
+    // On paper: the head fields of the rate and the period, the row and the total row of the next level.
+    const QStringList pages = PrintedPages("ledger-interest.pdf");
+    ASSERT_EQ(pages.size(), 1);
+    const QString page = pages[0].simplified();
+    for (const char* text : {"利息计算表", "日 利 率：0.3‰", "等月法", "2024年01月01日 至 2024年12月31日", "第1页",
+                             "1001 库存现金 107,700.00 32.31", "累 计 107,700.00 32.31", "制表： 管理员(101)"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text << "\n" << page.toStdString();
 }
 
 } // namespace
