@@ -16,6 +16,12 @@ CVoxmDoc3::ParamDialog& Dialog()
     return dialog;
 }
 
+CVoxmDoc3::ProgressMaker& Progress()
+{
+    static CVoxmDoc3::ProgressMaker maker;
+    return maker;
+}
+
 std::string Flag(bool on)
 {
     return on ? "1" : "0";
@@ -27,6 +33,13 @@ CVoxmDoc3::ParamDialog CVoxmDoc3::SetParamDialog(ParamDialog dialog)
 {
     ParamDialog previous = std::move(Dialog());
     Dialog() = std::move(dialog);
+    return previous;
+}
+
+CVoxmDoc3::ProgressMaker CVoxmDoc3::SetProgressMaker(ProgressMaker maker)
+{
+    ProgressMaker previous = std::move(Progress());
+    Progress() = std::move(maker);
     return previous;
 }
 
@@ -119,7 +132,15 @@ void CVoxmDoc3::LoadRows()
     m_rowStates.clear();
     m_query.table = IsLedger() ? "P0" : "PX";
     CInterestRowArray results;
-    CalcInterest(m_query, results, *m_pDatabase);
+    ProgressStep step;
+    CalcInterest(m_query, results, *m_pDatabase, [&step](int index, int count) {
+        if (index < 0) {
+            if (count > 2 && Progress())
+                step = Progress()(count);
+        } else if (step) {
+            step();
+        }
+    });
     m_sAccountName.clear();
     if (!m_query.account.empty()) {
         CZwSubt account(IsLedger() ? 1 : 0);
@@ -202,23 +223,21 @@ bool CVoxmDoc3::HasSubAccounts(int row)
     return !code.empty() && CZwSubt(IsLedger() ? 1 : 0).CountCodeAndBelow(m_pDatabase, code) > 1;
 }
 
-void CVoxmDoc3::StepDown(int row)
-{
-    m_query.account = RowCode(row);
-    LoadRows();
-}
-
-int CVoxmDoc3::StepUp(int row)
+bool CVoxmDoc3::StepUp(int row, std::string& left)
 {
     if (m_query.account.empty())
-        return -1;
+        return false;
     // The level the row stands under; an empty table steps from its own account.
     const std::string code = RowCode(row);
-    const std::string left = code.empty() ? m_query.account : CVoData::ParentOf(code);
+    left = code.empty() ? m_query.account : CVoData::ParentOf(code);
     m_query.account = CVoData::ParentOf(left);
-    LoadRows();
+    return true;
+}
+
+int CVoxmDoc3::RowOf(const std::string& code) const
+{
     for (int r = 0; r < GetRowCount(); ++r)
-        if (RowCode(r) == left)
+        if (RowCode(r) == code)
             return r;
     return 0;
 }

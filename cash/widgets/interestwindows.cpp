@@ -12,6 +12,7 @@
 #include "sheet/formdatatype.h"
 #include "sheet/vodoctemplate.h"
 #include "sheet/widgets/formchildfrm.h"
+#include "ui/widgets/progressdlg.h"
 #include "ui/widgets/uienv.h"
 
 namespace {
@@ -96,6 +97,14 @@ bool RunReconcileDialog(CVoxmDoc4& doc)
 void InstallInterestWindows()
 {
     CVoxmDoc3::SetParamDialog(RunInterestDialog);
+    CVoxmDoc3::SetProgressMaker([](int count) -> CVoxmDoc3::ProgressStep {
+        auto dlg = std::make_shared<CProgressDlg>();
+        if (!dlg->Create(count, vo::ui::VoMainWindow()))
+            return {};
+        dlg->Show();
+        // The window is the step's: it goes when the computation drops the step.
+        return [dlg] { dlg->StepIt(); };
+    });
     CVoxmDoc4::SetParamDialog(RunReconcileDialog);
     CVoxmView3::SetPostDialog(
         [](vo::db::Database& db, const std::string& defaultDate, std::string& date, std::string& summary) {

@@ -161,11 +161,11 @@ void CVoxmView3::Run(int id)
             CInfoLines::Clear();
             break;
         case kCmdBack: {
-            const int row = doc->StepUp(m_nRow);
-            if (row < 0)
+            std::string left;
+            if (!doc->StepUp(m_nRow, left))
                 return;
             Recompute();
-            m_nRow = std::min(row, std::max(0, m_nBodyRows - 1));
+            m_nRow = std::min(doc->RowOf(left), std::max(0, m_nBodyRows - 1));
             CInfoLines::Clear();
             viewport()->update();
             return;

@@ -35,6 +35,7 @@
 #include "tests/ledger/widgets/modal_script.h"
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
+#include "ui/widgets/progressdlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -353,6 +354,27 @@ TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterest
                             EXPECT_EQ(dlg.m_pSummary->text(), QStringLiteral("利息"));
                             dlg.accept();
                         }});
+    // Each computation over more than two accounts shows the progress window, stepped to its end.
+    std::vector<std::pair<int, QString>> progress;
+    const CVoxmDoc3::ProgressMaker shown = CVoxmDoc3::SetProgressMaker(nullptr);
+    CVoxmDoc3::SetProgressMaker([&](int count) -> CVoxmDoc3::ProgressStep {
+        const CVoxmDoc3::ProgressStep step = shown(count);
+        CProgressDlg* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<CProgressDlg*>(w); p && p->isVisible())
+                dlg = p;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* p = qobject_cast<CProgressDlg*>(w); p && p->isVisible())
+                dlg = p;
+        progress.push_back({dlg ? dlg->GetRange() : -1, {}});
+        return [&progress, step, dlg] {
+            step();
+            if (dlg)
+                progress.back().second = dlg->GetDrawnText();
+        };
+    });
+    const std::unique_ptr<void, std::function<void(void*)>> restore(
+        &progress, [&](void*) { CVoxmDoc3::SetProgressMaker(shown); });
     OpenFromTheBox("利息计算表");
     EXPECT_EQ(messages, (std::vector<std::string>{"止息日不合理，请重输!"}));
     auto* doc = Last<CVoxmDoc3>();
@@ -371,6 +393,8 @@ TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterest
     EXPECT_EQ(doc->RowCode(view->m_nRow), "1002");
     ASSERT_TRUE(fw->ExecuteCommand(CVoxmView3::kCmdAllLevels));
     EXPECT_EQ(doc->GetRowCount(), 4);
+    EXPECT_EQ(progress, (std::vector<std::pair<int, QString>>{{3, "100％"}, {3, "100％"}, {4, "100％"}}))
+        << "the chart's top level, 后退 to it, every level; not the single sub-account of 1002";
 
     ASSERT_TRUE(fw->ExecuteCommand(CVoxmView3::kCmdPost));
     EXPECT_TRUE(script.Done());
