@@ -9,9 +9,12 @@
 #include "cash/xmmodule.h"
 #include "foundation/strhelp.h"
 #include "ledger/ledgermodule.h"
+#include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/mainframe.h"
 #include "sheet/formdatatype.h"
 #include "sheet/vodoctemplate.h"
 #include "sheet/widgets/formchildfrm.h"
+#include "sheet/widgets/forthview.h"
 #include "ui/widgets/progressdlg.h"
 #include "ui/widgets/uienv.h"
 
@@ -27,10 +30,20 @@ template <class Doc, class View> std::unique_ptr<CVoDocTemplate> Make(int menu, 
     return made;
 }
 
+// The interest table and the statement open without the main window's
+// choice list (the information box).
+void HideChoiceBar()
+{
+    vo::fw::Application* app = vo::fw::Application::Instance();
+    if (vo::fw::MainFrame* main = app ? app->MainWindow() : nullptr)
+        main->ShowControlBar(CForthView::kInfoBox, false);
+}
+
 bool RunInterestDialog(CVoxmDoc3& doc)
 {
     if (!doc.m_pDatabase)
         return false;
+    HideChoiceBar();
     CInterestDlg dlg(doc.IsLedger(), *doc.m_pDatabase, vo::ui::VoMainWindow());
     const CInterestQuery& q = doc.m_query;
     dlg.m_sStartYear = q.start.substr(0, 4);
@@ -70,6 +83,7 @@ bool RunReconcileDialog(CVoxmDoc4& doc)
 {
     if (!doc.m_pDatabase)
         return false;
+    HideChoiceBar();
     CReconcileDlg dlg(*doc.m_pDatabase, vo::ui::VoMainWindow());
     auto text = [&](int i) { return doc.GetStateItem(i); };
     dlg.m_sStartYear = text(CVoxmDoc4::kStartYear);

@@ -312,7 +312,9 @@ TEST_F(CashInTheProgram, TheReconciliationStatementOpensThroughItsDialogAndPrint
         dlg.m_pBalance->setText("80");
         dlg.accept();
     }});
+    frame->ShowControlBar(CForthView::kInfoBox, true);
     OpenFromTheBox("余额调节表");
+    EXPECT_FALSE(CInfoLines::IsShown()) << "the statement opens without the choice list";
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(messages, (std::vector<std::string>{"指定账户本年度无任何数据，请重新指定其他账户！"}));
     auto* doc = Last<CVoxmDoc4>();
@@ -395,6 +397,10 @@ TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterest
     EXPECT_EQ(doc->GetRowCount(), 4);
     EXPECT_EQ(progress, (std::vector<std::pair<int, QString>>{{3, "100％"}, {3, "100％"}, {4, "100％"}}))
         << "the chart's top level, 后退 to it, every level; not the single sub-account of 1002";
+    ASSERT_TRUE(fw->ExecuteCommand(CVoxmView3::kCmdDropZero));
+    EXPECT_EQ(doc->GetRowCount(), 3) << "1003 has no rows";
+    EXPECT_TRUE(doc->m_query.dropZero);
+    EXPECT_EQ(doc->GetStateItem(CVoxmDoc3::kDropZero), "0") << "the option commands leave the dialog's values";
 
     ASSERT_TRUE(fw->ExecuteCommand(CVoxmView3::kCmdPost));
     EXPECT_TRUE(script.Done());
@@ -403,14 +409,15 @@ TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterest
     EXPECT_EQ(Count("Select Count(*) From PX Where MRY='利息' And KNO='1002'"), 0) << "a parent is not posted";
     EXPECT_FALSE(view->IsCommandEnabled(CVoxmView3::kCmdPost));
 
-    // On paper: the yearly rate as entered, every level listed and no total row.
+    // On paper: the yearly rate as entered, every level listed but the dropped one, and no total row.
     const QStringList pages = PrintedPages("cash-interest.pdf");
     ASSERT_EQ(pages.size(), 1);
     const QString page = pages[0].simplified();
     for (const char* text : {"利息计算表", "年 利 率：3.6‰", "1001 现金 359,000.00 3.59", "1002 银行存款 19,028.00 0.19",
-                             "1002-2 美元户 19,028.00 0.19", "1003 黄金"})
+                             "1002-2 美元户 19,028.00 0.19"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text << "\n" << page.toStdString();
     EXPECT_FALSE(page.contains(QStringLiteral("累 计")));
+    EXPECT_FALSE(page.contains(QStringLiteral("黄金"))) << "dropped";
 }
 
 TEST_F(CashInTheProgram, TheLedgersInterestTableReadsTheVoucherLinesAndKeepsTwoDecimals)
