@@ -39,17 +39,6 @@ constexpr const char* kStart = "20240301";
 constexpr const char* kStop = "20241231";
 constexpr double kBenchRate = 0.3;
 
-// The cash journals' tables, as their module makes them in a new year file.
-class CashSchema : public CVoDataType {
-public:
-    void RegisterTemplates() override
-    {
-        m_nSoft = 2;
-        Register();
-    }
-    void CheckDataSchema(vo::db::Database& db) override { CheckCashSchema(db); }
-};
-
 struct Account {
     std::string code;
     std::string name;
@@ -92,9 +81,9 @@ void MakeYearFile(const std::string& path, const std::vector<Account>& chart, lo
         auto db = vo::db::Database::Create(path);
         CAppBase maker;
         maker.AddModule(std::make_unique<benchbooks::LedgerSchema>());
-        maker.AddModule(std::make_unique<CashSchema>());
         maker.CreateCoreTables(*db);
         maker.InsertDefaultRows(*db, 2024);
+        CheckCashSchema(*db);
     }
     sqlite3* db = OpenPlain(path);
     Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);

@@ -74,6 +74,13 @@ public:
     static std::string Operator();
 
 protected:
+    // The opening's set-up both sheets share: the first opening starts in
+    // layout 0 and each row carries extraCells texts after the shown ones.
+    // Gives the year of the year file.
+    int InitJournalSheet(int extraCells);
+    // The figure columns of a layout: the quantity and the rate when asked
+    // for, then the debit and the credit.
+    static void AddFigureColumns(CFormStruct& layout, bool withQuantity);
     // The save of both sheets: a read-only sheet refuses (and counts as
     // saved); otherwise the rows the sheet collects (reporting its
     // problems) replace the operator's stored rows of the account and month

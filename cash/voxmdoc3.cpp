@@ -1,5 +1,6 @@
 #include "cash/voxmdoc3.h"
 
+#include "cash/hooks.h"
 #include "cash/sheetlayout.h"
 
 #include "foundation/strhelp.h"
@@ -10,18 +11,6 @@
 
 namespace {
 
-CVoxmDoc3::ParamDialog& Dialog()
-{
-    static CVoxmDoc3::ParamDialog dialog;
-    return dialog;
-}
-
-CVoxmDoc3::ProgressMaker& Progress()
-{
-    static CVoxmDoc3::ProgressMaker maker;
-    return maker;
-}
-
 std::string Flag(bool on)
 {
     return on ? "1" : "0";
@@ -31,16 +20,12 @@ std::string Flag(bool on)
 
 CVoxmDoc3::ParamDialog CVoxmDoc3::SetParamDialog(ParamDialog dialog)
 {
-    ParamDialog previous = std::move(Dialog());
-    Dialog() = std::move(dialog);
-    return previous;
+    return ReplaceHook(std::move(dialog));
 }
 
 CVoxmDoc3::ProgressMaker CVoxmDoc3::SetProgressMaker(ProgressMaker maker)
 {
-    ProgressMaker previous = std::move(Progress());
-    Progress() = std::move(maker);
-    return previous;
+    return ReplaceHook(std::move(maker));
 }
 
 void CVoxmDoc3::OnInit()
@@ -120,7 +105,7 @@ void CVoxmDoc3::StoreParamTexts()
 
 int CVoxmDoc3::AskParams(int open)
 {
-    if (open && (!Dialog() || !Dialog()(*this)))
+    if (open && (!HookOf<ParamDialog>() || !HookOf<ParamDialog>()(*this)))
         return 0;
     return 1;
 }
@@ -135,8 +120,8 @@ void CVoxmDoc3::LoadRows()
     ProgressStep step;
     CalcInterest(m_query, results, *m_pDatabase, [&step](int index, int count) {
         if (index < 0) {
-            if (count > 2 && Progress())
-                step = Progress()(count);
+            if (count > 2 && HookOf<ProgressMaker>())
+                step = HookOf<ProgressMaker>()(count);
         } else if (step) {
             step();
         }

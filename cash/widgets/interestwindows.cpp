@@ -13,8 +13,8 @@
 #include "platform/fw/widgets/mainframe.h"
 #include "sheet/formdatatype.h"
 #include "sheet/vodoctemplate.h"
-#include "sheet/widgets/formchildfrm.h"
 #include "sheet/widgets/forthview.h"
+#include "sheet/widgets/sheettemplate.h"
 #include "ui/widgets/progressdlg.h"
 #include "ui/widgets/uienv.h"
 
@@ -22,10 +22,7 @@ namespace {
 
 template <class Doc, class View> std::unique_ptr<CVoDocTemplate> Make(int menu, int number, int module)
 {
-    auto made = std::make_unique<CVoDocTemplate>(
-        menu, [] { return static_cast<vo::fw::Document*>(new Doc); },
-        [] { return static_cast<vo::fw::ChildFrame*>(new CFormChildFrm); },
-        [] { return static_cast<vo::fw::View*>(new View); }, number, 1);
+    auto made = MakeSheetTemplate<Doc, View>(menu, number, 1);
     made->SetModuleNumber(module);
     return made;
 }
