@@ -56,29 +56,6 @@ void CJournalDoc::OnCloseDocument()
     CVoDoc::OnCloseDocument();
 }
 
-int CJournalDoc::ColumnCodeOf(int dataColumn) const
-{
-    if (dataColumn < 0 || dataColumn >= m_nDataCols)
-        return -1;
-    return m_form.m_formulas.at(Index(LayoutColumn(dataColumn))).nType % 100;
-}
-
-std::string CJournalDoc::CodeCell(int row, int code) const
-{
-    const int d = FindDataColumn(code);
-    if (d < 0 || row < 0 || row >= GetRowCount())
-        return {};
-    const CStrArray& cells = m_rows[Index(row)];
-    return d < cells.GetSize() ? cells.GetAt(d) : std::string();
-}
-
-void CJournalDoc::SetCodeCell(int row, int code, const std::string& text)
-{
-    const int d = FindDataColumn(code);
-    if (d >= 0)
-        SetCell(row, d, "TEXT", text);
-}
-
 std::string CJournalDoc::Extra(int row, int index) const
 {
     if (row < 0 || row >= GetRowCount())

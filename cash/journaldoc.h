@@ -36,11 +36,7 @@ public:
 
     // ---- cells by column code ----
 
-    // The code of a shown column (modulo 100), -1 for none.
-    int ColumnCodeOf(int dataColumn) const;
-    // The text of the row's cell of that code; empty without the column.
-    std::string CodeCell(int row, int code) const;
-    void SetCodeCell(int row, int code, const std::string& text);
+    // (ColumnCodeOf, CodeCell and SetCodeCell are the sheet document's.)
     // The row's cells after the shown ones.
     std::string Extra(int row, int index) const;
     void SetExtra(int row, int index, const std::string& text);
