@@ -100,7 +100,9 @@ FenDays ReadFenDays(const CInterestQuery& q, const std::string& table, vo::db::D
         long long days = wholePeriod;
         if (rows.GetLong(3) == 0) {
             const vo::db::ValueView t = rows.View(1);
-            std::string date(t.kind == vo::db::ValueView::Text ? t.text : std::string_view());
+            if (t.kind != vo::db::ValueView::Text)
+                continue; // an undated row compares with no date
+            std::string date(t.text);
             while (!date.empty() && date.back() == ' ')
                 date.pop_back();
             if (date > q.stop)
