@@ -2,8 +2,10 @@
 
 #include "admin/calendar.h"
 #include "admin/logentry.h"
+#include "cash/sheetlayout.h"
 #include "cash/xmmodule.h"
 #include "foundation/strhelp.h"
+#include "ledger/books/bookquery.h"
 #include "ledger/books/booksums.h"
 #include "ledger/vouchers/voucherstore.h"
 #include "platform/db/database.h"
@@ -52,29 +54,6 @@ void CJournalDoc::OnCloseDocument()
 {
     m_entry.m_nEntry = 0;
     CVoDoc::OnCloseDocument();
-}
-
-int CJournalDoc::ColumnCodeOf(int dataColumn) const
-{
-    if (dataColumn < 0 || dataColumn >= m_nDataCols)
-        return -1;
-    return m_form.m_formulas.at(Index(LayoutColumn(dataColumn))).nType % 100;
-}
-
-std::string CJournalDoc::CodeCell(int row, int code) const
-{
-    const int d = FindDataColumn(code);
-    if (d < 0 || row < 0 || row >= GetRowCount())
-        return {};
-    const CStrArray& cells = m_rows[Index(row)];
-    return d < cells.GetSize() ? cells.GetAt(d) : std::string();
-}
-
-void CJournalDoc::SetCodeCell(int row, int code, const std::string& text)
-{
-    const int d = FindDataColumn(code);
-    if (d >= 0)
-        SetCell(row, d, "TEXT", text);
 }
 
 std::string CJournalDoc::Extra(int row, int index) const
@@ -237,4 +216,25 @@ int CJournalDoc::SaveCollected(const std::function<int(CJournalRowArray&)>& coll
     SetModified(false);
     CLogEntry(xm::kModuleNumber, xm::kLogDataEntry, logText);
     return 1;
+}
+
+int CJournalDoc::InitJournalSheet(int extraCells)
+{
+    CVoDoc::OnInit();
+    if (m_bFirstInit) {
+        m_entry.m_nEntry = 0;
+        m_bFirstInit = false;
+    }
+    m_nExtraCells = extraCells;
+    return m_pDatabase ? YearOfYearFile(*m_pDatabase) : 0;
+}
+
+void CJournalDoc::AddFigureColumns(CFormStruct& layout, bool withQuantity)
+{
+    if (withQuantity) {
+        layout.m_formulas.push_back(SheetColumn(110, 1014, 0, 4, "外币或数量/NUMBER/RIGHT"));
+        layout.m_formulas.push_back(SheetColumn(114, 1014, 2, 4, "汇率或单价/NUMBER/RIGHT"));
+    }
+    layout.m_formulas.push_back(SheetColumn(120, 1214, 2, 2, "借方金额/NUMBER/RIGHT"));
+    layout.m_formulas.push_back(SheetColumn(122, 1214, 2, 2, "贷方金额/NUMBER/RIGHT"));
 }

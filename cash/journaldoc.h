@@ -36,11 +36,7 @@ public:
 
     // ---- cells by column code ----
 
-    // The code of a shown column (modulo 100), -1 for none.
-    int ColumnCodeOf(int dataColumn) const;
-    // The text of the row's cell of that code; empty without the column.
-    std::string CodeCell(int row, int code) const;
-    void SetCodeCell(int row, int code, const std::string& text);
+    // (ColumnCodeOf, CodeCell and SetCodeCell are the sheet document's.)
     // The row's cells after the shown ones.
     std::string Extra(int row, int index) const;
     void SetExtra(int row, int index, const std::string& text);
@@ -74,6 +70,13 @@ public:
     static std::string Operator();
 
 protected:
+    // The opening's set-up both sheets share: the first opening starts in
+    // layout 0 and each row carries extraCells texts after the shown ones.
+    // Gives the year of the year file.
+    int InitJournalSheet(int extraCells);
+    // The figure columns of a layout: the quantity and the rate when asked
+    // for, then the debit and the credit.
+    static void AddFigureColumns(CFormStruct& layout, bool withQuantity);
     // The save of both sheets: a read-only sheet refuses (and counts as
     // saved); otherwise the rows the sheet collects (reporting its
     // problems) replace the operator's stored rows of the account and month

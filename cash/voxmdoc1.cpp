@@ -1,5 +1,6 @@
 #include "cash/voxmdoc1.h"
 
+#include "cash/hooks.h"
 #include "cash/sheetlayout.h"
 
 #include "admin/logentry.h"
@@ -18,34 +19,16 @@
 
 #include <cmath>
 
-namespace {
-
-CVoxmDoc1::ParamDialog& Dialog()
-{
-    static CVoxmDoc1::ParamDialog dialog;
-    return dialog;
-}
-
-} // namespace
-
 CVoxmDoc1::ParamDialog CVoxmDoc1::SetParamDialog(ParamDialog dialog)
 {
-    ParamDialog previous = std::move(Dialog());
-    Dialog() = std::move(dialog);
-    return previous;
+    return ReplaceHook(std::move(dialog));
 }
 
 void CVoxmDoc1::OnInit()
 {
-    CVoDoc::OnInit();
-    if (m_bFirstInit) {
-        m_entry.m_nEntry = 0;
-        m_bFirstInit = false;
-    }
-    m_nExtraCells = 2;
+    const int year = InitJournalSheet(2);
     if (StateItems().GetSize() == 4)
         return;
-    const int year = m_pDatabase ? YearOfYearFile(*m_pDatabase) : 0;
     StateItems().assign({std::to_string(year), IntToPaddedStr(QDate::currentDate().month(), 2), "", "0"});
 }
 
@@ -59,12 +42,7 @@ void CVoxmDoc1::DefaultColumns(CFormStruct& layout)
 {
     layout.m_formulas = {SheetColumn(101, 202, 0, 0, "日/STRING 0123456789/MID"),
                          SheetColumn(102, 3040, 0, 0, "摘      要/MDBSTRING/LEFT")};
-    if (m_entry.m_nEntry != 0) {
-        layout.m_formulas.push_back(SheetColumn(110, 1014, 0, 4, "外币或数量/NUMBER/RIGHT"));
-        layout.m_formulas.push_back(SheetColumn(114, 1014, 2, 4, "汇率或单价/NUMBER/RIGHT"));
-    }
-    layout.m_formulas.push_back(SheetColumn(120, 1214, 2, 2, "借方金额/NUMBER/RIGHT"));
-    layout.m_formulas.push_back(SheetColumn(122, 1214, 2, 2, "贷方金额/NUMBER/RIGHT"));
+    AddFigureColumns(layout, m_entry.m_nEntry != 0);
     layout.m_formulas.push_back(SheetColumn(103, 401, 0, 0, "对账/STRING 012/LEFT"));
     CVoDoc::DefaultColumns(layout);
 }
@@ -111,7 +89,7 @@ int CVoxmDoc1::AskParams(int open)
 {
     if (!open)
         return 1;
-    if (!Dialog() || !Dialog()(*this))
+    if (!HookOf<ParamDialog>() || !HookOf<ParamDialog>()(*this))
         return 0;
     TakeParamTexts();
     return 1;

@@ -1,5 +1,6 @@
 #include "cash/voxmdoc2.h"
 
+#include "cash/hooks.h"
 #include "cash/sheetlayout.h"
 
 #include "admin/calendar.h"
@@ -18,12 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-CVoxmDoc2::ParamDialog& Dialog()
-{
-    static CVoxmDoc2::ParamDialog dialog;
-    return dialog;
-}
 
 struct AccountLookup {
     long count = 0;
@@ -60,20 +55,12 @@ std::string DateText(int year, int month, int day)
 
 CVoxmDoc2::ParamDialog CVoxmDoc2::SetParamDialog(ParamDialog dialog)
 {
-    ParamDialog previous = std::move(Dialog());
-    Dialog() = std::move(dialog);
-    return previous;
+    return ReplaceHook(std::move(dialog));
 }
 
 void CVoxmDoc2::OnInit()
 {
-    CVoDoc::OnInit();
-    if (m_bFirstInit) {
-        m_entry.m_nEntry = 0;
-        m_bFirstInit = false;
-    }
-    m_nExtraCells = 3;
-    const int year = m_pDatabase ? YearOfYearFile(*m_pDatabase) : 0;
+    const int year = InitJournalSheet(3);
     if (StateItems().GetSize() != 4) {
         const QDate today = QDate::currentDate();
         StateItems().assign(
@@ -93,12 +80,7 @@ void CVoxmDoc2::DefaultColumns(CFormStruct& layout)
     layout.m_formulas = {SheetColumn(101, 3040, 0, 0, "摘      要/MDBSTRING/LEFT"),
                          SheetColumn(102, 3014, 0, 0, "账户代码/CLASSNOSTRING/LEFT"),
                          SheetColumn(3, 3050, 0, 0, "账户名称/MDBSTRING/LEFT")};
-    if (m_entry.m_nEntry == 1) {
-        layout.m_formulas.push_back(SheetColumn(110, 1014, 0, 4, "外币或数量/NUMBER/RIGHT"));
-        layout.m_formulas.push_back(SheetColumn(114, 1014, 2, 4, "汇率或单价/NUMBER/RIGHT"));
-    }
-    layout.m_formulas.push_back(SheetColumn(120, 1214, 2, 2, "借方金额/NUMBER/RIGHT"));
-    layout.m_formulas.push_back(SheetColumn(122, 1214, 2, 2, "贷方金额/NUMBER/RIGHT"));
+    AddFigureColumns(layout, m_entry.m_nEntry == 1);
     layout.m_formulas.push_back(SheetColumn(104, 601, 0, 0, "对账/STRING 012/LEFT"));
     CVoDoc::DefaultColumns(layout);
 }
@@ -142,7 +124,7 @@ int CVoxmDoc2::AskParams(int open)
 {
     if (!open)
         return 1;
-    if (!Dialog() || !Dialog()(*this))
+    if (!HookOf<ParamDialog>() || !HookOf<ParamDialog>()(*this))
         return 0;
     TakeParamTexts();
     UpdateReadOnly();

@@ -1,5 +1,6 @@
 #include "cash/voxmdoc3.h"
 
+#include "cash/hooks.h"
 #include "cash/sheetlayout.h"
 
 #include "foundation/strhelp.h"
@@ -10,12 +11,6 @@
 
 namespace {
 
-CVoxmDoc3::ParamDialog& Dialog()
-{
-    static CVoxmDoc3::ParamDialog dialog;
-    return dialog;
-}
-
 std::string Flag(bool on)
 {
     return on ? "1" : "0";
@@ -25,9 +20,12 @@ std::string Flag(bool on)
 
 CVoxmDoc3::ParamDialog CVoxmDoc3::SetParamDialog(ParamDialog dialog)
 {
-    ParamDialog previous = std::move(Dialog());
-    Dialog() = std::move(dialog);
-    return previous;
+    return ReplaceHook(std::move(dialog));
+}
+
+CVoxmDoc3::ProgressMaker CVoxmDoc3::SetProgressMaker(ProgressMaker maker)
+{
+    return ReplaceHook(std::move(maker));
 }
 
 void CVoxmDoc3::OnInit()
@@ -107,7 +105,7 @@ void CVoxmDoc3::StoreParamTexts()
 
 int CVoxmDoc3::AskParams(int open)
 {
-    if (open && (!Dialog() || !Dialog()(*this)))
+    if (open && (!HookOf<ParamDialog>() || !HookOf<ParamDialog>()(*this)))
         return 0;
     return 1;
 }
@@ -119,7 +117,15 @@ void CVoxmDoc3::LoadRows()
     m_rowStates.clear();
     m_query.table = IsLedger() ? "P0" : "PX";
     CInterestRowArray results;
-    CalcInterest(m_query, results, *m_pDatabase);
+    ProgressStep step;
+    CalcInterest(m_query, results, *m_pDatabase, [&step](int index, int count) {
+        if (index < 0) {
+            if (count > 2 && HookOf<ProgressMaker>())
+                step = HookOf<ProgressMaker>()(count);
+        } else if (step) {
+            step();
+        }
+    });
     m_sAccountName.clear();
     if (!m_query.account.empty()) {
         CZwSubt account(IsLedger() ? 1 : 0);
@@ -150,6 +156,20 @@ void CVoxmDoc3::LoadRows()
     }
     if (m_rows.empty())
         AppendEmptyRow();
+}
+
+void CVoxmDoc3::ComputeTotals()
+{
+    CVoDoc::ComputeTotals();
+    for (int code : {kJishu, kInterest}) {
+        const int d = FindDataColumn(code);
+        if (d < 0)
+            continue;
+        const std::size_t column = static_cast<std::size_t>(LayoutColumn(d));
+        for (CStrArray& row : m_rows)
+            if (d < row.GetSize())
+                row.SetAt(d, PlainNumber(StrToDouble(row.GetAt(d)), m_minDecimals[column], m_maxDecimals[column]));
+    }
 }
 
 bool CVoxmDoc3::FieldText(const std::string& name, std::string& text) const
@@ -188,23 +208,21 @@ bool CVoxmDoc3::HasSubAccounts(int row)
     return !code.empty() && CZwSubt(IsLedger() ? 1 : 0).CountCodeAndBelow(m_pDatabase, code) > 1;
 }
 
-void CVoxmDoc3::StepDown(int row)
-{
-    m_query.account = RowCode(row);
-    LoadRows();
-}
-
-int CVoxmDoc3::StepUp(int row)
+bool CVoxmDoc3::StepUp(int row, std::string& left)
 {
     if (m_query.account.empty())
-        return -1;
+        return false;
     // The level the row stands under; an empty table steps from its own account.
     const std::string code = RowCode(row);
-    const std::string left = code.empty() ? m_query.account : CVoData::ParentOf(code);
+    left = code.empty() ? m_query.account : CVoData::ParentOf(code);
     m_query.account = CVoData::ParentOf(left);
-    LoadRows();
+    return true;
+}
+
+int CVoxmDoc3::RowOf(const std::string& code) const
+{
     for (int r = 0; r < GetRowCount(); ++r)
-        if (RowCode(r) == left)
+        if (RowCode(r) == code)
             return r;
     return 0;
 }

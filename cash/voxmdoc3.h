@@ -41,6 +41,12 @@ public:
 
     using ParamDialog = std::function<bool(CVoxmDoc3& document)>;
     static ParamDialog SetParamDialog(ParamDialog dialog);
+    // The progress window of a computation over more than two accounts: the
+    // widgets put its maker in place; it is made with the number of accounts,
+    // stepped once per account and goes with the returned step.
+    using ProgressStep = std::function<void()>;
+    using ProgressMaker = std::function<ProgressStep(int count)>;
+    static ProgressMaker SetProgressMaker(ProgressMaker maker);
 
     void OnInit() override;
     void DefaultTitle(CFormStruct& layout) override;
@@ -49,6 +55,8 @@ public:
     void DefaultHeadFoot(CFormStruct& layout) override;
     int AskParams(int open) override;
     void LoadRows() override;
+    // The figures keep their column's least decimals once scaled.
+    void ComputeTotals() override;
 
     bool IsLedger() const { return m_nModule == 1; }
     // The fields from the parameter texts, and back.
@@ -60,10 +68,12 @@ public:
     std::string RowCode(int row) const;
     // 子目: whether the row's account has sub-accounts; then the table of them.
     bool HasSubAccounts(int row);
-    void StepDown(int row);
-    // 后退 from a row: the table of the level above; the row that shows the
-    // account left, -1 when the table is the whole chart already.
-    int StepUp(int row);
+    // 后退 from a row: the account becomes the level above, and left the code
+    // of the account left, to find once the table is computed again; false
+    // when the table is the whole chart already.
+    bool StepUp(int row, std::string& left);
+    // The first row that shows the code, else 0.
+    int RowOf(const std::string& code) const;
     // The codes and interest texts of the rows that have a code, for posting.
     void PostingLists(std::vector<std::string>& codes, std::vector<std::string>& interests) const;
 

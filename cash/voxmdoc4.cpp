@@ -1,5 +1,6 @@
 #include "cash/voxmdoc4.h"
 
+#include "cash/hooks.h"
 #include "cash/sheetlayout.h"
 
 #include "foundation/strhelp.h"
@@ -10,12 +11,6 @@
 
 namespace {
 
-CVoxmDoc4::ParamDialog& Dialog()
-{
-    static CVoxmDoc4::ParamDialog dialog;
-    return dialog;
-}
-
 std::string Amount(double value)
 {
     return value == 0 ? std::string() : RemoveChars(FormatNumber(value, 0, 0, 2), ",");
@@ -25,9 +20,7 @@ std::string Amount(double value)
 
 CVoxmDoc4::ParamDialog CVoxmDoc4::SetParamDialog(ParamDialog dialog)
 {
-    ParamDialog previous = std::move(Dialog());
-    Dialog() = std::move(dialog);
-    return previous;
+    return ReplaceHook(std::move(dialog));
 }
 
 void CVoxmDoc4::OnInit()
@@ -99,7 +92,7 @@ void CVoxmDoc4::TakeParamTexts()
 
 int CVoxmDoc4::AskParams(int open)
 {
-    if (open && (!Dialog() || !Dialog()(*this)))
+    if (open && (!HookOf<ParamDialog>() || !HookOf<ParamDialog>()(*this)))
         return 0;
     TakeParamTexts();
     return 1;

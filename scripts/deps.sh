@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libgl-dev libsqlite3-dev
       libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev fonts-wqy-microhei
-      qt6-translations-l10n)
+      qt6-translations-l10n poppler-utils)
 [[ ${1:-} == fuzz ]] && pkgs+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do

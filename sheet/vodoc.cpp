@@ -442,6 +442,29 @@ int CVoDoc::FindDataColumn(int code, const CFormStruct* layout) const
     return -1;
 }
 
+int CVoDoc::ColumnCodeOf(int dataColumn) const
+{
+    if (dataColumn < 0 || dataColumn >= m_nDataCols)
+        return -1;
+    return m_form.m_formulas.at(Index(LayoutColumn(dataColumn))).nType % 100;
+}
+
+std::string CVoDoc::CodeCell(int row, int code) const
+{
+    const int d = FindDataColumn(code);
+    if (d < 0 || row < 0 || row >= GetRowCount())
+        return {};
+    const CStrArray& cells = m_rows[Index(row)];
+    return d < cells.GetSize() ? cells.GetAt(d) : std::string();
+}
+
+void CVoDoc::SetCodeCell(int row, int code, const std::string& text)
+{
+    const int d = FindDataColumn(code);
+    if (d >= 0)
+        SetCell(row, d, "TEXT", text);
+}
+
 int CVoDoc::FindColumn(int code, const CFormStruct* layout) const
 {
     const CFormStruct& form = layout ? *layout : m_form;

@@ -185,6 +185,11 @@ public:
     int FindDataColumn(int code, const CFormStruct* layout = nullptr) const;
     // The layout column with that code, or -1.
     int FindColumn(int code, const CFormStruct* layout = nullptr) const;
+    // The code of a shown column (modulo 100), -1 for none.
+    int ColumnCodeOf(int dataColumn) const;
+    // The text of the row's cell of that code; empty without the column.
+    std::string CodeCell(int row, int code) const;
+    void SetCodeCell(int row, int code, const std::string& text);
     // The listed codes of the shown columns in data order, the data position
     // of the first (-1 when none is shown); true when they stand side by side.
     bool FindColumnGroup(const CFormStruct& layout, int& first, std::vector<int>& found,

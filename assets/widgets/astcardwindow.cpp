@@ -11,6 +11,7 @@
 #include "platform/fw/drawcontext.h"
 #include "platform/text/gbk.h"
 #include "sheet/vodoctemplate.h"
+#include "sheet/widgets/sheettemplate.h"
 #include "shell/widgets/setupcommands.h"
 #include "subledger/widgets/yktype.h"
 #include "ui/commands.h"
@@ -591,10 +592,8 @@ void CAstCardFrmView::OnEnter()
 
 std::unique_ptr<CVoDocTemplate> MakeAssetCardTemplate()
 {
-    auto cards = std::make_unique<CVoDocTemplate>(
-        zw::kMenuResource, [] { return static_cast<vo::fw::Document*>(new CAstCardDoc); },
-        [] { return static_cast<vo::fw::ChildFrame*>(new CAstCardChildFrm); },
-        [] { return static_cast<vo::fw::View*>(new CAstCardFrmView); }, CAstCardDoc::kTemplate, 0);
+    auto cards = MakeSheetTemplate<CAstCardDoc, CAstCardFrmView, CAstCardChildFrm>(zw::kMenuResource,
+                                                                                  CAstCardDoc::kTemplate, 0);
     cards->AddEntry(0, "固定资产卡片", "", 1, "0129", 674);
     return cards;
 }

@@ -9,27 +9,38 @@
 #include "cash/xmmodule.h"
 #include "foundation/strhelp.h"
 #include "ledger/ledgermodule.h"
+#include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/mainframe.h"
 #include "sheet/formdatatype.h"
 #include "sheet/vodoctemplate.h"
-#include "sheet/widgets/formchildfrm.h"
+#include "sheet/widgets/forthview.h"
+#include "sheet/widgets/sheettemplate.h"
+#include "ui/widgets/progressdlg.h"
 #include "ui/widgets/uienv.h"
 
 namespace {
 
 template <class Doc, class View> std::unique_ptr<CVoDocTemplate> Make(int menu, int number, int module)
 {
-    auto made = std::make_unique<CVoDocTemplate>(
-        menu, [] { return static_cast<vo::fw::Document*>(new Doc); },
-        [] { return static_cast<vo::fw::ChildFrame*>(new CFormChildFrm); },
-        [] { return static_cast<vo::fw::View*>(new View); }, number, 1);
+    auto made = MakeSheetTemplate<Doc, View>(menu, number, 1);
     made->SetModuleNumber(module);
     return made;
+}
+
+// The interest table and the statement open without the main window's
+// choice list (the information box).
+void HideChoiceBar()
+{
+    vo::fw::Application* app = vo::fw::Application::Instance();
+    if (vo::fw::MainFrame* main = app ? app->MainWindow() : nullptr)
+        main->ShowControlBar(CForthView::kInfoBox, false);
 }
 
 bool RunInterestDialog(CVoxmDoc3& doc)
 {
     if (!doc.m_pDatabase)
         return false;
+    HideChoiceBar();
     CInterestDlg dlg(doc.IsLedger(), *doc.m_pDatabase, vo::ui::VoMainWindow());
     const CInterestQuery& q = doc.m_query;
     dlg.m_sStartYear = q.start.substr(0, 4);
@@ -69,6 +80,7 @@ bool RunReconcileDialog(CVoxmDoc4& doc)
 {
     if (!doc.m_pDatabase)
         return false;
+    HideChoiceBar();
     CReconcileDlg dlg(*doc.m_pDatabase, vo::ui::VoMainWindow());
     auto text = [&](int i) { return doc.GetStateItem(i); };
     dlg.m_sStartYear = text(CVoxmDoc4::kStartYear);
@@ -96,6 +108,14 @@ bool RunReconcileDialog(CVoxmDoc4& doc)
 void InstallInterestWindows()
 {
     CVoxmDoc3::SetParamDialog(RunInterestDialog);
+    CVoxmDoc3::SetProgressMaker([](int count) -> CVoxmDoc3::ProgressStep {
+        auto dlg = std::make_shared<CProgressDlg>();
+        if (!dlg->Create(count, vo::ui::VoMainWindow()))
+            return {};
+        dlg->Show();
+        // The window is the step's: it goes when the computation drops the step.
+        return [dlg] { dlg->StepIt(); };
+    });
     CVoxmDoc4::SetParamDialog(RunReconcileDialog);
     CVoxmView3::SetPostDialog(
         [](vo::db::Database& db, const std::string& defaultDate, std::string& date, std::string& summary) {

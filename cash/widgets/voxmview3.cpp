@@ -1,6 +1,7 @@
 #include "cash/widgets/voxmview3.h"
 
 #include "admin/rootapp.h"
+#include "cash/hooks.h"
 #include "cash/voxmdoc3.h"
 #include "cash/xmmodule.h"
 #include "ledger/vouchers/voucherstore.h"
@@ -16,19 +17,11 @@ namespace {
 
 constexpr int kSelectAll = 57642;
 
-CVoxmView3::PostDialog& PostDlg()
-{
-    static CVoxmView3::PostDialog dialog;
-    return dialog;
-}
-
 } // namespace
 
 CVoxmView3::PostDialog CVoxmView3::SetPostDialog(PostDialog dialog)
 {
-    PostDialog previous = std::move(PostDlg());
-    PostDlg() = std::move(dialog);
-    return previous;
+    return ReplaceHook(std::move(dialog));
 }
 
 CVoxmView3::CVoxmView3()
@@ -161,11 +154,11 @@ void CVoxmView3::Run(int id)
             CInfoLines::Clear();
             break;
         case kCmdBack: {
-            const int row = doc->StepUp(m_nRow);
-            if (row < 0)
+            std::string left;
+            if (!doc->StepUp(m_nRow, left))
                 return;
             Recompute();
-            m_nRow = std::min(row, std::max(0, m_nBodyRows - 1));
+            m_nRow = std::min(doc->RowOf(left), std::max(0, m_nBodyRows - 1));
             CInfoLines::Clear();
             viewport()->update();
             return;
@@ -195,10 +188,10 @@ void CVoxmView3::Run(int id)
 void CVoxmView3::OnPost()
 {
     CVoxmDoc3* doc = InterestDoc();
-    if (!doc || !doc->m_pDatabase || !PostDlg())
+    if (!doc || !doc->m_pDatabase || !HookOf<PostDialog>())
         return;
     std::string date, summary;
-    if (!PostDlg()(*doc->m_pDatabase, doc->m_query.stop, date, summary))
+    if (!HookOf<PostDialog>()(*doc->m_pDatabase, doc->m_query.stop, date, summary))
         return;
     std::vector<std::string> codes, interests;
     doc->PostingLists(codes, interests);

@@ -27,6 +27,7 @@
 #include "shell/widgets/setupcommands.h"
 #include "sheet/vodoctemplate.h"
 #include "sheet/widgets/formchildfrm.h"
+#include "sheet/widgets/sheettemplate.h"
 #include "sheet/widgets/sheetwindows.h"
 #include "ui/widgets/uienv.h"
 
@@ -36,10 +37,7 @@ template <class Doc, class View>
 std::unique_ptr<CVoDocTemplate> MakeTemplate(int number, int copies, const char* name, const char* description,
                                              const char* right, int icon)
 {
-    auto made = std::make_unique<CVoDocTemplate>(
-        xm::kMenuResource, [] { return static_cast<vo::fw::Document*>(new Doc); },
-        [] { return static_cast<vo::fw::ChildFrame*>(new CFormChildFrm); },
-        [] { return static_cast<vo::fw::View*>(new View); }, number, copies);
+    auto made = MakeSheetTemplate<Doc, View>(xm::kMenuResource, number, copies);
     made->SetModuleNumber(xm::kModuleNumber);
     made->AddEntry(0, name, description, 1, right, icon);
     return made;

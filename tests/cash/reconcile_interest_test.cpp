@@ -6,6 +6,8 @@
 #include "ledger/ledgerschema.h"
 #include "tests/cash/cash_fixture.h"
 
+#include <map>
+
 namespace cashtest {
 namespace {
 
@@ -171,6 +173,38 @@ TEST_F(Interest, TheScopeChoosesTheAccountsAndTheDropFlagLeavesOutZeroJishu)
     q.allSubAccounts = false;
     q.dropZero = false;
     EXPECT_EQ(CalcInterest(q, rows, Db()), 0) << "an account without sub-accounts lists nothing";
+}
+
+TEST_F(Interest, EveryLevelSumsItsOwnRowsAndThoseBelowItOnly)
+{
+    CZwSubt other(0);
+    other.Kno() = "10021"; // begins like 1002 but is not below it
+    other.Na() = "其他银行";
+    other.Op() = "0";
+    other.Fz() = "0";
+    other.Dl() = "0";
+    ASSERT_TRUE(other.InsertRecord(&Db(), true));
+    AddOpening("1002-1", 100);
+    AddRow("20240201", "1002-2", 1, 40);
+    AddRow("20240301", "1002", 1, 7);
+    AddRow("20240115", "10021", 1, 1000);
+    AddRow("20240401", "1002-1", 1, 999); // after the stop
+    CInterestQuery q;
+    q.start = "20240101";
+    q.stop = "20240331";
+    q.allSubAccounts = true;
+    CInterestRowArray rows;
+    CalcInterest(q, rows, Db());
+    std::map<std::string, double> jishu;
+    for (const auto& r : rows)
+        jishu[r.code] = r.jishu;
+    // 等月法 to 3.31: from 1.1 89 days, 2.1 59, 3.1 29, 1.15 75.
+    EXPECT_EQ(jishu, (std::map<std::string, double>{{"1001", 0},
+                                                    {"1002", 100 * 89 + 40 * 59 + 7 * 29},
+                                                    {"1002-1", 100 * 89},
+                                                    {"1002-2", 40 * 59},
+                                                    {"1003", 0},
+                                                    {"10021", 1000 * 75}}));
 }
 
 TEST_F(Interest, TheLedgerReadsReviewedVoucherLinesUnlessAskedForAll)

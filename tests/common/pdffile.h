@@ -3,6 +3,7 @@
 // PDF files printed by the tests.
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 
@@ -16,6 +17,21 @@ inline int PdfPageCount(const QString& path)
         return -1;
     const QString text = QString::fromLatin1(file.readAll());
     return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"))));
+}
+
+// The text of a PDF file's pages in their layout, one string per page, through
+// pdftotext (poppler-utils); empty when the tool is missing or fails.
+inline QStringList PdfPageTexts(const QString& path)
+{
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                            path, QStringLiteral("-")});
+    if (!run.waitForFinished(30000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(QChar(u'\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
 }
 
 // VORN_KEEP_PDF names a file that keeps a printed job for a look at the rendered pages.

@@ -35,10 +35,12 @@
 #include "tests/ledger/widgets/modal_script.h"
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
+#include "ui/widgets/progressdlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,16 @@ protected:
         view.OnLeaveCell(row, col, "TEXT");
     }
     long long Count(const std::string& sql) { return Db().Query(sql).GetLong(0); }
+    // The active view printed to a PDF file: the text of its pages.
+    QStringList PrintedPages(const char* name)
+    {
+        const QString pdf = QString::fromStdString(dir.file(name));
+        fw->Printer().SetOutputFile(pdf);
+        EXPECT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+        vo::test::KeepPdfForALook(pdf);
+        EXPECT_EQ(vo::test::PdfPageCount(pdf), vo::test::PdfPageTexts(pdf).size());
+        return vo::test::PdfPageTexts(pdf);
+    }
 
     vo::test::TempDir dir;
     CShellApp app;
@@ -300,7 +312,9 @@ TEST_F(CashInTheProgram, TheReconciliationStatementOpensThroughItsDialogAndPrint
         dlg.m_pBalance->setText("80");
         dlg.accept();
     }});
+    frame->ShowControlBar(CForthView::kInfoBox, true);
     OpenFromTheBox("余额调节表");
+    EXPECT_FALSE(CInfoLines::IsShown()) << "the statement opens without the choice list";
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(messages, (std::vector<std::string>{"指定账户本年度无任何数据，请重新指定其他账户！"}));
     auto* doc = Last<CVoxmDoc4>();
@@ -342,6 +356,27 @@ TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterest
                             EXPECT_EQ(dlg.m_pSummary->text(), QStringLiteral("利息"));
                             dlg.accept();
                         }});
+    // Each computation over more than two accounts shows the progress window, stepped to its end.
+    std::vector<std::pair<int, QString>> progress;
+    const CVoxmDoc3::ProgressMaker shown = CVoxmDoc3::SetProgressMaker(nullptr);
+    CVoxmDoc3::SetProgressMaker([&](int count) -> CVoxmDoc3::ProgressStep {
+        const CVoxmDoc3::ProgressStep step = shown(count);
+        CProgressDlg* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<CProgressDlg*>(w); p && p->isVisible())
+                dlg = p;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* p = qobject_cast<CProgressDlg*>(w); p && p->isVisible())
+                dlg = p;
+        progress.push_back({dlg ? dlg->GetRange() : -1, {}});
+        return [&progress, step, dlg] {
+            step();
+            if (dlg)
+                progress.back().second = dlg->GetDrawnText();
+        };
+    });
+    const std::unique_ptr<void, std::function<void(void*)>> restore(
+        &progress, [&](void*) { CVoxmDoc3::SetProgressMaker(shown); });
     OpenFromTheBox("利息计算表");
     EXPECT_EQ(messages, (std::vector<std::string>{"止息日不合理，请重输!"}));
     auto* doc = Last<CVoxmDoc3>();
@@ -360,6 +395,12 @@ TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterest
     EXPECT_EQ(doc->RowCode(view->m_nRow), "1002");
     ASSERT_TRUE(fw->ExecuteCommand(CVoxmView3::kCmdAllLevels));
     EXPECT_EQ(doc->GetRowCount(), 4);
+    EXPECT_EQ(progress, (std::vector<std::pair<int, QString>>{{3, "100％"}, {3, "100％"}, {4, "100％"}}))
+        << "the chart's top level, 后退 to it, every level; not the single sub-account of 1002";
+    ASSERT_TRUE(fw->ExecuteCommand(CVoxmView3::kCmdDropZero));
+    EXPECT_EQ(doc->GetRowCount(), 3) << "1003 has no rows";
+    EXPECT_TRUE(doc->m_query.dropZero);
+    EXPECT_EQ(doc->GetStateItem(CVoxmDoc3::kDropZero), "0") << "the option commands leave the dialog's values";
 
     ASSERT_TRUE(fw->ExecuteCommand(CVoxmView3::kCmdPost));
     EXPECT_TRUE(script.Done());
@@ -367,9 +408,19 @@ TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterest
     EXPECT_EQ(Count("Select Count(*) From PX Where MRY='利息' And KNO='1001' And T='20241231' And MY=3.59"), 1);
     EXPECT_EQ(Count("Select Count(*) From PX Where MRY='利息' And KNO='1002'"), 0) << "a parent is not posted";
     EXPECT_FALSE(view->IsCommandEnabled(CVoxmView3::kCmdPost));
+
+    // On paper: the yearly rate as entered, every level listed but the dropped one, and no total row.
+    const QStringList pages = PrintedPages("cash-interest.pdf");
+    ASSERT_EQ(pages.size(), 1);
+    const QString page = pages[0].simplified();
+    for (const char* text : {"利息计算表", "年 利 率：3.6‰", "1001 现金 359,000.00 3.59", "1002 银行存款 19,028.00 0.19",
+                             "1002-2 美元户 19,028.00 0.19"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text << "\n" << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("累 计")));
+    EXPECT_FALSE(page.contains(QStringLiteral("黄金"))) << "dropped";
 }
 
-TEST_F(CashInTheProgram, TheLedgersInterestTableReadsTheVoucherLines)
+TEST_F(CashInTheProgram, TheLedgersInterestTableReadsTheVoucherLinesAndKeepsTwoDecimals)
 {
     ModalScript script({[&](QDialog& d) {
         auto& dlg = dynamic_cast<CInterestDlg&>(d);
@@ -382,7 +433,16 @@ TEST_F(CashInTheProgram, TheLedgersInterestTableReadsTheVoucherLines)
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->IsLedger());
     ASSERT_EQ(doc->RowCode(0), "1001");
-    EXPECT_DOUBLE_EQ(StrToDouble(doc->m_rows[0].GetAt(doc->FindDataColumn(CVoxmDoc3::kJishu))), 107700);
+    EXPECT_EQ(doc->m_rows[0].GetAt(doc->FindDataColumn(CVoxmDoc3::kJishu)), "107700.00");
+    EXPECT_EQ(doc->m_rows[0].GetAt(doc->FindDataColumn(CVoxmDoc3::kInterest)), "32.31");
+
+    // On paper: the head fields of the rate and the period, the row and the total row of the next level.
+    const QStringList pages = PrintedPages("ledger-interest.pdf");
+    ASSERT_EQ(pages.size(), 1);
+    const QString page = pages[0].simplified();
+    for (const char* text : {"利息计算表", "日 利 率：0.3‰", "等月法", "2024年01月01日 至 2024年12月31日", "第1页",
+                             "1001 库存现金 107,700.00 32.31", "累 计 107,700.00 32.31", "制表： 管理员(101)"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text << "\n" << page.toStdString();
 }
 
 } // namespace
