@@ -1286,9 +1286,9 @@ void CVobbView::MoveVertical(int key, Qt::KeyboardModifiers mods)
     }
 }
 
-void CVobbView::MoveHorizontal(int key, Qt::KeyboardModifiers mods)
+void CVobbView::MoveHorizontal(int key, Qt::KeyboardModifiers mods, bool inText)
 {
-    if ((key == Qt::Key_Right || key == Qt::Key_Left) && CaretStep(key == Qt::Key_Right, mods))
+    if (inText && (key == Qt::Key_Right || key == Qt::Key_Left) && CaretStep(key == Qt::Key_Right, mods))
         return;
     CVobbData& s = Doc()->sheet;
     const CBbGridGeometry g = Geometry();
@@ -1368,7 +1368,7 @@ void CVobbView::MoveHomeEnd(int key, Qt::KeyboardModifiers mods)
             RefreshCurrentCell(column, row, nullptr, 0);
             return;
         }
-        MoveHorizontal(home ? Qt::Key_Left : Qt::Key_Right, mods | Qt::ControlModifier);
+        MoveHorizontal(home ? Qt::Key_Left : Qt::Key_Right, mods, false);
         return;
     }
     if (Shift(mods))

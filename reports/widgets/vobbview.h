@@ -117,7 +117,8 @@ private:
     void ApplyDraggedSize();
     void PrepareKey(int key, Qt::KeyboardModifiers mods);
     void MoveVertical(int key, Qt::KeyboardModifiers mods);
-    void MoveHorizontal(int key, Qt::KeyboardModifiers mods);
+    // inText: Left and Right first move the caret inside the current cell.
+    void MoveHorizontal(int key, Qt::KeyboardModifiers mods, bool inText = true);
     void MovePage(int key, Qt::KeyboardModifiers mods);
     void MoveHomeEnd(int key, Qt::KeyboardModifiers mods);
     bool CaretStep(bool right, Qt::KeyboardModifiers mods);
