@@ -1265,25 +1265,7 @@ void CVobbView::MoveVertical(int key, Qt::KeyboardModifiers mods)
     } else if (key == Qt::Key_Return) {
         s.nCaretPos = 0;
     }
-    const QRect cell = g.CellRect(std::clamp(column, 0, s.nColNum - 1), to);
-    const QRect grid = g.GridRect();
-    const bool outside = forward ? cell.bottom() > grid.bottom() : cell.top() < grid.top();
-    if (outside) {
-        if (!extend)
-            s.nCurRow = to;
-        if (Ctrl(mods))
-            EnsureCellVisible(column, to);
-        else
-            ScrollPanesVert(forward ? kBbLineDown : kBbLineUp);
-        if (!extend)
-            RefreshCurrentCell(s.nCurCol, to, nullptr, 0);
-        else
-            RedrawAllPanes(false);
-    } else if (extend) {
-        RedrawAllPanes(false);
-    } else {
-        RefreshCurrentCell(s.nCurCol, to, nullptr, 0);
-    }
+    FinishStep(true, forward, extend, mods, std::clamp(column, 0, s.nColNum - 1), to);
 }
 
 void CVobbView::MoveHorizontal(int key, Qt::KeyboardModifiers mods, bool inText)
@@ -1302,30 +1284,41 @@ void CVobbView::MoveHorizontal(int key, Qt::KeyboardModifiers mods, bool inText)
     if (extend) {
         s.nSelKind = 2;
         s.rectSel.right = to;
-    }
-    const QRect cell = g.CellRect(to, std::clamp(row, 0, s.nRowNum - 1));
-    const QRect grid = g.GridRect();
-    const bool outside = forward ? cell.right() > grid.right() : cell.left() < grid.left();
-    if (!extend) {
+    } else {
         s.nCaretPos = forward ? 0 : VisibleLength(GetCellEditText(s, to, s.nCurRow, Doc()->nEditPart));
         s.nTextScroll = 0;
     }
+    FinishStep(false, forward, extend, mods, to, std::clamp(row, 0, s.nRowNum - 1));
+}
+
+void CVobbView::FinishStep(bool vertical, bool forward, bool extend, Qt::KeyboardModifiers mods, int column,
+                           int row)
+{
+    CVobbData& s = Doc()->sheet;
+    const CBbGridGeometry g = Geometry();
+    const QRect cell = g.CellRect(column, row);
+    const QRect grid = g.GridRect();
+    const bool outside = vertical ? (forward ? cell.bottom() > grid.bottom() : cell.top() < grid.top())
+                                  : (forward ? cell.right() > grid.right() : cell.left() < grid.left());
+    // The current cell moves along the step's axis only.
+    const int newColumn = vertical ? s.nCurCol : column;
+    const int newRow = vertical ? row : s.nCurRow;
     if (outside) {
-        if (!extend)
-            s.nCurCol = to;
+        if (!extend) {
+            s.nCurCol = newColumn;
+            s.nCurRow = newRow;
+        }
         if (Ctrl(mods))
-            EnsureCellVisible(to, row);
+            EnsureCellVisible(column, row);
+        else if (vertical)
+            ScrollPanesVert(forward ? kBbLineDown : kBbLineUp);
         else
             ScrollPanesHorz(forward ? kBbLineDown : kBbLineUp);
-        if (!extend)
-            RefreshCurrentCell(to, s.nCurRow, nullptr, 0);
-        else
-            RedrawAllPanes(false);
-    } else if (extend) {
-        RedrawAllPanes(false);
-    } else {
-        RefreshCurrentCell(to, s.nCurRow, nullptr, 0);
     }
+    if (extend)
+        RedrawAllPanes(false);
+    else
+        RefreshCurrentCell(newColumn, newRow, nullptr, 0);
 }
 
 void CVobbView::MovePage(int key, Qt::KeyboardModifiers mods)

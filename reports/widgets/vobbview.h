@@ -119,6 +119,9 @@ private:
     void MoveVertical(int key, Qt::KeyboardModifiers mods);
     // inText: Left and Right first move the caret inside the current cell.
     void MoveHorizontal(int key, Qt::KeyboardModifiers mods, bool inText = true);
+    // After a step to (column, row): scrolls when the cell left the grid in the
+    // direction of travel, then moves the current cell or repaints the range.
+    void FinishStep(bool vertical, bool forward, bool extend, Qt::KeyboardModifiers mods, int column, int row);
     void MovePage(int key, Qt::KeyboardModifiers mods);
     void MoveHomeEnd(int key, Qt::KeyboardModifiers mods);
     bool CaretStep(bool right, Qt::KeyboardModifiers mods);
