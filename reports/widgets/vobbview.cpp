@@ -7,6 +7,7 @@
 #include "platform/fw/commands.h"
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/fontrecord.h"
+#include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/childframe.h"
 #include "reports/bbformats.h"
 #include "reports/bbmodule.h"
@@ -1076,6 +1077,14 @@ void CVobbView::contextMenuEvent(QContextMenuEvent* event)
     item(QStringLiteral("剪切(&T)\tCtrl+X"), CanCut(), [this] { Cut(); });
     item(QStringLiteral("复制(&C)\tCtrl+C"), CanCopy(), [this] { Copy(); });
     item(QStringLiteral("粘贴(&P)\tCtrl+V"), CanPaste(), [this] { Paste(); });
+    menu.addSeparator();
+    // The calculation follows its command wherever the report window handles it.
+    if (vo::fw::Application* fwApp = vo::fw::Application::Instance()) {
+        vo::fw::CommandState calc(kCmdCalculate);
+        fwApp->QueryCommand(calc, this);
+        item(QStringLiteral("报表计算...\tF5"), calc.IsEnabled(),
+             [this, fwApp] { fwApp->ExecuteCommand(kCmdCalculate, this); });
+    }
     menu.exec(event->globalPos());
 }
 

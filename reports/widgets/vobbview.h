@@ -24,6 +24,8 @@ class CVobbView : public vo::fw::View {
     Q_OBJECT
 public:
     static constexpr int kContextMenu = 305;
+    // The report calculation of the report window (F5).
+    static constexpr int kCmdCalculate = 43319;
 
     CVobbView();
     ~CVobbView() override;
