@@ -17,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -231,6 +232,33 @@ TEST_F(ReportGrid, KeysMoveOverVisibleCells)
     Press(Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(std::pair(s.nCurCol, s.nCurRow), std::pair(0, 0));
     EXPECT_EQ(view->FirstRow(), 0);
+    // The wheel moves a row per notch; small touchpad deltas add up.
+    auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(50, 50), view->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    wheel(-120);
+    EXPECT_EQ(view->FirstRow(), 1);
+    wheel(-60);
+    EXPECT_EQ(view->FirstRow(), 1);
+    wheel(-60);
+    EXPECT_EQ(view->FirstRow(), 2);
+    wheel(240);
+    EXPECT_EQ(view->FirstRow(), 0);
+    // A click inside the current cell puts the caret at the nearest character.
+    Click(At(1, 1));
+    Type(QStringLiteral("abcdef"));
+    const QRect cell = view->Geometry().CellRect(1, 1);
+    Click(QPoint(cell.left() + 4, cell.center().y()));
+    EXPECT_EQ(s.nCaretPos, 0);
+    EXPECT_LT(view->CaretRect().x(), cell.left() + 10);
+    Press(Qt::Key_End);
+    EXPECT_EQ(s.nCaretPos, 6);
+    Press(Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(s.nSelKind, 1);
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(Text(1, 1), "");
     // Home in a read-only report moves one column left.
     Click(At(4, 0));
     doc.bReadOnly = true;
