@@ -138,6 +138,12 @@ public:
     // Records the bounding range of the selection as one step: the current
     // cell's text (kind 0) or the range's texts (kind 2).
     void RecordRangeForUndo();
+    // After cells were changed from a copy of the sheet: one step holding the
+    // old texts of the changed block; false when no cell changed.
+    bool RecordChangedCells(const CVobbData& before);
+    // After rows or columns were resized from copies of the sizes: one step;
+    // false when no size changed.
+    bool RecordSizes(const std::vector<std::int32_t>& widths, const std::vector<std::int32_t>& heights);
     // The template's codes to the selected characters, or to every selected
     // cell in mode 2 (then true); one step.
     bool ApplyFontToSelection(const std::string& codeTemplate, const VoLogFont& font, int color);

@@ -94,6 +94,29 @@ void CVobbDoc::RecordRangeForUndo()
     RecordUndo(std::move(rec), true, true, true);
 }
 
+bool CVobbDoc::RecordChangedCells(const CVobbData& before)
+{
+    BbRect block;
+    CBbUndoRec rec;
+    rec.text = sheet.GetChangedCellsText(before, block);
+    if (rec.text.empty())
+        return false;
+    rec.kind = CBbUndoRec::kRange;
+    RecordUndo(std::move(rec), true, true, true);
+    undoList.back().column = block.left;
+    undoList.back().row = block.top;
+    return true;
+}
+
+bool CVobbDoc::RecordSizes(const std::vector<std::int32_t>& widths, const std::vector<std::int32_t>& heights)
+{
+    CBbUndoRec rec;
+    if (!EncodeSizes(sheet, widths, heights, rec))
+        return false;
+    RecordUndo(std::move(rec), true, true, true);
+    return true;
+}
+
 bool CVobbDoc::ApplyFontToSelection(const std::string& codeTemplate, const VoLogFont& font, int color)
 {
     if (!Usable(sheet) || bReadOnly)

@@ -53,4 +53,9 @@ public:
     static void OpenReportFile();
 
     static constexpr int kCmdOpenReportFile = 43350;
+
+    // The cells last copied from a report grid with their in-cell codes, in
+    // the clipboard's layout; a paste uses it while the clipboard holds the
+    // same text without codes.
+    std::string sClipText;
 };

@@ -6,18 +6,13 @@
 #include "reports/vobbdoc.h"
 #include "reports/vobbdoctemplate.h"
 #include "reports/widgets/bbdialogs.h"
+#include "reports/widgets/vobbview.h"
 #include "ui/widgets/vochildfrm.h"
 
 namespace {
 
 namespace cmd = vo::fw::cmd;
 using vo::fw::MenuItem;
-
-// Shows nothing yet: the report grid takes its place.
-class CReportPlaceholderView : public vo::fw::View {
-public:
-    CReportPlaceholderView() = default;
-};
 
 } // namespace
 
@@ -37,7 +32,14 @@ void InstallReportMenu()
                      MenuItem::Command(CVobbDoc::kCmdSaveAsText, QStringLiteral("保存成文本文档 ...")),
                      MenuItem::Separator(),
                      MenuItem::Command(CVobbDoc::kCmdFileForm, QStringLiteral("表保存格式：文件")),
-                     MenuItem::Command(CVobbDoc::kCmdDatabaseForm, QStringLiteral("表保存格式：数据库"))})});
+                     MenuItem::Command(CVobbDoc::kCmdDatabaseForm, QStringLiteral("表保存格式：数据库"))}),
+                 MenuItem::Popup(QStringLiteral("编辑(&E)"),
+                                 {MenuItem::Command(cmd::EditUndo, QStringLiteral("撤消(&U)\tCtrl+Z")),
+                                  MenuItem::Command(cmd::EditRedo, QStringLiteral("恢复撤消(&R)\tCtrl+Y")),
+                                  MenuItem::Separator(),
+                                  MenuItem::Command(cmd::EditCut, QStringLiteral("剪切(&T)\tCtrl+X")),
+                                  MenuItem::Command(cmd::EditCopy, QStringLiteral("复制(&C)\tCtrl+C")),
+                                  MenuItem::Command(cmd::EditPaste, QStringLiteral("粘贴(&P)\tCtrl+V"))})});
 }
 
 std::unique_ptr<CVobbDocTemplate> MakeReportTemplate()
@@ -47,5 +49,5 @@ std::unique_ptr<CVobbDocTemplate> MakeReportTemplate()
     return std::make_unique<CVobbDocTemplate>(
         CVobbDocTemplate::kResource, [] { return static_cast<vo::fw::Document*>(new CVobbDoc); },
         [] { return static_cast<vo::fw::ChildFrame*>(new CVoChildFrm); },
-        [] { return static_cast<vo::fw::View*>(new CReportPlaceholderView); });
+        [] { return static_cast<vo::fw::View*>(new CVobbView); });
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The report windows as far as they stand: menu 304 with the report
-// document's file commands, a maximised document window and an empty view
-// until the report grid comes.
+// document's file and edit commands, a maximised document window and the
+// report grid as its view.
 
 #include <memory>
 
