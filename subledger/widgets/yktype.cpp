@@ -6,6 +6,7 @@
 #include "platform/fw/resources.h"
 #include "sheet/vodoctemplate.h"
 #include "shell/widgets/setupcommands.h"
+#include "subledger/books/widgets/ykbookwindows.h"
 #include "subledger/widgets/ykmodelistdlg.h"
 #include "subledger/ykcarry.h"
 #include "subledger/ykdoc.h"
@@ -62,9 +63,12 @@ void CYkType::OnTemplateAdded(CVoDocTemplate* added)
     default:
         break;
     }
-    for (int number : follow)
+    for (int number : follow) {
         if (auto it = Makers().find(number); it != Makers().end() && it->second)
             AddTemplate(it->second());
+        else if (auto made = MakeYkBookTemplate(number))
+            AddTemplate(std::move(made));
+    }
 }
 
 CYkType::CYkType()

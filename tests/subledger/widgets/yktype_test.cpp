@@ -83,7 +83,7 @@ TEST_F(SubLedgerProgram, TheLedgerTabKeepsItsTemplatesUnderTheSubLedgerNames)
         listed.emplace_back(t->GetTemplateNumber(), t->m_entries.front().m_sName);
     const std::vector<std::pair<int, std::string>> expected = {
         {100, "记账凭证"},         {101, "记账凭证汇总表"}, {102, "分类账"},
-        {107, "分类账记录搜索"},   {106, "余额及发生额表"}, {109, "账户表"},
+        {260, "项目、单位明细账"}, {107, "分类账记录搜索"},   {106, "余额及发生额表"}, {109, "账户表"},
     };
     EXPECT_EQ(listed, expected);
     EXPECT_TRUE(messages.empty()) << messages.front();

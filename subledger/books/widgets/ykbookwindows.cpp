@@ -1,0 +1,40 @@
+#include "subledger/books/widgets/ykbookwindows.h"
+
+#include "ledger/books/widgets/balancewindows.h"
+#include "ledger/ledgermodule.h"
+#include "sheet/vodoctemplate.h"
+#include "sheet/widgets/formchildfrm.h"
+#include "subledger/books/widgets/ykbookopendlg.h"
+#include "subledger/books/widgets/ykbookview.h"
+#include "subledger/books/ykbookdoc.h"
+
+namespace {
+
+constexpr int kBookIcon = 633;
+
+template <class Doc, class View> std::unique_ptr<CVoDocTemplate> MakeTemplate(int number, int copies)
+{
+    return std::make_unique<CVoDocTemplate>(
+        zw::kMenuResource, [] { return static_cast<vo::fw::Document*>(new Doc); },
+        [] { return static_cast<vo::fw::ChildFrame*>(new CFormChildFrm); },
+        [] { return static_cast<vo::fw::View*>(new View); }, number, copies);
+}
+
+} // namespace
+
+void InstallYkBookWindows()
+{
+    InstallBalanceWindows();
+    CYkBookDoc::SetOpenDialog([](CYkBookQuery& query) { return CYkBookOpenDlg::Run(query); });
+}
+
+std::unique_ptr<CVoDocTemplate> MakeYkBookTemplate(int number)
+{
+    InstallYkBookWindows();
+    if (number == CYkBookDoc::kTemplate) {
+        auto made = MakeTemplate<CYkBookDoc, CYkBookView>(number, 0);
+        made->AddEntry(0, "项目、单位明细账", "项目、单位明细账", 1, "0101", kBookIcon);
+        return made;
+    }
+    return nullptr;
+}

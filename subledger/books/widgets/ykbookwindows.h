@@ -1,0 +1,13 @@
+#pragma once
+
+// The templates of the sub-ledger books that the sub-ledger module adds to
+// its list: 260 "项目、单位明细账" (after the account books).
+
+#include <memory>
+
+class CVoDocTemplate;
+
+// Puts dialog 959 in place for the detail book.
+void InstallYkBookWindows();
+// The template of the number, made here; null for a number not made here.
+std::unique_ptr<CVoDocTemplate> MakeYkBookTemplate(int number);

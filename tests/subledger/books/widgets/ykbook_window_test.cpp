@@ -1,0 +1,254 @@
+// The project and unit detail book in the program: it opens from the
+// 复式账 tab through dialog 959 in each of its forms, opens without the
+// dialog on the four codes of a sub-ledger line, and prints.
+
+#include "foundation/strhelp.h"
+#include "ledger/accounts/zwsubt.h"
+#include "platform/db/database.h"
+#include "platform/fw/commands.h"
+#include "platform/fw/message.h"
+#include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/printer.h"
+#include "sheet/vodoctemplate.h"
+#include "shell/widgets/shellapp.h"
+#include "shell/widgets/startup.h"
+#include "shell/widgets/vomainfrm.h"
+#include "shell/widgets/votemplatelist.h"
+#include "subledger/books/widgets/ykbookopendlg.h"
+#include "subledger/books/widgets/ykbookview.h"
+#include "subledger/books/ykbookdoc.h"
+#include "subledger/widgets/yktype.h"
+#include "tests/common/pdffile.h"
+#include "tests/foundation/help_env.h"
+#include "tests/ledger/ledger_fixture.h"
+#include "tests/ledger/widgets/ledger_program.h"
+#include "tests/ledger/widgets/modal_script.h"
+#include "ui/commands.h"
+#include "ui/widgets/maskedit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+using ledgertest::ModalScript;
+
+namespace {
+
+void Flush()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class SubLedgerBooksInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fw = std::make_unique<CAppCommands>(app);
+        app.AddModule(std::make_unique<CYkType>());
+        path = dir.file("2024.ykd");
+        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0101", "0106"});
+        ASSERT_NE(frame, nullptr);
+        Flush();
+        list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(1)->m_pListWnd);
+        ASSERT_NE(list, nullptr);
+
+        ASSERT_TRUE(ledgertest::LedgerFile::AddAccountTo(Db(), "5501", "制造费用"));
+        Run("Update Subt Set OP='a',K0='3',K1='4',DW='1',DLF=1 Where KNO='5501'");
+        Run("Delete From SysCsTab Where Cs=9011 And CsN In (3,4)");
+        Run("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9011,3,'产品','1')");
+        Run("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9011,4,'工序','0')");
+        for (const auto& [code, name, unit] : std::vector<std::tuple<const char*, const char*, const char*>>{
+                 {"301", "甲类", ""}, {"30101", "甲一", "件"}, {"30102", "甲二", "件"}, {"401", "车工", ""}})
+            Run("Insert Into PRG(KNO,NA,UN) Values(?,?,?)", {code, name, unit});
+        Run("Insert Into YKDW(KNO,NA,Path) Values('001','一分厂','')");
+        Run("Insert Into YKDW(KNO,NA,Path) Values('002','二分厂','')");
+        Pm("", "01", "30101", "001", 1, 1000.0, 10, "上 年 结 转");
+        int n = 0;
+        for (const char* month : {"01", "01", "02", "03"})
+            for (const char* project : {"30101", "30102"})
+                for (const char* unit : {"001", "002"}) {
+                    ++n;
+                    Pm(std::string("000") + std::to_string(n % 9 + 1), month, project, unit, n % 3 ? 1 : -1,
+                       n * 10.01, n * 0.5, "第" + std::to_string(n) + "笔");
+                }
+    }
+    void TearDown() override
+    {
+        fw.reset();
+        Flush();
+    }
+
+    vo::db::Database& Db() { return *app.GetYearDatabase(); }
+    void Run(const std::string& sql, const std::vector<vo::db::Value>& params = {})
+    {
+        Db().Execute(sql, vo::db::kFailOnError, params);
+    }
+    void Pm(const std::string& cer, const std::string& month, const std::string& project, const std::string& unit,
+            int f, double my, double nu, const std::string& mry)
+    {
+        Run("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+            "Values(?,?,1,?,'5501',?,'401',?,?,?,?,'4',?,'102','0','0','0')",
+            {"2024" + month + "15", cer, mry, project, unit, static_cast<long long>(f), my, nu, month});
+    }
+    int EntryRow(const QString& name) const
+    {
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            if (list->GetItemText(i, 0) == name)
+                return i;
+        return -1;
+    }
+    // Dialog 959 answered with the account, first project and unit typed,
+    // and the multi-column mode chosen when column is not empty.
+    static ModalScript::Step Answer(const QString& project, const QString& unit, const QString& column = {})
+    {
+        return [=](QDialog& d) {
+            auto& dlg = dynamic_cast<CYkBookOpenDlg&>(d);
+            dlg.DlgItem<CMaskEdit>(CYkBookQuery::kAccount)->setText(QStringLiteral("5501"));
+            dlg.DlgItem<CMaskEdit>(CYkBookQuery::kProject0)->setText(project);
+            dlg.DlgItem<CMaskEdit>(CYkBookQuery::kUnit)->setText(unit);
+            dlg.DlgItem<QCheckBox>(CYkBookQuery::kMultiColumn)->setChecked(!column.isEmpty());
+            if (!column.isEmpty()) {
+                auto* combo = dlg.DlgItem<QComboBox>(CYkBookQuery::kColumnMode);
+                combo->setCurrentIndex(combo->findText(column));
+                EXPECT_GE(combo->currentIndex(), 0);
+            }
+            dlg.accept();
+        };
+    }
+    CYkBookDoc* OpenBook(ModalScript::Step answer)
+    {
+        ModalScript script({std::move(answer)});
+        list->clearSelection();
+        list->SelectItem(EntryRow(QStringLiteral("项目、单位明细账")));
+        list->RunCommand(vo::ui::ID_LIST_OPEN);
+        Flush();
+        EXPECT_TRUE(script.Done());
+        return LastBook();
+    }
+    CYkBookDoc* LastBook() const
+    {
+        CYkBookDoc* last = nullptr;
+        for (vo::fw::Document* d : fw->Templates().AllDocuments())
+            if (auto* doc = dynamic_cast<CYkBookDoc*>(d))
+                last = doc;
+        return last;
+    }
+    std::string Cell(CYkBookDoc* book, int row, int identity) const
+    {
+        const int col = book->FindDataColumn(identity);
+        return col < 0 ? std::string("?") : book->m_rows.at(static_cast<std::size_t>(row)).GetAt(col);
+    }
+    int Print(CYkBookDoc* book)
+    {
+        auto* view = dynamic_cast<CYkBookView*>(book->Views().front());
+        EXPECT_NE(view, nullptr);
+        view->setFocus();
+        const QString pdf = QString::fromStdString(dir.file("book" + std::to_string(++prints) + ".pdf"));
+        fw->Printer().SetOutputFile(pdf);
+        EXPECT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FilePrintDirect));
+        vo::test::KeepPdfForALook(pdf);
+        return vo::test::PdfPageCount(pdf);
+    }
+
+    vo::test::TempDir dir;
+    vo::test::EnvGuard config{"XDG_CONFIG_HOME", dir.file("xdg")};
+    CShellApp app;
+    std::unique_ptr<CAppCommands> fw;
+    std::string path;
+    CVoMainFrm* frame = nullptr;
+    CVoTemplateList* list = nullptr;
+    int prints = 0;
+    std::vector<std::string> messages;
+    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
+        messages.push_back(text.toStdString());
+        return vo::fw::msg::IdOk;
+    }};
+};
+
+} // namespace
+
+TEST_F(SubLedgerBooksInTheProgram, TheDetailBookOpensInEachFormFromTheLedgerTab)
+{
+    ASSERT_GE(EntryRow(QStringLiteral("项目、单位明细账")), 0);
+    EXPECT_EQ(EntryRow(QStringLiteral("项目、单位明细账")), EntryRow(QStringLiteral("分类账")) + 1);
+
+    // Account only, its units open: the summary by month.
+    CYkBookDoc* book = OpenBook(Answer({}, {}));
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->BookKind(), CZwSanLDoc::AmountBook);
+    EXPECT_EQ(book->m_bDetail, 0);
+    EXPECT_EQ(book->m_form.sFna, "项目、单位明细账");
+    EXPECT_EQ(book->m_sHead[1], "账户：(5501)制造费用");
+    EXPECT_EQ(book->m_sDate, "2024 年 01 月至 12 月");
+    EXPECT_EQ(Cell(book, 0, CZwSanLDoc::ColSummary), "期 初 余 额 汇 总");
+    EXPECT_EQ(Cell(book, 1, CZwSanLDoc::ColSummary), "本 月 合 计");
+    EXPECT_GE(Print(book), 1);
+
+    // A leaf of the quantity type: quantities and amounts, detail lines.
+    book = OpenBook(Answer(QStringLiteral("0101"), QStringLiteral("001")));
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->BookKind(), CZwSanLDoc::QuantityBook);
+    EXPECT_FALSE(book->RowVoucher(1).empty()); // the quantity form is always of detail lines
+    EXPECT_EQ(book->m_sHead[1], "科目：(0101)甲一(件)");
+    EXPECT_EQ(book->m_sHead[2], "单位：(001)一分厂");
+    EXPECT_EQ(Cell(book, 0, CZwSanLDoc::ColSummary), "上 年 结 转");
+    EXPECT_EQ(Cell(book, 0, CZwSanLDoc::ColBalanceQty), "10");
+    EXPECT_GE(Print(book), 1);
+
+    // One column per unit, and per subject below 301.
+    book = OpenBook(Answer({}, {}, QStringLiteral("(2)单位")));
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->BookKind(), CZwSanLDoc::ColumnBook);
+    EXPECT_EQ(book->m_saColumnNames, (CStrArray{"一分厂", "二分厂"}));
+    EXPECT_EQ(book->m_nDebitColumns, 2);
+    EXPECT_EQ(Cell(book, 0, CZwSanLDoc::ColSummary), "期初余额汇总");
+    EXPECT_GE(Print(book), 1);
+    book = OpenBook(Answer(QStringLiteral("01"), {}, QStringLiteral("(0)3.产品")));
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->BookKind(), CZwSanLDoc::ColumnBook);
+    EXPECT_EQ(book->m_saColumnCodes, (CStrArray{"30101", "30102"}));
+
+    // With the column dimension closed (a leaf chosen) the book is the amount form.
+    book = OpenBook(Answer(QStringLiteral("0102"), {}, QStringLiteral("(0)3.产品")));
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->BookKind(), CZwSanLDoc::QuantityBook);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SubLedgerBooksInTheProgram, TheBookOfALineOpensOnItsFourCodesWithoutTheDialog)
+{
+    CVoDocTemplate* books = nullptr;
+    for (CVoDocTemplate* t : static_cast<CYkType*>(app.FindModuleType(1))->Templates())
+        if (t->GetTemplateNumber() == CYkBookDoc::kTemplate)
+            books = t;
+    ASSERT_NE(books, nullptr);
+    ModalScript none({});
+    books->OpenEntryWithParams(books->m_entries.front(), CStrArray{"5501", "30102", "401", "002"}, true);
+    Flush();
+    EXPECT_EQ(none.Unexpected(), 0);
+    CYkBookDoc* book = LastBook();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->m_sProject[0], "30102");
+    EXPECT_EQ(book->m_sUnit, "002");
+    EXPECT_EQ(book->BookKind(), CZwSanLDoc::QuantityBook);
+    // Four lines of 30102 at unit 002, months of two lines total.
+    long long debit = 0;
+    for (int r = 0; r < book->GetRowCount(); ++r)
+        if (!book->RowVoucher(r).empty())
+            debit += ToFen(StrToDouble(Cell(book, r, CZwSanLDoc::ColDebit)));
+    long long expected = 0;
+    int n = 0;
+    for (int month = 0; month < 4; ++month)
+        for (int p = 0; p < 2; ++p)
+            for (int u = 0; u < 2; ++u) {
+                ++n;
+                if (p == 1 && u == 1 && n % 3)
+                    expected += ToFen(n * 10.01);
+            }
+    EXPECT_EQ(debit, expected);
+    // A wrong count of texts is refused.
+    CYkBookDoc probe;
+    EXPECT_EQ(probe.TakeParams(CStrArray{"5501", "30102", "401"}), 0);
+}
