@@ -55,6 +55,7 @@ void CYkType::OnTemplateAdded(CVoDocTemplate* added)
         break;
     case 106:
         RenameEntry(added, "余额及发生额表");
+        AdaptYkBalanceTemplate(*added);
         follow = {261, 108, 110};
         break;
     case 109:

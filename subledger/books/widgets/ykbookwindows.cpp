@@ -6,7 +6,10 @@
 #include "sheet/widgets/formchildfrm.h"
 #include "subledger/books/widgets/ykbookopendlg.h"
 #include "subledger/books/widgets/ykbookview.h"
+#include "subledger/books/widgets/ykfseopendlg.h"
+#include "subledger/books/widgets/ykfseview.h"
 #include "subledger/books/ykbookdoc.h"
+#include "subledger/books/ykfsedoc.h"
 
 namespace {
 
@@ -26,6 +29,14 @@ void InstallYkBookWindows()
 {
     InstallBalanceWindows();
     CYkBookDoc::SetOpenDialog([](CYkBookQuery& query) { return CYkBookOpenDlg::Run(query); });
+    CYkFseDoc::SetOpenDialog([](CYkFseDoc& doc) { return CYkFseOpenDlg::Run(doc); });
+}
+
+void AdaptYkBalanceTemplate(CVoDocTemplate& balance)
+{
+    InstallYkBookWindows();
+    balance.SetDocumentFactory([] { return static_cast<vo::fw::Document*>(new CYkFseDoc); });
+    balance.SetViewFactory([] { return static_cast<vo::fw::View*>(new CYkFseView); });
 }
 
 std::unique_ptr<CVoDocTemplate> MakeYkBookTemplate(int number)

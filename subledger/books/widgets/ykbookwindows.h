@@ -1,7 +1,8 @@
 #pragma once
 
 // The templates of the sub-ledger books that the sub-ledger module adds to
-// its list: 260 "项目、单位明细账" (after the account books).
+// its list: 260 "项目、单位明细账" (after the account books), and the
+// sub-ledger's balance and turnover table in place of the ledger's (106).
 
 #include <memory>
 
@@ -11,3 +12,5 @@ class CVoDocTemplate;
 void InstallYkBookWindows();
 // The template of the number, made here; null for a number not made here.
 std::unique_ptr<CVoDocTemplate> MakeYkBookTemplate(int number);
+// The ledger's balance table (106) made the sub-ledger's: its documents and views.
+void AdaptYkBalanceTemplate(CVoDocTemplate& balance);
