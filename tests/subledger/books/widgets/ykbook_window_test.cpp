@@ -16,6 +16,10 @@
 #include "shell/widgets/votemplatelist.h"
 #include "subledger/books/widgets/ykbookopendlg.h"
 #include "subledger/books/widgets/ykbookview.h"
+#include "subledger/books/widgets/ykfseopendlg.h"
+#include "subledger/books/widgets/ykfseview.h"
+#include "subledger/books/ykfsedoc.h"
+#include "ledger/books/bookquery.h"
 #include "subledger/books/ykbookdoc.h"
 #include "subledger/widgets/yktype.h"
 #include "tests/common/pdffile.h"
@@ -28,6 +32,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -140,9 +146,9 @@ protected:
         const int col = book->FindDataColumn(identity);
         return col < 0 ? std::string("?") : book->m_rows.at(static_cast<std::size_t>(row)).GetAt(col);
     }
-    int Print(CYkBookDoc* book)
+    int Print(CVoDoc* book)
     {
-        auto* view = dynamic_cast<CYkBookView*>(book->Views().front());
+        auto* view = dynamic_cast<QWidget*>(book->Views().front());
         EXPECT_NE(view, nullptr);
         view->setFocus();
         const QString pdf = QString::fromStdString(dir.file("book" + std::to_string(++prints) + ".pdf"));
@@ -251,4 +257,74 @@ TEST_F(SubLedgerBooksInTheProgram, TheBookOfALineOpensOnItsFourCodesWithoutTheDi
     // A wrong count of texts is refused.
     CYkBookDoc probe;
     EXPECT_EQ(probe.TakeParams(CStrArray{"5501", "30102", "401"}), 0);
+}
+
+TEST_F(SubLedgerBooksInTheProgram, TheBalanceTableListsSubItemsAndStepsDownAndUp)
+{
+    ASSERT_GE(EntryRow(QStringLiteral("余额及发生额表")), 0);
+    ModalScript script({[](QDialog& d) {
+        auto& dlg = dynamic_cast<CYkFseOpenDlg&>(d);
+        dlg.Edit(CBookQuery::kStartMonth)->setText(QStringLiteral("2"));
+        dlg.Edit(CBookQuery::kStartDay)->setText(QStringLiteral("1"));
+        dlg.Edit(CBookQuery::kEndMonth)->setText(QStringLiteral("3"));
+        dlg.Edit(CBookQuery::kEndDay)->setText(QStringLiteral("31"));
+        dlg.Radio(CBookQuery::kWithTurnover)->setChecked(true);
+        dlg.Edit(CBookQuery::kAccount)->setText(QStringLiteral("5501"));
+        auto* combo = dlg.DlgItem<QComboBox>(CYkFseOpenDlg::kDimension);
+        ASSERT_EQ(combo->count(), 3);
+        combo->setCurrentIndex(0);
+        dlg.accept();
+    }});
+    list->clearSelection();
+    list->SelectItem(EntryRow(QStringLiteral("余额及发生额表")));
+    list->RunCommand(vo::ui::ID_LIST_OPEN);
+    Flush();
+    EXPECT_TRUE(script.Done());
+    CYkFseDoc* doc = nullptr;
+    for (vo::fw::Document* d : fw->Templates().AllDocuments())
+        if (auto* made = dynamic_cast<CYkFseDoc*>(d))
+            doc = made;
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CYkFseView*>(doc->Views().front());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(doc->IsSubLedger());
+    EXPECT_EQ(doc->m_sHead[1], "账户：(5501)制造费用");
+    const int code = doc->FindDataColumn(CZwFaShengEDoc::ColCode);
+    auto codes = [&] {
+        std::vector<std::string> all;
+        for (int r = 0; r < doc->GetRowCount(); ++r)
+            all.push_back(doc->m_rows[static_cast<std::size_t>(r)].GetAt(code));
+        return all;
+    };
+    EXPECT_EQ(codes(), (std::vector<std::string>{"01"}));
+    // The one line before February is the opening; Feb and Mar make the turnover.
+    long long closing = 100000, debit = 0, credit = 0;
+    int n = 0;
+    for (const char* month : {"01", "01", "02", "03"})
+        for (int p = 0; p < 2; ++p)
+            for (int u = 0; u < 2; ++u) {
+                ++n;
+                const long long fen = ToFen(n * 10.01);
+                closing += n % 3 ? fen : -fen;
+                if (std::string(month) >= "02")
+                    (n % 3 ? debit : credit) += fen;
+            }
+    EXPECT_EQ(doc->m_rows[0].GetAt(doc->FindDataColumn(CZwFaShengEDoc::ColDebit)), PlainNumber(FenToYuan(debit), 0, 2));
+    EXPECT_EQ(doc->m_rows[0].GetAt(doc->FindDataColumn(CZwFaShengEDoc::ColCredit)),
+              PlainNumber(FenToYuan(credit), 0, 2));
+    EXPECT_EQ(doc->m_rows[0].GetAt(doc->FindDataColumn(CZwFaShengEDoc::ColClosing)),
+              PlainNumber(FenToYuan(closing), 0, 2));
+
+    // Down into 301, then back up to the type.
+    view->setFocus();
+    view->MoveToCell(0, 0, 0, "TEXT", 0, 0, false);
+    ASSERT_TRUE(fw->ExecuteCommand(CZwFaShengEView::kCmdDrill));
+    EXPECT_EQ(doc->m_sProject[0], "301");
+    EXPECT_EQ(codes(), (std::vector<std::string>{"0101", "0102"}));
+    EXPECT_EQ(doc->m_nQuantity, 1); // the grouped dimension keeps quantities
+    ASSERT_TRUE(fw->ExecuteCommand(CZwFaShengEView::kCmdBack));
+    EXPECT_EQ(doc->m_sProject[0], "3");
+    EXPECT_EQ(codes(), (std::vector<std::string>{"01"}));
+    EXPECT_GE(Print(doc), 1);
+    EXPECT_TRUE(messages.empty());
 }
