@@ -10,10 +10,14 @@
 #include "subledger/books/widgets/ykfseview.h"
 #include "subledger/books/ykbookdoc.h"
 #include "subledger/books/ykfsedoc.h"
+#include "subledger/books/widgets/ykrptopendlg.h"
+#include "subledger/books/widgets/ykrptview.h"
+#include "subledger/books/ykrptdoc.h"
 
 namespace {
 
 constexpr int kBookIcon = 633;
+constexpr int kTableIcon = 630;
 
 template <class Doc, class View> std::unique_ptr<CVoDocTemplate> MakeTemplate(int number, int copies)
 {
@@ -30,6 +34,7 @@ void InstallYkBookWindows()
     InstallBalanceWindows();
     CYkBookDoc::SetOpenDialog([](CYkBookQuery& query) { return CYkBookOpenDlg::Run(query); });
     CYkFseDoc::SetOpenDialog([](CYkFseDoc& doc) { return CYkFseOpenDlg::Run(doc); });
+    CYkRptDoc::SetOpenDialog([](vo::db::Database& db, CYkRptParams& p) { return CYkRptOpenDlg::Run(db, p); });
 }
 
 void AdaptYkBalanceTemplate(CVoDocTemplate& balance)
@@ -45,6 +50,11 @@ std::unique_ptr<CVoDocTemplate> MakeYkBookTemplate(int number)
     if (number == CYkBookDoc::kTemplate) {
         auto made = MakeTemplate<CYkBookDoc, CYkBookView>(number, 0);
         made->AddEntry(0, "项目、单位明细账", "项目、单位明细账", 1, "0101", kBookIcon);
+        return made;
+    }
+    if (number == CYkRptDoc::kTemplate) {
+        auto made = MakeTemplate<CYkRptDoc, CYkRptView>(number, 0);
+        made->AddEntry(0, "项目、单位明细表", "项目、单位明细表", 1, "0106", kTableIcon);
         return made;
     }
     return nullptr;

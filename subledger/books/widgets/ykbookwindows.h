@@ -1,7 +1,8 @@
 #pragma once
 
 // The templates of the sub-ledger books that the sub-ledger module adds to
-// its list: 260 "项目、单位明细账" (after the account books), and the
+// its list: 260 "项目、单位明细账" (after the account books), 261
+// "项目、单位明细表" (after the balance table), and the
 // sub-ledger's balance and turnover table in place of the ledger's (106).
 
 #include <memory>
