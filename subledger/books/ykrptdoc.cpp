@@ -428,6 +428,9 @@ void CYkRptDoc::EvaluateFigures()
         const std::string& formula = m_formulaTexts.GetAt(column);
         if (formula.empty() || !CFormStruct::IsNumberType(m_types.GetAt(column)))
             continue;
+        // The amount unit decides the decimals, whatever the layout says.
+        m_minDecimals.at(static_cast<std::size_t>(column)) = decimals;
+        m_maxDecimals.at(static_cast<std::size_t>(column)) = decimals;
         for (int r = 0; r < GetRowCount(); ++r) {
             calc.SetRowCodes(RowCodes(r));
             std::string result;

@@ -19,6 +19,8 @@
 #include "subledger/books/widgets/ykfseopendlg.h"
 #include "subledger/books/widgets/ykfseview.h"
 #include "subledger/books/ykfsedoc.h"
+#include "subledger/books/widgets/ykrptopendlg.h"
+#include "subledger/books/ykrptdoc.h"
 #include "ledger/books/bookquery.h"
 #include "subledger/books/ykbookdoc.h"
 #include "subledger/widgets/yktype.h"
@@ -327,4 +329,113 @@ TEST_F(SubLedgerBooksInTheProgram, TheBalanceTableListsSubItemsAndStepsDownAndUp
     EXPECT_EQ(codes(), (std::vector<std::string>{"01"}));
     EXPECT_GE(Print(doc), 1);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SubLedgerBooksInTheProgram, TheDetailTableCrossesProjectsAndUnitsDepthFirst)
+{
+    Pm("0009", "03", "30101", "", 1, 7.00, 0, "无单位");
+    Run("Update SYSTAB Set NA='岚衡机械厂'");
+    ASSERT_GE(EntryRow(QStringLiteral("项目、单位明细表")), 0);
+    EXPECT_EQ(EntryRow(QStringLiteral("项目、单位明细表")), EntryRow(QStringLiteral("余额及发生额表")) + 1);
+    ModalScript script({[](QDialog& d) {
+        auto& dlg = dynamic_cast<CYkRptOpenDlg&>(d);
+        dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kMonth)->setCurrentIndex(2);
+        dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kType0)->setCurrentIndex(4); // type 3
+        dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kType1)->setCurrentIndex(0);
+        dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kLevel0)->setCurrentIndex(1);
+        dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kRow1)->setCurrentIndex(1); // 第1项目
+        dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kRow2)->setCurrentIndex(3); // 单位
+        dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kRow3)->setCurrentIndex(0);
+        dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kAmountUnit)->setCurrentIndex(0); // 分
+        dlg.accept();
+    }});
+    list->clearSelection();
+    list->SelectItem(EntryRow(QStringLiteral("项目、单位明细表")));
+    list->RunCommand(vo::ui::ID_LIST_OPEN);
+    Flush();
+    EXPECT_TRUE(script.Done());
+    CYkRptDoc* doc = nullptr;
+    for (vo::fw::Document* d : fw->Templates().AllDocuments())
+        if (auto* made = dynamic_cast<CYkRptDoc*>(d))
+            doc = made;
+    ASSERT_NE(doc, nullptr);
+    const int name = doc->FindDataColumn(30);
+    const int figure = doc->FindDataColumn(0);
+    ASSERT_GE(name, 0);
+    ASSERT_GE(figure, 0);
+    std::vector<std::string> names;
+    for (int r = 0; r < doc->GetRowCount(); ++r)
+        names.push_back(doc->m_rows[static_cast<std::size_t>(r)].GetAt(name));
+    // Unit 001 under 甲二 nets to nil: an empty row, and 消空行 is on.
+    EXPECT_EQ(names, (std::vector<std::string>{"甲类", "  甲一", "    一分厂", "    二分厂", "    岚衡机械厂", "  甲二",
+                                               "    二分厂"}));
+    // Each figure is the closing balance of its rows' lines, in fen.
+    auto balance = [&](const std::string& project, const std::string& unit) {
+        long long fen = project == "301" || project == "30101" ? 100000 + 700 : 0;
+        if (!unit.empty() && unit != "000")
+            fen = project == "301" || project == "30101" ? (unit == "001" ? 100000 : 0) : 0;
+        if (unit == "000")
+            fen = 700;
+        int n = 0;
+        for (int month = 0; month < 4; ++month)
+            for (const char* p : {"30101", "30102"})
+                for (const char* u : {"001", "002"}) {
+                    ++n;
+                    if (std::string(p).compare(0, project.size(), project) == 0 && (unit.empty() || unit == u))
+                        fen += n % 3 ? ToFen(n * 10.01) : -ToFen(n * 10.01);
+                }
+        return fen;
+    };
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"301", ""},      {"30101", ""},    {"30101", "001"}, {"30101", "002"},
+        {"30101", "000"}, {"30102", ""},    {"30102", "002"}};
+    ASSERT_EQ(doc->GetRowCount(), static_cast<int>(keys.size()));
+    for (std::size_t r = 0; r < keys.size(); ++r)
+        EXPECT_EQ(ToFen(StrToDouble(doc->m_rows[r].GetAt(figure))), balance(keys[r].first, keys[r].second)) << r;
+    // Group rows are not counted again in the totals.
+    EXPECT_TRUE(doc->HeadsFollowingRow(0));
+    EXPECT_TRUE(doc->HeadsFollowingRow(1));
+    EXPECT_FALSE(doc->HeadsFollowingRow(2));
+    EXPECT_EQ(doc->m_sHead[2], "");
+    std::string period;
+    ASSERT_TRUE(doc->GetRptFieldText("报告期", period));
+    EXPECT_EQ(period, "2024年 03月");
+    EXPECT_GE(Print(doc), 1);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST(SubLedgerDetailTableParams, TheDialogsChecksRefuseWhatCannotBeShown)
+{
+    struct Case {
+        void (*change)(CYkRptParams&);
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {[](CYkRptParams& p) { p.month = ""; }, "未选择报告期!"},
+        {[](CYkRptParams& p) { p.amountUnit = -1; }, "未选择金额单位!"},
+        {[](CYkRptParams& p) { p.elements = {-1, -1, -1}; }, "未选择行输出要素!"},
+        {[](CYkRptParams& p) { p.elements = {2, 2, -1}; }, "行输出要素重复使用!"},
+        {[](CYkRptParams& p) { p.levels[1] = -1; }, "第2项目未选择输出级次!"},
+        {[](CYkRptParams& p) { p.unit = "0' Or '1"; }, "代码不合理！"},
+        {[](CYkRptParams& p) { p.elements = {-1, 3, 0}; }, ""},
+    };
+    for (const Case& c : cases) {
+        CYkRptParams p;
+        p.month = "3";
+        c.change(p);
+        EXPECT_EQ(p.Validate(), c.message);
+    }
+    CYkRptParams p;
+    p.month = "3";
+    p.elements = {-1, 3, 0};
+    p.own = p.reported = 0;
+    ASSERT_EQ(p.Validate(), "");
+    EXPECT_EQ(p.month, "03");
+    EXPECT_EQ(p.elements, (std::array<int, 3>{3, 0, -1})); // closed up
+    EXPECT_EQ(p.own, 1);
+    CYkRptParams read;
+    EXPECT_FALSE(read.Read(CStrArray{"01"}, "07"));
+    EXPECT_EQ(read.month, "07");
+    EXPECT_TRUE(read.Read(p.Write(), "07"));
+    EXPECT_EQ(read.Write(), p.Write());
 }
