@@ -13,6 +13,7 @@
 #include "subledger/books/widgets/ykrptopendlg.h"
 #include "subledger/books/widgets/ykrptview.h"
 #include "subledger/books/ykrptdoc.h"
+#include "subledger/widgets/yktype.h"
 
 namespace {
 
@@ -35,6 +36,17 @@ void InstallYkBookWindows()
     CYkBookDoc::SetOpenDialog([](CYkBookQuery& query) { return CYkBookOpenDlg::Run(query); });
     CYkFseDoc::SetOpenDialog([](CYkFseDoc& doc) { return CYkFseOpenDlg::Run(doc); });
     CYkRptDoc::SetOpenDialog([](vo::db::Database& db, CYkRptParams& p) { return CYkRptOpenDlg::Run(db, p); });
+}
+
+bool OpenYkDetailBook(const CStrArray& codes)
+{
+    CYkType* module = GetYkType();
+    if (!module)
+        return false;
+    for (CVoDocTemplate* t : module->Templates())
+        if (t->GetTemplateNumber() == CYkBookDoc::kTemplate && !t->m_entries.empty())
+            return t->OpenEntryWithParams(t->m_entries.front(), codes, true) != nullptr;
+    return false;
 }
 
 void AdaptYkBalanceTemplate(CVoDocTemplate& balance)

@@ -16,6 +16,7 @@
 #include "shell/widgets/votemplatelist.h"
 #include "subledger/books/widgets/ykbookopendlg.h"
 #include "subledger/books/widgets/ykbookview.h"
+#include "subledger/books/widgets/ykbookwindows.h"
 #include "subledger/books/widgets/ykfseopendlg.h"
 #include "subledger/books/widgets/ykfseview.h"
 #include "subledger/books/ykfsedoc.h"
@@ -227,13 +228,8 @@ TEST_F(SubLedgerBooksInTheProgram, TheDetailBookOpensInEachFormFromTheLedgerTab)
 
 TEST_F(SubLedgerBooksInTheProgram, TheBookOfALineOpensOnItsFourCodesWithoutTheDialog)
 {
-    CVoDocTemplate* books = nullptr;
-    for (CVoDocTemplate* t : static_cast<CYkType*>(app.FindModuleType(1))->Templates())
-        if (t->GetTemplateNumber() == CYkBookDoc::kTemplate)
-            books = t;
-    ASSERT_NE(books, nullptr);
     ModalScript none({});
-    books->OpenEntryWithParams(books->m_entries.front(), CStrArray{"5501", "30102", "401", "002"}, true);
+    ASSERT_TRUE(OpenYkDetailBook(CStrArray{"5501", "30102", "401", "002"}));
     Flush();
     EXPECT_EQ(none.Unexpected(), 0);
     CYkBookDoc* book = LastBook();
