@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 using vo::db::Database;
 
@@ -99,21 +100,36 @@ int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool drop
     sums.assign(codes.size(), zw::CBookTotals());
     const bool quantityDim = dimension == quantityDimension;
     bool exactMatch = false;
+    // The items by code: a line's value finds every item it begins with
+    // through its prefixes, not by a pass over the items.
+    std::unordered_map<std::string, std::vector<std::size_t>> byCode;
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        byCode[codes[i]].push_back(i);
+        longest = std::max(longest, codes[i].size());
+    }
+    std::string prefix;
     for (auto rs = db.Query(sql.text, sql.params); !rs.IsEOF(); rs.MoveNext()) {
         const std::string value = rs.GetText(6);
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            if (!StartsWith(value, codes[i]))
+        const long long f[6] = {rs.GetLong(0), rs.GetLong(1), rs.GetLong(2),
+                                rs.GetLong(3), rs.GetLong(4), rs.GetLong(5)};
+        for (std::size_t length = 0; length <= std::min(longest, value.size()); ++length) {
+            prefix.assign(value, 0, length);
+            const auto it = byCode.find(prefix);
+            if (it == byCode.end())
                 continue;
-            zw::CBookTotals& s = sums[i];
-            s.debitFen += rs.GetLong(0);
-            s.creditFen += rs.GetLong(2);
-            s.netFen += rs.GetLong(4);
-            const bool exact = value == codes[i];
+            const bool exact = length == value.size();
             exactMatch = exactMatch || exact;
-            if ((quantityFlag != 0 && !quantityDim) || exact) {
-                s.debitUnits += rs.GetLong(1);
-                s.creditUnits += rs.GetLong(3);
-                s.netUnits += rs.GetLong(5);
+            for (std::size_t i : it->second) {
+                zw::CBookTotals& s = sums[i];
+                s.debitFen += f[0];
+                s.creditFen += f[2];
+                s.netFen += f[4];
+                if ((quantityFlag != 0 && !quantityDim) || exact) {
+                    s.debitUnits += f[1];
+                    s.creditUnits += f[3];
+                    s.netUnits += f[5];
+                }
             }
         }
     }

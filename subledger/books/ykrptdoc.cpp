@@ -286,8 +286,12 @@ void CYkRptDoc::LoadItems(int element, std::vector<Item>& items) const
 
 void CYkRptDoc::Aggregate()
 {
-    m_data = CYkAggregate();
-    const CYkRptParams& p = m_params;
+    AggregatePmFigures(*m_pDatabase, m_params, m_data);
+}
+
+int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate& data)
+{
+    data = CYkAggregate();
     const std::string fen = zw::FenOf("my"), units = zw::UnitsOf("nu");
     auto sums = [&](const std::string& v) {
         return "Sum(f*" + v + "),Sum(iif(f=1 And Cer<>'' And TT=?," + v + ",0)),Sum(iif(f=-1 And Cer<>'' And TT=?," +
@@ -323,20 +327,21 @@ void CYkRptDoc::Aggregate()
     sql += " Group By " + groups;
     const bool unitElement = std::find(p.elements.begin(), p.elements.end(), 2) != p.elements.end();
     const std::string zeroUnit(static_cast<std::size_t>(std::max(GetYkCodeStructure().UnitCodeLength(), 1)), '0');
-    for (auto rs = m_pDatabase->Query(sql.text, sql.params); !rs.IsEOF(); rs.MoveNext()) {
-        m_data.account.push_back(rs.GetText(0));
-        m_data.project0.push_back(rs.GetText(1));
-        m_data.project1.push_back(rs.GetText(2));
+    for (auto rs = db.Query(sql.text, sql.params); !rs.IsEOF(); rs.MoveNext()) {
+        data.account.push_back(rs.GetText(0));
+        data.project0.push_back(rs.GetText(1));
+        data.project1.push_back(rs.GetText(2));
         std::string dw = rs.GetText(3);
         if (unitElement && dw.empty())
             dw = zeroUnit;
-        m_data.unit.push_back(dw);
-        m_data.bz.push_back(rs.GetText(4));
+        data.unit.push_back(dw);
+        data.bz.push_back(rs.GetText(4));
         std::array<long long, 10> f{};
         for (int i = 0; i < 10; ++i)
             f[static_cast<std::size_t>(i)] = rs.GetLong(5 + i);
-        m_data.figures.push_back(f);
+        data.figures.push_back(f);
     }
+    return static_cast<int>(data.Size());
 }
 
 bool CYkRptDoc::AnyGroupMatches(const std::array<std::string, 3>& codes, int depth) const

@@ -42,6 +42,11 @@ struct CYkRptParams {
     std::string Validate();
 };
 
+// The sub-ledger lines up to the report month that the parameters choose,
+// summed per account, projects, unit and bz (lines without unit under the
+// zero unit code when the unit is a row element). Returns the group count.
+int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& params, CYkAggregate& data);
+
 class CYkRptDoc : public CVoDoc {
 public:
     static constexpr int kTemplate = 261;
