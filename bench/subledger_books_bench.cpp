@@ -14,7 +14,9 @@
 //   VORN_BENCH_LINES (default 1000000), VORN_BENCH_DIR (default /tmp/vorn_bench_data)
 // Peak memory: /usr/bin/time -v build/release-bench/bench/bench_subledger_books_bench
 
+#include "bench/bookyear.h"
 #include "bench/paired.h"
+#include "foundation/strhelp.h"
 #include "ledger/accounts/zwsubt.h"
 #include "ledger/ledgerschema.h"
 #include "platform/db/database.h"
@@ -38,26 +40,11 @@
 
 namespace {
 
-class LedgerSchema : public CVoDataType {
-public:
-    void RegisterTemplates() override
-    {
-        m_nSoft = 1;
-        Register();
-    }
-    void CheckDataSchema(vo::db::Database& db) override { CheckLedgerSchema(db); }
-};
+using benchbooks::Check;
+using benchbooks::LedgerSchema;
 
 constexpr int kAccounts = 300, kUnits = 300, kTop = 15, kSecond = 14, kThird = 14;
-const char* const kBusy = "6601-001";
-
-void Check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
+const char* const kBusy = "6601-101";
 
 std::string Two(int n)
 {
@@ -94,13 +81,12 @@ void MakeYearFile(const std::string& path, long lines)
         maker.InsertDefaultRows(*db, 2024);
         db->Execute("Update SYSTAB Set NA='测试单位'");
     }
-    sqlite3* db = nullptr;
-    Check(sqlite3_open(path.c_str(), &db), db);
+    sqlite3* db = benchbooks::OpenPlain(path);
     Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     auto exec = [&](const std::string& sql) { Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db); };
     exec("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) VALUES('6601','管理费用',5,'0','0','','0',1,0,'','','')");
     for (int i = 1; i <= kAccounts; ++i)
-        exec("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) VALUES('6601-" + Three(i) + "','费用" +
+        exec("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) VALUES('6601-" + std::to_string(100 + i) + "','费用" +
              std::to_string(i) + "',5,'a','0','','0'," + (i % 7 ? "1" : "-1") + ",0,'3','4','1')");
     for (int type : {3, 4})
         for (const std::string& code : Subjects(type))
@@ -132,7 +118,7 @@ void MakeYearFile(const std::string& path, long lines)
         const std::string tt = Two(month), t = "2024" + tt + Two(1 + static_cast<int>(next() % 28));
         const std::string cer = opening ? "" : std::string(4 - std::to_string(i / 4 % 9999 + 1).size(), '0') +
                                                    std::to_string(i / 4 % 9999 + 1);
-        const std::string account = i % 5 == 0 ? std::string(kBusy) : "6601-" + Three(1 + static_cast<int>(next() % kAccounts));
+        const std::string account = i % 5 == 0 ? std::string(kBusy) : "6601-" + std::to_string(101 + static_cast<int>(next() % kAccounts));
         const std::string& k0 = leaves0[next() % leaves0.size()];
         const std::string& k1 = leaves1[next() % leaves1.size()];
         const std::string dw = Three(1 + static_cast<int>(next() % kUnits));

@@ -45,6 +45,8 @@ public:
     using OpenDialog = std::function<bool(CYkBookQuery& query)>;
     static OpenDialog SetOpenDialog(OpenDialog dialog);
 
+    // The last choices are kept with the document state, from run to run.
+    bool StoresState() const override { return true; }
     void OnInit() override;
     void DefaultTitle(CFormStruct& layout) override;
     void DefaultHeadFoot(CFormStruct& layout) override;

@@ -23,6 +23,8 @@ public:
     using OpenDialog = std::function<bool(CYkFseDoc& doc)>;
     static OpenDialog SetOpenDialog(OpenDialog dialog);
 
+    // The last choices are kept with the document state, from run to run.
+    bool StoresState() const override { return true; }
     void OnInit() override;
     void DefaultHeadFoot(CFormStruct& layout) override;
     int AskParams(int open) override;
