@@ -14,6 +14,7 @@
 #include "subledger/ykkm.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -292,16 +293,14 @@ void CYkRptDoc::Aggregate()
 int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate& data)
 {
     data = CYkAggregate();
-    const std::string fen = zw::FenOf("my"), units = zw::UnitsOf("nu");
-    auto sums = [&](const std::string& v) {
-        return "Sum(f*" + v + "),Sum(iif(f=1 And Cer<>'' And TT=?," + v + ",0)),Sum(iif(f=-1 And Cer<>'' And TT=?," +
-               v + ",0)),Sum(iif(f=1 And Cer<>''," + v + ",0)),Sum(iif(f=-1 And Cer<>''," + v + ",0))";
-    };
-    const std::string groups = "Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(DW),Rtrim(bz)";
+    // Each line's amount and quantity are summed once, per group and per
+    // side, kind (voucher line or opening) and month (the report month or
+    // before); the ten figures of a group are made of those sums here.
+    const std::string kind = "iif(Cer<>'',1,0),iif(TT=?,1,0)";
     CVoSql sql;
-    sql += "Select " + groups + "," + sums(fen) + "," + sums(units) + " From PM";
-    for (int i = 0; i < 4; ++i)
-        sql.params.push_back(p.month);
+    sql += "Select Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(DW),Rtrim(bz),F," + kind + ",Sum(" + zw::FenOf("MY") +
+           "),Sum(" + zw::UnitsOf("NU") + ") From PM";
+    sql.params.push_back(p.month);
     sql.Bind(" Where TT<=?", p.month);
     if (!(p.own && p.reported))
         sql.Bind(" And JC=?", std::string(p.reported && !p.own ? "1" : "0"));
@@ -324,22 +323,44 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
         sql.Bind(" And (Rtrim(KNO) Like ?", CVoData::LikeLiteral(p.account));
         sql.Bind(" Or KNO Like ?)", CVoData::LikeLiteral(p.account) + "-*");
     }
-    sql += " Group By " + groups;
+    // Grouped by the stored codes, so that the engine groups without
+    // trimming every line; the codes come back trimmed.
+    sql += " Group By KNO,KNO0,KNO1,DW,bz,F," + kind;
+    sql.params.push_back(p.month);
     const bool unitElement = std::find(p.elements.begin(), p.elements.end(), 2) != p.elements.end();
     const std::string zeroUnit(static_cast<std::size_t>(std::max(GetYkCodeStructure().UnitCodeLength(), 1)), '0');
+    std::unordered_map<std::string, std::size_t> groups;
+    std::string key;
     for (auto rs = db.Query(sql.text, sql.params); !rs.IsEOF(); rs.MoveNext()) {
-        data.account.push_back(rs.GetText(0));
-        data.project0.push_back(rs.GetText(1));
-        data.project1.push_back(rs.GetText(2));
-        std::string dw = rs.GetText(3);
-        if (unitElement && dw.empty())
-            dw = zeroUnit;
-        data.unit.push_back(dw);
-        data.bz.push_back(rs.GetText(4));
-        std::array<long long, 10> f{};
-        for (int i = 0; i < 10; ++i)
-            f[static_cast<std::size_t>(i)] = rs.GetLong(5 + i);
-        data.figures.push_back(f);
+        key.clear();
+        for (int i = 0; i < 5; ++i)
+            key += rs.GetText(i) + '\x01';
+        auto [it, added] = groups.try_emplace(key, data.Size());
+        if (added) {
+            data.account.push_back(rs.GetText(0));
+            data.project0.push_back(rs.GetText(1));
+            data.project1.push_back(rs.GetText(2));
+            std::string dw = rs.GetText(3);
+            if (unitElement && dw.empty())
+                dw = zeroUnit;
+            data.unit.push_back(dw);
+            data.bz.push_back(rs.GetText(4));
+            data.figures.push_back({});
+        }
+        std::array<long long, 10>& f = data.figures[it->second];
+        const long long side = rs.GetLong(5);
+        const bool voucher = rs.GetLong(6) != 0, month = rs.GetLong(7) != 0;
+        const long long sums[2] = {rs.GetLong(8), rs.GetLong(9)};
+        for (std::size_t q = 0; q < 2; ++q) {
+            const std::size_t base = 5 * q;
+            f[base] += side * sums[q];
+            if (!voucher)
+                continue;
+            const std::size_t credit = side < 0 ? 1 : 0;
+            if (month)
+                f[base + 1 + credit] += sums[q];
+            f[base + 3 + credit] += sums[q];
+        }
     }
     return static_cast<int>(data.Size());
 }
