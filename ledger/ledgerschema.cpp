@@ -213,8 +213,14 @@ void UpgradeOlderFile(Database& db)
     // sees, so it is made without a message.
     if (!db.IndexExists("P0", "P03"))
         Run(db, {kP0Sums});
-    if (HasTable(db, "PM") && !db.IndexExists("PM", "PM4"))
-        Run(db, {kPmSums});
+    if (HasTable(db, "PM") && !db.IndexExists("PM", "PM4")) {
+        // A file whose sub-ledger lines lack a column of the index goes without it.
+        bool complete = true;
+        for (const char* column : {"KNO", "JC", "MK", "KNO0", "KNO1", "DW", "TT", "T", "CER", "F", "MY", "NU", "bz"})
+            complete = complete && FieldExists(&db, "PM", column);
+        if (complete)
+            Run(db, {kPmSums});
+    }
 
     if (!HasTable(db, "Flxz")) {
         Notify("该年度数据需要升级：支持分录类型定义！");
