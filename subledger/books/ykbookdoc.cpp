@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "sheet/formstruct.h"
 #include "subledger/books/pmbooks.h"
+#include "subledger/books/ykheadtexts.h"
 #include "subledger/ykdw.h"
 #include "subledger/ykkm.h"
 
@@ -58,19 +59,16 @@ void CYkBookDoc::DefaultTitle(CFormStruct& layout)
 
 void CYkBookDoc::DefaultHeadFoot(CFormStruct& layout)
 {
-    auto add = [&layout](int tail, int row, int percent, const char* note, const std::string& words) {
-        CHeadNoteItem item;
-        item.Set(tail, row, percent, 1, 0, note, words);
-        layout.m_headNotes.push_back(item);
-    };
-    add(0, 0, 1, "限制1", "系统生成");
-    add(0, 1, 1, "限制2", "系统生成");
-    add(0, 1, 70, "限制3", "系统生成");
-    add(0, 1, 45, "日期", "系统生成");
-    add(0, 0, 90, "页码", "第 #pp 页");
-    add(0, 0, 91, "套打页码", "#pp");
-    add(1, 0, 0, "主管前导", "会计主管：");
-    add(1, 0, 10, "主管名", "系统生成");
+    SetHeadFootFields(layout, {
+                                  {0, 0, 1, "限制1", "系统生成"},
+                                  {0, 1, 1, "限制2", "系统生成"},
+                                  {0, 1, 70, "限制3", "系统生成"},
+                                  {0, 1, 45, "日期", "系统生成"},
+                                  {0, 0, 90, "页码", "第 #pp 页"},
+                                  {0, 0, 91, "套打页码", "#pp"},
+                                  {1, 0, 0, "主管前导", "会计主管："},
+                                  {1, 0, 10, "主管名", "系统生成"},
+                              });
 }
 
 int CYkBookDoc::TakeParams(CStrArray params)
@@ -183,16 +181,7 @@ void CYkBookDoc::SelectBookKind()
         unit.LoadByCode(m_sUnit, db);
         unitText = "单位：(" + m_sUnit + ")" + unit.NA;
     }
-    m_sHead[0] = "账户：(" + m_sAccount + ")" + m_sAccountName;
-    m_sHead[1] = projects;
-    m_sHead[2].clear();
-    if (!unitText.empty())
-        (m_sHead[1].empty() ? m_sHead[1] : m_sHead[2]) = unitText;
-    if (m_sHead[2].empty()) {
-        m_sHead[2] = m_sHead[1];
-        m_sHead[1] = m_sHead[0];
-        m_sHead[0].clear();
-    }
+    ArrangeHeadTexts(m_sHead, "账户：(" + m_sAccount + ")" + m_sAccountName, projects, unitText);
     m_sDate = m_sFromMonth == m_sToMonth
                   ? m_sYearText + " 年 " + m_sFromMonth + " 月"
                   : m_sYearText + " 年 " + m_sFromMonth + " 月至 " + m_sToMonth + " 月";
@@ -269,11 +258,5 @@ bool CYkBookDoc::GetYkFieldText(const std::string& field, std::string& text) con
         text = m_sDate;
         return true;
     }
-    for (int i = 0; i < 3; ++i) {
-        if (field == "限制" + std::to_string(i + 1)) {
-            text = m_sHead[i];
-            return true;
-        }
-    }
-    return false;
+    return HeadLimitText(m_sHead, field, text);
 }

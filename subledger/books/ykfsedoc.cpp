@@ -7,6 +7,7 @@
 #include "platform/fw/message.h"
 #include "sheet/formstruct.h"
 #include "subledger/books/pmbooks.h"
+#include "subledger/books/ykheadtexts.h"
 #include "subledger/ykdw.h"
 #include "subledger/ykkm.h"
 
@@ -62,21 +63,18 @@ void CYkFseDoc::OnInit()
 
 void CYkFseDoc::DefaultHeadFoot(CFormStruct& layout)
 {
-    static const struct {
-        int tail, row, place;
-        const char* note;
-        const char* words;
-    } kFields[] = {
-        {0, 0, 1, "限制1", "系统生成"},   {0, 1, 1, "限制2", "系统生成"},       {0, 1, 70, "限制3", "系统生成"},
-        {0, 1, 40, "日期", "系统生成"},   {0, 1, 85, "页码", "第 #pp 页"},      {0, 1, 86, "套打页码", "#pp"},
-        {1, 0, 0, "主管前导", "会计主管："}, {1, 0, 10, "主管名", "系统生成"}, {1, 0, 80, "制表员前导", "制表："},
-        {1, 0, 88, "操作员(制表)", ""},
-    };
-    layout.m_headNotes.resize(std::size(kFields));
-    for (std::size_t i = 0; i < std::size(kFields); ++i) {
-        const auto& f = kFields[i];
-        layout.m_headNotes[i].Set(f.tail, f.row, f.place, 1, 0, f.note, f.words);
-    }
+    SetHeadFootFields(layout, {
+                                  {0, 0, 1, "限制1", "系统生成"},
+                                  {0, 1, 1, "限制2", "系统生成"},
+                                  {0, 1, 70, "限制3", "系统生成"},
+                                  {0, 1, 40, "日期", "系统生成"},
+                                  {0, 1, 85, "页码", "第 #pp 页"},
+                                  {0, 1, 86, "套打页码", "#pp"},
+                                  {1, 0, 0, "主管前导", "会计主管："},
+                                  {1, 0, 10, "主管名", "系统生成"},
+                                  {1, 0, 80, "制表员前导", "制表："},
+                                  {1, 0, 88, "操作员(制表)", ""},
+                              });
 }
 
 void CYkFseDoc::StoreParams()
@@ -159,15 +157,7 @@ void CYkFseDoc::LoadRows()
         CYkDw unit;
         unitText = unit.LoadByCode(m_sUnit, db) ? "单位：(" + m_sUnit + ")" + unit.NA : "单位：" + m_sUnit;
     }
-    m_sHead[0] = "账户：(" + m_sAccount + ")" + m_sAccountName;
-    m_sHead[1] = projects;
-    if (!unitText.empty())
-        (m_sHead[1].empty() ? m_sHead[1] : m_sHead[2]) = unitText;
-    if (m_sHead[2].empty()) {
-        m_sHead[2] = m_sHead[1];
-        m_sHead[1] = m_sHead[0];
-        m_sHead[0].clear();
-    }
+    ArrangeHeadTexts(m_sHead, "账户：(" + m_sAccount + ")" + m_sAccountName, projects, unitText);
 
     // The sub-items of the dimension, names indented under listed ancestors.
     CStrArray codes, names;

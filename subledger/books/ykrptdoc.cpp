@@ -9,6 +9,7 @@
 #include "ledger/books/booksums.h"
 #include "platform/db/database.h"
 #include "sheet/formstruct.h"
+#include "subledger/books/ykheadtexts.h"
 #include "subledger/ykcodestructure.h"
 #include "subledger/ykdw.h"
 #include "subledger/ykkm.h"
@@ -190,21 +191,18 @@ int CYkRptDoc::ColumnState(CFormStruct& layout, int column)
 
 void CYkRptDoc::DefaultHeadFoot(CFormStruct& layout)
 {
-    static const struct {
-        int tail, row, place;
-        const char* note;
-        const char* words;
-    } kFields[] = {
-        {0, 0, 1, "限制1", "系统生成"},     {0, 1, 1, "限制2", "系统生成"},       {0, 1, 70, "限制3", "系统生成"},
-        {0, 1, 45, "报告期", "系统生成"},   {0, 0, 90, "页码", "第 #pp 页"},      {0, 0, 91, "套打页码", "#pp"},
-        {1, 0, 0, "主管前导", "会计主管："}, {1, 0, 10, "主管名", "系统生成"},   {1, 0, 80, "制表员前导", "制表："},
-        {1, 0, 88, "操作员(制表)", "系统生成"},
-    };
-    layout.m_headNotes.resize(std::size(kFields));
-    for (std::size_t i = 0; i < std::size(kFields); ++i) {
-        const auto& f = kFields[i];
-        layout.m_headNotes[i].Set(f.tail, f.row, f.place, 1, 0, f.note, f.words);
-    }
+    SetHeadFootFields(layout, {
+                                  {0, 0, 1, "限制1", "系统生成"},
+                                  {0, 1, 1, "限制2", "系统生成"},
+                                  {0, 1, 70, "限制3", "系统生成"},
+                                  {0, 1, 45, "报告期", "系统生成"},
+                                  {0, 0, 90, "页码", "第 #pp 页"},
+                                  {0, 0, 91, "套打页码", "#pp"},
+                                  {1, 0, 0, "主管前导", "会计主管："},
+                                  {1, 0, 10, "主管名", "系统生成"},
+                                  {1, 0, 80, "制表员前导", "制表："},
+                                  {1, 0, 88, "操作员(制表)", "系统生成"},
+                              });
 }
 
 int CYkRptDoc::AskParams(int /*open*/)
@@ -515,21 +513,14 @@ void CYkRptDoc::LoadRows()
         unit.LoadByCode(m_params.unit, db);
         unitText = "单位：(" + m_params.unit + ")" + unit.NA;
     }
-    m_sHead[0] = m_sHead[1] = m_sHead[2] = std::string();
+    std::string account;
     if (!m_params.account.empty()) {
-        CZwSubt account(1);
-        account.Kno() = m_params.account;
-        account.Select(m_pDatabase, 0, 0);
-        m_sHead[0] = "账户：(" + m_params.account + ")" + RightTrimmed(account.Na());
+        CZwSubt row(1);
+        row.Kno() = m_params.account;
+        row.Select(m_pDatabase, 0, 0);
+        account = "账户：(" + m_params.account + ")" + RightTrimmed(row.Na());
     }
-    m_sHead[1] = projects;
-    if (!unitText.empty())
-        (m_sHead[1].empty() ? m_sHead[1] : m_sHead[2]) = unitText;
-    for (int i = 0; i < 2 && m_sHead[2].empty(); ++i) {
-        m_sHead[2] = m_sHead[1];
-        m_sHead[1] = m_sHead[0];
-        m_sHead[0].clear();
-    }
+    ArrangeHeadTexts(m_sHead, account, projects, unitText);
 
     Aggregate();
     std::vector<std::vector<Item>> items(3);
@@ -588,11 +579,5 @@ bool CYkRptDoc::GetRptFieldText(const std::string& field, std::string& text) con
         text = std::to_string(m_pDatabase ? YearOfYearFile(*m_pDatabase) : 0) + "年 " + m_params.month + "月";
         return true;
     }
-    for (int i = 0; i < 3; ++i) {
-        if (field == "限制" + std::to_string(i + 1)) {
-            text = m_sHead[i];
-            return true;
-        }
-    }
-    return false;
+    return HeadLimitText(m_sHead, field, text);
 }

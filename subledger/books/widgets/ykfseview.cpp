@@ -4,6 +4,7 @@
 #include "sheet/formstruct.h"
 #include "sheet/totalrow.h"
 #include "subledger/books/ykfsedoc.h"
+#include "subledger/books/ykheadtexts.h"
 
 namespace {
 
@@ -17,11 +18,8 @@ const CYkFseDoc* YkDoc(CZwFaShengEDoc* doc)
 void CYkFseView::AdjustFieldText(CHeadNoteItem& field)
 {
     CZwFaShengEView::AdjustFieldText(field);
-    if (const CYkFseDoc* doc = YkDoc(BalanceDoc())) {
-        for (int i = 0; i < 3; ++i)
-            if (field.sNote == "限制" + std::to_string(i + 1))
-                field.sWords = doc->m_sHead[i];
-    }
+    if (const CYkFseDoc* doc = YkDoc(BalanceDoc()))
+        HeadLimitText(doc->m_sHead, field.sNote, field.sWords);
 }
 
 void CYkFseView::AccumulateRow(int row, CTotalRow& totals)
