@@ -21,7 +21,6 @@
 #include "ledger/ledgerschema.h"
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
-#include "shell/appbase.h"
 #include "subledger/books/pmbooks.h"
 #include "subledger/books/ykrptdoc.h"
 #include "subledger/ykcodestructure.h"
@@ -41,7 +40,6 @@
 namespace {
 
 using benchbooks::Check;
-using benchbooks::LedgerSchema;
 
 constexpr int kAccounts = 300, kUnits = 300, kTop = 15, kSecond = 14, kThird = 14;
 const char* const kBusy = "6601-101";
@@ -72,16 +70,7 @@ std::vector<std::string> Subjects(int type)
 
 void MakeYearFile(const std::string& path, long lines)
 {
-    std::filesystem::remove(path);
-    {
-        auto db = vo::db::Database::Create(path);
-        CAppBase maker;
-        maker.AddModule(std::make_unique<LedgerSchema>());
-        maker.CreateCoreTables(*db);
-        maker.InsertDefaultRows(*db, 2024);
-        db->Execute("Update SYSTAB Set NA='测试单位'");
-    }
-    sqlite3* db = benchbooks::OpenPlain(path);
+    sqlite3* db = benchbooks::MakeEmptyYearFile(path);
     Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     auto exec = [&](const std::string& sql) { Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db); };
     exec("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) VALUES('6601','管理费用',5,'0','0','','0',1,0,'','','')");

@@ -15,7 +15,6 @@
 #include "subledger/ykkm.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 
@@ -323,18 +322,19 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
     }
     // Grouped by the stored codes, so that the engine groups without
     // trimming every line; the codes come back trimmed.
-    sql += " Group By KNO,KNO0,KNO1,DW,bz,F," + kind;
+    // The rows of a group come together: no look-up of groups is kept.
+    sql += " Group By KNO,KNO0,KNO1,DW,bz,F," + kind + " Order By KNO,KNO0,KNO1,DW,bz";
     sql.params.push_back(p.month);
     const bool unitElement = std::find(p.elements.begin(), p.elements.end(), 2) != p.elements.end();
     const std::string zeroUnit(static_cast<std::size_t>(std::max(GetYkCodeStructure().UnitCodeLength(), 1)), '0');
-    std::unordered_map<std::string, std::size_t> groups;
-    std::string key;
-    for (auto rs = db.Query(sql.text, sql.params); !rs.IsEOF(); rs.MoveNext()) {
+    std::string key, last;
+    // Read as the engine steps the groups, never held as a whole.
+    for (auto rs = db.Stream(sql.text, sql.params); rs.Next();) {
         key.clear();
         for (int i = 0; i < 5; ++i)
             key += rs.GetText(i) + '\x01';
-        auto [it, added] = groups.try_emplace(key, data.Size());
-        if (added) {
+        if (data.Size() == 0 || key != last) {
+            last = key;
             data.account.push_back(rs.GetText(0));
             data.project0.push_back(rs.GetText(1));
             data.project1.push_back(rs.GetText(2));
@@ -345,7 +345,7 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
             data.bz.push_back(rs.GetText(4));
             data.figures.push_back({});
         }
-        std::array<long long, 10>& f = data.figures[it->second];
+        std::array<long long, 10>& f = data.figures.back();
         const long long side = rs.GetLong(5);
         const bool voucher = rs.GetLong(6) != 0, month = rs.GetLong(7) != 0;
         const long long sums[2] = {rs.GetLong(8), rs.GetLong(9)};
