@@ -111,7 +111,9 @@ inline sqlite3* OpenPlain(const std::string& path)
 
 // The year file: our schema, then the rows written through plain SQLite (the
 // fastest way to fill it; what is measured is the reading).
-inline void MakeYearFile(const std::string& path, const std::vector<Account>& chart, long lines)
+// A new year file of 2024 with the ledger's tables and no rows of its own,
+// open through a plain connection (the caller closes it).
+inline sqlite3* MakeEmptyYearFile(const std::string& path)
 {
     std::filesystem::remove(path);
     {
@@ -122,7 +124,12 @@ inline void MakeYearFile(const std::string& path, const std::vector<Account>& ch
         maker.InsertDefaultRows(*db, 2024);
         db->Execute("Update SYSTAB Set NA='测试单位'");
     }
-    sqlite3* db = OpenPlain(path);
+    return OpenPlain(path);
+}
+
+inline void MakeYearFile(const std::string& path, const std::vector<Account>& chart, long lines)
+{
+    sqlite3* db = MakeEmptyYearFile(path);
     Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* acc = nullptr;
     Check(sqlite3_prepare_v2(db,

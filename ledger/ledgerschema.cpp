@@ -59,6 +59,10 @@ const char* const kWbr[] = {
     "CREATE INDEX WBR ON WBR(WNO,T)",
 };
 
+// The sub-ledger books read an account's own lines by status, project, unit
+// and month from this index alone.
+const char* const kPmSums = "CREATE INDEX PM4 ON PM(KNO,JC,MK,KNO0,KNO1,DW,TT,T,CER,F,MY,NU,bz)";
+
 // The sub-ledger tables, each with its indexes.
 struct SubLedgerTable {
     const char* name;
@@ -72,7 +76,7 @@ const SubLedgerTable kSubLedger[] = {
       "CHAR(16),DW CHAR(4),F LONG,MY DOUBLE,\t\tNU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz "
       "CHAR(1),JC CHAR(1))",
       "CREATE INDEX PM ON PM(TT,CER)", "CREATE INDEX PM0 ON PM(KNO)", "CREATE INDEX PM1 ON PM(KNO0)",
-      "CREATE INDEX PM2 ON PM(KNO1)", "CREATE INDEX PM3 ON PM(DW)"}},
+      "CREATE INDEX PM2 ON PM(KNO1)", "CREATE INDEX PM3 ON PM(DW)", kPmSums}},
 };
 
 // A column an upgrade adds, with the statement that gives the old rows its value.
@@ -209,6 +213,14 @@ void UpgradeOlderFile(Database& db)
     // sees, so it is made without a message.
     if (!db.IndexExists("P0", "P03"))
         Run(db, {kP0Sums});
+    if (HasTable(db, "PM") && !db.IndexExists("PM", "PM4")) {
+        // A file whose sub-ledger lines lack a column of the index goes without it.
+        bool complete = true;
+        for (const char* column : {"KNO", "JC", "MK", "KNO0", "KNO1", "DW", "TT", "T", "CER", "F", "MY", "NU", "bz"})
+            complete = complete && FieldExists(&db, "PM", column);
+        if (complete)
+            Run(db, {kPmSums});
+    }
 
     if (!HasTable(db, "Flxz")) {
         Notify("该年度数据需要升级：支持分录类型定义！");

@@ -187,12 +187,19 @@ int CLedgerTextRow::BuildBookRows(bool optA, bool optB, const std::string& codeL
                                   CLedgerTextRowArray& rows, Database& db) const
 {
     const BookRequest request(*this, optA, optB, codeList, firstMonth, lastMonth);
-    const auto& [table, status, accounts, first, last] = request;
+    const std::string order = IsLedgerTable(request.table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn";
+    return BuildBookRowsWhere(request.table, Where(request.accounts, request.status), request.first, request.last,
+                              order, rows, db);
+}
 
+int BuildBookRowsWhere(const std::string& table, const CVoSql& where, const std::string& first,
+                       const std::string& last, const std::string& order, CLedgerTextRowArray& rows, Database& db)
+{
+    CheckBookTable(table);
     // The opening: every row before the first month and every opening row
     // (no voucher number) of any month; only rows with a number turn over.
-    CVoSql before = Where(accounts, " And (TT<? Or Cer='' Or Cer Is Null)" + status);
-    before.params.push_back(first);
+    CVoSql before = where;
+    before.Bind(" And (TT<? Or Cer='' Or Cer Is Null)", first);
     const std::string fen = zw::FenOf("MY");
     CLedgerTextRow running, month, year;
     long long balance = 0;
@@ -215,17 +222,16 @@ int CLedgerTextRow::BuildBookRows(bool optA, bool optB, const std::string& codeL
             opening.dCredit = FenToYuan(rs.GetLong(1));
             balance = rs.GetLong(2);
             opening.dBalance = FenToYuan(balance);
-            opening.SetDate(GetPeriodDate(db, MonthNumber(first), false));
+            opening.SetDate(GetPeriodDate(db, CLedgerTextRow::MonthNumber(first), false));
             rows.push_back(opening);
             year = opening;
             month.dBalance = opening.dBalance;
         }
     }
 
-    CVoSql range = Where(accounts, " And CER<>'' And ");
+    CVoSql range = where;
+    range += " And CER<>'' And ";
     range += MonthsBetween(first, last);
-    range += status;
-    const std::string order = IsLedgerTable(table) ? " Order By T,CER,Rn" : " Order By T,OPNO,Rn";
     // The lines are read as the engine steps them, never held twice.
     auto rs = db.Stream("Select T,Trim(CER),Rtrim(MRY),F,MY,TT,OPNO From " + table + range.text + order,
                         range.params);
@@ -256,7 +262,14 @@ int CLedgerTextRow::BuildMonthSummaryRows(bool optA, bool optB, const std::strin
                                           CLedgerTextRowArray& rows, Database& db) const
 {
     const BookRequest request(*this, optA, optB, codeList, firstMonth, lastMonth);
-    const auto& [table, status, accounts, first, last] = request;
+    return BuildMonthSummaryRowsWhere(request.table, Where(request.accounts, request.status), request.first,
+                                      request.last, rows, db);
+}
+
+int BuildMonthSummaryRowsWhere(const std::string& table, const CVoSql& where, const std::string& first,
+                               const std::string& last, CLedgerTextRowArray& rows, Database& db)
+{
+    CheckBookTable(table);
     // Twice the debit and twice the credit of the rows with a voucher number
     // (0.5 x (1 ± F) x MY, summed in fen), and the balance of all.
     const std::string fen = zw::FenOf("MY");
@@ -265,7 +278,8 @@ int CLedgerTextRow::BuildMonthSummaryRows(bool optA, bool optB, const std::strin
 
     // Rows before the first month count in full, opening rows of the first
     // month add to the balance alone.
-    CVoSql before = Where(accounts, " And (TT<? Or (TT=? And CER=''))" + status);
+    CVoSql before = where;
+    before += " And (TT<? Or (TT=? And CER=''))";
     before.params.push_back(first);
     before.params.push_back(first);
     CLedgerTextRow running, year;
@@ -273,7 +287,7 @@ int CLedgerTextRow::BuildMonthSummaryRows(bool optA, bool optB, const std::strin
     {
         auto rs = db.Query("Select Count(*)," + sums + " From " + table + before.text, before.params);
         if (!rs.IsEOF() && rs.GetLong(0) > 0) {
-            running.SetDate(GetPeriodDate(db, MonthNumber(first), false));
+            running.SetDate(GetPeriodDate(db, CLedgerTextRow::MonthNumber(first), false));
             running.sSummary = bookcaption::kOpening;
             running.dDebit = FenToYuan(rs.GetLong(1) / 2);
             running.dCredit = FenToYuan(rs.GetLong(2) / 2);
@@ -285,7 +299,8 @@ int CLedgerTextRow::BuildMonthSummaryRows(bool optA, bool optB, const std::strin
     }
 
     // Opening rows dated after the first month fall into their month's balance.
-    CVoSql range = Where(accounts, " And (TT>? Or (TT=? And CER<>'')) And TT<=?" + status);
+    CVoSql range = where;
+    range += " And (TT>? Or (TT=? And CER<>'')) And TT<=?";
     range.params.push_back(first);
     range.params.push_back(first);
     range.params.push_back(last);

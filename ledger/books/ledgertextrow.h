@@ -100,6 +100,18 @@ public:
     static int MonthNumber(const std::string& month);
 };
 
+// The detail book and the month-summary book over the rows of a table of
+// the book rows' shape that a condition selects (" Where ...", values bound;
+// the sub-ledger lines PM, for example), for the business months first to
+// last (two digits each, checked by the caller). The order closes the
+// lines' statement (" Order By ..."). Append to rows; return the number of
+// lines in rows.
+int BuildBookRowsWhere(const std::string& table, const CVoSql& where, const std::string& first,
+                       const std::string& last, const std::string& order, CLedgerTextRowArray& rows,
+                       vo::db::Database& db);
+int BuildMonthSummaryRowsWhere(const std::string& table, const CVoSql& where, const std::string& first,
+                               const std::string& last, CLedgerTextRowArray& rows, vo::db::Database& db);
+
 // The captions of the books' opening and total lines.
 namespace bookcaption {
 inline constexpr const char* kOpening = "期 初 余 额 汇 总";

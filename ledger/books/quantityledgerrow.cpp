@@ -50,12 +50,25 @@ int BuildQuantityLedgerRows(bool optA, bool optB, const std::string& account, co
     const std::string last = CheckMonthText(lastMonth, true);
     const CLedgerTextRow context(table);
     const std::string status = context.GetStatusFilter(optA, optB);
-    const std::string andStatus = status.empty() ? status : " And " + status;
+    CVoSql where;
+    where.Bind(" Where KNO=?", account);
+    if (!status.empty())
+        where += " And " + status;
+    return BuildQuantityRowsWhere(table, where, first, last, " Order By T,CER", rows, db);
+}
+
+int BuildQuantityRowsWhere(const std::string& table, const CVoSql& where, const std::string& first,
+                           const std::string& last, const std::string& order, CQuantityLedgerRowArray& rows,
+                           Database& db)
+{
+    CheckBookTable(table);
     const std::string from = " From " + table;
 
     const std::string fen = zw::FenOf("MY"), units = zw::UnitsOf("NU");
-    const std::string before = " Where KNO=? And (TT<? Or Cer='' Or Cer Is Null)" + andStatus;
-    const std::vector<Value> beforeParams{account, first};
+    CVoSql beforeSql = where;
+    beforeSql.Bind(" And (TT<? Or Cer='' Or Cer Is Null)", first);
+    const std::string& before = beforeSql.text;
+    const std::vector<Value>& beforeParams = beforeSql.params;
     CQuantityLedgerRow running, month, year;
     long long balance = 0, balanceUnits = 0;
     {
@@ -88,11 +101,11 @@ int BuildQuantityLedgerRows(bool optA, bool optB, const std::string& account, co
     // Months compare as numbers. Opening rows, whether their number is
     // blank, empty or missing, are not movements: they are in the opening.
     CVoSql moves;
-    moves.Bind("Select RTrim(T),RTrim(CER),Rtrim(MRY),Rtrim(TT),Rtrim(OPNO),F,NU,MY" + from + " Where KNO=?",
-               account);
+    moves += "Select RTrim(T),RTrim(CER),Rtrim(MRY),Rtrim(TT),Rtrim(OPNO),F,NU,MY" + from;
+    moves += where;
     moves += " And CER<>'' And ";
     moves += MonthsBetween(first, last);
-    moves += andStatus + " Order By T,CER";
+    moves += order;
     auto rs = db.Query(moves.text, moves.params);
     if (rs.IsEOF())
         return static_cast<int>(rows.size());

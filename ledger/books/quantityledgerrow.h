@@ -8,6 +8,8 @@
 // year totals from the second month on. Amounts are whole fen, quantities
 // whole 1/10000.
 
+#include "foundation/vosql.h"
+
 #include <string>
 #include <vector>
 
@@ -51,3 +53,11 @@ using CQuantityLedgerRowArray = std::vector<CQuantityLedgerRow>;
 int BuildQuantityLedgerRows(bool optA, bool optB, const std::string& account, const std::string& firstMonth,
                             const std::string& lastMonth, CQuantityLedgerRowArray& rows, vo::db::Database& db,
                             const std::string& table);
+
+// The same over the rows of a table of the book rows' shape that a condition
+// selects (" Where ...", values bound; the sub-ledger lines PM, for
+// example), the months checked by the caller; the order closes the lines'
+// statement (" Order By ...").
+int BuildQuantityRowsWhere(const std::string& table, const CVoSql& where, const std::string& first,
+                           const std::string& last, const std::string& order, CQuantityLedgerRowArray& rows,
+                           vo::db::Database& db);

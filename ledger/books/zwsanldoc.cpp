@@ -595,25 +595,7 @@ int CZwSanLDoc::QueryBookRows()
         const int count = BuildColumnLedgerRows(IsGeneralLedger(), m_bStatusA != 0, m_bStatusB != 0,
                                                 m_sAccount, m_saColumnCodes, m_nDebitColumns, m_sFromMonth,
                                                 m_sToMonth, lines, db, m_bDetail == 0);
-        if (m_bHideEmptyColumns && m_nColumnCount > 0) {
-            for (int i = m_nColumnCount - 1; i >= 0; --i) {
-                const bool used = std::any_of(lines.begin(), lines.end(), [i](const CLedgerColumnRow& l) {
-                    return Index(i) < l.aColumns.size() && std::fabs(l.aColumns[Index(i)]) > 0.00001;
-                });
-                if (used)
-                    continue;
-                m_saColumnCodes.erase(m_saColumnCodes.begin() + i);
-                m_saColumnNames.erase(m_saColumnNames.begin() + i);
-                m_naColumnWidths.erase(m_naColumnWidths.begin() + i);
-                for (CLedgerColumnRow& l : lines) {
-                    if (Index(i) < l.aColumns.size())
-                        l.aColumns.erase(l.aColumns.begin() + i);
-                }
-                if (i < m_nDebitColumns)
-                    --m_nDebitColumns;
-            }
-            m_nColumnCount = m_saColumnCodes.GetSize();
-        }
+        DropEmptyColumns(lines);
         BuildStructure();
         m_form.sFna = BookTitle();
         result = PutColumnRows(count, lines);
@@ -633,13 +615,41 @@ int CZwSanLDoc::QueryBookRows()
                                           m_sToMonth, lines, db);
         result = PutLedgerRows(lines);
     }
+    FinishRows();
+    return result;
+}
+
+void CZwSanLDoc::FinishRows()
+{
     if (m_rows.empty())
         AppendEmptyRow();
     RecomputeAll();
     ComputeTotals();
     // A rebuilt layout brings its column head with the placeholder again.
     PutYearInColumnHeads(m_form, m_sYearText);
-    return result;
+}
+
+void CZwSanLDoc::DropEmptyColumns(CLedgerColumnRowArray& lines)
+{
+    if (!m_bHideEmptyColumns || m_nColumnCount <= 0)
+        return;
+    for (int i = m_nColumnCount - 1; i >= 0; --i) {
+        const bool used = std::any_of(lines.begin(), lines.end(), [i](const CLedgerColumnRow& l) {
+            return Index(i) < l.aColumns.size() && std::fabs(l.aColumns[Index(i)]) > 0.00001;
+        });
+        if (used)
+            continue;
+        m_saColumnCodes.erase(m_saColumnCodes.begin() + i);
+        m_saColumnNames.erase(m_saColumnNames.begin() + i);
+        m_naColumnWidths.erase(m_naColumnWidths.begin() + i);
+        for (CLedgerColumnRow& l : lines) {
+            if (Index(i) < l.aColumns.size())
+                l.aColumns.erase(l.aColumns.begin() + i);
+        }
+        if (i < m_nDebitColumns)
+            --m_nDebitColumns;
+    }
+    m_nColumnCount = m_saColumnCodes.GetSize();
 }
 
 bool CZwSanLDoc::CarriesToNextYear() const

@@ -133,6 +133,13 @@ public:
     virtual int PutQuantityRows(const CQuantityLedgerRowArray& lines);
     virtual int PutColumnRows(int count, const CLedgerColumnRowArray& lines);
 
+    // With the hide-empty switch, drops every column that is nil in every
+    // line (from the column lists, the lines and the debit count).
+    void DropEmptyColumns(CLedgerColumnRowArray& lines);
+    // After the rows are put: an empty row for an empty book, the figures
+    // and totals computed, the year in the column heads.
+    void FinishRows();
+
     // SelectBookKind and QueryBookRows; a refusal of the engine is shown and
     // the book stays with one empty row. Returns the filling's result.
     int Requery();

@@ -52,6 +52,8 @@ public:
     void SetTemplateNumber(int number) { m_templateNumber = number; }
     // A module that derives the template's document class makes its own documents.
     void SetDocumentFactory(DocumentFactory makeDocument) { m_makeDocument = std::move(makeDocument); }
+    // And the views that go with them.
+    void SetViewFactory(ViewFactory makeView) { m_makeView = std::move(makeView); }
 
     // The name of new documents ("无标题" unless set) and the untitled counter.
     const QString& DocumentName() const { return m_documentName; }

@@ -6,6 +6,7 @@
 #include "platform/fw/resources.h"
 #include "sheet/vodoctemplate.h"
 #include "shell/widgets/setupcommands.h"
+#include "subledger/books/widgets/ykbookwindows.h"
 #include "subledger/widgets/ykmodelistdlg.h"
 #include "subledger/ykcarry.h"
 #include "subledger/ykdoc.h"
@@ -54,6 +55,7 @@ void CYkType::OnTemplateAdded(CVoDocTemplate* added)
         break;
     case 106:
         RenameEntry(added, "余额及发生额表");
+        AdaptYkBalanceTemplate(*added);
         follow = {261, 108, 110};
         break;
     case 109:
@@ -62,9 +64,12 @@ void CYkType::OnTemplateAdded(CVoDocTemplate* added)
     default:
         break;
     }
-    for (int number : follow)
+    for (int number : follow) {
         if (auto it = Makers().find(number); it != Makers().end() && it->second)
             AddTemplate(it->second());
+        else if (auto made = MakeYkBookTemplate(number))
+            AddTemplate(std::move(made));
+    }
 }
 
 CYkType::CYkType()

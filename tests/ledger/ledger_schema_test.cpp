@@ -73,6 +73,10 @@ TEST(LedgerSchema, ANewFileGetsEveryLedgerTableInItsCurrentShape)
     const std::string plan = f.db->QueryPlan("Select Sum(F*MY),Sum(NU) From P0 Where KNO='1001' And TT<='03' "
                                              "And Mk='4' And T>='20240101' And CER<>''");
     EXPECT_NE(plan.find("COVERING INDEX P0$P03"), std::string::npos) << plan;
+    // So do the sums of a sub-ledger account per project.
+    const std::string pmPlan = f.db->QueryPlan("Select KNO0,Sum(F*MY),Sum(F*NU) From PM Where JC='0' And "
+                                               "KNO='6601' And Mk='4' And T<='20241231' Group By KNO0");
+    EXPECT_NE(pmPlan.find("COVERING INDEX PM$PM4"), std::string::npos) << pmPlan;
     EXPECT_TRUE(f.messages.empty());
 }
 
@@ -109,8 +113,9 @@ TEST(LedgerSchema, AnOlderFileIsUpgradedWithOneMessagePerStep)
     // The cash journals make the currency tables of an older file.
     EXPECT_FALSE(f.db->TableExists("WBT"));
     EXPECT_FALSE(f.db->TableExists("WBR"));
-    // The index of the sums comes without a message of its own.
+    // The indexes of the sums come without a message of their own.
     EXPECT_TRUE(f.db->IndexExists("P0", "P03"));
+    EXPECT_TRUE(f.db->IndexExists("PM", "PM4"));
 
     f.messages.clear();
     CheckLedgerSchema(*f.db);

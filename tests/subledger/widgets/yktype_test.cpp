@@ -83,7 +83,7 @@ TEST_F(SubLedgerProgram, TheLedgerTabKeepsItsTemplatesUnderTheSubLedgerNames)
         listed.emplace_back(t->GetTemplateNumber(), t->m_entries.front().m_sName);
     const std::vector<std::pair<int, std::string>> expected = {
         {100, "记账凭证"},         {101, "记账凭证汇总表"}, {102, "分类账"},
-        {107, "分类账记录搜索"},   {106, "余额及发生额表"}, {109, "账户表"},
+        {260, "项目、单位明细账"}, {107, "分类账记录搜索"},   {106, "余额及发生额表"}, {261, "项目、单位明细表"}, {109, "账户表"},
     };
     EXPECT_EQ(listed, expected);
     EXPECT_TRUE(messages.empty()) << messages.front();
@@ -249,5 +249,5 @@ TEST(SubLedgerTemplates, TemplatesMadeElsewhereStandInTheirPlaces)
     }
     CYkType::SetTemplateMaker(260, {});
     CYkType::SetTemplateMaker(108, {});
-    EXPECT_EQ(numbers, (std::vector<int>{100, 101, 102, 260, 107, 106, 108, 109}));
+    EXPECT_EQ(numbers, (std::vector<int>{100, 101, 102, 260, 107, 106, 261, 108, 109}));
 }

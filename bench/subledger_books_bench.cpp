@@ -1,0 +1,426 @@
+// The sub-ledger book queries against the fastest plain SQLite for the same
+// figures, on a year file of 1,000,000 sub-ledger lines (PM): 300 accounts
+// kept by project and unit, two project types of three levels (3,150
+// subjects each), 300 units, twelve months, reviewed and unreviewed lines,
+// own and reported-in lines:
+//   - the balance table's sums per sub-item of a busy account, by first
+//     project, second project and unit (SumPmByDimension);
+//   - the detail book and the multi-column book of a busy selection;
+//   - the detail table's aggregation of the year (AggregatePmFigures).
+// Rounds alternate the sides; both results are compared before any time is
+// printed; the figure is the median of the per-round ratios (ours / plain).
+//
+//   bench_subledger_books_bench [--benchmark_...]
+//   VORN_BENCH_LINES (default 1000000), VORN_BENCH_DIR (default /tmp/vorn_bench_data)
+// Peak memory: /usr/bin/time -v build/release-bench/bench/bench_subledger_books_bench
+
+#include "bench/bookyear.h"
+#include "bench/paired.h"
+#include "foundation/strhelp.h"
+#include "ledger/accounts/zwsubt.h"
+#include "ledger/ledgerschema.h"
+#include "platform/db/database.h"
+#include "platform/db/jetfunctions.h"
+#include "subledger/books/pmbooks.h"
+#include "subledger/books/ykrptdoc.h"
+#include "subledger/ykcodestructure.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using benchbooks::Check;
+
+constexpr int kAccounts = 300, kUnits = 300, kTop = 15, kSecond = 14, kThird = 14;
+const char* const kBusy = "6601-101";
+
+std::string Two(int n)
+{
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+std::string Three(int n)
+{
+    return std::string(n < 10 ? "00" : n < 100 ? "0" : "") + std::to_string(n);
+}
+
+// Every subject code of a type, all three levels (2 digits each).
+std::vector<std::string> Subjects(int type)
+{
+    std::vector<std::string> codes;
+    for (int a = 1; a <= kTop; ++a) {
+        codes.push_back(std::to_string(type) + Two(a));
+        for (int b = 1; b <= kSecond; ++b) {
+            codes.push_back(std::to_string(type) + Two(a) + Two(b));
+            for (int c = 1; c <= kThird; ++c)
+                codes.push_back(std::to_string(type) + Two(a) + Two(b) + Two(c));
+        }
+    }
+    return codes;
+}
+
+void MakeYearFile(const std::string& path, long lines)
+{
+    sqlite3* db = benchbooks::MakeEmptyYearFile(path);
+    Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    auto exec = [&](const std::string& sql) { Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db); };
+    exec("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) VALUES('6601','管理费用',5,'0','0','','0',1,0,'','','')");
+    for (int i = 1; i <= kAccounts; ++i)
+        exec("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) VALUES('6601-" + std::to_string(100 + i) + "','费用" +
+             std::to_string(i) + "',5,'a','0','','0'," + (i % 7 ? "1" : "-1") + ",0,'3','4','1')");
+    for (int type : {3, 4})
+        for (const std::string& code : Subjects(type))
+            exec("INSERT INTO PRG(KNO,NA,UN) VALUES('" + code + "','项目" + code + "','件')");
+    for (int u = 1; u <= kUnits; ++u)
+        exec("INSERT INTO YKDW(KNO,NA,Path) VALUES('" + Three(u) + "','单位" + std::to_string(u) + "','')");
+    sqlite3_stmt* ins = nullptr;
+    Check(sqlite3_prepare_v2(db,
+                             "INSERT INTO PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+                             "VALUES(?,?,?,'报销差旅费（张三）',?,?,?,?,?,?,?,?,?,'102','0',?,?)",
+                             -1, &ins, nullptr),
+          db);
+    const std::vector<std::string> p0 = Subjects(3), p1 = Subjects(4);
+    std::vector<std::string> leaves0, leaves1;
+    for (const auto& c : p0)
+        if (c.size() == 7)
+            leaves0.push_back(c);
+    for (const auto& c : p1)
+        if (c.size() == 7)
+            leaves1.push_back(c);
+    unsigned long long seed = 42;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed >> 33;
+    };
+    for (long i = 0; i < lines; ++i) {
+        const int month = 1 + static_cast<int>(i * 12 / lines);
+        const bool opening = i % 97 == 0;
+        const std::string tt = Two(month), t = "2024" + tt + Two(1 + static_cast<int>(next() % 28));
+        const std::string cer = opening ? "" : std::string(4 - std::to_string(i / 4 % 9999 + 1).size(), '0') +
+                                                   std::to_string(i / 4 % 9999 + 1);
+        const std::string account = i % 5 == 0 ? std::string(kBusy) : "6601-" + std::to_string(101 + static_cast<int>(next() % kAccounts));
+        const std::string& k0 = leaves0[next() % leaves0.size()];
+        const std::string& k1 = leaves1[next() % leaves1.size()];
+        const std::string dw = Three(1 + static_cast<int>(next() % kUnits));
+        const long long f = next() % 3 ? 1 : -1;
+        const double my = static_cast<double>(100 + next() % 999900) / 100.0;
+        const double nu = static_cast<double>(next() % 50000) / 10000.0;
+        const std::string mk = next() % 10 ? "4" : "0", jc = next() % 20 ? "0" : "1",
+                          bz = std::to_string(next() % 3);
+        sqlite3_bind_text(ins, 1, t.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 2, cer.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(ins, 3, i % 4 + 1);
+        sqlite3_bind_text(ins, 4, account.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 5, k0.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 6, k1.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 7, dw.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(ins, 8, f);
+        sqlite3_bind_double(ins, 9, my);
+        sqlite3_bind_double(ins, 10, nu);
+        sqlite3_bind_text(ins, 11, mk.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 12, tt.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 13, bz.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 14, jc.c_str(), -1, SQLITE_TRANSIENT);
+        Check(sqlite3_step(ins), db);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}
+
+std::string EnsureYearFile(long lines)
+{
+    const char* env = std::getenv("VORN_BENCH_DIR");
+    const std::string dir = (env && *env ? std::string(env) : std::string("/tmp/vorn_bench_data")) + "/subledger_" +
+                            std::to_string(lines);
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/2024.ykd";
+    bool reuse = std::filesystem::exists(path);
+    if (reuse) {
+        auto db = vo::db::Database::Open(path);
+        reuse = db->IndexExists("PM", "PM4") && db->Query("Select Count(*) From PM").GetLong(0) == lines;
+    }
+    if (!reuse) {
+        MakeYearFile(path, lines);
+        std::printf("made %s with %ld sub-ledger lines\n", path.c_str(), lines);
+    }
+    return path;
+}
+
+struct Data {
+    std::string path;
+    std::unique_ptr<vo::db::Database> db;
+    sqlite3* plain = nullptr;
+    std::vector<std::string> subjects[2];
+    std::vector<std::string> units;
+};
+
+Data& TheData()
+{
+    static Data d;
+    return d;
+}
+
+sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
+    return st;
+}
+
+std::string Text(sqlite3_stmt* st, int col)
+{
+    const unsigned char* t = sqlite3_column_text(st, col);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+// ---- the balance table by dimension ----
+
+std::string OursByDimension(int dimension)
+{
+    Data& d = TheData();
+    CStrArray codes, names;
+    if (dimension == 2)
+        codes.assign(d.units.begin(), d.units.end());
+    else
+        codes.assign(d.subjects[dimension].begin(), d.subjects[dimension].end());
+    names.assign(codes.size(), "名");
+    std::vector<zw::CBookTotals> sums;
+    int flag = 1;
+    SumPmByDimension({kBusy, "", "", "", false, "01", "12"}, false, false, "20240401", "20240930", *d.db, dimension,
+                     9, flag, codes, names, sums);
+    std::string out;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        out += codes[i] + ":" + std::to_string(sums[i].debitFen) + "," + std::to_string(sums[i].creditFen) + "," +
+               std::to_string(sums[i].netFen) + "," + std::to_string(sums[i].netUnits) + ";";
+    return std::to_string(out.size()) + "/" + std::to_string(std::hash<std::string>()(out));
+}
+
+std::string PlainByDimension(int dimension)
+{
+    Data& d = TheData();
+    static const char* const groups[] = {"KNO0", "KNO1", "DW"};
+    const std::string g = groups[dimension];
+    sqlite3_stmt* st = Prepare(
+        d.plain, "SELECT " + g +
+                     ",SUM(CASE WHEN F>0 AND T>='20240401' AND CER<>'' THEN round(MY*100) ELSE 0 END),"
+                     "SUM(CASE WHEN F<0 AND T>='20240401' AND CER<>'' THEN round(MY*100) ELSE 0 END),"
+                     "SUM(F*round(MY*100)),SUM(F*round(NU*10000)) FROM PM "
+                     "WHERE KNO=? AND JC='0' AND MK='4' AND T<='20240930' GROUP BY " + g);
+    sqlite3_bind_text(st, 1, kBusy, -1, SQLITE_STATIC);
+    const std::vector<std::string>& items = dimension == 2 ? d.units : d.subjects[dimension];
+    std::unordered_map<std::string, std::size_t> at;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        at.emplace(items[i], i);
+    std::vector<std::array<long long, 4>> sums(items.size(), {0, 0, 0, 0});
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const std::string v = Text(st, 0);
+        for (std::size_t len = 0; len <= v.size(); ++len) {
+            auto it = at.find(v.substr(0, len));
+            if (it == at.end())
+                continue;
+            for (int k = 0; k < 4; ++k)
+                sums[it->second][static_cast<std::size_t>(k)] += sqlite3_column_int64(st, k + 1);
+        }
+    }
+    sqlite3_finalize(st);
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out += (dimension < 2 ? items[i].substr(1) : items[i]) + ":" + std::to_string(sums[i][0]) + "," +
+               std::to_string(sums[i][1]) + "," + std::to_string(sums[i][2]) + "," + std::to_string(sums[i][3]) + ";";
+    return std::to_string(out.size()) + "/" + std::to_string(std::hash<std::string>()(out));
+}
+
+// ---- the detail book of a busy selection ----
+
+const CPmSelection kBook{kBusy, "301", "", "", false, "01", "12"};
+
+std::string OursBook()
+{
+    CLedgerTextRowArray rows;
+    BuildPmBookRows(kBook, rows, *TheData().db);
+    long long debit = 0, credit = 0;
+    for (const CLedgerTextRow& r : rows)
+        if (!r.sCer.empty()) {
+            debit += ToFen(r.dDebit);
+            credit += ToFen(r.dCredit);
+        }
+    return std::to_string(rows.size()) + "/" + std::to_string(debit) + "/" + std::to_string(credit) + "/" +
+           std::to_string(ToFen(rows.back().dBalance));
+}
+
+std::string PlainBook()
+{
+    Data& d = TheData();
+    sqlite3_stmt* open = Prepare(d.plain, "SELECT COUNT(*),SUM(F*round(MY*100)) FROM PM WHERE JC='0' AND KNO=?1 "
+                                          "AND KNO0 LIKE '301%' AND MK='4' AND (TT<'01' OR CER='')");
+    sqlite3_bind_text(open, 1, kBusy, -1, SQLITE_STATIC);
+    sqlite3_step(open);
+    const long long count = sqlite3_column_int64(open, 0);
+    long long balance = sqlite3_column_int64(open, 1);
+    sqlite3_finalize(open);
+    sqlite3_stmt* st = Prepare(d.plain, "SELECT F,MY,TT FROM PM WHERE JC='0' AND KNO=?1 AND KNO0 LIKE '301%' AND "
+                                        "MK='4' AND CER<>'' AND TT>='01' AND TT<='12' ORDER BY T,CER,RN");
+    sqlite3_bind_text(st, 1, kBusy, -1, SQLITE_STATIC);
+    long long rows = count > 0 ? 1 : 0, debit = 0, credit = 0, inMonth = 0, months = 0;
+    std::string tt;
+    auto close = [&] {
+        if (inMonth > 1)
+            ++rows;
+        if (months > 0)
+            ++rows;
+        ++months;
+        inMonth = 0;
+    };
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const std::string m = Text(st, 2);
+        if (m != tt && inMonth > 0)
+            close();
+        tt = m;
+        ++inMonth;
+        ++rows;
+        const long long fen = static_cast<long long>(std::llround(sqlite3_column_double(st, 1) * 100));
+        (sqlite3_column_int64(st, 0) > 0 ? debit : credit) += fen;
+        balance += sqlite3_column_int64(st, 0) > 0 ? fen : -fen;
+    }
+    if (inMonth > 0)
+        close();
+    sqlite3_finalize(st);
+    return std::to_string(rows) + "/" + std::to_string(debit) + "/" + std::to_string(credit) + "/" +
+           std::to_string(balance);
+}
+
+// ---- the multi-column book by unit, per month ----
+
+std::string OursColumns()
+{
+    Data& d = TheData();
+    CZwSubt account(1);
+    account.LoadSubLedgerAccount(kBusy, d.db.get());
+    CStrArray codes(d.units.begin(), d.units.end());
+    CLedgerColumnRowArray rows;
+    BuildPmColumnBookRows(kBook, account, 2, codes, rows, *d.db, true);
+    long long sum = 0;
+    for (double v : rows.back().aColumns)
+        sum += ToFen(v);
+    return std::to_string(rows.size()) + "/" + std::to_string(sum) + "/" + std::to_string(ToFen(rows.back().dBalance));
+}
+
+std::string PlainColumns()
+{
+    Data& d = TheData();
+    sqlite3_stmt* st = Prepare(d.plain, "SELECT TT,DW,SUM(F*round(MY*100)),MAX(CER='') FROM PM WHERE KNO=?1 AND "
+                                        "KNO0 LIKE '301%' AND MK='4' GROUP BY TT,DW ORDER BY TT");
+    sqlite3_bind_text(st, 1, kBusy, -1, SQLITE_STATIC);
+    // Opening rows are in month 01 only here; all lines count in the year's columns.
+    long long sum = 0;
+    std::map<std::string, int> months;
+    bool opening = false;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        sum += sqlite3_column_int64(st, 2);
+        months[Text(st, 0)] = 1;
+        opening = opening || sqlite3_column_int64(st, 3) != 0;
+    }
+    sqlite3_finalize(st);
+    return std::to_string((opening ? 1 : 0) + 2 * months.size()) + "/" + std::to_string(sum) + "/" +
+           std::to_string(sum);
+}
+
+// ---- the detail table's aggregation ----
+
+std::string OursAggregate()
+{
+    CYkRptParams p;
+    p.month = "12";
+    p.elements = {0, 2, -1};
+    p.types = {3, -1};
+    CYkAggregate data;
+    AggregatePmFigures(*TheData().db, p, data);
+    long long total = 0;
+    for (const auto& f : data.figures)
+        for (long long v : f)
+            total += v;
+    return std::to_string(data.Size()) + "/" + std::to_string(total);
+}
+
+std::string PlainAggregate()
+{
+    auto fen = [](const char* v) { return std::string("round(") + v + ")"; };
+    const std::string my = fen("my*100"), nu = fen("nu*10000");
+    auto five = [](const std::string& v) {
+        return "SUM(f*" + v + ")+SUM(CASE WHEN f=1 AND CER<>'' AND TT='12' THEN " + v +
+               " ELSE 0 END)+SUM(CASE WHEN f=-1 AND CER<>'' AND TT='12' THEN " + v +
+               " ELSE 0 END)+SUM(CASE WHEN f=1 AND CER<>'' THEN " + v + " ELSE 0 END)+SUM(CASE WHEN f=-1 AND CER<>'' THEN " +
+               v + " ELSE 0 END)";
+    };
+    sqlite3_stmt* st =
+        Prepare(TheData().plain, "SELECT " + five(my) + "+" + five(nu) +
+                                     " FROM PM WHERE TT<='12' AND JC='0' AND MK='4' AND KNO0 LIKE '3%' "
+                                     "GROUP BY KNO,KNO0,KNO1,DW,bz");
+    long long groups = 0, total = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++groups;
+        total += sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    return std::to_string(groups) + "/" + std::to_string(total);
+}
+
+void Register()
+{
+    using vo::bench::PairedCase;
+    static const char* const dims[] = {"first project", "second project", "unit"};
+    for (int dim = 0; dim < 3; ++dim) {
+        PairedCase c;
+        c.name = std::string("balance by ") + dims[dim];
+        c.ours = [dim] { return OursByDimension(dim); };
+        c.floor = [dim] { return PlainByDimension(dim); };
+        c.goal = 1.5;
+        benchmark::RegisterBenchmark(c.name.c_str(), [c](benchmark::State& s) { vo::bench::RunPairedBenchmark(s, c); })
+            ->UseManualTime()
+            ->Iterations(1);
+    }
+    PairedCase book{"detail book", OursBook, PlainBook};
+    book.goal = 2;
+    PairedCase columns{"multi-column book", OursColumns, PlainColumns};
+    columns.goal = 2;
+    PairedCase aggregate{"detail table year", OursAggregate, PlainAggregate};
+    aggregate.goal = 1.5;
+    for (const PairedCase& c : {book, columns, aggregate})
+        benchmark::RegisterBenchmark(c.name.c_str(), [c](benchmark::State& s) { vo::bench::RunPairedBenchmark(s, c); })
+            ->UseManualTime()
+            ->Iterations(1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const char* env = std::getenv("VORN_BENCH_LINES");
+    const long lines = env && *env ? std::atol(env) : 1000000;
+    Data& d = TheData();
+    d.path = EnsureYearFile(lines);
+    d.db = vo::db::Database::Open(d.path);
+    GetYkCodeStructure().LoadCodeStructure(*d.db);
+    Check(sqlite3_open_v2(d.path.c_str(), &d.plain, SQLITE_OPEN_READONLY, nullptr), d.plain);
+    vo::db::RegisterJetFunctions(d.plain);
+    d.subjects[0] = Subjects(3);
+    d.subjects[1] = Subjects(4);
+    for (int u = 1; u <= kUnits; ++u)
+        d.units.push_back(Three(u));
+    Register();
+    const int rc = vo::bench::PairedMain(argc, argv);
+    sqlite3_close(d.plain);
+    return rc;
+}

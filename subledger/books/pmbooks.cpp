@@ -1,0 +1,357 @@
+#include "subledger/books/pmbooks.h"
+
+#include "admin/calendar.h"
+#include "foundation/strhelp.h"
+#include "foundation/vodata.h"
+#include "ledger/accounts/zwsubt.h"
+#include "ledger/books/bookfilter.h"
+#include "ledger/books/bookwalk.h"
+#include "platform/db/database.h"
+#include "subledger/ykcodestructure.h"
+#include "subledger/ykdw.h"
+#include "subledger/ykkm.h"
+#include "subledger/ykpmrecord.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+using vo::db::Database;
+
+namespace {
+
+constexpr const char* kTable = "PM";
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The selection checked; the own lines it names as " Where ...".
+struct PmRequest {
+    explicit PmRequest(const CPmSelection& s)
+        : first(CheckMonthText(s.fromMonth, false)), last(CheckMonthText(s.toMonth, true))
+    {
+        CheckAccountCode(s.account);
+        for (const std::string* code : {&s.project0, &s.project1, &s.unit})
+            CheckPmCode(*code);
+        where += " ";
+        where += BuildPmWhere(s.account, s.project0, s.project1, s.unit, s.withUnreviewed);
+    }
+    std::string first;
+    std::string last;
+    CVoSql where;
+};
+
+constexpr const char* kLineOrder = " Order By T,CER,Rn";
+
+} // namespace
+
+void CheckPmCode(const std::string& code)
+{
+    if (!std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        throw CBookFilterError("项目或单位代码“" + code + "”不合理！");
+}
+
+int BuildPmBookRows(const CPmSelection& selection, CLedgerTextRowArray& rows, Database& db)
+{
+    const PmRequest r(selection);
+    return BuildBookRowsWhere(kTable, r.where, r.first, r.last, kLineOrder, rows, db);
+}
+
+int BuildPmMonthSummaryRows(const CPmSelection& selection, CLedgerTextRowArray& rows, Database& db)
+{
+    const PmRequest r(selection);
+    return BuildMonthSummaryRowsWhere(kTable, r.where, r.first, r.last, rows, db);
+}
+
+int BuildPmQuantityRows(const CPmSelection& selection, CQuantityLedgerRowArray& rows, Database& db)
+{
+    const PmRequest r(selection);
+    return BuildQuantityRowsWhere(kTable, r.where, r.first, r.last, kLineOrder, rows, db);
+}
+
+// ---------------------------------------------------------------------------
+// Sums per sub-item
+
+int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool dropZeroTurnover,
+                     const std::string& startDate, const std::string& endDate, Database& db, int dimension,
+                     int quantityDimension, int& quantityFlag, CStrArray& codes, CStrArray& names,
+                     std::vector<zw::CBookTotals>& sums)
+{
+    static const char* const kGroups[] = {"KNO0", "KNO1", "DW"};
+    if (dimension < 0 || dimension > 2)
+        throw CBookFilterError("未选择按何种子目输出余额表！");
+    const PmRequest r(selection);
+    const std::string group = kGroups[dimension];
+    const std::string fen = zw::FenOf("MY"), units = zw::UnitsOf("NU");
+    const std::string turnover = " And T>=? And Cer<>'',";
+    CVoSql sql;
+    sql += "Select ";
+    sql.Bind("Sum(iif(F>0" + turnover + fen + ",0)),", startDate);
+    sql.Bind("Sum(iif(F>0" + turnover + units + ",0)),", startDate);
+    sql.Bind("Sum(iif(F<0" + turnover + fen + ",0)),", startDate);
+    sql.Bind("Sum(iif(F<0" + turnover + units + ",0)),", startDate);
+    sql += "Sum(F*" + fen + "),Sum(F*" + units + "),RTrim(" + group + ") From PM";
+    sql += r.where;
+    sql.Bind(" And T<=?", endDate);
+    sql += " Group By RTrim(" + group + ")";
+
+    sums.assign(codes.size(), zw::CBookTotals());
+    const bool quantityDim = dimension == quantityDimension;
+    bool exactMatch = false;
+    // The items by code: a line's value finds every item it begins with
+    // through its prefixes, not by a pass over the items.
+    std::unordered_map<std::string, std::vector<std::size_t>> byCode;
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        byCode[codes[i]].push_back(i);
+        longest = std::max(longest, codes[i].size());
+    }
+    std::string prefix;
+    for (auto rs = db.Query(sql.text, sql.params); !rs.IsEOF(); rs.MoveNext()) {
+        const std::string value = rs.GetText(6);
+        const long long f[6] = {rs.GetLong(0), rs.GetLong(1), rs.GetLong(2),
+                                rs.GetLong(3), rs.GetLong(4), rs.GetLong(5)};
+        for (std::size_t length = 0; length <= std::min(longest, value.size()); ++length) {
+            prefix.assign(value, 0, length);
+            const auto it = byCode.find(prefix);
+            if (it == byCode.end())
+                continue;
+            const bool exact = length == value.size();
+            exactMatch = exactMatch || exact;
+            for (std::size_t i : it->second) {
+                zw::CBookTotals& s = sums[i];
+                s.debitFen += f[0];
+                s.creditFen += f[2];
+                s.netFen += f[4];
+                if ((quantityFlag != 0 && !quantityDim) || exact) {
+                    s.debitUnits += f[1];
+                    s.creditUnits += f[3];
+                    s.netUnits += f[5];
+                }
+            }
+        }
+    }
+    if (quantityDim && !exactMatch)
+        quantityFlag = 0;
+
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const zw::CBookTotals& s = sums[i];
+        if (dropBalanced && s.netFen == 0 && s.netUnits == 0)
+            continue;
+        if (dropZeroTurnover && s.debitFen == 0 && s.debitUnits == 0 && s.creditFen == 0 && s.creditUnits == 0)
+            continue;
+        codes[kept] = dimension < 2 && !codes[i].empty() ? codes[i].substr(1) : codes[i];
+        if (kept != i) {
+            names[kept] = names[i];
+            sums[kept] = s;
+        }
+        ++kept;
+    }
+    codes.resize(kept);
+    names.resize(std::min(names.size(), kept));
+    sums.resize(kept);
+    return static_cast<int>(kept);
+}
+
+// ---------------------------------------------------------------------------
+// Multi-column book
+
+int ListProjectColumns(const std::string& projectCode, CStrArray& codes, CStrArray& names, std::vector<int>& widths,
+                       Database& db)
+{
+    CYkKmArray below;
+    CYkKm(projectCode, {}).LoadPrgArray(db, below, 2);
+    for (const CYkKm& km : below) {
+        codes.push_back(km.KNO);
+        names.push_back(km.NA);
+        widths.push_back(10);
+    }
+    return static_cast<int>(below.size());
+}
+
+int ListUnitColumns(CStrArray& codes, CStrArray& names, std::vector<int>& widths, Database& db)
+{
+    CYkDwArray units;
+    LoadYkDwList(units, db);
+    for (const CYkDw& unit : units) {
+        codes.push_back(unit.KNO);
+        names.push_back(unit.NA);
+        widths.push_back(10);
+    }
+    return static_cast<int>(units.size());
+}
+
+namespace {
+
+// What the two forms of the multi-column lines share.
+struct PmColumnQuery {
+    CVoSql where; // " Where ...", values bound
+    std::string key;
+    const CStrArray& codes;
+    int sign;
+
+    // Calls each(column) for every column whose code begins the group's key.
+    template <class Each> void ForColumns(const std::string& value, Each each) const
+    {
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            if (StartsWith(value, codes[i]))
+                each(i);
+    }
+};
+
+CLedgerColumnRow EmptyLine(std::size_t columns)
+{
+    CLedgerColumnRow line;
+    line.SetColumnCount(static_cast<int>(columns));
+    return line;
+}
+
+void CloseMonth(CLedgerColumnRow& month, CLedgerColumnRow& year, const std::string& end, long long balance,
+                bool showMonth, CLedgerColumnRowArray& rows)
+{
+    month.SetDate(end);
+    month.sCer.clear();
+    month.sSummary = "本 月 合 计";
+    month.dBalance = FenToYuan(balance);
+    if (showMonth)
+        rows.push_back(month);
+    year.AddAmounts(month);
+    year.sSummary = "本 年 累 计";
+    rows.push_back(year);
+    month.ClearAmounts();
+}
+
+void PmColumnRowsByVoucher(const PmColumnQuery& q, const std::string& first, const std::string& last,
+                           CLedgerColumnRow year, long long balance, CLedgerColumnRowArray& rows, Database& db)
+{
+    CLedgerColumnRow voucher = EmptyLine(q.codes.size()), month = EmptyLine(q.codes.size());
+    CMonthEnds ends(db);
+    CVoSql sql;
+    sql += "Select Sum(F*" + zw::FenOf("MY") + "),RTrim(TT),RTrim(Cer)," + q.key + ",Max(T),Max(Mry) From PM";
+    sql += q.where;
+    sql.Bind(" And TT>=?", first);
+    sql.Bind(" And TT<=? And Cer<>''", last);
+    sql += " Group By TT,Cer," + q.key + " Order By Max(T),TT,Cer," + q.key;
+    std::string tt, cer;
+    int vouchers = 0;
+    bool open = false;
+    for (auto rs = db.Query(sql.text, sql.params);; rs.MoveNext()) {
+        const bool end = rs.IsEOF();
+        const std::string groupMonth = end ? std::string() : rs.GetText(1);
+        const std::string groupCer = end ? std::string() : rs.GetText(2);
+        if (open && (end || groupMonth != tt || groupCer != cer)) {
+            voucher.dBalance = FenToYuan(balance);
+            rows.push_back(voucher);
+            voucher.ClearAmounts();
+            ++vouchers;
+            open = false;
+        }
+        if (vouchers > 0 && (end || groupMonth != tt)) {
+            CloseMonth(month, year, ends.Of(tt), balance, vouchers > 1, rows);
+            vouchers = 0;
+        }
+        if (end)
+            break;
+        tt = groupMonth;
+        cer = groupCer;
+        open = true;
+        voucher.SetDate(rs.GetText(4));
+        voucher.sCer = cer;
+        voucher.sSummary = rs.GetText(5);
+        const long long sum = rs.GetLong(0);
+        balance += sum;
+        q.ForColumns(rs.GetText(3), [&](std::size_t i) {
+            voucher.aColumns[i] = zw::AddFen(voucher.aColumns[i], q.sign * sum);
+            month.aColumns[i] = zw::AddFen(month.aColumns[i], q.sign * sum);
+        });
+    }
+}
+
+void PmColumnRowsByMonth(const PmColumnQuery& q, const std::string& first, const std::string& last,
+                         CLedgerColumnRow year, long long balance, CLedgerColumnRowArray& rows, Database& db)
+{
+    CLedgerColumnRow month = EmptyLine(q.codes.size());
+    CMonthEnds ends(db);
+    CVoSql sql;
+    sql += "Select Sum(F*" + zw::FenOf("MY") + "),RTrim(TT)," + q.key + " From PM";
+    sql += q.where;
+    sql.Bind(" And TT>=?", first);
+    sql.Bind(" And TT<=? And Cer<>''", last);
+    sql += " Group By TT," + q.key + " Order By TT";
+    std::string tt;
+    for (auto rs = db.Query(sql.text, sql.params);; rs.MoveNext()) {
+        const bool end = rs.IsEOF();
+        const std::string groupMonth = end ? std::string() : rs.GetText(1);
+        if (!tt.empty() && (end || groupMonth != tt))
+            CloseMonth(month, year, ends.Of(tt), balance, true, rows);
+        if (end)
+            break;
+        tt = groupMonth;
+        const long long sum = rs.GetLong(0);
+        balance += sum;
+        q.ForColumns(rs.GetText(2),
+                     [&](std::size_t i) { month.aColumns[i] = zw::AddFen(month.aColumns[i], q.sign * sum); });
+    }
+}
+
+} // namespace
+
+int BuildPmColumnBookRows(const CPmSelection& selection, const CZwSubt& account, int columnMode,
+                          const CStrArray& columnCodes, CLedgerColumnRowArray& rows, Database& db, bool byMonth)
+{
+    const PmRequest r(selection);
+    PmColumnQuery q{{}, {}, columnCodes, account.m_Longs.at(CZwSubt::kDlf) < 0 ? -1 : 1};
+    q.where.Bind(" Where KNO=?", selection.account);
+    q.where.Bind(" And KNO0 Like ?", CVoData::LikeLiteral(selection.project0) + "*");
+    q.where.Bind(" And KNO1 Like ?", CVoData::LikeLiteral(selection.project1) + "*");
+    q.where.Bind(" And DW Like ?", CVoData::LikeLiteral(selection.unit) + "*");
+    if (!selection.withUnreviewed)
+        q.where += " And Mk='4'";
+    if (columnMode == 0 || columnMode == 1) {
+        const CYkCodeStructure& cs = GetYkCodeStructure();
+        const std::string& chosen = columnMode == 0 ? selection.project0 : selection.project1;
+        const std::string typeText =
+            RightTrimmed(account.m_Texts.at(columnMode == 0 ? CZwSubt::kK0 : CZwSubt::kK1));
+        const int type = typeText.empty() ? 0 : typeText[0] - '0';
+        const int level = std::max(cs.GetCodeLevel(chosen), -1) + 1;
+        q.key = "Left(KNO" + std::to_string(columnMode) + "," +
+                std::to_string(cs.GetCodeLengthToLevel(type, level) + 1) + ")";
+    } else {
+        q.key = "Rtrim(DW)";
+    }
+
+    CLedgerColumnRow opening = EmptyLine(columnCodes.size());
+    long long total = 0;
+    bool any = false;
+    {
+        CVoSql sql;
+        sql += "Select Sum(F*" + zw::FenOf("MY") + ")," + q.key + " From PM";
+        sql += q.where;
+        sql.Bind(" And (TT<? Or Cer='')", r.first);
+        sql += " Group By " + q.key;
+        for (auto rs = db.Query(sql.text, sql.params); !rs.IsEOF(); rs.MoveNext()) {
+            any = true;
+            const long long sum = rs.GetLong(0);
+            total += sum;
+            q.ForColumns(rs.GetText(1), [&](std::size_t i) {
+                opening.aColumns[i] = zw::AddFen(opening.aColumns[i], q.sign * sum);
+            });
+        }
+    }
+    const bool hasOpening = any || total != 0;
+    if (hasOpening) {
+        opening.SetDate(GetPeriodDate(db, CLedgerTextRow::MonthNumber(r.first), false));
+        opening.sSummary = "期初余额汇总";
+        opening.dBalance = FenToYuan(total);
+        rows.push_back(opening);
+    }
+    const CLedgerColumnRow year = hasOpening ? opening : EmptyLine(columnCodes.size());
+    if (byMonth)
+        PmColumnRowsByMonth(q, r.first, r.last, year, total, rows, db);
+    else
+        PmColumnRowsByVoucher(q, r.first, r.last, year, total, rows, db);
+    return static_cast<int>(rows.size());
+}

@@ -1,0 +1,583 @@
+#include "subledger/books/ykrptdoc.h"
+
+#include "foundation/datehelp.h"
+#include "foundation/strhelp.h"
+#include "foundation/vodata.h"
+#include "ledger/accounts/zwsubt.h"
+#include "ledger/books/bookquery.h"
+#include "ledger/books/bookwait.h"
+#include "ledger/books/booksums.h"
+#include "platform/db/database.h"
+#include "sheet/formstruct.h"
+#include "subledger/books/ykheadtexts.h"
+#include "subledger/ykcodestructure.h"
+#include "subledger/ykdw.h"
+#include "subledger/ykkm.h"
+
+#include <algorithm>
+
+namespace {
+
+CYkRptDoc::OpenDialog& Dialog()
+{
+    static CYkRptDoc::OpenDialog dialog;
+    return dialog;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool OnlyOf(const std::string& text, const char* allowed)
+{
+    return text.find_first_not_of(allowed) == std::string::npos;
+}
+
+// Column identities (code modulo 100).
+constexpr int kUnitColumn = 21;
+constexpr int kAccountColumn = 31;
+constexpr int kProjectColumn = 40; // + p
+constexpr int kNameColumn = 30;    // code 130
+constexpr int kLevelColumn = 1;    // 1 + 10p + level
+
+std::string TwoDigits(int n)
+{
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+std::string TodayMonth()
+{
+    return TodayText().substr(4, 2);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Parameters
+
+bool CYkRptParams::Read(const CStrArray& t, const std::string& todayMonth)
+{
+    *this = CYkRptParams();
+    month = todayMonth;
+    if (t.size() != 20)
+        return false;
+    month = t[0];
+    account = t[1];
+    project = {t[2], t[3]};
+    unit = t[4];
+    for (int i = 0; i < 3; ++i)
+        elements[static_cast<std::size_t>(i)] = StrToInt(t[static_cast<std::size_t>(5 + i)]);
+    types = {StrToInt(t[8]), StrToInt(t[9])};
+    levels = {StrToInt(t[10]), StrToInt(t[11])};
+    dropEmpty = {StrToInt(t[12]), StrToInt(t[13]), StrToInt(t[14]), StrToInt(t[15])};
+    own = StrToInt(t[16]);
+    reported = StrToInt(t[17]);
+    amountUnit = StrToInt(t[18]);
+    unreviewed = StrToInt(t[19]);
+    return true;
+}
+
+CStrArray CYkRptParams::Write() const
+{
+    CStrArray t{month, account, project[0], project[1], unit};
+    for (int e : elements)
+        t.push_back(std::to_string(e));
+    for (int v : {types[0], types[1], levels[0], levels[1], dropEmpty[0], dropEmpty[1], dropEmpty[2], dropEmpty[3],
+                  own, reported, amountUnit, unreviewed})
+        t.push_back(std::to_string(v));
+    return t;
+}
+
+std::string CYkRptParams::Validate()
+{
+    const int m = StrToInt(month);
+    if (month.empty() || m < 1 || m > 12)
+        return "未选择报告期!";
+    month = TwoDigits(m);
+    if (amountUnit < 0 || amountUnit > 6)
+        return "未选择金额单位!";
+    if (!OnlyOf(account, "0123456789-") || !OnlyOf(project[0], "0123456789?*") ||
+        !OnlyOf(project[1], "0123456789?*") || !OnlyOf(unit, "0123456789?*"))
+        return "代码不合理！";
+    if (std::all_of(elements.begin(), elements.end(), [](int e) { return e < 0; }))
+        return "未选择行输出要素!";
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = i + 1; j < 3; ++j)
+            if (elements[i] >= 0 && elements[i] == elements[j])
+                return "行输出要素重复使用!";
+    for (int e : elements)
+        if ((e == 0 || e == 1) && (levels[static_cast<std::size_t>(e)] < 0 || levels[static_cast<std::size_t>(e)] > 5))
+            return "第" + std::to_string(e + 1) + "项目未选择输出级次!";
+    if (!own && !reported)
+        own = 1;
+    // The elements in use come first, in their order.
+    std::stable_partition(elements.begin(), elements.end(), [](int e) { return e >= 0; });
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// The document
+
+CYkRptDoc::OpenDialog CYkRptDoc::SetOpenDialog(OpenDialog dialog)
+{
+    OpenDialog previous = std::move(Dialog());
+    Dialog() = std::move(dialog);
+    return previous;
+}
+
+void CYkRptDoc::OnInit()
+{
+    m_nExtraCells = 3;
+    CStrArray& texts = StateItems();
+    if (!m_params.Read(texts, TodayMonth()))
+        texts = m_params.Write();
+}
+
+void CYkRptDoc::DefaultTitle(CFormStruct& layout)
+{
+    layout.sFna = "项目、单位明细表";
+    layout.nOpen = 0;
+    layout.nTopNum = 2;
+}
+
+void CYkRptDoc::DefaultColumns(CFormStruct& layout)
+{
+    // Stored figure columns (codes ending in 00) stay; the rest is rebuilt.
+    std::vector<CFormulaItem> figures;
+    for (const CFormulaItem& item : layout.m_formulas)
+        if (item.nType % 100 == 0)
+            figures.push_back(item);
+    layout.m_formulas.clear();
+    auto add = [&layout](int code, int width, const std::string& text, int less = 0, int more = 0) {
+        CFormulaItem item;
+        item.Set(100 + code, width * 100 + width, less, more, text);
+        layout.m_formulas.push_back(item);
+    };
+    for (int e : m_params.elements) {
+        if (e == 0 || e == 1) {
+            add(kProjectColumn + e, 8, "第" + std::to_string(e + 1) + "项目/STRING/LEFT");
+            for (int n = 1; n <= m_params.levels[static_cast<std::size_t>(e)] + 1; ++n)
+                add(kLevelColumn + 10 * e + n - 1, 2,
+                    "第" + std::to_string(e + 1) + "项目第" + std::to_string(n) + "级/STRING/MID");
+        } else if (e == 2) {
+            add(kUnitColumn, 3, "单\\位/STRING/MID");
+        } else if (e == 3) {
+            add(kAccountColumn, 5, "会计\\科目/STRING/LEFT");
+        }
+    }
+    add(kNameColumn, 30, "名    称/STRING/LEFT");
+    if (figures.empty() && m_pDatabase) {
+        CVoDataArray accounts;
+        CZwSubt(1).ListSubLedgerAccounts(m_pDatabase, accounts);
+        for (const CVoData& row : accounts) {
+            const std::string code = RightTrimmed(row.m_Texts.at(CZwSubt::kKno));
+            std::string name = RightTrimmed(row.m_Texts.at(CZwSubt::kNa));
+            std::replace(name.begin(), name.end(), '/', '\\');
+            CFormulaItem item;
+            item.Set(100, 15 * 100 + 15, 0, 2, name + "/NUMBER/RIGHT/1/0/y(" + code + ")");
+            figures.push_back(item);
+        }
+    }
+    layout.m_formulas.insert(layout.m_formulas.end(), figures.begin(), figures.end());
+    CVoDoc::DefaultColumns(layout);
+}
+
+int CYkRptDoc::ColumnState(CFormStruct& layout, int column)
+{
+    return layout.m_formulas.at(static_cast<std::size_t>(column)).nType % 100 == kNameColumn ? 1 : 2;
+}
+
+void CYkRptDoc::DefaultHeadFoot(CFormStruct& layout)
+{
+    SetHeadFootFields(layout, {
+                                  {0, 0, 1, "限制1", "系统生成"},
+                                  {0, 1, 1, "限制2", "系统生成"},
+                                  {0, 1, 70, "限制3", "系统生成"},
+                                  {0, 1, 45, "报告期", "系统生成"},
+                                  {0, 0, 90, "页码", "第 #pp 页"},
+                                  {0, 0, 91, "套打页码", "#pp"},
+                                  {1, 0, 0, "主管前导", "会计主管："},
+                                  {1, 0, 10, "主管名", "系统生成"},
+                                  {1, 0, 80, "制表员前导", "制表："},
+                                  {1, 0, 88, "操作员(制表)", "系统生成"},
+                              });
+}
+
+int CYkRptDoc::AskParams(int /*open*/)
+{
+    if (!Dialog() || !m_pDatabase)
+        return 0;
+    CYkRptParams params = m_params;
+    if (!Dialog()(*m_pDatabase, params))
+        return 0;
+    m_params = params;
+    StateItems() = m_params.Write();
+    return 1;
+}
+
+void CYkRptDoc::BuildVisibleColumns(CFormStruct& layout)
+{
+    CVoDoc::BuildVisibleColumns(layout);
+    // More than one level column: a block "科目" over them, each captioned by its level.
+    static const char* const kMarks[] = {"⑴", "⑵", "⑶", "⑷", "⑸", "⑹", "①", "②", "③", "④", "⑤", "⑥"};
+    std::vector<int> levels;
+    for (int p = 0; p < 2; ++p)
+        for (int n = 0; n < 6; ++n)
+            levels.push_back(kLevelColumn + 10 * p + n);
+    int first = -1;
+    std::vector<int> found;
+    const bool together = FindColumnGroup(layout, first, found, levels);
+    if (!together || found.size() < 2 || layout.nTopNum < 2)
+        return;
+    const int last = first + static_cast<int>(found.size()) - 1;
+    auto& blocks = layout.m_topWords;
+    blocks.erase(std::remove_if(blocks.begin(), blocks.end(),
+                                [&](const CTopWordItem& b) { return b.nCol1 >= first + 1 && b.nCol2 <= last + 1; }),
+                 blocks.end());
+    blocks.push_back({first + 1, 1, last + 1, 1, "科目"});
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const int code = found[k];
+        const int mark = code >= 11 ? 6 + code - 11 : code - 1;
+        const int col = first + 1 + static_cast<int>(k);
+        blocks.push_back({col, 2, col, layout.nTopNum, kMarks[mark]});
+    }
+}
+
+// ---- rows -------------------------------------------------------------------------
+
+void CYkRptDoc::LoadItems(int element, std::vector<Item>& items) const
+{
+    vo::db::Database& db = *m_pDatabase;
+    if (element == 2) {
+        CYkDwArray units;
+        LoadYkDwList(units, db);
+        for (const CYkDw& u : units)
+            items.push_back({u.KNO, u.NA});
+        // Lines without unit.
+        const int length = std::max(GetYkCodeStructure().UnitCodeLength(), 1);
+        auto rs = db.Query("Select Max(RTrim(NA)) From SYSTAB");
+        items.push_back({std::string(static_cast<std::size_t>(length), '0'), rs.IsEOF() ? "" : rs.GetText(0)});
+    } else if (element == 3) {
+        CVoDataArray accounts;
+        CZwSubt(1).LoadAt(m_pDatabase, accounts, 1, {"Where OP='a'", {}}, "Order by KNO");
+        for (const CVoData& row : accounts)
+            items.push_back({RightTrimmed(row.m_Texts.at(CZwSubt::kKno)), RightTrimmed(row.m_Texts.at(CZwSubt::kNa))});
+    } else if (element == 0 || element == 1) {
+        const CYkCodeStructure& cs = GetYkCodeStructure();
+        const int type = m_params.types[static_cast<std::size_t>(element)];
+        const int level = m_params.levels[static_cast<std::size_t>(element)];
+        CYkKmArray subjects;
+        CVoSql where;
+        if (type >= 0) {
+            where.Bind("Where KNO Like ?", std::to_string(type) + "*");
+            where.Bind(" And Len(Rtrim(KNO))<=?", static_cast<long long>(cs.GetCodeLengthToLevel(type, level) + 1));
+        } else {
+            where += "Where Len(Rtrim(KNO))>1";
+        }
+        CYkKm().LoadPrgArray(db, subjects, 0, where);
+        for (const CYkKm& km : subjects)
+            if (type >= 0 || (cs.GetCodeLevel(km.KNO) >= 0 && cs.GetCodeLevel(km.KNO) <= level))
+                items.push_back({km.KNO, km.NA});
+    }
+}
+
+void CYkRptDoc::Aggregate()
+{
+    AggregatePmFigures(*m_pDatabase, m_params, m_data);
+}
+
+int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate& data)
+{
+    data = CYkAggregate();
+    // Each line's amount and quantity are summed once, per group and per
+    // side, kind (voucher line or opening) and month (the report month or
+    // before); the ten figures of a group are made of those sums here.
+    const std::string kind = "iif(Cer<>'',1,0),iif(TT=?,1,0)";
+    CVoSql sql;
+    sql += "Select Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(DW),Rtrim(bz),F," + kind + ",Sum(" + zw::FenOf("MY") +
+           "),Sum(" + zw::UnitsOf("NU") + ") From PM";
+    sql.params.push_back(p.month);
+    sql.Bind(" Where TT<=?", p.month);
+    if (!(p.own && p.reported))
+        sql.Bind(" And JC=?", std::string(p.reported && !p.own ? "1" : "0"));
+    if (!p.unreviewed)
+        sql += " And MK='4'";
+    for (int d = 0; d < 2; ++d) {
+        const int type = p.types[static_cast<std::size_t>(d)];
+        if (type < 0)
+            continue;
+        const bool element = std::find(p.elements.begin(), p.elements.end(), d) != p.elements.end();
+        if (element)
+            sql.Bind(" And KNO" + std::to_string(d) + " Like ?", std::to_string(type) + "*");
+        if (!p.project[static_cast<std::size_t>(d)].empty())
+            sql.Bind(" And KNO" + std::to_string(d) + " Like ?",
+                     std::to_string(type) + p.project[static_cast<std::size_t>(d)] + "*");
+    }
+    if (!p.unit.empty())
+        sql.Bind(" And DW Like ?", p.unit + "*");
+    if (!p.account.empty()) {
+        sql.Bind(" And (Rtrim(KNO) Like ?", CVoData::LikeLiteral(p.account));
+        sql.Bind(" Or KNO Like ?)", CVoData::LikeLiteral(p.account) + "-*");
+    }
+    // Grouped by the stored codes, so that the engine groups without
+    // trimming every line; the codes come back trimmed.
+    // The rows of a group come together: no look-up of groups is kept.
+    sql += " Group By KNO,KNO0,KNO1,DW,bz,F," + kind + " Order By KNO,KNO0,KNO1,DW,bz";
+    sql.params.push_back(p.month);
+    const bool unitElement = std::find(p.elements.begin(), p.elements.end(), 2) != p.elements.end();
+    const std::string zeroUnit(static_cast<std::size_t>(std::max(GetYkCodeStructure().UnitCodeLength(), 1)), '0');
+    std::string key, last;
+    // Read as the engine steps the groups, never held as a whole.
+    for (auto rs = db.Stream(sql.text, sql.params); rs.Next();) {
+        key.clear();
+        for (int i = 0; i < 5; ++i)
+            key += rs.GetText(i) + '\x01';
+        if (data.Size() == 0 || key != last) {
+            last = key;
+            data.account.push_back(rs.GetText(0));
+            data.project0.push_back(rs.GetText(1));
+            data.project1.push_back(rs.GetText(2));
+            std::string dw = rs.GetText(3);
+            if (unitElement && dw.empty())
+                dw = zeroUnit;
+            data.unit.push_back(dw);
+            data.bz.push_back(rs.GetText(4));
+            data.figures.push_back({});
+        }
+        std::array<long long, 10>& f = data.figures.back();
+        const long long side = rs.GetLong(5);
+        const bool voucher = rs.GetLong(6) != 0, month = rs.GetLong(7) != 0;
+        const long long sums[2] = {rs.GetLong(8), rs.GetLong(9)};
+        for (std::size_t q = 0; q < 2; ++q) {
+            const std::size_t base = 5 * q;
+            f[base] += side * sums[q];
+            if (!voucher)
+                continue;
+            const std::size_t credit = side < 0 ? 1 : 0;
+            if (month)
+                f[base + 1 + credit] += sums[q];
+            f[base + 3 + credit] += sums[q];
+        }
+    }
+    return static_cast<int>(data.Size());
+}
+
+bool CYkRptDoc::AnyGroupMatches(const std::array<std::string, 3>& codes, int depth) const
+{
+    for (std::size_t g = 0; g < m_data.Size(); ++g) {
+        bool all = true;
+        for (int k = 0; k <= depth && all; ++k) {
+            const std::string& code = codes[static_cast<std::size_t>(k)];
+            switch (m_params.elements[static_cast<std::size_t>(k)]) {
+            case 0: all = StartsWith(m_data.project0[g], code); break;
+            case 1: all = StartsWith(m_data.project1[g], code); break;
+            case 2: all = m_data.unit[g] == code; break;
+            case 3: all = m_data.account[g] == code; break;
+            default: break;
+            }
+        }
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+int CYkRptDoc::CodeLevel(int element, const std::string& code) const
+{
+    return element == 0 || element == 1 ? std::max(GetYkCodeStructure().GetCodeLevel(code), 0) : 0;
+}
+
+void CYkRptDoc::PutCodeCells(CStrArray& row, int element, const std::string& code) const
+{
+    auto set = [&](int identity, const std::string& text) {
+        const int col = FindDataColumn(identity);
+        if (col >= 0)
+            row.SetAt(col, text);
+    };
+    if (element == 2) {
+        set(kUnitColumn, code);
+    } else if (element == 3) {
+        set(kAccountColumn, code);
+    } else if (element == 0 || element == 1) {
+        const CYkCodeStructure& cs = GetYkCodeStructure();
+        const int level = CodeLevel(element, code);
+        set(kProjectColumn + element, std::string(static_cast<std::size_t>(level), ' ') + code.substr(1));
+        const int type = code[0] - '0';
+        const int from = 1 + (level > 0 ? cs.GetCodeLengthToLevel(type, level - 1) : 0);
+        set(kLevelColumn + 10 * element + level, code.substr(static_cast<std::size_t>(from)));
+    }
+}
+
+int CYkRptDoc::DeepestElement(int row) const
+{
+    const std::array<std::string, 3> codes = RowCodes(row);
+    for (int k = 2; k >= 0; --k)
+        if (!codes[static_cast<std::size_t>(k)].empty())
+            return k;
+    return -1;
+}
+
+std::array<std::string, 3> CYkRptDoc::RowCodes(int row) const
+{
+    std::array<std::string, 3> codes;
+    const CStrArray& cells = m_rows.at(static_cast<std::size_t>(row));
+    for (int k = 0; k < 3; ++k)
+        codes[static_cast<std::size_t>(k)] = cells.GetAt(m_nDataCols + k);
+    return codes;
+}
+
+bool CYkRptDoc::HeadsFollowingRow(int row) const
+{
+    if (row + 1 >= GetRowCount())
+        return false;
+    const std::array<std::string, 3> mine = RowCodes(row), next = RowCodes(row + 1);
+    const int depth = DeepestElement(row);
+    if (depth < 0)
+        return false;
+    for (int k = 0; k <= depth; ++k)
+        if (!StartsWith(next[static_cast<std::size_t>(k)], mine[static_cast<std::size_t>(k)]))
+            return false;
+    return next != mine;
+}
+
+void CYkRptDoc::EvaluateFigures()
+{
+    m_settings.elements = m_params.elements;
+    m_settings.amountUnit = m_params.amountUnit;
+    CYkCaculate calc(&m_data, &m_settings);
+    const int decimals = CYkCaculate::UnitDecimals(m_params.amountUnit);
+    for (int d = 0; d < m_nDataCols; ++d) {
+        const int column = LayoutColumn(d);
+        const std::string& formula = m_formulaTexts.GetAt(column);
+        if (formula.empty() || !CFormStruct::IsNumberType(m_types.GetAt(column)))
+            continue;
+        // The amount unit decides the decimals, whatever the layout says.
+        m_minDecimals.at(static_cast<std::size_t>(column)) = decimals;
+        m_maxDecimals.at(static_cast<std::size_t>(column)) = decimals;
+        for (int r = 0; r < GetRowCount(); ++r) {
+            calc.SetRowCodes(RowCodes(r));
+            std::string result;
+            int type = 0;
+            calc.SetError(0);
+            const bool ok = calc.Evaluate(formula, result, type);
+            m_rows[static_cast<std::size_t>(r)].SetAt(
+                d, ok ? PlainNumber(CCaculate::ReadNumber(result), decimals, decimals) : std::string());
+        }
+    }
+}
+
+void CYkRptDoc::RemoveEmptyRows()
+{
+    std::vector<int> figures;
+    for (int d = 0; d < m_nDataCols; ++d)
+        if (!m_formulaTexts.GetAt(LayoutColumn(d)).empty())
+            figures.push_back(d);
+    for (int r = GetRowCount() - 1; r >= 0; --r) {
+        const CStrArray& cells = m_rows[static_cast<std::size_t>(r)];
+        const bool empty = std::all_of(figures.begin(), figures.end(), [&](int d) { return cells.GetAt(d).empty(); });
+        const int depth = DeepestElement(r);
+        if (!empty || depth < 0 || HeadsFollowingRow(r))
+            continue;
+        const int element = m_params.elements[static_cast<std::size_t>(depth)];
+        const int drop = element == 3 ? m_params.dropEmpty[3] : m_params.dropEmpty[static_cast<std::size_t>(element)];
+        if (!drop)
+            continue;
+        m_rows.erase(m_rows.begin() + r);
+        m_rowStates.erase(m_rowStates.begin() + r);
+    }
+}
+
+void CYkRptDoc::LoadRows()
+{
+    if (!m_pDatabase)
+        return;
+    CBookWait wait;
+    vo::db::Database& db = *m_pDatabase;
+    m_rows.clear();
+    m_rowStates.clear();
+
+    // Head texts.
+    std::string projects, unitText;
+    for (int d = 0; d < 2; ++d) {
+        const int type = m_params.types[static_cast<std::size_t>(d)];
+        const std::string& code = m_params.project[static_cast<std::size_t>(d)];
+        if (type < 0 || code.empty())
+            continue;
+        CYkKm km(std::to_string(type) + code, {});
+        km.SelectPrg(db, 0);
+        projects += (projects.empty() ? "科目：" : "×") + ("(" + code + ")" + km.NA);
+    }
+    if (!m_params.unit.empty()) {
+        CYkDw unit;
+        unit.LoadByCode(m_params.unit, db);
+        unitText = "单位：(" + m_params.unit + ")" + unit.NA;
+    }
+    std::string account;
+    if (!m_params.account.empty()) {
+        CZwSubt row(1);
+        row.Kno() = m_params.account;
+        row.Select(m_pDatabase, 0, 0);
+        account = "账户：(" + m_params.account + ")" + RightTrimmed(row.Na());
+    }
+    ArrangeHeadTexts(m_sHead, account, projects, unitText);
+
+    Aggregate();
+    std::vector<std::vector<Item>> items(3);
+    int depthCount = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int e = m_params.elements[static_cast<std::size_t>(k)];
+        if (e < 0)
+            break;
+        LoadItems(e, items[static_cast<std::size_t>(k)]);
+        depthCount = k + 1;
+    }
+
+    // Rows depth first.
+    const int name = FindDataColumn(kNameColumn);
+    std::array<std::string, 3> codes;
+    std::function<void(int)> expand = [&](int d) {
+        if (d >= depthCount)
+            return;
+        const int element = m_params.elements[static_cast<std::size_t>(d)];
+        const int drop = element == 3 ? m_params.dropEmpty[3] : m_params.dropEmpty[static_cast<std::size_t>(element)];
+        const std::vector<Item>& list = items[static_cast<std::size_t>(d)];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            codes[static_cast<std::size_t>(d)] = list[i].code;
+            if (drop && !AnyGroupMatches(codes, d))
+                continue;
+            int levels = d;
+            for (int k = 0; k <= d; ++k)
+                levels += CodeLevel(m_params.elements[static_cast<std::size_t>(k)], codes[static_cast<std::size_t>(k)]);
+            CStrArray row;
+            std::string state;
+            MakeEmptyRow(row, state);
+            if (name >= 0)
+                row.SetAt(name, std::string(static_cast<std::size_t>(2 * levels), ' ') + list[i].name);
+            PutCodeCells(row, element, list[i].code);
+            for (int k = 0; k < 3; ++k)
+                row.SetAt(m_nDataCols + k, k <= d ? codes[static_cast<std::size_t>(k)] : std::string());
+            m_rows.push_back(std::move(row));
+            m_rowStates.push_back(std::move(state));
+            const bool childFollows = (element == 0 || element == 1) && i + 1 < list.size() &&
+                                      StartsWith(list[i + 1].code, list[i].code);
+            if (!childFollows)
+                expand(d + 1);
+        }
+        for (int k = d; k < 3; ++k)
+            codes[static_cast<std::size_t>(k)].clear();
+    };
+    expand(0);
+    // The figures first: a row without them is empty.
+    EvaluateFigures();
+    RemoveEmptyRows();
+}
+
+bool CYkRptDoc::GetRptFieldText(const std::string& field, std::string& text) const
+{
+    if (field == "报告期") {
+        text = std::to_string(m_pDatabase ? YearOfYearFile(*m_pDatabase) : 0) + "年 " + m_params.month + "月";
+        return true;
+    }
+    return HeadLimitText(m_sHead, field, text);
+}

@@ -1,0 +1,91 @@
+#include "subledger/books/ykcaculate.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Three groups: account 1001 for subject 30101 (bz "1"), its sub-account
+// 1001-01 for subject 30102 (bz empty), account 2202 for 30101 (bz "2").
+CYkAggregate Data()
+{
+    CYkAggregate d;
+    auto add = [&](const char* account, const char* p0, const char* bz, std::array<long long, 10> f) {
+        d.account.push_back(account);
+        d.project0.push_back(p0);
+        d.project1.push_back("");
+        d.unit.push_back("001");
+        d.bz.push_back(bz);
+        d.figures.push_back(f);
+    };
+    // balance, month debit, month credit, year debit, year credit (fen), then quantities (1/10000)
+    add("1001", "30101", "1", {150000, 20000, 5000, 90000, 10000, 30000, 10000, 0, 20000, 0});
+    add("1001-01", "30102", "", {-2550, 0, 2550, 0, 2550, 0, 0, 0, 0, 0});
+    add("2202", "30101", "2", {-1000000, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    return d;
+}
+
+struct Case {
+    std::array<std::string, 3> codes;
+    int amountUnit;
+    const char* formula;
+    const char* result; // nullptr: the call fails
+};
+
+TEST(YkCaculate, FetchFunctionsSumTheGroupsOfTheRow)
+{
+    const CYkAggregate data = Data();
+    CYkRptSettings settings;
+    settings.elements = {0, 2, -1}; // first project, unit
+    const std::vector<Case> cases = {
+        {{"301", "", ""}, 1, "y(1001)", "1475"},        // 1500.00 - 25.50, sub-account included
+        {{"30101", "", ""}, 0, "y(1001)", "1500.00"},    // amount unit 分: two decimals
+        {{"30101", "", ""}, 1, "YD(1001)", "-3"},        // quantity, credit sign
+        {{"30101", "", ""}, 0, "fj(1001)", "200.00"},    // month's debit
+        {{"30101", "", ""}, 0, "fj(1001,1)", "900.00"},  // year's debit
+        {{"30101", "", ""}, 0, "yc(1001)", "1350.00"},   // before the month
+        {{"30101", "", ""}, 0, "nd(1001)", "-150.00"},
+        {{"301", "", ""}, 0, "y(1001\\30102)", "-25.50"},
+        {{"301", "", ""}, 0, "y(1001\\01)", ""},         // the type digit is part of the code
+        {{"301", "", ""}, 0, "yj12(1001;2202)", "-8525.50"}, // bz 1 and 2; an empty bz counts
+        {{"301", "", ""}, 0, "yj12(\"1001;2202\")", ""},    // quotes keep the ";" in one item
+        {{"301", "", ""}, 0, "yj1(1001;2202)", "1474.50"},
+        {{"301", "", ""}, 4, "y(2202)", "-1"},           // 万元
+        {{"301", "002", ""}, 0, "y(1001)", ""},          // the unit of the row matches exactly
+        {{"301", "", ""}, 0, "y(1*)", "1474.50"},
+        {{"301", "", ""}, 0, "y(1\\2\\3\\4\\5)", nullptr}, // five parts
+        {{"301", "", ""}, 0, "yj1x(1001)", nullptr},
+        {{"301", "", ""}, 0, "tjm(1001)", nullptr},
+        {{"301", "", ""}, 0, "y(1001,1,2)", nullptr},
+        {{"301", "001", ""}, 0, "prg(1)", "301"},
+        {{"301", "001", ""}, 0, "prg(3)", "001"},
+        {{"301", "001", ""}, 0, "prg(0)", ""},           // no account element
+        {{"301", "001", ""}, 0, "prg(1+2)", "001"},
+        {{"301", "001", ""}, 0, "prg(4)", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        settings.amountUnit = c.amountUnit;
+        CYkCaculate calc(&data, &settings);
+        calc.SetRowCodes(c.codes);
+        std::string result;
+        int type = 0;
+        const bool ok = calc.Evaluate(c.formula, result, type);
+        EXPECT_EQ(ok, c.result != nullptr);
+        if (ok && c.result) {
+            EXPECT_EQ(result, c.result);
+        }
+    }
+}
+
+TEST(YkCaculate, ArgumentItemsAreSplitAtSeparatorsOutsideQuotes)
+{
+    std::vector<std::vector<std::string>> parts;
+    ASSERT_TRUE(SplitYkFetchArgument(" 1001 ; \"10;02\" ;;\\ 301\n\\\\001", parts));
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0], (std::vector<std::string>{"1001", "10;02"}));
+    EXPECT_EQ(parts[1], (std::vector<std::string>{"301"}));
+    EXPECT_TRUE(parts[2].empty());
+    EXPECT_EQ(parts[3], (std::vector<std::string>{"001"}));
+}
+
+} // namespace
