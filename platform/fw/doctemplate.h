@@ -52,6 +52,9 @@ public:
     void SetTemplateNumber(int number) { m_templateNumber = number; }
     // A module that derives the template's document class makes its own documents.
     void SetDocumentFactory(DocumentFactory makeDocument) { m_makeDocument = std::move(makeDocument); }
+    // Likewise a module with its own frame or view.
+    void SetFrameFactory(FrameFactory makeFrame) { m_makeFrame = std::move(makeFrame); }
+    void SetViewFactory(ViewFactory makeView) { m_makeView = std::move(makeView); }
 
     // The name of new documents ("无标题" unless set) and the untitled counter.
     const QString& DocumentName() const { return m_documentName; }

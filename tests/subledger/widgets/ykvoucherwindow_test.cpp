@@ -1,0 +1,175 @@
+#include "subledger/widgets/ykchild.h"
+#include "subledger/widgets/ykkjview.h"
+#include "subledger/widgets/yktype.h"
+#include "subledger/widgets/ykview.h"
+#include "subledger/ykcodestructure.h"
+#include "subledger/ykdoc.h"
+#include "tests/ledger/widgets/voucher_window_fixture.h"
+
+#include <QSplitter>
+
+namespace {
+
+using ledgertest::Flush;
+using D = CVozwpzDoc;
+namespace cmd = vo::fw::cmd;
+
+// The voucher window of the sub-ledger module: account 5502 项目支出 kept by
+// project type 3 (301 甲工程, 302 乙工程) and by unit (001, 002).
+class YkVoucherWindow : public ledgertest::VoucherWindow {
+protected:
+    std::unique_ptr<CVoDataType> MakeModule() override { return std::make_unique<CYkType>(); }
+    void SetUp() override
+    {
+        GetYkCodeStructure().InitCodeStructure();
+        VoucherWindow::SetUp();
+        vo::db::Database& db = *app->GetYearDatabase();
+        ASSERT_TRUE(ledgertest::LedgerFile::AddAccountTo(db, "5502", "项目支出"));
+        db.Execute("Update Subt Set OP='a',K0='3',K1='',DW='1' Where KNO='5502'");
+        for (const auto& [code, name] : {std::pair{"301", "甲工程"}, {"302", "乙工程"}})
+            db.Execute("Insert Into PRG(KNO,NA,UN) Values(?,?,'')", vo::db::kFailOnError,
+                       std::vector<vo::db::Value>{std::string(code), std::string(name)});
+        for (const auto& [code, name] : {std::pair{"001", "一分厂"}, {"002", "二分厂"}})
+            db.Execute("Insert Into YKDW(KNO,NA,Path) Values(?,?,'')", vo::db::kFailOnError,
+                       std::vector<vo::db::Value>{std::string(code), std::string(name)});
+    }
+    void TearDown() override
+    {
+        VoucherWindow::TearDown();
+        GetYkCodeStructure().InitCodeStructure();
+    }
+    CYkDoc* YkCurrent() const { return dynamic_cast<CYkDoc*>(Current()); }
+    static CYkView* FormOf(CVozwpzDoc* doc) { return dynamic_cast<CYkView*>(ViewOf(doc)); }
+    // Types a text into the current cell of a pane and leaves it with Tab.
+    void TypeCell(vo::fw::View* view, const QString& text)
+    {
+        Compose(view, text);
+        Press(view, Qt::Key_Tab);
+    }
+    // The account typed into the row's account cell, the caret then on the amount cell of the side.
+    void TypeAccount(CYkView* form, int row, const QString& account, bool debit)
+    {
+        CYkDoc* doc = form->YkDoc();
+        while (doc->GetRowCount() <= row)
+            doc->AddRowsAtEnd(1);
+        form->m_nBodyRows = doc->GetRowCount();
+        form->MoveToCell(row, doc->FindDataColumn(D::kSummary), 0, "TEXT", 0, 0, false);
+        TypeCell(form, QStringLiteral("付工程款"));
+        ASSERT_EQ(form->m_nCol, doc->FindDataColumn(D::kAccount));
+        TypeCell(form, account);
+        form->MoveToCell(row, doc->FindDataColumn(debit ? D::kDebit : D::kCredit), 0, "TEXT", 0, 0, false);
+    }
+    // The line's cells typed in the grid from its first column.
+    void TypeGridLine(CYkKjView* lines, int n, const std::vector<QString>& texts)
+    {
+        lines->MoveToCell(n, 0, 0, "TEXT", 0, 0, false);
+        for (const QString& text : texts)
+            TypeCell(lines, text);
+    }
+    std::string PmLines()
+    {
+        std::string all;
+        for (auto rs = app->GetYearDatabase()->Query(
+                 "Select Rtrim(KNO0)&'/'&Rtrim(DW)&'/'&F&'/'&MY&'/'&bz From PM Order By RN");
+             !rs.IsEOF(); rs.MoveNext())
+            all += rs.GetText(0) + ";";
+        return all;
+    }
+};
+
+} // namespace
+
+TEST_F(YkVoucherWindow, LinesTypedInTheGridSetTheEntryAndAreStoredWithTheVoucher)
+{
+    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
+    ASSERT_NE(doc, nullptr);
+    CYkView* form = FormOf(doc);
+    ASSERT_NE(form, nullptr);
+    CYkKjView* lines = form->LinesView();
+    ASSERT_NE(lines, nullptr);
+    auto* window = dynamic_cast<CYkpzChild*>(form->Frame());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Splitter()->orientation(), Qt::Vertical);
+    ASSERT_NE(window->MarkCombo(), nullptr);
+    EXPECT_EQ(window->MarkCombo()->count(), 10);
+
+    TypeAccount(form, 0, QStringLiteral("5502"), true);
+    EXPECT_EQ(doc->m_nDirection, 1);
+    EXPECT_TRUE(lines->m_bEditThrough);
+    EXPECT_TRUE(lines->isEnabled());
+    // F6 goes down into the grid: summary, project, unit, amount.
+    Press(form, Qt::Key_F6);
+    EXPECT_EQ(window->ActiveView(), lines);
+    TypeGridLine(lines, 0, {QStringLiteral("甲"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("60")});
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "60");
+    // Tab out of the last cell went on to a new line.
+    TypeGridLine(lines, 1, {QString(), QStringLiteral("02"), QStringLiteral("002"), QStringLiteral("40.5")});
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "100.5");
+    EXPECT_EQ(lines->ShownText(1, 1), "(02)乙工程");
+    EXPECT_EQ(doc->CountEntryLines(), 3);
+
+    // F6 again: back up in the voucher.
+    Press(lines, Qt::Key_F6);
+    EXPECT_EQ(window->ActiveView(), form);
+    TypeLine(form, 1, QStringLiteral("付工程款"), QStringLiteral("1001"), -100.5);
+    // The mark digit of the status bar goes with the voucher.
+    window->MarkCombo()->setCurrentIndex(3);
+    emit window->MarkCombo()->activated(3);
+    EXPECT_EQ(doc->m_head.bz, "3");
+    Press(form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(PmLines(), "301/001/1/60.0/3;302/002/1/40.5/3;");
+    const QString key = QString::fromStdString(doc->m_head.Key().Text());
+
+    // Reopened, the first entry's lines are below; a changed line moves the entry.
+    Relogin("102");
+    doc = dynamic_cast<CYkDoc*>(Open({key}));
+    ASSERT_NE(doc, nullptr);
+    form = FormOf(doc);
+    lines = form->LinesView();
+    EXPECT_EQ(doc->CountEntryLines(), 2);
+    ASSERT_NE(dynamic_cast<CYkpzChild*>(form->Frame()), nullptr);
+    form->MoveToCell(0, doc->FindDataColumn(D::kDebit), 0, "TEXT", 0, 0, false);
+    ASSERT_TRUE(lines->m_bEditThrough);
+    // The line's amount changed as the editor hands a cell on.
+    const int amount = doc->GridColumnOf(CYkDoc::kLineAmount);
+    lines->MoveToCell(1, amount, 0, "TEXT", 0, 0, false);
+    lines->SetCellText(1, amount, "TEXT", "20");
+    lines->AfterCellEdit("20", 1, amount, "TEXT");
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "80");
+    form->MoveToCell(1, doc->FindDataColumn(D::kCredit), 0, "TEXT", 0, 0, false);
+    EXPECT_FALSE(doc->IsSubLedgerEntry());
+    form->SetCellText(1, doc->FindDataColumn(D::kCredit), "TEXT", "80");
+    form->AfterCellEdit("80", 1, doc->FindDataColumn(D::kCredit), "TEXT");
+    Press(form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(PmLines(), "301/001/1/60.0/3;302/002/1/20.0/3;");
+}
+
+TEST_F(YkVoucherWindow, AnAccountAlreadyOnBothSidesIsEmptiedAndASecondRowTakesTheOtherSide)
+{
+    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
+    CYkView* form = FormOf(doc);
+    ASSERT_NE(form, nullptr);
+    CYkKjView* lines = form->LinesView();
+    TypeAccount(form, 0, QStringLiteral("5502"), true);
+    Press(form, Qt::Key_F6);
+    TypeGridLine(lines, 0, {QString(), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("10")});
+    ASSERT_EQ(doc->CodeCell(0, D::kDebit), "10");
+    // The same account in a second row: entering either amount cell gives it the credit.
+    TypeAccount(form, 1, QStringLiteral("5502"), true);
+    EXPECT_EQ(doc->CodeCell(1, D::kAccount), "5502");
+    EXPECT_EQ(doc->m_nDirection, -1);
+    EXPECT_FALSE(lines->m_bEditThrough);
+    form->MoveToCell(1, doc->FindDataColumn(D::kCredit), 0, "TEXT", 0, 0, false);
+    EXPECT_TRUE(lines->m_bEditThrough);
+    Press(form, Qt::Key_F6);
+    TypeGridLine(lines, 0, {QString(), QStringLiteral("02"), QStringLiteral("002"), QStringLiteral("10")});
+    ASSERT_EQ(doc->CodeCell(1, D::kCredit), "10");
+    // A third row of the account is refused: the cell is emptied.
+    TypeAccount(form, 2, QStringLiteral("5502"), true);
+    EXPECT_EQ(doc->CodeCell(2, D::kAccount), "");
+    // A plain account shows the banner: the grid is off.
+    TypeAccount(form, 2, QStringLiteral("1001"), true);
+    EXPECT_FALSE(lines->isEnabled());
+}
