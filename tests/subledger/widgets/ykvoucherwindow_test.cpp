@@ -6,6 +6,10 @@
 #include "subledger/ykdoc.h"
 #include "tests/ledger/widgets/voucher_window_fixture.h"
 
+#include "ui/widgets/maskedit.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QSplitter>
 
 namespace {
@@ -172,4 +176,74 @@ TEST_F(YkVoucherWindow, AnAccountAlreadyOnBothSidesIsEmptiedAndASecondRowTakesTh
     // A plain account shows the banner: the grid is off.
     TypeAccount(form, 2, QStringLiteral("1001"), true);
     EXPECT_FALSE(lines->isEnabled());
+}
+
+TEST_F(YkVoucherWindow, EveryTemplateOfTheTabOpensFromTheBoxInTheModulesFrame)
+{
+    SetOperator("102", "张三", {"0101", "0106", "0107", "0109", "0114", "0115", "0116", "0117", "0118"});
+    Relogin("102");
+    CVoucher v;
+    v.head.T = "20240110";
+    v.head.TT = "01";
+    v.head.CER = "0001";
+    v.head.OPP = "102";
+    for (const auto& [account, direction] : {std::pair{"5501", 1}, {"1001", -1}}) {
+        CVoucherLine line;
+        line.MRY = "办公费";
+        line.KNO = account;
+        line.F = direction;
+        line.MY = 100;
+        v.lines.push_back(line);
+    }
+    ASSERT_TRUE(InsertVoucher(*app->GetYearDatabase(), v));
+    // The entry, the frame it must open in (its class name), and how it opens.
+    struct Case {
+        int number;
+        const char* frame;
+        int command;
+    };
+    const Case cases[] = {
+        {100, "CYkpzChild", vo::ui::ID_LIST_NEW}, {101, "CYkChild", vo::ui::ID_LIST_OPEN},
+        {102, "CYkChild", vo::ui::ID_LIST_OPEN},  {107, "CYkChild", vo::ui::ID_LIST_OPEN},
+        {106, "CYkChild", vo::ui::ID_LIST_OPEN},  {109, "CFormChildFrm", vo::ui::ID_LIST_OPEN},
+    };
+    ASSERT_EQ(list->GetItemCount(), static_cast<int>(std::size(cases)));
+    for (std::size_t row = 0; row < std::size(cases); ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.number);
+        const std::size_t before = 0;
+        ASSERT_TRUE(fw->Templates().AllDocuments().empty());
+        // The directory chooses the voucher, the account query cash; every
+        // other question takes its defaults.
+        const ledgertest::ModalScript::Step choose = [](QDialog& d) {
+            if (auto* directory = dynamic_cast<CVoucherDirDlg*>(&d))
+                directory->List().SelectKeys("01_0001");
+            if (auto* browser = dynamic_cast<CAccountBrowserDlg*>(&d); browser && browser->AccountEdit())
+                browser->AccountEdit()->setText(QStringLiteral("1001"));
+            d.accept();
+        };
+        ledgertest::ModalScript answers({choose, choose});
+        list->clearSelection();
+        list->SelectItem(static_cast<int>(row));
+        list->RunCommand(c.command);
+        Flush();
+        const auto documents = fw->Templates().AllDocuments();
+        ASSERT_EQ(documents.size(), before + 1) << (messages.empty() ? std::string() : messages.back()) << answers.Ran() << answers.Unexpected();
+        const auto& views = documents.back()->Views();
+        ASSERT_FALSE(views.empty());
+        vo::fw::ChildFrame* window = views.front()->Frame();
+        ASSERT_NE(window, nullptr);
+        EXPECT_STREQ(window->metaObject()->className(), c.frame);
+        // The module's frames show the settings popup with the sub-ledger commands.
+        if (dynamic_cast<CYkChild*>(window)) {
+            window->BuildMenu(frame->menuBar());
+            bool found = false;
+            for (QAction* action : frame->menuBar()->actions())
+                found = found || action->text() == QStringLiteral("设置(&S)");
+            EXPECT_TRUE(found);
+        }
+        answer = vo::fw::msg::IdNo;
+        fw->ExecuteCommand(cmd::FileClose);
+        Flush();
+    }
 }
