@@ -5,6 +5,12 @@
 #include "platform/fw/widgets/childframe.h"
 #include "subledger/widgets/ykchild.h"
 #include "subledger/widgets/ykkjview.h"
+#include "subledger/widgets/yktemplatevoucherdlg.h"
+#include "subledger/yktemplaterun.h"
+#include "ledger/vouchers/entrytemplate.h"
+#include "ledger/vouchers/widgets/entrytemplatedlg.h"
+#include "foundation/strhelp.h"
+#include "platform/fw/message.h"
 #include "subledger/ykdoc.h"
 #include "ui/widgets/uienv.h"
 
@@ -178,9 +184,36 @@ void CYkView::StepVoucher(bool next)
 
 void CYkView::InsertSubLedgerTemplateLines()
 {
-    m_bInsertingTemplate = true;
-    InsertTemplateLines();
-    m_bInsertingTemplate = false;
+    CYkDoc* doc = YkDoc();
+    if (!doc || !doc->m_pDatabase || m_sArea != "TEXT" || doc->ReadOnly())
+        return;
+    vo::db::Database& db = *doc->m_pDatabase;
+    try {
+        CEntryTemplateDlg choose(&db, true, this);
+        if (choose.exec() != QDialog::Accepted)
+            return;
+        CAutDirRec chosen;
+        if (chosen.Load(choose.ChosenNumber(), db).empty())
+            return;
+        if (const std::string refusal = doc->CheckHeaderDate(); !refusal.empty()) {
+            vo::fw::ShowMessage(QString::fromStdString(refusal), vo::fw::msg::Ok);
+            return;
+        }
+        const std::string& date = doc->m_head.T;
+        CYkTemplateVoucherDlg run(db, chosen.N, StrToInt(date.substr(0, 4)), StrToInt(date.substr(4, 2)),
+                                  StrToInt(date.substr(6, 2)), this);
+        if (run.exec() != QDialog::Accepted)
+            return;
+        doc->AddLines(run.SubLedgerRun().GeneratedPmLines());
+        doc->m_head.bz = std::to_string(chosen.bz);
+        // The generated rows go in as typed, the both-sides rule aside.
+        m_bInsertingTemplate = true;
+        InsertEntryLines(run.GeneratedLines());
+        m_bInsertingTemplate = false;
+    } catch (const vo::db::DbError& e) {
+        m_bInsertingTemplate = false;
+        vo::ui::ShowDbError(nullptr, e);
+    }
     if (CYkKjView* lines = LinesView())
         lines->ShowEntryLines(m_nRow);
     ShowMarkDigit();
