@@ -7,7 +7,11 @@
 #include "subledger/ykdoc.h"
 #include "tests/ledger/widgets/voucher_window_fixture.h"
 
+#include "platform/fw/widgets/printer.h"
 #include "ui/widgets/maskedit.h"
+
+#include <QPrinterInfo>
+#include <cstdlib>
 
 #include <QLineEdit>
 #include <QMenuBar>
@@ -265,4 +269,41 @@ TEST_F(YkVoucherWindow, EveryTemplateOfTheTabOpensFromTheBoxInTheModulesFrame)
         fw->ExecuteCommand(cmd::FileClose);
         Flush();
     }
+}
+
+TEST_F(YkVoucherWindow, TheVoucherAndItsAttachmentGridPrintToPdf)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed here";
+    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
+    CYkView* form = FormOf(doc);
+    ASSERT_NE(form, nullptr);
+    CYkKjView* lines = form->LinesView();
+    TypeAccount(form, 0, QStringLiteral("5502"), true);
+    Press(form, Qt::Key_F6);
+    TypeGridLine(lines, 0, {QStringLiteral("甲"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("60")});
+    TypeGridLine(lines, 1, {QStringLiteral("乙"), QStringLiteral("02"), QStringLiteral("002"), QStringLiteral("40")});
+    Press(lines, Qt::Key_F6);
+    TypeLine(form, 1, QStringLiteral("付工程款"), QStringLiteral("1001"), -100);
+    Press(form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+
+    fw->Printer().SetOutputFile(QString());
+    QString named;
+    const auto previous = vo::fw::PrinterSetup::SetFileAsker([&](QWidget*, const QString&) { return named; });
+    // The voucher from the upper pane, the lines of the entry from the lower one.
+    named = QString::fromStdString(dir.file("凭证"));
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    EXPECT_EQ(vo::test::PdfPageCount(named + ".pdf"), 1);
+    form->MoveToCell(0, doc->FindDataColumn(D::kDebit), 0, "TEXT", 0, 0, false);
+    Press(form, Qt::Key_F6);
+    ASSERT_EQ(form->Frame()->ActiveView(), lines);
+    named = QString::fromStdString(dir.file("附表"));
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    EXPECT_EQ(vo::test::PdfPageCount(named + ".pdf"), 1);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    vo::fw::PrinterSetup::SetFileAsker(previous);
+    if (const char* keep = std::getenv("VORN_TEST_KEEP_PDF"))
+        for (const char* name : {"凭证.pdf", "附表.pdf"})
+            QFile::copy(QString::fromStdString(dir.file(name)), QString::fromUtf8(keep) + "/" + QString::fromUtf8(name));
 }
