@@ -62,7 +62,8 @@ protected:
         while (doc->GetRowCount() <= row)
             doc->AddRowsAtEnd(1);
         form->m_nBodyRows = doc->GetRowCount();
-        form->MoveToCell(row, doc->FindDataColumn(D::kSummary), 0, "TEXT", 0, 0, false);
+        // Moved as a click moves it: nothing stays selected.
+        form->MoveToCell(row, doc->FindDataColumn(D::kSummary), 0, "TEXT", 0, 0, true);
         TypeCell(form, QStringLiteral("付工程款"));
         ASSERT_EQ(form->m_nCol, doc->FindDataColumn(D::kAccount));
         TypeCell(form, account);
@@ -103,6 +104,7 @@ TEST_F(YkVoucherWindow, LinesTypedInTheGridSetTheEntryAndAreStoredWithTheVoucher
     EXPECT_EQ(window->MarkCombo()->count(), 10);
 
     TypeAccount(form, 0, QStringLiteral("5502"), true);
+    EXPECT_EQ(doc->CodeCell(0, D::kSummary), "付工程款");
     EXPECT_EQ(doc->m_nDirection, 1);
     EXPECT_TRUE(lines->m_bEditThrough);
     EXPECT_TRUE(lines->isEnabled());
