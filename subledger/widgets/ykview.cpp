@@ -8,9 +8,6 @@
 #include "subledger/widgets/yktemplatevoucherdlg.h"
 #include "subledger/yktemplaterun.h"
 #include "ledger/vouchers/entrytemplate.h"
-#include "ledger/vouchers/widgets/entrytemplatedlg.h"
-#include "foundation/strhelp.h"
-#include "platform/fw/message.h"
 #include "subledger/ykdoc.h"
 #include "ui/widgets/uienv.h"
 
@@ -184,37 +181,27 @@ void CYkView::StepVoucher(bool next)
 
 void CYkView::InsertSubLedgerTemplateLines()
 {
-    CYkDoc* doc = YkDoc();
-    if (!doc || !doc->m_pDatabase || m_sArea != "TEXT" || doc->ReadOnly())
-        return;
-    vo::db::Database& db = *doc->m_pDatabase;
-    try {
-        CEntryTemplateDlg choose(&db, true, this);
-        if (choose.exec() != QDialog::Accepted)
-            return;
-        CAutDirRec chosen;
-        if (chosen.Load(choose.ChosenNumber(), db).empty())
-            return;
-        if (const std::string refusal = doc->CheckHeaderDate(); !refusal.empty()) {
-            vo::fw::ShowMessage(QString::fromStdString(refusal), vo::fw::msg::Ok);
-            return;
-        }
-        const std::string& date = doc->m_head.T;
-        CYkTemplateVoucherDlg run(db, chosen.N, StrToInt(date.substr(0, 4)), StrToInt(date.substr(4, 2)),
-                                  StrToInt(date.substr(6, 2)), this);
-        if (run.exec() != QDialog::Accepted)
-            return;
-        doc->AddLines(run.SubLedgerRun().GeneratedPmLines());
-        doc->m_head.bz = std::to_string(chosen.bz);
-        // The generated rows go in as typed, the both-sides rule aside.
-        m_bInsertingTemplate = true;
-        InsertEntryLines(run.GeneratedLines());
-        m_bInsertingTemplate = false;
-    } catch (const vo::db::DbError& e) {
-        m_bInsertingTemplate = false;
-        vo::ui::ShowDbError(nullptr, e);
-    }
+    m_bInsertingTemplate = false;
+    InsertTemplateLines();
+    m_bInsertingTemplate = m_bInsertBypass = false;
     if (CYkKjView* lines = LinesView())
         lines->ShowEntryLines(m_nRow);
     ShowMarkDigit();
+}
+
+bool CYkView::RunEntryTemplate(vo::db::Database& db, const CAutDirRec& chosen, int year, int month, int day,
+                               CVoucherLineArray& lines)
+{
+    CYkDoc* doc = YkDoc();
+    if (!doc)
+        return false;
+    CYkTemplateVoucherDlg run(db, chosen.N, year, month, day, this);
+    if (run.exec() != QDialog::Accepted)
+        return false;
+    doc->AddLines(run.SubLedgerRun().GeneratedPmLines());
+    lines = run.GeneratedLines();
+    // The generated rows go in whole: the amounts of sub-ledger entries, which
+    // only the lines set otherwise, and the both-sides rule aside.
+    m_bInsertingTemplate = m_bInsertBypass = true;
+    return true;
 }

@@ -48,6 +48,10 @@ public:
     // Set while the entry-template run puts its rows in.
     bool m_bInsertingTemplate = false;
 
+protected:
+    bool RunEntryTemplate(vo::db::Database& db, const CAutDirRec& chosen, int year, int month, int day,
+                          CVoucherLineArray& lines) override;
+
 private:
     void ShowMarkDigit();
 };

@@ -1,4 +1,6 @@
 #include "ledger/books/widgets/booksearchdlg.h"
+#include "ledger/vouchers/widgets/entrytemplatedlg.h"
+#include "subledger/widgets/yktemplatevoucherdlg.h"
 #include "subledger/widgets/ykchild.h"
 #include "subledger/widgets/ykkjview.h"
 #include "subledger/widgets/yktype.h"
@@ -308,4 +310,37 @@ TEST_F(YkVoucherWindow, TheVoucherAndItsAttachmentGridPrintToPdf)
     if (const char* keep = std::getenv("VORN_TEST_KEEP_PDF"))
         for (const char* name : {"凭证.pdf", "附表.pdf"})
             QFile::copy(QString::fromStdString(dir.file(name)), QString::fromUtf8(keep) + "/" + QString::fromUtf8(name));
+}
+
+TEST_F(YkVoucherWindow, AnEntryTemplateWithProjectPatternsFillsTheVoucherAndItsLines)
+{
+    SetOperator("102", "张三", {"0101", "0114", "0116", "0117", "0118", "0121", "0124"});
+    Relogin("102");
+    vo::db::Database& db = *app->GetYearDatabase();
+    db.Execute("Insert Into AutDir(N,NA,bz) Values(1,'工程款','2')");
+    db.Execute("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(1,1,'\"工程款\"','5502\\301;302\\\\001',1,'50','')");
+    db.Execute("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(1,2,'\"工程款\"','1001',-1,'1:p()-dp()','')");
+    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
+    CYkView* form = FormOf(doc);
+    ASSERT_NE(form, nullptr);
+    form->MoveToCell(0, 0, 0, "TEXT", 0, 0, true);
+    {
+        ledgertest::ModalScript script({[](QDialog& d) { dynamic_cast<CEntryTemplateDlg&>(d).accept(); },
+                                        [](QDialog& d) {
+                                            auto& run = dynamic_cast<CYkTemplateVoucherDlg&>(d);
+                                            run.accept(); // runs both passes
+                                            run.accept(); // confirms
+                                        }});
+        EXPECT_TRUE(fw->ExecuteCommand(CVozwpzView::kCmdEntryTemplates));
+        EXPECT_TRUE(script.Done());
+    }
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(doc->CodeCell(0, D::kAccount), "5502");
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "100");
+    EXPECT_EQ(doc->CodeCell(1, D::kCredit), "100");
+    EXPECT_EQ(doc->m_head.bz, "2");
+    EXPECT_EQ(form->MarkCombo()->currentIndex(), 2);
+    Press(form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(PmLines(), "301/001/1/50.0/2;302/001/1/50.0/2;");
 }
