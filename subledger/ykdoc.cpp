@@ -3,13 +3,11 @@
 #include "foundation/strhelp.h"
 #include "ledger/books/booksums.h"
 #include "platform/db/database.h"
-#include "platform/fw/message.h"
 #include "sheet/infolines.h"
 #include "subledger/ykcodestructure.h"
 #include "subledger/ykdw.h"
 #include "subledger/ykkm.h"
 
-#include <QString>
 
 #include <algorithm>
 #include <cctype>
@@ -637,14 +635,7 @@ int CYkDoc::SaveData(int saveAs)
         return CVozwpzDoc::SaveData(saveAs);
     const int problems = CompleteLines();
     if (problems > 0) {
-        std::string text = "一共有 " + std::to_string(problems) + " 行记录有问题";
-        std::string detail = text;
-        for (const std::string& line : CInfoLines::Lines())
-            if (line.compare(0, 3, "第") == 0)
-                detail += "\n" + line;
-        CInfoLines::Add(text);
-        CInfoLines::Add("存盘失败！");
-        vo::fw::ShowMessage(QString::fromStdString(detail + "\n\n不能存盘！"), vo::fw::msg::Ok);
+        RefuseLineProblems(problems);
         m_toWrite.clear();
         return 0;
     }
