@@ -462,6 +462,18 @@ bool CVozwpzDoc::IsPlainAccount(const std::string& code)
 
 // ---- saving ------------------------------------------------------------------------
 
+void CVozwpzDoc::RefuseLineProblems(int problems)
+{
+    const std::string text = "一共有 " + std::to_string(problems) + " 行记录有问题";
+    std::string detail = text;
+    for (const std::string& line : CInfoLines::Lines())
+        if (line.compare(0, 3, "第") == 0)
+            detail += "\n" + line;
+    CInfoLines::Add(text);
+    CInfoLines::Add("存盘失败！");
+    ShowText(detail + "\n\n不能存盘！");
+}
+
 void CVozwpzDoc::RefuseSave(const std::string& text)
 {
     CInfoLines::Add(text);
@@ -551,14 +563,7 @@ int CVozwpzDoc::SaveData(int saveAs)
         const int problems = CollectLines(lines);
         if (problems > 0) {
             // Leaving the faulty lines out would store another voucher than the one on screen.
-            const std::string text = "一共有 " + std::to_string(problems) + " 行记录有问题";
-            std::string detail = text;
-            for (const std::string& line : CInfoLines::Lines())
-                if (line.compare(0, 3, "第") == 0)
-                    detail += "\n" + line;
-            CInfoLines::Add(text);
-            CInfoLines::Add("存盘失败！");
-            ShowText(detail + "\n\n不能存盘！");
+            RefuseLineProblems(problems);
             return 0;
         }
         CInfoLines::Add("全部记录行正确！");

@@ -217,6 +217,9 @@ protected:
     bool ReadHeadOfKey(const std::string& key);
     // The number of months closed, read afresh.
     long ClosedMonths();
+    // The save refused for the rows the information box lists ("第%d行："):
+    // their count, "存盘失败！" and a message box with them.
+    void RefuseLineProblems(int problems);
 
 private:
     // One row of a stored line.

@@ -52,7 +52,8 @@ public:
     void SetTemplateNumber(int number) { m_templateNumber = number; }
     // A module that derives the template's document class makes its own documents.
     void SetDocumentFactory(DocumentFactory makeDocument) { m_makeDocument = std::move(makeDocument); }
-    // And the views that go with them.
+    // Likewise a module with its own frame or view.
+    void SetFrameFactory(FrameFactory makeFrame) { m_makeFrame = std::move(makeFrame); }
     void SetViewFactory(ViewFactory makeView) { m_makeView = std::move(makeView); }
 
     // The name of new documents ("无标题" unless set) and the untitled counter.

@@ -7,7 +7,9 @@
 #include "sheet/vodoctemplate.h"
 #include "shell/widgets/setupcommands.h"
 #include "subledger/books/widgets/ykbookwindows.h"
+#include "subledger/widgets/ykchild.h"
 #include "subledger/widgets/ykmodelistdlg.h"
+#include "subledger/widgets/ykview.h"
 #include "subledger/ykcarry.h"
 #include "subledger/ykdoc.h"
 #include "subledger/ykmodule.h"
@@ -46,9 +48,26 @@ void CYkType::OnTemplateAdded(CVoDocTemplate* added)
     std::vector<int> follow;
     switch (added->GetTemplateNumber()) {
     case 100:
-        // Vouchers keep their sub-ledger lines.
+        // Vouchers with their sub-ledger lines, typed in the grid under the voucher.
         added->SetDocumentFactory([] { return static_cast<vo::fw::Document*>(new CYkDoc); });
+        added->SetFrameFactory([] { return static_cast<vo::fw::ChildFrame*>(new CYkpzChild); });
+        added->SetViewFactory([] { return static_cast<vo::fw::View*>(new CYkView); });
         break;
+    default:
+        break;
+    }
+    switch (added->GetTemplateNumber()) {
+    case 101:
+    case 102:
+    case 106:
+    case 107:
+    case 108:
+        added->SetFrameFactory([] { return static_cast<vo::fw::ChildFrame*>(new CYkChild); });
+        break;
+    default:
+        break;
+    }
+    switch (added->GetTemplateNumber()) {
     case 102:
         RenameEntry(added, "分类账");
         follow = {260};
@@ -97,6 +116,20 @@ void CYkType::RegisterTemplates()
     // The ledger's menu is taken as it stands once set, so ours goes first.
     InstallMenu();
     CZwDataType::RegisterTemplates();
+    InstallKeys();
+}
+
+void CYkType::InstallKeys()
+{
+    // F6 switches between the voucher and its attachment grid.
+    vo::fw::ResourceTable& resources = vo::fw::ResourceTable::Instance();
+    const auto* keys = resources.Accelerators(zw::kMenuResource);
+    std::vector<vo::fw::Accelerator> all = keys ? *keys : std::vector<vo::fw::Accelerator>{};
+    for (const vo::fw::Accelerator& key : all)
+        if (key.id == CYkView::kCmdNextPane)
+            return;
+    all.push_back({QKeySequence(Qt::Key_F6), CYkView::kCmdNextPane});
+    resources.SetAccelerators(zw::kMenuResource, all);
 }
 
 void CYkType::CheckDataSchema(vo::db::Database& yearDb)

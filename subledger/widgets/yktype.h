@@ -34,6 +34,8 @@ public:
     // The ledger's set-up dialogs and the sub-ledger's that are built: the
     // accounting modes (43804).
     static void InstallSetupDialogs(CSetupCommands& setup);
+    // The keys of the module's windows: the ledger's and F6 of the voucher window.
+    static void InstallKeys();
 
     // Templates of the module that other folders build: 260 and 261 (the
     // sub-ledger books), 108 (the cash journals' interest table), 110 and 111.

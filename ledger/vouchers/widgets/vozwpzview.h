@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+class CAutDirRec;
 class CVozwpzDoc;
 namespace vo::db {
 class Database;
@@ -110,6 +111,12 @@ public:
     // Set while lines of the voucher generator go in: every cell may be typed.
     bool m_bInsertingGenerated = false;
     bool m_bInsertBypass = false;
+
+protected:
+    // Runs dialog 877 for the chosen template at the voucher's date; true on
+    // OK with the lines it made. The sub-ledger runs its own with its lines.
+    virtual bool RunEntryTemplate(vo::db::Database& db, const CAutDirRec& chosen, int year, int month, int day,
+                                  CVoucherLineArray& lines);
 
 private:
     // Lays the view out again for the document's layout (after a switch or

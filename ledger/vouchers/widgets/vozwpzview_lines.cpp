@@ -94,16 +94,26 @@ void CVozwpzView::InsertTemplateLines()
             return;
         }
         const std::string& date = doc->m_head.T;
-        CTemplateVoucherDlg run(db, chosen.N, StrToInt(date.substr(0, 4)), StrToInt(date.substr(4, 2)),
-                                StrToInt(date.substr(6, 2)), this);
-        if (run.exec() != QDialog::Accepted)
+        CVoucherLineArray lines;
+        if (!RunEntryTemplate(db, chosen, StrToInt(date.substr(0, 4)), StrToInt(date.substr(4, 2)),
+                              StrToInt(date.substr(6, 2)), lines))
             return;
         // The voucher carries the template's fetch flag.
         doc->m_head.bz = std::to_string(chosen.bz);
-        InsertEntryLines(run.GeneratedLines());
+        InsertEntryLines(lines);
     } catch (const vo::db::DbError& e) {
         vo::ui::ShowDbError(nullptr, e);
     }
+}
+
+bool CVozwpzView::RunEntryTemplate(vo::db::Database& db, const CAutDirRec& chosen, int year, int month, int day,
+                                   CVoucherLineArray& lines)
+{
+    CTemplateVoucherDlg run(db, chosen.N, year, month, day, this);
+    if (run.exec() != QDialog::Accepted)
+        return false;
+    lines = run.GeneratedLines();
+    return true;
 }
 
 void CVozwpzView::InsertExchangeCarryLines()

@@ -64,7 +64,7 @@ protected:
         app = std::make_unique<CShellApp>();
         fw = std::make_unique<vo::fw::Application>();
         app->SetSettingsDatabase(OpenSettingsFile(dir.file("vorn.PST")));
-        module = app->AddModule(std::make_unique<CZwDataType>());
+        module = app->AddModule(MakeModule());
         {
             auto db = vo::db::Database::Create(path);
             app->CreateCoreTables(*db);
@@ -85,6 +85,8 @@ protected:
         list = dynamic_cast<CVoTemplateList*>(module->m_pListWnd);
         ASSERT_NE(list, nullptr);
     }
+    // The ledger module; the sub-ledger's tests put theirs in its place.
+    virtual std::unique_ptr<CVoDataType> MakeModule() { return std::make_unique<CZwDataType>(); }
     void TearDown() override
     {
         answer = vo::fw::msg::IdNo;

@@ -1,0 +1,470 @@
+#include "subledger/widgets/ykkjview.h"
+
+#include "foundation/strhelp.h"
+#include "platform/db/database.h"
+#include "platform/fw/commands.h"
+#include "platform/fw/drawcontext.h"
+#include "platform/fw/widgets/childframe.h"
+#include "subledger/widgets/ykview.h"
+#include "subledger/ykdoc.h"
+#include "subledger/ykkm.h"
+#include "ui/widgets/uienv.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Kind = CYkDoc::LineColumn;
+
+// A Kai face of the system for the banner, else the default face.
+QString KaiFace()
+{
+    for (const QString& family : QFontDatabase::families())
+        if (family.contains(QStringLiteral("Kai"), Qt::CaseInsensitive) || family.contains(QStringLiteral("楷")))
+            return family;
+    return {};
+}
+
+constexpr vo::fw::ColorRef kInvalidCode = vo::fw::Rgb(0, 0, 255);
+
+} // namespace
+
+CYkKjView::CYkKjView()
+{
+    AddCommand(kCmdShowSummary, [this] { ToggleSwitch(true); });
+    AddCommand(kCmdCodeFirst, [this] { ToggleSwitch(false); });
+    AddUpdate(kCmdShowSummary, [this](vo::fw::CommandState& state) {
+        state.SetCheck(Doc() && Doc()->m_bShowSummary ? 1 : 0);
+    });
+    AddUpdate(kCmdCodeFirst, [this](vo::fw::CommandState& state) {
+        state.SetCheck(Doc() && Doc()->m_bCodeFirst ? 1 : 0);
+    });
+    for (int id : {CYkView::kCmdSwitchPane, CYkView::kCmdNextPane})
+        AddCommand(id, [this] {
+            CYkView* form = VoucherView();
+            if (form && Frame()) {
+                Frame()->SetActiveView(form);
+                form->setFocus();
+            }
+        });
+    // The pickers open the project and unit lists, which come with the
+    // sub-ledger's set-up; until then they stay off, as does the detail book.
+    for (int id : {kCmdProjectPicker, kCmdUnitPicker, kCmdPick, kCmdDetailBook})
+        AddUpdate(id, [](vo::fw::CommandState& state) { state.Enable(false); });
+}
+
+CYkKjView::~CYkKjView() = default;
+
+CYkDoc* CYkKjView::Doc() const
+{
+    return dynamic_cast<CYkDoc*>(GetDocument());
+}
+
+CYkView* CYkKjView::VoucherView() const
+{
+    if (vo::fw::Document* doc = GetDocument())
+        for (vo::fw::View* view : doc->Views())
+            if (auto* form = dynamic_cast<CYkView*>(view))
+                return form;
+    return nullptr;
+}
+
+// ---- layout ----------------------------------------------------------------------------
+
+void CYkKjView::ShowEntryLines(int row)
+{
+    CYkDoc* doc = Doc();
+    if (!doc)
+        return;
+    try {
+        if (doc->SelectEntry(row) == 0)
+            return;
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(nullptr, e);
+        return;
+    }
+    Refresh();
+}
+
+void CYkKjView::Refresh()
+{
+    const bool through = m_bEditThrough;
+    ResetViewState();
+    m_bEditThrough = through;
+    UpdateScrollSizes(true);
+    ScrollToCurrentCell();
+    viewport()->update();
+}
+
+int CYkKjView::GetColumnStart(int dimension) const
+{
+    static const Kind kinds[] = {CYkDoc::kLineProject0, CYkDoc::kLineProject1, CYkDoc::kLineUnit,
+                                 CYkDoc::kLineQuantity, CYkDoc::kLinePrice,    CYkDoc::kLineAmount};
+    const CYkDoc* doc = Doc();
+    if (!doc || dimension < 0 || dimension > 5)
+        return -1;
+    return doc->GridColumnOf(kinds[dimension]);
+}
+
+void CYkKjView::BuildColumns()
+{
+    CYkDoc* doc = Doc();
+    m_kjForm = CFormStruct();
+    m_kjForm.sFna = "记账凭证附表";
+    m_kjForm.nTopNum = 1;
+    if (!doc)
+        return;
+    setEnabled(doc->IsSubLedgerEntry());
+    const int s = doc->m_bShowSummary, p1 = doc->m_bProject[0], p2 = doc->m_bProject[1], u = doc->m_bUnit,
+              q = doc->m_bQuantity;
+    m_kjForm.nFlag = doc->m_nTemplate;
+    m_kjForm.nForm = 10 + 4 * s + 2 * (p1 + p2) + u + 8 * q;
+    struct Head {
+        Kind kind;
+        const char* caption;
+        int width;
+    };
+    static const Head heads[] = {{CYkDoc::kLineSummary, "摘要", 16},  {CYkDoc::kLineProject0, "科目", 26},
+                                 {CYkDoc::kLineProject1, "科目", 26}, {CYkDoc::kLineUnit, "单位", 18},
+                                 {CYkDoc::kLineQuantity, "数量", 6},  {CYkDoc::kLinePrice, "单价", 7},
+                                 {CYkDoc::kLineAmount, "金额", 10}};
+    m_widths.clear();
+    for (const Head& head : heads) {
+        const int col = doc->GridColumnOf(head.kind);
+        if (col < 0)
+            continue;
+        std::string caption = head.caption;
+        if (head.kind == CYkDoc::kLineProject0 || head.kind == CYkDoc::kLineProject1) {
+            // The type's name heads its column.
+            const int type = doc->ProjectType(head.kind - CYkDoc::kLineProject0);
+            std::string name;
+            int quantity = 0;
+            if (type >= 0 && doc->m_pDatabase) {
+                try {
+                    CYkKm::GetPrgTypeInfo(type, quantity, name, *doc->m_pDatabase);
+                } catch (const vo::db::DbError&) {
+                    name.clear();
+                }
+            }
+            if (!name.empty())
+                caption = name;
+        }
+        m_kjForm.m_topWords.push_back({col + 1, 1, col + 1, 1, caption});
+        m_widths.push_back(head.width);
+    }
+    if (doc->CountEntryLines() == 0)
+        doc->AddEmptyLine();
+    m_nBodyRows = std::max(1, doc->CountEntryLines());
+    SetColumnWidths(m_widths);
+}
+
+void CYkKjView::InitLayout()
+{
+    m_nBodyFootRows = 1;
+    m_bEditThrough = false;
+    BuildColumns();
+    LayoutHeadRows();
+    m_nBodyRows = std::max(1, Doc() ? Doc()->CountEntryLines() : 1);
+    SetColumnWidths(m_widths);
+    m_bEditable = Doc() && !Doc()->ReadOnly() && Doc()->IsSubLedgerEntry() ? 1 : 0;
+}
+
+void CYkKjView::AddRowsAtEnd(int count)
+{
+    if (CYkDoc* doc = Doc()) {
+        doc->AddLinesAtEnd(count);
+        MarkChanged();
+    }
+}
+
+void CYkKjView::MoveRows(int first, int last, int count)
+{
+    if (CYkDoc* doc = Doc()) {
+        doc->MoveLines(first, last, count);
+        MarkChanged();
+        PushEntryAmount();
+    }
+}
+
+void CYkKjView::MarkChanged()
+{
+    m_bModified = 1;
+    if (CYkDoc* doc = Doc())
+        doc->SetModified(true);
+}
+
+// ---- cells ---------------------------------------------------------------------------------
+
+int CYkKjView::GetCellValue(int row, int col, const std::string& area, std::string& text, std::string& type,
+                            int& width, int& decimals, int /*flag*/)
+{
+    const CYkDoc* doc = Doc();
+    if (!doc)
+        return 0;
+    return doc->GetLineCell(row, col, area, text, type, width, decimals);
+}
+
+void CYkKjView::SetCellText(int row, int col, const std::string& area, const std::string& text)
+{
+    CYkDoc* doc = Doc();
+    if (!doc || area != "TEXT")
+        return;
+    const std::size_t i = doc->FindEntryLine(row);
+    const double before = i < doc->m_lines.size() ? doc->m_lines[i].MY : 0.0;
+    doc->SetLineCell(row, col, area, text);
+    MarkChanged();
+    if (doc->LineColumnOf(col) == CYkDoc::kLineAmount) {
+        const std::size_t now = doc->FindEntryLine(row);
+        if (now < doc->m_lines.size() && std::fabs(doc->m_lines[now].MY - before) >= 0.001)
+            PushEntryAmount();
+    }
+}
+
+void CYkKjView::AfterCellEdit(const std::string& text, int row, int col, const std::string& area)
+{
+    CYkDoc* doc = Doc();
+    if (!doc || area != "TEXT")
+        return;
+    const std::size_t i = doc->FindEntryLine(row);
+    if (i >= doc->m_lines.size())
+        return;
+    try {
+        const int kind = doc->LineColumnOf(col);
+        const CYkPmRecord& line = doc->m_lines[i];
+        const int priceCol = doc->GridColumnOf(CYkDoc::kLinePrice);
+        const int amountCol = doc->GridColumnOf(CYkDoc::kLineAmount);
+        const double price = StrToDouble(doc->m_lineInfo[i].price);
+        switch (kind) {
+        case CYkDoc::kLineAmount:
+            if (doc->m_bQuantity)
+                SetCellText(row, priceCol, area, PlainNumber(CYkDoc::UnitPrice(line.MY, line.NU), 0, 4));
+            break;
+        case CYkDoc::kLinePrice:
+        case CYkDoc::kLineQuantity:
+            if (doc->m_bQuantity && price >= -0.00001)
+                SetCellText(row, amountCol, area, PlainNumber(RoundTo(line.NU * price, 2), 0, 2));
+            break;
+        case CYkDoc::kLineUnit:
+            if (!doc->CheckLineCode(row, 2) && !text.empty())
+                QApplication::beep();
+            break;
+        case CYkDoc::kLineProject0:
+        case CYkDoc::kLineProject1: {
+            const int d = kind - CYkDoc::kLineProject0;
+            // One digit is no code of any level: marked, without a beep.
+            if (text.size() < 2) {
+                doc->m_lineInfo[i].valid[d] = false;
+                doc->m_lineInfo[i].names[d].clear();
+            } else if (!doc->CheckLineCode(row, d)) {
+                QApplication::beep();
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(nullptr, e);
+    }
+    PushEntryAmount();
+    viewport()->update();
+}
+
+void CYkKjView::PushEntryAmount()
+{
+    CYkDoc* doc = Doc();
+    CYkView* form = VoucherView();
+    if (!m_bEditThrough || !doc || !form || form->m_sArea != "TEXT")
+        return;
+    const long long total = doc->SumEntryLines(0, doc->CountEntryLines());
+    if (doc->m_nDirection == 0 && total != 0)
+        doc->SetEntryDirection(doc->ColumnCodeOf(form->m_nCol) == CVozwpzDoc::kCredit ? -1 : 1);
+    const std::string text = PlainNumber(FenToYuan(total), 0, 2);
+    const int code = doc->ColumnCodeOf(form->m_nCol);
+    form->SetCellText(form->m_nRow, form->m_nCol, "TEXT", text);
+    form->m_sEntryText = text;
+    doc->RecalcLineAmounts(form->m_nRow, code, text);
+    form->RedrawTotals();
+    form->viewport()->update();
+}
+
+std::string CYkKjView::ShownText(int row, int col) const
+{
+    const CYkDoc* doc = Doc();
+    if (!doc)
+        return {};
+    std::string text, type;
+    int width = 0, decimals = 0;
+    if (!doc->GetLineCell(row, col, "TEXT", text, type, width, decimals))
+        return {};
+    const std::size_t i = doc->FindEntryLine(row);
+    const CYkDoc::LineInfo* info = i < doc->m_lineInfo.size() ? &doc->m_lineInfo[i] : nullptr;
+    switch (doc->LineColumnOf(col)) {
+    case CYkDoc::kLineAmount:
+        return FormatNumber(StrToDouble(text), 0, 2, 2);
+    case CYkDoc::kLinePrice:
+        return FormatNumber(StrToDouble(text), 0, 2, 4);
+    case CYkDoc::kLineQuantity:
+        return FormatNumber(StrToDouble(text), 0, 0, 4);
+    case CYkDoc::kLineUnit:
+    case CYkDoc::kLineProject0:
+    case CYkDoc::kLineProject1: {
+        const int d = doc->LineColumnOf(col) == CYkDoc::kLineUnit ? 2 : doc->LineColumnOf(col) - CYkDoc::kLineProject0;
+        const std::string name = info ? info->names[static_cast<std::size_t>(d)] : std::string();
+        if (doc->m_bCodeFirst && !text.empty())
+            return "(" + text + ")" + name;
+        return name.empty() ? text : name;
+    }
+    default:
+        return text;
+    }
+}
+
+void CYkKjView::PaintCell(vo::fw::DrawContext& dc, int row, int col, const std::string& area)
+{
+    const CYkDoc* doc = Doc();
+    if (!doc || area != "TEXT")
+        return;
+    const int kind = doc->LineColumnOf(col);
+    const bool right = kind == CYkDoc::kLineAmount || kind == CYkDoc::kLinePrice || kind == CYkDoc::kLineQuantity;
+    DrawCellAt(row, col, dc, ShownText(row, col), right ? "RIGHT" : "LEFT", area, 0);
+}
+
+vo::fw::ColorRef CYkKjView::GetCellTextColor(int row, int col, const std::string& area)
+{
+    const CYkDoc* doc = Doc();
+    if (doc && area == "TEXT") {
+        const int kind = doc->LineColumnOf(col);
+        const std::size_t i = doc->FindEntryLine(row);
+        if (i < doc->m_lineInfo.size()) {
+            const auto& valid = doc->m_lineInfo[i].valid;
+            if ((kind == CYkDoc::kLineProject0 && !valid[0]) || (kind == CYkDoc::kLineProject1 && !valid[1]) ||
+                (kind == CYkDoc::kLineUnit && !valid[2]))
+                return kInvalidCode;
+        }
+    }
+    return CThirdView::GetCellTextColor(row, col, area);
+}
+
+// ---- the total row and the banner --------------------------------------------------------
+
+long long CYkKjView::TotalOf(int first, int end) const
+{
+    const CYkDoc* doc = Doc();
+    return doc ? doc->SumEntryLines(first, end) : 0;
+}
+
+void CYkKjView::DrawHeadFoot(vo::fw::DrawContext& dc)
+{
+    CThirdView::DrawHeadFoot(dc);
+    const CYkDoc* doc = Doc();
+    if (!doc || m_nBodyFootRows < 1)
+        return;
+    int captionCol = -1;
+    for (Kind kind : {CYkDoc::kLineSummary, CYkDoc::kLineProject0, CYkDoc::kLineProject1, CYkDoc::kLineUnit})
+        if (captionCol < 0)
+            captionCol = doc->GridColumnOf(kind);
+    const int amountCol = doc->GridColumnOf(CYkDoc::kLineAmount);
+    const int top = GetAreaLineY(0, dc, "FORMFOOT");
+    const int bottom = GetAreaLineY(1, dc, "FORMFOOT");
+    const auto color = static_cast<vo::fw::ColorRef>(m_settings.FormLine);
+    const int w = dc.PrinterScale();
+    for (int col : {captionCol, amountCol}) {
+        if (col < 0)
+            continue;
+        for (int k : {col, col + 1}) {
+            const int x = GetColumnLineX(k, dc, "TEXT", 0);
+            dc.Line(x, top, x, bottom, color, w);
+        }
+    }
+    if (captionCol >= 0)
+        DrawCellAt(0, captionCol, dc, "合      计", "LEFT", "FORMFOOT", 0);
+    const int lines = doc->CountEntryLines();
+    int first = 0, end = lines;
+    if (dc.IsPrinting()) {
+        // Up to the page's last line.
+        const int perPage = std::max(1, GetRowsPerPage(dc));
+        end = std::min(lines, GetScrollTop(dc) + perPage);
+    }
+    DrawCellAt(0, amountCol, dc, FormatNumber(FenToYuan(TotalOf(first, end)), 0, 2, 2), "RIGHT", "FORMFOOT", 0);
+}
+
+void CYkKjView::OnDraw(vo::fw::DrawContext& dc)
+{
+    CYkDoc* doc = Doc();
+    if (doc && !doc->IsSubLedgerEntry() && !dc.IsPrinting()) {
+        // An entry not kept by project or unit has no lines to show.
+        const QRect client(QPoint(0, 0), viewport()->size());
+        dc.FillRect(client, vo::fw::Rgb(192, 192, 192));
+        QPainter& painter = dc.Painter();
+        painter.save();
+        painter.resetTransform();
+        QFont font = painter.font();
+        if (const QString kai = KaiFace(); !kai.isEmpty())
+            font.setFamily(kai);
+        const int topic = std::abs(GetAreaLogFont("TOPIC", dc).height);
+        font.setPixelSize(std::max(12, topic * 3 / 2));
+        font.setUnderline(false);
+        painter.setFont(font);
+        const vo::fw::ColorRef c = GetAreaColor("TOPIC");
+        painter.setPen(QColor(static_cast<int>(c & 0xff), static_cast<int>((c >> 8) & 0xff),
+                              static_cast<int>((c >> 16) & 0xff)));
+        painter.drawText(QRect(0, client.height() / 3 - font.pixelSize(), client.width(), font.pixelSize() * 2),
+                         Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("欢迎您使用岚衡软件"));
+        painter.restore();
+        return;
+    }
+    CThirdView::OnDraw(dc);
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+void CYkKjView::ToggleSwitch(bool summary)
+{
+    CYkDoc* doc = Doc();
+    CYkView* form = VoucherView();
+    if (!doc)
+        return;
+    bool& flag = summary ? doc->m_bShowSummary : doc->m_bCodeFirst;
+    flag = !flag;
+    ShowEntryLines(form ? form->m_nRow : doc->m_nEntryRow);
+}
+
+void CYkKjView::AddContextMenuItems(QMenu* popup)
+{
+    InsertContextItems(popup, vo::fw::cmd::EditCut,
+                       {{CYkView::kCmdSwitchPane, "窗口切换\tF6"},
+                        {0, {}},
+                        {kCmdUnitPicker, "单位或部门...\tF2"},
+                        {kCmdProjectPicker, "项目科目...\tF2"},
+                        {kCmdDetailBook, "查明细账"},
+                        {kCmdShowSummary, "显示摘要栏"},
+                        {kCmdCodeFirst, "名称前显示代码"},
+                        {0, {}}});
+}
+
+bool CYkKjView::IsCommandEnabled(int id)
+{
+    switch (id) {
+    case kCmdProjectPicker:
+    case kCmdUnitPicker:
+    case kCmdPick:
+    case kCmdDetailBook:
+        return false;
+    default:
+        return CThirdView::IsCommandEnabled(id);
+    }
+}
+
+bool CYkKjView::OnEnterKey()
+{
+    // The pickers come with the sub-ledger's set-up: Enter moves on meanwhile.
+    return false;
+}

@@ -1,0 +1,346 @@
+#include "ledger/books/widgets/booksearchdlg.h"
+#include "ledger/vouchers/widgets/entrytemplatedlg.h"
+#include "subledger/widgets/yktemplatevoucherdlg.h"
+#include "subledger/widgets/ykchild.h"
+#include "subledger/widgets/ykkjview.h"
+#include "subledger/widgets/yktype.h"
+#include "subledger/widgets/ykview.h"
+#include "subledger/ykcodestructure.h"
+#include "subledger/ykdoc.h"
+#include "tests/ledger/widgets/voucher_window_fixture.h"
+
+#include "platform/fw/widgets/printer.h"
+#include "ui/widgets/maskedit.h"
+
+#include <QPrinterInfo>
+#include <cstdlib>
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSplitter>
+
+namespace {
+
+using ledgertest::Flush;
+using D = CVozwpzDoc;
+namespace cmd = vo::fw::cmd;
+
+// The voucher window of the sub-ledger module: account 5502 项目支出 kept by
+// project type 3 (301 甲工程, 302 乙工程) and by unit (001, 002).
+class YkVoucherWindow : public ledgertest::VoucherWindow {
+protected:
+    std::unique_ptr<CVoDataType> MakeModule() override { return std::make_unique<CYkType>(); }
+    void SetUp() override
+    {
+        GetYkCodeStructure().InitCodeStructure();
+        VoucherWindow::SetUp();
+        vo::db::Database& db = *app->GetYearDatabase();
+        ASSERT_TRUE(ledgertest::LedgerFile::AddAccountTo(db, "5502", "项目支出"));
+        db.Execute("Update Subt Set OP='a',K0='3',K1='',DW='1' Where KNO='5502'");
+        for (const auto& [code, name] : {std::pair{"301", "甲工程"}, {"302", "乙工程"}})
+            db.Execute("Insert Into PRG(KNO,NA,UN) Values(?,?,'')", vo::db::kFailOnError,
+                       std::vector<vo::db::Value>{std::string(code), std::string(name)});
+        for (const auto& [code, name] : {std::pair{"001", "一分厂"}, {"002", "二分厂"}})
+            db.Execute("Insert Into YKDW(KNO,NA,Path) Values(?,?,'')", vo::db::kFailOnError,
+                       std::vector<vo::db::Value>{std::string(code), std::string(name)});
+    }
+    void TearDown() override
+    {
+        VoucherWindow::TearDown();
+        GetYkCodeStructure().InitCodeStructure();
+    }
+    CYkDoc* YkCurrent() const { return dynamic_cast<CYkDoc*>(Current()); }
+    static CYkView* FormOf(CVozwpzDoc* doc) { return dynamic_cast<CYkView*>(ViewOf(doc)); }
+    // Types a text into the current cell of a pane and leaves it with Tab.
+    void TypeCell(vo::fw::View* view, const QString& text)
+    {
+        Compose(view, text);
+        Press(view, Qt::Key_Tab);
+    }
+    // The account typed into the row's account cell, the caret then on the amount cell of the side.
+    void TypeAccount(CYkView* form, int row, const QString& account, bool debit)
+    {
+        CYkDoc* doc = form->YkDoc();
+        while (doc->GetRowCount() <= row)
+            doc->AddRowsAtEnd(1);
+        form->m_nBodyRows = doc->GetRowCount();
+        // Moved as a click moves it: nothing stays selected.
+        form->MoveToCell(row, doc->FindDataColumn(D::kSummary), 0, "TEXT", 0, 0, true);
+        TypeCell(form, QStringLiteral("付工程款"));
+        ASSERT_EQ(form->m_nCol, doc->FindDataColumn(D::kAccount));
+        TypeCell(form, account);
+        form->MoveToCell(row, doc->FindDataColumn(debit ? D::kDebit : D::kCredit), 0, "TEXT", 0, 0, false);
+    }
+    // The line's cells typed in the grid from its first column.
+    void TypeGridLine(CYkKjView* lines, int n, const std::vector<QString>& texts)
+    {
+        lines->MoveToCell(n, 0, 0, "TEXT", 0, 0, false);
+        for (const QString& text : texts)
+            TypeCell(lines, text);
+    }
+    std::string PmLines()
+    {
+        std::string all;
+        for (auto rs = app->GetYearDatabase()->Query(
+                 "Select Rtrim(KNO0)&'/'&Rtrim(DW)&'/'&F&'/'&MY&'/'&bz From PM Order By RN");
+             !rs.IsEOF(); rs.MoveNext())
+            all += rs.GetText(0) + ";";
+        return all;
+    }
+};
+
+} // namespace
+
+TEST_F(YkVoucherWindow, LinesTypedInTheGridSetTheEntryAndAreStoredWithTheVoucher)
+{
+    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
+    ASSERT_NE(doc, nullptr);
+    CYkView* form = FormOf(doc);
+    ASSERT_NE(form, nullptr);
+    CYkKjView* lines = form->LinesView();
+    ASSERT_NE(lines, nullptr);
+    auto* window = dynamic_cast<CYkpzChild*>(form->Frame());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Splitter()->orientation(), Qt::Vertical);
+    ASSERT_NE(window->MarkCombo(), nullptr);
+    EXPECT_EQ(window->MarkCombo()->count(), 10);
+
+    TypeAccount(form, 0, QStringLiteral("5502"), true);
+    EXPECT_EQ(doc->CodeCell(0, D::kSummary), "付工程款");
+    EXPECT_EQ(doc->m_nDirection, 1);
+    EXPECT_TRUE(lines->m_bEditThrough);
+    EXPECT_TRUE(lines->isEnabled());
+    // F6 goes down into the grid: summary, project, unit, amount.
+    Press(form, Qt::Key_F6);
+    EXPECT_EQ(window->ActiveView(), lines);
+    TypeGridLine(lines, 0, {QStringLiteral("甲"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("60")});
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "60");
+    // Tab out of the last cell went on to a new line.
+    TypeGridLine(lines, 1, {QString(), QStringLiteral("02"), QStringLiteral("002"), QStringLiteral("40.5")});
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "100.5");
+    EXPECT_EQ(lines->ShownText(1, 1), "(02)乙工程");
+    EXPECT_EQ(doc->CountEntryLines(), 3);
+
+    // F6 again: back up in the voucher.
+    Press(lines, Qt::Key_F6);
+    EXPECT_EQ(window->ActiveView(), form);
+    TypeLine(form, 1, QStringLiteral("付工程款"), QStringLiteral("1001"), -100.5);
+    // The mark digit of the status bar goes with the voucher.
+    window->MarkCombo()->setCurrentIndex(3);
+    emit window->MarkCombo()->activated(3);
+    EXPECT_EQ(doc->m_head.bz, "3");
+    Press(form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(PmLines(), "301/001/1/60.0/3;302/002/1/40.5/3;");
+    const QString key = QString::fromStdString(doc->m_head.Key().Text());
+
+    // Reopened, the first entry's lines are below; a changed line moves the entry.
+    Relogin("102");
+    doc = dynamic_cast<CYkDoc*>(Open({key}));
+    ASSERT_NE(doc, nullptr);
+    form = FormOf(doc);
+    lines = form->LinesView();
+    EXPECT_EQ(doc->CountEntryLines(), 2);
+    ASSERT_NE(dynamic_cast<CYkpzChild*>(form->Frame()), nullptr);
+    form->MoveToCell(0, doc->FindDataColumn(D::kDebit), 0, "TEXT", 0, 0, false);
+    ASSERT_TRUE(lines->m_bEditThrough);
+    // The line's amount changed as the editor hands a cell on.
+    const int amount = doc->GridColumnOf(CYkDoc::kLineAmount);
+    lines->MoveToCell(1, amount, 0, "TEXT", 0, 0, false);
+    lines->SetCellText(1, amount, "TEXT", "20");
+    lines->AfterCellEdit("20", 1, amount, "TEXT");
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "80");
+    form->MoveToCell(1, doc->FindDataColumn(D::kCredit), 0, "TEXT", 0, 0, false);
+    EXPECT_FALSE(doc->IsSubLedgerEntry());
+    form->SetCellText(1, doc->FindDataColumn(D::kCredit), "TEXT", "80");
+    form->AfterCellEdit("80", 1, doc->FindDataColumn(D::kCredit), "TEXT");
+    Press(form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(PmLines(), "301/001/1/60.0/3;302/002/1/20.0/3;");
+}
+
+TEST_F(YkVoucherWindow, AnAccountAlreadyOnBothSidesIsEmptiedAndASecondRowTakesTheOtherSide)
+{
+    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
+    CYkView* form = FormOf(doc);
+    ASSERT_NE(form, nullptr);
+    CYkKjView* lines = form->LinesView();
+    TypeAccount(form, 0, QStringLiteral("5502"), true);
+    Press(form, Qt::Key_F6);
+    TypeGridLine(lines, 0, {QString(), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("10")});
+    ASSERT_EQ(doc->CodeCell(0, D::kDebit), "10");
+    // The same account in a second row: entering either amount cell gives it the credit.
+    TypeAccount(form, 1, QStringLiteral("5502"), true);
+    EXPECT_EQ(doc->CodeCell(1, D::kAccount), "5502");
+    EXPECT_EQ(doc->m_nDirection, -1);
+    EXPECT_FALSE(lines->m_bEditThrough);
+    form->MoveToCell(1, doc->FindDataColumn(D::kCredit), 0, "TEXT", 0, 0, false);
+    EXPECT_TRUE(lines->m_bEditThrough);
+    Press(form, Qt::Key_F6);
+    TypeGridLine(lines, 0, {QString(), QStringLiteral("02"), QStringLiteral("002"), QStringLiteral("10")});
+    ASSERT_EQ(doc->CodeCell(1, D::kCredit), "10");
+    // A third row of the account is refused: the cell is emptied.
+    TypeAccount(form, 2, QStringLiteral("5502"), true);
+    EXPECT_EQ(doc->CodeCell(2, D::kAccount), "");
+    // A plain account shows the banner: the grid is off.
+    TypeAccount(form, 2, QStringLiteral("1001"), true);
+    EXPECT_FALSE(lines->isEnabled());
+}
+
+TEST_F(YkVoucherWindow, EveryTemplateOfTheTabOpensFromTheBoxInTheModulesFrame)
+{
+    SetOperator("102", "张三", {"0101", "0106", "0107", "0109", "0114", "0115", "0116", "0117", "0118"});
+    Relogin("102");
+    CVoucher v;
+    v.head.T = "20240110";
+    v.head.TT = "01";
+    v.head.CER = "0001";
+    v.head.OPP = "102";
+    for (const auto& [account, direction] : {std::pair{"5501", 1}, {"1001", -1}}) {
+        CVoucherLine line;
+        line.MRY = "办公费";
+        line.KNO = account;
+        line.F = direction;
+        line.MY = 100;
+        v.lines.push_back(line);
+    }
+    ASSERT_TRUE(InsertVoucher(*app->GetYearDatabase(), v));
+    // The entry, the frame it must open in (its class name), and how it opens.
+    struct Case {
+        int number;
+        const char* frame;
+        int command;
+    };
+    const Case cases[] = {
+        {100, "CYkpzChild", vo::ui::ID_LIST_NEW}, {101, "CYkChild", vo::ui::ID_LIST_OPEN},
+        {102, "CYkChild", vo::ui::ID_LIST_OPEN},  {106, "CYkChild", vo::ui::ID_LIST_OPEN},
+        {109, "CFormChildFrm", vo::ui::ID_LIST_OPEN},
+    };
+    // The list in the module's order (107, the record search, is opened by the ledger's own tests).
+    const std::vector<int> rows = {0, 1, 2, 4, 5};
+    ASSERT_EQ(list->GetItemCount(), 6);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const int row = rows[k];
+        SCOPED_TRACE(c.number);
+        const std::size_t before = 0;
+        ASSERT_TRUE(fw->Templates().AllDocuments().empty());
+        // The directory chooses the voucher, the account query cash; every
+        // other question takes its defaults.
+        std::string seen;
+        const ledgertest::ModalScript::Step choose = [&seen](QDialog& d) {
+            seen += std::string(d.metaObject()->className()) + ";";
+            if (auto* directory = dynamic_cast<CVoucherDirDlg*>(&d)) {
+                QComboBox* month = directory->Combo(CVoucherDirDlg::kMonthCombo);
+                month->setCurrentIndex(1);
+                emit month->activated(1);
+                directory->List().clearSelection();
+                directory->List().SelectKeys("01_0001");
+            }
+            if (auto* search = qobject_cast<CBookSearchDlg*>(&d)) {
+                search->Edit(CBookSearch::kSummary)->setText(QStringLiteral("办公费"));
+                search->Edit(CBookSearch::kSummary)->textEdited(QStringLiteral("办公费"));
+            }
+            if (auto* browser = dynamic_cast<CAccountBrowserDlg*>(&d); browser && browser->AccountEdit())
+                browser->AccountEdit()->setText(QStringLiteral("1001"));
+            d.accept();
+        };
+        const ledgertest::ModalScript::Step refuse = [&seen](QDialog& d) {
+            seen += std::string("refused ") + d.metaObject()->className() + ";";
+            d.reject();
+        };
+        ledgertest::ModalScript answers({choose, choose, refuse, refuse});
+        list->clearSelection();
+        list->SelectItem(row);
+        list->RunCommand(c.command);
+        Flush();
+        const auto documents = fw->Templates().AllDocuments();
+        ASSERT_EQ(documents.size(), before + 1) << (messages.empty() ? std::string() : messages.back()) << seen;
+        const auto& views = documents.back()->Views();
+        ASSERT_FALSE(views.empty());
+        vo::fw::ChildFrame* window = views.front()->Frame();
+        ASSERT_NE(window, nullptr);
+        EXPECT_STREQ(window->metaObject()->className(), c.frame);
+        // The module's frames show the settings popup with the sub-ledger commands.
+        if (dynamic_cast<CYkChild*>(window)) {
+            window->BuildMenu(frame->menuBar());
+            bool found = false;
+            for (QAction* action : frame->menuBar()->actions())
+                found = found || action->text() == QStringLiteral("设置(&S)");
+            EXPECT_TRUE(found);
+        }
+        answer = vo::fw::msg::IdNo;
+        fw->ExecuteCommand(cmd::FileClose);
+        Flush();
+    }
+}
+
+TEST_F(YkVoucherWindow, TheVoucherAndItsAttachmentGridPrintToPdf)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed here";
+    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
+    CYkView* form = FormOf(doc);
+    ASSERT_NE(form, nullptr);
+    CYkKjView* lines = form->LinesView();
+    TypeAccount(form, 0, QStringLiteral("5502"), true);
+    Press(form, Qt::Key_F6);
+    TypeGridLine(lines, 0, {QStringLiteral("甲"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("60")});
+    TypeGridLine(lines, 1, {QStringLiteral("乙"), QStringLiteral("02"), QStringLiteral("002"), QStringLiteral("40")});
+    Press(lines, Qt::Key_F6);
+    TypeLine(form, 1, QStringLiteral("付工程款"), QStringLiteral("1001"), -100);
+    Press(form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+
+    fw->Printer().SetOutputFile(QString());
+    QString named;
+    const auto previous = vo::fw::PrinterSetup::SetFileAsker([&](QWidget*, const QString&) { return named; });
+    // The voucher from the upper pane, the lines of the entry from the lower one.
+    named = QString::fromStdString(dir.file("凭证"));
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    EXPECT_EQ(vo::test::PdfPageCount(named + ".pdf"), 1);
+    form->MoveToCell(0, doc->FindDataColumn(D::kDebit), 0, "TEXT", 0, 0, false);
+    Press(form, Qt::Key_F6);
+    ASSERT_EQ(form->Frame()->ActiveView(), lines);
+    named = QString::fromStdString(dir.file("附表"));
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    EXPECT_EQ(vo::test::PdfPageCount(named + ".pdf"), 1);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    vo::fw::PrinterSetup::SetFileAsker(previous);
+    if (const char* keep = std::getenv("VORN_TEST_KEEP_PDF"))
+        for (const char* name : {"凭证.pdf", "附表.pdf"})
+            QFile::copy(QString::fromStdString(dir.file(name)), QString::fromUtf8(keep) + "/" + QString::fromUtf8(name));
+}
+
+TEST_F(YkVoucherWindow, AnEntryTemplateWithProjectPatternsFillsTheVoucherAndItsLines)
+{
+    SetOperator("102", "张三", {"0101", "0114", "0116", "0117", "0118", "0121", "0124"});
+    Relogin("102");
+    vo::db::Database& db = *app->GetYearDatabase();
+    db.Execute("Insert Into AutDir(N,NA,bz) Values(1,'工程款','2')");
+    db.Execute("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(1,1,'\"工程款\"','5502\\301;302\\\\001',1,'50','')");
+    db.Execute("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(1,2,'\"工程款\"','1001',-1,'1:p()-dp()','')");
+    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
+    CYkView* form = FormOf(doc);
+    ASSERT_NE(form, nullptr);
+    form->MoveToCell(0, 0, 0, "TEXT", 0, 0, true);
+    {
+        ledgertest::ModalScript script({[](QDialog& d) { dynamic_cast<CEntryTemplateDlg&>(d).accept(); },
+                                        [](QDialog& d) {
+                                            auto& run = dynamic_cast<CYkTemplateVoucherDlg&>(d);
+                                            run.accept(); // runs both passes
+                                            run.accept(); // confirms
+                                        }});
+        EXPECT_TRUE(fw->ExecuteCommand(CVozwpzView::kCmdEntryTemplates));
+        EXPECT_TRUE(script.Done());
+    }
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(doc->CodeCell(0, D::kAccount), "5502");
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "100");
+    EXPECT_EQ(doc->CodeCell(1, D::kCredit), "100");
+    EXPECT_EQ(doc->m_head.bz, "2");
+    EXPECT_EQ(form->MarkCombo()->currentIndex(), 2);
+    Press(form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(PmLines(), "301/001/1/50.0/2;302/001/1/50.0/2;");
+}
