@@ -7,7 +7,7 @@
 //     whole chart, against one grouped query and a walk up the code levels);
 //   - the detail book of one busy account (BuildBookRows, against an opening
 //     query, the ordered movement rows and the same walk in plain code).
-// Both sides open the same file with the same page cache. Rounds alternate the order of the sides;
+// Both sides open the same file. Rounds alternate the order of the sides;
 // the figures of both are compared before any time is printed, and each
 // figure is the median of the per-round ratios (engine / plain).
 //
@@ -266,12 +266,6 @@ int main(int argc, char** argv)
 
     auto db = vo::db::Database::Open(path);
     sqlite3* plain = OpenPlain(path);
-    // The plain side works with the page cache our connection has (a smaller
-    // one serves a single scan larger than either faster, a larger one the
-    // work of a session).
-    Check(sqlite3_exec(plain, ("PRAGMA cache_size=" + std::to_string(-vo::db::kPageCacheKiB)).c_str(), nullptr,
-                       nullptr, nullptr),
-          plain);
     const std::string start = GetPeriodDate(*db, std::stoi(first), false);
     const std::string end = GetPeriodDate(*db, std::stoi(last), true);
     // The chart in the order of the table (depth first), as the document lists it.
