@@ -125,18 +125,22 @@ CVoucherLineArray GenerateDepreciationLines(vo::db::Database& db, const std::str
     if (cards.empty())
         return lines;
 
-    // The reviewed balances of every account up to the month in one grouped
-    // read, instead of two queries a card.
-    CVoSql where;
-    where.text = "MK='4' And TT<=?";
-    where.params.push_back(month);
+    // The reviewed balances of the cards' accounts up to the month, in whole
+    // fen: one read per account through the index of account and month,
+    // which touches only those accounts' lines of those months (a grouped
+    // read of every account reads the whole year).
     std::map<std::string, long long> balances;
-    for (const auto& [code, totals] : zw::SumBookRowsByKey(db, "P0", {"KNO"}, where))
-        balances[code] = totals.netFen;
-    const auto balance = [&](const std::string& code) {
-        const auto it = balances.find(code);
-        return it == balances.end() ? 0LL : it->second;
-    };
+    for (const Card& card : cards)
+        for (const std::string* code : {&card.code, &card.accumulated})
+            if (!code->empty())
+                balances.emplace(*code, 0);
+    const std::string sql = "Select Sum(F*" + zw::FenOf("MY") + ") From P0 Where KNO=? And TT<=? And MK='4'";
+    for (auto& [code, fen] : balances) {
+        const vo::db::Value params[] = {vo::db::Value(code), vo::db::Value(month)};
+        const auto rs = db.Query(sql, params);
+        fen = rs.IsEOF() ? 0 : rs.GetLong(0);
+    }
+    const auto balance = [&](const std::string& code) { return balances.at(code); };
 
     const std::string summary = DepreciationSummary(month);
     const int currentMonth = StrToInt(month);

@@ -1,6 +1,6 @@
 // The month's depreciation of 10,000 asset cards on a year file of 1,000,000
 // voucher lines (the year file of books_bench, copied, with the cards added):
-// our run (the cards read, one grouped read of the reviewed balances, the
+// our run (the cards read, the reviewed balances of their accounts, the
 // amounts by each card's method, capped in whole fen) against the
 // hand-written floor: plain SQLite summing only the reviewed lines of the
 // cards' accounts in one grouped query, and the same arithmetic in plain
@@ -39,9 +39,13 @@ std::string Summed(const CVoucherLineArray& lines)
 }
 
 // The floor: the balances of the cards' accounts only, then the arithmetic.
+// Like ours it opens the file for the run, with the same page cache.
 std::string Floor(const std::string& path)
 {
     sqlite3* db = OpenPlain(path);
+    Check(sqlite3_exec(db, ("PRAGMA cache_size=" + std::to_string(-vo::db::kPageCacheKiB)).c_str(), nullptr,
+                       nullptr, nullptr),
+          db);
     struct Card {
         double residual, life, period;
         std::string code, method, purchased, mo, zo;

@@ -124,10 +124,7 @@ std::string StrReplaceAll(std::string_view text, std::string_view find, std::str
 
 double RoundTo(double value, int decimals)
 {
-    if (decimals < 0)
-        return value;
-    value += value >= 0 ? 1E-10 : -1E-10;
-    return vo::text::LeadingDouble(vo::text::FormatFixed(value, decimals));
+    return vo::text::RoundDecimals(value, decimals);
 }
 
 long long ToUnits(double value, int decimals)

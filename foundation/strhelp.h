@@ -43,8 +43,8 @@ std::string PlainNumber(double value, int minDecimals, int maxDecimals);
 std::string FormatInteger(std::string& out, int value, int width, int minDecimals, int maxDecimals);
 std::string FormatInteger(int value, int width, int minDecimals, int maxDecimals);
 
-// Rounds half away from zero to the decimals (negative decimals: unchanged);
-// a tiny offset makes 2.675 round to 2.68.
+// Rounds the figure as written half away from zero to the decimals (negative
+// decimals: unchanged): 2.675 -> 2.68 at every magnitude, as ToUnits rounds.
 double RoundTo(double value, int decimals);
 
 // Money is kept as DOUBLE in the files but summed, compared and stored in

@@ -6,6 +6,23 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VO_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VO_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define VO_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VO_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#endif
+#endif
+#ifndef VO_POISON
+#define VO_POISON(p, n) ((void)(p), (void)(n))
+#define VO_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace vo::db {
 
@@ -57,6 +74,88 @@ std::uint32_t NameHash(std::string_view name)
     for (char c : name)
         h = (h ^ Lower(static_cast<unsigned char>(c))) * 16777619u;
     return h;
+}
+
+// Kind bytes of the cells: the kinds of ValueView for a null, a number and a
+// text kept in a text block; a text of n bytes (n <= 8) kept in the cell
+// itself is kInlineText + n.
+constexpr std::uint8_t kInlineText = 4;
+constexpr std::size_t kInlineMax = sizeof(std::uint64_t);
+
+// Blocks of recordsets that ended, kept for the next recordsets: the
+// allocator would give large blocks back to the system, and the next large
+// result would fault in every page again, which costs more than the copying
+// of its values. Bounded, so that one large result does not keep its memory
+// for ever. Blocks of another size (a long text) are never kept. Shared
+// between threads (the page check runs on one of its own).
+class BlockPool {
+public:
+    static constexpr std::size_t kKeepBytes = 32u << 20;
+
+    static BlockPool& Instance()
+    {
+        // Never destroyed: a recordset may end after the static objects.
+        static BlockPool* pool = new BlockPool;
+        return *pool;
+    }
+
+    BlockPool()
+    {
+        // Room reserved once, so that giving back never allocates.
+        for (int i = 0; i < 2; ++i)
+            m_kept[i].reserve(kKeepBytes / kSizes[i] + 1);
+    }
+
+    char* Take(std::size_t size)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (std::vector<char*>* kept = Kept(size); kept && !kept->empty()) {
+                char* block = kept->back();
+                kept->pop_back();
+                m_keptBytes -= size;
+                VO_UNPOISON(block, size);
+                return block;
+            }
+        }
+        return static_cast<char*>(::operator new(size));
+    }
+
+    void Give(char* block, std::size_t size) noexcept
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            std::vector<char*>* kept = Kept(size);
+            if (kept && m_keptBytes + size <= kKeepBytes && kept->size() < kept->capacity()) {
+                // A dangling view into a finished recordset still fails under the sanitizer.
+                VO_POISON(block, size);
+                kept->push_back(block);
+                m_keptBytes += size;
+                return;
+            }
+        }
+        ::operator delete(block);
+    }
+
+private:
+    static constexpr std::size_t kSizes[2] = {detail::kCellBlock, detail::kTextChunk};
+
+    std::vector<char*>* Kept(std::size_t size)
+    {
+        for (int i = 0; i < 2; ++i)
+            if (kSizes[i] == size)
+                return &m_kept[i];
+        return nullptr;
+    }
+
+    std::mutex m_mutex;
+    std::vector<char*> m_kept[2];
+    std::size_t m_keptBytes = 0;
+};
+
+detail::RecordsetBlock NewBlock(std::size_t size)
+{
+    return detail::RecordsetBlock(BlockPool::Instance().Take(size), detail::GiveBackBlock{size});
 }
 
 ValueView ViewOf(const Value& v)
@@ -211,19 +310,22 @@ int ColumnNames::Require(std::string_view name) const
 
 // ---- Recordset ------------------------------------------------------------------
 
+void detail::GiveBackBlock::operator()(char* block) const noexcept
+{
+    BlockPool::Instance().Give(block, size);
+}
+
 Recordset::Recordset(std::vector<std::string> columns) : m_columns(std::move(columns)) {}
 
-std::uint64_t* Recordset::NewCell(ValueView::Kind kind)
+std::uint64_t* Recordset::NewCell(std::uint8_t kind)
 {
-    constexpr std::size_t chunk = std::size_t{1} << kCellChunkBits;
-    const std::size_t at = m_cells & (chunk - 1);
-    if (at == 0) {
-        m_values.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(chunk));
-        m_kinds.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(chunk));
-    }
-    m_kinds.back()[at] = kind;
+    const std::size_t at = m_cells & (kCellChunk - 1);
+    if (at == 0)
+        m_cellBlocks.push_back(NewBlock(kCellBlock));
+    char* block = m_cellBlocks.back().get();
+    reinterpret_cast<std::uint8_t*>(block + kCellChunk * sizeof(std::uint64_t))[at] = kind;
     ++m_cells;
-    return &m_values.back()[at];
+    return reinterpret_cast<std::uint64_t*>(block) + at;
 }
 
 void Recordset::AddNull()
@@ -243,7 +345,14 @@ void Recordset::AddReal(double value)
 
 void Recordset::AddText(std::string_view text)
 {
-    // A text is its length (7 bits a byte, lowest first) and its bytes.
+    if (text.size() <= kInlineMax) {
+        std::uint64_t* cell = NewCell(static_cast<std::uint8_t>(kInlineText + text.size()));
+        *cell = 0;
+        if (!text.empty())
+            std::memcpy(cell, text.data(), text.size());
+        return;
+    }
+    // A longer text is its length (7 bits a byte, lowest first) and its bytes.
     unsigned char head[10];
     std::size_t headSize = 0;
     for (std::size_t n = text.size();; n >>= 7) {
@@ -254,14 +363,13 @@ void Recordset::AddText(std::string_view text)
     const std::size_t need = headSize + text.size();
     if (m_textUsed + need > kTextChunk || m_texts.empty()) {
         const std::size_t size = need > kTextChunk ? need : kTextChunk;
-        m_texts.push_back(std::make_unique_for_overwrite<char[]>(size));
+        m_texts.push_back(NewBlock(size));
         m_textBytes += size;
         m_textUsed = 0;
     }
     char* at = m_texts.back().get() + m_textUsed;
     std::memcpy(at, head, headSize);
-    if (!text.empty())
-        std::memcpy(at + headSize, text.data(), text.size());
+    std::memcpy(at + headSize, text.data(), text.size());
     m_textUsed = need > kTextChunk ? kTextChunk : m_textUsed + need;
     const auto address = reinterpret_cast<std::uintptr_t>(at);
     *NewCell(ValueView::Text) = static_cast<std::uint64_t>(address);
@@ -293,19 +401,25 @@ std::size_t Recordset::CellOf(int column) const
 ValueView Recordset::View(int column) const
 {
     const std::size_t cell = CellOf(column);
-    constexpr std::size_t mask = (std::size_t{1} << kCellChunkBits) - 1;
-    const std::uint64_t raw = m_values[cell >> kCellChunkBits][cell & mask];
+    const char* block = m_cellBlocks[cell >> kCellChunkBits].get();
+    const std::size_t at = cell & (kCellChunk - 1);
+    const auto* value = reinterpret_cast<const std::uint64_t*>(block) + at;
+    const std::uint8_t kind = reinterpret_cast<const std::uint8_t*>(block + kCellChunk * sizeof(std::uint64_t))[at];
     ValueView v;
-    v.kind = static_cast<ValueView::Kind>(m_kinds[cell >> kCellChunkBits][cell & mask]);
-    switch (v.kind) {
+    switch (kind) {
+    case ValueView::Null:
+        break;
     case ValueView::Integer:
-        v.integer = static_cast<long long>(raw);
+        v.kind = ValueView::Integer;
+        v.integer = static_cast<long long>(*value);
         break;
     case ValueView::Real:
-        std::memcpy(&v.real, &raw, sizeof v.real);
+        v.kind = ValueView::Real;
+        std::memcpy(&v.real, value, sizeof v.real);
         break;
     case ValueView::Text: {
-        const auto* p = reinterpret_cast<const unsigned char*>(static_cast<std::uintptr_t>(raw));
+        v.kind = ValueView::Text;
+        const auto* p = reinterpret_cast<const unsigned char*>(static_cast<std::uintptr_t>(*value));
         std::size_t n = 0;
         for (int shift = 0;; shift += 7) {
             const unsigned char b = *p++;
@@ -317,6 +431,8 @@ ValueView Recordset::View(int column) const
         break;
     }
     default:
+        v.kind = ValueView::Text;
+        v.text = std::string_view(reinterpret_cast<const char*>(value), kind - kInlineText);
         break;
     }
     return v;
@@ -359,8 +475,7 @@ std::string Recordset::GetText(int column) const
 
 std::size_t Recordset::MemoryBytes() const
 {
-    constexpr std::size_t chunk = std::size_t{1} << kCellChunkBits;
-    return m_values.size() * chunk * (sizeof(std::uint64_t) + 1) + m_textBytes;
+    return m_cellBlocks.size() * kCellBlock + m_textBytes;
 }
 
 } // namespace vo::db

@@ -3,8 +3,11 @@
 // The rows of one SELECT, read at once when the statement runs, so that the
 // caller may change the same tables while it walks them and sees each row
 // once (the keyset behaviour of the original's dynaset). The values are kept
-// packed: eight bytes and a kind byte a cell, texts side by side in large
-// blocks, so that a big result costs little more than its data.
+// packed: eight bytes and a kind byte a cell, a text of up to eight bytes in
+// its cell, longer texts side by side in large blocks, so that a big result
+// costs little more than its data. The blocks of a recordset that ends are
+// kept for the next ones up to a bound: reading a large result into memory
+// the process already holds costs no page faults.
 
 #include "platform/db/value.h"
 
@@ -50,6 +53,22 @@ private:
     std::vector<std::uint32_t> m_hashes;
     std::vector<int> m_slots; // column + 1, 0 for an empty slot; size a power of two
 };
+
+namespace detail {
+// A block of cells: 8192 values of eight bytes, then their kind bytes.
+inline constexpr int kCellChunkBits = 13;
+inline constexpr std::size_t kCellChunk = std::size_t{1} << kCellChunkBits;
+inline constexpr std::size_t kCellBlock = kCellChunk * (sizeof(std::uint64_t) + 1);
+// A block of texts longer than a cell.
+inline constexpr std::size_t kTextChunk = 256 * 1024;
+
+// Gives a block of a recordset back to the pool of blocks, or frees it.
+struct GiveBackBlock {
+    std::size_t size = 0;
+    void operator()(char* block) const noexcept;
+};
+using RecordsetBlock = std::unique_ptr<char[], GiveBackBlock>;
+} // namespace detail
 
 class Recordset {
 public:
@@ -102,18 +121,21 @@ public:
     std::size_t MemoryBytes() const;
 
 private:
-    static constexpr int kCellChunkBits = 13; // 8192 cells a block
-    static constexpr std::size_t kTextChunk = 256 * 1024;
+    static constexpr int kCellChunkBits = detail::kCellChunkBits;
+    static constexpr std::size_t kCellChunk = detail::kCellChunk;
+    static constexpr std::size_t kCellBlock = detail::kCellBlock;
+    static constexpr std::size_t kTextChunk = detail::kTextChunk;
 
     std::size_t CellOf(int column) const;
-    std::uint64_t* NewCell(ValueView::Kind kind);
+    // The eight bytes of a new cell of the kind (a kind byte as View reads it).
+    std::uint64_t* NewCell(std::uint8_t kind);
 
     ColumnNames m_columns;
-    std::vector<std::unique_ptr<std::uint64_t[]>> m_values;
-    std::vector<std::unique_ptr<std::uint8_t[]>> m_kinds;
+    std::vector<detail::RecordsetBlock> m_cellBlocks;
     std::size_t m_cells = 0;
-    // Texts: blocks of kTextChunk bytes, a longer text in a block of its own.
-    std::vector<std::unique_ptr<char[]>> m_texts;
+    // Texts longer than a cell: blocks of kTextChunk bytes, a longer text in
+    // a block of its own.
+    std::vector<detail::RecordsetBlock> m_texts;
     std::size_t m_textUsed = kTextChunk; // bytes used of the last block
     std::size_t m_textBytes = 0;         // bytes of all blocks
     long m_row = 0;

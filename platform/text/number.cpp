@@ -140,27 +140,38 @@ long long LeadingLong(std::string_view text)
 
 namespace {
 
-// The shortest decimal text of |value| (the one that reads back as it)
-// rounded half away from zero at `decimals` places, in whole units; the
-// largest long long beyond its range.
-long long UnitsOfShortest(double value, int decimals)
+// The shortest decimal text of |value| (the one that reads back as it) as
+// its digits and the power of ten of the first one; false for a value
+// to_chars cannot write.
+bool ShortestDigits(double value, std::string& digits, int& exponent)
 {
     char buf[64];
     const auto [end, ec] =
         std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
     if (ec != std::errc())
-        return 0;
-    // "d.ddde+xx": the digits and the power of ten of the first one.
+        return false;
+    // "d.ddde+xx"
     const std::string_view text(buf, static_cast<std::size_t>(end - buf));
     const std::size_t e = text.find('e');
-    std::string digits(1, text[0]);
+    digits.assign(1, text[0]);
     if (e > 2)
         digits.append(text.substr(2, e - 2));
     std::string_view exp = text.substr(e + 1);
     if (!exp.empty() && exp.front() == '+')
         exp.remove_prefix(1);
-    int exponent = 0;
+    exponent = 0;
     std::from_chars(exp.data(), exp.data() + exp.size(), exponent);
+    return true;
+}
+
+// The shortest decimal text of |value| rounded half away from zero at
+// `decimals` places, in whole units; the largest long long beyond its range.
+long long UnitsOfShortest(double value, int decimals)
+{
+    std::string digits;
+    int exponent = 0;
+    if (!ShortestDigits(value, digits, exponent))
+        return 0;
     const long long n = static_cast<long long>(digits.size());
     // units = digits x 10^shift before rounding.
     const long long shift = static_cast<long long>(exponent) - (n - 1) + decimals;
@@ -184,13 +195,14 @@ long long UnitsOfShortest(double value, int decimals)
     return units;
 }
 
+// Powers of ten up to the decimals callers use, without pow() per call:
+// the SQL sums convert once for every row they read.
+constexpr double kPowers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+
 } // namespace
 
 long long ToUnits(double value, int decimals)
 {
-    // Powers of ten up to the decimals callers use, without pow() per call:
-    // the SQL sums call this once for every row they read.
-    static constexpr double kPowers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     if (!std::isfinite(value))
         return 0;
     const double magnitude = std::fabs(value);
@@ -213,6 +225,51 @@ long long ToUnits(double value, int decimals)
     }
     const long long units = UnitsOfShortest(value, decimals);
     return value < 0 ? -units : units;
+}
+
+double RoundDecimals(double value, int decimals)
+{
+    if (decimals < 0 || !std::isfinite(value))
+        return value;
+    if (decimals < static_cast<int>(std::size(kPowers))) {
+        const double scale = kPowers[decimals];
+        if (std::fabs(value) * scale < 0x1p52) {
+            // Whole units below 2^52 and the power are exact doubles, and a
+            // division rounds correctly: the double nearest the rounded figure.
+            const long long units = ToUnits(value, decimals);
+            return units == 0 ? 0.0 : static_cast<double>(units) / scale;
+        }
+    }
+    std::string digits;
+    int exponent = 0;
+    if (!ShortestDigits(value, digits, exponent))
+        return value;
+    // Digits kept before the decimals' end.
+    const long long keep = static_cast<long long>(exponent) + 1 + decimals;
+    if (keep >= static_cast<long long>(digits.size()))
+        return value; // written with no more decimals than that
+    if (keep < 0)
+        return 0.0;
+    const bool up = digits[static_cast<std::size_t>(keep)] >= '5';
+    digits.resize(static_cast<std::size_t>(keep));
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[i - 1];
+    }
+    if (digits.empty() || digits.find_first_not_of('0') == std::string::npos)
+        return 0.0;
+    // digits x 10^-decimals, read back as the nearest double.
+    std::string text = value < 0 ? "-" : "";
+    text += digits;
+    text += "e-" + std::to_string(decimals);
+    double rounded = 0;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    return rounded;
 }
 
 } // namespace vo::text

@@ -35,4 +35,10 @@ long long LeadingLong(std::string_view text);
 // Beyond a long long: its largest value. Not a number or infinite: 0.
 long long ToUnits(double value, int decimals);
 
+// The figure as written rounded half away from zero to the decimals, as the
+// nearest double: what ToUnits gives, as a figure (2.675 -> 2.68,
+// 3276058.295 -> 3276058.30, 2.67499999999 -> 2.67). Negative decimals, not
+// a number or infinite: the value unchanged.
+double RoundDecimals(double value, int decimals);
+
 } // namespace vo::text

@@ -63,6 +63,12 @@ TEST(RoundTo, HalvesGoAwayFromZero)
     EXPECT_DOUBLE_EQ(RoundTo(1.005, 2), 1.01);
     EXPECT_DOUBLE_EQ(RoundTo(2.5, 0), 3);
     EXPECT_DOUBLE_EQ(RoundTo(1.23456, -1), 1.23456);
+    // The figure as written at every magnitude, not the value nudged by a
+    // constant: from 1e6 up the nudge fell below the last place.
+    EXPECT_EQ(RoundTo(3276058.295, 2), 3276058.30);
+    EXPECT_EQ(RoundTo(-9933098011.855, 2), -9933098011.86);
+    EXPECT_EQ(RoundTo(2.67499999999, 2), 2.67);
+    EXPECT_EQ(FormatNumber(1525483.585, 0, 2, 2), "1,525,483.59");
 }
 
 TEST(IsNumericString, AcceptsOnlySignDigitsAndOnePoint)

@@ -54,11 +54,14 @@ TEST_F(Storage, PackedRecordsetsGiveBackEveryKindOfValue)
         {Value(-7LL), Value(0.1), Value(std::string("现金  ")), Value(big)},
         {Value(), Value(), Value(std::string()), Value(std::string("备注"))},
         {Value(1LL << 40), Value(-1e300), Value(std::string(200, 'y')), Value()},
+        // Texts of up to eight bytes are kept in their cell, longer ones in a block.
+        {Value(0LL), Value(0.5), Value(std::string("12345678")), Value(std::string("123456789"))},
+        {Value(1LL), Value(-0.0), Value(std::string("a")), Value(std::string("九个字节a"))},
     };
     for (const auto& r : rows)
         db->Execute("INSERT INTO T(A,B,C,D) VALUES(?,?,?,?)", vo::db::kFailOnError, r);
     Recordset rs = db->Query("SELECT A,B,C,D FROM T");
-    ASSERT_EQ(rs.RowCount(), 3);
+    ASSERT_EQ(rs.RowCount(), static_cast<long>(rows.size()));
     for (const auto& r : rows) {
         ASSERT_FALSE(rs.IsEOF());
         for (int c = 0; c < 4; ++c)

@@ -164,9 +164,15 @@ long long UnitsOfText(const std::string& text, int decimals)
     return negative ? -units : units;
 }
 
+// The figure of whole units as the nearest double: -1235 at 2 decimals is -12.35.
+double FigureOfUnits(long long units, int decimals)
+{
+    return *ParseDouble(std::to_string(units) + "e-" + std::to_string(decimals));
+}
+
 } // namespace
 
-TEST(Number, WholeUnitsAreTheFigureAsWrittenAtEveryMagnitude)
+TEST(Number, WholeUnitsAndRoundedFiguresAreTheFigureAsWrittenAtEveryMagnitude)
 {
     // Amounts (2 decimals), quantities (4) and rates (6) from one unit up to
     // the largest magnitude a double holds to the last decimal: exact tails,
@@ -201,7 +207,12 @@ TEST(Number, WholeUnitsAreTheFigureAsWrittenAtEveryMagnitude)
                         if (std::fabs(value) >=
                             std::ldexp(1.0, 52) / std::pow(10.0, static_cast<double>(tail.size())))
                             continue;
-                        EXPECT_EQ(ToUnits(value, decimals), UnitsOfText(text, decimals))
+                        const long long units = UnitsOfText(text, decimals);
+                        EXPECT_EQ(ToUnits(value, decimals), units) << text << " at " << decimals << " decimals";
+                        // Display rounding once nudged the value by 1e-10, which is below
+                        // half a unit of the last place from 1e6 up: half the written
+                        // halves there (3276058.295) rounded down.
+                        EXPECT_EQ(RoundDecimals(value, decimals), FigureOfUnits(units, decimals))
                             << text << " at " << decimals << " decimals";
                         ++checked;
                     }
@@ -231,6 +242,27 @@ TEST(Number, WholeUnitsAreTheFigureAsWrittenAtEveryMagnitude)
         EXPECT_EQ(ToUnits(*ParseDouble(text), decimals), units) << text;
     EXPECT_EQ(ToUnits(std::nan(""), 2), 0);
     EXPECT_EQ(ToUnits(HUGE_VAL, 2), 0);
+
+    // Rounding to a figure also where whole units would not fit in 52 bits.
+    const std::tuple<const char*, int, const char*> rounded[] = {
+        {"3276058.295", 2, "3276058.30"},
+        {"-9933098011.855", 2, "-9933098011.86"},
+        {"2.67499999999", 2, "2.67"}, // the nudge made it 2.68
+        {"-1.0049999999", 2, "-1.00"},
+        {"1000000000000000.125", 2, "1000000000000000.125"}, // already as written
+        {"123456789012345.67", 1, "123456789012345.7"},
+        {"99999999999999.95", 1, "100000000000000"},
+        {"0.1234567890125", 12, "0.123456789013"},
+        {"0.000000000006", 11, "0.00000000001"},
+        {"0.000000000004", 11, "0"},
+        {"12.5", 0, "13"},
+        {"-0.004", 2, "0"},
+        {"1.23456", -1, "1.23456"},
+    };
+    for (const auto& [text, decimals, figure] : rounded)
+        EXPECT_EQ(RoundDecimals(*ParseDouble(text), decimals), *ParseDouble(figure)) << text;
+    EXPECT_TRUE(std::isnan(RoundDecimals(std::nan(""), 2)));
+    EXPECT_EQ(RoundDecimals(HUGE_VAL, 2), HUGE_VAL);
 }
 
 TEST(Lines, WritesCrLfAndReadsAnyLineEnd)
