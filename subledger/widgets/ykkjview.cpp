@@ -1,12 +1,15 @@
 #include "subledger/widgets/ykkjview.h"
 
+#include "admin/rootapp.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/widgets/childframe.h"
+#include "subledger/books/widgets/ykbookwindows.h"
 #include "subledger/widgets/ykview.h"
 #include "subledger/ykdoc.h"
+#include "subledger/ykdw.h"
 #include "subledger/ykkm.h"
 #include "ui/widgets/uienv.h"
 
@@ -27,7 +30,8 @@ using Kind = CYkDoc::LineColumn;
 QString KaiFace()
 {
     for (const QString& family : QFontDatabase::families())
-        if (family.contains(QStringLiteral("Kai"), Qt::CaseInsensitive) || family.contains(QStringLiteral("楷")))
+        if (family.contains(QStringLiteral("Kai"), Qt::CaseInsensitive) ||
+            family.contains(QStringLiteral("楷")))
             return family;
     return {};
 }
@@ -43,9 +47,8 @@ CYkKjView::CYkKjView()
     AddUpdate(kCmdShowSummary, [this](vo::fw::CommandState& state) {
         state.SetCheck(Doc() && Doc()->m_bShowSummary ? 1 : 0);
     });
-    AddUpdate(kCmdCodeFirst, [this](vo::fw::CommandState& state) {
-        state.SetCheck(Doc() && Doc()->m_bCodeFirst ? 1 : 0);
-    });
+    AddUpdate(kCmdCodeFirst,
+              [this](vo::fw::CommandState& state) { state.SetCheck(Doc() && Doc()->m_bCodeFirst ? 1 : 0); });
     for (int id : {CYkView::kCmdSwitchPane, CYkView::kCmdNextPane})
         AddCommand(id, [this] {
             CYkView* form = VoucherView();
@@ -55,9 +58,59 @@ CYkKjView::CYkKjView()
             }
         });
     // The pickers open the project and unit lists, which come with the
-    // sub-ledger's set-up; until then they stay off, as does the detail book.
-    for (int id : {kCmdProjectPicker, kCmdUnitPicker, kCmdPick, kCmdDetailBook})
+    // sub-ledger's set-up; until then they stay off.
+    for (int id : {kCmdProjectPicker, kCmdUnitPicker, kCmdPick})
         AddUpdate(id, [](vo::fw::CommandState& state) { state.Enable(false); });
+    AddCommand(kCmdDetailBook, [this] { OpenDetailBook(); });
+    AddUpdate(kCmdDetailBook,
+              [this](vo::fw::CommandState& state) { state.Enable(IsCommandEnabled(kCmdDetailBook)); });
+}
+
+CStrArray CYkKjView::DetailBookCodes()
+{
+    CYkDoc* doc = Doc();
+    if (!doc || !doc->m_pDatabase)
+        return {};
+    vo::db::Database& db = *doc->m_pDatabase;
+    const std::size_t at = doc->FindEntryLine(m_nRow);
+    const CYkPmRecord* line = at < doc->m_lines.size() ? &doc->m_lines[at] : nullptr;
+    CStrArray codes{doc->EntryAccount()};
+    // A shown dimension gives the line's code; a hidden one with a type the
+    // only lowest subject (or unit) there is, else nothing.
+    for (int d = 0; d < 2; ++d) {
+        std::string code;
+        if (doc->m_bProject[d]) {
+            if (line)
+                code = line->KNOS[d];
+        } else if (const int type = doc->ProjectType(d); type >= 0) {
+            CYkKm only;
+            if (only.GetOnlyLeaf(type, db) == 1)
+                code = only.KNO;
+        }
+        codes.push_back(code);
+    }
+    std::string unit;
+    if (doc->m_bUnit) {
+        if (line)
+            unit = line->DW;
+    } else if (doc->IsSubLedgerEntry() && !CZwSubt::IsFreeMark(TrimChars(doc->m_account.Dw(), " "))) {
+        CYkDw only;
+        if (only.GetOnlyYkDw(db) == 1)
+            unit = only.KNO;
+    }
+    codes.push_back(unit);
+    return codes;
+}
+
+void CYkKjView::OpenDetailBook()
+{
+    if (!IsCommandEnabled(kCmdDetailBook))
+        return;
+    try {
+        OpenYkDetailBook(DetailBookCodes());
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(this, e);
+    }
 }
 
 CYkKjView::~CYkKjView() = default;
@@ -316,7 +369,8 @@ std::string CYkKjView::ShownText(int row, int col) const
     case CYkDoc::kLineUnit:
     case CYkDoc::kLineProject0:
     case CYkDoc::kLineProject1: {
-        const int d = doc->LineColumnOf(col) == CYkDoc::kLineUnit ? 2 : doc->LineColumnOf(col) - CYkDoc::kLineProject0;
+        const int d =
+            doc->LineColumnOf(col) == CYkDoc::kLineUnit ? 2 : doc->LineColumnOf(col) - CYkDoc::kLineProject0;
         const std::string name = info ? info->names[static_cast<std::size_t>(d)] : std::string();
         if (doc->m_bCodeFirst && !text.empty())
             return "(" + text + ")" + name;
@@ -333,7 +387,8 @@ void CYkKjView::PaintCell(vo::fw::DrawContext& dc, int row, int col, const std::
     if (!doc || area != "TEXT")
         return;
     const int kind = doc->LineColumnOf(col);
-    const bool right = kind == CYkDoc::kLineAmount || kind == CYkDoc::kLinePrice || kind == CYkDoc::kLineQuantity;
+    const bool right =
+        kind == CYkDoc::kLineAmount || kind == CYkDoc::kLinePrice || kind == CYkDoc::kLineQuantity;
     DrawCellAt(row, col, dc, ShownText(row, col), right ? "RIGHT" : "LEFT", area, 0);
 }
 
@@ -345,8 +400,8 @@ vo::fw::ColorRef CYkKjView::GetCellTextColor(int row, int col, const std::string
         const std::size_t i = doc->FindEntryLine(row);
         if (i < doc->m_lineInfo.size()) {
             const auto& valid = doc->m_lineInfo[i].valid;
-            if ((kind == CYkDoc::kLineProject0 && !valid[0]) || (kind == CYkDoc::kLineProject1 && !valid[1]) ||
-                (kind == CYkDoc::kLineUnit && !valid[2]))
+            if ((kind == CYkDoc::kLineProject0 && !valid[0]) ||
+                (kind == CYkDoc::kLineProject1 && !valid[1]) || (kind == CYkDoc::kLineUnit && !valid[2]))
                 return kInvalidCode;
         }
     }
@@ -393,7 +448,8 @@ void CYkKjView::DrawHeadFoot(vo::fw::DrawContext& dc)
         const int perPage = std::max(1, GetRowsPerPage(dc));
         end = std::min(lines, GetScrollTop(dc) + perPage);
     }
-    DrawCellAt(0, amountCol, dc, FormatNumber(FenToYuan(TotalOf(first, end)), 0, 2, 2), "RIGHT", "FORMFOOT", 0);
+    DrawCellAt(0, amountCol, dc, FormatNumber(FenToYuan(TotalOf(first, end)), 0, 2, 2), "RIGHT", "FORMFOOT",
+               0);
 }
 
 void CYkKjView::OnDraw(vo::fw::DrawContext& dc)
@@ -416,8 +472,9 @@ void CYkKjView::OnDraw(vo::fw::DrawContext& dc)
         const vo::fw::ColorRef c = GetAreaColor("TOPIC");
         painter.setPen(QColor(static_cast<int>(c & 0xff), static_cast<int>((c >> 8) & 0xff),
                               static_cast<int>((c >> 16) & 0xff)));
-        painter.drawText(QRect(0, client.height() / 3 - font.pixelSize(), client.width(), font.pixelSize() * 2),
-                         Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("欢迎您使用岚衡软件"));
+        painter.drawText(
+            QRect(0, client.height() / 3 - font.pixelSize(), client.width(), font.pixelSize() * 2),
+            Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("欢迎您使用岚衡软件"));
         painter.restore();
         return;
     }
@@ -456,8 +513,9 @@ bool CYkKjView::IsCommandEnabled(int id)
     case kCmdProjectPicker:
     case kCmdUnitPicker:
     case kCmdPick:
-    case kCmdDetailBook:
         return false;
+    case kCmdDetailBook:
+        return m_sArea == "TEXT" && Doc() && !Doc()->EntryAccount().empty() && HasRightCode("0101");
     default:
         return CThirdView::IsCommandEnabled(id);
     }

@@ -8,6 +8,7 @@
 // voucher's caret stands in the entry's amount cell on its own side, every
 // change of the lines writes their sum into that cell.
 
+#include "foundation/strarray.h"
 #include "sheet/formstruct.h"
 #include "sheet/widgets/thirdview.h"
 
@@ -72,7 +73,12 @@ public:
     // Set by the voucher form while its caret is in the entry's amount cell on the entry's side.
     bool m_bEditThrough = false;
 
+    // 查明细账: the account, first project, second project and unit codes of
+    // the line under the caret, as the detail book takes them.
+    CStrArray DetailBookCodes();
+
 private:
+    void OpenDetailBook();
     void ToggleSwitch(bool summary);
     void MarkChanged();
     // The sum of the valid lines shown on screen or, printing, up to the page's end.

@@ -83,7 +83,8 @@ TEST_F(SubLedgerProgram, TheLedgerTabKeepsItsTemplatesUnderTheSubLedgerNames)
         listed.emplace_back(t->GetTemplateNumber(), t->m_entries.front().m_sName);
     const std::vector<std::pair<int, std::string>> expected = {
         {100, "记账凭证"},         {101, "记账凭证汇总表"}, {102, "分类账"},
-        {260, "项目、单位明细账"}, {107, "分类账记录搜索"},   {106, "余额及发生额表"}, {261, "项目、单位明细表"}, {109, "账户表"},
+        {260, "项目、单位明细账"}, {107, "分类账记录搜索"}, {106, "余额及发生额表"},
+        {261, "项目、单位明细表"}, {109, "账户表"},
     };
     EXPECT_EQ(listed, expected);
     EXPECT_TRUE(messages.empty()) << messages.front();
@@ -126,7 +127,8 @@ TEST_F(SubLedgerProgram, DeletingAndReviewingAVoucherCarryItsSubLedgerLines)
         for (const char* right : {"0116", "0117"})
             db.Execute("Insert Into PWR(OPNO,PWR) Values('102',?)", vo::db::kFailOnError,
                        std::vector<vo::db::Value>{std::string(right)});
-        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,K0,DW,DLF) Values('5501','管理费用',5,'a','0','0','3','',1)");
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,K0,DW,DLF) "
+                   "Values('5501','管理费用',5,'a','0','0','3','',1)");
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL) Values('1001','现金',1,'0','0','0')");
         db.Execute("Insert Into PRG(KNO,NA,UN) Values('301','项目','')");
     }));
@@ -173,7 +175,8 @@ TEST_F(SubLedgerProgram, TheSettingsMenuCarriesTheSubLedgerPopup)
     std::vector<int> ids;
     for (QAction* action : popup->actions())
         ids.push_back(action->data().toInt());
-    EXPECT_EQ(ids, (std::vector<int>{43802, 43803, 43804, 43808, 43809, 43810, 43811, 43812, 43813, 43814, 43815}));
+    EXPECT_EQ(
+        ids, (std::vector<int>{43802, 43803, 43804, 43808, 43809, 43810, 43811, 43812, 43813, 43814, 43815}));
     EXPECT_TRUE(Enabled(setupcmd::SubLedgerModes));
     EXPECT_TRUE(Enabled(setupcmd::Accounts));
     // The commands whose dialogs come later stay disabled.
@@ -199,19 +202,23 @@ TEST_F(SubLedgerProgram, ModeDialogsRefuseSetAndFreeAnAccountsMode)
     vo::db::Database& db = *app.GetYearDatabase();
     CYkModeEditDlg edit(true, "5501", &db);
     bool stayedOpen = false;
-    ledgertest::ModalScript script({[&](QDialog& d) {
-        auto& dlg = static_cast<CYkModeEditDlg&>(d);
-        dlg.accept();
-        stayedOpen = dlg.isVisible();
-        dlg.m_pType1->setCurrentIndex(3);
-        dlg.m_pUnit->setChecked(true);
-        dlg.m_pCredit->setChecked(true);
-        dlg.accept();
-    }});
-    EXPECT_EQ(edit.exec(), QDialog::Accepted);
+    // Its own scope: a finished script still polling would take the list dialog below.
+    {
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            auto& dlg = static_cast<CYkModeEditDlg&>(d);
+            dlg.accept();
+            stayedOpen = dlg.isVisible();
+            dlg.m_pType1->setCurrentIndex(3);
+            dlg.m_pUnit->setChecked(true);
+            dlg.m_pCredit->setChecked(true);
+            dlg.accept();
+        }});
+        EXPECT_EQ(edit.exec(), QDialog::Accepted);
+    }
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(messages, std::vector<std::string>{"核算方式应至少选一！"});
-    EXPECT_EQ(QueryText(&db, "Select OP&'/'&K0&'/'&K1&'/'&DW&'/'&DLF From Subt Where KNO='5501'"), "a/2//1/-1");
+    EXPECT_EQ(QueryText(&db, "Select OP&'/'&K0&'/'&K1&'/'&DW&'/'&DLF From Subt Where KNO='5501'"),
+              "a/2//1/-1");
 
     CYkModeListDlg list(0, "5501", &db);
     ledgertest::ModalScript listScript({[&](QDialog& d) {
@@ -234,7 +241,8 @@ TEST(SubLedgerTemplates, TemplatesMadeElsewhereStandInTheirPlaces)
 {
     for (int number : {260, 108}) {
         CYkType::SetTemplateMaker(number, [number] {
-            auto made = std::make_unique<CVoDocTemplate>(309, QStringLiteral("CVoDoc"), QStringLiteral("CFormChildFrm"),
+            auto made = std::make_unique<CVoDocTemplate>(309, QStringLiteral("CVoDoc"),
+                                                         QStringLiteral("CFormChildFrm"),
                                                          QStringLiteral("CVoFormView"), number, 0);
             made->AddEntry(0, "第" + std::to_string(number), "", 1, "0101", 0);
             return made;

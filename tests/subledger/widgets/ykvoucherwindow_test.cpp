@@ -1,8 +1,9 @@
 #include "ledger/books/widgets/booksearchdlg.h"
 #include "ledger/vouchers/widgets/entrytemplatedlg.h"
-#include "subledger/widgets/yktemplatevoucherdlg.h"
+#include "subledger/books/ykbookdoc.h"
 #include "subledger/widgets/ykchild.h"
 #include "subledger/widgets/ykkjview.h"
+#include "subledger/widgets/yktemplatevoucherdlg.h"
 #include "subledger/widgets/yktype.h"
 #include "subledger/widgets/ykview.h"
 #include "subledger/ykcodestructure.h"
@@ -113,7 +114,8 @@ TEST_F(YkVoucherWindow, LinesTypedInTheGridSetTheEntryAndAreStoredWithTheVoucher
     // F6 goes down into the grid: summary, project, unit, amount.
     Press(form, Qt::Key_F6);
     EXPECT_EQ(window->ActiveView(), lines);
-    TypeGridLine(lines, 0, {QStringLiteral("甲"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("60")});
+    TypeGridLine(lines, 0,
+                 {QStringLiteral("甲"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("60")});
     EXPECT_EQ(doc->CodeCell(0, D::kDebit), "60");
     // Tab out of the last cell went on to a new line.
     TypeGridLine(lines, 1, {QString(), QStringLiteral("02"), QStringLiteral("002"), QStringLiteral("40.5")});
@@ -157,6 +159,25 @@ TEST_F(YkVoucherWindow, LinesTypedInTheGridSetTheEntryAndAreStoredWithTheVoucher
     Press(form, Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(PmLines(), "301/001/1/60.0/3;302/002/1/20.0/3;");
+
+    // 查明细账 on the second line: the detail book opens on the line's
+    // account, project and unit, the project type without a second
+    // dimension giving an empty second code.
+    form->MoveToCell(0, doc->FindDataColumn(D::kDebit), 0, "TEXT", 0, 0, false);
+    lines->MoveToCell(1, amount, 0, "TEXT", 0, 0, false);
+    EXPECT_EQ(lines->DetailBookCodes(), (CStrArray{"5502", "302", "", "002"}));
+    form->Frame()->SetActiveView(lines);
+    ASSERT_TRUE(lines->IsCommandEnabled(CYkKjView::kCmdDetailBook));
+    ASSERT_TRUE(fw->ExecuteCommand(CYkKjView::kCmdDetailBook));
+    Flush();
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    CYkBookDoc* book = nullptr;
+    for (vo::fw::Document* d : fw->Templates().AllDocuments())
+        if (auto* b = dynamic_cast<CYkBookDoc*>(d))
+            book = b;
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->m_sProject[0], "302");
+    EXPECT_EQ(book->m_sUnit, "002");
 }
 
 TEST_F(YkVoucherWindow, AnAccountAlreadyOnBothSidesIsEmptiedAndASecondRowTakesTheOtherSide)
@@ -212,13 +233,15 @@ TEST_F(YkVoucherWindow, EveryTemplateOfTheTabOpensFromTheBoxInTheModulesFrame)
         int command;
     };
     const Case cases[] = {
-        {100, "CYkpzChild", vo::ui::ID_LIST_NEW}, {101, "CYkChild", vo::ui::ID_LIST_OPEN},
-        {102, "CYkChild", vo::ui::ID_LIST_OPEN},  {106, "CYkChild", vo::ui::ID_LIST_OPEN},
+        {100, "CYkpzChild", vo::ui::ID_LIST_NEW},     {101, "CYkChild", vo::ui::ID_LIST_OPEN},
+        {102, "CYkChild", vo::ui::ID_LIST_OPEN},      {106, "CYkChild", vo::ui::ID_LIST_OPEN},
         {109, "CFormChildFrm", vo::ui::ID_LIST_OPEN},
     };
-    // The list in the module's order (107, the record search, is opened by the ledger's own tests).
-    const std::vector<int> rows = {0, 1, 2, 4, 5};
-    ASSERT_EQ(list->GetItemCount(), 6);
+    // The list in the module's order: 100, 101, 102, 260, 107, 106, 261, 109
+    // (107, the record search, is opened by the ledger's own tests; the
+    // sub-ledger books 260 and 261 by theirs).
+    const std::vector<int> rows = {0, 1, 2, 5, 7};
+    ASSERT_EQ(list->GetItemCount(), 8);
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         const Case& c = cases[k];
         const int row = rows[k];
@@ -255,7 +278,8 @@ TEST_F(YkVoucherWindow, EveryTemplateOfTheTabOpensFromTheBoxInTheModulesFrame)
         list->RunCommand(c.command);
         Flush();
         const auto documents = fw->Templates().AllDocuments();
-        ASSERT_EQ(documents.size(), before + 1) << (messages.empty() ? std::string() : messages.back()) << seen;
+        ASSERT_EQ(documents.size(), before + 1)
+            << (messages.empty() ? std::string() : messages.back()) << seen;
         const auto& views = documents.back()->Views();
         ASSERT_FALSE(views.empty());
         vo::fw::ChildFrame* window = views.front()->Frame();
@@ -285,8 +309,10 @@ TEST_F(YkVoucherWindow, TheVoucherAndItsAttachmentGridPrintToPdf)
     CYkKjView* lines = form->LinesView();
     TypeAccount(form, 0, QStringLiteral("5502"), true);
     Press(form, Qt::Key_F6);
-    TypeGridLine(lines, 0, {QStringLiteral("甲"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("60")});
-    TypeGridLine(lines, 1, {QStringLiteral("乙"), QStringLiteral("02"), QStringLiteral("002"), QStringLiteral("40")});
+    TypeGridLine(lines, 0,
+                 {QStringLiteral("甲"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("60")});
+    TypeGridLine(lines, 1,
+                 {QStringLiteral("乙"), QStringLiteral("02"), QStringLiteral("002"), QStringLiteral("40")});
     Press(lines, Qt::Key_F6);
     TypeLine(form, 1, QStringLiteral("付工程款"), QStringLiteral("1001"), -100);
     Press(form, Qt::Key_S, Qt::ControlModifier);
@@ -309,7 +335,8 @@ TEST_F(YkVoucherWindow, TheVoucherAndItsAttachmentGridPrintToPdf)
     vo::fw::PrinterSetup::SetFileAsker(previous);
     if (const char* keep = std::getenv("VORN_TEST_KEEP_PDF"))
         for (const char* name : {"凭证.pdf", "附表.pdf"})
-            QFile::copy(QString::fromStdString(dir.file(name)), QString::fromUtf8(keep) + "/" + QString::fromUtf8(name));
+            QFile::copy(QString::fromStdString(dir.file(name)),
+                        QString::fromUtf8(keep) + "/" + QString::fromUtf8(name));
 }
 
 TEST_F(YkVoucherWindow, AnEntryTemplateWithProjectPatternsFillsTheVoucherAndItsLines)
@@ -318,8 +345,10 @@ TEST_F(YkVoucherWindow, AnEntryTemplateWithProjectPatternsFillsTheVoucherAndItsL
     Relogin("102");
     vo::db::Database& db = *app->GetYearDatabase();
     db.Execute("Insert Into AutDir(N,NA,bz) Values(1,'工程款','2')");
-    db.Execute("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(1,1,'\"工程款\"','5502\\301;302\\\\001',1,'50','')");
-    db.Execute("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(1,2,'\"工程款\"','1001',-1,'1:p()-dp()','')");
+    db.Execute("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) "
+               "Values(1,1,'\"工程款\"','5502\\301;302\\\\001',1,'50','')");
+    db.Execute(
+        "Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU) Values(1,2,'\"工程款\"','1001',-1,'1:p()-dp()','')");
     CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
     CYkView* form = FormOf(doc);
     ASSERT_NE(form, nullptr);
