@@ -7,6 +7,8 @@
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/widgets/childframe.h"
 #include "subledger/books/widgets/ykbookwindows.h"
+#include "subledger/widgets/ykdwlistdlg.h"
+#include "subledger/widgets/ykprglistdlg.h"
 #include "subledger/widgets/ykview.h"
 #include "subledger/ykdoc.h"
 #include "subledger/ykdw.h"
@@ -57,10 +59,16 @@ CYkKjView::CYkKjView()
                 form->setFocus();
             }
         });
-    // The pickers open the project and unit lists, which come with the
-    // sub-ledger's set-up; until then they stay off.
+    AddCommand(kCmdProjectPicker, [this] { PickCode(false); });
+    AddCommand(kCmdUnitPicker, [this] { PickCode(true); });
+    AddCommand(kCmdPick, [this] {
+        if (IsCommandEnabled(kCmdProjectPicker))
+            PickCode(false);
+        else if (IsCommandEnabled(kCmdUnitPicker))
+            PickCode(true);
+    });
     for (int id : {kCmdProjectPicker, kCmdUnitPicker, kCmdPick})
-        AddUpdate(id, [](vo::fw::CommandState& state) { state.Enable(false); });
+        AddUpdate(id, [this, id](vo::fw::CommandState& state) { state.Enable(IsCommandEnabled(id)); });
     AddCommand(kCmdDetailBook, [this] { OpenDetailBook(); });
     AddUpdate(kCmdDetailBook,
               [this](vo::fw::CommandState& state) { state.Enable(IsCommandEnabled(kCmdDetailBook)); });
@@ -512,8 +520,15 @@ bool CYkKjView::IsCommandEnabled(int id)
     switch (id) {
     case kCmdProjectPicker:
     case kCmdUnitPicker:
-    case kCmdPick:
-        return false;
+    case kCmdPick: {
+        const CYkDoc* doc = Doc();
+        if (m_sArea != "TEXT" || !doc || doc->ReadOnly() || !doc->IsSubLedgerEntry())
+            return false;
+        const int kind = doc->LineColumnOf(m_nCol);
+        const bool project = kind == CYkDoc::kLineProject0 || kind == CYkDoc::kLineProject1;
+        const bool unit = kind == CYkDoc::kLineUnit;
+        return id == kCmdProjectPicker ? project : id == kCmdUnitPicker ? unit : project || unit;
+    }
     case kCmdDetailBook:
         return m_sArea == "TEXT" && Doc() && !Doc()->EntryAccount().empty() && HasRightCode("0101");
     default:
@@ -523,6 +538,69 @@ bool CYkKjView::IsCommandEnabled(int id)
 
 bool CYkKjView::OnEnterKey()
 {
-    // The pickers come with the sub-ledger's set-up: Enter moves on meanwhile.
+    // Enter on a code that names no lowest subject or no unit opens the picker.
+    CYkDoc* doc = Doc();
+    if (m_sArea != "TEXT" || !doc || !doc->m_pDatabase)
+        return false;
+    const std::size_t i = doc->FindEntryLine(m_nRow);
+    if (i >= doc->m_lines.size())
+        return false;
+    const CYkPmRecord& line = doc->m_lines[i];
+    const int kind = doc->LineColumnOf(m_nCol);
+    try {
+        if (kind == CYkDoc::kLineProject0 || kind == CYkDoc::kLineProject1) {
+            CYkKm km(line.KNOS[kind - CYkDoc::kLineProject0], "");
+            if (km.KNO.size() >= 2 && km.SelectPrg(*doc->m_pDatabase, 1) == 1)
+                return false;
+            return PickCode(false);
+        }
+        if (kind == CYkDoc::kLineUnit) {
+            CYkDw unit;
+            if (!line.DW.empty() && unit.LoadByCode(line.DW, *doc->m_pDatabase))
+                return false;
+            return PickCode(true);
+        }
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(this, e);
+    }
     return false;
+}
+
+bool CYkKjView::PickCode(bool unit)
+{
+    CYkDoc* doc = Doc();
+    if (!IsCommandEnabled(unit ? kCmdUnitPicker : kCmdProjectPicker) || !doc->m_pDatabase)
+        return false;
+    const int row = m_nRow, col = m_nCol;
+    const std::size_t i = doc->FindEntryLine(row);
+    if (i >= doc->m_lines.size())
+        return false;
+    std::string picked;
+    try {
+        if (unit) {
+            CYkDwListDlg dlg(true, doc->m_lines[i].DW, doc->m_pDatabase, this);
+            if (dlg.exec() != QDialog::Accepted)
+                return true;
+            picked = dlg.m_unit.KNO;
+        } else {
+            const int d = doc->LineColumnOf(col) - CYkDoc::kLineProject0;
+            const int type = doc->ProjectType(d);
+            if (type < 0)
+                return false;
+            const std::string& code = doc->m_lines[i].KNOS[d];
+            CYkPrgListDlg dlg(code.empty() ? std::to_string(type) : code, 1, doc->m_pDatabase, this);
+            dlg.AllowTypeChange(false);
+            if (dlg.exec() != QDialog::Accepted)
+                return true;
+            picked = dlg.PickedCode();
+        }
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(this, e);
+        return true;
+    }
+    SetCellText(row, col, "TEXT", picked);
+    AfterCellEdit(picked, row, col, "TEXT");
+    m_bModified = 1;
+    viewport()->update();
+    return true;
 }

@@ -77,6 +77,9 @@ public:
     // the line under the caret, as the detail book takes them.
     CStrArray DetailBookCodes();
 
+    // The project (or unit) picker on the line under the caret; true when it opened.
+    bool PickCode(bool unit);
+
 private:
     void OpenDetailBook();
     void ToggleSwitch(bool summary);

@@ -8,7 +8,9 @@
 #include "shell/widgets/setupcommands.h"
 #include "subledger/books/widgets/ykbookwindows.h"
 #include "subledger/widgets/ykchild.h"
+#include "subledger/widgets/ykdwlistdlg.h"
 #include "subledger/widgets/ykmodelistdlg.h"
+#include "subledger/widgets/ykprglistdlg.h"
 #include "subledger/widgets/ykview.h"
 #include "subledger/ykcarry.h"
 #include "subledger/ykdoc.h"
@@ -108,6 +110,8 @@ void CYkType::InstallMenu()
 void CYkType::InstallSetupDialogs(CSetupCommands& setup)
 {
     CZwDataType::InstallSetupDialogs(setup);
+    setup.SetDialog(setupcmd::SubLedgerProjects, [](vo::db::Database& db) { CYkPrgListDlg::Run(db); });
+    setup.SetDialog(setupcmd::SubLedgerUnits, [](vo::db::Database& db) { CYkDwListDlg::Run(db); });
     setup.SetDialog(setupcmd::SubLedgerModes, [](vo::db::Database& db) { CYkModeListDlg::Run(db); });
 }
 

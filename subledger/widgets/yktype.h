@@ -31,8 +31,8 @@ public:
     // Menu 309 (and its copy 316) with the ledger's set-up items and the
     // popup "分项目、单位核算" of the sub-ledger commands.
     static void InstallMenu();
-    // The ledger's set-up dialogs and the sub-ledger's that are built: the
-    // accounting modes (43804).
+    // The ledger's set-up dialogs and the sub-ledger's that are built: project
+    // subjects (43802), units (43803) and the accounting modes (43804).
     static void InstallSetupDialogs(CSetupCommands& setup);
     // The keys of the module's windows: the ledger's and F6 of the voucher window.
     static void InstallKeys();

@@ -9,16 +9,23 @@
 #include "shell/widgets/setupcommands.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
+#include "subledger/widgets/ykdweditdlg.h"
+#include "subledger/widgets/ykdwlistdlg.h"
 #include "subledger/widgets/ykmodeeditdlg.h"
 #include "subledger/widgets/ykmodelistdlg.h"
+#include "subledger/widgets/ykprgeditdlg.h"
+#include "subledger/widgets/ykprglistdlg.h"
 #include "subledger/widgets/yktype.h"
 #include "tests/foundation/help_env.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
 #include "ui/commands.h"
+#include "ui/widgets/maskedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 
@@ -179,8 +186,10 @@ TEST_F(SubLedgerProgram, TheSettingsMenuCarriesTheSubLedgerPopup)
         ids, (std::vector<int>{43802, 43803, 43804, 43808, 43809, 43810, 43811, 43812, 43813, 43814, 43815}));
     EXPECT_TRUE(Enabled(setupcmd::SubLedgerModes));
     EXPECT_TRUE(Enabled(setupcmd::Accounts));
+    EXPECT_TRUE(Enabled(setupcmd::SubLedgerProjects));
+    EXPECT_TRUE(Enabled(setupcmd::SubLedgerUnits));
     // The commands whose dialogs come later stay disabled.
-    EXPECT_FALSE(Enabled(setupcmd::SubLedgerProjects));
+    EXPECT_FALSE(Enabled(setupcmd::SubLedgerOpeningByProject0));
     EXPECT_FALSE(Enabled(setupcmd::SubLedgerExport));
     // 43804 opens dialog 952 in manage mode.
     std::string opened;
@@ -258,4 +267,187 @@ TEST(SubLedgerTemplates, TemplatesMadeElsewhereStandInTheirPlaces)
     CYkType::SetTemplateMaker(260, {});
     CYkType::SetTemplateMaker(108, {});
     EXPECT_EQ(numbers, (std::vector<int>{100, 101, 102, 260, 107, 106, 261, 108, 109}));
+}
+
+TEST_F(SubLedgerProgram, TheUnitListAddsUnitsUntilCancelledPadsTheirCodesAndRefusesAnEmptyName)
+{
+    ASSERT_TRUE(Login({"0111"}));
+    vo::db::Database& db = *app.GetYearDatabase();
+    std::vector<std::string> rows;
+    {
+        const auto type = [](CYkDwEditDlg& dlg, const char* code, const char* name) {
+            dlg.m_pCode->setText(QString::fromUtf8(code));
+            dlg.m_pName->setText(QString::fromUtf8(name));
+            dlg.accept();
+        };
+        ledgertest::ModalScript script({
+            [&](QDialog& d) {
+                auto& list = dynamic_cast<CYkDwListDlg&>(d);
+                EXPECT_TRUE(list.CodeLengthCombo()->isEnabled());
+                list.List().OnCommand(vo::ui::ID_LIST_NEW);
+                for (int i = 0; i < list.List().GetItemCount(); ++i)
+                    rows.push_back(list.List().GetItemText(i, 0).toStdString() + " " +
+                                   list.List().GetItemText(i, 1).toStdString());
+                d.reject();
+            },
+            [&](QDialog& d) {
+                auto& edit = dynamic_cast<CYkDwEditDlg&>(d);
+                EXPECT_EQ(edit.m_pCode->text(), QStringLiteral("001"));
+                EXPECT_FALSE(edit.m_pAmount->isEnabled());
+                type(edit, "7", "");
+                EXPECT_TRUE(edit.isVisible());
+                type(edit, "7", "一分厂");
+            },
+            [&](QDialog& d) {
+                // Reopened after each OK with the next code.
+                auto& edit = dynamic_cast<CYkDwEditDlg&>(d);
+                EXPECT_EQ(edit.m_pCode->text(), QStringLiteral("008"));
+                type(edit, "8", "二分厂");
+            },
+            ledgertest::ModalScript::Cancel(),
+        });
+        EXPECT_TRUE(fw->ExecuteCommand(setupcmd::SubLedgerUnits));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"名称不能为空！"});
+    EXPECT_EQ(rows, (std::vector<std::string>{"007 一分厂", "008 二分厂"}));
+    EXPECT_EQ(QueryLong(&db, "Select Count(*) From YKDW"), 2);
+}
+
+TEST_F(SubLedgerProgram, WithoutTheSetUpRightTheUnitListOnlyShowsAndPicks)
+{
+    ASSERT_TRUE(Login({"0101"}, [](vo::db::Database& db) {
+        db.Execute("Insert Into YKDW(KNO,NA,Path) Values('001','一分厂','')");
+        db.Execute("Insert Into YKDW(KNO,NA,Path) Values('002','二分厂','')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    CYkDwListDlg plain(false, "002", &db);
+    ledgertest::ModalScript script({[&](QDialog& d) {
+        auto& list = dynamic_cast<CYkDwListDlg&>(d);
+        EXPECT_FALSE(list.CodeLengthCombo()->isEnabled());
+        EXPECT_FALSE(list.List().IsCommandAvailable(vo::ui::ID_LIST_NEW));
+        EXPECT_FALSE(list.List().IsCommandAvailable(vo::ui::ID_LIST_DELETE));
+        EXPECT_FALSE(list.List().IsCommandAvailable(vo::ui::ID_LIST_OPEN));
+        d.reject();
+    }});
+    plain.exec();
+    EXPECT_TRUE(script.Done());
+    CYkDwListDlg picker(true, "002", &db);
+    ledgertest::ModalScript pick({[&](QDialog& d) {
+        EXPECT_TRUE(dynamic_cast<CYkDwListDlg&>(d).List().IsCommandAvailable(vo::ui::ID_LIST_OPEN));
+        d.accept();
+    }});
+    ASSERT_EQ(picker.exec(), QDialog::Accepted);
+    EXPECT_EQ(picker.m_unit.KNO, "002");
+    EXPECT_EQ(picker.m_unit.NA, "二分厂");
+}
+
+TEST_F(SubLedgerProgram, TheUnitListsOpeningModeShowsSidesAndStoresACreditAsEntered)
+{
+    ASSERT_TRUE(Login({"0111"}, [](vo::db::Database& db) {
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,K0,K1,DW,DLF) "
+                   "Values('5502','项目支出',5,'a','0','0','','','1',1)");
+        db.Execute("Insert Into YKDW(KNO,NA,Path) Values('001','一分厂','')");
+        db.Execute("Insert Into YKDW(KNO,NA,Path) Values('002','二分厂','')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    CYkDwListDlg dlg(false, "002", &db);
+    dlg.SetBalanceMode("5502", "", "");
+    std::vector<std::string> shown;
+    ledgertest::ModalScript script({
+        [&](QDialog& d) {
+            auto& list = dynamic_cast<CYkDwListDlg&>(d);
+            list.List().OnCommand(vo::ui::ID_LIST_MODIFY);
+            for (int i = 0; i < list.List().GetItemCount(); ++i)
+                shown.push_back(list.List().GetItemText(i, 2).toStdString() +
+                                list.List().GetItemText(i, 3).toStdString());
+            shown.push_back(list.TotalText()->text().toStdString());
+            d.reject();
+        },
+        [&](QDialog& d) {
+            auto& edit = dynamic_cast<CYkDwEditDlg&>(d);
+            EXPECT_TRUE(edit.m_pAmount->isEnabled());
+            edit.m_pSide->setCurrentIndex(1);
+            edit.m_pAmount->setText(QStringLiteral("-50"));
+            edit.accept();
+        },
+    });
+    dlg.exec();
+    EXPECT_TRUE(script.Done());
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    // 贷 -50 is a debit of 50.
+    EXPECT_EQ(shown, (std::vector<std::string>{"", "借50.00", "年初余额合计：借50.00"}));
+    EXPECT_EQ(QueryText(&db, "Select F&'/'&MY&'/'&DW From PM Where Cer=''"), "1/50.0/002");
+}
+
+TEST_F(SubLedgerProgram, TheProjectListAddsSubjectsPaddedToTheLevelAndGoesDownAndBack)
+{
+    ASSERT_TRUE(Login({"0111"}, [](vo::db::Database& db) {
+        db.Execute("Insert Into PRG(KNO,NA,UN) Values('001','甲工程','')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    std::vector<std::string> seen;
+    {
+        const auto type = [](CYkPrgEditDlg& dlg, const char* code, const char* name) {
+            dlg.m_pCode->setText(QString::fromUtf8(code));
+            dlg.m_pName->setText(QString::fromUtf8(name));
+            dlg.accept();
+        };
+        ledgertest::ModalScript script({
+            [&](QDialog& d) {
+                auto& list = dynamic_cast<CYkPrgListDlg&>(d);
+                EXPECT_EQ(list.List().GetItemCount(), 1);
+                list.List().clearSelection();
+                list.NewCode();
+                // Down into 01: the next level has its two digits.
+                list.List().clearSelection();
+                list.List().FindAndSelect(QStringLiteral("01"), false);
+                list.Open();
+                seen.push_back(list.ParentEdit()->text().toStdString());
+                seen.push_back(list.LevelCombo()->currentText().toStdString());
+                list.Back();
+                for (int i = 0; i < list.List().GetItemCount(); ++i)
+                    seen.push_back(list.List().GetItemText(i, 0).toStdString());
+                d.reject();
+            },
+            [&](QDialog& d) {
+                auto& edit = dynamic_cast<CYkPrgEditDlg&>(d);
+                EXPECT_EQ(edit.m_pCode->text(), QStringLiteral("02"));
+                type(edit, "0", "乙工程");
+                EXPECT_TRUE(edit.isVisible());
+                type(edit, "7", "乙工程");
+            },
+            ledgertest::ModalScript::Cancel(),
+        });
+        EXPECT_TRUE(fw->ExecuteCommand(setupcmd::SubLedgerProjects));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"代码不合适!"});
+    EXPECT_EQ(seen, (std::vector<std::string>{"(01)甲工程", "2", "01", "07"}));
+    EXPECT_EQ(QueryText(&db, "Select Max(Rtrim(KNO)&Rtrim(NA)) From PRG Where KNO<>'001'"), "007乙工程");
+}
+
+TEST_F(SubLedgerProgram, TheProjectPickerReturnsALowestSubjectAndOpensAParent)
+{
+    ASSERT_TRUE(Login({"0101"}, [](vo::db::Database& db) {
+        db.Execute("Insert Into PRG(KNO,NA,UN) Values('301','甲工程','')");
+        db.Execute("Insert Into PRG(KNO,NA,UN) Values('30101','一标段','')");
+        db.Execute("Insert Into PRG(KNO,NA,UN) Values('302','乙工程','')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    CYkPrgListDlg dlg("3", 1, &db);
+    dlg.AllowTypeChange(false);
+    ledgertest::ModalScript script({[&](QDialog& d) {
+        auto& list = dynamic_cast<CYkPrgListDlg&>(d);
+        EXPECT_FALSE(list.TypeCombo()->isEnabled());
+        EXPECT_FALSE(list.List().IsCommandAvailable(vo::ui::ID_LIST_NEW));
+        // 01 has a child: OK opens it.
+        d.accept();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(list.List().GetItemText(0, 0), QStringLiteral("0101"));
+        d.accept();
+    }});
+    ASSERT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(dlg.PickedCode(), "0101");
 }

@@ -2,7 +2,9 @@
 #include "ledger/vouchers/widgets/entrytemplatedlg.h"
 #include "subledger/books/ykbookdoc.h"
 #include "subledger/widgets/ykchild.h"
+#include "subledger/widgets/ykdwlistdlg.h"
 #include "subledger/widgets/ykkjview.h"
+#include "subledger/widgets/ykprglistdlg.h"
 #include "subledger/widgets/yktemplatevoucherdlg.h"
 #include "subledger/widgets/yktype.h"
 #include "subledger/widgets/ykview.h"
@@ -178,6 +180,57 @@ TEST_F(YkVoucherWindow, LinesTypedInTheGridSetTheEntryAndAreStoredWithTheVoucher
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->m_sProject[0], "302");
     EXPECT_EQ(book->m_sUnit, "002");
+}
+
+TEST_F(YkVoucherWindow, ThePickersOfTheGridSetTheLinesProjectAndUnit)
+{
+    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
+    ASSERT_NE(doc, nullptr);
+    CYkView* form = FormOf(doc);
+    CYkKjView* lines = form->LinesView();
+    TypeAccount(form, 0, QStringLiteral("5502"), true);
+    Press(form, Qt::Key_F6);
+    const int project = doc->GridColumnOf(CYkDoc::kLineProject0);
+    const int unit = doc->GridColumnOf(CYkDoc::kLineUnit);
+    lines->MoveToCell(0, project, 0, "TEXT", 0, 0, false);
+    EXPECT_TRUE(lines->IsCommandEnabled(CYkKjView::kCmdProjectPicker));
+    EXPECT_FALSE(lines->IsCommandEnabled(CYkKjView::kCmdUnitPicker));
+    std::string type;
+    {
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            auto& list = dynamic_cast<CYkPrgListDlg&>(d);
+            type = std::to_string(list.Type()) + (list.TypeCombo()->isEnabled() ? " free" : " fixed");
+            list.List().clearSelection();
+            list.List().FindAndSelect(QStringLiteral("02"), false);
+            d.accept();
+        }});
+        ASSERT_TRUE(fw->ExecuteCommand(CYkKjView::kCmdProjectPicker));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(type, "3 fixed");
+    EXPECT_EQ(lines->ShownText(0, project), "(02)乙工程");
+    // F2 on the unit column opens the unit list, which starts at the line's unit.
+    lines->MoveToCell(0, unit, 0, "TEXT", 0, 0, false);
+    {
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            auto& list = dynamic_cast<CYkDwListDlg&>(d);
+            list.List().clearSelection();
+            list.List().FindAndSelect(QStringLiteral("002"), false);
+            d.accept();
+        }});
+        Press(lines, Qt::Key_F2);
+        Flush();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(lines->ShownText(0, unit), "(002)二分厂");
+    ASSERT_LT(doc->FindEntryLine(0), doc->m_lines.size());
+    const CYkPmRecord& line = doc->m_lines[doc->FindEntryLine(0)];
+    EXPECT_EQ(line.KNOS[0] + "/" + line.DW, "302/002");
+    // Enter on codes that name a unit and a lowest subject moves on as usual.
+    EXPECT_FALSE(lines->OnEnterKey());
+    lines->MoveToCell(0, project, 0, "TEXT", 0, 0, false);
+    EXPECT_FALSE(lines->OnEnterKey());
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 TEST_F(YkVoucherWindow, AnAccountAlreadyOnBothSidesIsEmptiedAndASecondRowTakesTheOtherSide)
