@@ -106,3 +106,50 @@ bool CYkBookQuery::Validate(Refusal& refusal)
     }
     return true;
 }
+
+bool CYkBookQuery::ValidateOpening(int entered, Refusal& refusal)
+{
+    const auto refuse = [&refusal](std::string text, int control) {
+        refusal = {std::move(text), control};
+        return false;
+    };
+    if (!OnAccountChanged())
+        return refuse("未指定会计科目！", kAccount);
+    const int edits[] = {kProject0, kProject1};
+    for (int d = 0; d < 2; ++d) {
+        const std::string n = std::to_string(d + 1);
+        if (!m_keeps[d]) {
+            if (entered == d)
+                return refuse("该会计科目不按第" + n + "项目核算!", edits[d]);
+            m_sProject[d].clear();
+            continue;
+        }
+        if (entered == d) {
+            m_sProject[d].clear();
+            continue;
+        }
+        CYkKm km(ProjectCode(d), {});
+        CYkKm lowest(ProjectCode(d), {});
+        if (m_sProject[d].empty() || km.SelectPrg(*m_db, 0) != 1 || lowest.SelectPrg(*m_db, 1) != 1)
+            return refuse("第" + n + "项目的科目应为某一最低级科目!", edits[d]);
+        int quantities = 0;
+        std::string name;
+        CYkKm::GetPrgTypeInfo(km.Type(), quantities, name, *m_db);
+        if (quantities != 0)
+            return refuse("第" + n + "项目按数量金额核算，不能用此种方式录入年初余额！!", edits[d]);
+    }
+    if (!m_keeps[2]) {
+        if (entered == 2)
+            return refuse("该会计科目不按单位或部门核算!", kUnit);
+        m_sUnit.clear();
+        return true;
+    }
+    if (entered == 2) {
+        m_sUnit.clear();
+        return true;
+    }
+    CYkDw unit;
+    if (m_sUnit.empty() || !unit.LoadByCode(m_sUnit, *m_db))
+        return refuse("应指定一个存在的单位或部门!", kUnit);
+    return true;
+}

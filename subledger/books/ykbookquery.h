@@ -64,6 +64,12 @@ public:
     static int ColumnModeOf(const std::string& item);
     // Checks the fields on OK; on success the months are two digits.
     bool Validate(Refusal& refusal);
+    // Checks the fields for entering opening balances of dimension entered
+    // (0, 1 the projects, 2 the units): the account keeps it, the other
+    // projects it keeps name one lowest subject of a type without
+    // quantities, and the unit, when kept and not entered, exists. The code
+    // of the entered dimension is emptied.
+    bool ValidateOpening(int entered, Refusal& refusal);
 
     std::string m_sAccount;
     std::string m_sProject[2];

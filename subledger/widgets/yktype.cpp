@@ -10,6 +10,7 @@
 #include "subledger/widgets/ykchild.h"
 #include "subledger/widgets/ykdwlistdlg.h"
 #include "subledger/widgets/ykmodelistdlg.h"
+#include "subledger/widgets/ykpickdlg.h"
 #include "subledger/widgets/ykprglistdlg.h"
 #include "subledger/widgets/ykview.h"
 #include "subledger/ykcarry.h"
@@ -113,6 +114,12 @@ void CYkType::InstallSetupDialogs(CSetupCommands& setup)
     setup.SetDialog(setupcmd::SubLedgerProjects, [](vo::db::Database& db) { CYkPrgListDlg::Run(db); });
     setup.SetDialog(setupcmd::SubLedgerUnits, [](vo::db::Database& db) { CYkDwListDlg::Run(db); });
     setup.SetDialog(setupcmd::SubLedgerModes, [](vo::db::Database& db) { CYkModeListDlg::Run(db); });
+    const int opening[] = {setupcmd::SubLedgerOpeningByProject0, setupcmd::SubLedgerOpeningByProject1,
+                           setupcmd::SubLedgerOpeningByUnit};
+    for (int dimension = 0; dimension < 3; ++dimension)
+        setup.SetDialog(opening[dimension], [dimension](vo::db::Database& db) {
+            CYkInitBalanceDlg::RunOpeningBalances(db, dimension);
+        });
 }
 
 void CYkType::RegisterTemplates()

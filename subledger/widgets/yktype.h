@@ -32,7 +32,8 @@ public:
     // popup "分项目、单位核算" of the sub-ledger commands.
     static void InstallMenu();
     // The ledger's set-up dialogs and the sub-ledger's that are built: project
-    // subjects (43802), units (43803) and the accounting modes (43804).
+    // subjects (43802), units (43803), the accounting modes (43804) and the
+    // opening balances by project and by unit (43808 to 43810).
     static void InstallSetupDialogs(CSetupCommands& setup);
     // The keys of the module's windows: the ledger's and F6 of the voucher window.
     static void InstallKeys();

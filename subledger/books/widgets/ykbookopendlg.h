@@ -1,20 +1,12 @@
 #pragma once
 
-// Dialog 959 "打开" in its detail-book variant: the sub-ledger account (its
-// picker is the list of accounting modes, dialog 952), the first and second
-// project and the unit, the months, the unreviewed lines and the
-// multi-column mode. The rules are CYkBookQuery's.
+// Dialog 959 "打开" in its detail-book variant: the pickers of CYkPickDlg
+// with the months, the unreviewed lines and the multi-column mode. The
+// rules are CYkBookQuery's.
 
-#include "subledger/books/ykbookquery.h"
-#include "ui/widgets/vodlg.h"
+#include "subledger/widgets/ykpickdlg.h"
 
-class CMaskEdit;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
-class CYkBookOpenDlg : public CVoDlg {
+class CYkBookOpenDlg : public CYkPickDlg {
     Q_OBJECT
 public:
     CYkBookOpenDlg(CYkBookQuery& query, QWidget* parent = nullptr);
@@ -24,24 +16,5 @@ public:
     static bool Run(CYkBookQuery& query);
 
 protected:
-    bool OnInitDialog() override;
     bool Validate() override;
-
-private:
-    void OnAccountChanged();
-    void OnCodesChanged();
-    void OnMultiColumn();
-    void PickAccount();
-
-    CYkBookQuery& m_query;
-    CMaskEdit* m_pAccount = nullptr;
-    QLineEdit* m_pAccountName = nullptr;
-    CMaskEdit* m_pCode[3] = {nullptr, nullptr, nullptr};
-    QLineEdit* m_pName[3] = {nullptr, nullptr, nullptr};
-    QComboBox* m_pFrom = nullptr;
-    QComboBox* m_pTo = nullptr;
-    QCheckBox* m_pUnreviewed = nullptr;
-    QCheckBox* m_pMultiColumn = nullptr;
-    QComboBox* m_pColumnMode = nullptr;
-    QCheckBox* m_pHideEmpty = nullptr;
 };

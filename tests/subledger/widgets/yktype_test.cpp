@@ -13,6 +13,7 @@
 #include "subledger/widgets/ykdwlistdlg.h"
 #include "subledger/widgets/ykmodeeditdlg.h"
 #include "subledger/widgets/ykmodelistdlg.h"
+#include "subledger/widgets/ykpickdlg.h"
 #include "subledger/widgets/ykprgeditdlg.h"
 #include "subledger/widgets/ykprglistdlg.h"
 #include "subledger/widgets/yktype.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -189,7 +191,8 @@ TEST_F(SubLedgerProgram, TheSettingsMenuCarriesTheSubLedgerPopup)
     EXPECT_TRUE(Enabled(setupcmd::SubLedgerProjects));
     EXPECT_TRUE(Enabled(setupcmd::SubLedgerUnits));
     // The commands whose dialogs come later stay disabled.
-    EXPECT_FALSE(Enabled(setupcmd::SubLedgerOpeningByProject0));
+    EXPECT_TRUE(Enabled(setupcmd::SubLedgerOpeningByProject0));
+    EXPECT_FALSE(Enabled(setupcmd::SubLedgerConvert));
     EXPECT_FALSE(Enabled(setupcmd::SubLedgerExport));
     // 43804 opens dialog 952 in manage mode.
     std::string opened;
@@ -450,4 +453,55 @@ TEST_F(SubLedgerProgram, TheProjectPickerReturnsALowestSubjectAndOpensAParent)
     ASSERT_EQ(dlg.exec(), QDialog::Accepted);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(dlg.PickedCode(), "0101");
+}
+
+TEST_F(SubLedgerProgram, OpeningBalancesByFirstProjectLoopThroughThePickAndTheBalanceList)
+{
+    ASSERT_TRUE(Login({"0111", "0112"}, [](vo::db::Database& db) {
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,K0,K1,DW,DLF) "
+                   "Values('5501','管理费用',5,'a','0','0','3','','',1)");
+        db.Execute("Insert Into PRG(KNO,NA,UN) Values('301','甲工程','')");
+        db.Execute("Insert Into PRG(KNO,NA,UN) Values('302','乙工程','')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    EXPECT_TRUE(Enabled(setupcmd::SubLedgerOpeningByProject0));
+    std::vector<std::string> seen;
+    {
+        ledgertest::ModalScript script({
+            [&](QDialog& d) {
+                auto& pick = dynamic_cast<CYkInitBalanceDlg&>(d);
+                pick.m_pAccount->setText(QStringLiteral("5501"));
+                // The entered dimension and those the account does not keep stay off.
+                seen.push_back(std::string(pick.m_pCode[0]->isEnabled() ? "on" : "off") +
+                               (pick.m_pPick[1]->isEnabled() ? "on" : "off"));
+                d.accept();
+            },
+            [&](QDialog& d) {
+                auto& list = dynamic_cast<CYkPrgListDlg&>(d);
+                EXPECT_EQ(list.Type(), 3);
+                list.List().clearSelection();
+                list.List().FindAndSelect(QStringLiteral("02"), false);
+                d.accept(); // a lowest subject opens its opening balance
+                for (int i = 0; i < list.List().GetItemCount(); ++i)
+                    seen.push_back(list.List().GetItemText(i, 2).toStdString() +
+                                   list.List().GetItemText(i, 3).toStdString());
+                seen.push_back(list.TotalSide()->text().toStdString() +
+                               list.TotalAmount()->text().toStdString());
+                d.reject();
+            },
+            [&](QDialog& d) {
+                auto& edit = dynamic_cast<CYkPrgEditDlg&>(d);
+                EXPECT_TRUE(edit.m_pAmount->isVisible());
+                edit.m_pSide->setCurrentIndex(1);
+                edit.m_pAmount->setText(QStringLiteral("80"));
+                edit.accept();
+            },
+            ledgertest::ModalScript::Cancel(), // the pick again ends the command
+        });
+        EXPECT_TRUE(fw->ExecuteCommand(setupcmd::SubLedgerOpeningByProject0));
+        EXPECT_TRUE(script.Done());
+    }
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(seen, (std::vector<std::string>{"offoff", "", "贷80.00", "贷80.00"}));
+    EXPECT_EQ(QueryText(&db, "Select KNO0&'/'&F&'/'&MY From PM Where Cer=''"), "302/-1/80.0");
 }
