@@ -487,6 +487,14 @@ std::vector<std::string> CYkKm::GetPrgTypeNames(vo::db::Database& db)
     return names;
 }
 
+bool CYkKm::KeepsQuantities(int type, vo::db::Database& db)
+{
+    int flag = 0;
+    std::string name;
+    GetPrgTypeInfo(type, flag, name, db);
+    return flag != 0;
+}
+
 void CYkKm::GetPrgTypeInfo(int type, int& quantityFlag, std::string& name, vo::db::Database& db)
 {
     CParamRow row;

@@ -94,6 +94,8 @@ public:
     // Types: the texts "%d%s" (digit and name) of the ten types.
     static std::vector<std::string> GetPrgTypeNames(vo::db::Database& db);
     static void GetPrgTypeInfo(int type, int& quantityFlag, std::string& name, vo::db::Database& db);
+    // Whether the type keeps quantities beside amounts.
+    static bool KeepsQuantities(int type, vo::db::Database& db);
     static void SetProjectType(int type, int quantityFlag, const std::string& name, vo::db::Database& db);
     static std::string TypeText(int type, const std::string& name);
 

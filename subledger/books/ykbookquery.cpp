@@ -132,10 +132,7 @@ bool CYkBookQuery::ValidateOpening(int entered, Refusal& refusal)
         CYkKm lowest(ProjectCode(d), {});
         if (m_sProject[d].empty() || km.SelectPrg(*m_db, 0) != 1 || lowest.SelectPrg(*m_db, 1) != 1)
             return refuse("第" + n + "项目的科目应为某一最低级科目!", edits[d]);
-        int quantities = 0;
-        std::string name;
-        CYkKm::GetPrgTypeInfo(km.Type(), quantities, name, *m_db);
-        if (quantities != 0)
+        if (CYkKm::KeepsQuantities(km.Type(), *m_db))
             return refuse("第" + n + "项目按数量金额核算，不能用此种方式录入年初余额！!", edits[d]);
     }
     if (!m_keeps[2]) {

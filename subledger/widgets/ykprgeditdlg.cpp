@@ -100,10 +100,7 @@ bool CYkPrgEditDlg::OnInitDialog()
     setWindowTitle(m_bAdding ? QStringLiteral("新增项目科目") : QStringLiteral("修改项目科目"));
     const std::string parentFull = std::to_string(m_nType) + m_parent;
     try {
-        int flag = 0;
-        std::string typeName;
-        CYkKm::GetPrgTypeInfo(m_nType, flag, typeName, *m_pDatabase);
-        m_bQuantity = flag != 0;
+        m_bQuantity = CYkKm::KeepsQuantities(m_nType, *m_pDatabase);
         if (m_bAdding) {
             const std::string next = CYkKm(parentFull, "").NextChildCode(*m_pDatabase);
             m_pCode->setText(next.size() > parentFull.size() ? Q(next.substr(parentFull.size())) : QString());

@@ -151,10 +151,7 @@ bool CYkPrgListDlg::OnInitDialog()
     try {
         for (const std::string& text : CYkKm::GetPrgTypeNames(*m_pDb))
             m_pType->addItem(Q(text));
-        int flag = 0;
-        std::string name;
-        CYkKm::GetPrgTypeInfo(m_nType, flag, name, *m_pDb);
-        m_bQuantity = flag != 0;
+        m_bQuantity = CYkKm::KeepsQuantities(m_nType, *m_pDb);
     } catch (const vo::db::DbError& e) {
         vo::ui::ShowDbError(this, e);
     }
@@ -187,10 +184,7 @@ void CYkPrgListDlg::InitColumns()
 void CYkPrgListDlg::ChangeType()
 {
     try {
-        int flag = 0;
-        std::string name;
-        CYkKm::GetPrgTypeInfo(m_nType, flag, name, *m_pDb);
-        m_bQuantity = flag != 0;
+        m_bQuantity = CYkKm::KeepsQuantities(m_nType, *m_pDb);
     } catch (const vo::db::DbError& e) {
         vo::ui::ShowDbError(this, e);
     }

@@ -324,23 +324,28 @@ TEST_F(SubLedgerProgram, WithoutTheSetUpRightTheUnitListOnlyShowsAndPicks)
         db.Execute("Insert Into YKDW(KNO,NA,Path) Values('002','二分厂','')");
     }));
     vo::db::Database& db = *app.GetYearDatabase();
-    CYkDwListDlg plain(false, "002", &db);
-    ledgertest::ModalScript script({[&](QDialog& d) {
-        auto& list = dynamic_cast<CYkDwListDlg&>(d);
-        EXPECT_FALSE(list.CodeLengthCombo()->isEnabled());
-        EXPECT_FALSE(list.List().IsCommandAvailable(vo::ui::ID_LIST_NEW));
-        EXPECT_FALSE(list.List().IsCommandAvailable(vo::ui::ID_LIST_DELETE));
-        EXPECT_FALSE(list.List().IsCommandAvailable(vo::ui::ID_LIST_OPEN));
-        d.reject();
-    }});
-    plain.exec();
-    EXPECT_TRUE(script.Done());
+    {
+        CYkDwListDlg plain(false, "002", &db);
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            auto& list = dynamic_cast<CYkDwListDlg&>(d);
+            EXPECT_FALSE(list.CodeLengthCombo()->isEnabled());
+            EXPECT_FALSE(list.List().IsCommandAvailable(vo::ui::ID_LIST_NEW));
+            EXPECT_FALSE(list.List().IsCommandAvailable(vo::ui::ID_LIST_DELETE));
+            EXPECT_FALSE(list.List().IsCommandAvailable(vo::ui::ID_LIST_OPEN));
+            d.reject();
+        }});
+        plain.exec();
+        EXPECT_TRUE(script.Done());
+    }
     CYkDwListDlg picker(true, "002", &db);
-    ledgertest::ModalScript pick({[&](QDialog& d) {
-        EXPECT_TRUE(dynamic_cast<CYkDwListDlg&>(d).List().IsCommandAvailable(vo::ui::ID_LIST_OPEN));
-        d.accept();
-    }});
-    ASSERT_EQ(picker.exec(), QDialog::Accepted);
+    {
+        ledgertest::ModalScript pick({[&](QDialog& d) {
+            EXPECT_TRUE(dynamic_cast<CYkDwListDlg&>(d).List().IsCommandAvailable(vo::ui::ID_LIST_OPEN));
+            d.accept();
+        }});
+        ASSERT_EQ(picker.exec(), QDialog::Accepted);
+        EXPECT_TRUE(pick.Done());
+    }
     EXPECT_EQ(picker.m_unit.KNO, "002");
     EXPECT_EQ(picker.m_unit.NA, "二分厂");
 }
