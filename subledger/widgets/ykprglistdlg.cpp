@@ -9,12 +9,14 @@
 #include "subledger/ykkm.h"
 #include "subledger/ykmodule.h"
 #include "ui/commands.h"
+#include "ui/widgets/listcommands.h"
 #include "ui/widgets/uienv.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include <cmath>
@@ -334,12 +336,43 @@ bool CYkPrgListDlg::IsListCommandEnabled(int nId)
     case ID_LIST_DELETE:
         return m_bEdit && n >= 1;
     case ID_EDIT_CUT:
-    case ID_EDIT_COPY:
-    case ID_EDIT_PASTE:
         return false;
+    case ID_EDIT_COPY:
+        return n >= 1;
+    case ID_EDIT_PASTE:
+        return m_bEdit;
     default:
         return true;
     }
+}
+
+void CYkPrgListDlg::AddMenuItems(QMenu& menu)
+{
+    for (QAction* action : menu.actions())
+        if (action->data().toInt() == ID_EDIT_CUT)
+            menu.removeAction(action);
+}
+
+void CYkPrgListDlg::CutCopy(bool bCut)
+{
+    if (bCut)
+        return;
+    QStringList codes;
+    for (const QString& code : SelectedCodes())
+        codes << Q(Full(code));
+    if (!codes.isEmpty())
+        PutClipboardRows(false, Q(m_pDb->Path()), codes, GetListNumber());
+}
+
+bool CYkPrgListDlg::PasteCode(vo::db::Database& source, const QString& oldCode, QString& newCode, bool bCut)
+{
+    if (bCut || !m_bEdit)
+        return false;
+    const std::string parent = m_strCode.isEmpty() ? std::to_string(m_nType) : Full(m_strCode);
+    if (!CYkKm::CopyFromOtherFile(*m_pDb, source, parent, oldCode.toStdString()))
+        return false;
+    newCode.clear();
+    return true;
 }
 
 Qt::Alignment CYkPrgListDlg::GetColumnFormat(int nColumn)

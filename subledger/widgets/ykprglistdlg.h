@@ -58,6 +58,11 @@ protected:
     bool EditCode(QString& code, bool bNew) override;
     bool CanDeleteCode(const QString& code) override;
     void DeleteCode(const QString& code) override;
+    void AddMenuItems(QMenu& menu) override;
+    // The clipboard carries full codes (type digit first), so subjects go
+    // to another type or year file as they are.
+    void CutCopy(bool bCut) override;
+    bool PasteCode(vo::db::Database& source, const QString& oldCode, QString& newCode, bool bCut) override;
 
 private:
     std::string Full(const QString& code) const;

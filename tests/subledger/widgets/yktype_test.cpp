@@ -510,3 +510,31 @@ TEST_F(SubLedgerProgram, OpeningBalancesByFirstProjectLoopThroughThePickAndTheBa
     EXPECT_EQ(seen, (std::vector<std::string>{"offoff", "", "贷80.00", "贷80.00"}));
     EXPECT_EQ(QueryText(&db, "Select KNO0&'/'&F&'/'&MY From PM Where Cer=''"), "302/-1/80.0");
 }
+
+TEST_F(SubLedgerProgram, ACopiedSubjectIsPastedUnderTheShownParentWithItsChildren)
+{
+    ASSERT_TRUE(Login({"0111"}, [](vo::db::Database& db) {
+        for (const char* row : {"('301','甲工程','')", "('30101','一标段','')", "('302','乙工程','')"})
+            db.Execute(std::string("Insert Into PRG(KNO,NA,UN) Values") + row);
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    CYkPrgListDlg dlg("3", 0, &db);
+    ledgertest::ModalScript script({[&](QDialog& d) {
+        auto& list = dynamic_cast<CYkPrgListDlg&>(d);
+        EXPECT_FALSE(list.List().IsCommandAvailable(vo::ui::ID_EDIT_CUT));
+        list.List().clearSelection();
+        list.List().FindAndSelect(QStringLiteral("01"), false);
+        list.CutCopyCodes(false);
+        list.List().clearSelection();
+        list.List().FindAndSelect(QStringLiteral("02"), false);
+        list.Open();
+        list.PasteCodes();
+        d.reject();
+    }});
+    dlg.exec();
+    EXPECT_TRUE(script.Done());
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(QueryLong(&db, "Select Count(*) From PRG Where KNO Like '302*' And Len(Rtrim(KNO))=5"), 1);
+    EXPECT_EQ(QueryLong(&db, "Select Count(*) From PRG Where KNO Like '302*' And Len(Rtrim(KNO))=7"), 1);
+    EXPECT_EQ(QueryLong(&db, "Select Count(*) From PRG"), 5);
+}
