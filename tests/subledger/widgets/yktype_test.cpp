@@ -538,3 +538,27 @@ TEST_F(SubLedgerProgram, ACopiedSubjectIsPastedUnderTheShownParentWithItsChildre
     EXPECT_EQ(QueryLong(&db, "Select Count(*) From PRG Where KNO Like '302*' And Len(Rtrim(KNO))=7"), 1);
     EXPECT_EQ(QueryLong(&db, "Select Count(*) From PRG"), 5);
 }
+
+TEST_F(SubLedgerProgram, EachBuiltSetUpCommandOpensItsDialogFromTheMenu)
+{
+    ASSERT_TRUE(Login({"0112"}));
+    const std::pair<int, const char*> cases[] = {
+        {setupcmd::SubLedgerProjects, "CYkPrgListDlg"},
+        {setupcmd::SubLedgerUnits, "CYkDwListDlg"},
+        {setupcmd::SubLedgerModes, "CYkModeListDlg"},
+        {setupcmd::SubLedgerOpeningByProject0, "CYkInitBalanceDlg"},
+        {setupcmd::SubLedgerOpeningByProject1, "CYkInitBalanceDlg"},
+        {setupcmd::SubLedgerOpeningByUnit, "CYkInitBalanceDlg"},
+    };
+    for (const auto& [id, dialog] : cases) {
+        EXPECT_TRUE(Enabled(id)) << id;
+        std::string opened;
+        ledgertest::ModalScript script({[&opened](QDialog& d) {
+            opened = d.metaObject()->className();
+            d.reject();
+        }});
+        EXPECT_TRUE(fw->ExecuteCommand(id));
+        EXPECT_TRUE(script.Done()) << id;
+        EXPECT_EQ(opened, dialog) << id;
+    }
+}
