@@ -238,7 +238,9 @@ bool CBookQueryDlg::Validate()
     CBookQuery::Refusal refusal;
     if (!m_query.Validate(refusal)) {
         vo::ui::VoMessageBox(this, Q(refusal.text), vo::ui::MsgIcon::Error);
-        if (QWidget* field = GetDlgItem(refusal.control))
+        // The account edit by its pointer: a dialog built on this one may
+        // number it otherwise.
+        if (QWidget* field = refusal.control == C::kAccount ? m_pAccount : GetDlgItem(refusal.control))
             field->setFocus();
         return false;
     }

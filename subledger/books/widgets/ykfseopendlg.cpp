@@ -6,6 +6,9 @@
 #include "ledger/widgets/setuphelp.h"
 #include "subledger/books/pmbooks.h"
 #include "subledger/books/ykfsedoc.h"
+#include "subledger/widgets/ykdwlistdlg.h"
+#include "subledger/widgets/ykprglistdlg.h"
+#include "platform/db/database.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/uienv.h"
 
@@ -13,6 +16,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -33,7 +38,12 @@ CYkFseOpenDlg::CYkFseOpenDlg(CYkFseDoc& doc, QWidget* parent)
     : CBookQueryDlg(QueryOf(doc), kDialog, parent), m_doc(doc)
 {
     setWindowTitle(QStringLiteral("打开余额及发生额表"));
+    // The ledger's account edit and browse button (the chart of accounts,
+    // dialog 860) under this dialog's numbers.
+    SetControlId(GetDlgItem(CBookQuery::kAccount), kAccount);
+    SetControlId(GetDlgItem(CBookQuery::kAccountBrowse), kAccountBrowse);
     auto* grid = new QGridLayout;
+    const int pickIds[] = {kProject0Pick, kProject1Pick, kUnitPick};
     const int ids[] = {kProject0, kProject1, kUnit};
     const QString captions[] = {QStringLiteral("第一项目："), QStringLiteral("第二项目："),
                                 QStringLiteral("单位或部门：")};
@@ -42,6 +52,10 @@ CYkFseOpenDlg::CYkFseOpenDlg(CYkFseDoc& doc, QWidget* parent)
                            : MakeMaskEdit(this, ids[i], QStringLiteral("STRING DIGIT"), 4);
         grid->addWidget(new QLabel(captions[i], this), i, 0);
         grid->addWidget(m_pCode[i], i, 1);
+        m_pPick[i] = MakeDlgButton(this, QStringLiteral("..."), pickIds[i]);
+        m_pPick[i]->setAutoDefault(false);
+        grid->addWidget(m_pPick[i], i, 2);
+        connect(m_pPick[i], &QPushButton::clicked, this, [this, i] { Pick(i); });
     }
     m_pDimension = new QComboBox(this);
     SetControlId(m_pDimension, kDimension);
@@ -49,7 +63,7 @@ CYkFseOpenDlg::CYkFseOpenDlg(CYkFseDoc& doc, QWidget* parent)
     grid->addWidget(m_pDimension, 3, 1);
     if (auto* box = qobject_cast<QBoxLayout*>(layout()))
         box->insertLayout(box->count() - 1, grid);
-    if (QLineEdit* account = Edit(CBookQuery::kAccount))
+    if (QLineEdit* account = Edit(kAccount))
         connect(account, &QLineEdit::textChanged, this, [this] { OnAccountChanged(); });
 }
 
@@ -73,7 +87,7 @@ bool CYkFseOpenDlg::OnInitDialog()
 
 void CYkFseOpenDlg::OnAccountChanged()
 {
-    const std::string account = Edit(CBookQuery::kAccount)->text().trimmed().toStdString();
+    const std::string account = Edit(kAccount)->text().trimmed().toStdString();
     CZwSubt row(1);
     const bool loaded = !account.empty() && row.LoadSubLedgerAccount(account, m_doc.m_pDatabase);
     const std::string kept[3] = {loaded ? RightTrimmed(row.K0()) : "",
@@ -88,6 +102,7 @@ void CYkFseOpenDlg::OnAccountChanged()
         if (d < 2)
             m_types[d] = kept[d].substr(0, 1);
         m_pCode[d]->setEnabled(!kept[d].empty());
+        m_pPick[d]->setEnabled(!kept[d].empty());
         if (kept[d].empty()) {
             m_pCode[d]->clear();
             continue;
@@ -99,9 +114,30 @@ void CYkFseOpenDlg::OnAccountChanged()
     m_pDimension->setEnabled(loaded);
 }
 
+void CYkFseOpenDlg::Pick(int d)
+{
+    if (!m_pPick[d]->isEnabled())
+        return;
+    try {
+        if (d == 2) {
+            CYkDwListDlg list(true, m_pCode[2]->text().trimmed().toStdString(), m_doc.m_pDatabase, this);
+            if (list.exec() == QDialog::Accepted)
+                m_pCode[2]->setText(Q(RightTrimmed(list.m_unit.KNO)));
+        } else {
+            CYkPrgListDlg list(m_types[d] + m_pCode[d]->text().trimmed().toStdString(), 1, m_doc.m_pDatabase, this);
+            list.AllowTypeChange(false);
+            if (list.exec() == QDialog::Accepted)
+                m_pCode[d]->setText(Q(list.PickedCode()));
+        }
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(this, e);
+    }
+    m_pCode[d]->setFocus();
+}
+
 bool CYkFseOpenDlg::Validate()
 {
-    QLineEdit* accountEdit = Edit(CBookQuery::kAccount);
+    QLineEdit* accountEdit = Edit(kAccount);
     const QString typed = accountEdit->text().trimmed();
     const std::string account = typed.toStdString();
     CZwSubt row(1);
@@ -110,11 +146,16 @@ bool CYkFseOpenDlg::Validate()
         return RefuseField(this, "会计科目“" + account + "”不存在或没有子科目，请重输！", accountEdit, true);
     // The ledger's checks of dates and options; a sub-ledger account has no
     // sub-accounts, which they would refuse.
-    if (subLedger)
-        accountEdit->setText(QString());
-    const bool checked = CBookQueryDlg::Validate();
-    if (subLedger)
-        accountEdit->setText(typed);
+    bool checked = false;
+    {
+        // Without the account change running: it would clear the codes.
+        const QSignalBlocker quiet(accountEdit);
+        if (subLedger)
+            accountEdit->setText(QString());
+        checked = CBookQueryDlg::Validate();
+        if (subLedger)
+            accountEdit->setText(typed);
+    }
     if (!checked)
         return false;
     int dimension = 0;

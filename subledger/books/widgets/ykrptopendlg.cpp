@@ -2,7 +2,10 @@
 
 #include "foundation/strhelp.h"
 #include "ledger/widgets/setuphelp.h"
+#include "platform/db/database.h"
+#include "subledger/widgets/ykdwlistdlg.h"
 #include "subledger/widgets/ykmodelistdlg.h"
+#include "subledger/widgets/ykprglistdlg.h"
 #include "subledger/ykkm.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/uienv.h"
@@ -53,11 +56,13 @@ CYkRptOpenDlg::CYkRptOpenDlg(vo::db::Database& db, CYkRptParams& params, QWidget
         for (const std::string& type : types)
             m_pType[d]->addItem(Q(type));
         m_pProject[d] = MakeMaskEdit(this, d == 0 ? kProject0 : kProject1, QStringLiteral("STRING 0123456789?*"), 15);
+        m_pPick[d] = MakeDlgButton(this, QStringLiteral("..."), d == 0 ? kProject0Pick : kProject1Pick);
         m_pLevel[d] = combo(d == 0 ? kLevel0 : kLevel1);
         for (int l = 1; l <= 6; ++l)
             m_pLevel[d]->addItem(QString::number(l));
     }
     m_pUnit = MakeMaskEdit(this, kUnit, QStringLiteral("STRING 0123456789?*"), 4);
+    m_pPick[2] = MakeDlgButton(this, QStringLiteral("..."), kUnitPick);
     const int rows[] = {kRow1, kRow2, kRow3};
     for (int k = 0; k < 3; ++k) {
         m_pRow[k] = combo(rows[k]);
@@ -92,9 +97,11 @@ CYkRptOpenDlg::CYkRptOpenDlg(vo::db::Database& db, CYkRptParams& params, QWidget
         top->addWidget(label(d == 0 ? "第一项目：" : "第二项目："), 2 + d, 0);
         top->addWidget(m_pType[d], 2 + d, 1);
         top->addWidget(m_pProject[d], 2 + d, 2);
+        top->addWidget(m_pPick[d], 2 + d, 3);
     }
     top->addWidget(label("单位或部门："), 4, 0);
     top->addWidget(m_pUnit, 4, 1);
+    top->addWidget(m_pPick[2], 4, 2);
     top->addWidget(label("金额单位："), 5, 0);
     top->addWidget(m_pAmountUnit, 5, 1);
 
@@ -138,7 +145,10 @@ CYkRptOpenDlg::CYkRptOpenDlg(vo::db::Database& db, CYkRptParams& params, QWidget
         connect(m_pType[d], &QComboBox::currentIndexChanged, this, [this, d](int index) {
             m_pProject[d]->clear();
             m_pProject[d]->setEnabled(index > 0);
+            m_pPick[d]->setEnabled(index > 0);
         });
+    for (int d = 0; d < 3; ++d)
+        connect(m_pPick[d], &QPushButton::clicked, this, [this, d] { Pick(d); });
     for (QCheckBox* drop : m_pDrop)
         connect(drop, &QCheckBox::clicked, this, [this, drop] { OnDropClicked(drop); });
     connect(m_pOwn, &QCheckBox::clicked, this, [this](bool on) { OnLinesClicked(m_pOwn, !on); });
@@ -163,6 +173,7 @@ bool CYkRptOpenDlg::OnInitDialog()
         m_pType[d]->setCurrentIndex(p.types[static_cast<std::size_t>(d)] + 1);
         m_pProject[d]->setText(Q(p.project[static_cast<std::size_t>(d)]));
         m_pProject[d]->setEnabled(p.types[static_cast<std::size_t>(d)] >= 0);
+        m_pPick[d]->setEnabled(p.types[static_cast<std::size_t>(d)] >= 0);
         m_pLevel[d]->setCurrentIndex(p.levels[static_cast<std::size_t>(d)]);
     }
     m_pUnit->setText(Q(p.unit));
@@ -175,6 +186,29 @@ bool CYkRptOpenDlg::OnInitDialog()
     m_pAmountUnit->setCurrentIndex(p.amountUnit);
     m_pUnreviewed->setChecked(p.unreviewed != 0);
     return ok;
+}
+
+void CYkRptOpenDlg::Pick(int d)
+{
+    try {
+        if (d == 2) {
+            CYkDwListDlg list(true, m_pUnit->text().trimmed().toStdString(), &m_db, this);
+            if (list.exec() == QDialog::Accepted)
+                m_pUnit->setText(Q(RightTrimmed(list.m_unit.KNO)));
+            m_pUnit->setFocus();
+            return;
+        }
+        const int type = m_pType[d]->currentIndex() - 1;
+        if (type < 0)
+            return;
+        CYkPrgListDlg list(std::to_string(type) + m_pProject[d]->text().trimmed().toStdString(), 1, &m_db, this);
+        list.AllowTypeChange(false);
+        if (list.exec() == QDialog::Accepted)
+            m_pProject[d]->setText(Q(list.PickedCode()));
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(this, e);
+    }
+    m_pProject[d]->setFocus();
 }
 
 void CYkRptOpenDlg::OnDropClicked(QCheckBox* clicked)

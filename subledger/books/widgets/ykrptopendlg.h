@@ -11,6 +11,7 @@
 class CMaskEdit;
 class QCheckBox;
 class QComboBox;
+class QPushButton;
 class QWidget;
 
 class CYkRptOpenDlg : public CVoDlg {
@@ -22,7 +23,10 @@ public:
         kProject0 = 1034,
         kProject1 = 1035,
         kAccountPick = 1036,
+        kProject0Pick = 1037,
+        kProject1Pick = 1038,
         kUnit = 1039,
+        kUnitPick = 1040,
         kType0 = 1041,
         kRow1 = 1042,
         kLevel0 = 1043,
@@ -52,6 +56,9 @@ protected:
 
 private:
     void OnDropClicked(QCheckBox* clicked);
+    // The project subject list of the chosen type (d 0, 1) or the unit
+    // list (d 2), picking; OK puts the choice into the code edit.
+    void Pick(int d);
     void OnLinesClicked(QCheckBox* clicked, bool before);
 
     vo::db::Database& m_db;
@@ -60,6 +67,7 @@ private:
     CMaskEdit* m_pAccount = nullptr;
     QComboBox* m_pType[2] = {nullptr, nullptr};
     CMaskEdit* m_pProject[2] = {nullptr, nullptr};
+    QPushButton* m_pPick[3] = {nullptr, nullptr, nullptr};
     CMaskEdit* m_pUnit = nullptr;
     QComboBox* m_pRow[3] = {nullptr, nullptr, nullptr};
     QComboBox* m_pLevel[2] = {nullptr, nullptr};

@@ -24,6 +24,8 @@
 #include "subledger/books/ykrptdoc.h"
 #include "ledger/books/bookquery.h"
 #include "subledger/books/ykbookdoc.h"
+#include "subledger/widgets/ykdwlistdlg.h"
+#include "subledger/widgets/ykprglistdlg.h"
 #include "subledger/widgets/yktype.h"
 #include "tests/common/pdffile.h"
 #include "tests/foundation/help_env.h"
@@ -36,6 +38,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -126,9 +129,11 @@ protected:
             dlg.accept();
         };
     }
-    CYkBookDoc* OpenBook(ModalScript::Step answer)
+    // The steps after the answer take the dialogs it opens.
+    CYkBookDoc* OpenBook(ModalScript::Step answer, std::vector<ModalScript::Step> more = {})
     {
-        ModalScript script({std::move(answer)});
+        more.insert(more.begin(), std::move(answer));
+        ModalScript script(std::move(more));
         list->clearSelection();
         list->SelectItem(EntryRow(QStringLiteral("项目、单位明细账")));
         list->RunCommand(vo::ui::ID_LIST_OPEN);
@@ -267,7 +272,7 @@ TEST_F(SubLedgerBooksInTheProgram, TheBalanceTableListsSubItemsAndStepsDownAndUp
         dlg.Edit(CBookQuery::kEndMonth)->setText(QStringLiteral("3"));
         dlg.Edit(CBookQuery::kEndDay)->setText(QStringLiteral("31"));
         dlg.Radio(CBookQuery::kWithTurnover)->setChecked(true);
-        dlg.Edit(CBookQuery::kAccount)->setText(QStringLiteral("5501"));
+        dlg.Edit(CYkFseOpenDlg::kAccount)->setText(QStringLiteral("5501"));
         auto* combo = dlg.DlgItem<QComboBox>(CYkFseOpenDlg::kDimension);
         ASSERT_EQ(combo->count(), 3);
         combo->setCurrentIndex(0);
@@ -434,4 +439,112 @@ TEST(SubLedgerDetailTableParams, TheDialogsChecksRefuseWhatCannotBeShown)
     EXPECT_EQ(read.month, "07");
     EXPECT_TRUE(read.Read(p.Write(), "07"));
     EXPECT_EQ(read.Write(), p.Write());
+}
+
+// The pickers of dialogs 959, 960 and 964: the project subject list of the
+// account's (or chosen) type and the unit list, each picking; OK puts the
+// code into the edit and the document opens on it.
+TEST_F(SubLedgerBooksInTheProgram, ThePickersOfTheOpeningDialogsPutTheChosenCodesIntoTheirEdits)
+{
+    std::vector<std::string> seen;
+    // The project list of the type, opened on a parent, picks a leaf.
+    auto pickProject = [&](const QString& leaf) -> ModalScript::Step {
+        return [&seen, leaf](QDialog& d) {
+            auto& list = dynamic_cast<CYkPrgListDlg&>(d);
+            seen.push_back(std::to_string(list.Type()) + (list.TypeCombo()->isEnabled() ? " free" : " fixed"));
+            list.List().clearSelection();
+            list.List().FindAndSelect(QStringLiteral("01"), false);
+            d.accept(); // 01 has subjects below: it opens them
+            list.List().clearSelection();
+            list.List().FindAndSelect(leaf, false);
+            d.accept();
+        };
+    };
+    auto pickUnit = [](const QString& unit) -> ModalScript::Step {
+        return [unit](QDialog& d) {
+            auto& list = dynamic_cast<CYkDwListDlg&>(d);
+            list.List().clearSelection();
+            list.List().FindAndSelect(unit, false);
+            d.accept();
+        };
+    };
+    auto click = [](QDialog& d, int id) {
+        auto* button = dynamic_cast<CVoDlg&>(d).DlgItem<QPushButton>(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(button->isEnabled()) << id;
+        button->click();
+    };
+
+    // 959, the book's variant.
+    CYkBookDoc* book = OpenBook([&](QDialog& d) {
+        auto& dlg = dynamic_cast<CYkBookOpenDlg&>(d);
+        dlg.DlgItem<CMaskEdit>(CYkBookQuery::kAccount)->setText(QStringLiteral("5501"));
+        click(d, CYkBookQuery::kProject0Pick);
+        click(d, CYkBookQuery::kUnitPick);
+        seen.push_back(dlg.DlgItem<CMaskEdit>(CYkBookQuery::kProject0)->text().toStdString() + "/" +
+                       dlg.DlgItem<QLineEdit>(CYkBookQuery::kProject0Name)->text().toStdString() + "/" +
+                       dlg.DlgItem<CMaskEdit>(CYkBookQuery::kUnit)->text().toStdString());
+        d.accept();
+    }, {pickProject(QStringLiteral("0102")), pickUnit(QStringLiteral("002"))});
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->m_sProject[0] + "/" + book->m_sUnit, "30102/002");
+
+    // 964: the account under its own number, the pickers below it.
+    {
+        ModalScript script({[&](QDialog& d) {
+                                auto& dlg = dynamic_cast<CYkFseOpenDlg&>(d);
+                                EXPECT_EQ(dlg.GetDlgItem(CBookQuery::kAccount), nullptr);
+                                dlg.DlgItem<QLineEdit>(CYkFseOpenDlg::kAccount)->setText(QStringLiteral("5501"));
+                                click(d, CYkFseOpenDlg::kProject0Pick);
+                                click(d, CYkFseOpenDlg::kUnitPick);
+                                dlg.DlgItem<QComboBox>(CYkFseOpenDlg::kDimension)->setCurrentIndex(1);
+                                click(d, CYkFseOpenDlg::kAccountBrowse); // the chart of accounts
+                                dlg.accept();
+                            },
+                            pickProject(QStringLiteral("0101")), pickUnit(QStringLiteral("001")),
+                            [&](QDialog& d) {
+                                seen.push_back(d.metaObject()->className());
+                                d.reject();
+                            }});
+        list->clearSelection();
+        list->SelectItem(EntryRow(QStringLiteral("余额及发生额表")));
+        list->RunCommand(vo::ui::ID_LIST_OPEN);
+        Flush();
+        EXPECT_TRUE(script.Done());
+    }
+    CYkFseDoc* table = nullptr;
+    for (vo::fw::Document* d : fw->Templates().AllDocuments())
+        if (auto* made = dynamic_cast<CYkFseDoc*>(d))
+            table = made;
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->m_sProject[0] + "/" + table->m_sUnit + "/" + std::to_string(table->m_nDimension), "30101/001/1");
+
+    // 960: the picker of a project follows the chosen type.
+    {
+        ModalScript script({[&](QDialog& d) {
+                                auto& dlg = dynamic_cast<CYkRptOpenDlg&>(d);
+                                dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kType1)->setCurrentIndex(0);
+                                EXPECT_FALSE(dlg.DlgItem<QPushButton>(CYkRptOpenDlg::kProject1Pick)->isEnabled());
+                                dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kType0)->setCurrentIndex(4); // type 3
+                                click(d, CYkRptOpenDlg::kProject0Pick);
+                                click(d, CYkRptOpenDlg::kUnitPick);
+                                dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kMonth)->setCurrentIndex(2);
+                                dlg.accept();
+                            },
+                            pickProject(QStringLiteral("0102")), pickUnit(QStringLiteral("002"))});
+        list->clearSelection();
+        list->SelectItem(EntryRow(QStringLiteral("项目、单位明细表")));
+        list->RunCommand(vo::ui::ID_LIST_OPEN);
+        Flush();
+        EXPECT_TRUE(script.Done());
+    }
+    CYkRptDoc* detail = nullptr;
+    for (vo::fw::Document* d : fw->Templates().AllDocuments())
+        if (auto* made = dynamic_cast<CYkRptDoc*>(d))
+            detail = made;
+    ASSERT_NE(detail, nullptr);
+    const CStrArray params = detail->m_params.Write();
+    EXPECT_EQ(params.at(2) + "/" + params.at(4), "0102/002");
+    EXPECT_EQ(seen, (std::vector<std::string>{"3 fixed", "0102/甲二/002", "3 fixed", "CAccountBrowserDlg", "3 fixed"}));
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
