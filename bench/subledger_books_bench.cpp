@@ -347,8 +347,8 @@ std::string OursAggregate()
     CYkAggregate data;
     AggregatePmFigures(*TheData().db, p, data);
     long long total = 0;
-    for (const auto& f : data.figures)
-        for (long long v : f)
+    for (std::size_t g = 0; g < data.Size(); ++g)
+        for (long long v : data.GroupFigures(g))
             total += v;
     return std::to_string(data.Size()) + "/" + std::to_string(total);
 }

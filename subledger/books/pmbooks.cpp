@@ -95,7 +95,10 @@ int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool drop
     sql += "Sum(F*" + fen + "),Sum(F*" + units + "),RTrim(" + group + ") From PM";
     sql += r.where;
     sql.Bind(" And T<=?", endDate);
-    sql += " Group By RTrim(" + group + ")";
+    // Grouped by the stored code (the column's collation ignores trailing
+    // blanks), so that the index that leads with account, kind and status
+    // hands the first project's groups over in order, without a sort.
+    sql += " Group By " + group;
 
     sums.assign(codes.size(), zw::CBookTotals());
     const bool quantityDim = dimension == quantityDimension;

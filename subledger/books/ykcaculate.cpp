@@ -43,6 +43,25 @@ bool AnyItem(const std::vector<std::string>& items, const std::string& code, boo
 
 } // namespace
 
+void CYkAggregate::Add(const std::array<std::string_view, kKeys>& codes, const Figures& figures)
+{
+    for (std::size_t k = 0; k < kKeys; ++k) {
+        std::vector<std::uint32_t>& ids = m_ids[k];
+        const std::vector<std::string>& known = m_codes[k];
+        // Neighbouring groups mostly share their account and projects.
+        if (!ids.empty() && known[ids.back()] == codes[k]) {
+            ids.push_back(ids.back());
+            continue;
+        }
+        const auto [it, made] =
+            m_known[k].try_emplace(std::string(codes[k]), static_cast<std::uint32_t>(known.size()));
+        if (made)
+            m_codes[k].emplace_back(codes[k]);
+        ids.push_back(it->second);
+    }
+    m_figures.push_back(figures);
+}
+
 bool SplitYkFetchArgument(const std::string& text, std::vector<std::vector<std::string>>& parts)
 {
     parts.assign(1, {});
@@ -149,20 +168,22 @@ bool CYkCaculate::CallFetch(const std::string& name, const std::string& args, st
                 if (code.empty())
                     continue;
                 switch (m_pSettings->elements[k]) {
-                case 0: counts = StartsWith(d.project0[g], code); break;
-                case 1: counts = StartsWith(d.project1[g], code); break;
-                case 2: counts = d.unit[g] == code; break;
-                case 3: counts = d.account[g] == code; break;
+                case 0: counts = StartsWith(d.Code(CYkAggregate::kProject0, g), code); break;
+                case 1: counts = StartsWith(d.Code(CYkAggregate::kProject1, g), code); break;
+                case 2: counts = d.Code(CYkAggregate::kUnit, g) == code; break;
+                case 3: counts = d.Code(CYkAggregate::kAccount, g) == code; break;
                 default: break;
                 }
             }
-            counts = counts && AnyItem(parts[0], d.account[g], true) && AnyItem(parts[1], d.project0[g], false) &&
-                     AnyItem(parts[2], d.project1[g], false) && AnyItem(parts[3], d.unit[g], false);
+            counts = counts && AnyItem(parts[0], d.Code(CYkAggregate::kAccount, g), true) &&
+                     AnyItem(parts[1], d.Code(CYkAggregate::kProject0, g), false) &&
+                     AnyItem(parts[2], d.Code(CYkAggregate::kProject1, g), false) &&
+                     AnyItem(parts[3], d.Code(CYkAggregate::kUnit, g), false);
             if (counts && !digits.empty())
-                counts = digits.find(d.bz[g]) != std::string::npos;
+                counts = digits.find(d.Code(CYkAggregate::kBz, g)) != std::string::npos;
             if (!counts)
                 continue;
-            const auto& f = d.figures[g];
+            const auto& f = d.GroupFigures(g);
             const long long balance = f[base], debit = f[base + (year ? 3 : 1)], credit = f[base + (year ? 4 : 2)];
             switch (keyword[0]) {
             case 'y': sum += sign * (keyword[2] == 'c' ? balance - debit + credit : balance); break;

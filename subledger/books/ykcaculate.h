@@ -10,7 +10,11 @@
 #include "foundation/caculate.h"
 
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The sub-ledger lines up to the report month, summed per account, first
@@ -18,11 +22,26 @@
 // whole 1/10000 of a quantity (5-9): balance to the month, debit and credit
 // of the month, debit and credit of the year to the month (the last four
 // of voucher lines only).
+//
+// A year holds close to a group per line, so a group keeps its five codes
+// as numbers into the lists of distinct codes and its figures in blocks
+// that never move: a group costs about a hundred bytes.
 struct CYkAggregate {
-    std::vector<std::string> account, project0, project1, unit, bz;
-    std::vector<std::array<long long, 10>> figures;
+    enum Key : std::size_t { kAccount, kProject0, kProject1, kUnit, kBz, kKeys };
+    using Figures = std::array<long long, 10>;
 
-    std::size_t Size() const { return figures.size(); }
+    // Appends a group.
+    void Add(const std::array<std::string_view, kKeys>& codes, const Figures& figures);
+
+    std::size_t Size() const { return m_figures.size(); }
+    const std::string& Code(Key key, std::size_t group) const { return m_codes[key][m_ids[key][group]]; }
+    const Figures& GroupFigures(std::size_t group) const { return m_figures[group]; }
+
+private:
+    std::array<std::vector<std::string>, kKeys> m_codes;
+    std::array<std::unordered_map<std::string, std::uint32_t>, kKeys> m_known;
+    std::array<std::vector<std::uint32_t>, kKeys> m_ids;
+    std::deque<Figures> m_figures;
 };
 
 // What the table tells the evaluator: its row elements (-1 none, 0 first

@@ -8,6 +8,7 @@
 #include "ledger/books/bookwait.h"
 #include "ledger/books/booksums.h"
 #include "platform/db/database.h"
+#include "platform/text/number.h"
 #include "sheet/formstruct.h"
 #include "subledger/books/ykheadtexts.h"
 #include "subledger/ykcodestructure.h"
@@ -287,16 +288,26 @@ void CYkRptDoc::Aggregate()
     AggregatePmFigures(*m_pDatabase, m_params, m_data);
 }
 
+namespace {
+
+std::string_view RightTrimmedView(std::string_view text)
+{
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+} // namespace
+
 int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate& data)
 {
     data = CYkAggregate();
-    // Each line's amount and quantity are summed once, per group and per
-    // side, kind (voucher line or opening) and month (the report month or
-    // before); the ten figures of a group are made of those sums here.
-    const std::string kind = "iif(Cer<>'',1,0),iif(TT=?,1,0)";
+    // The lines in the order of the index that leads with the account and
+    // the kind of line and holds every column read: the engine walks it
+    // without sorting and without the table, and the lines of a group of
+    // account, projects and unit come one after the other. Each line's
+    // amount and quantity are brought to whole fen and 1/10000 here, once.
     CVoSql sql;
-    sql += "Select Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(DW),Rtrim(bz),F," + kind + ",Sum(" + zw::FenOf("MY") +
-           "),Sum(" + zw::UnitsOf("NU") + ") From PM";
+    sql += "Select KNO,KNO0,KNO1,DW,bz,F,iif(Cer<>'',1,0),iif(TT=?,1,0),MY,NU From PM";
     sql.params.push_back(p.month);
     sql.Bind(" Where TT<=?", p.month);
     if (!(p.own && p.reported))
@@ -320,35 +331,43 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
         sql.Bind(" And (Rtrim(KNO) Like ?", CVoData::LikeLiteral(p.account));
         sql.Bind(" Or KNO Like ?)", CVoData::LikeLiteral(p.account) + "-*");
     }
-    // Grouped by the stored codes, so that the engine groups without
-    // trimming every line; the codes come back trimmed.
-    // The rows of a group come together: no look-up of groups is kept.
-    sql += " Group By KNO,KNO0,KNO1,DW,bz,F," + kind + " Order By KNO,KNO0,KNO1,DW,bz";
-    sql.params.push_back(p.month);
+    sql += " Order By KNO,JC,MK,KNO0,KNO1,DW";
     const bool unitElement = std::find(p.elements.begin(), p.elements.end(), 2) != p.elements.end();
     const std::string zeroUnit(static_cast<std::size_t>(std::max(GetYkCodeStructure().UnitCodeLength(), 1)), '0');
-    std::string key, last;
-    // Read as the engine steps the groups, never held as a whole.
+
+    // The group of account, projects and unit being read, split by bz (a
+    // handful of marks), and handed over when the next group begins.
+    std::array<std::string, 4> group;
+    std::vector<std::pair<std::string, CYkAggregate::Figures>> byMark;
+    auto flush = [&] {
+        std::sort(byMark.begin(), byMark.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [mark, figures] : byMark)
+            data.Add({group[0], group[1], group[2], unitElement && group[3].empty() ? zeroUnit : group[3], mark},
+                     figures);
+        byMark.clear();
+    };
     for (auto rs = db.Stream(sql.text, sql.params); rs.Next();) {
-        key.clear();
-        for (int i = 0; i < 5; ++i)
-            key += rs.GetText(i) + '\x01';
-        if (data.Size() == 0 || key != last) {
-            last = key;
-            data.account.push_back(rs.GetText(0));
-            data.project0.push_back(rs.GetText(1));
-            data.project1.push_back(rs.GetText(2));
-            std::string dw = rs.GetText(3);
-            if (unitElement && dw.empty())
-                dw = zeroUnit;
-            data.unit.push_back(dw);
-            data.bz.push_back(rs.GetText(4));
-            data.figures.push_back({});
+        std::array<std::string_view, 4> codes;
+        for (std::size_t i = 0; i < 4; ++i)
+            codes[i] = RightTrimmedView(rs.View(static_cast<int>(i)).text);
+        if (byMark.empty() || codes[0] != group[0] || codes[1] != group[1] || codes[2] != group[2] ||
+            codes[3] != group[3]) {
+            if (!byMark.empty())
+                flush();
+            for (std::size_t i = 0; i < 4; ++i)
+                group[i].assign(codes[i]);
         }
-        std::array<long long, 10>& f = data.figures.back();
+        const std::string_view mark = RightTrimmedView(rs.View(4).text);
+        auto at = std::find_if(byMark.begin(), byMark.end(), [&](const auto& m) { return m.first == mark; });
+        if (at == byMark.end()) {
+            byMark.emplace_back(std::string(mark), CYkAggregate::Figures{});
+            at = byMark.end() - 1;
+        }
+        CYkAggregate::Figures& f = at->second;
         const long long side = rs.GetLong(5);
         const bool voucher = rs.GetLong(6) != 0, month = rs.GetLong(7) != 0;
-        const long long sums[2] = {rs.GetLong(8), rs.GetLong(9)};
+        const long long sums[2] = {vo::text::ToUnits(rs.GetDouble(8), 2),
+                                   vo::text::ToUnits(rs.GetDouble(9), zw::kQuantityDecimals)};
         for (std::size_t q = 0; q < 2; ++q) {
             const std::size_t base = 5 * q;
             f[base] += side * sums[q];
@@ -360,6 +379,8 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
             f[base + 3 + credit] += sums[q];
         }
     }
+    if (!byMark.empty())
+        flush();
     return static_cast<int>(data.Size());
 }
 
@@ -370,10 +391,10 @@ bool CYkRptDoc::AnyGroupMatches(const std::array<std::string, 3>& codes, int dep
         for (int k = 0; k <= depth && all; ++k) {
             const std::string& code = codes[static_cast<std::size_t>(k)];
             switch (m_params.elements[static_cast<std::size_t>(k)]) {
-            case 0: all = StartsWith(m_data.project0[g], code); break;
-            case 1: all = StartsWith(m_data.project1[g], code); break;
-            case 2: all = m_data.unit[g] == code; break;
-            case 3: all = m_data.account[g] == code; break;
+            case 0: all = StartsWith(m_data.Code(CYkAggregate::kProject0, g), code); break;
+            case 1: all = StartsWith(m_data.Code(CYkAggregate::kProject1, g), code); break;
+            case 2: all = m_data.Code(CYkAggregate::kUnit, g) == code; break;
+            case 3: all = m_data.Code(CYkAggregate::kAccount, g) == code; break;
             default: break;
             }
         }

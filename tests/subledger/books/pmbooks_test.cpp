@@ -2,10 +2,12 @@
 #include "ledger/accounts/zwsubt.h"
 #include "ledger/books/bookfilter.h"
 #include "subledger/books/pmbooks.h"
+#include "subledger/books/ykrptdoc.h"
 #include "tests/subledger/subledger_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <numeric>
 
 using yktest::SubLedgerFile;
@@ -312,3 +314,55 @@ TEST(PmBookQueries, MultiColumnBookTakesReportedInLinesAndTurnsCreditColumns)
 }
 
 } // namespace
+
+// The detail table's aggregate: every line up to the report month counts
+// once in the group of its codes, whichever kinds of lines and statuses
+// are chosen (the groups of one key may then come in several parts).
+TEST(PmBookQueries, TheDetailTableAggregateCountsEachChosenLineOnceInItsGroup)
+{
+    PmBookFile file;
+    // A code stored with trailing blanks belongs to the trimmed group.
+    file.Run("Update PM Set KNO1='402  ' Where TT='03' And KNO1='402'");
+    struct Case {
+        int own, reported, unreviewed;
+        std::string month;
+    };
+    for (const Case& c : std::vector<Case>{{1, 0, 0, "02"}, {0, 1, 0, "03"}, {1, 1, 1, "03"}, {1, 0, 1, "12"}}) {
+        SCOPED_TRACE(std::to_string(c.own) + std::to_string(c.reported) + std::to_string(c.unreviewed) + c.month);
+        CYkRptParams p;
+        p.month = c.month;
+        p.own = c.own;
+        p.reported = c.reported;
+        p.unreviewed = c.unreviewed;
+        p.types = {-1, -1};
+        p.elements = {0, 2, -1};
+        CYkAggregate data;
+        AggregatePmFigures(*file.db, p, data);
+        std::map<std::string, CYkAggregate::Figures> got, expected;
+        for (std::size_t g = 0; g < data.Size(); ++g) {
+            std::string key;
+            for (auto k : {CYkAggregate::kAccount, CYkAggregate::kProject0, CYkAggregate::kProject1,
+                           CYkAggregate::kUnit, CYkAggregate::kBz})
+                key += data.Code(k, g) + "|";
+            auto& sums = got[key];
+            for (std::size_t i = 0; i < 10; ++i)
+                sums[i] += data.GroupFigures(g)[i];
+        }
+        for (const Line& l : kLines) {
+            if (l.month > c.month || (l.jc == "0" ? !c.own : !c.reported) || (l.mk != "4" && !c.unreviewed))
+                continue;
+            auto& sums = expected["5501|" + l.kno0 + "|" + l.kno1 + "|" + l.dw + "|0|"];
+            const long long amounts[2] = {ToFen(l.my), ToUnits(l.nu, 4)};
+            for (std::size_t q = 0; q < 2; ++q) {
+                sums[5 * q] += l.f * amounts[q];
+                if (l.cer.empty())
+                    continue;
+                const std::size_t side = l.f > 0 ? 0 : 1;
+                if (l.month == c.month)
+                    sums[5 * q + 1 + side] += amounts[q];
+                sums[5 * q + 3 + side] += amounts[q];
+            }
+        }
+        EXPECT_EQ(got, expected);
+    }
+}

@@ -10,12 +10,7 @@ CYkAggregate Data()
 {
     CYkAggregate d;
     auto add = [&](const char* account, const char* p0, const char* bz, std::array<long long, 10> f) {
-        d.account.push_back(account);
-        d.project0.push_back(p0);
-        d.project1.push_back("");
-        d.unit.push_back("001");
-        d.bz.push_back(bz);
-        d.figures.push_back(f);
+        d.Add({account, p0, "", "001", bz}, f);
     };
     // balance, month debit, month credit, year debit, year credit (fen), then quantities (1/10000)
     add("1001", "30101", "1", {150000, 20000, 5000, 90000, 10000, 30000, 10000, 0, 20000, 0});
