@@ -304,32 +304,35 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
     // The lines in the order of the index that leads with the account and
     // the kind of line and holds every column read: the engine walks it
     // without sorting and without the table, and the lines of a group of
-    // account, projects and unit come one after the other. Each line's
-    // amount and quantity are brought to whole fen and 1/10000 here, once.
+    // account, projects and unit come one after the other. The conditions
+    // compare trimmed codes, so that the engine neither takes them for a
+    // fixed start of that index (and sorts the rest) nor walks another
+    // index and sorts. Each line's amount and quantity are brought to whole
+    // fen and 1/10000 here, once.
     CVoSql sql;
     sql += "Select KNO,KNO0,KNO1,DW,bz,F,iif(Cer<>'',1,0),iif(TT=?,1,0),MY,NU From PM";
     sql.params.push_back(p.month);
     sql.Bind(" Where TT<=?", p.month);
     if (!(p.own && p.reported))
-        sql.Bind(" And JC=?", std::string(p.reported && !p.own ? "1" : "0"));
+        sql.Bind(" And Rtrim(JC)=?", std::string(p.reported && !p.own ? "1" : "0"));
     if (!p.unreviewed)
-        sql += " And MK='4'";
+        sql += " And Rtrim(MK)='4'";
     for (int d = 0; d < 2; ++d) {
         const int type = p.types[static_cast<std::size_t>(d)];
         if (type < 0)
             continue;
         const bool element = std::find(p.elements.begin(), p.elements.end(), d) != p.elements.end();
         if (element)
-            sql.Bind(" And KNO" + std::to_string(d) + " Like ?", std::to_string(type) + "*");
+            sql.Bind(" And Rtrim(KNO" + std::to_string(d) + ") Like ?", std::to_string(type) + "*");
         if (!p.project[static_cast<std::size_t>(d)].empty())
-            sql.Bind(" And KNO" + std::to_string(d) + " Like ?",
+            sql.Bind(" And Rtrim(KNO" + std::to_string(d) + ") Like ?",
                      std::to_string(type) + p.project[static_cast<std::size_t>(d)] + "*");
     }
     if (!p.unit.empty())
-        sql.Bind(" And DW Like ?", p.unit + "*");
+        sql.Bind(" And Rtrim(DW) Like ?", p.unit + "*");
     if (!p.account.empty()) {
         sql.Bind(" And (Rtrim(KNO) Like ?", CVoData::LikeLiteral(p.account));
-        sql.Bind(" Or KNO Like ?)", CVoData::LikeLiteral(p.account) + "-*");
+        sql.Bind(" Or Rtrim(KNO) Like ?)", CVoData::LikeLiteral(p.account) + "-*");
     }
     sql += " Order By KNO,JC,MK,KNO0,KNO1,DW";
     const bool unitElement = std::find(p.elements.begin(), p.elements.end(), 2) != p.elements.end();
