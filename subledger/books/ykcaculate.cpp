@@ -59,7 +59,40 @@ void CYkAggregate::Add(const std::array<std::string_view, kKeys>& codes, const F
             m_codes[k].emplace_back(codes[k]);
         ids.push_back(it->second);
     }
-    m_figures.push_back(figures);
+    // Each figure as a run of 7-bit groups, low first, of its value with
+    // the sign moved to the lowest bit.
+    constexpr std::size_t kBlock = 1 << 16, kLongest = 10 * 10;
+    if (m_blocks.empty() || m_blocks.back().size() + kLongest > kBlock) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(kBlock);
+    }
+    std::vector<std::uint8_t>& block = m_blocks.back();
+    m_at.push_back(static_cast<std::uint64_t>(m_blocks.size() - 1) << 32 | block.size());
+    for (long long value : figures) {
+        auto bits = (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
+        while (bits >= 0x80) {
+            block.push_back(static_cast<std::uint8_t>(bits | 0x80));
+            bits >>= 7;
+        }
+        block.push_back(static_cast<std::uint8_t>(bits));
+    }
+}
+
+CYkAggregate::Figures CYkAggregate::GroupFigures(std::size_t group) const
+{
+    const std::uint64_t at = m_at[group];
+    const std::uint8_t* byte = m_blocks[at >> 32].data() + (at & 0xffffffffu);
+    Figures figures{};
+    for (long long& value : figures) {
+        std::uint64_t bits = 0;
+        for (int shift = 0;; shift += 7) {
+            bits |= static_cast<std::uint64_t>(*byte & 0x7f) << shift;
+            if ((*byte++ & 0x80) == 0)
+                break;
+        }
+        value = static_cast<long long>(bits >> 1) ^ -static_cast<long long>(bits & 1);
+    }
+    return figures;
 }
 
 bool SplitYkFetchArgument(const std::string& text, std::vector<std::vector<std::string>>& parts)
@@ -183,7 +216,7 @@ bool CYkCaculate::CallFetch(const std::string& name, const std::string& args, st
                 counts = digits.find(d.Code(CYkAggregate::kBz, g)) != std::string::npos;
             if (!counts)
                 continue;
-            const auto& f = d.GroupFigures(g);
+            const CYkAggregate::Figures f = d.GroupFigures(g);
             const long long balance = f[base], debit = f[base + (year ? 3 : 1)], credit = f[base + (year ? 4 : 2)];
             switch (keyword[0]) {
             case 'y': sum += sign * (keyword[2] == 'c' ? balance - debit + credit : balance); break;

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,8 +23,9 @@
 // of voucher lines only).
 //
 // A year holds close to a group per line, so a group keeps its five codes
-// as numbers into the lists of distinct codes and its figures in blocks
-// that never move: a group costs about a hundred bytes.
+// as numbers into the lists of distinct codes and its ten figures as
+// numbers of a few bytes each (most are small or nought), in blocks that
+// never move: a group costs some forty bytes.
 struct CYkAggregate {
     enum Key : std::size_t { kAccount, kProject0, kProject1, kUnit, kBz, kKeys };
     using Figures = std::array<long long, 10>;
@@ -33,15 +33,16 @@ struct CYkAggregate {
     // Appends a group.
     void Add(const std::array<std::string_view, kKeys>& codes, const Figures& figures);
 
-    std::size_t Size() const { return m_figures.size(); }
+    std::size_t Size() const { return m_at.size(); }
     const std::string& Code(Key key, std::size_t group) const { return m_codes[key][m_ids[key][group]]; }
-    const Figures& GroupFigures(std::size_t group) const { return m_figures[group]; }
+    Figures GroupFigures(std::size_t group) const;
 
 private:
     std::array<std::vector<std::string>, kKeys> m_codes;
     std::array<std::unordered_map<std::string, std::uint32_t>, kKeys> m_known;
     std::array<std::vector<std::uint32_t>, kKeys> m_ids;
-    std::deque<Figures> m_figures;
+    std::vector<std::vector<std::uint8_t>> m_blocks;
+    std::vector<std::uint64_t> m_at; // block number << 32 | offset in the block
 };
 
 // What the table tells the evaluator: its row elements (-1 none, 0 first

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 // Three groups: account 1001 for subject 30101 (bz "1"), its sub-account
@@ -84,3 +86,19 @@ TEST(YkCaculate, ArgumentItemsAreSplitAtSeparatorsOutsideQuotes)
 }
 
 } // namespace
+
+TEST(YkCaculate, TheAggregateGivesBackEveryFigureAndCodeAsAdded)
+{
+    CYkAggregate d;
+    const CYkAggregate::Figures edges = {LLONG_MAX, LLONG_MIN, 0, -1, 1, 63, 64, -64, -65, 1LL << 40};
+    const CYkAggregate::Figures small = {150000, 0, -2550, 0, 0, 10000, 0, 0, 0, -1};
+    // Enough groups to fill more than one block.
+    for (int g = 0; g < 3000; ++g)
+        d.Add({"5501", g % 2 ? "30101" : "30102", "", std::to_string(g % 7), "0"}, g % 2 ? edges : small);
+    ASSERT_EQ(d.Size(), 3000U);
+    for (std::size_t g = 0; g < d.Size(); ++g) {
+        ASSERT_EQ(d.GroupFigures(g), g % 2 ? edges : small) << g;
+        ASSERT_EQ(d.Code(CYkAggregate::kProject0, g), g % 2 ? "30101" : "30102");
+        ASSERT_EQ(d.Code(CYkAggregate::kUnit, g), std::to_string(g % 7));
+    }
+}
