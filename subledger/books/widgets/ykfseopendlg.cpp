@@ -6,9 +6,7 @@
 #include "ledger/widgets/setuphelp.h"
 #include "subledger/books/pmbooks.h"
 #include "subledger/books/ykfsedoc.h"
-#include "subledger/widgets/ykdwlistdlg.h"
-#include "subledger/widgets/ykprglistdlg.h"
-#include "platform/db/database.h"
+#include "subledger/books/widgets/ykcodepick.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/uienv.h"
 
@@ -116,23 +114,8 @@ void CYkFseOpenDlg::OnAccountChanged()
 
 void CYkFseOpenDlg::Pick(int d)
 {
-    if (!m_pPick[d]->isEnabled())
-        return;
-    try {
-        if (d == 2) {
-            CYkDwListDlg list(true, m_pCode[2]->text().trimmed().toStdString(), m_doc.m_pDatabase, this);
-            if (list.exec() == QDialog::Accepted)
-                m_pCode[2]->setText(Q(RightTrimmed(list.m_unit.KNO)));
-        } else {
-            CYkPrgListDlg list(m_types[d] + m_pCode[d]->text().trimmed().toStdString(), 1, m_doc.m_pDatabase, this);
-            list.AllowTypeChange(false);
-            if (list.exec() == QDialog::Accepted)
-                m_pCode[d]->setText(Q(list.PickedCode()));
-        }
-    } catch (const vo::db::DbError& e) {
-        vo::ui::ShowDbError(this, e);
-    }
-    m_pCode[d]->setFocus();
+    if (m_pPick[d]->isEnabled())
+        PickYkCodeInto(*m_doc.m_pDatabase, d == 2 ? std::string() : m_types[d], m_pCode[d]);
 }
 
 bool CYkFseOpenDlg::Validate()

@@ -2,10 +2,8 @@
 
 #include "foundation/strhelp.h"
 #include "ledger/widgets/setuphelp.h"
-#include "platform/db/database.h"
-#include "subledger/widgets/ykdwlistdlg.h"
+#include "subledger/books/widgets/ykcodepick.h"
 #include "subledger/widgets/ykmodelistdlg.h"
-#include "subledger/widgets/ykprglistdlg.h"
 #include "subledger/ykkm.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/uienv.h"
@@ -190,25 +188,13 @@ bool CYkRptOpenDlg::OnInitDialog()
 
 void CYkRptOpenDlg::Pick(int d)
 {
-    try {
-        if (d == 2) {
-            CYkDwListDlg list(true, m_pUnit->text().trimmed().toStdString(), &m_db, this);
-            if (list.exec() == QDialog::Accepted)
-                m_pUnit->setText(Q(RightTrimmed(list.m_unit.KNO)));
-            m_pUnit->setFocus();
-            return;
-        }
-        const int type = m_pType[d]->currentIndex() - 1;
-        if (type < 0)
-            return;
-        CYkPrgListDlg list(std::to_string(type) + m_pProject[d]->text().trimmed().toStdString(), 1, &m_db, this);
-        list.AllowTypeChange(false);
-        if (list.exec() == QDialog::Accepted)
-            m_pProject[d]->setText(Q(list.PickedCode()));
-    } catch (const vo::db::DbError& e) {
-        vo::ui::ShowDbError(this, e);
+    if (d == 2) {
+        PickYkCodeInto(m_db, {}, m_pUnit);
+        return;
     }
-    m_pProject[d]->setFocus();
+    const int type = m_pType[d]->currentIndex() - 1;
+    if (type >= 0)
+        PickYkCodeInto(m_db, std::to_string(type), m_pProject[d]);
 }
 
 void CYkRptOpenDlg::OnDropClicked(QCheckBox* clicked)

@@ -129,25 +129,33 @@ protected:
             dlg.accept();
         };
     }
+    // Opens the template box's entry, its dialogs answered by the steps in
+    // turn; the last open document of the kind.
+    template <class Doc> Doc* OpenEntry(const QString& entry, std::vector<ModalScript::Step> steps)
+    {
+        {
+            ModalScript script(std::move(steps));
+            list->clearSelection();
+            list->SelectItem(EntryRow(entry));
+            list->RunCommand(vo::ui::ID_LIST_OPEN);
+            Flush();
+            EXPECT_TRUE(script.Done());
+        }
+        return LastDoc<Doc>();
+    }
+    template <class Doc> Doc* LastDoc() const
+    {
+        Doc* last = nullptr;
+        for (vo::fw::Document* d : fw->Templates().AllDocuments())
+            if (auto* doc = dynamic_cast<Doc*>(d))
+                last = doc;
+        return last;
+    }
     // The steps after the answer take the dialogs it opens.
     CYkBookDoc* OpenBook(ModalScript::Step answer, std::vector<ModalScript::Step> more = {})
     {
         more.insert(more.begin(), std::move(answer));
-        ModalScript script(std::move(more));
-        list->clearSelection();
-        list->SelectItem(EntryRow(QStringLiteral("项目、单位明细账")));
-        list->RunCommand(vo::ui::ID_LIST_OPEN);
-        Flush();
-        EXPECT_TRUE(script.Done());
-        return LastBook();
-    }
-    CYkBookDoc* LastBook() const
-    {
-        CYkBookDoc* last = nullptr;
-        for (vo::fw::Document* d : fw->Templates().AllDocuments())
-            if (auto* doc = dynamic_cast<CYkBookDoc*>(d))
-                last = doc;
-        return last;
+        return OpenEntry<CYkBookDoc>(QStringLiteral("项目、单位明细账"), std::move(more));
     }
     std::string Cell(CYkBookDoc* book, int row, int identity) const
     {
@@ -237,7 +245,7 @@ TEST_F(SubLedgerBooksInTheProgram, TheBookOfALineOpensOnItsFourCodesWithoutTheDi
     ASSERT_TRUE(OpenYkDetailBook(CStrArray{"5501", "30102", "401", "002"}));
     Flush();
     EXPECT_EQ(none.Unexpected(), 0);
-    CYkBookDoc* book = LastBook();
+    CYkBookDoc* book = LastDoc<CYkBookDoc>();
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->m_sProject[0], "30102");
     EXPECT_EQ(book->m_sUnit, "002");
@@ -265,7 +273,7 @@ TEST_F(SubLedgerBooksInTheProgram, TheBookOfALineOpensOnItsFourCodesWithoutTheDi
 TEST_F(SubLedgerBooksInTheProgram, TheBalanceTableListsSubItemsAndStepsDownAndUp)
 {
     ASSERT_GE(EntryRow(QStringLiteral("余额及发生额表")), 0);
-    ModalScript script({[](QDialog& d) {
+    CYkFseDoc* doc = OpenEntry<CYkFseDoc>(QStringLiteral("余额及发生额表"), {[](QDialog& d) {
         auto& dlg = dynamic_cast<CYkFseOpenDlg&>(d);
         dlg.Edit(CBookQuery::kStartMonth)->setText(QStringLiteral("2"));
         dlg.Edit(CBookQuery::kStartDay)->setText(QStringLiteral("1"));
@@ -278,15 +286,6 @@ TEST_F(SubLedgerBooksInTheProgram, TheBalanceTableListsSubItemsAndStepsDownAndUp
         combo->setCurrentIndex(0);
         dlg.accept();
     }});
-    list->clearSelection();
-    list->SelectItem(EntryRow(QStringLiteral("余额及发生额表")));
-    list->RunCommand(vo::ui::ID_LIST_OPEN);
-    Flush();
-    EXPECT_TRUE(script.Done());
-    CYkFseDoc* doc = nullptr;
-    for (vo::fw::Document* d : fw->Templates().AllDocuments())
-        if (auto* made = dynamic_cast<CYkFseDoc*>(d))
-            doc = made;
     ASSERT_NE(doc, nullptr);
     auto* view = dynamic_cast<CYkFseView*>(doc->Views().front());
     ASSERT_NE(view, nullptr);
@@ -338,7 +337,7 @@ TEST_F(SubLedgerBooksInTheProgram, TheDetailTableCrossesProjectsAndUnitsDepthFir
     Run("Update SYSTAB Set NA='岚衡机械厂'");
     ASSERT_GE(EntryRow(QStringLiteral("项目、单位明细表")), 0);
     EXPECT_EQ(EntryRow(QStringLiteral("项目、单位明细表")), EntryRow(QStringLiteral("余额及发生额表")) + 1);
-    ModalScript script({[](QDialog& d) {
+    CYkRptDoc* doc = OpenEntry<CYkRptDoc>(QStringLiteral("项目、单位明细表"), {[](QDialog& d) {
         auto& dlg = dynamic_cast<CYkRptOpenDlg&>(d);
         dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kMonth)->setCurrentIndex(2);
         dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kType0)->setCurrentIndex(4); // type 3
@@ -350,15 +349,6 @@ TEST_F(SubLedgerBooksInTheProgram, TheDetailTableCrossesProjectsAndUnitsDepthFir
         dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kAmountUnit)->setCurrentIndex(0); // 分
         dlg.accept();
     }});
-    list->clearSelection();
-    list->SelectItem(EntryRow(QStringLiteral("项目、单位明细表")));
-    list->RunCommand(vo::ui::ID_LIST_OPEN);
-    Flush();
-    EXPECT_TRUE(script.Done());
-    CYkRptDoc* doc = nullptr;
-    for (vo::fw::Document* d : fw->Templates().AllDocuments())
-        if (auto* made = dynamic_cast<CYkRptDoc*>(d))
-            doc = made;
     ASSERT_NE(doc, nullptr);
     const int name = doc->FindDataColumn(30);
     const int figure = doc->FindDataColumn(0);
@@ -490,8 +480,7 @@ TEST_F(SubLedgerBooksInTheProgram, ThePickersOfTheOpeningDialogsPutTheChosenCode
     EXPECT_EQ(book->m_sProject[0] + "/" + book->m_sUnit, "30102/002");
 
     // 964: the account under its own number, the pickers below it.
-    {
-        ModalScript script({[&](QDialog& d) {
+    CYkFseDoc* table = OpenEntry<CYkFseDoc>(QStringLiteral("余额及发生额表"), {[&](QDialog& d) {
                                 auto& dlg = dynamic_cast<CYkFseOpenDlg&>(d);
                                 EXPECT_EQ(dlg.GetDlgItem(CBookQuery::kAccount), nullptr);
                                 dlg.DlgItem<QLineEdit>(CYkFseOpenDlg::kAccount)->setText(QStringLiteral("5501"));
@@ -506,22 +495,11 @@ TEST_F(SubLedgerBooksInTheProgram, ThePickersOfTheOpeningDialogsPutTheChosenCode
                                 seen.push_back(d.metaObject()->className());
                                 d.reject();
                             }});
-        list->clearSelection();
-        list->SelectItem(EntryRow(QStringLiteral("余额及发生额表")));
-        list->RunCommand(vo::ui::ID_LIST_OPEN);
-        Flush();
-        EXPECT_TRUE(script.Done());
-    }
-    CYkFseDoc* table = nullptr;
-    for (vo::fw::Document* d : fw->Templates().AllDocuments())
-        if (auto* made = dynamic_cast<CYkFseDoc*>(d))
-            table = made;
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->m_sProject[0] + "/" + table->m_sUnit + "/" + std::to_string(table->m_nDimension), "30101/001/1");
 
     // 960: the picker of a project follows the chosen type.
-    {
-        ModalScript script({[&](QDialog& d) {
+    CYkRptDoc* detail = OpenEntry<CYkRptDoc>(QStringLiteral("项目、单位明细表"), {[&](QDialog& d) {
                                 auto& dlg = dynamic_cast<CYkRptOpenDlg&>(d);
                                 dlg.DlgItem<QComboBox>(CYkRptOpenDlg::kType1)->setCurrentIndex(0);
                                 EXPECT_FALSE(dlg.DlgItem<QPushButton>(CYkRptOpenDlg::kProject1Pick)->isEnabled());
@@ -532,16 +510,6 @@ TEST_F(SubLedgerBooksInTheProgram, ThePickersOfTheOpeningDialogsPutTheChosenCode
                                 dlg.accept();
                             },
                             pickProject(QStringLiteral("0102")), pickUnit(QStringLiteral("002"))});
-        list->clearSelection();
-        list->SelectItem(EntryRow(QStringLiteral("项目、单位明细表")));
-        list->RunCommand(vo::ui::ID_LIST_OPEN);
-        Flush();
-        EXPECT_TRUE(script.Done());
-    }
-    CYkRptDoc* detail = nullptr;
-    for (vo::fw::Document* d : fw->Templates().AllDocuments())
-        if (auto* made = dynamic_cast<CYkRptDoc*>(d))
-            detail = made;
     ASSERT_NE(detail, nullptr);
     const CStrArray params = detail->m_params.Write();
     EXPECT_EQ(params.at(2) + "/" + params.at(4), "0102/002");
