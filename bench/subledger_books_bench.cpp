@@ -12,7 +12,7 @@
 //
 //   bench_subledger_books_bench [--benchmark_...]
 //   VORN_BENCH_LINES (default 1000000), VORN_BENCH_DIR (default /tmp/vorn_bench_data)
-// Peak memory: /usr/bin/time -v build/release-bench/bench/bench_subledger_books_bench
+// Peak memory (goal 150 MiB): /usr/bin/time -v build/release/bench/bench_subledger_books_bench
 
 #include "bench/bookyear.h"
 #include "bench/paired.h"
