@@ -7,10 +7,15 @@
 #include "generator/widgets/linkeddirectories.h"
 #include "tests/generator/generator_fixture.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "ui/commands.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -29,7 +34,178 @@ void Grant(GeneratorFile& f)
     f.messages.clear();
 }
 
+QStringList ListedCodes(CInventoryDirDlg& dir)
+{
+    QStringList codes;
+    for (int i = 0; i < dir.List().GetItemCount(); ++i)
+        codes << dir.List().GetItemText(i, 0);
+    return codes;
+}
+
+// The line edits of dialog 918 in their order: code, name, reference cost, tax rate, notes.
+std::vector<QLineEdit*> ItemEdits(QDialog& d)
+{
+    std::vector<QLineEdit*> edits;
+    for (QObject* child : d.children())
+        if (auto* edit = qobject_cast<QLineEdit*>(child))
+            edits.push_back(edit);
+    return edits;
+}
+
+void Enter(CInventoryDirDlg& dir, const QString& code)
+{
+    dir.List().clearSelection();
+    ASSERT_GE(dir.List().FindAndSelect(code, false), 0) << code.toStdString();
+    dir.Forward();
+}
+
+// The item directory of the sample file, opened by an operator with the item right.
+struct ItemDirectory : ::testing::Test {
+    void SetUp() override
+    {
+        f.Run("Insert Into PWR(OPNO,PWR) Values('102','0702')");
+        f.Login("102");
+        f.RunLinked("Insert Into CH(CLAS,BEN,TAXRATE,KNO,NA,ISGOODS) Values(1,'',0,'03','五金','0')");
+        f.RunLinked("Insert Into CH(CLAS,BEN,TAXRATE,KNO,NA,ISGOODS) Values(2,'',0,'03-1','螺丝','1')");
+        f.RunLinked("Insert Into CH(CLAS,BEN,TAXRATE,KNO,NA,ISGOODS) Values(2,'',0,'03-2','100%螺母*','1')");
+        f.RunLinked("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(5,11,'','2')");
+        f.RunLinked("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(11,1,'','产地')");
+        f.RunLinked("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(11,2,'','规格')");
+        linked = f.Linked();
+        dir = std::make_unique<CInventoryDirDlg>(linked.get(), 2, QString(), nullptr);
+        dir->show();
+        QCoreApplication::processEvents();
+        f.messages.clear();
+    }
+    GeneratorFile f;
+    std::unique_ptr<vo::db::Database> linked;
+    std::unique_ptr<CInventoryDirDlg> dir;
+};
+
 } // namespace
+
+TEST_F(ItemDirectory, TheNameSearchListsEveryItemHoldingTheTextLiterallyAndStopsEditing)
+{
+    EXPECT_EQ(ListedCodes(*dir), (QStringList{"01", "03", "02"})); // groups first
+    const struct {
+        const char* text;
+        QStringList codes;
+    } cases[] = {
+        {"螺", {"01-01", "03-1", "03-2"}}, // across groups, in code order, no group
+        {"%", {"03-2"}},                   // wildcards are taken as typed
+        {"*", {"03-2"}},
+        {"钢材", {}}, // a group's name is not searched
+    };
+    for (const auto& c : cases) {
+        dir->SearchEdit()->setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(ListedCodes(*dir), c.codes) << c.text;
+    }
+    dir->SearchEdit()->setText(QStringLiteral("螺"));
+    for (int id : {1007, 1008, 1009, 1003})
+        EXPECT_FALSE(dir->Button(id)->isEnabled()) << id;
+    // Adding, changing and deleting do nothing while a search text stands.
+    dir->AddItem();
+    dir->AddGroup();
+    dir->List().clearSelection();
+    dir->List().SelectItem(1);
+    dir->List().OnCommand(vo::ui::ID_LIST_DELETE);
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH"), 7);
+    dir->SearchEdit()->clear();
+    EXPECT_EQ(ListedCodes(*dir), (QStringList{"01", "03", "02"}));
+    EXPECT_TRUE(dir->Button(1008)->isEnabled());
+}
+
+TEST_F(ItemDirectory, GroupsAndItemsAreAddedApartItemsKeepNotesAndAGroupRateReachesItsRows)
+{
+    {
+        ModalScript script({[](QDialog& d) {
+                                EXPECT_EQ(d.windowTitle(), QStringLiteral("新增类组..."));
+                                const auto edits = ItemEdits(d);
+                                ASSERT_EQ(edits.size(), 4u); // no notes for a group
+                                EXPECT_EQ(edits[0]->text(), QStringLiteral("4"));
+                                edits[1]->setText(QStringLiteral("工具"));
+                                edits[2]->setText(QStringLiteral("55")); // hidden: a group costs nothing
+                                edits[3]->setText(QStringLiteral("17"));
+                                d.accept();
+                            },
+                            ModalScript::Cancel()});
+        dir->AddGroup();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(f.LinkedText("Select ISGOODS From CH Where KNO='4'"), "0");
+    EXPECT_EQ(std::stod(f.LinkedText("Select BEN From CH Where KNO='4'")), 0.0);
+    Enter(*dir, QStringLiteral("4"));
+    {
+        ModalScript script({[](QDialog& d) {
+                                EXPECT_EQ(d.windowTitle(), QStringLiteral("新增存货..."));
+                                const auto edits = ItemEdits(d);
+                                ASSERT_EQ(edits.size(), 6u);
+                                EXPECT_EQ(edits[0]->text(), QStringLiteral("1"));
+                                edits[1]->setText(QStringLiteral("扳手"));
+                                edits[2]->setText(QStringLiteral("12.5"));
+                                edits[4]->setText(QStringLiteral("上海"));
+                                edits[5]->setText(QStringLiteral("8寸"));
+                                d.accept();
+                            },
+                            ModalScript::Cancel()});
+        dir->AddItem();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(f.LinkedText("Select ISGOODS&'/'&RTrim(NT0)&'/'&RTrim(NT1) From CH Where KNO='4-1'"),
+              "1/上海/8寸");
+    EXPECT_EQ(ListedCodes(*dir), (QStringList{"4-1"}));
+    EXPECT_EQ(dir->List().GetItemText(0, 5), QStringLiteral("上海"));
+    dir->Back();
+    dir->List().clearSelection();
+    ASSERT_GE(dir->List().FindAndSelect(QStringLiteral("4"), false), 0);
+    {
+        ModalScript script({[&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("修改类组..."));
+            const auto edits = ItemEdits(d);
+            edits[3]->setText(QStringLiteral("100.01"));
+            d.accept();
+            EXPECT_EQ(f.messages, (std::vector<std::string>{"税率不合理！"}));
+            EXPECT_EQ(d.result(), QDialog::Rejected); // still open
+            edits[3]->setText(QStringLiteral("13"));
+            d.accept();
+        }});
+        dir->ModifyCode();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='4-1' And TAXRATE=13"), 1);
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='03-1' And TAXRATE=0"), 1);
+}
+
+TEST_F(ItemDirectory, ItemsAreCopiedAndMovedThroughTheirOwnClipboard)
+{
+    f.RunLinked("Insert Into GdPrice(KNO,Price) Values('03-1',2.5)");
+    auto cutOrCopy = [&](const char* code, bool cut) {
+        Enter(*dir, QStringLiteral("03"));
+        dir->List().clearSelection();
+        ASSERT_GE(dir->List().FindAndSelect(QString::fromUtf8(code), false), 0);
+        dir->CutCopyCodes(cut);
+        dir->Back();
+    };
+    cutOrCopy("03-2", false);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasFormat(QStringLiteral("application/x-vorn-clip-515")));
+    Enter(*dir, QStringLiteral("01"));
+    dir->PasteCodes();
+    EXPECT_EQ(f.messages, std::vector<std::string>{});
+    EXPECT_EQ(f.LinkedText("Select RTrim(NA) From CH Where KNO='01-2'"), "100%螺母*");
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='03-2'"), 1);
+    dir->Back();
+
+    // A cut moves the item, and its prices follow it.
+    cutOrCopy("03-1", true);
+    Enter(*dir, QStringLiteral("01"));
+    dir->PasteCodes();
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='03-1'"), 0);
+    EXPECT_EQ(f.LinkedText("Select RTrim(NA) From CH Where KNO='01-1'"), "螺丝");
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From GdPrice Where KNO='01-1'"), 1);
+    EXPECT_EQ(ListedCodes(*dir), (QStringList{"01-01", "01-1", "01-02", "01-2"}));
+}
 
 TEST(GeneratorSetupDialogs, TheKindInUseIsChosenOrClearedInTheList)
 {
