@@ -392,3 +392,43 @@ TEST(LinkedDirectories, ItemsAreListedLevelByLevelAndReferencedOnesStay)
     EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='01-01'"), 1);
     EXPECT_FALSE(f.messages.empty());
 }
+
+TEST(LinkedDirectories, WarehousesAreCopiedAndMovedThroughTheirClipboardUnderTheNextCodes)
+{
+    GeneratorFile f;
+    Grant(f);
+    genfix::LinkedSet otherSet;
+    otherSet.warehouses = {{"05", "外库"}, {"06", "备用库"}};
+    const std::string otherPath = genfix::WriteLinkedFile(f.dir.path().string(), otherSet, "other.CHD");
+    f.RunLinked("Update GdLib Set KNo='0'&RTrim(KNo)"); // two digits, as the edit dialog writes them
+    auto select = [](CWarehouseDirDlg& dir, const QStringList& codes) {
+        dir.List()->clearSelection();
+        for (int i = 0; i < dir.List()->topLevelItemCount(); ++i)
+            if (codes.contains(dir.List()->topLevelItem(i)->text(0)))
+                dir.List()->topLevelItem(i)->setSelected(true);
+    };
+    CWarehouseDirDlg dir(f.linkedPath, "", 0, nullptr);
+    select(dir, {"02"});
+    dir.CutCopy(false);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasFormat(QStringLiteral("application/x-vorn-clip-516")));
+    dir.Paste();
+    EXPECT_EQ(f.LinkedText("Select Na From GdLib Where KNo='03'"), "二号库");
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From GdLib Where KNo='02'"), 1);
+    ASSERT_EQ(dir.List()->selectedItems().size(), 1);
+    EXPECT_EQ(dir.List()->selectedItems().front()->text(0), "03");
+
+    // Cut in another data set: the warehouses move over and leave it.
+    {
+        CWarehouseDirDlg other(otherPath, "", 0, nullptr);
+        select(other, {"05", "06"});
+        other.CutCopy(true);
+    }
+    dir.Paste();
+    EXPECT_EQ(f.LinkedText("Select Na From GdLib Where KNo='04'"), "外库");
+    EXPECT_EQ(f.LinkedText("Select Na From GdLib Where KNo='05'"), "备用库");
+    auto other = vo::db::Database::Open(otherPath);
+    EXPECT_EQ(other->Query("Select Count(*) From GdLib").GetLong(0), 0);
+    EXPECT_EQ(f.messages, std::vector<std::string>{});
+}
