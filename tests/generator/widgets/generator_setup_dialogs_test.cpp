@@ -213,9 +213,9 @@ TEST(GeneratorSetupDialogs, TheKindInUseIsChosenOrClearedInTheList)
     Grant(f);
     {
         CGenSelectDlg dlg(*f.db);
-        ASSERT_EQ(dlg.List()->count(), 9);
-        EXPECT_EQ(dlg.List()->currentRow(), 2);
-        dlg.List()->setCurrentRow(5);
+        ASSERT_EQ(dlg.List()->GetItemCount(), 9);
+        EXPECT_EQ(dlg.List()->CurrentRow(), 2);
+        dlg.List()->SelectOnly(5);
         dlg.accept();
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }
@@ -250,8 +250,8 @@ TEST(GeneratorSetupDialogs, LinksAreAddedChangedAndDeletedWithTheirRefusals)
     Grant(f);
     CGenLinkDlg dlg(*f.db);
     ASSERT_NE(dlg.Linked(), nullptr);
-    ASSERT_GE(dlg.Types()->count(), 11);
-    dlg.Types()->setCurrentRow(3); // using units
+    ASSERT_GE(dlg.Types()->GetItemCount(), 11);
+    dlg.Types()->SelectOnly(3); // using units
     ASSERT_EQ(dlg.Links()->topLevelItemCount(), 1);
     {
         ModalScript script({[&](QDialog& d) {
@@ -301,7 +301,7 @@ TEST(GeneratorSetupDialogs, TheCompletenessCommandReportsOnTheChosenType)
     GeneratorFile f;
     Grant(f);
     CGenLinkDlg dlg(*f.db);
-    dlg.Types()->setCurrentRow(0);
+    dlg.Types()->SelectOnly(0);
     f.messages.clear();
     dlg.CheckCompleteness();
     ASSERT_EQ(f.messages.size(), 1u);
@@ -431,4 +431,30 @@ TEST(LinkedDirectories, WarehousesAreCopiedAndMovedThroughTheirClipboardUnderThe
     auto other = vo::db::Database::Open(otherPath);
     EXPECT_EQ(other->Query("Select Count(*) From GdLib").GetLong(0), 0);
     EXPECT_EQ(f.messages, std::vector<std::string>{});
+}
+
+TEST(GeneratorSetupDialogs, EachListMenuOffersWhatItsListDoes)
+{
+    GeneratorFile f(2);
+    Grant(f);
+    const QString invert = QStringLiteral("反向选择(&F)\tCtrl+R");
+    CGenLinkDlg link(*f.db);
+    EXPECT_EQ(link.Types()->MenuTexts().mid(0, 3), (QStringList{QStringLiteral("完备性检测"), "", invert}));
+    EXPECT_EQ(link.Links()->MenuTexts().mid(0, 5),
+              (QStringList{QStringLiteral("新增(&N)...\tCtrl+N"), QStringLiteral("修改(&S)...\tCtrl+M"),
+                           QStringLiteral("删除(&R)\tDelete"), "", invert}));
+    // Keys of the commands a menu lacks do nothing.
+    link.Links()->SelectOnly(0);
+    EXPECT_FALSE(link.Links()->IsCommandAvailable(vo::ui::ID_EDIT_COPY));
+    EXPECT_FALSE(link.Links()->IsCommandAvailable(vo::ui::ID_LIST_OPEN));
+    EXPECT_TRUE(link.Links()->IsCommandAvailable(vo::ui::ID_LIST_MODIFY));
+
+    // Open in the kind list presses OK.
+    CGenSelectDlg select(*f.db);
+    EXPECT_EQ(select.List()->MenuTexts().mid(0, 3),
+              (QStringList{QStringLiteral("选择(&O)\tCtrl+O"), "", invert}));
+    select.List()->SelectOnly(4);
+    ASSERT_TRUE(select.List()->RunCommand(vo::ui::ID_LIST_OPEN));
+    EXPECT_EQ(select.result(), QDialog::Accepted);
+    EXPECT_EQ(f.generator.ReadKindInUse(), 4);
 }
