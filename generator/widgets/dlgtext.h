@@ -5,6 +5,9 @@
 
 #include "platform/fw/message.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QRegularExpressionValidator>
 #include <QString>
 
 #include <string>
@@ -25,6 +28,23 @@ inline std::string S(const QString& s)
 inline void Error(const QString& text)
 {
     vo::fw::ShowMessage(text, vo::fw::msg::Ok | vo::fw::msg::IconError);
+}
+
+// The names and notes exclude the characters the linked application cannot keep.
+inline QValidator* TextValidator(QObject* parent)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|\\[\\]']*")), parent);
+}
+
+// "&S.确认" and "&X.取消" of an edit dialog, wired to its accept and reject.
+inline QDialogButtonBox* ConfirmCancel(QDialog* dialog)
+{
+    auto* box = new QDialogButtonBox(dialog);
+    box->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);
+    box->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
 }
 
 } // namespace gen::dlg

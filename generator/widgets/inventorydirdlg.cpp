@@ -32,6 +32,7 @@ namespace {
 using gen::dlg::Error;
 using gen::dlg::Q;
 using gen::dlg::S;
+using gen::dlg::TextValidator;
 
 constexpr int kItemLogIndex = 1; // operation code 701
 constexpr int kMaxCode = 14;
@@ -51,12 +52,6 @@ bool IsItemRow(CChSubt& row)
 std::string Plain(double value, int decimals, int most)
 {
     return RemoveChars(FormatNumber(value, 0, decimals, most), ",");
-}
-
-// The names and notes exclude the characters the linked application cannot keep.
-QValidator* TextValidator(QObject* parent)
-{
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|\\[\\]']*")), parent);
 }
 
 // Dialog 918: one group or item of CH under a parent code.
@@ -128,12 +123,7 @@ public:
                 form->addRow(Q(captions[i]) + QStringLiteral("："), note);
                 m_notes.push_back(note);
             }
-        auto* box = new QDialogButtonBox(this);
-        box->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);
-        box->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
-        connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        form->addRow(box);
+        form->addRow(gen::dlg::ConfirmCancel(this));
     }
 
     void accept() override

@@ -33,6 +33,7 @@ namespace {
 using gen::dlg::Error;
 using gen::dlg::Q;
 using gen::dlg::S;
+using gen::dlg::TextValidator;
 
 std::unique_ptr<Database> OpenLinked(const std::string& path, vo::db::OpenMode mode)
 {
@@ -40,12 +41,6 @@ std::unique_ptr<Database> OpenLinked(const std::string& path, vo::db::OpenMode m
     if (!db)
         Error(QStringLiteral("打开关联数据文件失败！"));
     return db;
-}
-
-// The names and notes exclude the characters the linked application cannot keep.
-QValidator* TextValidator(QObject* parent)
-{
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|\\[\\]']*")), parent);
 }
 
 // An edit dialog of a code, a name and notes, checked on OK by check.
@@ -71,12 +66,7 @@ public:
             form->addRow(captions[i] + QStringLiteral("："), edit);
             m_edits.push_back(edit);
         }
-        auto* box = new QDialogButtonBox(this);
-        box->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);
-        box->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
-        connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        form->addRow(box);
+        form->addRow(gen::dlg::ConfirmCancel(this));
     }
     void accept() override
     {
