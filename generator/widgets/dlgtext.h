@@ -36,12 +36,14 @@ inline QValidator* TextValidator(QObject* parent)
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|\\[\\]']*")), parent);
 }
 
-// "&S.确认" and "&X.取消" of an edit dialog, wired to its accept and reject.
-inline QDialogButtonBox* ConfirmCancel(QDialog* dialog)
+// The OK and Cancel buttons of a dialog ("&S.确认" and "&X.取消" unless
+// told), wired to its accept and reject.
+inline QDialogButtonBox* ConfirmCancel(QDialog* dialog, const QString& ok = QStringLiteral("&S.确认"),
+                                       const QString& cancel = QStringLiteral("&X.取消"))
 {
     auto* box = new QDialogButtonBox(dialog);
-    box->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);
-    box->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
+    box->addButton(ok, QDialogButtonBox::AcceptRole);
+    box->addButton(cancel, QDialogButtonBox::RejectRole);
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return box;

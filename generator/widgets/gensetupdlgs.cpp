@@ -57,16 +57,6 @@ bool Allowed(int command)
     return !app || IsSetupCommandAllowed(*app, command);
 }
 
-QDialogButtonBox* OkCancel(QDialog* dialog, const QString& ok = QStringLiteral("&S.确认"))
-{
-    auto* box = new QDialogButtonBox(dialog);
-    box->addButton(ok, QDialogButtonBox::AcceptRole);
-    box->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return box;
-}
-
 } // namespace
 
 // ---- 942 ----
@@ -95,7 +85,7 @@ CGenSourceDlg::CGenSourceDlg(Database& year, QWidget* parent) : QDialog(parent)
         layout->addLayout(row);
         m_edits.push_back(edit);
     }
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(gen::dlg::ConfirmCancel(this));
     if (!m_edits.empty())
         m_edits.front()->setFocus();
 }
@@ -139,7 +129,7 @@ CGenSelectDlg::CGenSelectDlg(Database& year, QWidget* parent) : QDialog(parent)
     if (inUse >= 0 && inUse < m_list->GetItemCount())
         m_list->SelectOnly(inUse);
     layout->addWidget(m_list);
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(gen::dlg::ConfirmCancel(this));
 }
 
 void CGenSelectDlg::accept()
@@ -370,7 +360,7 @@ CGenLinkItemDlg::CGenLinkItemDlg(CVoucherGenerator& generator, int dataSet, int 
         grid->addWidget(browse, i, 2);
         m_edits.push_back(edit);
     }
-    grid->addWidget(OkCancel(this), static_cast<int>(captions.size()), 0, 1, 3);
+    grid->addWidget(gen::dlg::ConfirmCancel(this), static_cast<int>(captions.size()), 0, 1, 3);
     m_edits.front()->setFocus();
 }
 
