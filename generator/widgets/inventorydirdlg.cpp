@@ -15,6 +15,7 @@
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -280,6 +281,19 @@ CInventoryDirDlg::CInventoryDirDlg(vo::db::Database* linked, int mode, const QSt
             Button(id)->setEnabled(false);
     layout->addLayout(buttons);
     connect(m_pSearch, &QLineEdit::textChanged, this, &CInventoryDirDlg::SetSearchText);
+    List().installEventFilter(this);
+}
+
+bool CInventoryDirDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &List() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_N && key->modifiers() == Qt::ControlModifier) {
+            AddItem();
+            return true;
+        }
+    }
+    return CCodeListDlg::eventFilter(watched, event);
 }
 
 QPushButton* CInventoryDirDlg::Button(int id) const

@@ -33,6 +33,8 @@ public:
     QPushButton* Button(int id) const;
 
 protected:
+    // Ctrl+N in the list is 增存货, as the menu shows it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool IsCodeCommandEnabled(int nId) override;
     bool IsListCommandEnabled(int nId) override;
     void AddMenuItems(QMenu& menu) override;

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -153,6 +154,16 @@ TEST_F(ItemDirectory, GroupsAndItemsAreAddedApartItemsKeepNotesAndAGroupRateReac
     }
     EXPECT_EQ(f.LinkedText("Select ISGOODS&'/'&RTrim(NT0)&'/'&RTrim(NT1) From CH Where KNO='4-1'"),
               "1/上海/8寸");
+    {
+        // Ctrl+N in the list adds an item too.
+        ModalScript script({[](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("新增存货..."));
+            d.reject();
+        }});
+        QKeyEvent ctrlN(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&dir->List(), &ctrlN);
+        EXPECT_TRUE(script.Done());
+    }
     EXPECT_EQ(ListedCodes(*dir), (QStringList{"4-1"}));
     EXPECT_EQ(dir->List().GetItemText(0, 5), QStringLiteral("上海"));
     dir->Back();
