@@ -169,10 +169,11 @@ private:
             if (!row.InsertRecord(m_db, true))
                 return false;
         } else {
+            // The new code with its cascades and the other columns are one step.
+            vo::db::Transaction tx(*m_db);
             const std::string oldCode = RightTrimmed(m_old.Kno());
             if (full != oldCode && !row.RenameCode(m_db, m_old, true))
                 return false;
-            vo::db::Transaction tx(*m_db);
             std::vector<vo::db::Value> values{row.Na(), row.IsGoods(), row.Ben(), row.TaxRate()};
             std::string sql = "Update CH Set NA=?,ISGOODS=?,BEN=?,TAXRATE=?";
             for (int i = 0; i < 10; ++i) {

@@ -185,6 +185,24 @@ TEST_F(ItemDirectory, GroupsAndItemsAreAddedApartItemsKeepNotesAndAGroupRateReac
     }
     EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='4-1' And TAXRATE=13"), 1);
     EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='03-1' And TAXRATE=0"), 1);
+
+    // A new code takes the item's prices along, and its notes stay.
+    f.RunLinked("Insert Into GdPrice(KNO,Price) Values('4-1',3)");
+    Enter(*dir, QStringLiteral("4"));
+    dir->List().clearSelection();
+    dir->List().SelectItem(0);
+    {
+        ModalScript script({[](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("修改存货..."));
+            ItemEdits(d)[0]->setText(QStringLiteral("07"));
+            d.accept();
+        }});
+        dir->ModifyCode();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(f.LinkedText("Select RTrim(NT0) From CH Where KNO='4-7'"), "上海");
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From GdPrice Where KNO='4-7'"), 1);
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='4-1'"), 0);
 }
 
 TEST_F(ItemDirectory, ItemsAreCopiedAndMovedThroughTheirOwnClipboard)
