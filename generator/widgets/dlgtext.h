@@ -5,6 +5,9 @@
 
 #include "platform/fw/message.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QRegularExpressionValidator>
 #include <QString>
 
 #include <string>
@@ -25,6 +28,25 @@ inline std::string S(const QString& s)
 inline void Error(const QString& text)
 {
     vo::fw::ShowMessage(text, vo::fw::msg::Ok | vo::fw::msg::IconError);
+}
+
+// The names and notes exclude the characters the linked application cannot keep.
+inline QValidator* TextValidator(QObject* parent)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|\\[\\]']*")), parent);
+}
+
+// The OK and Cancel buttons of a dialog ("&S.确认" and "&X.取消" unless
+// told), wired to its accept and reject.
+inline QDialogButtonBox* ConfirmCancel(QDialog* dialog, const QString& ok = QStringLiteral("&S.确认"),
+                                       const QString& cancel = QStringLiteral("&X.取消"))
+{
+    auto* box = new QDialogButtonBox(dialog);
+    box->addButton(ok, QDialogButtonBox::AcceptRole);
+    box->addButton(cancel, QDialogButtonBox::RejectRole);
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
 }
 
 } // namespace gen::dlg

@@ -11,6 +11,7 @@
 #include "ledger/ledgermodule.h"
 #include "platform/fw/message.h"
 #include "shell/widgets/setupcommands.h"
+#include "ui/commands.h"
 #include "ui/widgets/uienv.h"
 #include "ui/widgets/waitpopup.h"
 
@@ -24,7 +25,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -33,11 +33,9 @@ using vo::db::Database;
 
 namespace {
 
+using gen::dlg::Error;
 using gen::dlg::Q;
 using gen::dlg::S;
-using gen::dlg::Error;
-
-
 
 // Slots catch the database layer's errors: nothing may cross the event loop.
 template <class F> bool Guarded(F f)
@@ -57,16 +55,6 @@ bool Allowed(int command)
 {
     CRootApp* app = GetRootApp();
     return !app || IsSetupCommandAllowed(*app, command);
-}
-
-QDialogButtonBox* OkCancel(QDialog* dialog, const QString& ok = QStringLiteral("&S.确认"))
-{
-    auto* box = new QDialogButtonBox(dialog);
-    box->addButton(ok, QDialogButtonBox::AcceptRole);
-    box->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return box;
 }
 
 } // namespace
@@ -97,7 +85,7 @@ CGenSourceDlg::CGenSourceDlg(Database& year, QWidget* parent) : QDialog(parent)
         layout->addLayout(row);
         m_edits.push_back(edit);
     }
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(gen::dlg::ConfirmCancel(this));
     if (!m_edits.empty())
         m_edits.front()->setFocus();
 }
@@ -128,29 +116,27 @@ CGenSelectDlg::CGenSelectDlg(Database& year, QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("选择当前在使用凭证生成器"));
     m_generator.Load(year);
     auto* layout = new QVBoxLayout(this);
-    m_list = new QListWidget(this);
+    m_list = new CGenListCtrl(this);
+    m_list->KeepOnlyOpen(QStringLiteral("选择(&O)\tCtrl+O"));
+    m_list->onOpen = [this] { accept(); };
+    m_list->InitList();
+    m_list->SetSingleSelection(true);
+    m_list->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
+    m_list->SetColumns({QStringLiteral("凭证生成器")}, {220});
     for (const CGenKind& k : m_generator.m_kinds)
-        m_list->addItem(Q(k.name));
+        m_list->InsertRow({Q(k.name)});
     const int inUse = m_generator.ReadKindInUse();
-    if (inUse >= 0 && inUse < m_list->count()) {
-        m_list->setCurrentRow(inUse);
-        m_list->scrollToItem(m_list->item(inUse));
-    }
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
-    auto* choose = new QAction(QStringLiteral("选择(&O)\tCtrl+O"), m_list);
-    connect(choose, &QAction::triggered, this, [this] { accept(); });
-    m_list->addAction(choose);
-    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    if (inUse >= 0 && inUse < m_list->GetItemCount())
+        m_list->SelectOnly(inUse);
     layout->addWidget(m_list);
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(gen::dlg::ConfirmCancel(this));
 }
 
 void CGenSelectDlg::accept()
 {
     if (!Allowed(setupcmd::GenSelect))
         return;
-    const auto selected = m_list->selectedItems();
-    const int kind = selected.isEmpty() ? -1 : m_list->row(selected.front());
+    const int kind = m_list->CurrentRow();
     if (Guarded([&] {
             SaveKindInUse(m_generator, kind);
             return true;
@@ -170,9 +156,27 @@ CGenLinkDlg::CGenLinkDlg(Database& year, QWidget* parent) : QDialog(parent), m_y
         m_sets->addItem(Q(s.name + "  " + s.filePath));
     layout->addWidget(m_sets);
     auto* lists = new QHBoxLayout;
-    m_types = new QListWidget(this);
-    m_links = new QTreeWidget(this);
-    m_links->setRootIsDecorated(false);
+    m_types = new CGenListCtrl(this);
+    m_types->KeepOnlyOpen(QStringLiteral("完备性检测"));
+    m_types->onOpen = [this] { CheckCompleteness(); };
+    m_types->enabled = [this](int id) { return id != vo::ui::ID_LIST_OPEN || (m_type >= 0 && m_linked); };
+    m_types->InitList();
+    m_types->SetSingleSelection(true);
+    m_types->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
+    m_types->SetColumns({QStringLiteral("数据关联类别")}, {180});
+    m_links = new CGenListCtrl(this);
+    m_links->Remove({vo::ui::ID_LIST_OPEN, vo::ui::ID_EDIT_CUT, vo::ui::ID_EDIT_COPY, vo::ui::ID_EDIT_PASTE,
+                     vo::ui::ID_EDIT_SELECT_ALL});
+    m_links->onNew = [this] { NewLink(); };
+    m_links->onModify = [this] { ModifyLink(); };
+    m_links->onDelete = [this] { DeleteLink(); };
+    m_links->enabled = [this](int id) {
+        return (id != vo::ui::ID_LIST_NEW && id != vo::ui::ID_LIST_MODIFY && id != vo::ui::ID_LIST_DELETE) ||
+               (m_type >= 0 && m_linked);
+    };
+    m_links->InitList();
+    m_links->SetSingleSelection(true);
+    m_links->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
     lists->addWidget(m_types, 1);
     lists->addWidget(m_links, 3);
     layout->addLayout(lists);
@@ -193,9 +197,10 @@ CGenLinkDlg::CGenLinkDlg(Database& year, QWidget* parent) : QDialog(parent), m_y
     connect(m_delete, &QPushButton::clicked, this, &CGenLinkDlg::DeleteLink);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_sets, &QComboBox::activated, this, &CGenLinkDlg::ChooseDataSet);
-    connect(m_types, &QListWidget::currentRowChanged, this, &CGenLinkDlg::ChooseType);
-    connect(m_types, &QListWidget::itemDoubleClicked, this, &CGenLinkDlg::CheckCompleteness);
-    connect(m_links, &QTreeWidget::itemDoubleClicked, this, &CGenLinkDlg::ModifyLink);
+    connect(m_types, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (m_types->CurrentRow() >= 0 && m_types->CurrentRow() != m_type)
+            ChooseType(m_types->CurrentRow());
+    });
     connect(m_links, &QTreeWidget::itemSelectionChanged, this, &CGenLinkDlg::UpdateEnabled);
     if (!m_generator.m_dataSets.empty())
         ChooseDataSet(0);
@@ -212,9 +217,9 @@ void CGenLinkDlg::ChooseDataSet(int dataSet)
     const QSignalBlocker block(m_types);
     m_types->clear();
     for (const CGenLinkType& t : m_generator.m_dataSets[static_cast<std::size_t>(dataSet)].linkTypes)
-        m_types->addItem(Q(t.name));
-    if (m_types->count() > 0) {
-        m_types->setCurrentRow(0);
+        m_types->InsertRow({Q(t.name)});
+    if (m_types->GetItemCount() > 0) {
+        m_types->SelectOnly(0);
         ChooseType(0);
     } else {
         ChooseType(-1);
@@ -355,7 +360,7 @@ CGenLinkItemDlg::CGenLinkItemDlg(CVoucherGenerator& generator, int dataSet, int 
         grid->addWidget(browse, i, 2);
         m_edits.push_back(edit);
     }
-    grid->addWidget(OkCancel(this), static_cast<int>(captions.size()), 0, 1, 3);
+    grid->addWidget(gen::dlg::ConfirmCancel(this), static_cast<int>(captions.size()), 0, 1, 3);
     m_edits.front()->setFocus();
 }
 

@@ -6,6 +6,7 @@
 // item dialog 945, 43709), and the kind in use (944, 40010).
 
 #include "generator/vouchergenerator.h"
+#include "generator/widgets/genlistctrl.h"
 
 #include <QDialog>
 
@@ -34,20 +35,20 @@ private:
 class CGenSelectDlg : public QDialog {
 public:
     explicit CGenSelectDlg(vo::db::Database& year, QWidget* parent = nullptr);
-    QListWidget* List() const { return m_list; }
+    CGenListCtrl* List() const { return m_list; }
     void accept() override;
 
 private:
     CVoucherGenerator m_generator;
-    QListWidget* m_list = nullptr;
+    CGenListCtrl* m_list = nullptr;
 };
 
 class CGenLinkDlg : public QDialog {
 public:
     explicit CGenLinkDlg(vo::db::Database& year, QWidget* parent = nullptr);
     bool HasDataSets() const { return !m_generator.m_dataSets.empty(); }
-    QListWidget* Types() const { return m_types; }
-    QTreeWidget* Links() const { return m_links; }
+    CGenListCtrl* Types() const { return m_types; }
+    CGenListCtrl* Links() const { return m_links; }
     vo::db::Database* Linked() const { return m_linked.get(); }
 
     void ChooseDataSet(int dataSet);
@@ -68,8 +69,8 @@ private:
     CVoucherGenerator m_generator;
     std::unique_ptr<vo::db::Database> m_linked;
     QComboBox* m_sets = nullptr;
-    QListWidget* m_types = nullptr;
-    QTreeWidget* m_links = nullptr;
+    CGenListCtrl* m_types = nullptr;
+    CGenListCtrl* m_links = nullptr;
     QPushButton* m_check = nullptr;
     QPushButton* m_new = nullptr;
     QPushButton* m_modify = nullptr;

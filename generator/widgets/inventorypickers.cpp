@@ -1,4 +1,5 @@
 #include "generator/widgets/inventorypickers.h"
+#include "generator/widgets/dlgtext.h"
 
 #include "generator/pickerfilters.h"
 #include "ledger/vouchers/vozwpzdoc.h"
@@ -25,16 +26,6 @@ const char* const kMonths[] = {"一  月", "二  月", "三  月", "四  月", "
 QString Q(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-QDialogButtonBox* Buttons(QDialog* dialog)
-{
-    auto* box = new QDialogButtonBox(dialog);
-    box->addButton(QStringLiteral("打开(&S)"), QDialogButtonBox::AcceptRole);
-    box->addButton(QStringLiteral("关闭(&X)"), QDialogButtonBox::RejectRole);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return box;
 }
 
 std::string Reference(const std::string& month, const std::string& number)
@@ -78,7 +69,7 @@ CSourcePickerDlg::CSourcePickerDlg(Sources sources, int type, const CPickerEntry
         m_list->setHeaderLabels({QStringLiteral("流水号"), QStringLiteral("结算日"), QStringLiteral("结算客户"),
                                  QStringLiteral("操作员"), QStringLiteral("会计凭证")});
     layout->addWidget(m_list);
-    layout->addWidget(Buttons(this));
+    layout->addWidget(gen::dlg::ConfirmCancel(this, QStringLiteral("打开(&S)"), QStringLiteral("关闭(&X)")));
     connect(m_month, &QComboBox::currentIndexChanged, this, [this] { Refill(); });
     connect(m_voucher, &QComboBox::currentIndexChanged, this, [this] { Refill(); });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
@@ -164,7 +155,7 @@ CCostSheetDlg::CCostSheetDlg(int lastMonth, int kind, const CPickerEntry& entry,
         vo::ui::ShowDbError(this, e);
     }
     layout->addWidget(m_list);
-    layout->addWidget(Buttons(this));
+    layout->addWidget(gen::dlg::ConfirmCancel(this, QStringLiteral("打开(&S)"), QStringLiteral("关闭(&X)")));
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
     resize(560, 360);
 }
@@ -204,8 +195,8 @@ bool CDialogPicker::PickSettlements(int kind, const CPickerEntry& entry, std::ve
     return true;
 }
 
-bool CDialogPicker::PickCostSheet(int lastMonth, int kind, const CPickerEntry& entry, vo::db::Database& linked,
-                                  int& month)
+bool CDialogPicker::PickCostSheet(int lastMonth, int kind, const CPickerEntry& entry,
+                                  vo::db::Database& linked, int& month)
 {
     CCostSheetDlg dialog(lastMonth, kind, entry, linked, m_parent);
     if (dialog.exec() != QDialog::Accepted)

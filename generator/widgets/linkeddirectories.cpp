@@ -3,12 +3,15 @@
 
 #include "admin/logentry.h"
 #include "admin/rootapp.h"
+#include "foundation/otheryearfile.h"
 #include "generator/linkedfile.h"
 #include "generator/moneyaccount.h"
 #include "generator/warehouse.h"
 #include "platform/fw/message.h"
+#include "ui/widgets/listcommands.h"
 #include "ui/widgets/uienv.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,11 +30,10 @@ using vo::db::Database;
 
 namespace {
 
+using gen::dlg::Error;
 using gen::dlg::Q;
 using gen::dlg::S;
-using gen::dlg::Error;
-
-
+using gen::dlg::TextValidator;
 
 std::unique_ptr<Database> OpenLinked(const std::string& path, vo::db::OpenMode mode)
 {
@@ -39,12 +41,6 @@ std::unique_ptr<Database> OpenLinked(const std::string& path, vo::db::OpenMode m
     if (!db)
         Error(QStringLiteral("打开关联数据文件失败！"));
     return db;
-}
-
-// The names and notes exclude the characters the linked application cannot keep.
-QValidator* TextValidator(QObject* parent)
-{
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|\\[\\]']*")), parent);
 }
 
 // An edit dialog of a code, a name and notes, checked on OK by check.
@@ -70,12 +66,7 @@ public:
             form->addRow(captions[i] + QStringLiteral("："), edit);
             m_edits.push_back(edit);
         }
-        auto* box = new QDialogButtonBox(this);
-        box->addButton(QStringLiteral("&S.确认"), QDialogButtonBox::AcceptRole);
-        box->addButton(QStringLiteral("&X.取消"), QDialogButtonBox::RejectRole);
-        connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        form->addRow(box);
+        form->addRow(gen::dlg::ConfirmCancel(this));
     }
     void accept() override
     {
@@ -191,6 +182,81 @@ CWarehouseDirDlg::CWarehouseDirDlg(const std::string& linkedPath, const std::str
         for (const std::string& c : WarehouseNoteCaptions(WarehouseNoteCount(*db), *db))
             headers << Q(c);
     Build(QStringLiteral("存货存放仓库目录"), headers);
+    const struct {
+        const char* text;
+        QKeySequence keys;
+        std::function<void()> run;
+    } clip[] = {{"剪切(&T)", QKeySequence::Cut, [this] { CutCopy(true); }},
+                {"复制(&C)", QKeySequence::Copy, [this] { CutCopy(false); }},
+                {"粘贴(&P)", QKeySequence::Paste, [this] { Paste(); }}};
+    for (const auto& c : clip) {
+        auto* action = new QAction(QString::fromUtf8(c.text), m_list);
+        action->setShortcut(c.keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, c.run);
+        m_list->addAction(action);
+    }
+    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void CWarehouseDirDlg::CutCopy(bool cut)
+{
+    const std::vector<std::string> codes = SelectedCodes();
+    if (codes.empty() || (cut && !HasModuleRight(gen::kInventoryModule, "01")))
+        return;
+    QStringList rows;
+    for (const std::string& c : codes)
+        rows << Q(c);
+    vo::ui::PutClipboardRows(cut, Q(m_path), rows, kClipboardFormat);
+}
+
+void CWarehouseDirDlg::Paste()
+{
+    if (!HasModuleRight(gen::kInventoryModule, "01"))
+        return;
+    QStringList rows;
+    bool cut = false;
+    QString source;
+    if (!vo::ui::TakeClipboardRows(kClipboardFormat, rows, cut, source) || rows.isEmpty())
+        return;
+    auto db = OpenLinked(m_path, vo::db::OpenMode::ReadWrite);
+    if (!db)
+        return;
+    // Only another linked data set is a source; it is written only for a cut.
+    std::unique_ptr<Database> other;
+    Database* from = db.get();
+    if (!IsSameFile(S(source), m_path)) {
+        other = OpenLinked(S(source), cut ? vo::db::OpenMode::ReadWrite : vo::db::OpenMode::ReadOnly);
+        if (!other)
+            return;
+        from = other.get();
+    }
+    std::vector<std::string> codes, refused;
+    for (const QString& r : rows)
+        codes.push_back(S(r));
+    bool full = false;
+    std::vector<std::string> pasted;
+    try {
+        pasted = PasteWarehouses(codes, cut, *from, *db, refused, full);
+    } catch (const vo::db::DbError& e) {
+        Error(Q(e.UserMessage()));
+    }
+    for (const std::string& code : refused)
+        vo::fw::ShowMessage(Q(code + gen::kWarehouseInUse), vo::fw::msg::Ok);
+    if (full)
+        Error(QStringLiteral("代码的范围应在01至99之间，请重新给定代码！"));
+    if (pasted.empty())
+        return;
+    std::string note = cut ? "移动：" : "复制：";
+    for (const std::string& code : pasted)
+        note += code + " ";
+    CLogEntry(gen::kInventoryModule, gen::kWarehouseLogIndex, note);
+    db.reset();
+    Refill();
+    m_list->clearSelection();
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (std::find(pasted.begin(), pasted.end(), S(m_list->topLevelItem(i)->text(0))) != pasted.end())
+            m_list->topLevelItem(i)->setSelected(true);
 }
 
 void CWarehouseDirDlg::Refill()

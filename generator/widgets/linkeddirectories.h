@@ -38,10 +38,16 @@ protected:
 
 class CWarehouseDirDlg : public CLinkedDirDlg {
 public:
+    static constexpr int kClipboardFormat = 516;
+
     CWarehouseDirDlg(const std::string& linkedPath, const std::string& code, int mode, QWidget* parent);
     void New() override;
     void Modify() override;
     void Delete() override;
+    // The selected codes onto the warehouse clipboard with this data set's path.
+    void CutCopy(bool cut);
+    // The clipboard's warehouses, from this or another data set, under the next free codes.
+    void Paste();
 
 private:
     void Refill() override;

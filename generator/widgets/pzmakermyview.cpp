@@ -1,6 +1,7 @@
 #include "generator/widgets/pzmakermyview.h"
 
 #include "generator/widgets/dlgtext.h"
+#include "generator/widgets/genlistctrl.h"
 
 #include "ledger/ledgermodule.h"
 #include "platform/db/value.h"
@@ -8,13 +9,13 @@
 #include "platform/fw/message.h"
 #include "sheet/vodoctemplate.h"
 #include "sheet/widgets/formchildfrm.h"
+#include "ui/commands.h"
 #include "ui/widgets/uienv.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,7 +74,16 @@ CGenBalanceDlg::CGenBalanceDlg(CPzMakerMyDoc& document, QWidget* parent) : QDial
     for (const CGenDataSet& s : m_doc.m_generator.m_dataSets)
         m_sets->addItem(Q(s.name + "  " + s.filePath));
     layout->addWidget(m_sets);
-    m_types = new QListWidget(this);
+    m_types = new CGenListCtrl(this);
+    m_types->KeepOnlyOpen(QStringLiteral("打开(&O)...\tCtrl+O"));
+    m_types->onOpen = [this] { accept(); };
+    m_types->enabled = [this](int id) {
+        return id != vo::ui::ID_LIST_OPEN || (m_types->CurrentRow() >= 0 && m_doc.m_linked);
+    };
+    m_types->InitList();
+    m_types->SetSingleSelection(true);
+    m_types->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
+    m_types->SetColumns({QStringLiteral("数据关联类别")}, {300});
     layout->addWidget(m_types);
     auto* monthRow = new QHBoxLayout;
     m_month = new QComboBox(this);
@@ -92,16 +102,13 @@ CGenBalanceDlg::CGenBalanceDlg(CPzMakerMyDoc& document, QWidget* parent) : QDial
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
     connect(m_sets, &QComboBox::activated, this, &CGenBalanceDlg::ChooseDataSet);
-    connect(m_types, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     if (!HasDataSets())
         return;
     const int set = m_doc.m_nDataSet >= 0 && m_doc.m_nDataSet < m_sets->count() ? m_doc.m_nDataSet : 0;
     m_sets->setCurrentIndex(set);
     ChooseDataSet(set);
-    if (m_doc.m_nLinkType >= 0 && m_doc.m_nLinkType < m_types->count()) {
-        m_types->setCurrentRow(m_doc.m_nLinkType);
-        m_types->scrollToItem(m_types->item(m_doc.m_nLinkType));
-    }
+    if (m_doc.m_nLinkType >= 0 && m_doc.m_nLinkType < m_types->GetItemCount())
+        m_types->SelectOnly(m_doc.m_nLinkType);
 }
 
 void CGenBalanceDlg::ChooseDataSet(int dataSet)
@@ -117,23 +124,23 @@ void CGenBalanceDlg::ChooseDataSet(int dataSet)
     }
     m_types->clear();
     for (const CGenLinkType& t : m_doc.m_generator.m_dataSets[static_cast<std::size_t>(dataSet)].linkTypes)
-        m_types->addItem(Q(t.name));
-    if (m_types->count() > 0)
-        m_types->setCurrentRow(0);
+        m_types->InsertRow({Q(t.name)});
+    if (m_types->GetItemCount() > 0)
+        m_types->SelectOnly(0);
 }
 
 void CGenBalanceDlg::accept()
 {
-    const auto selected = m_types->selectedItems();
-    if (m_sets->currentIndex() < 0 || selected.isEmpty() || m_month->currentIndex() < 0)
+    if (m_sets->currentIndex() < 0 || m_types->CurrentRow() < 0 || m_month->currentIndex() < 0)
         return;
     // Without the linked file no linked balance can be read.
     if (!m_doc.m_linked) {
-        vo::fw::ShowMessage(QStringLiteral("打开关联数据文件失败！"), vo::fw::msg::Ok | vo::fw::msg::IconError);
+        vo::fw::ShowMessage(QStringLiteral("打开关联数据文件失败！"),
+                            vo::fw::msg::Ok | vo::fw::msg::IconError);
         return;
     }
     m_doc.m_nDataSet = m_sets->currentIndex();
-    m_doc.m_nLinkType = m_types->row(selected.front());
+    m_doc.m_nLinkType = m_types->CurrentRow();
     m_doc.m_nMonth = m_month->currentIndex() + 1;
     m_doc.StoreParams();
     QDialog::accept();

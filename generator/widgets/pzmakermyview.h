@@ -9,7 +9,7 @@
 #include <QDialog>
 
 class QComboBox;
-class QListWidget;
+class CGenListCtrl;
 class CVoDocTemplate;
 
 class CPzMakerMyView : public CForthView {
@@ -26,7 +26,7 @@ public:
     CGenBalanceDlg(CPzMakerMyDoc& document, QWidget* parent = nullptr);
     bool HasDataSets() const { return !m_doc.m_generator.m_dataSets.empty(); }
     QComboBox* DataSets() const { return m_sets; }
-    QListWidget* Types() const { return m_types; }
+    CGenListCtrl* Types() const { return m_types; }
     QComboBox* Month() const { return m_month; }
     void ChooseDataSet(int dataSet);
     void accept() override;
@@ -34,7 +34,7 @@ public:
 private:
     CPzMakerMyDoc& m_doc;
     QComboBox* m_sets = nullptr;
-    QListWidget* m_types = nullptr;
+    CGenListCtrl* m_types = nullptr;
     QComboBox* m_month = nullptr;
     int m_last = -10;
 };

@@ -1,8 +1,10 @@
 #include "payroll/widgets/gzslipview.h"
 
+#include "admin/logentry.h"
 #include "ledger/books/bookquery.h"
 #include "payroll/payrollmodule.h"
 #include "payroll/widgets/gzeditview.h"
+#include "platform/db/database.h"
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
 #include "platform/fw/printinfo.h"
@@ -10,6 +12,7 @@
 #include "sheet/formgrid.h"
 #include "sheet/vodoctemplate.h"
 #include "sheet/widgets/formchildfrm.h"
+#include "sheet/widgets/formpagesetupdlg.h"
 #include "sheet/widgets/sheetprinter.h"
 #include "shell/widgets/startup.h"
 #include "ui/widgets/uienv.h"
@@ -24,6 +27,7 @@ namespace {
 
 // Device units per tenth of a millimetre for dots per inch.
 constexpr double kPerDot = 0.003937824;
+constexpr int kLogPageSetup = 16;
 
 QString Q(const std::string& text)
 {
@@ -54,6 +58,26 @@ vo::fw::FontRecord AreaFont(const CPrintSetup& setup, int ord, double scale)
     font.height = static_cast<int>(std::abs(font.height) * scale);
     font.width = 0;
     return font;
+}
+
+// The title font made smaller until the title fits the width: the default
+// title font is wider than a slip of the default layout.
+vo::fw::FontRecord FittingFont(const vo::fw::Metrics& dc, vo::fw::FontRecord font, const QString& text,
+                               int width)
+{
+    const int wide = dc.TextWidth(text, font);
+    if (wide <= width || wide <= 0)
+        return font;
+    const bool negative = font.height < 0;
+    int height = std::abs(font.height) * std::max(width, 1) / wide;
+    auto sized = [&](int h) {
+        vo::fw::FontRecord f = font;
+        f.height = negative ? -std::max(h, 1) : std::max(h, 1);
+        return f;
+    };
+    while (height > 1 && dc.TextWidth(text, sized(height)) > width)
+        --height;
+    return sized(height);
 }
 
 } // namespace
@@ -105,8 +129,8 @@ void CGzSheetView::OnInitialUpdate()
 
 gz::SlipPage CGzSheetView::PageOf(int marginX, int marginY) const
 {
-    return {m_setup.PageWidth, m_setup.PageLength, m_setup.PageLeft,   m_setup.PageTop, m_setup.PageRight,
-            m_setup.PageBottom, m_setup.PageRow,   marginX,            marginY};
+    return {m_setup.PageWidth,  m_setup.PageLength, m_setup.PageLeft, m_setup.PageTop, m_setup.PageRight,
+            m_setup.PageBottom, m_setup.PageRow,    marginX,          marginY};
 }
 
 gz::SlipMetrics CGzSheetView::MeasuresOf(const vo::fw::Metrics& dc, double fx, double fy, double fontScale,
@@ -129,10 +153,25 @@ void CGzSheetView::LayOut()
     if (!doc || !doc->m_pDatabase)
         return;
     m_setup = CPrintSetup();
-    m_setup.Load(*doc->m_pDatabase, doc->m_nTemplate, std::to_string(doc->m_entry.m_nEntry));
+    m_setup.Load(*doc->m_pDatabase, doc->m_nTemplate, SetupKey());
+    Arrange();
+}
+
+std::string CGzSheetView::SetupKey() const
+{
+    const CGzSheetDoc* doc = SlipDoc();
+    return doc ? std::to_string(doc->m_entry.m_nEntry) : std::string("0");
+}
+
+void CGzSheetView::Arrange()
+{
+    CGzSheetDoc* doc = SlipDoc();
+    if (!doc)
+        return;
     const vo::fw::FontMetricsDevice screen = ScreenMetrics();
-    m_screen = gz::LayOutSlips(PageOf(PrinterMarginX(), PrinterMarginY()), MeasuresOf(screen, 0.38, 0.305, 1.0, 0.2),
-                               doc->Shape(), static_cast<int>(doc->m_slips.size()));
+    m_screen =
+        gz::LayOutSlips(PageOf(PrinterMarginX(), PrinterMarginY()), MeasuresOf(screen, 0.38, 0.305, 1.0, 0.2),
+                        doc->Shape(), static_cast<int>(doc->m_slips.size()));
     SetScrollSizes(QSize(m_screen.pageW, m_screen.pageH));
     m_nPage = 0;
     viewport()->update();
@@ -176,7 +215,8 @@ bool CGzSheetView::OnPreparePrinting(vo::fw::PrintInfo& info)
     if (!sides.empty())
         vo::fw::ShowMessage(Q(sides + "边纸边距太小！"), vo::fw::msg::Ok | vo::fw::msg::IconError);
     if (m_screen.pages <= 0) {
-        vo::fw::ShowMessage(QStringLiteral("纸张太小，或无打印内容！"), vo::fw::msg::Ok | vo::fw::msg::IconError);
+        vo::fw::ShowMessage(QStringLiteral("纸张太小，或无打印内容！"),
+                            vo::fw::msg::Ok | vo::fw::msg::IconError);
         return false;
     }
     info.minPage = 1;
@@ -242,9 +282,9 @@ void CGzSheetView::DrawSlip(vo::fw::DrawContext& dc, int employee, int x, int y,
             dc.Line(px, top + 2, px, bottom + 1, line);
         dc.Line(px + itemW + cw, top + 2, px + itemW + cw, bottom + 1, line);
     }
-    auto text = [&](int ord, int cellX, int cellY, int w, int h, const std::string& s, const std::string& align,
-                    int colorValue) {
-        dc.SelectFont(AreaFont(m_setup, ord, fontScale));
+    auto text = [&](const vo::fw::FontRecord& font, int cellX, int cellY, int w, int h, const std::string& s,
+                    const std::string& align, int colorValue) {
+        dc.SelectFont(font);
         const vo::fw::ColorRef before = dc.SetTextColor(static_cast<vo::fw::ColorRef>(colorValue));
         const QString t = Q(s);
         int tx = cellX;
@@ -257,18 +297,22 @@ void CGzSheetView::DrawSlip(vo::fw::DrawContext& dc, int employee, int x, int y,
     };
     // Title, head line and captions.
     char title[64];
-    std::snprintf(title, sizeof title, "%d年%s月工资单", doc->m_pDatabase ? YearOfYearFile(*doc->m_pDatabase) : 0,
-                  doc->m_month.c_str());
-    text(0, x, y, g.slipW, m.topicH, title, "MID", m_setup.TopicColor);
+    std::snprintf(title, sizeof title, "%d年%s月工资单",
+                  doc->m_pDatabase ? YearOfYearFile(*doc->m_pDatabase) : 0, doc->m_month.c_str());
+    const vo::fw::FontRecord titleFont =
+        FittingFont(dc, AreaFont(m_setup, 0, fontScale), Q(title), std::max(g.slipW - cw, 1));
+    text(titleFont, x, y, g.slipW, m.topicH, title, "MID", m_setup.TopicColor);
+    const vo::fw::FontRecord head = AreaFont(m_setup, 1, fontScale), body = AreaFont(m_setup, 2, fontScale);
     const CGzMenRec& man = doc->m_staff.at(static_cast<std::size_t>(employee));
     const int headY = y + m.topicH + gap;
-    text(1, x, headY, g.slipW / 2, m.headH, "代码：" + man.KNO, "LEFT", m_setup.HeadColor);
-    text(1, x + g.slipW / 2, headY, g.slipW / 2, m.headH, "姓名：" + man.NA, "RIGHT", m_setup.HeadColor);
+    text(head, x, headY, g.slipW / 2, m.headH, "代码：" + man.KNO, "LEFT", m_setup.HeadColor);
+    text(head, x + g.slipW / 2, headY, g.slipW / 2, m.headH, "姓名：" + man.NA, "RIGHT", m_setup.HeadColor);
     int lineY = headY + m.headH + gap;
     for (int p = 0; p < pairs; ++p) {
         const int px = x + p * (itemW + amountW + 2 * cw);
-        text(2, px + cw, lineY, itemW, m.textH, doc->m_itemCaption, "MID", m_setup.TextColor);
-        text(2, px + 2 * cw + itemW, lineY, amountW, m.textH, doc->m_amountCaption, "MID", m_setup.TextColor);
+        text(body, px + cw, lineY, itemW, m.textH, doc->m_itemCaption, "MID", m_setup.TextColor);
+        text(body, px + 2 * cw + itemW, lineY, amountW, m.textH, doc->m_amountCaption, "MID",
+             m_setup.TextColor);
     }
     const std::vector<std::string>& values = doc->m_slips.at(static_cast<std::size_t>(employee));
     for (int r = 0; r < rows; ++r) {
@@ -278,8 +322,9 @@ void CGzSheetView::DrawSlip(vo::fw::DrawContext& dc, int employee, int x, int y,
             if (item >= doc->m_items.size())
                 break;
             const int px = x + p * (itemW + amountW + 2 * cw);
-            text(2, px + cw, lineY, itemW, m.textH, doc->m_items[item].NA, doc->m_itemAlign, m_setup.TextColor);
-            text(2, px + 2 * cw + itemW, lineY, amountW, m.textH, values.at(item), doc->m_amountAlign,
+            text(body, px + cw, lineY, itemW, m.textH, doc->m_items[item].NA, doc->m_itemAlign,
+                 m_setup.TextColor);
+            text(body, px + 2 * cw + itemW, lineY, amountW, m.textH, values.at(item), doc->m_amountAlign,
                  m_setup.TextColor);
         }
     }
@@ -287,8 +332,25 @@ void CGzSheetView::DrawSlip(vo::fw::DrawContext& dc, int employee, int x, int y,
 
 void CGzSheetView::OnPageSetup()
 {
-    CForthView::OnPageSetup();
-    LayOut();
+    CGzSheetDoc* doc = SlipDoc();
+    if (!doc || !doc->m_pDatabase)
+        return;
+    CPrintSetup edited = m_setup;
+    {
+        CFormPageSetupDlg dialog(edited, doc->m_nTemplate, window());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    // Stored under the key it is loaded by, so each pay format keeps its own.
+    try {
+        edited.Save(*doc->m_pDatabase, doc->m_nTemplate, SetupKey());
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(nullptr, e);
+        return;
+    }
+    m_setup = edited;
+    Arrange();
+    CLogEntry(kLogPageSetup, "设置了“" + doc->Title().toStdString() + "”的页面属性");
 }
 
 void CGzSheetView::keyPressEvent(QKeyEvent* event)

@@ -31,14 +31,16 @@ public:
     void OnPrint(vo::fw::DrawContext& dc, vo::fw::PrintInfo& info) override;
     bool IsCommandEnabled(int id) override;
 
-    // The page settings loaded again and the slips laid out on the screen.
+    // The page settings of the pay format loaded again and the slips laid out on the screen.
     void LayOut();
+    const CPrintSetup& PageSetup() const { return m_setup; }
     int Page() const { return m_nPage; }
     const gz::SlipGeometry& Geometry() const { return m_screen; }
 
 protected:
     void OnContextMenu(const QPoint& /*globalPos*/) override {}
-    // The page setup, then the slips laid out again.
+    // Dialog 850 on a copy of the format's page settings; OK stores them
+    // for the format and lays the slips out again.
     void OnPageSetup() override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -46,6 +48,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // The page settings' key: the entry number, which is the pay format.
+    std::string SetupKey() const;
+    // The slips laid out on the screen with the settings held.
+    void Arrange();
     gz::SlipPage PageOf(int marginX, int marginY) const;
     gz::SlipMetrics MeasuresOf(const vo::fw::Metrics& dc, double fx, double fy, double fontScale,
                                double gapFactor) const;

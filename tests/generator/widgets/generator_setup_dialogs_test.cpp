@@ -7,10 +7,16 @@
 #include "generator/widgets/linkeddirectories.h"
 #include "tests/generator/generator_fixture.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "ui/commands.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -29,7 +35,206 @@ void Grant(GeneratorFile& f)
     f.messages.clear();
 }
 
+QStringList ListedCodes(CInventoryDirDlg& dir)
+{
+    QStringList codes;
+    for (int i = 0; i < dir.List().GetItemCount(); ++i)
+        codes << dir.List().GetItemText(i, 0);
+    return codes;
+}
+
+// The line edits of dialog 918 in their order: code, name, reference cost, tax rate, notes.
+std::vector<QLineEdit*> ItemEdits(QDialog& d)
+{
+    std::vector<QLineEdit*> edits;
+    for (QObject* child : d.children())
+        if (auto* edit = qobject_cast<QLineEdit*>(child))
+            edits.push_back(edit);
+    return edits;
+}
+
+void Enter(CInventoryDirDlg& dir, const QString& code)
+{
+    dir.List().clearSelection();
+    ASSERT_GE(dir.List().FindAndSelect(code, false), 0) << code.toStdString();
+    dir.Forward();
+}
+
+// The item directory of the sample file, opened by an operator with the item right.
+struct ItemDirectory : ::testing::Test {
+    void SetUp() override
+    {
+        f.Run("Insert Into PWR(OPNO,PWR) Values('102','0702')");
+        f.Login("102");
+        f.RunLinked("Insert Into CH(CLAS,BEN,TAXRATE,KNO,NA,ISGOODS) Values(1,'',0,'03','五金','0')");
+        f.RunLinked("Insert Into CH(CLAS,BEN,TAXRATE,KNO,NA,ISGOODS) Values(2,'',0,'03-1','螺丝','1')");
+        f.RunLinked("Insert Into CH(CLAS,BEN,TAXRATE,KNO,NA,ISGOODS) Values(2,'',0,'03-2','100%螺母*','1')");
+        f.RunLinked("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(5,11,'','2')");
+        f.RunLinked("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(11,1,'','产地')");
+        f.RunLinked("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(11,2,'','规格')");
+        linked = f.Linked();
+        dir = std::make_unique<CInventoryDirDlg>(linked.get(), 2, QString(), nullptr);
+        dir->show();
+        QCoreApplication::processEvents();
+        f.messages.clear();
+    }
+    GeneratorFile f;
+    std::unique_ptr<vo::db::Database> linked;
+    std::unique_ptr<CInventoryDirDlg> dir;
+};
+
 } // namespace
+
+TEST_F(ItemDirectory, TheNameSearchListsEveryItemHoldingTheTextLiterallyAndStopsEditing)
+{
+    EXPECT_EQ(ListedCodes(*dir), (QStringList{"01", "03", "02"})); // groups first
+    const struct {
+        const char* text;
+        QStringList codes;
+    } cases[] = {
+        {"螺", {"01-01", "03-1", "03-2"}}, // across groups, in code order, no group
+        {"%", {"03-2"}},                   // wildcards are taken as typed
+        {"*", {"03-2"}},
+        {"钢材", {}}, // a group's name is not searched
+    };
+    for (const auto& c : cases) {
+        dir->SearchEdit()->setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(ListedCodes(*dir), c.codes) << c.text;
+    }
+    dir->SearchEdit()->setText(QStringLiteral("螺"));
+    for (int id : {1007, 1008, 1009, 1003})
+        EXPECT_FALSE(dir->Button(id)->isEnabled()) << id;
+    // Adding, changing and deleting do nothing while a search text stands.
+    dir->AddItem();
+    dir->AddGroup();
+    dir->List().clearSelection();
+    dir->List().SelectItem(1);
+    dir->List().OnCommand(vo::ui::ID_LIST_DELETE);
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH"), 7);
+    dir->SearchEdit()->clear();
+    EXPECT_EQ(ListedCodes(*dir), (QStringList{"01", "03", "02"}));
+    EXPECT_TRUE(dir->Button(1008)->isEnabled());
+}
+
+TEST_F(ItemDirectory, GroupsAndItemsAreAddedApartItemsKeepNotesAndAGroupRateReachesItsRows)
+{
+    {
+        ModalScript script({[](QDialog& d) {
+                                EXPECT_EQ(d.windowTitle(), QStringLiteral("新增类组..."));
+                                const auto edits = ItemEdits(d);
+                                ASSERT_EQ(edits.size(), 4u); // no notes for a group
+                                EXPECT_EQ(edits[0]->text(), QStringLiteral("4"));
+                                edits[1]->setText(QStringLiteral("工具"));
+                                edits[2]->setText(QStringLiteral("55")); // hidden: a group costs nothing
+                                edits[3]->setText(QStringLiteral("17"));
+                                d.accept();
+                            },
+                            ModalScript::Cancel()});
+        dir->AddGroup();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(f.LinkedText("Select ISGOODS From CH Where KNO='4'"), "0");
+    EXPECT_EQ(std::stod(f.LinkedText("Select BEN From CH Where KNO='4'")), 0.0);
+    Enter(*dir, QStringLiteral("4"));
+    {
+        ModalScript script({[](QDialog& d) {
+                                EXPECT_EQ(d.windowTitle(), QStringLiteral("新增存货..."));
+                                const auto edits = ItemEdits(d);
+                                ASSERT_EQ(edits.size(), 6u);
+                                EXPECT_EQ(edits[0]->text(), QStringLiteral("1"));
+                                edits[1]->setText(QStringLiteral("扳手"));
+                                edits[2]->setText(QStringLiteral("12.5"));
+                                edits[4]->setText(QStringLiteral("上海"));
+                                edits[5]->setText(QStringLiteral("8寸"));
+                                d.accept();
+                            },
+                            ModalScript::Cancel()});
+        dir->AddItem();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(f.LinkedText("Select ISGOODS&'/'&RTrim(NT0)&'/'&RTrim(NT1) From CH Where KNO='4-1'"),
+              "1/上海/8寸");
+    {
+        // Ctrl+N in the list adds an item too.
+        ModalScript script({[](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("新增存货..."));
+            d.reject();
+        }});
+        QKeyEvent ctrlN(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&dir->List(), &ctrlN);
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(ListedCodes(*dir), (QStringList{"4-1"}));
+    EXPECT_EQ(dir->List().GetItemText(0, 5), QStringLiteral("上海"));
+    dir->Back();
+    dir->List().clearSelection();
+    ASSERT_GE(dir->List().FindAndSelect(QStringLiteral("4"), false), 0);
+    {
+        ModalScript script({[&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("修改类组..."));
+            const auto edits = ItemEdits(d);
+            edits[3]->setText(QStringLiteral("100.01"));
+            d.accept();
+            EXPECT_EQ(f.messages, (std::vector<std::string>{"税率不合理！"}));
+            EXPECT_EQ(d.result(), QDialog::Rejected); // still open
+            edits[3]->setText(QStringLiteral("13"));
+            d.accept();
+        }});
+        dir->ModifyCode();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='4-1' And TAXRATE=13"), 1);
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='03-1' And TAXRATE=0"), 1);
+
+    // A new code takes the item's prices along, and its notes stay.
+    f.RunLinked("Insert Into GdPrice(KNO,Price) Values('4-1',3)");
+    Enter(*dir, QStringLiteral("4"));
+    dir->List().clearSelection();
+    dir->List().SelectItem(0);
+    {
+        ModalScript script({[](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("修改存货..."));
+            ItemEdits(d)[0]->setText(QStringLiteral("07"));
+            d.accept();
+        }});
+        dir->ModifyCode();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(f.LinkedText("Select RTrim(NT0) From CH Where KNO='4-7'"), "上海");
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From GdPrice Where KNO='4-7'"), 1);
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='4-1'"), 0);
+}
+
+TEST_F(ItemDirectory, ItemsAreCopiedAndMovedThroughTheirOwnClipboard)
+{
+    f.RunLinked("Insert Into GdPrice(KNO,Price) Values('03-1',2.5)");
+    auto cutOrCopy = [&](const char* code, bool cut) {
+        Enter(*dir, QStringLiteral("03"));
+        dir->List().clearSelection();
+        ASSERT_GE(dir->List().FindAndSelect(QString::fromUtf8(code), false), 0);
+        dir->CutCopyCodes(cut);
+        dir->Back();
+    };
+    cutOrCopy("03-2", false);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasFormat(QStringLiteral("application/x-vorn-clip-515")));
+    Enter(*dir, QStringLiteral("01"));
+    dir->PasteCodes();
+    EXPECT_EQ(f.messages, std::vector<std::string>{});
+    EXPECT_EQ(f.LinkedText("Select RTrim(NA) From CH Where KNO='01-2'"), "100%螺母*");
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='03-2'"), 1);
+    dir->Back();
+
+    // A cut moves the item, and its prices follow it.
+    cutOrCopy("03-1", true);
+    Enter(*dir, QStringLiteral("01"));
+    dir->PasteCodes();
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='03-1'"), 0);
+    EXPECT_EQ(f.LinkedText("Select RTrim(NA) From CH Where KNO='01-1'"), "螺丝");
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From GdPrice Where KNO='01-1'"), 1);
+    EXPECT_EQ(ListedCodes(*dir), (QStringList{"01-01", "01-1", "01-02", "01-2"}));
+}
 
 TEST(GeneratorSetupDialogs, TheKindInUseIsChosenOrClearedInTheList)
 {
@@ -37,9 +242,9 @@ TEST(GeneratorSetupDialogs, TheKindInUseIsChosenOrClearedInTheList)
     Grant(f);
     {
         CGenSelectDlg dlg(*f.db);
-        ASSERT_EQ(dlg.List()->count(), 9);
-        EXPECT_EQ(dlg.List()->currentRow(), 2);
-        dlg.List()->setCurrentRow(5);
+        ASSERT_EQ(dlg.List()->GetItemCount(), 9);
+        EXPECT_EQ(dlg.List()->CurrentRow(), 2);
+        dlg.List()->SelectOnly(5);
         dlg.accept();
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }
@@ -74,8 +279,8 @@ TEST(GeneratorSetupDialogs, LinksAreAddedChangedAndDeletedWithTheirRefusals)
     Grant(f);
     CGenLinkDlg dlg(*f.db);
     ASSERT_NE(dlg.Linked(), nullptr);
-    ASSERT_GE(dlg.Types()->count(), 11);
-    dlg.Types()->setCurrentRow(3); // using units
+    ASSERT_GE(dlg.Types()->GetItemCount(), 11);
+    dlg.Types()->SelectOnly(3); // using units
     ASSERT_EQ(dlg.Links()->topLevelItemCount(), 1);
     {
         ModalScript script({[&](QDialog& d) {
@@ -125,7 +330,7 @@ TEST(GeneratorSetupDialogs, TheCompletenessCommandReportsOnTheChosenType)
     GeneratorFile f;
     Grant(f);
     CGenLinkDlg dlg(*f.db);
-    dlg.Types()->setCurrentRow(0);
+    dlg.Types()->SelectOnly(0);
     f.messages.clear();
     dlg.CheckCompleteness();
     ASSERT_EQ(f.messages.size(), 1u);
@@ -215,4 +420,70 @@ TEST(LinkedDirectories, ItemsAreListedLevelByLevelAndReferencedOnesStay)
     dir.DeleteCodes();
     EXPECT_EQ(f.LinkedCount("Select Count(*) From CH Where KNO='01-01'"), 1);
     EXPECT_FALSE(f.messages.empty());
+}
+
+TEST(LinkedDirectories, WarehousesAreCopiedAndMovedThroughTheirClipboardUnderTheNextCodes)
+{
+    GeneratorFile f;
+    Grant(f);
+    genfix::LinkedSet otherSet;
+    otherSet.warehouses = {{"05", "外库"}, {"06", "备用库"}};
+    const std::string otherPath = genfix::WriteLinkedFile(f.dir.path().string(), otherSet, "other.CHD");
+    f.RunLinked("Update GdLib Set KNo='0'&RTrim(KNo)"); // two digits, as the edit dialog writes them
+    auto select = [](CWarehouseDirDlg& dir, const QStringList& codes) {
+        dir.List()->clearSelection();
+        for (int i = 0; i < dir.List()->topLevelItemCount(); ++i)
+            if (codes.contains(dir.List()->topLevelItem(i)->text(0)))
+                dir.List()->topLevelItem(i)->setSelected(true);
+    };
+    CWarehouseDirDlg dir(f.linkedPath, "", 0, nullptr);
+    select(dir, {"02"});
+    dir.CutCopy(false);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasFormat(QStringLiteral("application/x-vorn-clip-516")));
+    dir.Paste();
+    EXPECT_EQ(f.LinkedText("Select Na From GdLib Where KNo='03'"), "二号库");
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From GdLib Where KNo='02'"), 1);
+    ASSERT_EQ(dir.List()->selectedItems().size(), 1);
+    EXPECT_EQ(dir.List()->selectedItems().front()->text(0), "03");
+
+    // Cut in another data set: the warehouses move over and leave it.
+    {
+        CWarehouseDirDlg other(otherPath, "", 0, nullptr);
+        select(other, {"05", "06"});
+        other.CutCopy(true);
+    }
+    dir.Paste();
+    EXPECT_EQ(f.LinkedText("Select Na From GdLib Where KNo='04'"), "外库");
+    EXPECT_EQ(f.LinkedText("Select Na From GdLib Where KNo='05'"), "备用库");
+    auto other = vo::db::Database::Open(otherPath);
+    EXPECT_EQ(other->Query("Select Count(*) From GdLib").GetLong(0), 0);
+    EXPECT_EQ(f.messages, std::vector<std::string>{});
+}
+
+TEST(GeneratorSetupDialogs, EachListMenuOffersWhatItsListDoes)
+{
+    GeneratorFile f(2);
+    Grant(f);
+    const QString invert = QStringLiteral("反向选择(&F)\tCtrl+R");
+    CGenLinkDlg link(*f.db);
+    EXPECT_EQ(link.Types()->MenuTexts().mid(0, 3), (QStringList{QStringLiteral("完备性检测"), "", invert}));
+    EXPECT_EQ(link.Links()->MenuTexts().mid(0, 5),
+              (QStringList{QStringLiteral("新增(&N)...\tCtrl+N"), QStringLiteral("修改(&S)...\tCtrl+M"),
+                           QStringLiteral("删除(&R)\tDelete"), "", invert}));
+    // Keys of the commands a menu lacks do nothing.
+    link.Links()->SelectOnly(0);
+    EXPECT_FALSE(link.Links()->IsCommandAvailable(vo::ui::ID_EDIT_COPY));
+    EXPECT_FALSE(link.Links()->IsCommandAvailable(vo::ui::ID_LIST_OPEN));
+    EXPECT_TRUE(link.Links()->IsCommandAvailable(vo::ui::ID_LIST_MODIFY));
+
+    // Open in the kind list presses OK.
+    CGenSelectDlg select(*f.db);
+    EXPECT_EQ(select.List()->MenuTexts().mid(0, 3),
+              (QStringList{QStringLiteral("选择(&O)\tCtrl+O"), "", invert}));
+    select.List()->SelectOnly(4);
+    ASSERT_TRUE(select.List()->RunCommand(vo::ui::ID_LIST_OPEN));
+    EXPECT_EQ(select.result(), QDialog::Accepted);
+    EXPECT_EQ(f.generator.ReadKindInUse(), 4);
 }

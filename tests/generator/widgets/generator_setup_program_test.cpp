@@ -6,12 +6,12 @@
 #include "generator/pzmakermydoc.h"
 #include "generator/widgets/gensetupdlgs.h"
 #include "generator/widgets/pzmakermyview.h"
-#include "sheet/vodoctemplate.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/printer.h"
+#include "sheet/vodoctemplate.h"
 #include "shell/widgets/setupcommands.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
@@ -54,13 +54,13 @@ protected:
         for (genfix::Doc& d : set.docs)
             d.tt = "01";
         genfix::WriteLinkedFile(dir.path().string(), set);
-        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0126", "0127", "0128", "0106"},
-                                               [](vo::db::Database& db) {
-                                                   genfix::PrepareYearFile(db, 0);
-                                                   db.Execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,"
-                                                              "LY,bz) Values('20240110','0001',1,'购入','1401',1,"
-                                                              "1500,0,'4','01','101','0','0')");
-                                               });
+        frame = ledgertest::StartLedgerProgram(
+            app, dir, path, {"0126", "0127", "0128", "0106"}, [](vo::db::Database& db) {
+                genfix::PrepareYearFile(db, 0);
+                db.Execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,"
+                           "LY,bz) Values('20240110','0001',1,'购入','1401',1,"
+                           "1500,0,'4','01','101','0','0')");
+            });
         ASSERT_NE(frame, nullptr);
         Flush();
         list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(1)->m_pListWnd);
@@ -118,8 +118,8 @@ TEST_F(GeneratorSetupInTheProgram, TheBalanceComparisonOpensFromTheLedgerTabAndP
     ASSERT_GE(row, 0);
     ModalScript script({[&](QDialog& d) {
         auto& dlg = dynamic_cast<CGenBalanceDlg&>(d);
-        ASSERT_GE(dlg.Types()->count(), 11);
-        dlg.Types()->setCurrentRow(0);
+        ASSERT_GE(dlg.Types()->GetItemCount(), 11);
+        dlg.Types()->SelectOnly(0);
         dlg.Month()->setCurrentIndex(0);
         dlg.accept();
     }});

@@ -16,18 +16,27 @@
 #include "ledger/widgets/zwdatatype.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
+#include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/printer.h"
+#include "sheet/formgrid.h"
+#include "sheet/widgets/formpagesetupdlg.h"
 #include "shell/widgets/startup.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatelist.h"
 #include "tests/common/pdffile.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "tests/shell/widgets/admin_fixture.h"
 #include "ui/commands.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +129,22 @@ protected:
             dlg.m_pMonth->setCurrentIndex(dlg.m_pMonth->findText(QString::fromUtf8(month)));
             dlg.accept();
         };
+    }
+    // 工资发放单 of the 销售部 in March for the format in the given row of dialog 910.
+    CGzSheetView* OpenSlips(int formatRow)
+    {
+        ModalScript script({[formatRow](QDialog& d) {
+            auto& dlg = dynamic_cast<CPayDeptMonthDlg&>(d);
+            dlg.m_deptList.clearSelection();
+            dlg.m_deptList.SelectItem(1);
+            dlg.m_pFormat->setCurrentIndex(formatRow);
+            dlg.m_pMonth->setCurrentIndex(2);
+            dlg.accept();
+        }});
+        OpenFromTheBox(QStringLiteral("工资发放单"));
+        EXPECT_TRUE(script.Done());
+        auto* doc = Last<CGzSheetDoc>();
+        return doc ? dynamic_cast<CGzSheetView*>(doc->Views().front()) : nullptr;
     }
     template <class Doc> Doc* Last() const
     {
@@ -338,4 +363,91 @@ TEST_F(PaySheetsInTheProgram, PaySlipsOpenForOneDepartmentPageAndPrint)
     ASSERT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FilePrintDirect));
     EXPECT_EQ(vo::test::PdfPageCount(pdf), view->Geometry().pages);
     vo::test::KeepPdfForALook(pdf);
+}
+
+TEST_F(PaySheetsInTheProgram, EachPayFormatKeepsItsOwnSlipPageSetupAndTheChangeIsLogged)
+{
+    ASSERT_TRUE((CGzFmtRec{"2", "时薪"}.Insert(Db())));
+    ASSERT_TRUE((CGzColRec{"01", "计时工资", "2", "", "0", 0}.Insert(Db())));
+    ASSERT_TRUE((CGzMenRec{"0009", "02", "2", "赵六", "", "03"}.Insert(Db())));
+    admintest::TestLog log(dir.path().string());
+
+    CGzSheetView* view = OpenSlips(0);
+    ASSERT_NE(view, nullptr);
+    const CPrintSetup defaults = view->PageSetup();
+    EXPECT_EQ(defaults.PageBottom, 150);
+    const int leftBefore = view->Geometry().left;
+    {
+        ModalScript cancel({ModalScript::Cancel()});
+        ASSERT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FilePageSetup));
+        EXPECT_TRUE(cancel.Done());
+    }
+    EXPECT_EQ(view->PageSetup(), defaults);
+    {
+        ModalScript setup({[](QDialog& d) {
+            auto& dlg = dynamic_cast<CFormPageSetupDlg&>(d);
+            qobject_cast<QLineEdit*>(dlg.GetDlgItem(1021))->setText(QStringLiteral("35.5")); // left margin
+            dlg.accept();
+        }});
+        ASSERT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FilePageSetup));
+        EXPECT_TRUE(setup.Done());
+    }
+    EXPECT_EQ(view->PageSetup().PageLeft, 355);
+    EXPECT_GT(view->Geometry().left, leftBefore); // laid out again at once
+    const std::vector<std::pair<int, std::string>> lines = log.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), (std::pair<int, std::string>{16, "设置了“工资发放单”的页面属性"}));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.first == 16; }), 1);
+    view->GetDocument()->OnCloseDocument();
+    Flush();
+
+    // The same format opened again finds its settings; the other format has its own.
+    view = OpenSlips(0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->PageSetup().PageLeft, 355);
+    view->GetDocument()->OnCloseDocument();
+    Flush();
+    view = OpenSlips(1);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->SlipDoc()->m_format, "2");
+    EXPECT_EQ(view->PageSetup(), defaults);
+}
+
+TEST_F(PaySheetsInTheProgram, TheSlipTitleFitsWithinItsSlip)
+{
+    CGzSheetView* view = OpenSlips(0);
+    ASSERT_NE(view, nullptr);
+    // The default layout: two columns of 20 characters, a slip 43 characters wide.
+    const gz::SlipShape shape = view->SlipDoc()->Shape();
+    ASSERT_EQ(shape.itemWidth + shape.amountWidth, 40);
+    const gz::SlipGeometry g = view->Geometry();
+    ASSERT_GT(g.pages, 0);
+    QImage image(g.pageW, g.pageH, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    int topicH = 0;
+    {
+        QPainter painter(&image);
+        vo::fw::DrawContext dc(painter, false, image.size());
+        topicH = dc.TextHeight(CFormGrid::FontRecordOf(view->PageSetup().Fonts[0]));
+        view->OnDraw(dc);
+    }
+    for (int e = 0; e < std::min(g.across, 2); ++e) {
+        int x = 0, y = 0;
+        gz::PlaceSlip(g, g.across, g.down, e, x, y);
+        int first = -1, last = -1;
+        for (int cx = x; cx < x + g.slipW; ++cx)
+            for (int cy = y; cy < y + topicH; ++cy)
+                if (qGray(image.pixel(cx, cy)) < 160) {
+                    if (first < 0)
+                        first = cx;
+                    last = cx;
+                    break;
+                }
+        ASSERT_GE(first, 0) << "slip " << e << ": no title drawn";
+        // Clear of both edges of the slip (a clipped title runs into them), centred, and not shrunk away.
+        EXPECT_GT(first, x + 1) << "slip " << e;
+        EXPECT_LT(last, x + g.slipW - 2) << "slip " << e;
+        EXPECT_LE(std::abs((first - x) - (x + g.slipW - 1 - last)), 3) << "slip " << e;
+        EXPECT_GT(last - first, g.slipW / 2) << "slip " << e;
+    }
 }
