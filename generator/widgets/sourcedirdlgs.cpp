@@ -1,0 +1,490 @@
+#include "generator/widgets/sourcedirdlgs.h"
+
+#include "foundation/strhelp.h"
+#include "generator/frd.h"
+#include "generator/goodsdoc.h"
+#include "generator/settlesheet.h"
+#include "generator/widgets/clientdirdlg.h"
+#include "generator/widgets/dlgtext.h"
+#include "platform/db/database.h"
+#include "ui/widgets/uienv.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+using gen::dlg::Q;
+
+namespace {
+
+const char* const kMonths[] = {"一  月", "二  月", "三  月", "四  月", "五  月", "六  月",
+                               "七  月", "八  月", "九  月", "十  月", "十一月", "十二月"};
+
+std::string Reference(const std::string& month, const std::string& number)
+{
+    return month.empty() ? std::string() : month + "_" + number;
+}
+
+std::string TwoDigits(int n)
+{
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+} // namespace
+
+CSourceDirDlg::CSourceDirDlg(const CPickerEntry& entry, int type, std::vector<std::string>& state,
+                             vo::db::Database& linked, QWidget* parent)
+    : QDialog(parent), m_type(type), m_state(state), m_db(linked)
+{
+    setWindowTitle(Q(entry.title));
+}
+
+void CSourceDirDlg::Build(const Layout& layout)
+{
+    m_layout = layout;
+    if (m_state.size() <= layout.voucherIndex)
+        m_state.resize(layout.voucherIndex + 1);
+    auto* top = new QVBoxLayout(this);
+    auto* filters = new QHBoxLayout;
+    m_month = new QComboBox(this);
+    m_month->addItem(QString());
+    for (const char* m : kMonths)
+        m_month->addItem(QString::fromUtf8(m));
+    // An empty month selects the empty item: every month.
+    const int month = std::atoi(At(layout.monthIndex).c_str());
+    m_month->setCurrentIndex(month >= 1 && month <= 12 ? month : 0);
+    auto* monthLabel = new QLabel(QStringLiteral("&M月份"), this);
+    monthLabel->setBuddy(m_month);
+    filters->addWidget(monthLabel);
+    filters->addWidget(m_month);
+
+    std::vector<std::string> operators;
+    try {
+        operators = LinkedOperatorItems(m_db);
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(this, e);
+    }
+    for (const auto& [caption, index] : layout.operators) {
+        auto* box = new QComboBox(this);
+        box->addItem(QString());
+        int current = 0;
+        for (const std::string& op : operators) {
+            box->addItem(Q(op));
+            if (current == 0 && !At(index).empty() && op.rfind(At(index), 0) == 0)
+                current = box->count() - 1;
+        }
+        box->setCurrentIndex(current);
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(box);
+        filters->addWidget(label);
+        filters->addWidget(box);
+        m_operators.push_back({box, index});
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box, index] {
+            // The operator's number is the item's first three characters.
+            const std::string taken =
+                box->currentIndex() <= 0 ? std::string() : box->currentText().left(3).toStdString();
+            if (taken == At(index))
+                return;
+            m_state[index] = taken;
+            Refill();
+        });
+    }
+    filters->addStretch();
+    top->addLayout(filters);
+
+    auto* client = new QHBoxLayout;
+    m_clientLabel = new QLabel(layout.clientLabel, this);
+    m_clientText = new QLineEdit(this);
+    m_clientText->setReadOnly(true);
+    m_clientButton = new QPushButton(QStringLiteral("浏览客户"), this);
+    client->addWidget(m_clientLabel);
+    client->addWidget(m_clientText, 1);
+    client->addWidget(m_clientButton);
+    top->addLayout(client);
+    if (layout.clientLabel.isEmpty()) {
+        // No client filter for this type (stock loss).
+        m_state[layout.clientIndex].clear();
+        for (QWidget* w : {static_cast<QWidget*>(m_clientLabel), static_cast<QWidget*>(m_clientText),
+                           static_cast<QWidget*>(m_clientButton)}) {
+            w->setEnabled(false);
+            w->hide();
+        }
+    } else {
+        ShowClient();
+    }
+    connect(m_clientButton, &QPushButton::clicked, this, [this] { BrowseClient(); });
+
+    m_list = new QTreeWidget(this);
+    m_list->setRootIsDecorated(false);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    top->addWidget(m_list, 1);
+
+    auto* box = new QDialogButtonBox(this);
+    box->addButton(QStringLiteral("&S打开"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    box->addButton(QStringLiteral("&X关闭"), QDialogButtonBox::RejectRole);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    top->addWidget(box);
+
+    const QStringList columns = Columns();
+    m_list->setHeaderLabels(columns);
+    connect(m_month, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const std::string text = index > 0 ? TwoDigits(index) : std::string();
+        if (text == At(m_layout.monthIndex))
+            return;
+        m_state[m_layout.monthIndex] = text;
+        Refill();
+    });
+    connect(m_list, &QTreeWidget::itemActivated, this, [this] { accept(); });
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        auto add = [&](int id, const QString& text) {
+            QAction* a = menu.addAction(text);
+            a->setData(id);
+            a->setCheckable(IsCommandChecked(id));
+            a->setChecked(IsCommandChecked(id));
+            a->setEnabled(IsCommandEnabled(id));
+        };
+        add(gencmd::Open, QStringLiteral("打开(&O)"));
+        menu.addSeparator();
+        if (HasVoucherCommands()) {
+            add(gencmd::ShowWithVoucher, QStringLiteral("显示已作会计凭证的单据"));
+            add(gencmd::ShowWithoutVoucher, QStringLiteral("显示未作会计凭证的单据"));
+            add(gencmd::ShowSameVoucher, QStringLiteral("显示与选项有相同会计证号的单据"));
+            menu.addSeparator();
+        }
+        if (m_layout.receiptIndex >= 0) {
+            add(gencmd::ShowReceived, QStringLiteral("显示已办理收发手续的单据"));
+            add(gencmd::ShowNotReceived, QStringLiteral("显示未办理收发手续的单据"));
+            add(gencmd::ConfirmReceipt, QStringLiteral("收发手续的确认与取消"));
+        }
+        add(gencmd::Delete, QStringLiteral("删除(&D)"));
+        if (QAction* chosen = menu.exec(m_list->viewport()->mapToGlobal(at)))
+            RunCommand(chosen->data().toInt());
+    });
+    resize(680, 440);
+    Refill();
+    SelectNumber(Q(At(0)));
+}
+
+void CSourceDirDlg::ShowClient()
+{
+    std::string& code = m_state[m_layout.clientIndex];
+    bool found = false;
+    std::string name;
+    try {
+        name = PartnerName(m_db, m_type % 6, code, &found);
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(this, e);
+    }
+    // A client that is no longer in the directory filters nothing.
+    if (!found)
+        code.clear();
+    m_clientText->setText(found ? Q(code + " " + name) : QString());
+}
+
+void CSourceDirDlg::SetClient(const std::string& code)
+{
+    if (code == At(m_layout.clientIndex))
+        return;
+    m_state[m_layout.clientIndex] = code;
+    ShowClient();
+    Refill();
+}
+
+void CSourceDirDlg::BrowseClient()
+{
+    if (m_layout.clientLabel.isEmpty())
+        return;
+    std::string code = At(m_layout.clientIndex);
+    if (PickPartner(m_db, m_type % 6, code, this))
+        SetClient(code);
+}
+
+void CSourceDirDlg::Refill()
+{
+    m_list->clear();
+    try {
+        FillRows(nullptr);
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(this, e);
+    }
+}
+
+void CSourceDirDlg::SelectNumber(const QString& number)
+{
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->text(0) == number) {
+            m_list->setCurrentItem(m_list->topLevelItem(i));
+            m_list->scrollToItem(m_list->topLevelItem(i));
+            return;
+        }
+}
+
+int CSourceDirDlg::SelectedCount() const
+{
+    return static_cast<int>(m_list->selectedItems().size());
+}
+
+QString CSourceDirDlg::FirstSelected() const
+{
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->isSelected())
+            return m_list->topLevelItem(i)->text(0);
+    return {};
+}
+
+bool CSourceDirDlg::IsCommandChecked(int id) const
+{
+    const std::string receipt =
+        m_layout.receiptIndex >= 0 ? At(static_cast<std::size_t>(m_layout.receiptIndex)) : "";
+    switch (id) {
+    case gencmd::ShowReceived:
+        return receipt == "1";
+    case gencmd::ShowNotReceived:
+        return receipt == "2";
+    case gencmd::ShowWithVoucher:
+        return HasVoucherCommands() && At(m_layout.voucherIndex) == "1";
+    case gencmd::ShowWithoutVoucher:
+        return HasVoucherCommands() && At(m_layout.voucherIndex) == "2";
+    default:
+        return false;
+    }
+}
+
+bool CSourceDirDlg::IsCommandEnabled(int id)
+{
+    switch (id) {
+    case gencmd::Open:
+        return SelectedCount() > 0;
+    case gencmd::Delete:
+    case gencmd::ConfirmReceipt:
+        // The pickers never change the linked data set.
+        return false;
+    case gencmd::ShowReceived:
+    case gencmd::ShowNotReceived:
+        return m_layout.receiptIndex >= 0;
+    case gencmd::ShowWithVoucher:
+    case gencmd::ShowWithoutVoucher:
+        return HasVoucherCommands();
+    case gencmd::ShowSameVoucher:
+        try {
+            return HasVoucherCommands() && SameVoucherEnabled(SelectedCount());
+        } catch (const vo::db::DbError& e) {
+            vo::ui::ShowDbError(this, e);
+            return false;
+        }
+    default:
+        return false;
+    }
+}
+
+void CSourceDirDlg::Toggle(std::size_t index, const char* on)
+{
+    // Switching one state on switches its mirror off.
+    m_state[index] = m_state[index] == on ? "0" : on;
+    Refill();
+}
+
+void CSourceDirDlg::RunCommand(int id)
+{
+    if (!IsCommandEnabled(id))
+        return;
+    switch (id) {
+    case gencmd::Open:
+        accept();
+        return;
+    case gencmd::ShowReceived:
+        Toggle(static_cast<std::size_t>(m_layout.receiptIndex), "1");
+        return;
+    case gencmd::ShowNotReceived:
+        Toggle(static_cast<std::size_t>(m_layout.receiptIndex), "2");
+        return;
+    case gencmd::ShowWithVoucher:
+        Toggle(m_layout.voucherIndex, "1");
+        return;
+    case gencmd::ShowWithoutVoucher:
+        Toggle(m_layout.voucherIndex, "2");
+        return;
+    case gencmd::ShowSameVoucher: {
+        const QString number = FirstSelected();
+        try {
+            CPickerCondition same;
+            bool accountant = false;
+            if (!SameVoucher(number.toStdString(), same, accountant))
+                return;
+            // Once: the next refill shows the normal set again.
+            m_list->clear();
+            FillRows(&same);
+        } catch (const vo::db::DbError& e) {
+            vo::ui::ShowDbError(this, e);
+        }
+        SelectNumber(number);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CSourceDirDlg::accept()
+{
+    m_result.clear();
+    const int voucher = VoucherColumn();
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        // A source that already has a voucher is left out.
+        if (item->isSelected() && (voucher < 0 || item->text(voucher).isEmpty()))
+            m_result += item->text(0).toStdString();
+    }
+    // Nothing free picked keeps the dialog open, without a message.
+    if (!m_result.empty())
+        QDialog::accept();
+}
+
+// ---- 927 ----
+
+CGoodsDocDirDlg::CGoodsDocDirDlg(int type, std::vector<std::string>& state, const CPickerEntry& entry,
+                                 vo::db::Database& linked, QWidget* parent)
+    : CSourceDirDlg(entry, type, state, linked, parent)
+{
+    Layout layout;
+    layout.clientIndex = 4;
+    layout.voucherIndex = 6;
+    layout.receiptIndex = 5;
+    layout.operators = {{QStringLiteral("&D开单"), 2}, {QStringLiteral("&K仓管"), 3}};
+    const int kind = type % 6;
+    layout.clientLabel = kind == 0   ? QStringLiteral("&F发货")
+                         : kind <= 3 ? QStringLiteral("&F收货")
+                                     : QString();
+    Build(layout);
+}
+
+bool CGoodsDocDirDlg::HasVoucherCommands() const
+{
+    return m_type == 0 || m_type == 1 || m_type == 5;
+}
+
+QStringList CGoodsDocDirDlg::Columns()
+{
+    QStringList columns{QStringLiteral("流水号"), QStringLiteral("开单日")};
+    if (m_type == 0)
+        columns << QStringLiteral("发货户");
+    if (m_type == 1)
+        columns << QStringLiteral("收货户");
+    columns << QStringLiteral("开单人") << QStringLiteral("仓管人");
+    m_voucherColumn = -1;
+    if (HasVoucherCommands()) {
+        m_voucherColumn = static_cast<int>(columns.size());
+        columns << QStringLiteral("会计处理");
+    }
+    std::vector<std::string> captions;
+    try {
+        GetDocNoteCaptions(std::to_string(m_type % 6), captions, m_db);
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(this, e);
+    }
+    m_noteCount = static_cast<int>(captions.size());
+    for (const std::string& c : captions)
+        columns << Q(c);
+    return columns;
+}
+
+void CGoodsDocDirDlg::FillRows(const CPickerCondition* extra)
+{
+    const CPickerCondition c = DocumentCondition(m_type, m_state, extra);
+    CGoodsDocArray heads;
+    LoadDocList(m_type % 6, c.suffix, c.values, heads, m_db);
+    for (const CGoodsDocRec& h : heads) {
+        const std::string pt =
+            h.PT.size() > 6 ? h.PT.substr(0, 4) + "_" + h.PT.substr(4, 2) + "_" + h.PT.substr(6) : h.PT;
+        QStringList cells{Q(h.GNo), Q(pt)};
+        if (m_type == 0 || m_type == 1)
+            cells << Q(h.FNo);
+        cells << Q(h.Op0) << Q(h.Op1);
+        if (m_voucherColumn >= 0)
+            cells << Q(m_type == 1 ? Reference(h.STT, h.SCer) : Reference(h.TT, h.Cer));
+        for (int i = 0; i < m_noteCount; ++i)
+            cells << (static_cast<std::size_t>(i) < h.notes.size() ? Q(h.notes[static_cast<std::size_t>(i)])
+                                                                   : QString());
+        m_list->addTopLevelItem(new QTreeWidgetItem(cells));
+    }
+}
+
+bool CGoodsDocDirDlg::SameVoucher(const std::string& number, CPickerCondition& condition, bool& hasAccountant)
+{
+    CGoodsDocRec head;
+    if (!LoadDocRec(m_type % 6, number, head, m_db))
+        return false;
+    hasAccountant = !head.Op3.empty();
+    condition = m_type == 1 ? SameVoucherCondition(1, head.STT, head.SCer)
+                            : SameVoucherCondition(0, head.TT, head.Cer);
+    return true;
+}
+
+bool CGoodsDocDirDlg::SameVoucherEnabled(int selected)
+{
+    CPickerCondition same;
+    bool accountant = false;
+    return selected == 1 && SameVoucher(FirstSelected().toStdString(), same, accountant) && accountant;
+}
+
+// ---- 935 ----
+
+CSettleDirDlg::CSettleDirDlg(int kind, std::vector<std::string>& state, const CPickerEntry& entry,
+                             vo::db::Database& linked, QWidget* parent)
+    : CSourceDirDlg(entry, kind, state, linked, parent)
+{
+    Layout layout;
+    layout.clientIndex = 3;
+    layout.voucherIndex = 4;
+    layout.operators = {{QStringLiteral("&D操作员"), 2}};
+    layout.clientLabel = QStringLiteral("&F客户");
+    Build(layout);
+}
+
+QStringList CSettleDirDlg::Columns()
+{
+    return {QStringLiteral("流水号"), QStringLiteral("结算日"), QStringLiteral("结算客户"),
+            QStringLiteral("操作员"), QStringLiteral("会计"),   QStringLiteral("会计凭证")};
+}
+
+void CSettleDirDlg::FillRows(const CPickerCondition* extra)
+{
+    const CPickerCondition c = SettlementCondition(m_state, extra);
+    CSettleHeadArray heads;
+    LoadSettleSheetHeads(m_type % 6, c.suffix, c.values, heads, m_db);
+    for (const CSettleHeadRec& h : heads)
+        m_list->addTopLevelItem(new QTreeWidgetItem(
+            {Q(h.JNo), Q(h.JT), Q(h.FNo), Q(h.Op2), Q(h.Op3), Q(Reference(h.TT, h.Cer))}));
+}
+
+bool CSettleDirDlg::SameVoucher(const std::string& number, CPickerCondition& condition, bool& hasAccountant)
+{
+    CSettleHeadRec head;
+    if (LoadSettleSheetHead(m_type, number, head, m_db) <= 0)
+        return false;
+    hasAccountant = !head.Op3.empty();
+    condition = SameVoucherCondition(0, head.TT, head.Cer);
+    return true;
+}
+
+bool CSettleDirDlg::SameVoucherEnabled(int selected)
+{
+    if (selected > 1)
+        return true;
+    CPickerCondition same;
+    bool accountant = false;
+    return selected == 1 && SameVoucher(FirstSelected().toStdString(), same, accountant) && accountant;
+}
