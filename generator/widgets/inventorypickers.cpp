@@ -6,6 +6,16 @@
 #include "ledger/vouchers/widgets/vozwpzview.h"
 #include "platform/db/database.h"
 #include "ui/widgets/uienv.h"
+#include "ui/widgets/waitpopup.h"
+
+CDialogPicker::CDialogPicker(QWidget* parent) : m_parent(parent) {}
+
+CDialogPicker::~CDialogPicker() = default;
+
+void CDialogPicker::EndWait()
+{
+    m_wait.reset();
+}
 
 bool CDialogPicker::PickDocuments(int type, const CPickerEntry& entry, std::vector<std::string>& state,
                                   vo::db::Database& linked, std::string& result)
@@ -14,6 +24,7 @@ bool CDialogPicker::PickDocuments(int type, const CPickerEntry& entry, std::vect
     if (dialog.exec() != QDialog::Accepted)
         return false;
     result = dialog.Result();
+    m_wait = std::make_unique<CWaitPopup>();
     return true;
 }
 
@@ -24,6 +35,7 @@ bool CDialogPicker::PickSettlements(int kind, const CPickerEntry& entry, std::ve
     if (dialog.exec() != QDialog::Accepted)
         return false;
     result = dialog.Result();
+    m_wait = std::make_unique<CWaitPopup>();
     return true;
 }
 
@@ -35,6 +47,7 @@ bool CDialogPicker::PickCostSheet(int lastMonth, int kind, const CPickerEntry& e
     if (dialog.exec() != QDialog::Accepted)
         return false;
     month = dialog.Month();
+    m_wait = std::make_unique<CWaitPopup>();
     return true;
 }
 
@@ -46,7 +59,9 @@ void RunGeneratorCommand(CVozwpzView& view)
     try {
         CDialogPicker picker(&view);
         CGeneratedVoucher made;
-        if (!StartInventoryVoucherRun(*doc->m_pDatabase, picker, made))
+        const int ran = StartInventoryVoucherRun(*doc->m_pDatabase, picker, made);
+        picker.EndWait();
+        if (!ran)
             return;
         // Without lines there is nothing to tie to the sources.
         if (!made.lines.empty()) {

@@ -6,13 +6,19 @@
 
 #include "generator/inventoryvoucherrun.h"
 
+#include <memory>
+
 class QWidget;
 class CVozwpzView;
+class CWaitPopup;
 
-// The pickers as the run asks for them.
+// The pickers as the run asks for them. After a pick the wait popup shows
+// until the run has read its sources and built the lines (EndWait).
 class CDialogPicker : public IInventoryPicker {
 public:
-    explicit CDialogPicker(QWidget* parent) : m_parent(parent) {}
+    explicit CDialogPicker(QWidget* parent);
+    ~CDialogPicker() override;
+    void EndWait();
     bool PickDocuments(int type, const CPickerEntry& entry, std::vector<std::string>& state,
                        vo::db::Database& linked, std::string& result) override;
     bool PickSettlements(int kind, const CPickerEntry& entry, std::vector<std::string>& state,
@@ -22,6 +28,7 @@ public:
 
 private:
     QWidget* m_parent;
+    std::unique_ptr<CWaitPopup> m_wait;
 };
 
 // 43710 of the voucher form: a run of the kind in use, its lines inserted

@@ -4,6 +4,7 @@
 #include "generator/frd.h"
 #include "generator/goodsdoc.h"
 #include "generator/settlesheet.h"
+#include "generator/sourcelists.h"
 #include "generator/widgets/clientdirdlg.h"
 #include "generator/widgets/dlgtext.h"
 #include "platform/db/database.h"
@@ -29,9 +30,13 @@ namespace {
 const char* const kMonths[] = {"一  月", "二  月", "三  月", "四  月", "五  月", "六  月",
                                "七  月", "八  月", "九  月", "十  月", "十一月", "十二月"};
 
-std::string Reference(const std::string& month, const std::string& number)
+QStringList Texts(const std::vector<std::string>& texts)
 {
-    return month.empty() ? std::string() : month + "_" + number;
+    QStringList q;
+    q.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& t : texts)
+        q << Q(t);
+    return q;
 }
 
 std::string TwoDigits(int n)
@@ -222,6 +227,15 @@ void CSourceDirDlg::Refill()
     }
 }
 
+void CSourceDirDlg::ShowRows()
+{
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(m_rows.rows.size()));
+    for (const std::vector<std::string>& row : m_rows.rows)
+        items << new QTreeWidgetItem(Texts(row));
+    m_list->addTopLevelItems(items);
+}
+
 void CSourceDirDlg::SelectNumber(const QString& number)
 {
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
@@ -378,48 +392,18 @@ bool CGoodsDocDirDlg::HasVoucherCommands() const
 
 QStringList CGoodsDocDirDlg::Columns()
 {
-    QStringList columns{QStringLiteral("流水号"), QStringLiteral("开单日")};
-    if (m_type == 0)
-        columns << QStringLiteral("发货户");
-    if (m_type == 1)
-        columns << QStringLiteral("收货户");
-    columns << QStringLiteral("开单人") << QStringLiteral("仓管人");
-    m_voucherColumn = -1;
-    if (HasVoucherCommands()) {
-        m_voucherColumn = static_cast<int>(columns.size());
-        columns << QStringLiteral("会计处理");
-    }
-    std::vector<std::string> captions;
     try {
-        GetDocNoteCaptions(std::to_string(m_type % 6), captions, m_db);
+        GoodsDocColumns(m_type, m_rows, m_db);
     } catch (const vo::db::DbError& e) {
         vo::ui::ShowDbError(this, e);
     }
-    m_noteCount = static_cast<int>(captions.size());
-    for (const std::string& c : captions)
-        columns << Q(c);
-    return columns;
+    return Texts(m_rows.columns);
 }
 
 void CGoodsDocDirDlg::FillRows(const CPickerCondition* extra)
 {
-    const CPickerCondition c = DocumentCondition(m_type, m_state, extra);
-    CGoodsDocArray heads;
-    LoadDocList(m_type % 6, c.suffix, c.values, heads, m_db);
-    for (const CGoodsDocRec& h : heads) {
-        const std::string pt =
-            h.PT.size() > 6 ? h.PT.substr(0, 4) + "_" + h.PT.substr(4, 2) + "_" + h.PT.substr(6) : h.PT;
-        QStringList cells{Q(h.GNo), Q(pt)};
-        if (m_type == 0 || m_type == 1)
-            cells << Q(h.FNo);
-        cells << Q(h.Op0) << Q(h.Op1);
-        if (m_voucherColumn >= 0)
-            cells << Q(m_type == 1 ? Reference(h.STT, h.SCer) : Reference(h.TT, h.Cer));
-        for (int i = 0; i < m_noteCount; ++i)
-            cells << (static_cast<std::size_t>(i) < h.notes.size() ? Q(h.notes[static_cast<std::size_t>(i)])
-                                                                   : QString());
-        m_list->addTopLevelItem(new QTreeWidgetItem(cells));
-    }
+    FillGoodsDocRows(m_type, m_state, extra, m_rows, m_db);
+    ShowRows();
 }
 
 bool CGoodsDocDirDlg::SameVoucher(const std::string& number, CPickerCondition& condition, bool& hasAccountant)
@@ -456,18 +440,14 @@ CSettleDirDlg::CSettleDirDlg(int kind, std::vector<std::string>& state, const CP
 
 QStringList CSettleDirDlg::Columns()
 {
-    return {QStringLiteral("流水号"), QStringLiteral("结算日"), QStringLiteral("结算客户"),
-            QStringLiteral("操作员"), QStringLiteral("会计"),   QStringLiteral("会计凭证")};
+    SettleColumns(m_rows);
+    return Texts(m_rows.columns);
 }
 
 void CSettleDirDlg::FillRows(const CPickerCondition* extra)
 {
-    const CPickerCondition c = SettlementCondition(m_state, extra);
-    CSettleHeadArray heads;
-    LoadSettleSheetHeads(m_type % 6, c.suffix, c.values, heads, m_db);
-    for (const CSettleHeadRec& h : heads)
-        m_list->addTopLevelItem(new QTreeWidgetItem(
-            {Q(h.JNo), Q(h.JT), Q(h.FNo), Q(h.Op2), Q(h.Op3), Q(Reference(h.TT, h.Cer))}));
+    FillSettleRows(m_type, m_state, extra, m_rows, m_db);
+    ShowRows();
 }
 
 bool CSettleDirDlg::SameVoucher(const std::string& number, CPickerCondition& condition, bool& hasAccountant)

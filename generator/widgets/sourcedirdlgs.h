@@ -8,6 +8,7 @@
 
 #include "generator/inventoryvoucherrun.h"
 #include "generator/pickerfilters.h"
+#include "generator/sourcelists.h"
 
 #include <QDialog>
 
@@ -71,7 +72,9 @@ protected:
     // Fills the list under the condition; the voucher column of each row
     // tells whether it has a voucher.
     virtual void FillRows(const CPickerCondition* extra) = 0;
-    virtual int VoucherColumn() const = 0;
+    int VoucherColumn() const { return m_rows.voucherColumn; }
+    // Puts the rows read into the list.
+    void ShowRows();
     // The condition of the sources booked on the voucher of one source;
     // false when the source is not found. hasAccountant: its Op3 is set.
     virtual bool SameVoucher(const std::string& number, CPickerCondition& condition, bool& hasAccountant) = 0;
@@ -98,6 +101,7 @@ protected:
     QLineEdit* m_clientText = nullptr;
     QPushButton* m_clientButton = nullptr;
     QTreeWidget* m_list = nullptr;
+    CSourceList m_rows;
     std::string m_result;
 };
 
@@ -113,13 +117,8 @@ protected:
     bool HasVoucherCommands() const override;
     QStringList Columns() override;
     void FillRows(const CPickerCondition* extra) override;
-    int VoucherColumn() const override { return m_voucherColumn; }
     bool SameVoucher(const std::string& number, CPickerCondition& condition, bool& hasAccountant) override;
     bool SameVoucherEnabled(int selected) override;
-
-private:
-    int m_voucherColumn = -1;
-    int m_noteCount = 0;
 };
 
 // Dialog 935: settlement sheets of a kind (0 payments, 1 receipts); state
@@ -133,7 +132,6 @@ protected:
     bool HasVoucherCommands() const override { return true; }
     QStringList Columns() override;
     void FillRows(const CPickerCondition* extra) override;
-    int VoucherColumn() const override { return 5; }
     bool SameVoucher(const std::string& number, CPickerCondition& condition, bool& hasAccountant) override;
     bool SameVoucherEnabled(int selected) override;
 };
