@@ -35,8 +35,9 @@ std::string Described(const std::vector<std::vector<std::string>>& rows)
             ++cells;
             bytes += c.size();
         }
-    return std::to_string(rows.size()) + " rows, " + std::to_string(cells) + " cells, " + std::to_string(bytes) +
-           " bytes, last " + (rows.empty() ? std::string() : rows.back().front() + "/" + rows.back().back());
+    return std::to_string(rows.size()) + " rows, " + std::to_string(cells) + " cells, " +
+           std::to_string(bytes) + " bytes, last " +
+           (rows.empty() ? std::string() : rows.back().front() + "/" + rows.back().back());
 }
 
 std::string ColumnText(sqlite3_stmt* st, int c)
@@ -55,7 +56,8 @@ std::string Floor(const std::string& path)
     std::string sql = "Select GNo,PT,FNo,Op0,Op1,TT,Cer";
     for (int i = 0; i < kNotes; ++i)
         sql += ",Nt" + std::to_string(i);
-    Check(sqlite3_prepare_v2(db, (sql + " From GdDir Where Yw='0' Order By GNo").c_str(), -1, &st, nullptr), db);
+    Check(sqlite3_prepare_v2(db, (sql + " From GdDir Where Yw='0' Order By GNo").c_str(), -1, &st, nullptr),
+          db);
     std::vector<std::vector<std::string>> rows;
     while (sqlite3_step(st) == SQLITE_ROW) {
         std::vector<std::string> r;
@@ -109,9 +111,9 @@ int main(int argc, char** argv)
     fill.rounds = rounds;
     fill.ours = [&] {
         auto linked = vo::db::Database::Open(path, vo::db::OpenMode::ReadOnly);
-        CSourceList list;
-        GoodsDocColumns(0, list, *linked);
-        FillGoodsDocRows(0, {"", "", "", "", "", "0", "0"}, nullptr, list, *linked);
+        CGoodsDocList list(0);
+        list.BuildColumns(*linked);
+        list.Fill({"", "", "", "", "", "0", "0"}, nullptr, *linked);
         return Described(list.rows);
     };
     fill.floor = [&] { return Floor(path); };

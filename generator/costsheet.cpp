@@ -7,20 +7,42 @@
 #include "generator/warehouse.h"
 #include "platform/db/database.h"
 
+#include <cstdio>
+
 using vo::db::Database;
 using vo::db::Value;
 
 std::array<std::string, 4> CostSheetSlots(const std::string& csna)
 {
-    std::array<std::string, 4> slots;
+    std::array<std::string, 4> pieces;
     if (csna.size() % 7 != 0) {
-        slots.fill(csna);
-        return slots;
+        pieces.fill(csna);
+        return pieces;
     }
-    for (std::size_t k = 0; k < slots.size(); ++k)
+    for (std::size_t k = 0; k < pieces.size(); ++k)
         if (k * 7 < csna.size())
-            slots[k] = RightTrimmed(csna.substr(k * 7, 7));
-    return slots;
+            pieces[k] = RightTrimmed(csna.substr(k * 7, 7));
+    return pieces;
+}
+
+void CCostSheetList::Fill(Database& linked)
+{
+    rows.clear();
+    for (auto rs = linked.Query("Select CsN,CsNa,CsVal From SysCsTab Where Cs=6 Order By CsN"); !rs.IsEOF();
+         rs.MoveNext()) {
+        CCostSheetRow row;
+        row.month = static_cast<int>(rs.GetLong(0));
+        row.maker = rs.IsNull(2) ? std::string() : RightTrimmed(rs.GetText(2));
+        row.vouchers = CostSheetSlots(rs.IsNull(1) ? std::string() : RightTrimmed(rs.GetText(1)));
+        rows.push_back(std::move(row));
+    }
+}
+
+std::string CCostSheetList::MonthText(int month)
+{
+    char label[16];
+    std::snprintf(label, sizeof label, "%-3d", month);
+    return std::string(label) + "月";
 }
 
 bool CanDeleteCostSheet(int month, bool lastMonthRule, const std::string& operatorNo, Database& linked)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace vo::db {
 class Database;
@@ -20,6 +21,22 @@ inline constexpr int kLogCostSheet = 14; // operation code 714
 // without trailing blanks when the text's length is a multiple of seven,
 // else the whole text in each.
 std::array<std::string, 4> CostSheetSlots(const std::string& csna);
+
+struct CCostSheetRow {
+    int month = 0;
+    std::string maker; // operator number
+    std::array<std::string, 4> vouchers; // the four slots
+};
+
+// The list of the cost-sheet picker without its widget: every month's row
+// in month order.
+class CCostSheetList {
+public:
+    void Fill(vo::db::Database& linked);
+    // "%-3d月": the number left-aligned in three places.
+    static std::string MonthText(int month);
+    std::vector<CCostSheetRow> rows;
+};
 
 // Whether the month's cost sheet may go: no row, or a row without vouchers
 // made by the operator, and with the last-month rule only the latest month.

@@ -23,67 +23,69 @@ bool HasVoucherColumn(int type)
 
 } // namespace
 
-void GoodsDocColumns(int type, CSourceList& list, vo::db::Database& db)
+void CGoodsDocList::BuildColumns(vo::db::Database& db)
 {
-    list.columns = {"流水号", "开单日"};
+    const int type = m_type;
+    columns = {"流水号", "开单日"};
     if (type == 0)
-        list.columns.push_back("发货户");
+        columns.push_back("发货户");
     if (type == 1)
-        list.columns.push_back("收货户");
-    list.columns.push_back("开单人");
-    list.columns.push_back("仓管人");
-    list.voucherColumn = -1;
+        columns.push_back("收货户");
+    columns.push_back("开单人");
+    columns.push_back("仓管人");
+    voucherColumn = -1;
     if (HasVoucherColumn(type)) {
-        list.voucherColumn = static_cast<int>(list.columns.size());
-        list.columns.push_back("会计处理");
+        voucherColumn = static_cast<int>(columns.size());
+        columns.push_back("会计处理");
     }
     std::vector<std::string> captions;
     GetDocNoteCaptions(std::to_string(type % 6), captions, db);
-    list.noteCount = static_cast<int>(captions.size());
-    list.columns.insert(list.columns.end(), captions.begin(), captions.end());
+    noteCount = static_cast<int>(captions.size());
+    columns.insert(columns.end(), captions.begin(), captions.end());
 }
 
-void FillGoodsDocRows(int type, const std::vector<std::string>& state, const CPickerCondition* extra,
-                      CSourceList& list, vo::db::Database& db)
+void CGoodsDocList::Fill(const std::vector<std::string>& state, const CPickerCondition* extra,
+                         vo::db::Database& db)
 {
-    list.rows.clear();
+    const int type = m_type;
+    rows.clear();
     const CPickerCondition c = DocumentCondition(type, state, extra);
     CGoodsDocArray heads;
     LoadDocList(type % 6, c.suffix, c.values, heads, db);
-    list.rows.reserve(heads.size());
+    rows.reserve(heads.size());
     for (CGoodsDocRec& h : heads) {
         std::vector<std::string> cells;
-        cells.reserve(list.columns.size());
+        cells.reserve(columns.size());
         cells.push_back(h.GNo);
         cells.push_back(DocDate(h.PT));
         if (type == 0 || type == 1)
             cells.push_back(h.FNo);
         cells.push_back(h.Op0);
         cells.push_back(h.Op1);
-        if (list.voucherColumn >= 0)
+        if (voucherColumn >= 0)
             cells.push_back(type == 1 ? Reference(h.STT, h.SCer) : Reference(h.TT, h.Cer));
-        h.notes.resize(static_cast<std::size_t>(list.noteCount));
+        h.notes.resize(static_cast<std::size_t>(noteCount));
         for (std::string& note : h.notes)
             cells.push_back(std::move(note));
-        list.rows.push_back(std::move(cells));
+        rows.push_back(std::move(cells));
     }
 }
 
-void SettleColumns(CSourceList& list)
+void CSettleList::BuildColumns()
 {
-    list.columns = {"流水号", "结算日", "结算客户", "操作员", "会计", "会计凭证"};
-    list.voucherColumn = 5;
-    list.noteCount = 0;
+    columns = {"流水号", "结算日", "结算客户", "操作员", "会计", "会计凭证"};
+    voucherColumn = 5;
+    noteCount = 0;
 }
 
-void FillSettleRows(int kind, const std::vector<std::string>& state, const CPickerCondition* extra,
-                    CSourceList& list, vo::db::Database& db)
+void CSettleList::Fill(const std::vector<std::string>& state, const CPickerCondition* extra,
+                       vo::db::Database& db)
 {
-    list.rows.clear();
+    rows.clear();
     const CPickerCondition c = SettlementCondition(state, extra);
     CSettleHeadArray heads;
-    LoadSettleSheetHeads(kind % 6, c.suffix, c.values, heads, db);
-    list.rows.reserve(heads.size());
+    LoadSettleSheetHeads(m_kind % 6, c.suffix, c.values, heads, db);
+    rows.reserve(heads.size());
     for (const CSettleHeadRec& h : heads)
-        list.rows.push_back({h.JNo, h.JT, h.FNo, h.Op2, h.Op3, Reference(h.TT, h.Cer)});
+        rows.push_back({h.JNo, h.JT, h.FNo, h.Op2, h.Op3, Reference(h.TT, h.Cer)});
 }

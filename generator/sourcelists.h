@@ -20,15 +20,29 @@ struct CSourceList {
     std::vector<std::vector<std::string>> rows; // the number first
 };
 
-// Documents of a type (0, 1, 5): 流水号, 开单日, the partner for 0 and 1,
-// 开单人, 仓管人, 会计处理 for 0, 1 and 5, then one column per note.
-void GoodsDocColumns(int type, CSourceList& list, vo::db::Database& db);
-// The rows under the remembered filters and the extra condition; the
-// columns must have been set.
-void FillGoodsDocRows(int type, const std::vector<std::string>& state, const CPickerCondition* extra,
-                      CSourceList& list, vo::db::Database& db);
+// The list of the document picker: documents of a type (0, 1, 5) with
+// 流水号, 开单日, the partner for 0 and 1, 开单人, 仓管人, 会计处理 for 0, 1
+// and 5, then one column per note.
+class CGoodsDocList : public CSourceList {
+public:
+    explicit CGoodsDocList(int type) : m_type(type) {}
+    void BuildColumns(vo::db::Database& db);
+    // The rows under the remembered filters and the extra condition, after
+    // BuildColumns.
+    void Fill(const std::vector<std::string>& state, const CPickerCondition* extra, vo::db::Database& db);
 
-// Settlement sheets: 流水号, 结算日, 结算客户, 操作员, 会计, 会计凭证.
-void SettleColumns(CSourceList& list);
-void FillSettleRows(int kind, const std::vector<std::string>& state, const CPickerCondition* extra,
-                    CSourceList& list, vo::db::Database& db);
+private:
+    int m_type;
+};
+
+// The list of the settlement picker: 流水号, 结算日, 结算客户, 操作员, 会计,
+// 会计凭证.
+class CSettleList : public CSourceList {
+public:
+    explicit CSettleList(int kind) : m_kind(kind) {}
+    void BuildColumns();
+    void Fill(const std::vector<std::string>& state, const CPickerCondition* extra, vo::db::Database& db);
+
+private:
+    int m_kind;
+};

@@ -388,7 +388,7 @@ std::unique_ptr<vo::db::Database> CClientDirDlg::OpenPasteSource(const std::stri
     const std::filesystem::path real = std::filesystem::canonical(path, ec);
     if (ec || !std::filesystem::is_regular_file(real, ec))
         return nullptr;
-    return gen::OpenLinkedFile(real.string(), "Frd");
+    return gen::OpenLinkedFile(real.string(), "CH");
 }
 
 // ---- 920 ----

@@ -2,7 +2,6 @@
 
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
-#include "foundation/strhelp.h"
 #include "generator/costsheet.h"
 #include "generator/linkedfile.h"
 #include "generator/widgets/dlgtext.h"
@@ -16,8 +15,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using gen::dlg::Q;
 
@@ -75,20 +72,16 @@ void CCostSheetDlg::Refill()
     m_list->clear();
     QTreeWidgetItem* noted = nullptr;
     try {
-        for (auto rs = m_db.Query("Select CsN,CsNa,CsVal From SysCsTab Where Cs=6 Order By CsN"); !rs.IsEOF();
-             rs.MoveNext()) {
-            const int month = static_cast<int>(rs.GetLong(0));
-            char label[16];
-            std::snprintf(label, sizeof label, "%-3d", month);
-            QStringList cells{QString::fromLatin1(label) + QStringLiteral("月"),
-                              Q(rs.IsNull(2) ? std::string() : RightTrimmed(rs.GetText(2)))};
-            for (const std::string& slot :
-                 CostSheetSlots(rs.IsNull(1) ? std::string() : RightTrimmed(rs.GetText(1))))
+        CCostSheetList sheets;
+        sheets.Fill(m_db);
+        for (const CCostSheetRow& row : sheets.rows) {
+            QStringList cells{Q(CCostSheetList::MonthText(row.month)), Q(row.maker)};
+            for (const std::string& slot : row.vouchers)
                 cells << Q(slot);
             auto* item = new QTreeWidgetItem(cells);
-            item->setData(0, Qt::UserRole, month);
+            item->setData(0, Qt::UserRole, row.month);
             m_list->addTopLevelItem(item);
-            if (month == m_month)
+            if (row.month == m_month)
                 noted = item;
         }
     } catch (const vo::db::DbError& e) {

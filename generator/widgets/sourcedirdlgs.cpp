@@ -230,8 +230,8 @@ void CSourceDirDlg::Refill()
 void CSourceDirDlg::ShowRows()
 {
     QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(m_rows.rows.size()));
-    for (const std::vector<std::string>& row : m_rows.rows)
+    items.reserve(static_cast<qsizetype>(m_rows->rows.size()));
+    for (const std::vector<std::string>& row : m_rows->rows)
         items << new QTreeWidgetItem(Texts(row));
     m_list->addTopLevelItems(items);
 }
@@ -304,6 +304,15 @@ bool CSourceDirDlg::IsCommandEnabled(int id)
     }
 }
 
+bool CSourceDirDlg::SameVoucherEnabled(int selected)
+{
+    if (selected > 1)
+        return m_sameVoucherForMany;
+    CPickerCondition same;
+    bool accountant = false;
+    return selected == 1 && SameVoucher(FirstSelected().toStdString(), same, accountant) && accountant;
+}
+
 void CSourceDirDlg::Toggle(std::size_t index, const char* on)
 {
     // Switching one state on switches its mirror off.
@@ -371,8 +380,9 @@ void CSourceDirDlg::accept()
 
 CGoodsDocDirDlg::CGoodsDocDirDlg(int type, std::vector<std::string>& state, const CPickerEntry& entry,
                                  vo::db::Database& linked, QWidget* parent)
-    : CSourceDirDlg(entry, type, state, linked, parent)
+    : CSourceDirDlg(entry, type, state, linked, parent), m_docs(type)
 {
+    m_rows = &m_docs;
     Layout layout;
     layout.clientIndex = 4;
     layout.voucherIndex = 6;
@@ -393,16 +403,16 @@ bool CGoodsDocDirDlg::HasVoucherCommands() const
 QStringList CGoodsDocDirDlg::Columns()
 {
     try {
-        GoodsDocColumns(m_type, m_rows, m_db);
+        m_docs.BuildColumns(m_db);
     } catch (const vo::db::DbError& e) {
         vo::ui::ShowDbError(this, e);
     }
-    return Texts(m_rows.columns);
+    return Texts(m_docs.columns);
 }
 
 void CGoodsDocDirDlg::FillRows(const CPickerCondition* extra)
 {
-    FillGoodsDocRows(m_type, m_state, extra, m_rows, m_db);
+    m_docs.Fill(m_state, extra, m_db);
     ShowRows();
 }
 
@@ -417,19 +427,14 @@ bool CGoodsDocDirDlg::SameVoucher(const std::string& number, CPickerCondition& c
     return true;
 }
 
-bool CGoodsDocDirDlg::SameVoucherEnabled(int selected)
-{
-    CPickerCondition same;
-    bool accountant = false;
-    return selected == 1 && SameVoucher(FirstSelected().toStdString(), same, accountant) && accountant;
-}
-
 // ---- 935 ----
 
 CSettleDirDlg::CSettleDirDlg(int kind, std::vector<std::string>& state, const CPickerEntry& entry,
                              vo::db::Database& linked, QWidget* parent)
-    : CSourceDirDlg(entry, kind, state, linked, parent)
+    : CSourceDirDlg(entry, kind, state, linked, parent), m_sheets(kind)
 {
+    m_rows = &m_sheets;
+    m_sameVoucherForMany = true;
     Layout layout;
     layout.clientIndex = 3;
     layout.voucherIndex = 4;
@@ -440,13 +445,13 @@ CSettleDirDlg::CSettleDirDlg(int kind, std::vector<std::string>& state, const CP
 
 QStringList CSettleDirDlg::Columns()
 {
-    SettleColumns(m_rows);
-    return Texts(m_rows.columns);
+    m_sheets.BuildColumns();
+    return Texts(m_sheets.columns);
 }
 
 void CSettleDirDlg::FillRows(const CPickerCondition* extra)
 {
-    FillSettleRows(m_type, m_state, extra, m_rows, m_db);
+    m_sheets.Fill(m_state, extra, m_db);
     ShowRows();
 }
 
@@ -458,13 +463,4 @@ bool CSettleDirDlg::SameVoucher(const std::string& number, CPickerCondition& con
     hasAccountant = !head.Op3.empty();
     condition = SameVoucherCondition(0, head.TT, head.Cer);
     return true;
-}
-
-bool CSettleDirDlg::SameVoucherEnabled(int selected)
-{
-    if (selected > 1)
-        return true;
-    CPickerCondition same;
-    bool accountant = false;
-    return selected == 1 && SameVoucher(FirstSelected().toStdString(), same, accountant) && accountant;
 }

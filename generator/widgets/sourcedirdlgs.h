@@ -72,13 +72,15 @@ protected:
     // Fills the list under the condition; the voucher column of each row
     // tells whether it has a voucher.
     virtual void FillRows(const CPickerCondition* extra) = 0;
-    int VoucherColumn() const { return m_rows.voucherColumn; }
+    int VoucherColumn() const { return m_rows->voucherColumn; }
     // Puts the rows read into the list.
     void ShowRows();
     // The condition of the sources booked on the voucher of one source;
     // false when the source is not found. hasAccountant: its Op3 is set.
     virtual bool SameVoucher(const std::string& number, CPickerCondition& condition, bool& hasAccountant) = 0;
-    virtual bool SameVoucherEnabled(int selected) = 0;
+    // 44233 wants one selected source whose voucher has an accountant; the
+    // settlement picker also takes several.
+    bool SameVoucherEnabled(int selected);
 
     std::string At(std::size_t i) const { return i < m_state.size() ? m_state[i] : std::string(); }
     void Toggle(std::size_t index, const char* on);
@@ -101,7 +103,8 @@ protected:
     QLineEdit* m_clientText = nullptr;
     QPushButton* m_clientButton = nullptr;
     QTreeWidget* m_list = nullptr;
-    CSourceList m_rows;
+    CSourceList* m_rows = nullptr; // the derived dialog's list
+    bool m_sameVoucherForMany = false;
     std::string m_result;
 };
 
@@ -118,7 +121,9 @@ protected:
     QStringList Columns() override;
     void FillRows(const CPickerCondition* extra) override;
     bool SameVoucher(const std::string& number, CPickerCondition& condition, bool& hasAccountant) override;
-    bool SameVoucherEnabled(int selected) override;
+
+private:
+    CGoodsDocList m_docs;
 };
 
 // Dialog 935: settlement sheets of a kind (0 payments, 1 receipts); state
@@ -133,5 +138,7 @@ protected:
     QStringList Columns() override;
     void FillRows(const CPickerCondition* extra) override;
     bool SameVoucher(const std::string& number, CPickerCondition& condition, bool& hasAccountant) override;
-    bool SameVoucherEnabled(int selected) override;
+
+private:
+    CSettleList m_sheets;
 };

@@ -210,3 +210,25 @@ TEST(ClientDirectory, ThePickersAndTheLinkItemDialogBrowseThePartnersOfTheirKind
     links.ModifyLink();
     EXPECT_TRUE(modify.Done());
 }
+
+TEST(ClientDirectory, TheOwnPartIsLimitedSoNoCodeOfTheSubtreeOutgrowsFourteenCharacters)
+{
+    GeneratorFile f;
+    GrantPartners(f);
+    auto linked = f.Linked();
+    f.RunLinked("Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS) Values(1,'0','3','类','0')");
+    f.RunLinked("Insert Into Frd(CLAS,YW,KNO,NA,ISGOODS) Values(2,'0','3-1234567890','长码','1')");
+    const struct {
+        std::string parent, code;
+        bool adding;
+        int limit;
+    } cases[] = {
+        {"1-2-3", "", true, 8},       // 14 less the prefix "1-2-3-"
+        {"", "3", false, 3},          // its child has 12 characters
+        {"3", "3-1234567890", false, 12},
+    };
+    for (const auto& c : cases) {
+        CClientEditDlg edit(linked.get(), 0, c.parent, c.code, c.adding, true, {}, nullptr, nullptr);
+        EXPECT_EQ(edit.OwnPart()->maxLength(), c.limit) << c.parent << "/" << c.code;
+    }
+}
