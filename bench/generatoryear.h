@@ -22,7 +22,7 @@ namespace benchgen {
 
 inline std::string Two(int n)
 {
-    char b[8];
+    char b[16];
     std::snprintf(b, sizeof b, "%02d", n);
     return b;
 }
