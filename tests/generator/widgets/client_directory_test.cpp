@@ -161,6 +161,17 @@ TEST(ClientDirectory, RowsCopiedFromAnotherLinkedFileKeepTheirSubtree)
     auto check = vo::db::Database::Open(otherPath);
     auto rs = check->Query("Select Count(*) From Frd Where YW='1'");
     EXPECT_EQ(rs.GetLong(0), 2);
+
+    // A cut from another kind of the same file copies as well.
+    Select(to, "5");
+    to.CutCopyCodes(true);
+    CClientDirDlg suppliers(linked.get(), 2, 0, "", nullptr);
+    suppliers.show();
+    QCoreApplication::processEvents();
+    suppliers.List().clearSelection();
+    suppliers.PasteCodes();
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From Frd Where YW='0' And KNO In ('5','5-1')"), 2);
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From Frd Where YW='1' And KNO In ('5','5-1')"), 2);
 }
 
 TEST(ClientDirectory, ThePickersAndTheLinkItemDialogBrowseThePartnersOfTheirKind)
