@@ -12,7 +12,6 @@
 #include "tools/linkedfixture.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,15 +30,8 @@ inline void MakeGeneratorYearFile(
     const std::string& path, int warehouses, int groups, int accountDigits,
     const std::function<void(vo::db::Database&, const std::string&, int, int)>& perLink = {})
 {
-    std::filesystem::remove(path);
-    auto db = vo::db::Database::Create(path);
-    {
-        // The core tables and the ledger's schema as a new year file has them.
-        CAppBase maker;
-        maker.AddModule(std::make_unique<benchbooks::LedgerSchema>());
-        maker.CreateCoreTables(*db);
-        maker.InsertDefaultRows(*db, 2024);
-    }
+    sqlite3_close(benchbooks::MakeEmptyYearFile(path));
+    auto db = vo::db::Database::Open(path);
     genfix::PrepareYearFile(*db, 0);
     vo::db::Transaction tx(*db);
     db->Execute("Delete From PzMakerKno Where Fn=0 And Rn=0");
