@@ -8,8 +8,11 @@
 #include "generator/widgets/clientdirdlg.h"
 #include "generator/widgets/dlgtext.h"
 #include "platform/db/database.h"
+#include "ui/commands.h"
 #include "ui/widgets/uienv.h"
+#include "ui/widgets/volistctrl.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -24,6 +27,7 @@
 #include <cstdlib>
 
 using gen::dlg::Q;
+using namespace vo::ui;
 
 namespace {
 
@@ -43,6 +47,105 @@ std::string TwoDigits(int n)
 {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
+
+// The list of a picker: the list framework's menu, keys and printing (its
+// print settings kept under the linked file's path), with the picker's
+// state commands in place of the editing ones.
+class CSourceListCtrl : public CVoListCtrl {
+public:
+    CSourceListCtrl(CSourceDirDlg& dlg, const QString& databaseName, bool voucherCommands,
+                    bool receiptCommands)
+        : CVoListCtrl(&dlg), m_dlg(dlg), m_database(databaseName), m_voucher(voucherCommands),
+          m_receipt(receiptCommands)
+    {
+    }
+
+    bool OnCommand(int nId) override
+    {
+        if (IsStateCommand(nId)) {
+            m_dlg.RunCommand(nId);
+            return true;
+        }
+        return CVoListCtrl::OnCommand(nId);
+    }
+
+    bool HasCommand(int nId) const override { return IsStateCommand(nId) || CVoListCtrl::HasCommand(nId); }
+
+protected:
+    static bool IsStateCommand(int id)
+    {
+        return id == gencmd::ShowReceived || id == gencmd::ShowNotReceived || id == gencmd::ShowWithVoucher ||
+               id == gencmd::ShowWithoutVoucher || id == gencmd::ShowSameVoucher ||
+               id == gencmd::ConfirmReceipt;
+    }
+
+    void InitPopupMenu(QMenu& menu) override
+    {
+        QAction* cut = nullptr;
+        for (QAction* a : menu.actions()) {
+            const int id = a->data().toInt();
+            if (id == ID_EDIT_CUT)
+                cut = a;
+            else if (id == ID_EDIT_COPY || id == ID_EDIT_PASTE || id == ID_LIST_NEW || id == ID_LIST_MODIFY)
+                menu.removeAction(a);
+        }
+        auto add = [&](int id, const QString& text) {
+            auto* a = new QAction(text, &menu);
+            a->setData(id);
+            menu.insertAction(cut, a);
+        };
+        if (m_voucher) {
+            add(gencmd::ShowWithVoucher, QStringLiteral("显示已作会计凭证的单据"));
+            add(gencmd::ShowWithoutVoucher, QStringLiteral("显示未作会计凭证的单据"));
+            add(gencmd::ShowSameVoucher, QStringLiteral("显示与选项有相同会计证号的单据"));
+            menu.insertSeparator(cut);
+        }
+        if (m_receipt) {
+            add(gencmd::ShowReceived, QStringLiteral("显示已办理收发手续的单据"));
+            add(gencmd::ShowNotReceived, QStringLiteral("显示未办理收发手续的单据"));
+        }
+        if (cut) {
+            if (m_receipt) {
+                // Cut becomes the confirmation of receipts, never enabled here.
+                cut->setText(QStringLiteral("收发手续的确认与取消"));
+                cut->setData(gencmd::ConfirmReceipt);
+            } else {
+                menu.removeAction(cut);
+            }
+        }
+    }
+
+    bool IsCommandEnabled(int nId) override
+    {
+        if (IsStateCommand(nId) || nId == ID_LIST_DELETE || nId == ID_EDIT_CUT || nId == ID_EDIT_PASTE ||
+            nId == ID_EDIT_COPY)
+            return m_dlg.IsCommandEnabled(nId == ID_EDIT_CUT ? gencmd::ConfirmReceipt : nId);
+        return CVoListCtrl::IsCommandEnabled(nId);
+    }
+
+    QString GetDatabaseName() override { return m_database; }
+    void OnOpen() override { m_dlg.accept(); }
+    void OnDelete() override {}
+    void OnCut() override {}
+    void OnCopy() override {}
+    void OnPaste() override {}
+
+    QAction* ExecPopupMenu(QMenu& menu, const QPoint& globalPos) override
+    {
+        for (QAction* a : menu.actions()) {
+            const int id = a->data().toInt();
+            a->setCheckable(IsStateCommand(id));
+            a->setChecked(m_dlg.IsCommandChecked(id));
+        }
+        return CVoListCtrl::ExecPopupMenu(menu, globalPos);
+    }
+
+private:
+    CSourceDirDlg& m_dlg;
+    QString m_database;
+    bool m_voucher;
+    bool m_receipt;
+};
 
 } // namespace
 
@@ -128,11 +231,9 @@ void CSourceDirDlg::Build(const Layout& layout)
     }
     connect(m_clientButton, &QPushButton::clicked, this, [this] { BrowseClient(); });
 
-    m_list = new QTreeWidget(this);
-    m_list->setRootIsDecorated(false);
-    m_list->setAllColumnsShowFocus(true);
+    auto* list = new CSourceListCtrl(*this, Q(m_db.Path()), HasVoucherCommands(), layout.receiptIndex >= 0);
+    m_list = list;
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     top->addWidget(m_list, 1);
 
     auto* box = new QDialogButtonBox(this);
@@ -142,41 +243,16 @@ void CSourceDirDlg::Build(const Layout& layout)
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     top->addWidget(box);
 
+    list->InitList();
+    list->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
     const QStringList columns = Columns();
-    m_list->setHeaderLabels(columns);
+    list->SetColumns(columns, Widths(static_cast<int>(columns.size())));
     connect(m_month, &QComboBox::currentIndexChanged, this, [this](int index) {
         const std::string text = index > 0 ? TwoDigits(index) : std::string();
         if (text == At(m_layout.monthIndex))
             return;
         m_state[m_layout.monthIndex] = text;
         Refill();
-    });
-    connect(m_list, &QTreeWidget::itemActivated, this, [this] { accept(); });
-    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        auto add = [&](int id, const QString& text) {
-            QAction* a = menu.addAction(text);
-            a->setData(id);
-            a->setCheckable(IsCommandChecked(id));
-            a->setChecked(IsCommandChecked(id));
-            a->setEnabled(IsCommandEnabled(id));
-        };
-        add(gencmd::Open, QStringLiteral("打开(&O)"));
-        menu.addSeparator();
-        if (HasVoucherCommands()) {
-            add(gencmd::ShowWithVoucher, QStringLiteral("显示已作会计凭证的单据"));
-            add(gencmd::ShowWithoutVoucher, QStringLiteral("显示未作会计凭证的单据"));
-            add(gencmd::ShowSameVoucher, QStringLiteral("显示与选项有相同会计证号的单据"));
-            menu.addSeparator();
-        }
-        if (m_layout.receiptIndex >= 0) {
-            add(gencmd::ShowReceived, QStringLiteral("显示已办理收发手续的单据"));
-            add(gencmd::ShowNotReceived, QStringLiteral("显示未办理收发手续的单据"));
-            add(gencmd::ConfirmReceipt, QStringLiteral("收发手续的确认与取消"));
-        }
-        add(gencmd::Delete, QStringLiteral("删除(&D)"));
-        if (QAction* chosen = menu.exec(m_list->viewport()->mapToGlobal(at)))
-            RunCommand(chosen->data().toInt());
     });
     resize(680, 440);
     Refill();
@@ -410,6 +486,19 @@ QStringList CGoodsDocDirDlg::Columns()
     return Texts(m_docs.columns);
 }
 
+QList<int> CGoodsDocDirDlg::Widths(int count) const
+{
+    QList<int> widths{70, 140};
+    if (m_type == 0 || m_type == 1)
+        widths << 80;
+    widths << 60 << 60;
+    if (HasVoucherCommands())
+        widths << 120;
+    while (widths.size() < count)
+        widths << 80; // the notes
+    return widths;
+}
+
 void CGoodsDocDirDlg::FillRows(const CPickerCondition* extra)
 {
     m_docs.Fill(m_state, extra, m_db);
@@ -447,6 +536,11 @@ QStringList CSettleDirDlg::Columns()
 {
     m_sheets.BuildColumns();
     return Texts(m_sheets.columns);
+}
+
+QList<int> CSettleDirDlg::Widths(int) const
+{
+    return {100, 120, 90, 70, 70, 100};
 }
 
 void CSettleDirDlg::FillRows(const CPickerCondition* extra)

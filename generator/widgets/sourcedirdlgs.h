@@ -69,6 +69,7 @@ protected:
 
     virtual bool HasVoucherCommands() const = 0;
     virtual QStringList Columns() = 0;
+    virtual QList<int> Widths(int count) const = 0;
     // Fills the list under the condition; the voucher column of each row
     // tells whether it has a voucher.
     virtual void FillRows(const CPickerCondition* extra) = 0;
@@ -119,6 +120,7 @@ public:
 protected:
     bool HasVoucherCommands() const override;
     QStringList Columns() override;
+    QList<int> Widths(int count) const override;
     void FillRows(const CPickerCondition* extra) override;
     bool SameVoucher(const std::string& number, CPickerCondition& condition, bool& hasAccountant) override;
 
@@ -136,6 +138,7 @@ public:
 protected:
     bool HasVoucherCommands() const override { return true; }
     QStringList Columns() override;
+    QList<int> Widths(int count) const override;
     void FillRows(const CPickerCondition* extra) override;
     bool SameVoucher(const std::string& number, CPickerCondition& condition, bool& hasAccountant) override;
 

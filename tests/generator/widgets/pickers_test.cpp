@@ -7,6 +7,7 @@
 #include "generator/widgets/sourcedirdlgs.h"
 #include "tests/generator/generator_fixture.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "ui/widgets/volistctrl.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -118,7 +119,14 @@ TEST(DocumentPicker, StateCommandsToggleTheirMirrorAndSameVoucherShowsOneVoucher
     std::vector<std::string> state{"", "", "", "", "", "0", "0"};
     CGoodsDocDirDlg dlg(0, state, {"购货单", 653}, *linked);
 
-    dlg.RunCommand(gencmd::ShowWithoutVoucher);
+    // The list's own command road reaches the state commands; its print
+    // settings live under the linked file.
+    auto* list = dynamic_cast<CVoListCtrl*>(dlg.List());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetDatabaseNameAtInit().toStdString(), f.linkedPath);
+    EXPECT_TRUE(list->RunCommand(gencmd::ShowWithoutVoucher));
+    EXPECT_EQ(state[6], "2");
+    EXPECT_FALSE(list->RunCommand(gencmd::ConfirmReceipt));
     dlg.RunCommand(gencmd::ShowWithVoucher);
     EXPECT_TRUE(dlg.IsCommandChecked(gencmd::ShowWithVoucher));
     EXPECT_FALSE(dlg.IsCommandChecked(gencmd::ShowWithoutVoucher));
