@@ -8,15 +8,17 @@
 #include "platform/db/database.h"
 #include "ui/commands.h"
 #include "ui/widgets/uienv.h"
+#include "ui/widgets/volistctrl.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 using gen::dlg::Q;
+using namespace vo::ui;
 
 namespace {
 
@@ -26,6 +28,41 @@ std::string LoggedOperator()
     return app ? app->YearFile().GetOperatorNo() : std::string();
 }
 
+// The month list: the list framework's menu and keys without Copy, New and
+// Modify; Open takes the month, Delete removes the latest sheet.
+class CCostSheetListCtrl : public CVoListCtrl {
+public:
+    CCostSheetListCtrl(CCostSheetDlg& dlg, const QString& databaseName)
+        : CVoListCtrl(&dlg), m_dlg(dlg), m_database(databaseName)
+    {
+    }
+
+protected:
+    void InitPopupMenu(QMenu& menu) override
+    {
+        for (QAction* a : menu.actions()) {
+            const int id = a->data().toInt();
+            if (id == ID_EDIT_COPY || id == ID_LIST_NEW || id == ID_LIST_MODIFY)
+                menu.removeAction(a);
+        }
+    }
+    bool IsCommandEnabled(int nId) override
+    {
+        if (nId == ID_LIST_DELETE)
+            return m_dlg.CanDelete();
+        if (nId == ID_EDIT_CUT || nId == ID_EDIT_PASTE || nId == ID_EDIT_COPY)
+            return false;
+        return CVoListCtrl::IsCommandEnabled(nId);
+    }
+    QString GetDatabaseName() override { return m_database; }
+    void OnOpen() override { m_dlg.accept(); }
+    void OnDelete() override { m_dlg.Delete(); }
+
+private:
+    CCostSheetDlg& m_dlg;
+    QString m_database;
+};
+
 } // namespace
 
 CCostSheetDlg::CCostSheetDlg(int month, const std::string& caption, int, vo::db::Database& linked,
@@ -34,15 +71,15 @@ CCostSheetDlg::CCostSheetDlg(int month, const std::string& caption, int, vo::db:
 {
     setWindowTitle(caption.empty() ? QStringLiteral("出库存货成本计算单") : Q(caption));
     auto* layout = new QVBoxLayout(this);
-    m_list = new QTreeWidget(this);
-    m_list->setRootIsDecorated(false);
-    m_list->setAllColumnsShowFocus(true);
-    m_list->setHeaderLabels({QStringLiteral("月份"), QStringLiteral("操作员"), QStringLiteral("销售成本凭证"),
-                             QStringLiteral("内部调拨凭证"), QStringLiteral("领用存货成本凭证"),
-                             QStringLiteral("移库存货成本凭证")});
-    for (int c = 0; c < 6; ++c)
-        m_list->setColumnWidth(c, c == 0 ? 80 : c == 1 ? 100 : 150);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* list = new CCostSheetListCtrl(*this, Q(linked.Path()));
+    m_list = list;
+    list->InitList();
+    list->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
+    list->SetSingleSelection(false);
+    list->SetColumns({QStringLiteral("月份"), QStringLiteral("操作员"), QStringLiteral("销售成本凭证"),
+                      QStringLiteral("内部调拨凭证"), QStringLiteral("领用存货成本凭证"),
+                      QStringLiteral("移库存货成本凭证")},
+                     {80, 100, 150, 150, 150, 150});
     layout->addWidget(m_list);
     auto* box = new QDialogButtonBox(this);
     box->addButton(QStringLiteral("打开(&S)"), QDialogButtonBox::AcceptRole)->setDefault(true);
@@ -50,19 +87,6 @@ CCostSheetDlg::CCostSheetDlg(int month, const std::string& caption, int, vo::db:
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
-    connect(m_list, &QTreeWidget::itemActivated, this, [this] { accept(); });
-    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        QAction* open = menu.addAction(QStringLiteral("打开(&O)"));
-        open->setEnabled(m_list->selectedItems().size() == 1);
-        QAction* del = menu.addAction(QStringLiteral("删除(&D)\tDel"));
-        del->setEnabled(CanDelete());
-        QAction* chosen = menu.exec(m_list->viewport()->mapToGlobal(at));
-        if (chosen == open)
-            accept();
-        else if (chosen == del)
-            Delete();
-    });
     resize(820, 360);
     Refill();
 }
@@ -144,13 +168,4 @@ void CCostSheetDlg::Delete()
         return;
     }
     Refill();
-}
-
-void CCostSheetDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Delete) {
-        Delete();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -33,9 +33,6 @@ public:
     void Delete();
     void Refill();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     int SelectedMonth() const;
     vo::db::Database& m_db;

@@ -7,6 +7,7 @@
 #include "generator/widgets/sourcedirdlgs.h"
 #include "tests/generator/generator_fixture.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "ui/commands.h"
 #include "ui/widgets/volistctrl.h"
 
 #include <QComboBox>
@@ -285,9 +286,14 @@ TEST(CostSheetPicker, OnlyTheLatestFreeSheetOfTheOperatorCanBeDeleted)
     EXPECT_EQ(f.LinkedCount("Select Count(*) From SysCsTab Where Cs=6"), 2);
     SelectRows(dlg.List(), {"2  月"});
     EXPECT_TRUE(dlg.CanDelete());
+    // The list's own Delete (menu or key) takes the same road.
+    auto* list = dynamic_cast<CVoListCtrl*>(dlg.List());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->RunCommand(vo::ui::ID_LIST_DELETE));
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From SysCsTab Where Cs=6"), 1);
 
     // A sheet with a voucher stays.
-    f.RunLinked("Update SysCsTab Set CsNa='02_0001' Where Cs=6 And CsN=2");
-    EXPECT_FALSE(DeleteCostSheet(2, "102", *linked));
-    EXPECT_EQ(f.LinkedCount("Select Count(*) From SysCsTab Where Cs=6"), 2);
+    f.RunLinked("Update SysCsTab Set CsNa='01_0001' Where Cs=6 And CsN=1");
+    EXPECT_FALSE(DeleteCostSheet(1, "102", *linked));
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From SysCsTab Where Cs=6"), 1);
 }
