@@ -81,12 +81,8 @@ CCostSheetDlg::CCostSheetDlg(int month, const std::string& caption, int, vo::db:
                       QStringLiteral("移库存货成本凭证")},
                      {80, 100, 150, 150, 150, 150});
     layout->addWidget(m_list);
-    auto* box = new QDialogButtonBox(this);
-    box->addButton(QStringLiteral("打开(&S)"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    box->addButton(QStringLiteral("关闭(&X)"), QDialogButtonBox::RejectRole);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(box);
+    layout->addWidget(
+        gen::dlg::OpenCloseButtons(this, QStringLiteral("打开(&S)"), QStringLiteral("关闭(&X)")));
     resize(820, 360);
     Refill();
 }

@@ -236,12 +236,7 @@ void CSourceDirDlg::Build(const Layout& layout)
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     top->addWidget(m_list, 1);
 
-    auto* box = new QDialogButtonBox(this);
-    box->addButton(QStringLiteral("&S打开"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    box->addButton(QStringLiteral("&X关闭"), QDialogButtonBox::RejectRole);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    top->addWidget(box);
+    top->addWidget(gen::dlg::OpenCloseButtons(this, layout.openText, layout.closeText));
 
     list->InitList();
     list->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
@@ -529,6 +524,8 @@ CSettleDirDlg::CSettleDirDlg(int kind, std::vector<std::string>& state, const CP
     layout.voucherIndex = 4;
     layout.operators = {{QStringLiteral("&D操作员"), 2}};
     layout.clientLabel = QStringLiteral("&F客户");
+    layout.openText = QStringLiteral("打开(&S)");
+    layout.closeText = QStringLiteral("关闭(&X)");
     Build(layout);
 }
 

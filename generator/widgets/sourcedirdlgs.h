@@ -62,6 +62,8 @@ protected:
         int receiptIndex = -1;                                  // none for settlement sheets
         std::vector<std::pair<QString, std::size_t>> operators; // label, state index
         QString clientLabel;                                    // empty: no client filter
+        QString openText = QStringLiteral("&S打开");
+        QString closeText = QStringLiteral("&X关闭");
     };
     CSourceDirDlg(const CPickerEntry& entry, int type, std::vector<std::string>& state,
                   vo::db::Database& linked, QWidget* parent);
