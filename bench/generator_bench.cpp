@@ -16,6 +16,7 @@
 //   bench_generator_bench [documents] [rounds]   (5 lines per document)
 
 #include "bench/bookyear.h"
+#include "bench/generatoryear.h"
 #include "bench/paired.h"
 #include "foundation/strhelp.h"
 #include "generator/inventoryvoucherrun.h"
@@ -38,19 +39,13 @@ namespace {
 
 using benchbooks::Check;
 using benchbooks::OpenPlain;
+using benchgen::Two;
 using vo::db::Value;
 
 constexpr int kLinesPerDoc = 5;
 constexpr int kItems = 1000;
 constexpr int kWarehouses = 10;
 constexpr int kItemGroups = 50;
-
-std::string Two(int n)
-{
-    char b[8];
-    std::snprintf(b, sizeof b, "%02d", n);
-    return b;
-}
 
 std::string DocNo(int d)
 {
@@ -103,31 +98,11 @@ std::string Described(const CVoucherLineArray& lines)
            std::to_string(credit) + ": " + out;
 }
 
-// The year file: a new year file of the ledger, the generator's accounts
-// and links with the 500 stock links in place of the sample's two, the
-// purchase kind in use.
+// The year file: the generator's accounts and links with the 500 stock
+// links in place of the sample's two, the purchase kind in use.
 void MakeYearFile(const std::string& path)
 {
-    std::filesystem::remove(path);
-    auto db = vo::db::Database::Create(path);
-    {
-        // The core tables and the ledger's schema as a new year file has them.
-        CAppBase maker;
-        maker.AddModule(std::make_unique<benchbooks::LedgerSchema>());
-        maker.CreateCoreTables(*db);
-        maker.InsertDefaultRows(*db, 2024);
-    }
-    genfix::PrepareYearFile(*db, 0);
-    vo::db::Transaction tx(*db);
-    db->Execute("Delete From PzMakerKno Where Fn=0 And Rn=0");
-    for (int g = 0; g < kItemGroups; ++g)
-        for (int w = 1; w <= kWarehouses; ++w) {
-            char account[16];
-            std::snprintf(account, sizeof account, "1401-%03d", g * kWarehouses + w - 1);
-            db->Execute("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) Values(0,0,?,?,?,'','','')",
-                        vo::db::kFailOnError, std::vector<Value>{std::string(account), Two(w), Two(g)});
-        }
-    tx.Commit();
+    benchgen::MakeGeneratorYearFile(path, kWarehouses, kItemGroups, 3);
 }
 
 // ---- the floor of the run ----
@@ -153,16 +128,18 @@ std::string ColumnText(sqlite3_stmt* st, int i)
     return t ? reinterpret_cast<const char*>(t) : "";
 }
 
-std::string FloorRun(const std::string& yearPath, const std::string& linkedPath, bool taxLine, bool taxInPayable)
+std::string FloorRun(const std::string& yearPath, const std::string& linkedPath, bool taxLine,
+                     bool taxInPayable)
 {
     std::vector<PlainLink> links[7];
     sqlite3* year = OpenPlain(yearPath);
     sqlite3_stmt* st = nullptr;
-    Check(sqlite3_prepare_v2(year,
-                             "SELECT Rn,trim(ZWNO),trim(FNO1),trim(FNO2) FROM PzMakerKno WHERE Fn=0 AND Rn IN "
-                             "(0,4,6) ORDER BY Rn,ZWNO",
-                             -1, &st, nullptr),
-          year);
+    Check(
+        sqlite3_prepare_v2(year,
+                           "SELECT Rn,trim(ZWNO),trim(FNO1),trim(FNO2) FROM PzMakerKno WHERE Fn=0 AND Rn IN "
+                           "(0,4,6) ORDER BY Rn,ZWNO",
+                           -1, &st, nullptr),
+        year);
     while (sqlite3_step(st) == SQLITE_ROW)
         links[sqlite3_column_int(st, 0)].push_back({ColumnText(st, 1), ColumnText(st, 2), ColumnText(st, 3)});
     sqlite3_finalize(st);
@@ -170,7 +147,8 @@ std::string FloorRun(const std::string& yearPath, const std::string& linkedPath,
 
     std::vector<PlainLine> lines;
     sqlite3* linked = OpenPlain(linkedPath);
-    Check(sqlite3_prepare_v2(linked, "SELECT trim(CNo),trim(KNo),My,Tax FROM P3 WHERE Yw='0'", -1, &st, nullptr),
+    Check(sqlite3_prepare_v2(linked, "SELECT trim(CNo),trim(KNo),My,Tax FROM P3 WHERE Yw='0'", -1, &st,
+                             nullptr),
           linked);
     while (sqlite3_step(st) == SQLITE_ROW)
         lines.push_back({ColumnText(st, 0), ColumnText(st, 1), ToFen(sqlite3_column_double(st, 2)),
@@ -206,10 +184,13 @@ std::string FloorRun(const std::string& yearPath, const std::string& linkedPath,
             out.push_back(std::move(v));
         }
     };
-    add(0, 1, [](const PlainLine& l) { return l.my; }, true);
+    add(
+        0, 1, [](const PlainLine& l) { return l.my; }, true);
     if (taxLine)
-        add(4, 1, [](const PlainLine& l) { return l.tax; }, false);
-    add(6, -1, [&](const PlainLine& l) { return l.my + (taxInPayable ? l.tax : 0); }, false);
+        add(
+            4, 1, [](const PlainLine& l) { return l.tax; }, false);
+    add(
+        6, -1, [&](const PlainLine& l) { return l.my + (taxInPayable ? l.tax : 0); }, false);
     return Described(out);
 }
 
@@ -221,9 +202,10 @@ std::string WrittenBack(const std::string& path)
     std::string out;
     for (const char* table : {"GdDir", "P3"}) {
         sqlite3_stmt* st = nullptr;
-        const std::string sql = std::string("SELECT count(*),sum(CAST(TT AS INTEGER)*10000+CAST(CER AS INTEGER)) "
-                                            "FROM ") +
-                                table + " WHERE Yw='0' AND TT<>''";
+        const std::string sql =
+            std::string("SELECT count(*),sum(CAST(TT AS INTEGER)*10000+CAST(CER AS INTEGER)) "
+                        "FROM ") +
+            table + " WHERE Yw='0' AND TT<>''";
         Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
         Check(sqlite3_step(st), db);
         out += std::string(table) + " " + std::to_string(sqlite3_column_int64(st, 0)) + " marked, key sum " +
@@ -240,7 +222,8 @@ void FloorWriteBack(const std::string& path, int documents)
     Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* head = nullptr;
     sqlite3_stmt* lines = nullptr;
-    Check(sqlite3_prepare_v2(db, "UPDATE GdDir SET TT=?,CER=? WHERE Yw='0' AND GNO=?", -1, &head, nullptr), db);
+    Check(sqlite3_prepare_v2(db, "UPDATE GdDir SET TT=?,CER=? WHERE Yw='0' AND GNO=?", -1, &head, nullptr),
+          db);
     Check(sqlite3_prepare_v2(db, "UPDATE P3 SET TT=?,CER=? WHERE Yw='0' AND GNO=?", -1, &lines, nullptr), db);
     for (int d = 1; d <= documents; ++d) {
         const std::string month = VoucherMonth(d), number = VoucherNumber(d), gno = DocNo(d);
@@ -274,8 +257,8 @@ int main(int argc, char** argv)
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn-generator-bench";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::string linkedPath =
-        genfix::WriteLinkedFile(dir.string(), genfix::BulkPurchases(2024, documents, kLinesPerDoc, kItems, kWarehouses));
+    const std::string linkedPath = genfix::WriteLinkedFile(
+        dir.string(), genfix::BulkPurchases(2024, documents, kLinesPerDoc, kItems, kWarehouses));
     const std::string yearPath = (dir / "2024.YKD").string();
     MakeYearFile(yearPath);
 
@@ -343,7 +326,8 @@ int main(int argc, char** argv)
         auto linked = vo::db::Database::Open(oursCopy);
         vo::db::Transaction tx(*linked);
         for (int d = 1; d <= documents; ++d)
-            if (!generator.WriteBackVoucherNoIn(*linked, "", 0, DocNo(d), VoucherMonth(d), VoucherNumber(d))) {
+            if (!generator.WriteBackVoucherNoIn(*linked, "", 0, DocNo(d), VoucherMonth(d),
+                                                VoucherNumber(d))) {
                 std::fprintf(stderr, "write-back refused\n");
                 std::exit(1);
             }

@@ -11,6 +11,7 @@
 //   bench_generator_setup_bench [rounds]
 
 #include "bench/bookyear.h"
+#include "bench/generatoryear.h"
 #include "bench/paired.h"
 #include "generator/balancecompare.h"
 #include "generator/vouchergenerator.h"
@@ -33,14 +34,8 @@ namespace {
 
 using benchbooks::Check;
 using benchbooks::OpenPlain;
+using benchgen::Two;
 using vo::db::Value;
-
-std::string Two(int n)
-{
-    char b[8];
-    std::snprintf(b, sizeof b, "%02d", n);
-    return b;
-}
 
 std::string ItemCode(int group, int i)
 {
@@ -50,34 +45,18 @@ std::string ItemCode(int group, int i)
 }
 
 // A new year file with the generator's accounts and, for the stock link
-// type, one link per warehouse and item group.
+// type, one link per warehouse and item group, each account with a balance.
 void MakeYearFile(const std::string& path, int warehouses, int groups)
 {
-    std::filesystem::remove(path);
-    auto db = vo::db::Database::Create(path);
-    {
-        CAppBase maker;
-        maker.AddModule(std::make_unique<benchbooks::LedgerSchema>());
-        maker.CreateCoreTables(*db);
-        maker.InsertDefaultRows(*db, 2024);
-    }
-    genfix::PrepareYearFile(*db, 0);
-    vo::db::Transaction tx(*db);
-    db->Execute("Delete From PzMakerKno Where Fn=0 And Rn=0");
-    for (int g = 0; g < groups; ++g)
-        for (int w = 1; w <= warehouses; ++w) {
-            char account[16];
-            std::snprintf(account, sizeof account, "1401-%04d", g * warehouses + w - 1);
-            db->Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
-                        "Values(?,'库存商品',1,'1','0','','0',0,0,'0','0','0')",
-                        vo::db::kFailOnError, std::vector<Value>{std::string(account)});
-            db->Execute("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) Values(0,0,?,?,?,'','','')",
-                        vo::db::kFailOnError, std::vector<Value>{std::string(account), Two(w), Two(g)});
-            db->Execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                        "Values('20240110','0001',1,'购入',?,1,?,0,'4','01','101','0','0')",
-                        vo::db::kFailOnError, std::vector<Value>{std::string(account), 1000.0 + g + w * 0.01});
-        }
-    tx.Commit();
+    benchgen::MakeGeneratorYearFile(
+        path, warehouses, groups, 4, [](vo::db::Database& db, const std::string& account, int g, int w) {
+            db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
+                       "Values(?,'库存商品',1,'1','0','','0',0,0,'0','0','0')",
+                       vo::db::kFailOnError, std::vector<Value>{account});
+            db.Execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                       "Values('20240110','0001',1,'购入',?,1,?,0,'4','01','101','0','0')",
+                       vo::db::kFailOnError, std::vector<Value>{account, 1000.0 + g + w * 0.01});
+        });
 }
 
 // The linked file: the directories through the fixture library, the lines
@@ -96,10 +75,11 @@ std::string MakeLinkedFile(const std::string& folder, int warehouses, int items,
     sqlite3* db = OpenPlain(path);
     Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* st = nullptr;
-    Check(sqlite3_prepare_v2(db,
-                             "INSERT INTO P3(Yw,GNo,Rn,PTT,TT,CER,CNo,KNo,MRY,FNO,F,Nu,My,Mym,MyPercent,Mys,Tax) "
-                             "VALUES('0',?,?,'01',?,'0001',?,?,'购进','01',1,1,?,0,0,0,13)",
-                             -1, &st, nullptr),
+    Check(sqlite3_prepare_v2(
+              db,
+              "INSERT INTO P3(Yw,GNo,Rn,PTT,TT,CER,CNo,KNo,MRY,FNO,F,Nu,My,Mym,MyPercent,Mys,Tax) "
+              "VALUES('0',?,?,'01',?,'0001',?,?,'购进','01',1,1,?,0,0,0,13)",
+              -1, &st, nullptr),
           db);
     for (int l = 0; l < lines; ++l) {
         char gno[16];
@@ -156,17 +136,19 @@ std::string FloorCompare(const std::string& yearPath, const std::string& linkedP
     std::map<std::string, long long> ledgerSums;
     sqlite3* year = OpenPlain(yearPath);
     sqlite3_stmt* st = nullptr;
-    Check(sqlite3_prepare_v2(year,
-                             "SELECT trim(ZWNO),trim(FNO1),trim(FNO2) FROM PzMakerKno WHERE Fn=0 AND Rn=0 ORDER BY ZWNO",
-                             -1, &st, nullptr),
+    Check(sqlite3_prepare_v2(
+              year,
+              "SELECT trim(ZWNO),trim(FNO1),trim(FNO2) FROM PzMakerKno WHERE Fn=0 AND Rn=0 ORDER BY ZWNO", -1,
+              &st, nullptr),
           year);
     while (sqlite3_step(st) == SQLITE_ROW)
         links.push_back({ColumnText(st, 0), ColumnText(st, 1), ColumnText(st, 2)});
     sqlite3_finalize(st);
-    Check(sqlite3_prepare_v2(year,
-                             "SELECT KNO,SUM(F*CAST(round(MY*100) AS INTEGER)) FROM P0 WHERE MK='4' AND TT<='01' "
-                             "GROUP BY KNO",
-                             -1, &st, nullptr),
+    Check(sqlite3_prepare_v2(
+              year,
+              "SELECT KNO,SUM(F*CAST(round(MY*100) AS INTEGER)) FROM P0 WHERE MK='4' AND TT<='01' "
+              "GROUP BY KNO",
+              -1, &st, nullptr),
           year);
     while (sqlite3_step(st) == SQLITE_ROW)
         ledgerSums[ColumnText(st, 0)] = sqlite3_column_int64(st, 1);
@@ -179,10 +161,11 @@ std::string FloorCompare(const std::string& yearPath, const std::string& linkedP
     };
     std::vector<Group> groups;
     sqlite3* linked = OpenPlain(linkedPath);
-    Check(sqlite3_prepare_v2(linked,
-                             "SELECT CNO,KNO,SUM(F*CAST(round(My*100) AS INTEGER)) FROM P3 WHERE TT<='01' AND TT<>'' "
-                             "GROUP BY CNO,KNO",
-                             -1, &st, nullptr),
+    Check(sqlite3_prepare_v2(
+              linked,
+              "SELECT CNO,KNO,SUM(F*CAST(round(My*100) AS INTEGER)) FROM P3 WHERE TT<='01' AND TT<>'' "
+              "GROUP BY CNO,KNO",
+              -1, &st, nullptr),
           linked);
     while (sqlite3_step(st) == SQLITE_ROW)
         groups.push_back({ColumnText(st, 0), ColumnText(st, 1), sqlite3_column_int64(st, 2)});
@@ -237,7 +220,8 @@ int main(int argc, char** argv)
         checks.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     if (!complete) {
-        std::fprintf(stderr, "the links were not found complete: %s\n", messages.empty() ? "" : messages[0].c_str());
+        std::fprintf(stderr, "the links were not found complete: %s\n",
+                     messages.empty() ? "" : messages[0].c_str());
         return 1;
     }
 
@@ -260,7 +244,8 @@ int main(int argc, char** argv)
     compare.floor = [&] { return FloorCompare(yearB, linkedB); };
     const vo::bench::PairedFigures figures = vo::bench::RunPaired(compare);
 
-    std::printf("\nlink completeness, 20 warehouses x 10,000 items, 1,000 links: median %.3f s, min %.3f s (%d rounds)\n",
+    std::printf("\nlink completeness, 20 warehouses x 10,000 items, 1,000 links: median %.3f s, min %.3f s "
+                "(%d rounds)\n",
                 vo::bench::Median(checks), *std::min_element(checks.begin(), checks.end()), rounds);
     for (const std::string& line : vo::bench::SummaryLines())
         std::printf("  %.400s\n", line.c_str());

@@ -17,9 +17,16 @@ struct CPickerCondition {
 // [3] storekeeper, [4] client, [5] receipt "1"/"2"/"0", [6] voucher
 // "1"/"2"/"0". A client code other than digits and "-", or an operator
 // other than digits, filters nothing (it is dropped).
-CPickerCondition DocumentCondition(int type, const std::vector<std::string>& state);
-// Settlement sheets; state [1] month, [2] operator, [3] client, [4] voucher.
-CPickerCondition SettlementCondition(const std::vector<std::string>& state);
+// The extra condition, when given, is appended last.
+CPickerCondition DocumentCondition(int type, const std::vector<std::string>& state,
+                                   const CPickerCondition* extra = nullptr);
+// Settlement sheets; state [1] month, [2] operator, [3] client (with its
+// sub-codes), [4] voucher.
+CPickerCondition SettlementCondition(const std::vector<std::string>& state,
+                                     const CPickerCondition* extra = nullptr);
+// The sources booked on one voucher: month and number in TT and CER, for
+// sale documents (type 1) in STT and SCER.
+CPickerCondition SameVoucherCondition(int type, const std::string& month, const std::string& number);
 
 // Whether a text is a client code (digits and "-") or an operator number (digits).
 bool IsClientCode(const std::string& text);

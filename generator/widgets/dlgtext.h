@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QString>
 
@@ -46,6 +47,16 @@ inline QDialogButtonBox* ConfirmCancel(QDialog* dialog, const QString& ok = QStr
     box->addButton(cancel, QDialogButtonBox::RejectRole);
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
+}
+
+// OK (the default button) and Cancel of a picker, with their texts.
+inline QDialogButtonBox* OpenCloseButtons(QDialog* dialog, const QString& open, const QString& close)
+{
+    QDialogButtonBox* box = ConfirmCancel(dialog, open, close);
+    for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            static_cast<QPushButton*>(button)->setDefault(true);
     return box;
 }
 

@@ -5,6 +5,7 @@
 #include "admin/rootapp.h"
 #include "generator/gensetup.h"
 #include "generator/linkedfile.h"
+#include "generator/widgets/clientdirdlg.h"
 #include "generator/widgets/inventorydirdlg.h"
 #include "generator/widgets/linkeddirectories.h"
 #include "ledger/accounts/widgets/accountbrowserdlg.h"
@@ -331,6 +332,28 @@ void CGenLinkDlg::DeleteLink()
 
 // ---- 945 ----
 
+namespace {
+
+// The partner kind whose directory picks key 1 of a link type, -1 for none.
+int PartnerKindOf(int linkType)
+{
+    switch (linkType) {
+    case 3:
+        return 3;
+    case 6:
+        return 0;
+    case 7:
+        return 1;
+    case 9:
+    case 10:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
 CGenLinkItemDlg::CGenLinkItemDlg(CVoucherGenerator& generator, int dataSet, int linkType, bool adding,
                                  const CGenLinkRow& row, Database* linked, QWidget* parent)
     : QDialog(parent), m_generator(generator), m_dataSet(dataSet), m_type(linkType), m_adding(adding),
@@ -351,9 +374,9 @@ CGenLinkItemDlg::CGenLinkItemDlg(CVoucherGenerator& generator, int dataSet, int 
         edit->setMaxLength(25);
         auto* browse = new QPushButton(i == 0 ? QStringLiteral("&B.浏览") : QStringLiteral("浏览"), this);
         connect(browse, &QPushButton::clicked, this, [this, i] { Browse(i); });
-        // The partner directory is not offered here yet.
         const bool items = linkType == 1 || linkType == 2 || linkType == 4 || linkType == 5;
-        const bool directory = i == 0 || linkType == 0 || linkType == 8 || items;
+        const bool directory =
+            i == 0 || linkType == 0 || linkType == 8 || items || PartnerKindOf(linkType) >= 0;
         browse->setEnabled(directory);
         grid->addWidget(new QLabel(captions[i] + QStringLiteral("："), this), i, 0);
         grid->addWidget(edit, i, 1);
@@ -384,6 +407,16 @@ void CGenLinkItemDlg::Browse(int field)
         CInventoryDirDlg dir(writable.get(), 2, code, this);
         if (dir.exec() == QDialog::Accepted)
             m_edits[static_cast<std::size_t>(field)]->setText(dir.m_strCode);
+        return;
+    }
+    if (PartnerKindOf(m_type) >= 0 && field == 1) {
+        // The client directory may be edited: a connection of its own for writing.
+        auto writable = gen::OpenLinkedFile(m_linked->Path(), "Frd", vo::db::OpenMode::ReadWrite);
+        if (!writable)
+            return;
+        CClientDirDlg dir(writable.get(), 2, PartnerKindOf(m_type), code, this);
+        if (dir.exec() == QDialog::Accepted)
+            m_edits[1]->setText(dir.m_strCode);
         return;
     }
     std::unique_ptr<CLinkedDirDlg> dir;

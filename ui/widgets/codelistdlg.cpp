@@ -395,7 +395,7 @@ void CCodeListDlg::PasteCodes()
     std::unique_ptr<vo::db::Database> pOpened;
     vo::db::Database* pSource = m_pDatabase;
     if (bOtherFile) {
-        pOpened = OpenYearFileUnderDataRoot(sourcePath.toStdString());
+        pOpened = OpenPasteSource(sourcePath.toStdString());
         if (!pOpened) {
             VoMessageBox(this, QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！"));
             return;
@@ -523,6 +523,11 @@ void CCodeListDlg::DeleteCode(const QString&) {}
 bool CCodeListDlg::PasteCode(vo::db::Database&, const QString&, QString&, bool)
 {
     return false;
+}
+
+std::unique_ptr<vo::db::Database> CCodeListDlg::OpenPasteSource(const std::string& path)
+{
+    return OpenYearFileUnderDataRoot(path);
 }
 
 bool CCodeListDlg::CheckCutTarget()

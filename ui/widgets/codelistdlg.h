@@ -10,6 +10,7 @@
 #include "ui/widgets/volistctrl.h"
 
 #include <memory>
+#include <string>
 
 namespace vo::db {
 class Database;
@@ -120,6 +121,9 @@ protected:
     // (a copy onto itself may take the next free code).
     virtual bool PasteCode(vo::db::Database& source, const QString& oldCode, QString& newCode, bool bCut);
     virtual bool CheckCutTarget();
+    // The file codes are pasted from when it is not this one; the default
+    // takes a year file under the data root.
+    virtual std::unique_ptr<vo::db::Database> OpenPasteSource(const std::string& path);
     virtual void CutCopy(bool bCut);
     virtual int GetClipboardRows(QStringList& rows, bool& bCut);
     virtual void BeforeInitList();

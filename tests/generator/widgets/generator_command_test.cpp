@@ -5,6 +5,7 @@
 #include "admin/paramtable.h"
 #include "generator/sourcerefs.h"
 #include "generator/widgets/inventorypickers.h"
+#include "generator/widgets/sourcedirdlgs.h"
 #include "tests/ledger/widgets/voucher_window_fixture.h"
 #include "tools/linkedfixture.h"
 
@@ -63,8 +64,8 @@ TEST_F(GeneratorCommand, PickedDocumentsBecomeLinesAndTheSavedVoucherMarksThem)
     ASSERT_TRUE(Enabled(CVozwpzView::kCmdGenerator));
     {
         ModalScript script({[](QDialog& d) {
-            auto& picker = dynamic_cast<CSourcePickerDlg&>(d);
-            picker.findChild<QTreeWidget*>()->selectAll();
+            auto& picker = dynamic_cast<CGoodsDocDirDlg&>(d);
+            picker.List()->selectAll();
             picker.accept();
         }});
         EXPECT_TRUE(fw->ExecuteCommand(CVozwpzView::kCmdGenerator));
