@@ -562,3 +562,61 @@ TEST_F(SubLedgerProgram, EachBuiltSetUpCommandOpensItsDialogFromTheMenu)
         EXPECT_EQ(opened, dialog) << id;
     }
 }
+
+TEST_F(SubLedgerProgram, SettingsCommandsFollowTheirRights)
+{
+    // Each command with the right it needs: without that right it is disabled
+    // in the popup and its handler opens nothing; with it, it opens its dialog.
+    struct Case {
+        int id;
+        const char* right;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {setupcmd::SubLedgerOpeningByProject0, "0112", "CYkInitBalanceDlg"},
+        {setupcmd::SubLedgerOpeningByProject1, "0112", "CYkInitBalanceDlg"},
+        {setupcmd::SubLedgerOpeningByUnit, "0112", "CYkInitBalanceDlg"},
+    };
+    ASSERT_TRUE(Login({"0111", "0101", "0211", "1201"}));
+    QMenu* popup = nullptr;
+    for (QAction* action : module->GetSettingsMenu()->actions())
+        if (action->text() == QStringLiteral("分项目、单位核算"))
+            popup = action->menu();
+    ASSERT_NE(popup, nullptr);
+    const auto shown = [&](int id) {
+        emit popup->aboutToShow();
+        for (QAction* action : popup->actions())
+            if (action->data().toInt() == id)
+                return action->isEnabled();
+        ADD_FAILURE() << "no item " << id;
+        return false;
+    };
+    vo::db::Database& db = *app.GetYearDatabase();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        db.Execute("Delete From PWR Where OPNO='101' And PWR<>'0111'");
+        ASSERT_TRUE(app.YearFile().LoadRights());
+        EXPECT_FALSE(Enabled(c.id));
+        EXPECT_FALSE(shown(c.id));
+        {
+            ledgertest::ModalScript script({[](QDialog& d) { d.reject(); }});
+            fw->ExecuteCommand(c.id);
+            EXPECT_FALSE(script.Done());
+        }
+        db.Execute("Insert Into PWR(OPNO,PWR) Values('101',?)", vo::db::kFailOnError,
+                   std::vector<vo::db::Value>{std::string(c.right)});
+        ASSERT_TRUE(app.YearFile().LoadRights());
+        EXPECT_TRUE(Enabled(c.id));
+        EXPECT_TRUE(shown(c.id));
+        std::string opened;
+        {
+            ledgertest::ModalScript script({[&](QDialog& d) {
+                opened = d.metaObject()->className();
+                d.reject();
+            }});
+            EXPECT_TRUE(fw->ExecuteCommand(c.id));
+            EXPECT_TRUE(script.Done());
+        }
+        EXPECT_EQ(opened, c.dialog);
+    }
+}
