@@ -9,6 +9,7 @@
 #include "shell/widgets/setupcommands.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
+#include "subledger/widgets/ykconvertdlg.h"
 #include "subledger/widgets/ykdweditdlg.h"
 #include "subledger/widgets/ykdwlistdlg.h"
 #include "subledger/widgets/ykmodeeditdlg.h"
@@ -193,6 +194,7 @@ TEST_F(SubLedgerProgram, TheSettingsMenuCarriesTheSubLedgerPopup)
     // The commands whose dialogs come later stay disabled.
     EXPECT_TRUE(Enabled(setupcmd::SubLedgerOpeningByProject0));
     EXPECT_FALSE(Enabled(setupcmd::SubLedgerConvert));
+    EXPECT_FALSE(Enabled(setupcmd::SubLedgerRevoke));
     EXPECT_FALSE(Enabled(setupcmd::SubLedgerExport));
     // 43804 opens dialog 952 in manage mode.
     std::string opened;
@@ -576,6 +578,8 @@ TEST_F(SubLedgerProgram, SettingsCommandsFollowTheirRights)
         {setupcmd::SubLedgerOpeningByProject0, "0112", "CYkInitBalanceDlg"},
         {setupcmd::SubLedgerOpeningByProject1, "0112", "CYkInitBalanceDlg"},
         {setupcmd::SubLedgerOpeningByUnit, "0112", "CYkInitBalanceDlg"},
+        {setupcmd::SubLedgerConvert, "0140", "CYkConvertDlg"},
+        {setupcmd::SubLedgerRevoke, "0140", "CYkConvertDlg"},
     };
     ASSERT_TRUE(Login({"0111", "0101", "0211", "1201"}));
     QMenu* popup = nullptr;
@@ -619,4 +623,61 @@ TEST_F(SubLedgerProgram, SettingsCommandsFollowTheirRights)
         }
         EXPECT_EQ(opened, c.dialog);
     }
+}
+
+TEST_F(SubLedgerProgram, TheConversionDialogConvertsAndRevokesAccountAfterAccount)
+{
+    ASSERT_TRUE(Login({"0140"}, [](vo::db::Database& db) {
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL) Values('5501','管理费用',1,'0','0','0')");
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL) Values('5501-1','一分厂',2,'0','0','0')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    // Convert mode: a missing account is refused, then 5501 by unit; the dialog stays open.
+    bool open = false, comboFollows = false;
+    QString caption;
+    {
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            auto& dlg = dynamic_cast<CYkConvertDlg&>(d);
+            caption = dlg.windowTitle();
+            EXPECT_EQ(dlg.m_pCombo->count(), 10);
+            dlg.accept();
+            dlg.m_pAccount->setText(QStringLiteral("5501"));
+            EXPECT_EQ(dlg.m_pName->text(), QStringLiteral("管理费用"));
+            dlg.m_pByUnit->setChecked(true);
+            comboFollows = !dlg.m_pCombo->isEnabled();
+            dlg.accept();
+            open = dlg.isVisible();
+            d.reject();
+        }});
+        ASSERT_TRUE(fw->ExecuteCommand(setupcmd::SubLedgerConvert));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(caption, QStringLiteral("将会计科目的子目项目化或单位化 ..."));
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(comboFollows);
+    EXPECT_EQ(messages, (std::vector<std::string>{"应指定一个存在的会计科目！", "数据转换完毕！"}));
+    EXPECT_EQ(QueryText(&db, "Select Rtrim(KNO)&'/'&Rtrim(NA) From YKDW"), "001/一分厂");
+    EXPECT_EQ(QueryText(&db, "Select OP&DW From Subt Where KNO='5501'"), "a1");
+
+    // Revoke mode: the unit dimension goes back to a sub-account.
+    messages.clear();
+    {
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            auto& dlg = dynamic_cast<CYkConvertDlg&>(d);
+            caption = dlg.windowTitle();
+            EXPECT_EQ(dlg.m_pCombo->count(), 2);
+            dlg.m_pAccount->setText(QStringLiteral("5501"));
+            dlg.m_pByProject->setChecked(true);
+            dlg.accept();
+            dlg.m_pByUnit->setChecked(true);
+            dlg.accept();
+            d.reject();
+        }});
+        ASSERT_TRUE(fw->ExecuteCommand(setupcmd::SubLedgerRevoke));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(caption, QStringLiteral("撤销会计科目的分项目、单位核算模式 ..."));
+    EXPECT_EQ(messages, (std::vector<std::string>{"该科目并没有按第1项目核算！", "数据转换完毕！"}));
+    EXPECT_EQ(QueryText(&db, "Select Rtrim(KNO)&'/'&Rtrim(NA)&'/'&OP From Subt Where KNO Like '5501-*'"),
+              "5501-1/一分厂/0");
 }
