@@ -10,7 +10,9 @@
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
 #include "subledger/widgets/ykconvertdlg.h"
+#include "subledger/widgets/ykdatafiledlg.h"
 #include "subledger/widgets/ykdweditdlg.h"
+#include "subledger/widgets/ykimportlistdlg.h"
 #include "subledger/widgets/ykdwlistdlg.h"
 #include "subledger/widgets/ykmodeeditdlg.h"
 #include "subledger/widgets/ykmodelistdlg.h"
@@ -196,6 +198,7 @@ TEST_F(SubLedgerProgram, TheSettingsMenuCarriesTheSubLedgerPopup)
     EXPECT_FALSE(Enabled(setupcmd::SubLedgerConvert));
     EXPECT_FALSE(Enabled(setupcmd::SubLedgerRevoke));
     EXPECT_FALSE(Enabled(setupcmd::SubLedgerExport));
+    EXPECT_FALSE(Enabled(setupcmd::SubLedgerReported));
     // 43804 opens dialog 952 in manage mode.
     std::string opened;
     ledgertest::ModalScript script({[&](QDialog& d) {
@@ -580,6 +583,9 @@ TEST_F(SubLedgerProgram, SettingsCommandsFollowTheirRights)
         {setupcmd::SubLedgerOpeningByUnit, "0112", "CYkInitBalanceDlg"},
         {setupcmd::SubLedgerConvert, "0140", "CYkConvertDlg"},
         {setupcmd::SubLedgerRevoke, "0140", "CYkConvertDlg"},
+        {setupcmd::SubLedgerExport, "0141", "CYkDataFileDlg"},
+        {setupcmd::SubLedgerLoad, "0141", "CYkDataFileDlg"},
+        {setupcmd::SubLedgerReported, "0141", "CYkImportListDlg"},
     };
     ASSERT_TRUE(Login({"0111", "0101", "0211", "1201"}));
     QMenu* popup = nullptr;
@@ -596,6 +602,8 @@ TEST_F(SubLedgerProgram, SettingsCommandsFollowTheirRights)
         return false;
     };
     vo::db::Database& db = *app.GetYearDatabase();
+    // The export needs the year file's own unit code.
+    db.Execute("Update SysTab Set AN='001',NA='一分厂'");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         db.Execute("Delete From PWR Where OPNO='101' And PWR<>'0111'");
@@ -680,4 +688,83 @@ TEST_F(SubLedgerProgram, TheConversionDialogConvertsAndRevokesAccountAfterAccoun
     EXPECT_EQ(messages, (std::vector<std::string>{"该科目并没有按第1项目核算！", "数据转换完毕！"}));
     EXPECT_EQ(QueryText(&db, "Select Rtrim(KNO)&'/'&Rtrim(NA)&'/'&OP From Subt Where KNO Like '5501-*'"),
               "5501-1/一分厂/0");
+}
+
+TEST_F(SubLedgerProgram, TheExchangeDialogsExportLoadAndManageReportedData)
+{
+    ASSERT_TRUE(Login({"0111", "0141"}, [](vo::db::Database& db) {
+        db.Execute("Update SysTab Set AN='002',NA='二分厂'");
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,K0,K1,DW,DLF) Values('5501','管理费用',1,'a','0','0','3','','',1)");
+        db.Execute("Insert Into PRG(KNO,NA,UN) Values('301','甲工程','')");
+        db.Execute("Insert Into YKDW(KNO,NA,Path) Values('002','二分厂','')");
+        db.Execute("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+                   "Values('20240110','0001',1,'摘要','5501','301','','',1,12.5,2,'4','01','101','0','0','0')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    const QString file = QString::fromStdString(dir.file("二分厂_01.ykbb"));
+    // Export: the panel shows the year file's unit; both boxes cannot go off.
+    {
+        CYkDataFileDlg dlg(false, &db, QString());
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            EXPECT_EQ(dlg.m_pCode->text(), QStringLiteral("002"));
+            EXPECT_TRUE(dlg.m_pCode->isReadOnly());
+            dlg.m_pMonth->setCurrentIndex(0);
+            emit dlg.m_pMonth->activated(0);
+            dlg.m_pOwn->setChecked(true);
+            dlg.m_pReported->setChecked(false);
+            dlg.m_pOwn->click();
+            EXPECT_TRUE(dlg.m_pOwn->isChecked());
+            EXPECT_TRUE(dlg.RunFile(file));
+            d.reject();
+        }});
+        dlg.exec();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"已成功地卸出数据！"});
+    // Load: the header of the chosen file is shown; the typed unit takes the lines.
+    messages.clear();
+    {
+        CYkDataFileDlg dlg(true, &db, QString());
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            dlg.ShowFileHeader(file);
+            EXPECT_EQ(dlg.m_pCode->text(), QStringLiteral("002"));
+            EXPECT_EQ(dlg.m_pMonth->currentIndex(), 0);
+            EXPECT_TRUE(dlg.m_pOwn->isChecked());
+            EXPECT_FALSE(dlg.m_pOwn->isEnabled());
+            EXPECT_TRUE(dlg.RunFile(file));
+            d.reject();
+        }});
+        dlg.exec();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"已成功地载入数据！"});
+    EXPECT_EQ(QueryText(&db, "Select Rtrim(DW)&'/'&MY&'/'&NU From PM Where JC='1'"), "002/12.5/2.0");
+
+    // 965: the unit is marked in January; deleting the month's data empties it.
+    messages.clear();
+    {
+        vo::fw::ScopedMessageHandler yes{[this](const QString& text, int) {
+            messages.push_back(text.toStdString());
+            return vo::fw::msg::IdYes;
+        }};
+        CYkImportListDlg dlg(&db);
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            dlg.MonthCombo()->setCurrentIndex(0);
+            emit dlg.MonthCombo()->activated(0);
+            CYkImportList& list = dlg.List();
+            ASSERT_EQ(list.GetItemCount(), 1);
+            EXPECT_EQ(list.GetItemText(0, 2), QStringLiteral("√"));
+            list.SelectItem(0);
+            EXPECT_TRUE(list.IsCommandAvailable(CYkImportList::kCmdDeleteMonth));
+            EXPECT_FALSE(list.IsCommandAvailable(CYkImportList::kCmdPull)) << "no folder";
+            list.OnCommand(CYkImportList::kCmdDeleteMonth);
+            EXPECT_EQ(list.GetItemText(0, 2), QString());
+            d.reject();
+        }});
+        dlg.exec();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"真的要删除被选择单位01月的报入数据吗？", "数据删除完毕！"}));
+    EXPECT_EQ(QueryLong(&db, "Select Count(*) From PM Where JC='1'"), 0);
+    EXPECT_EQ(QueryText(&db, "Select Rtrim(CsVal) From SysCsTab Where CS=9152 And CSN=1000"), "01");
 }
