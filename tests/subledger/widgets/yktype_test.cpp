@@ -9,6 +9,8 @@
 #include "shell/widgets/setupcommands.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
+#include "shell/widgets/vomainfrm.h"
+#include "platform/fw/document.h"
 #include "subledger/widgets/ykconvertdlg.h"
 #include "subledger/widgets/ykdatafiledlg.h"
 #include "subledger/widgets/ykdweditdlg.h"
@@ -767,4 +769,35 @@ TEST_F(SubLedgerProgram, TheExchangeDialogsExportLoadAndManageReportedData)
     EXPECT_EQ(messages, (std::vector<std::string>{"真的要删除被选择单位01月的报入数据吗？", "数据删除完毕！"}));
     EXPECT_EQ(QueryLong(&db, "Select Count(*) From PM Where JC='1'"), 0);
     EXPECT_EQ(QueryText(&db, "Select Rtrim(CsVal) From SysCsTab Where CS=9152 And CSN=1000"), "01");
+}
+
+TEST_F(SubLedgerProgram, TheExchangeCommandsWaitUntilNoDocumentWindowIsOpen)
+{
+    ASSERT_TRUE(Login({"0101", "0114", "0116", "0141", "0140"}));
+    CVoMainFrm* frame = CVoMainFrm::CreateMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    const int exchange[] = {setupcmd::SubLedgerExport, setupcmd::SubLedgerLoad, setupcmd::SubLedgerReported};
+    for (int id : exchange)
+        EXPECT_TRUE(Enabled(id)) << id;
+    // Any window of the module: the voucher window, opened empty.
+    CVoDocTemplate* vouchers = nullptr;
+    for (CVoDocTemplate* t : module->Templates())
+        if (t->GetTemplateNumber() == 100)
+            vouchers = t;
+    ASSERT_NE(vouchers, nullptr);
+    ASSERT_NE(vouchers->OpenEntry(vouchers->m_entries.front(), 0), nullptr) << (messages.empty() ? "" : messages.front());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app.HasOpenDocumentWindow());
+    for (int id : exchange) {
+        EXPECT_FALSE(Enabled(id)) << id;
+        ledgertest::ModalScript script({[](QDialog& d) { d.reject(); }});
+        fw->ExecuteCommand(id);
+        EXPECT_FALSE(script.Done()) << id;
+    }
+    // The conversions need no such wait.
+    EXPECT_TRUE(Enabled(setupcmd::SubLedgerConvert));
+    for (vo::fw::Document* d : fw->Templates().AllDocuments())
+        d->OnCloseDocument();
+    QCoreApplication::processEvents();
 }
