@@ -34,6 +34,22 @@ bool IsMonth(const std::string& month)
 
 } // namespace
 
+std::string ReadExchangeSetting(vo::db::Database& db, int csn)
+{
+    return QueryText(&db, "Select Rtrim(CsVal) From SysCsTab Where CS=? And CSN=?",
+                     {static_cast<long long>(kExchangeCs), static_cast<long long>(csn)});
+}
+
+void WriteExchangeSetting(vo::db::Database& db, int csn, const std::string& value)
+{
+    const std::vector<Value> key{static_cast<long long>(kExchangeCs), static_cast<long long>(csn)};
+    vo::db::Transaction transaction(db);
+    db.Execute("Delete From SysCsTab Where CS=? And CSN=?", vo::db::kFailOnError, key);
+    db.Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(?,?,'',?)", vo::db::kFailOnError,
+               std::vector<Value>{key[0], key[1], value});
+    transaction.Commit();
+}
+
 bool CheckOwnUnitCode(vo::db::Database& year, std::string& message)
 {
     const std::string code = QueryText(&year, "Select Rtrim(AN) From SysTab");

@@ -29,6 +29,11 @@ struct ExchangeResult {
     std::string message; // the refusal, or the success text
 };
 
+// A row of Cs 9152 (the exchange settings of the settings database, the
+// month last chosen in the year file): read (empty without one) and replaced.
+std::string ReadExchangeSetting(vo::db::Database& db, int csn);
+void WriteExchangeSetting(vo::db::Database& db, int csn, const std::string& value);
+
 // The year file's identification code (SYSTAB.AN) must be digits of the
 // unit code length; false with the message otherwise.
 bool CheckOwnUnitCode(vo::db::Database& year, std::string& message);

@@ -37,11 +37,8 @@ QString Q(const std::string& text)
 std::string ReadSetting(int csn)
 {
     vo::db::Database* settings = GetSettingsDatabase();
-    if (!settings)
-        return {};
     try {
-        return QueryText(settings, "Select Rtrim(CsVal) From SysCsTab Where CS=? And CSN=?",
-                         {static_cast<long long>(yk::kExchangeCs), static_cast<long long>(csn)});
+        return settings ? yk::ReadExchangeSetting(*settings, csn) : std::string();
     } catch (const vo::db::DbError&) {
         return {};
     }
@@ -49,17 +46,12 @@ std::string ReadSetting(int csn)
 
 void WriteSetting(int csn, const std::string& value)
 {
-    vo::db::Database* settings = GetSettingsDatabase();
-    if (!settings)
-        return;
-    try {
-        vo::db::Transaction transaction(*settings);
-        const std::vector<vo::db::Value> key{static_cast<long long>(yk::kExchangeCs), static_cast<long long>(csn)};
-        settings->Execute("Delete From SysCsTab Where CS=? And CSN=?", vo::db::kFailOnError, key);
-        settings->Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(?,?,'',?)", vo::db::kFailOnError,
-                          std::vector<vo::db::Value>{key[0], key[1], value});
-        transaction.Commit();
-    } catch (const vo::db::DbError&) {
+    // A setting that cannot be kept costs only the next start folder.
+    if (vo::db::Database* settings = GetSettingsDatabase()) {
+        try {
+            yk::WriteExchangeSetting(*settings, csn, value);
+        } catch (const vo::db::DbError&) {
+        }
     }
 }
 

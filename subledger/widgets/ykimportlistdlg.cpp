@@ -196,8 +196,7 @@ bool CYkImportListDlg::OnInitDialog()
     for (int m = 1; m <= 12; ++m)
         m_pMonth->addItem(QString::asprintf("%02d 月", m));
     try {
-        m_month = QueryText(m_pDatabase, "Select Rtrim(CsVal) From SysCsTab Where CS=? And CSN=?",
-                            {static_cast<long long>(yk::kExchangeCs), static_cast<long long>(kMonthCsN)});
+        m_month = yk::ReadExchangeSetting(*m_pDatabase, kMonthCsN);
     } catch (const vo::db::DbError&) {
         m_month.clear();
     }
@@ -234,13 +233,7 @@ void CYkImportListDlg::ChooseMonth(int index)
 void CYkImportListDlg::OnCancel()
 {
     try {
-        vo::db::Transaction transaction(*m_pDatabase);
-        const std::vector<vo::db::Value> key{static_cast<long long>(yk::kExchangeCs),
-                                             static_cast<long long>(kMonthCsN)};
-        m_pDatabase->Execute("Delete From SysCsTab Where CS=? And CSN=?", vo::db::kFailOnError, key);
-        m_pDatabase->Execute("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(?,?,'',?)", vo::db::kFailOnError,
-                             std::vector<vo::db::Value>{key[0], key[1], m_month});
-        transaction.Commit();
+        yk::WriteExchangeSetting(*m_pDatabase, kMonthCsN, m_month);
     } catch (const vo::db::DbError& e) {
         ShowDbError(this, e);
     }
