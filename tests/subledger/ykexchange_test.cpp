@@ -106,6 +106,15 @@ TEST(YkExchange, ExportRefusalsWriteNoFile)
         }
         EXPECT_EQ(std::filesystem::exists(f.file), c.message == nullptr);
     }
+    // A file that cannot be made leaves nothing behind.
+    {
+        ExchangeFiles f;
+        f.file = f.unit.dir.file("missing/二分厂_02.ykbb");
+        const yk::ExchangeResult result = f.Export();
+        EXPECT_FALSE(result.done);
+        EXPECT_EQ(result.message, "创建数据文件" + f.file + "失败！");
+        EXPECT_FALSE(std::filesystem::exists(f.file));
+    }
     std::string message;
     SubLedgerFile plain;
     plain.Run("Update SysTab Set AN='02'");
