@@ -195,7 +195,7 @@ TEST_F(SubLedgerProgram, TheSettingsMenuCarriesTheSubLedgerPopup)
     EXPECT_TRUE(Enabled(setupcmd::Accounts));
     EXPECT_TRUE(Enabled(setupcmd::SubLedgerProjects));
     EXPECT_TRUE(Enabled(setupcmd::SubLedgerUnits));
-    // The commands whose dialogs come later stay disabled.
+    // Without 0140 and 0141 the conversions and the exchange commands stay disabled.
     EXPECT_TRUE(Enabled(setupcmd::SubLedgerOpeningByProject0));
     EXPECT_FALSE(Enabled(setupcmd::SubLedgerConvert));
     EXPECT_FALSE(Enabled(setupcmd::SubLedgerRevoke));
