@@ -769,6 +769,26 @@ TEST_F(SubLedgerProgram, TheExchangeDialogsExportLoadAndManageReportedData)
     EXPECT_EQ(messages, (std::vector<std::string>{"真的要删除被选择单位01月的报入数据吗？", "数据删除完毕！"}));
     EXPECT_EQ(QueryLong(&db, "Select Count(*) From PM Where JC='1'"), 0);
     EXPECT_EQ(QueryText(&db, "Select Rtrim(CsVal) From SysCsTab Where CS=9152 And CSN=1000"), "01");
+
+    // 43818 for a unit with a folder pulls from its own account set; a
+    // folder without one is named, and the pull ends as reported.
+    db.Execute("Update YKDW Set Path='../无此处' Where KNO='002'");
+    messages.clear();
+    {
+        CYkImportListDlg dlg(&db);
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            CYkImportList& list = dlg.List();
+            list.SelectItem(0);
+            ASSERT_TRUE(list.IsCommandAvailable(CYkImportList::kCmdPull));
+            list.OnCommand(CYkImportList::kCmdPull);
+            d.reject();
+        }});
+        dlg.exec();
+        EXPECT_TRUE(script.Done());
+    }
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages.front().rfind("文件“", 0), 0u) << messages.front();
+    EXPECT_EQ(messages.back(), "数据汇入完毕！");
 }
 
 TEST_F(SubLedgerProgram, TheExchangeCommandsWaitUntilNoDocumentWindowIsOpen)
