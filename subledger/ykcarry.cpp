@@ -1,5 +1,6 @@
 #include "subledger/ykcarry.h"
 
+#include "admin/logentry.h"
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
 #include "foundation/vodata.h"
@@ -19,6 +20,9 @@ namespace yk {
 
 namespace {
 
+// The operation log's code of the year end.
+constexpr int kCarryLogCode = 6;
+
 void Tell(const StatusSink& status, const std::string& text)
 {
     if (status)
@@ -30,14 +34,28 @@ bool HasLines(vo::db::Database& db)
     return QueryLong(&db, "Select Count(*) From PM") > 0;
 }
 
+// What the carry passes over is named in the progress window and the
+// operation log, and handed back so that the year end ends with a warning.
+void PassOver(std::vector<std::string>& passed, const StatusSink& status, const std::string& what)
+{
+    Tell(status, "未结转：" + what);
+    CLogEntry(kCarryLogCode, "未结转：" + what);
+    passed.push_back(what);
+}
+
 } // namespace
 
 std::vector<std::string> CarryProjectSubjects(vo::db::Database& source, vo::db::Database& target,
                                               const StatusSink& status)
 {
     std::vector<std::string> failed;
-    if (!source.TableExists("PRG") || GetYkCodeStructure().CompareCodeStructure(source, target) == 0)
+    if (!source.TableExists("PRG"))
         return failed;
+    if (GetYkCodeStructure().CompareCodeStructure(source, target) == 0) {
+        if (QueryLong(&source, "Select Count(*) From PRG") > 0)
+            PassOver(failed, status, "项目科目（项目代码级长不同）");
+        return failed;
+    }
     if (!HasLines(target)) {
         zw::CopyTableByKey(source, target, "PRG", {"KNO"}, status, failed);
         return failed;
@@ -60,8 +78,13 @@ std::vector<std::string> CarryProjectSubjects(vo::db::Database& source, vo::db::
 std::vector<std::string> CarryUnits(vo::db::Database& source, vo::db::Database& target, const StatusSink& status)
 {
     std::vector<std::string> failed;
-    if (!source.TableExists("YKDW") || GetYkCodeStructure().CompareCodeStructure(source, target) != 3)
+    if (!source.TableExists("YKDW"))
         return failed;
+    if (GetYkCodeStructure().CompareCodeStructure(source, target) != 3) {
+        if (QueryLong(&source, "Select Count(*) From YKDW") > 0)
+            PassOver(failed, status, "单位（代码结构不同）");
+        return failed;
+    }
     if (!HasLines(target)) {
         zw::CopyTableByKey(source, target, "YKDW", {"KNO"}, status, failed);
         return failed;
@@ -101,16 +124,22 @@ std::vector<std::string> CarrySubLedgerBalances(vo::db::Database& source, vo::db
                                 QueryLong(&target, "Select Count(*) From PRG Where KNO Like ?",
                                           Values{CVoData::LikeLiteral(code) + "*"}) == 1);
     };
+    std::vector<std::string> passed;
     vo::db::Transaction tx(target);
     for (const auto& [key, totals] : sums) {
         const auto& [account, project0, project1, unit, jc] = key;
-        Tell(status, "结转项目单位账余额：" + account + "\\" + project0 + "\\" + project1 + "\\" + unit);
+        const std::string combination = account + "\\" + project0 + "\\" + project1 + "\\" + unit;
+        Tell(status, "结转项目单位账余额：" + combination);
         if (QueryLong(&target, "Select Count(*) From Subt Where KNO=?", Values{account}) != 1 ||
             QueryLong(&target, "Select Count(*) From Subt Where KNO Like ?",
                       Values{CVoData::LikeLiteral(account) + "-*"}) != 0 ||
             !lowestSubject(project0) || !lowestSubject(project1) ||
-            (!unit.empty() && QueryLong(&target, "Select Count(*) From YKDW Where KNO=?", Values{unit}) != 1))
+            (!unit.empty() && QueryLong(&target, "Select Count(*) From YKDW Where KNO=?", Values{unit}) != 1)) {
+            // A balance that has no place in the new year is named, not lost silently.
+            if (totals.first != 0 || totals.second != 0)
+                PassOver(passed, status, "项目单位账余额" + combination + (jc == "1" ? "（报入）" : ""));
             continue;
+        }
         target.Execute("Delete From PM Where Cer='' And KNO=? And KNO0=? And KNO1=? And DW=? And JC=?",
                        vo::db::kFailOnError, Values{account, project0, project1, unit, jc});
         if (totals.first == 0 && totals.second == 0)
@@ -133,7 +162,7 @@ std::vector<std::string> CarrySubLedgerBalances(vo::db::Database& source, vo::db
                        "Values(0,1,?,0,?,'01','','上年结转',?,'4','','0','0')",
                        vo::db::kFailOnError, Values{FenToYuan(fen), opening, account});
     tx.Commit();
-    return {};
+    return passed;
 }
 
 std::vector<std::string> CarryItem(int key, vo::db::Database& source, vo::db::Database& target,

@@ -6,6 +6,9 @@
 // opening lines of the new year, from which the ledger openings of the
 // sub-ledger accounts are rebuilt. Each runs in one transaction on the new
 // year's file; the code-structure cache describes that file afterwards.
+// Each answers what it passed over (subjects or units of another code
+// structure, balances whose account, project or unit has no place in the new
+// year), also named in the progress window and the operation log.
 
 #include "admin/vodatatype.h"
 

@@ -8,7 +8,10 @@
 #include "shell/widgets/setupcommands.h"
 #include "subledger/books/widgets/ykbookwindows.h"
 #include "subledger/widgets/ykchild.h"
+#include "subledger/widgets/ykconvertdlg.h"
+#include "subledger/widgets/ykdatafiledlg.h"
 #include "subledger/widgets/ykdwlistdlg.h"
+#include "subledger/widgets/ykimportlistdlg.h"
 #include "subledger/widgets/ykmodelistdlg.h"
 #include "subledger/widgets/ykpickdlg.h"
 #include "subledger/widgets/ykprglistdlg.h"
@@ -114,6 +117,11 @@ void CYkType::InstallSetupDialogs(CSetupCommands& setup)
     setup.SetDialog(setupcmd::SubLedgerProjects, [](vo::db::Database& db) { CYkPrgListDlg::Run(db); });
     setup.SetDialog(setupcmd::SubLedgerUnits, [](vo::db::Database& db) { CYkDwListDlg::Run(db); });
     setup.SetDialog(setupcmd::SubLedgerModes, [](vo::db::Database& db) { CYkModeListDlg::Run(db); });
+    setup.SetDialog(setupcmd::SubLedgerConvert, [](vo::db::Database& db) { CYkConvertDlg::Run(db, false); });
+    setup.SetDialog(setupcmd::SubLedgerRevoke, [](vo::db::Database& db) { CYkConvertDlg::Run(db, true); });
+    setup.SetDialog(setupcmd::SubLedgerExport, [](vo::db::Database& db) { CYkDataFileDlg::RunExport(db); });
+    setup.SetDialog(setupcmd::SubLedgerLoad, [](vo::db::Database& db) { CYkDataFileDlg::RunLoad(db); });
+    setup.SetDialog(setupcmd::SubLedgerReported, [](vo::db::Database& db) { CYkImportListDlg::Run(db); });
     const int opening[] = {setupcmd::SubLedgerOpeningByProject0, setupcmd::SubLedgerOpeningByProject1,
                            setupcmd::SubLedgerOpeningByUnit};
     for (int dimension = 0; dimension < 3; ++dimension)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "foundation/strhelp.h"
 #include "subledger/ykcarry.h"
 #include "tests/subledger/subledger_fixture.h"
@@ -38,12 +39,16 @@ TEST(YkCarry, SubjectsAndUnitsComeWithTheChartOnlyWhenTheStructuresAgree)
     {
         CarryFiles f;
         f.old.SetParam(9150, 101, "4");
-        yk::CarryItem(0, *f.old.db, *f.open.db, {});
+        std::vector<std::string> shown;
+        EXPECT_EQ(yk::CarryItem(0, *f.old.db, *f.open.db, [&](const std::string& text) { shown.push_back(text); }),
+                  std::vector<std::string>{"单位（代码结构不同）"});
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "未结转：单位（代码结构不同）"), shown.end());
         EXPECT_EQ(f.open.Codes("Select Rtrim(KNO) From PRG Order By KNO"), "301,30101,302");
         EXPECT_EQ(f.open.Count("Select Count(*) From YKDW"), 0);
         f.old.SetParam(9150, 19, "3");
         f.open.Run("Delete From PRG");
-        yk::CarryItem(0, *f.old.db, *f.open.db, {});
+        EXPECT_EQ(yk::CarryItem(0, *f.old.db, *f.open.db, {}),
+                  (std::vector<std::string>{"项目科目（项目代码级长不同）", "单位（代码结构不同）"}));
         EXPECT_EQ(f.open.Count("Select Count(*) From PRG"), 0);
     }
 }
@@ -65,7 +70,9 @@ TEST(YkCarry, ReviewedLinesBecomeOpeningsAndRebuildTheLedgerOpenings)
     f.old.AddPm(Pm{.account = "5501", .kno0 = "302", .kno1 = "", .dw = "", .amount = 3});
     f.old.AddPm(Pm{.account = "5501", .kno0 = "302", .kno1 = "", .dw = "", .amount = 3, .f = -1});
     f.open.AddPm(Pm{.account = "5501", .kno0 = "302", .kno1 = "", .dw = "", .amount = 8, .cer = ""});
-    EXPECT_TRUE(yk::CarryItem(4, *f.old.db, *f.open.db, {}).empty());
+    // The balances passed over are named; the zero one is not.
+    EXPECT_EQ(yk::CarryItem(4, *f.old.db, *f.open.db, {}),
+              (std::vector<std::string>{"项目单位账余额5501\\301\\\\001", "项目单位账余额6601\\302\\\\001"}));
     EXPECT_EQ(f.open.Codes("Select Rtrim(KNO0)&'/'&Rtrim(DW)&'/'&JC&'/'&F&'/'&MY&'/'&NU&'/'&Mry From PM "
                            "Order By KNO0,JC"),
               "30101/001/0/1/0.3/1.0/上年结转,302/001/0/1/-40.0/0.0/上年结转,302/001/1/1/9.0/0.0/上年结转");

@@ -9,7 +9,12 @@
 #include "shell/widgets/setupcommands.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
+#include "shell/widgets/vomainfrm.h"
+#include "platform/fw/document.h"
+#include "subledger/widgets/ykconvertdlg.h"
+#include "subledger/widgets/ykdatafiledlg.h"
 #include "subledger/widgets/ykdweditdlg.h"
+#include "subledger/widgets/ykimportlistdlg.h"
 #include "subledger/widgets/ykdwlistdlg.h"
 #include "subledger/widgets/ykmodeeditdlg.h"
 #include "subledger/widgets/ykmodelistdlg.h"
@@ -190,10 +195,12 @@ TEST_F(SubLedgerProgram, TheSettingsMenuCarriesTheSubLedgerPopup)
     EXPECT_TRUE(Enabled(setupcmd::Accounts));
     EXPECT_TRUE(Enabled(setupcmd::SubLedgerProjects));
     EXPECT_TRUE(Enabled(setupcmd::SubLedgerUnits));
-    // The commands whose dialogs come later stay disabled.
+    // Without 0140 and 0141 the conversions and the exchange commands stay disabled.
     EXPECT_TRUE(Enabled(setupcmd::SubLedgerOpeningByProject0));
     EXPECT_FALSE(Enabled(setupcmd::SubLedgerConvert));
+    EXPECT_FALSE(Enabled(setupcmd::SubLedgerRevoke));
     EXPECT_FALSE(Enabled(setupcmd::SubLedgerExport));
+    EXPECT_FALSE(Enabled(setupcmd::SubLedgerReported));
     // 43804 opens dialog 952 in manage mode.
     std::string opened;
     ledgertest::ModalScript script({[&](QDialog& d) {
@@ -561,4 +568,256 @@ TEST_F(SubLedgerProgram, EachBuiltSetUpCommandOpensItsDialogFromTheMenu)
         EXPECT_TRUE(script.Done()) << id;
         EXPECT_EQ(opened, dialog) << id;
     }
+}
+
+TEST_F(SubLedgerProgram, SettingsCommandsFollowTheirRights)
+{
+    // Each command with the right it needs: without that right it is disabled
+    // in the popup and its handler opens nothing; with it, it opens its dialog.
+    struct Case {
+        int id;
+        const char* right;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {setupcmd::SubLedgerOpeningByProject0, "0112", "CYkInitBalanceDlg"},
+        {setupcmd::SubLedgerOpeningByProject1, "0112", "CYkInitBalanceDlg"},
+        {setupcmd::SubLedgerOpeningByUnit, "0112", "CYkInitBalanceDlg"},
+        {setupcmd::SubLedgerConvert, "0140", "CYkConvertDlg"},
+        {setupcmd::SubLedgerRevoke, "0140", "CYkConvertDlg"},
+        {setupcmd::SubLedgerExport, "0141", "CYkDataFileDlg"},
+        {setupcmd::SubLedgerLoad, "0141", "CYkDataFileDlg"},
+        {setupcmd::SubLedgerReported, "0141", "CYkImportListDlg"},
+    };
+    ASSERT_TRUE(Login({"0111", "0101", "0211", "1201"}));
+    QMenu* popup = nullptr;
+    for (QAction* action : module->GetSettingsMenu()->actions())
+        if (action->text() == QStringLiteral("分项目、单位核算"))
+            popup = action->menu();
+    ASSERT_NE(popup, nullptr);
+    const auto shown = [&](int id) {
+        emit popup->aboutToShow();
+        for (QAction* action : popup->actions())
+            if (action->data().toInt() == id)
+                return action->isEnabled();
+        ADD_FAILURE() << "no item " << id;
+        return false;
+    };
+    vo::db::Database& db = *app.GetYearDatabase();
+    // The export needs the year file's own unit code.
+    db.Execute("Update SysTab Set AN='001',NA='一分厂'");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        db.Execute("Delete From PWR Where OPNO='101' And PWR<>'0111'");
+        ASSERT_TRUE(app.YearFile().LoadRights());
+        EXPECT_FALSE(Enabled(c.id));
+        EXPECT_FALSE(shown(c.id));
+        {
+            ledgertest::ModalScript script({[](QDialog& d) { d.reject(); }});
+            fw->ExecuteCommand(c.id);
+            EXPECT_FALSE(script.Done());
+        }
+        db.Execute("Insert Into PWR(OPNO,PWR) Values('101',?)", vo::db::kFailOnError,
+                   std::vector<vo::db::Value>{std::string(c.right)});
+        ASSERT_TRUE(app.YearFile().LoadRights());
+        EXPECT_TRUE(Enabled(c.id));
+        EXPECT_TRUE(shown(c.id));
+        std::string opened;
+        {
+            ledgertest::ModalScript script({[&](QDialog& d) {
+                opened = d.metaObject()->className();
+                d.reject();
+            }});
+            EXPECT_TRUE(fw->ExecuteCommand(c.id));
+            EXPECT_TRUE(script.Done());
+        }
+        EXPECT_EQ(opened, c.dialog);
+    }
+}
+
+TEST_F(SubLedgerProgram, TheConversionDialogConvertsAndRevokesAccountAfterAccount)
+{
+    ASSERT_TRUE(Login({"0140"}, [](vo::db::Database& db) {
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL) Values('5501','管理费用',1,'0','0','0')");
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL) Values('5501-1','一分厂',2,'0','0','0')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    // Convert mode: a missing account is refused, then 5501 by unit; the dialog stays open.
+    bool open = false, comboFollows = false;
+    QString caption;
+    {
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            auto& dlg = dynamic_cast<CYkConvertDlg&>(d);
+            caption = dlg.windowTitle();
+            EXPECT_EQ(dlg.m_pCombo->count(), 10);
+            dlg.accept();
+            dlg.m_pAccount->setText(QStringLiteral("5501"));
+            EXPECT_EQ(dlg.m_pName->text(), QStringLiteral("管理费用"));
+            dlg.m_pByUnit->setChecked(true);
+            comboFollows = !dlg.m_pCombo->isEnabled();
+            dlg.accept();
+            open = dlg.isVisible();
+            d.reject();
+        }});
+        ASSERT_TRUE(fw->ExecuteCommand(setupcmd::SubLedgerConvert));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(caption, QStringLiteral("将会计科目的子目项目化或单位化 ..."));
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(comboFollows);
+    EXPECT_EQ(messages, (std::vector<std::string>{"应指定一个存在的会计科目！", "数据转换完毕！"}));
+    EXPECT_EQ(QueryText(&db, "Select Rtrim(KNO)&'/'&Rtrim(NA) From YKDW"), "001/一分厂");
+    EXPECT_EQ(QueryText(&db, "Select OP&DW From Subt Where KNO='5501'"), "a1");
+
+    // Revoke mode: the unit dimension goes back to a sub-account.
+    messages.clear();
+    {
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            auto& dlg = dynamic_cast<CYkConvertDlg&>(d);
+            caption = dlg.windowTitle();
+            EXPECT_EQ(dlg.m_pCombo->count(), 2);
+            dlg.m_pAccount->setText(QStringLiteral("5501"));
+            dlg.m_pByProject->setChecked(true);
+            dlg.accept();
+            dlg.m_pByUnit->setChecked(true);
+            dlg.accept();
+            d.reject();
+        }});
+        ASSERT_TRUE(fw->ExecuteCommand(setupcmd::SubLedgerRevoke));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(caption, QStringLiteral("撤销会计科目的分项目、单位核算模式 ..."));
+    EXPECT_EQ(messages, (std::vector<std::string>{"该科目并没有按第1项目核算！", "数据转换完毕！"}));
+    EXPECT_EQ(QueryText(&db, "Select Rtrim(KNO)&'/'&Rtrim(NA)&'/'&OP From Subt Where KNO Like '5501-*'"),
+              "5501-1/一分厂/0");
+}
+
+TEST_F(SubLedgerProgram, TheExchangeDialogsExportLoadAndManageReportedData)
+{
+    ASSERT_TRUE(Login({"0111", "0141"}, [](vo::db::Database& db) {
+        db.Execute("Update SysTab Set AN='002',NA='二分厂'");
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,K0,K1,DW,DLF) Values('5501','管理费用',1,'a','0','0','3','','',1)");
+        db.Execute("Insert Into PRG(KNO,NA,UN) Values('301','甲工程','')");
+        db.Execute("Insert Into YKDW(KNO,NA,Path) Values('002','二分厂','')");
+        db.Execute("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+                   "Values('20240110','0001',1,'摘要','5501','301','','',1,12.5,2,'4','01','101','0','0','0')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    const QString file = QString::fromStdString(dir.file("二分厂_01.ykbb"));
+    // Export: the panel shows the year file's unit; both boxes cannot go off.
+    {
+        CYkDataFileDlg dlg(false, &db, QString());
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            EXPECT_EQ(dlg.m_pCode->text(), QStringLiteral("002"));
+            EXPECT_TRUE(dlg.m_pCode->isReadOnly());
+            dlg.m_pMonth->setCurrentIndex(0);
+            emit dlg.m_pMonth->activated(0);
+            dlg.m_pOwn->setChecked(true);
+            dlg.m_pReported->setChecked(false);
+            dlg.m_pOwn->click();
+            EXPECT_TRUE(dlg.m_pOwn->isChecked());
+            EXPECT_TRUE(dlg.RunFile(file));
+            d.reject();
+        }});
+        dlg.exec();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"已成功地卸出数据！"});
+    // Load: the header of the chosen file is shown; the typed unit takes the lines.
+    messages.clear();
+    {
+        CYkDataFileDlg dlg(true, &db, QString());
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            dlg.ShowFileHeader(file);
+            EXPECT_EQ(dlg.m_pCode->text(), QStringLiteral("002"));
+            EXPECT_EQ(dlg.m_pMonth->currentIndex(), 0);
+            EXPECT_TRUE(dlg.m_pOwn->isChecked());
+            EXPECT_FALSE(dlg.m_pOwn->isEnabled());
+            EXPECT_TRUE(dlg.RunFile(file));
+            d.reject();
+        }});
+        dlg.exec();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"已成功地载入数据！"});
+    EXPECT_EQ(QueryText(&db, "Select Rtrim(DW)&'/'&MY&'/'&NU From PM Where JC='1'"), "002/12.5/2.0");
+
+    // 965: the unit is marked in January; deleting the month's data empties it.
+    messages.clear();
+    {
+        vo::fw::ScopedMessageHandler yes{[this](const QString& text, int) {
+            messages.push_back(text.toStdString());
+            return vo::fw::msg::IdYes;
+        }};
+        CYkImportListDlg dlg(&db);
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            dlg.MonthCombo()->setCurrentIndex(0);
+            emit dlg.MonthCombo()->activated(0);
+            CYkImportList& list = dlg.List();
+            ASSERT_EQ(list.GetItemCount(), 1);
+            EXPECT_EQ(list.GetItemText(0, 2), QStringLiteral("√"));
+            list.SelectItem(0);
+            EXPECT_TRUE(list.IsCommandAvailable(CYkImportList::kCmdDeleteMonth));
+            EXPECT_FALSE(list.IsCommandAvailable(CYkImportList::kCmdPull)) << "no folder";
+            list.OnCommand(CYkImportList::kCmdDeleteMonth);
+            EXPECT_EQ(list.GetItemText(0, 2), QString());
+            d.reject();
+        }});
+        dlg.exec();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"真的要删除被选择单位01月的报入数据吗？", "数据删除完毕！"}));
+    EXPECT_EQ(QueryLong(&db, "Select Count(*) From PM Where JC='1'"), 0);
+    EXPECT_EQ(QueryText(&db, "Select Rtrim(CsVal) From SysCsTab Where CS=9152 And CSN=1000"), "01");
+
+    // 43818 for a unit with a folder pulls from its own account set; a
+    // folder without one is named, and the pull ends as reported.
+    db.Execute("Update YKDW Set Path='../无此处' Where KNO='002'");
+    messages.clear();
+    {
+        CYkImportListDlg dlg(&db);
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            CYkImportList& list = dlg.List();
+            list.SelectItem(0);
+            ASSERT_TRUE(list.IsCommandAvailable(CYkImportList::kCmdPull));
+            list.OnCommand(CYkImportList::kCmdPull);
+            d.reject();
+        }});
+        dlg.exec();
+        EXPECT_TRUE(script.Done());
+    }
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages.front().rfind("文件“", 0), 0u) << messages.front();
+    EXPECT_EQ(messages.back(), "数据汇入完毕！");
+}
+
+TEST_F(SubLedgerProgram, TheExchangeCommandsWaitUntilNoDocumentWindowIsOpen)
+{
+    ASSERT_TRUE(Login({"0101", "0114", "0116", "0141", "0140"}));
+    CVoMainFrm* frame = CVoMainFrm::CreateMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    const int exchange[] = {setupcmd::SubLedgerExport, setupcmd::SubLedgerLoad, setupcmd::SubLedgerReported};
+    for (int id : exchange)
+        EXPECT_TRUE(Enabled(id)) << id;
+    // Any window of the module: the voucher window, opened empty.
+    CVoDocTemplate* vouchers = nullptr;
+    for (CVoDocTemplate* t : module->Templates())
+        if (t->GetTemplateNumber() == 100)
+            vouchers = t;
+    ASSERT_NE(vouchers, nullptr);
+    ASSERT_NE(vouchers->OpenEntry(vouchers->m_entries.front(), 0), nullptr) << (messages.empty() ? "" : messages.front());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app.HasOpenDocumentWindow());
+    for (int id : exchange) {
+        EXPECT_FALSE(Enabled(id)) << id;
+        ledgertest::ModalScript script({[](QDialog& d) { d.reject(); }});
+        fw->ExecuteCommand(id);
+        EXPECT_FALSE(script.Done()) << id;
+    }
+    // The conversions need no such wait.
+    EXPECT_TRUE(Enabled(setupcmd::SubLedgerConvert));
+    for (vo::fw::Document* d : fw->Templates().AllDocuments())
+        d->OnCloseDocument();
+    QCoreApplication::processEvents();
 }

@@ -231,6 +231,106 @@ TEST_F(YkVoucherWindow, ThePickersOfTheGridSetTheLinesProjectAndUnit)
     lines->MoveToCell(0, project, 0, "TEXT", 0, 0, false);
     EXPECT_FALSE(lines->OnEnterKey());
     EXPECT_TRUE(messages.empty()) << messages.front();
+
+    // Enter on a code that names no subject, or no unit, opens the picker,
+    // whose choice replaces the typed code.
+    const struct {
+        int column;
+        const char* typed;
+        const char* pick;
+        const char* stored;
+    } unknown[] = {{project, "09", "01", "301/002"}, {unit, "009", "001", "301/001"}};
+    for (const auto& c : unknown) {
+        SCOPED_TRACE(c.pick);
+        lines->MoveToCell(0, c.column, 0, "TEXT", 0, 0, false);
+        lines->SetCellText(0, c.column, "TEXT", c.typed);
+        lines->AfterCellEdit(c.typed, 0, c.column, "TEXT");
+        bool opened = false;
+        {
+            ledgertest::ModalScript script({[&](QDialog& d) {
+                opened = true;
+                auto* prg = dynamic_cast<CYkPrgListDlg*>(&d);
+                auto* dw = dynamic_cast<CYkDwListDlg*>(&d);
+                ASSERT_TRUE(prg || dw);
+                if (prg) {
+                    prg->List().clearSelection();
+                    prg->List().FindAndSelect(QString::fromUtf8(c.pick), false);
+                } else {
+                    dw->List().clearSelection();
+                    dw->List().FindAndSelect(QString::fromUtf8(c.pick), false);
+                }
+                d.accept();
+            }});
+            EXPECT_TRUE(lines->OnEnterKey());
+            Flush();
+            EXPECT_TRUE(script.Done());
+        }
+        EXPECT_TRUE(opened);
+        const CYkPmRecord& picked = doc->m_lines[doc->FindEntryLine(0)];
+        EXPECT_EQ(picked.KNOS[0] + "/" + picked.DW, c.stored);
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+TEST_F(YkVoucherWindow, PreviousAndNextVoucherShowTheirOwnLines)
+{
+    vo::db::Database& db = *app->GetYearDatabase();
+    QStringList keys;
+    for (const auto& [number, project] : {std::pair{"0001", "301"}, {"0002", "302"}}) {
+        CVoucher v;
+        v.head.T = "20240110";
+        v.head.TT = "01";
+        v.head.CER = number;
+        v.head.OPP = "102";
+        for (const auto& [account, direction] : {std::pair{"5502", 1}, {"1001", -1}}) {
+            CVoucherLine line;
+            line.MRY = "付工程款";
+            line.KNO = account;
+            line.F = direction;
+            line.MY = 100;
+            v.lines.push_back(line);
+        }
+        ASSERT_TRUE(InsertVoucher(db, v));
+        db.Execute("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+                   "Values('20240110',?,1,'付工程款','5502',?,'','001',1,100,0,'0','01','101','0','0','0')",
+                   vo::db::kFailOnError, std::vector<vo::db::Value>{std::string(number), std::string(project)});
+        keys << QString::fromStdString(v.head.Key().Text());
+    }
+    Relogin("102");
+    // Browsed from the directory: one window stepping through both.
+    int listed = -1;
+    CYkDoc* doc = nullptr;
+    {
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            auto& dir = dynamic_cast<CVoucherDirDlg&>(d);
+            // Every month, not only the current one.
+            QComboBox* month = dir.Combo(CVoucherDirDlg::kMonthCombo);
+            month->setCurrentIndex(0);
+            emit month->activated(0);
+            listed = dir.List().GetItemCount();
+            dir.List().SelectTexts(keys);
+            dir.List().RunCommand(CVoucherDirList::kCmdBrowse);
+            if (d.isVisible())
+                d.reject();
+        }});
+        doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_OPEN));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(listed, 2);
+    ASSERT_NE(doc, nullptr);
+    CYkView* form = FormOf(doc);
+    CYkKjView* lines = form->LinesView();
+    const int project = doc->GridColumnOf(CYkDoc::kLineProject0);
+    // Each step shows the voucher with its own lines below.
+    std::string seen = doc->m_head.CER + "=" + lines->ShownText(0, project) + ";";
+    for (int step : {CYkView::kCmdNext, CYkView::kCmdPrevious, CYkView::kCmdPrevious}) {
+        form->Frame()->SetActiveView(form);
+        ASSERT_TRUE(fw->ExecuteCommand(step));
+        Flush();
+        seen += doc->m_head.CER + "=" + lines->ShownText(0, project) + ";";
+    }
+    EXPECT_EQ(seen, "0001=(01)甲工程;0002=(02)乙工程;0001=(01)甲工程;0002=(02)乙工程;");
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 TEST_F(YkVoucherWindow, AnAccountAlreadyOnBothSidesIsEmptiedAndASecondRowTakesTheOtherSide)

@@ -1,0 +1,166 @@
+#include "platform/db/database.h"
+#include "subledger/ykexchange.h"
+#include "tests/subledger/subledger_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using yktest::SubLedgerFile;
+using Pm = SubLedgerFile::Pm;
+
+namespace {
+
+// A unit (identification code 002) that reports to its head office; both
+// keep 5501 by project type 3 with subject 301, the head office knows unit 002.
+struct ExchangeFiles {
+    ExchangeFiles()
+    {
+        for (SubLedgerFile* f : {&unit, &head}) {
+            f->AddSubLedgerAccount("5501", "3", "", false);
+            f->AddPrg("301", "甲工程");
+        }
+        unit.Run("Update SysTab Set AN='002',NA='二分厂'");
+        unit.AddPm(Pm{.account = "5501", .kno0 = "301", .kno1 = "", .dw = "", .amount = 5, .cer = "", .nu = 1});
+        unit.AddPm(Pm{.account = "5501", .kno0 = "301", .kno1 = "", .dw = "", .amount = 10.1, .cer = "0001", .nu = 2});
+        unit.AddPm(Pm{.account = "5501", .kno0 = "301", .kno1 = "", .dw = "", .amount = 0.2, .cer = "0002", .nu = 0.5});
+        unit.AddPm(Pm{.account = "5501", .kno0 = "301", .kno1 = "", .dw = "", .amount = 3.5, .cer = "0003", .month = "02", .f = -1});
+        unit.AddPm(Pm{.account = "5501", .kno0 = "301", .kno1 = "", .dw = "", .amount = 99, .cer = "0004", .month = "03"});
+        unit.AddPm(Pm{.account = "5501", .kno0 = "301", .kno1 = "", .dw = "", .amount = 7, .cer = "0000", .jc = "1"});
+        head.AddUnit("002", "二分'厂");
+        // Reported before: month 01 goes, month 06 stays.
+        head.AddPm(Pm{.account = "5501", .kno0 = "301", .kno1 = "", .dw = "002", .amount = 1, .cer = "0000", .jc = "1"});
+        head.AddPm(Pm{.account = "5501", .kno0 = "301", .kno1 = "", .dw = "002", .amount = 6, .cer = "0000", .month = "06",
+                      .jc = "1"});
+    }
+    yk::ExchangeResult Export(bool own = true, bool reported = false, const std::string& month = "02")
+    {
+        yk::ExchangeHeader header = yk::MakeExportHeader(*unit.db, "张三");
+        header[3] = month;
+        return yk::ExportExchangeFile(*unit.db, file, header, own, reported);
+    }
+    std::string Reported()
+    {
+        return head.Codes("Select TT&'/'&Cer&'/'&F&'/'&MY&'/'&NU&'/'&Rtrim(DW)&'/'&Mry&'/'&T From PM Where JC='1' "
+                          "Order By TT,Cer,F Desc,MY");
+    }
+    SubLedgerFile unit, head;
+    std::string file = unit.dir.file("二分厂_02.ykbb");
+};
+
+} // namespace
+
+TEST(YkExchange, TheUnitsFiguresReachTheHeadOfficeAsItsReportedInLines)
+{
+    ExchangeFiles f;
+    const yk::ExchangeResult exported = f.Export();
+    ASSERT_TRUE(exported.done) << exported.message;
+    EXPECT_EQ(exported.message, "已成功地卸出数据！");
+    yk::ExchangeHeader header;
+    ASSERT_TRUE(yk::ReadExchangeHeader(f.file, header));
+    EXPECT_EQ(header[0] + "|" + header[1] + "|" + header[2] + "|" + header[3] + "|" + header[5] + "|" + header[6] +
+                  header[7],
+              "0|002|二分厂|02|张三|10");
+    EXPECT_NE(header[4].find("年"), std::string::npos);
+
+    // Loaded twice: the second load replaces the first; month 06 stays.
+    for (int round = 0; round < 2; ++round) {
+        int asked = 0;
+        const yk::ExchangeResult loaded = yk::LoadExchangeFile(*f.head.db, f.file, "002", [&](const std::string&) {
+            ++asked;
+            return true;
+        });
+        ASSERT_TRUE(loaded.done) << loaded.message;
+        EXPECT_EQ(asked, round);
+        // Own lines only, summed per month and kind, with their quantities.
+        EXPECT_EQ(f.Reported(), "01//1/5.0/1.0/002/二分'厂02月报表数据/20240101,"
+                                "01/0000/1/10.3/2.5/002/二分'厂02月报表数据/20240131,"
+                                "02/0000/-1/3.5/0.0/002/二分'厂02月报表数据/20240229,"
+                                "06/0000/1/6.0/0.0/002/摘要/20240610");
+    }
+}
+
+TEST(YkExchange, ExportRefusalsWriteNoFile)
+{
+    const struct {
+        const char* name;
+        bool own, reported;
+        const char* unreviewedMonth; // an unreviewed own line, or none
+        const char* message;
+    } cases[] = {
+        {"unreviewed before", true, false, "02", "本月以前还有未复核的会计凭证，不能报出数据！"},
+        {"unreviewed after", true, false, "04", nullptr},
+        {"no reported-in lines", false, true, nullptr, "无此月以前的分项目单位核算数据！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExchangeFiles f;
+        f.unit.Run("Delete From PM Where JC='1'");
+        if (c.unreviewedMonth)
+            f.unit.AddPm(Pm{.account = "5501", .kno0 = "301", .kno1 = "", .dw = "", .amount = 1, .cer = "0009",
+                            .month = c.unreviewedMonth, .mk = "0"});
+        const yk::ExchangeResult result = f.Export(c.own, c.reported);
+        EXPECT_EQ(result.done, c.message == nullptr) << result.message;
+        if (c.message) {
+            EXPECT_EQ(result.message, c.message);
+        }
+        EXPECT_EQ(std::filesystem::exists(f.file), c.message == nullptr);
+    }
+    // A file that cannot be made leaves nothing behind.
+    {
+        ExchangeFiles f;
+        f.file = f.unit.dir.file("missing/二分厂_02.ykbb");
+        const yk::ExchangeResult result = f.Export();
+        EXPECT_FALSE(result.done);
+        EXPECT_EQ(result.message, "创建数据文件" + f.file + "失败！");
+        EXPECT_FALSE(std::filesystem::exists(f.file));
+    }
+    std::string message;
+    SubLedgerFile plain;
+    plain.Run("Update SysTab Set AN='02'");
+    EXPECT_FALSE(yk::CheckOwnUnitCode(*plain.db, message));
+    EXPECT_NE(message.find("标识码"), std::string::npos);
+    plain.Run("Update SysTab Set AN='002'");
+    EXPECT_TRUE(yk::CheckOwnUnitCode(*plain.db, message));
+    EXPECT_EQ(yk::ProposedExchangeFileName("一/厂:", 5), "一_厂__05.ykbb");
+}
+
+TEST(YkExchange, LoadRefusalsLeaveTheHeadOfficeAsItWas)
+{
+    const struct {
+        const char* name;
+        const char* craft; // run on the exported file
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"later month", "Update PM Set TT='03' Where Cer=''", "002", "不是有效的数据文件！"},
+        {"bad direction", "Update PM Set F=2", "002", "不是有效的数据文件！"},
+        {"bad header", "Update SysCsTab Set CsVal='13' Where CSN=3", "002", "不是有效的数据文件！"},
+        {"unknown account with a quote", "Update PM Set KNO='55''01'", "002",
+         "待载入数据中下列代码为：\n55'01\t\n的会计科目在本账套中未被定义或非最低级！"},
+        {"no lines", "Delete From PM", "002", "上报文件中无分项目单位核算数据！"},
+        {"no such unit", "", "009", "未录入有效的单位码！"},
+        {"no PM table", "Drop Table PM", "002", "无数据库表或数据库表不全！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExchangeFiles f;
+        ASSERT_TRUE(f.Export().done);
+        if (*c.craft) {
+            auto file = vo::db::Database::Open(f.file);
+            file->Execute(c.craft);
+        }
+        const std::string before = f.Reported();
+        const yk::ExchangeResult result =
+            yk::LoadExchangeFile(*f.head.db, f.file, c.typed, [](const std::string&) { return true; });
+        EXPECT_FALSE(result.done);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(f.Reported(), before);
+    }
+    // A file that is no database, and one that does not exist.
+    ExchangeFiles f;
+    std::ofstream(f.file) << "PM 5501 301";
+    for (const std::string& path : {f.file, f.unit.dir.file("none.ykbb")})
+        EXPECT_EQ(yk::LoadExchangeFile(*f.head.db, path, "002", {}).message, "不是有效的数据文件！");
+    EXPECT_FALSE(std::filesystem::exists(f.unit.dir.file("none.ykbb")));
+}
