@@ -79,14 +79,27 @@ double NumberOf(const vo::db::ValueView& v)
 bool IsMovement(const vo::db::ValueView& cer)
 {
     if (cer.kind == vo::db::ValueView::Text)
-        return vo::db::JetCompare(cer.text, "") != 0;
+        return cer.text.find_first_not_of(' ') != std::string_view::npos;
     return cer.kind != vo::db::ValueView::Null;
 }
 
-// T>=start as the engine compares texts; NULL is not.
-bool IsFrom(const vo::db::ValueView& date, const std::string& start)
+bool AllDigits(std::string_view text)
 {
-    return date.kind == vo::db::ValueView::Text && vo::db::JetCompare(date.text, start) >= 0;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// T>=start as the engine compares texts; NULL is not. Texts of digits alone
+// (every date) compare byte by byte in either order.
+bool IsFrom(const vo::db::ValueView& date, const std::string& start, bool startDigits)
+{
+    if (date.kind != vo::db::ValueView::Text)
+        return false;
+    if (startDigits && AllDigits(date.text))
+        return date.text >= std::string_view(start);
+    return vo::db::JetCompare(date.text, start) >= 0;
 }
 
 } // namespace
@@ -359,19 +372,22 @@ int CLedgerTextRow::SumAccountBalances(bool optA, bool optB, bool dropZeroBalanc
         std::string last;
         bool started = false;
         zw::CBookTotals* totals = nullptr;
+        const bool startDigits = AllDigits(startDate);
+        vo::db::ValueView row[6];
         for (auto rows = db.Stream(sql.text, sql.params); rows.Next();) {
-            const vo::db::ValueView code = rows.View(0);
+            rows.Views(row);
+            const vo::db::ValueView& code = row[0];
             if (!started || code.kind != vo::db::ValueView::Text || code.text != last) {
                 // The rows of a code arrive together: one look-up per code.
                 last.assign(code.text);
                 started = true;
-                totals = &byCode[rows.GetText(0)];
+                totals = &byCode[vo::db::ValueToText(code)];
             }
-            const double f = NumberOf(rows.View(3));
+            const double f = NumberOf(row[3]);
             const long long direction = f > 0 ? 1 : f < 0 ? -1 : 0;
-            const long long fen = ToFen(NumberOf(rows.View(4)));
-            const long long units = ToUnits(NumberOf(rows.View(5)), zw::kQuantityDecimals);
-            if (IsMovement(rows.View(2)) && IsFrom(rows.View(1), startDate)) {
+            const long long fen = ToFen(NumberOf(row[4]));
+            const long long units = ToUnits(NumberOf(row[5]), zw::kQuantityDecimals);
+            if (IsMovement(row[2]) && IsFrom(row[1], startDate, startDigits)) {
                 totals->AddSums(direction, fen, units);
             } else {
                 totals->netFen += direction * fen;

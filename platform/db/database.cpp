@@ -556,24 +556,26 @@ std::vector<std::string> ColumnNamesOf(sqlite3_stmt* s)
     return names;
 }
 
+// One call to the engine for the column, then its value read in place.
 ValueView ColumnView(sqlite3_stmt* s, int i)
 {
     ValueView v;
-    switch (sqlite3_column_type(s, i)) {
+    sqlite3_value* value = sqlite3_column_value(s, i);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
         v.kind = ValueView::Integer;
-        v.integer = sqlite3_column_int64(s, i);
+        v.integer = sqlite3_value_int64(value);
         break;
     case SQLITE_FLOAT:
         v.kind = ValueView::Real;
-        v.real = sqlite3_column_double(s, i);
+        v.real = sqlite3_value_double(value);
         break;
     case SQLITE_NULL:
         break;
     default: {
         v.kind = ValueView::Text;
-        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-        v.text = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+        auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        v.text = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
         break;
     }
     }
@@ -752,6 +754,16 @@ ValueView Cursor::View(int column) const
     if (!m_onRow || m_first)
         throw DbError("No current record.");
     return ColumnView(m_statement, column);
+}
+
+void Cursor::Views(std::span<ValueView> out) const
+{
+    if (out.size() > static_cast<std::size_t>(ColumnCount()))
+        throw DbError("Item not found in this collection.");
+    if (!m_onRow || m_first)
+        throw DbError("No current record.");
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = ColumnView(m_statement, static_cast<int>(i));
 }
 
 bool Cursor::IsNull(int column) const
