@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,6 +36,21 @@ std::string Bracket(std::string_view name)
     out.append(name);
     out += ']';
     return out;
+}
+
+// The page cache of a connection is taken from the heap page by page as the
+// file is read, and given back when the file closes. The C library hands
+// freed memory at the top of the heap back to the system at once, so every
+// open of a year file faulted a fresh cache in again: a run that opens the
+// file, reads a good part of it and closes it spent more on that than on
+// the reading. The process keeps up to a full cache of freed heap for the
+// next connection instead, as the recordsets keep their blocks.
+void KeepFreedPageCache()
+{
+#if defined(__GLIBC__)
+    static const bool kept = [] { return mallopt(M_TRIM_THRESHOLD, 2 * kPageCacheKiB * 1024) == 1; }();
+    (void)kept;
+#endif
 }
 
 } // namespace
@@ -270,6 +288,7 @@ struct Database::Impl {
 
     void Configure()
     {
+        KeepFreedPageCache();
         int dummy = 0;
         sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &dummy);
         sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &dummy);
