@@ -119,11 +119,17 @@ std::vector<Figures> PlainTable(sqlite3* db, const std::vector<Account>& chart, 
 // ---------------------------------------------------------------------------
 // Detail book of one account
 
-// A line: date, number, summary, debit, credit, balance (fen).
-std::vector<std::string> EngineBook(vo::db::Database& db, const std::string& first, const std::string& last)
+CLedgerTextRowArray EngineBook(vo::db::Database& db, const std::string& first, const std::string& last)
 {
     CLedgerTextRowArray rows;
     CLedgerTextRow("P0").BuildBookRows(false, false, kBusy, first, last, rows, db);
+    return rows;
+}
+
+// A line: date, number, summary, debit, credit, balance (fen); made for the
+// check only, as the floor's lines are.
+std::vector<std::string> Texts(const CLedgerTextRowArray& rows)
+{
     std::vector<std::string> out;
     out.reserve(rows.size());
     for (const auto& r : rows)
@@ -283,7 +289,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the engine and plain SQLite give different balance tables\n");
         return 1;
     }
-    const auto engineBook = EngineBook(*db, first, last);
+    const auto engineBook = Texts(EngineBook(*db, first, last));
     if (engineBook != Texts(PlainBook(plain, first, last))) {
         std::fprintf(stderr, "the engine and plain SQLite give different detail books\n");
         return 1;

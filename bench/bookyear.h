@@ -109,6 +109,21 @@ inline sqlite3* OpenPlain(const std::string& path)
     return db;
 }
 
+// Binds the first columns of an INSERT of voucher lines written
+// "(T,CER,RN,MRY,KNO,F,MY,...)": date, number, row, summary, account, side
+// and the amount in fen as yuan.
+inline void BindLineHead(sqlite3_stmt* s, const std::string& t, const std::string& cer, int rn, const char* mry,
+                         const std::string& kno, int f, long long fen)
+{
+    sqlite3_bind_text(s, 1, t.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, cer.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(s, 3, rn);
+    sqlite3_bind_text(s, 4, mry, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 5, kno.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(s, 6, f);
+    sqlite3_bind_double(s, 7, static_cast<double>(fen) / 100.0);
+}
+
 // The year file: our schema, then the rows written through plain SQLite (the
 // fastest way to fill it; what is measured is the reading).
 // A new year file of 2024 with the ledger's tables and no rows of its own,
@@ -160,13 +175,7 @@ inline void MakeYearFile(const std::string& path, const std::vector<Account>& ch
     auto row = [&](const std::string& t, const std::string& cer, int rn, const char* mry,
                    const std::string& kno, int f, long long fen, long long units, const char* mk,
                    const std::string& tt) {
-        sqlite3_bind_text(ins, 1, t.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(ins, 2, cer.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_int(ins, 3, rn);
-        sqlite3_bind_text(ins, 4, mry, -1, SQLITE_STATIC);
-        sqlite3_bind_text(ins, 5, kno.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_int(ins, 6, f);
-        sqlite3_bind_double(ins, 7, static_cast<double>(fen) / 100.0);
+        BindLineHead(ins, t, cer, rn, mry, kno, f, fen);
         sqlite3_bind_double(ins, 8, static_cast<double>(units) / 10000.0);
         sqlite3_bind_text(ins, 9, mk, -1, SQLITE_STATIC);
         sqlite3_bind_text(ins, 10, tt.c_str(), -1, SQLITE_STATIC);

@@ -39,13 +39,10 @@ std::string Summed(const CVoucherLineArray& lines)
 }
 
 // The floor: the balances of the cards' accounts only, then the arithmetic.
-// Like ours it opens the file for the run, with the same page cache.
+// Like ours it opens the file for the run, with the engine's own page cache.
 std::string Floor(const std::string& path)
 {
     sqlite3* db = OpenPlain(path);
-    Check(sqlite3_exec(db, ("PRAGMA cache_size=" + std::to_string(-vo::db::kPageCacheKiB)).c_str(), nullptr,
-                       nullptr, nullptr),
-          db);
     struct Card {
         double residual, life, period;
         std::string code, method, purchased, mo, zo;

@@ -116,13 +116,7 @@ void MakeYearFile(const std::string& path, const std::vector<Account>& chart, lo
     Check(sqlite3_prepare_v2(db, (std::string("INSERT INTO P0") + columns).c_str(), -1, &p0, nullptr), db);
     auto row = [&](sqlite3_stmt* s, const std::string& t, const std::string& cer, int rn, const char* mry,
                    const std::string& kno, int f, long long fen, const char* mk) {
-        sqlite3_bind_text(s, 1, t.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 2, cer.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(s, 3, rn);
-        sqlite3_bind_text(s, 4, mry, -1, SQLITE_STATIC);
-        sqlite3_bind_text(s, 5, kno.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(s, 6, f);
-        sqlite3_bind_double(s, 7, static_cast<double>(fen) / 100.0);
+        benchbooks::BindLineHead(s, t, cer, rn, mry, kno, f, fen);
         sqlite3_bind_text(s, 8, mk, -1, SQLITE_STATIC);
         sqlite3_bind_text(s, 9, t.substr(4, 2).c_str(), -1, SQLITE_TRANSIENT);
         Check(sqlite3_step(s), db);

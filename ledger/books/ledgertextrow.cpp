@@ -79,14 +79,69 @@ double NumberOf(const vo::db::ValueView& v)
 bool IsMovement(const vo::db::ValueView& cer)
 {
     if (cer.kind == vo::db::ValueView::Text)
-        return vo::db::JetCompare(cer.text, "") != 0;
+        return cer.text.find_first_not_of(' ') != std::string_view::npos;
     return cer.kind != vo::db::ValueView::Null;
 }
 
-// T>=start as the engine compares texts; NULL is not.
-bool IsFrom(const vo::db::ValueView& date, const std::string& start)
+bool AllDigits(std::string_view text)
 {
-    return date.kind == vo::db::ValueView::Text && vo::db::JetCompare(date.text, start) >= 0;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// T>=start as the engine compares texts; NULL is not. Texts of digits alone
+// (every date) compare byte by byte in either order.
+bool IsFrom(const vo::db::ValueView& date, const std::string& start, bool startDigits)
+{
+    if (date.kind != vo::db::ValueView::Text)
+        return false;
+    if (startDigits && AllDigits(date.text))
+        return date.text >= std::string_view(start);
+    return vo::db::JetCompare(date.text, start) >= 0;
+}
+
+// The opening of a book: debit and credit turnover of the rows with a
+// voucher number, the balance of all and their count, in whole fen.
+struct OpeningSums {
+    long long debit = 0, credit = 0, balance = 0, count = 0;
+};
+
+// The rows are read and summed here, without a function call of the engine
+// per row; a side other than 1, -1 or 0 (never written by a voucher) is
+// left to the engine's sums, which weigh the amount by it.
+OpeningSums SumOpening(const std::string& table, const CVoSql& where, Database& db)
+{
+    OpeningSums sums;
+    bool plainSides = true;
+    vo::db::ValueView row[3];
+    for (auto rs = db.Stream("Select F,MY,CER From " + table + where.text, where.params); rs.Next();) {
+        rs.Views(row);
+        ++sums.count;
+        if (row[0].kind == vo::db::ValueView::Null)
+            continue;
+        const double f = NumberOf(row[0]);
+        if (row[0].kind == vo::db::ValueView::Text || (f != 1 && f != -1 && f != 0)) {
+            plainSides = false;
+            break;
+        }
+        const long long fen = ToFen(NumberOf(row[1]));
+        if (f > 0 && IsMovement(row[2]))
+            sums.debit += fen;
+        else if (f < 0 && IsMovement(row[2]))
+            sums.credit += fen;
+        sums.balance += f > 0 ? fen : f < 0 ? -fen : 0;
+    }
+    if (plainSides)
+        return sums;
+    const std::string fen = zw::FenOf("MY");
+    auto rs = db.Query("Select Sum(iif(F>0 And Cer<>''," + fen + ",0)),Sum(iif(F<0 And Cer<>''," + fen +
+                           ",0)),Sum(F*" + fen + "),Count(*) From " + table + where.text,
+                       where.params);
+    if (!rs.IsEOF())
+        sums = {rs.GetLong(0), rs.GetLong(1), rs.GetLong(2), rs.GetLong(3)};
+    return sums;
 }
 
 } // namespace
@@ -200,27 +255,23 @@ int BuildBookRowsWhere(const std::string& table, const CVoSql& where, const std:
     // (no voucher number) of any month; only rows with a number turn over.
     CVoSql before = where;
     before.Bind(" And (TT<? Or Cer='' Or Cer Is Null)", first);
-    const std::string fen = zw::FenOf("MY");
     CLedgerTextRow running, month, year;
     long long balance = 0;
     {
-        auto rs = db.Query("Select Sum(iif(F>0 And Cer<>''," + fen + ",0)),Sum(iif(F<0 And Cer<>''," + fen +
-                               ",0)),Sum(F*" + fen + "),Count(*) From " + table + before.text,
-                           before.params);
-        const long long count = rs.IsEOF() ? 0 : rs.GetLong(3);
-        if (count > 0) {
+        const OpeningSums sums = SumOpening(table, before, db);
+        if (sums.count > 0) {
             CLedgerTextRow& opening = running;
             opening.sSummary = bookcaption::kOpening;
-            if (first == "01" && count == 1) {
+            if (first == "01" && sums.count == 1) {
                 // The single opening row, a carried line for example, shows as itself.
                 auto text =
                     db.Query("Select Max(RTrim(Mry)),Max(OPNO) From " + table + before.text, before.params);
                 opening.sSummary = text.GetText(0);
                 opening.sOperator = text.GetText(1);
             }
-            opening.dDebit = FenToYuan(rs.GetLong(0));
-            opening.dCredit = FenToYuan(rs.GetLong(1));
-            balance = rs.GetLong(2);
+            opening.dDebit = FenToYuan(sums.debit);
+            opening.dCredit = FenToYuan(sums.credit);
+            balance = sums.balance;
             opening.dBalance = FenToYuan(balance);
             opening.SetDate(GetPeriodDate(db, CLedgerTextRow::MonthNumber(first), false));
             rows.push_back(opening);
@@ -233,22 +284,25 @@ int BuildBookRowsWhere(const std::string& table, const CVoSql& where, const std:
     range += " And CER<>'' And ";
     range += MonthsBetween(first, last);
     // The lines are read as the engine steps them, never held twice.
-    auto rs = db.Stream("Select T,Trim(CER),Rtrim(MRY),F,MY,TT,OPNO From " + table + range.text + order,
-                        range.params);
+    // Texts lose their trailing blanks as they are read.
+    auto rs =
+        db.Stream("Select T,Trim(CER),MRY,F,MY,TT,OPNO From " + table + range.text + order, range.params);
     CMonthEnds ends(db);
     CMonthWalk<CLedgerTextRow> walk(rows, month, year, ends);
+    vo::db::ValueView line[7];
     while (rs.Next()) {
-        const double f = rs.GetDouble(3), my = rs.GetDouble(4);
+        rs.Views(line);
+        const double f = vo::db::ValueToDouble(line[3]), my = vo::db::ValueToDouble(line[4]);
         const long long debit = ToFen(0.5 * (1 + f) * my), credit = ToFen(0.5 * (1 - f) * my);
         balance += debit - credit;
-        running.SetDate(rs.GetText(0));
-        running.sCer = rs.GetText(1);
-        running.sSummary = rs.GetText(2);
+        running.SetDate(vo::db::ValueToText(line[0]));
+        running.sCer = vo::db::ValueToText(line[1]);
+        running.sSummary = vo::db::ValueToText(line[2]);
         running.dDebit = FenToYuan(debit);
         running.dCredit = FenToYuan(credit);
         running.dBalance = FenToYuan(balance);
-        running.sOperator = rs.GetText(6);
-        walk.Add(rs.GetText(5), running);
+        running.sOperator = vo::db::ValueToText(line[6]);
+        walk.Add(vo::db::ValueToText(line[5]), running);
     }
     walk.Finish();
     return static_cast<int>(rows.size());
@@ -359,19 +413,22 @@ int CLedgerTextRow::SumAccountBalances(bool optA, bool optB, bool dropZeroBalanc
         std::string last;
         bool started = false;
         zw::CBookTotals* totals = nullptr;
+        const bool startDigits = AllDigits(startDate);
+        vo::db::ValueView row[6];
         for (auto rows = db.Stream(sql.text, sql.params); rows.Next();) {
-            const vo::db::ValueView code = rows.View(0);
+            rows.Views(row);
+            const vo::db::ValueView& code = row[0];
             if (!started || code.kind != vo::db::ValueView::Text || code.text != last) {
                 // The rows of a code arrive together: one look-up per code.
                 last.assign(code.text);
                 started = true;
-                totals = &byCode[rows.GetText(0)];
+                totals = &byCode[vo::db::ValueToText(code)];
             }
-            const double f = NumberOf(rows.View(3));
+            const double f = NumberOf(row[3]);
             const long long direction = f > 0 ? 1 : f < 0 ? -1 : 0;
-            const long long fen = ToFen(NumberOf(rows.View(4)));
-            const long long units = ToUnits(NumberOf(rows.View(5)), zw::kQuantityDecimals);
-            if (IsMovement(rows.View(2)) && IsFrom(rows.View(1), startDate)) {
+            const long long fen = ToFen(NumberOf(row[4]));
+            const long long units = ToUnits(NumberOf(row[5]), zw::kQuantityDecimals);
+            if (IsMovement(row[2]) && IsFrom(row[1], startDate, startDigits)) {
                 totals->AddSums(direction, fen, units);
             } else {
                 totals->netFen += direction * fen;

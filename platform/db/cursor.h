@@ -8,6 +8,7 @@
 #include "platform/db/recordset.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,9 @@ public:
 
     // Values of the current row, converted as a Recordset converts them.
     ValueView View(int column) const;
+    // The first out.size() columns of the current row at once, for a caller
+    // that reads every row of a large result.
+    void Views(std::span<ValueView> out) const;
     bool IsNull(int column) const;
     long long GetLong(int column) const { return ValueToLong(View(column)); }
     double GetDouble(int column) const { return ValueToDouble(View(column)); }

@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,6 +36,21 @@ std::string Bracket(std::string_view name)
     out.append(name);
     out += ']';
     return out;
+}
+
+// The page cache of a connection is taken from the heap page by page as the
+// file is read, and given back when the file closes. The C library hands
+// freed memory at the top of the heap back to the system at once, so every
+// open of a year file faulted a fresh cache in again: a run that opens the
+// file, reads a good part of it and closes it spent more on that than on
+// the reading. The process keeps up to a full cache of freed heap for the
+// next connection instead, as the recordsets keep their blocks.
+void KeepFreedPageCache()
+{
+#if defined(__GLIBC__)
+    static const bool kept = [] { return mallopt(M_TRIM_THRESHOLD, 2 * kPageCacheKiB * 1024) == 1; }();
+    (void)kept;
+#endif
 }
 
 } // namespace
@@ -270,6 +288,7 @@ struct Database::Impl {
 
     void Configure()
     {
+        KeepFreedPageCache();
         int dummy = 0;
         sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &dummy);
         sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &dummy);
@@ -556,24 +575,26 @@ std::vector<std::string> ColumnNamesOf(sqlite3_stmt* s)
     return names;
 }
 
+// One call to the engine for the column, then its value read in place.
 ValueView ColumnView(sqlite3_stmt* s, int i)
 {
     ValueView v;
-    switch (sqlite3_column_type(s, i)) {
+    sqlite3_value* value = sqlite3_column_value(s, i);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
         v.kind = ValueView::Integer;
-        v.integer = sqlite3_column_int64(s, i);
+        v.integer = sqlite3_value_int64(value);
         break;
     case SQLITE_FLOAT:
         v.kind = ValueView::Real;
-        v.real = sqlite3_column_double(s, i);
+        v.real = sqlite3_value_double(value);
         break;
     case SQLITE_NULL:
         break;
     default: {
         v.kind = ValueView::Text;
-        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-        v.text = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+        auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        v.text = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
         break;
     }
     }
@@ -752,6 +773,16 @@ ValueView Cursor::View(int column) const
     if (!m_onRow || m_first)
         throw DbError("No current record.");
     return ColumnView(m_statement, column);
+}
+
+void Cursor::Views(std::span<ValueView> out) const
+{
+    if (out.size() > static_cast<std::size_t>(ColumnCount()))
+        throw DbError("Item not found in this collection.");
+    if (!m_onRow || m_first)
+        throw DbError("No current record.");
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = ColumnView(m_statement, static_cast<int>(i));
 }
 
 bool Cursor::IsNull(int column) const

@@ -693,6 +693,15 @@ bool LikeRangeIsExact(std::string_view pattern)
 
 double JetVal(std::string_view text)
 {
+    // A few digits alone (a month, a number) are their whole number.
+    if (!text.empty() && text.size() <= 15) {
+        long long whole = 0;
+        std::size_t k = 0;
+        while (k < text.size() && text[k] >= '0' && text[k] <= '9')
+            whole = whole * 10 + (text[k++] - '0');
+        if (k == text.size())
+            return static_cast<double>(whole);
+    }
     std::string clean;
     std::size_t i = 0;
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };

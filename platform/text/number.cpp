@@ -203,7 +203,7 @@ constexpr double kPowers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 
 long long ToUnits(double value, int decimals)
 {
-    if (!std::isfinite(value))
+    if (value == 0 || !std::isfinite(value))
         return 0;
     const double magnitude = std::fabs(value);
     if (decimals >= 0 && decimals < static_cast<int>(std::size(kPowers))) {

@@ -116,6 +116,10 @@ TEST_F(Storage, ACursorReadsWhatARecordsetReads)
         EXPECT_EQ(cursor.GetDouble(2), rs.GetDouble(2));
         EXPECT_EQ(cursor.GetLong(2), rs.GetLong(2)); // the same rounding
         EXPECT_EQ(cursor.GetText(3), rs.GetText(3));
+        vo::db::ValueView row[4];
+        cursor.Views(row);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(vo::db::ToValue(row[c]), rs.Get(c)) << c;
         rs.MoveNext();
         ++rows;
     }
@@ -123,6 +127,8 @@ TEST_F(Storage, ACursorReadsWhatARecordsetReads)
     EXPECT_GT(rows, 0);
     EXPECT_FALSE(cursor.Next());
     EXPECT_THROW(cursor.View(0), DbError);
+    vo::db::ValueView one[1];
+    EXPECT_THROW(cursor.Views(one), DbError);
     // The statement went back for the next run, and two may run at once.
     Cursor a = db->Stream(sql);
     Cursor b = db->Stream(sql);

@@ -142,6 +142,27 @@ TEST(BookQuery, BooksOfBillionsKeepEveryFen)
     EXPECT_EQ(totals.netFen, 1250727247924);
 }
 
+TEST(BookQuery, TheOpeningOfADetailBookSumsTurnoverOfNumberedRowsAndTheBalanceOfAll)
+{
+    // Before the first month: two vouchers and a typed opening; in March a
+    // carried row without a number, an opening row too. A row with a side of
+    // 2, which no voucher writes, is weighed by its side in the balance.
+    BookFile f;
+    f.Insert("P0", {{"20240110", "01", "0001", 1, "1998", 1, 10.00, 0},
+                    {"20240112", "01", "0002", 1, "1998", -1, 3.00, 0},
+                    {"20240101", "01", "    ", 0, "1998", 1, 5.00, 0},
+                    {"20240301", "03", "", 0, "1998", -1, 1.00, 0},
+                    {"20240110", "01", "0003", 1, "1997", 2, 10.00, 0},
+                    {"20240101", "01", "    ", 0, "1997", 1, 5.00, 0}});
+    for (const auto& [code, opening] :
+         {std::pair{"1998", Line("20240201", "", "期 初 余 额 汇 总", "", 1000, 300, 1100)},
+          std::pair{"1997", Line("20240201", "", "期 初 余 额 汇 总", "", 1000, 0, 2500)}}) {
+        CLedgerTextRowArray lines;
+        CLedgerTextRow("P0").BuildBookRows(false, false, code, "02", "12", lines, *f.db);
+        EXPECT_EQ(Lines(lines), std::vector<std::string>{opening}) << code;
+    }
+}
+
 TEST(BookQuery, StatusFiltersFollowTheTable)
 {
     struct Case {
