@@ -342,44 +342,35 @@ CYkRowGroups::CYkRowGroups(const CYkAggregate& data, const std::array<int, 3>& e
         }
     }
 
-    // Each group's tuple of codes of the row elements, numbered once.
+    // Every run of items a group lies under (neighbouring groups often
+    // share their codes), and the runs of groups of one account.
     const std::size_t n = data.Size();
-    std::vector<std::pair<std::array<std::uint32_t, 3>, std::uint32_t>> byTuple(n);
+    std::array<std::uint32_t, 3> last{};
     for (std::size_t g = 0; g < n; ++g) {
-        std::array<std::uint32_t, 3> t{};
-        for (std::size_t k = 0; k < m_depths; ++k)
-            t[k] = data.CodeNumber(m_keys[k], g);
-        byTuple[g] = {t, static_cast<std::uint32_t>(g)};
+        const std::array<std::uint32_t, 3> codes = CodesOf(g);
+        if (g == 0 || codes != last)
+            ForEachRowKey(codes, [&](const ItemKey& key) { m_keysPresent.try_emplace(key, -1); });
+        last = codes;
+        const std::uint32_t account = data.CodeNumber(CYkAggregate::kAccount, g);
+        if (m_accountRuns.empty() || m_accountRuns.back()[0] != account)
+            m_accountRuns.push_back({account, static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(g)});
+        ++m_accountRuns.back()[2];
     }
-    std::sort(byTuple.begin(), byTuple.end());
-    m_tupleOf.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i == 0 || byTuple[i].first != byTuple[i - 1].first)
-            m_tuples.push_back(byTuple[i].first);
-        m_tupleOf[byTuple[i].second] = static_cast<std::uint32_t>(m_tuples.size() - 1);
-    }
-    byTuple = {};
-    for (std::size_t t = 0; t < m_tuples.size(); ++t)
-        ForEachRowKey(t, [&](const ItemKey& key) { m_keysPresent.try_emplace(key, -1); });
-
-    // The groups of each account.
-    const std::size_t accounts = data.DistinctCodes(CYkAggregate::kAccount).size();
-    m_accountAt.assign(accounts + 1, 0);
-    for (std::size_t g = 0; g < n; ++g)
-        ++m_accountAt[data.CodeNumber(CYkAggregate::kAccount, g) + 1];
-    for (std::size_t a = 0; a < accounts; ++a)
-        m_accountAt[a + 1] += m_accountAt[a];
-    m_accountGroups.resize(n);
-    std::vector<std::uint32_t> next(m_accountAt.begin(), m_accountAt.end() - 1);
-    for (std::size_t g = 0; g < n; ++g)
-        m_accountGroups[next[data.CodeNumber(CYkAggregate::kAccount, g)]++] = static_cast<std::uint32_t>(g);
 }
 
-template <class Visit> void CYkRowGroups::ForEachRowKey(std::size_t tuple, Visit visit) const
+std::array<std::uint32_t, 3> CYkRowGroups::CodesOf(std::size_t group) const
+{
+    std::array<std::uint32_t, 3> codes{};
+    for (std::size_t k = 0; k < m_depths; ++k)
+        codes[k] = m_data.CodeNumber(m_keys[k], group);
+    return codes;
+}
+
+template <class Visit>
+void CYkRowGroups::ForEachRowKey(const std::array<std::uint32_t, 3>& t, Visit visit) const
 {
     if (m_depths == 0)
         return;
-    const std::array<std::uint32_t, 3>& t = m_tuples[tuple];
     ItemKey key{{-1, -1, -1}};
     for (int i0 : m_under[0][t[0]]) {
         key.at = {i0, -1, -1};
@@ -442,12 +433,23 @@ void CYkRowGroups::SetRows(const std::vector<std::array<int, 3>>& rows)
     }
     m_rowsAt.assign(1, 0);
     m_rowsOf.clear();
-    for (std::size_t t = 0; t < m_tuples.size(); ++t) {
-        ForEachRowKey(t, [&](const ItemKey& key) {
-            const int row = m_keysPresent.find(key)->second;
-            if (row >= 0)
-                m_rowsOf.push_back(row);
-        });
+    std::array<std::uint32_t, 3> last{};
+    std::uint32_t lastAt = 0;
+    for (std::size_t g = 0; g < m_data.Size(); ++g) {
+        const std::array<std::uint32_t, 3> codes = CodesOf(g);
+        const std::uint32_t at = static_cast<std::uint32_t>(m_rowsOf.size());
+        if (g > 0 && codes == last) {
+            for (std::uint32_t i = lastAt; i < at; ++i)
+                m_rowsOf.push_back(m_rowsOf[i]);
+        } else {
+            ForEachRowKey(codes, [&](const ItemKey& key) {
+                const int row = m_keysPresent.find(key)->second;
+                if (row >= 0)
+                    m_rowsOf.push_back(row);
+            });
+        }
+        last = codes;
+        lastAt = at;
         m_rowsAt.push_back(static_cast<std::uint32_t>(m_rowsOf.size()));
     }
 }
@@ -460,24 +462,19 @@ const std::vector<long long>* CYkRowGroups::CachedSums(const std::string& call) 
 
 const std::vector<long long>& CYkRowGroups::SumCall(const std::string& call, const CYkFetch& fetch) const
 {
-    // A table evaluates column by column: the calls of a few columns are kept.
-    if (m_sums.size() >= 32)
-        m_sums.clear();
     std::vector<long long>& sums = m_sums[call];
     sums.assign(static_cast<std::size_t>(m_nRows), 0);
     const std::vector<char>& accounts = fetch.takes[CYkAggregate::kAccount];
-    for (std::size_t a = 0; a + 1 < m_accountAt.size(); ++a) {
-        if (!accounts.empty() && !accounts[a])
+    for (const auto& [account, first, end] : m_accountRuns) {
+        if (!accounts.empty() && !accounts[account])
             continue;
-        for (std::uint32_t i = m_accountAt[a]; i < m_accountAt[a + 1]; ++i) {
-            const std::uint32_t g = m_accountGroups[i];
+        for (std::uint32_t g = first; g < end; ++g) {
             if (!fetch.Takes(m_data, g))
                 continue;
             const long long value = fetch.Value(m_data.GroupFigures(g));
             if (value == 0)
                 continue;
-            const std::uint32_t t = m_tupleOf[g];
-            for (std::uint32_t j = m_rowsAt[t]; j < m_rowsAt[t + 1]; ++j)
+            for (std::uint32_t j = m_rowsAt[g]; j < m_rowsAt[g + 1]; ++j)
                 sums[static_cast<std::size_t>(m_rowsOf[j])] += value;
         }
     }

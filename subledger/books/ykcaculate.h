@@ -115,8 +115,9 @@ private:
 // The rows of the detail table and the groups each row takes. Per row
 // element, the items a group falls under (the subjects whose code starts
 // its project code, the same unit or account) are found once per distinct
-// code; a fetch function is then summed for every row in one pass over the
-// groups of the accounts it names, and kept for the following rows.
+// code, and each group's rows once; a fetch function is then summed for
+// every row in one pass over the groups of the accounts it names, and kept
+// for the following rows.
 class CYkRowGroups {
 public:
     // The items of each row element in use, in the order of the elements.
@@ -135,6 +136,8 @@ public:
     // not yet summed.
     const std::vector<long long>* CachedSums(const std::string& call) const;
     const std::vector<long long>& SumCall(const std::string& call, const CYkFetch& fetch) const;
+    // Lets go of the sums kept (a table does so after each column).
+    void ForgetSums() { m_sums.clear(); }
 
 private:
     struct ItemKey {
@@ -144,7 +147,8 @@ private:
     struct ItemKeyHash {
         std::size_t operator()(const ItemKey& key) const;
     };
-    template <class Visit> void ForEachRowKey(std::size_t tuple, Visit visit) const;
+    std::array<std::uint32_t, 3> CodesOf(std::size_t group) const;
+    template <class Visit> void ForEachRowKey(const std::array<std::uint32_t, 3>& codes, Visit visit) const;
 
     const CYkAggregate& m_data;
     std::array<CYkAggregate::Key, 3> m_keys{};
@@ -152,17 +156,13 @@ private:
     std::vector<std::vector<std::string>> m_items;
     // Per element, per distinct code: the items it falls under.
     std::array<std::vector<std::vector<int>>, 3> m_under;
-    // Per group its distinct tuple of codes of the row elements, and each tuple's codes.
-    std::vector<std::uint32_t> m_tupleOf;
-    std::vector<std::array<std::uint32_t, 3>> m_tuples;
     // Every run of items some group lies under, and the row it stands for (-1 none).
     std::unordered_map<ItemKey, int, ItemKeyHash> m_keysPresent;
-    // Per tuple the rows it counts in (offsets into m_rowsOf).
+    // Per group the rows it counts in (offsets into m_rowsOf).
     std::vector<std::uint32_t> m_rowsAt;
     std::vector<int> m_rowsOf;
-    // The groups of each account, in group order.
-    std::vector<std::uint32_t> m_accountAt;
-    std::vector<std::uint32_t> m_accountGroups;
+    // The runs of groups of one account: account number, first group, end.
+    std::vector<std::array<std::uint32_t, 3>> m_accountRuns;
     int m_nRows = 0;
     mutable std::unordered_map<std::string, std::vector<long long>> m_sums;
 };

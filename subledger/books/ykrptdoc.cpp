@@ -445,7 +445,7 @@ bool CYkRptDoc::HeadsFollowingRow(int row) const
     return next != mine;
 }
 
-void CYkRptDoc::EvaluateFigures(const CYkRowGroups& groups)
+void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
 {
     m_settings.elements = m_params.elements;
     m_settings.amountUnit = m_params.amountUnit;
@@ -469,6 +469,7 @@ void CYkRptDoc::EvaluateFigures(const CYkRowGroups& groups)
             m_rows[static_cast<std::size_t>(r)].SetAt(
                 d, ok ? PlainNumber(CCaculate::ReadNumber(result), decimals, decimals) : std::string());
         }
+        groups.ForgetSums();
     }
 }
 

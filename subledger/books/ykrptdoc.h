@@ -85,7 +85,7 @@ private:
     void Aggregate();
     int CodeLevel(int element, const std::string& code) const;
     void PutCodeCells(CStrArray& row, int element, const std::string& code) const;
-    void EvaluateFigures(const CYkRowGroups& groups);
+    void EvaluateFigures(CYkRowGroups& groups);
     void RemoveEmptyRows();
     int DeepestElement(int row) const;
 };
