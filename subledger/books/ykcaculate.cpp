@@ -431,26 +431,31 @@ void CYkRowGroups::SetRows(const std::vector<std::array<int, 3>>& rows)
         if (it != m_keysPresent.end())
             it->second = static_cast<int>(r);
     }
-    m_rowsAt.assign(1, 0);
-    m_rowsOf.clear();
-    std::array<std::uint32_t, 3> last{};
-    std::uint32_t lastAt = 0;
-    for (std::size_t g = 0; g < m_data.Size(); ++g) {
-        const std::array<std::uint32_t, 3> codes = CodesOf(g);
-        const std::uint32_t at = static_cast<std::uint32_t>(m_rowsOf.size());
-        if (g > 0 && codes == last) {
-            for (std::uint32_t i = lastAt; i < at; ++i)
-                m_rowsOf.push_back(m_rowsOf[i]);
-        } else {
-            ForEachRowKey(codes, [&](const ItemKey& key) {
-                const int row = m_keysPresent.find(key)->second;
-                if (row >= 0)
-                    m_rowsOf.push_back(row);
-            });
-        }
-        last = codes;
-        lastAt = at;
-        m_rowsAt.push_back(static_cast<std::uint32_t>(m_rowsOf.size()));
+    // Counted first, then put in place: the lists take no more than they hold.
+    auto eachRow = [&](std::size_t g, auto put) {
+        ForEachRowKey(CodesOf(g), [&](const ItemKey& key) {
+            const int row = m_keysPresent.find(key)->second;
+            if (row >= 0)
+                put(row);
+        });
+    };
+    const std::size_t n = m_data.Size();
+    m_rowsAt.assign(n + 1, 0);
+    for (std::size_t g = 0; g < n; ++g) {
+        std::uint32_t count = 0;
+        if (g > 0 && CodesOf(g) == CodesOf(g - 1))
+            count = m_rowsAt[g] - m_rowsAt[g - 1];
+        else
+            eachRow(g, [&](int) { ++count; });
+        m_rowsAt[g + 1] = m_rowsAt[g] + count;
+    }
+    m_rowsOf.assign(m_rowsAt[n], 0);
+    for (std::size_t g = 0; g < n; ++g) {
+        std::uint32_t at = m_rowsAt[g];
+        if (g > 0 && CodesOf(g) == CodesOf(g - 1))
+            std::copy(m_rowsOf.begin() + m_rowsAt[g - 1], m_rowsOf.begin() + m_rowsAt[g], m_rowsOf.begin() + at);
+        else
+            eachRow(g, [&](int row) { m_rowsOf[at++] = row; });
     }
 }
 
