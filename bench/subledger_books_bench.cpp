@@ -29,6 +29,7 @@
 #include "subledger/books/pmbooks.h"
 #include "subledger/books/ykrptdoc.h"
 #include "subledger/ykcodestructure.h"
+#include "tests/ledger/book_docs.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -387,26 +388,9 @@ const char* const kTableFormulas[] = {"y(6601)", "fj(6601)", "fd(6601,1)", "y(66
 
 // The detail table as its template opens it, with a stored layout of five
 // figure columns.
-class BenchTable : public CYkRptDoc {
+class BenchTable : public booktest::OpenedDoc<CYkRptDoc> {
 public:
-    explicit BenchTable(vo::db::Database* db, CStrArray& state)
-    {
-        m_pDatabase = db;
-        m_nModule = 13;
-        m_nTemplate = kTemplate;
-        m_nOpen = 1;
-        SetStateItems(&state);
-        SetAutoDelete(false);
-    }
-    bool Open()
-    {
-        InitFromModule();
-        if (!AskParams(1))
-            return false;
-        BuildStructure();
-        FillRows();
-        return true;
-    }
+    BenchTable(vo::db::Database* db, CStrArray& state) : OpenedDoc(db, state, 13, kTemplate, CDocEntry()) {}
     void DefaultColumns(CFormStruct& layout) override
     {
         for (const char* formula : kTableFormulas) {
