@@ -9,7 +9,10 @@
 //   - the detail table's aggregation of the year (AggregatePmFigures);
 //   - the opening of the detail table by first project (two levels) and
 //     unit, with five figure columns: its rows and figures as the document
-//     makes them when its template opens.
+//     makes them when its template opens (63,225 rows on the full year;
+//     the floor is one grouped query summed up to the first level). The
+//     goals hold for the full year: on small years the document's own work
+//     per row outweighs the lines read.
 // Rounds alternate the sides; both results are compared before any time is
 // printed; the figure is the median of the per-round ratios (ours / plain).
 //
