@@ -6,7 +6,13 @@
 //   - the balance table's sums per sub-item of a busy account, by first
 //     project, second project and unit (SumPmByDimension);
 //   - the detail book and the multi-column book of a busy selection;
-//   - the detail table's aggregation of the year (AggregatePmFigures).
+//   - the detail table's aggregation of the year (AggregatePmFigures);
+//   - the opening of the detail table by first project (two levels) and
+//     unit, with five figure columns: its rows and figures as the document
+//     makes them when its template opens (63,225 rows on the full year;
+//     the floor is one grouped query summed up to the first level). The
+//     goals hold for the full year: on small years the document's own work
+//     per row outweighs the lines read.
 // Rounds alternate the sides; both results are compared before any time is
 // printed; the figure is the median of the per-round ratios (ours / plain).
 //
@@ -16,14 +22,17 @@
 
 #include "bench/bookyear.h"
 #include "bench/paired.h"
+#include "foundation/caculate.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/zwsubt.h"
 #include "ledger/ledgerschema.h"
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
+#include "sheet/formstruct.h"
 #include "subledger/books/pmbooks.h"
 #include "subledger/books/ykrptdoc.h"
 #include "subledger/ykcodestructure.h"
+#include "tests/ledger/book_docs.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -376,6 +385,109 @@ std::string PlainAggregate()
     return std::to_string(groups) + "/" + std::to_string(total);
 }
 
+// ---- the opening of the detail table ----
+
+const char* const kTableFormulas[] = {"y(6601)", "fj(6601)", "fd(6601,1)", "y(6601-101)", "nj(6601-101;6601-102)"};
+
+// The detail table as its template opens it, with a stored layout of five
+// figure columns.
+class BenchTable : public booktest::OpenedDoc<CYkRptDoc> {
+public:
+    BenchTable(vo::db::Database* db, CStrArray& state) : OpenedDoc(db, state, 13, kTemplate, CDocEntry()) {}
+    void DefaultColumns(CFormStruct& layout) override
+    {
+        for (const char* formula : kTableFormulas) {
+            CFormulaItem item;
+            item.Set(100, 1515, 0, 2, std::string("金额/NUMBER/RIGHT/1/0/") + formula);
+            layout.m_formulas.push_back(item);
+        }
+        CYkRptDoc::DefaultColumns(layout);
+    }
+};
+
+std::string OursTable()
+{
+    CYkRptDoc::SetOpenDialog([](vo::db::Database&, CYkRptParams& p) {
+        p = CYkRptParams();
+        p.month = "12";
+        p.elements = {0, 2, -1};
+        p.types = {3, -1};
+        p.levels = {1, 1};
+        p.amountUnit = 0; // 分: figures in yuan to the fen
+        return p.Validate().empty();
+    });
+    CStrArray state;
+    BenchTable doc(TheData().db.get(), state);
+    if (!doc.Open())
+        return "not opened";
+    std::vector<int> figures;
+    for (int d = 0; d < doc.m_nDataCols; ++d)
+        if (!doc.m_formulaTexts.GetAt(doc.LayoutColumn(d)).empty())
+            figures.push_back(d);
+    std::string out;
+    for (int r = 0; r < doc.GetRowCount(); ++r) {
+        const std::array<std::string, 3> codes = doc.RowCodes(r);
+        out += codes[0] + "|" + codes[1];
+        for (int d : figures)
+            out += "," + std::to_string(ToFen(CCaculate::ReadNumber(doc.m_rows[static_cast<std::size_t>(r)].GetAt(d))));
+        out += ";";
+    }
+    return std::to_string(doc.GetRowCount()) + "/" + std::to_string(out.size()) + "/" +
+           std::to_string(std::hash<std::string>()(out));
+}
+
+std::string PlainTable()
+{
+    // The five figures of every subject of the second level and unit, in one
+    // pass; the first level sums its subjects.
+    const std::string fen = "round(MY*100)";
+    sqlite3_stmt* st = Prepare(
+        TheData().plain,
+        "SELECT substr(KNO0,1,5),DW,SUM(F*" + fen + "),SUM(CASE WHEN F>0 AND CER<>'' AND TT='12' THEN " + fen +
+            " ELSE 0 END),SUM(CASE WHEN F<0 AND CER<>'' THEN " + fen + " ELSE 0 END),SUM(CASE WHEN KNO='6601-101' "
+            "THEN F*" + fen + " ELSE 0 END),SUM(CASE WHEN CER<>'' AND TT='12' AND KNO IN ('6601-101','6601-102') "
+            "THEN F*" + fen + " ELSE 0 END) FROM PM WHERE TT<='12' AND JC='0' AND MK='4' AND KNO0 LIKE '3%' "
+            "GROUP BY 1,2");
+    using Sums = std::array<long long, 5>;
+    std::map<std::string, std::map<std::string, Sums>> bySubject; // subject -> unit -> sums
+    std::map<std::string, Sums> byTop;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        Sums s{};
+        for (int k = 0; k < 5; ++k)
+            s[static_cast<std::size_t>(k)] = sqlite3_column_int64(st, k + 2);
+        const std::string subject = Text(st, 0);
+        Sums& unit = bySubject[subject][Text(st, 1)];
+        Sums& top = byTop[subject.substr(0, 3)];
+        for (std::size_t k = 0; k < 5; ++k) {
+            unit[k] += s[k];
+            top[k] += s[k];
+        }
+    }
+    sqlite3_finalize(st);
+    std::string out;
+    long long rows = 0;
+    auto put = [&](const std::string& subject, const std::string& unit, const Sums& s) {
+        ++rows;
+        out += subject + "|" + unit;
+        for (long long v : s)
+            out += "," + std::to_string(v);
+        out += ";";
+    };
+    for (const auto& [top, topSums] : byTop) {
+        put(top, "", topSums);
+        for (auto it = bySubject.lower_bound(top); it != bySubject.end() && it->first.compare(0, 3, top) == 0; ++it) {
+            Sums s{};
+            for (const auto& [unit, u] : it->second)
+                for (std::size_t k = 0; k < 5; ++k)
+                    s[k] += u[k];
+            put(it->first, "", s);
+            for (const auto& [unit, u] : it->second)
+                put(it->first, unit, u);
+        }
+    }
+    return std::to_string(rows) + "/" + std::to_string(out.size()) + "/" + std::to_string(std::hash<std::string>()(out));
+}
+
 void Register()
 {
     using vo::bench::PairedCase;
@@ -396,7 +508,9 @@ void Register()
     columns.goal = 2;
     PairedCase aggregate{"detail table year", OursAggregate, PlainAggregate};
     aggregate.goal = 1.5;
-    for (const PairedCase& c : {book, columns, aggregate})
+    PairedCase table{"detail table opening", OursTable, PlainTable};
+    table.goal = 1.5;
+    for (const PairedCase& c : {book, columns, aggregate, table})
         benchmark::RegisterBenchmark(c.name.c_str(), [c](benchmark::State& s) { vo::bench::RunPairedBenchmark(s, c); })
             ->UseManualTime()
             ->Iterations(1);

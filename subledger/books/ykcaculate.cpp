@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 namespace {
 
@@ -41,7 +42,50 @@ bool AnyItem(const std::vector<std::string>& items, const std::string& code, boo
     });
 }
 
+void TakeCodes(std::vector<char>& takes, const std::vector<std::string>& codes,
+               const std::function<bool(const std::string&)>& matches)
+{
+    if (takes.empty())
+        takes.assign(codes.size(), 1);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (takes[i] && !matches(codes[i]))
+            takes[i] = 0;
+}
+
 } // namespace
+
+CYkAggregate::Key KeyOfElement(int element)
+{
+    static constexpr CYkAggregate::Key keys[] = {CYkAggregate::kProject0, CYkAggregate::kProject1, CYkAggregate::kUnit,
+                                                 CYkAggregate::kAccount};
+    return keys[element];
+}
+
+bool ElementMatches(int element, const std::string& groupCode, const std::string& rowCode)
+{
+    return element < 2 ? StartsWith(groupCode, rowCode) : groupCode == rowCode;
+}
+
+bool CYkFetch::Takes(const CYkAggregate& data, std::size_t group) const
+{
+    for (std::size_t k = 0; k < CYkAggregate::kKeys; ++k) {
+        const std::vector<char>& t = takes[k];
+        if (!t.empty() && !t[data.CodeNumber(static_cast<CYkAggregate::Key>(k), group)])
+            return false;
+    }
+    return true;
+}
+
+long long CYkFetch::Value(const CYkAggregate::Figures& f) const
+{
+    const long long balance = f[base], debit = f[base + (year ? 3 : 1)], credit = f[base + (year ? 4 : 2)];
+    const int sign = keyword[1] == 'd' ? -1 : 1;
+    switch (keyword[0]) {
+    case 'y': return sign * (keyword[2] == 'c' ? balance - debit + credit : balance);
+    case 'f': return keyword[1] == 'j' ? debit : credit;
+    default: return sign * (debit - credit);
+    }
+}
 
 void CYkAggregate::Add(const std::array<std::string_view, kKeys>& codes, const Figures& figures)
 {
@@ -187,43 +231,48 @@ bool CYkCaculate::CallFetch(const std::string& name, const std::string& args, st
         return false;
     }
     parts.resize(4);
-    const bool year = Trimmed(GetArgument(args, 1)) == "1";
     const std::size_t base = lowerCase == 0 ? 5 : 0; // upper case: quantities
-    const int sign = keyword[1] == 'd' ? -1 : 1;
 
     long long sum = 0;
     if (m_pData && m_pSettings) {
         const CYkAggregate& d = *m_pData;
-        for (std::size_t g = 0; g < d.Size(); ++g) {
-            bool counts = true;
-            for (std::size_t k = 0; k < 3 && counts; ++k) {
-                const std::string& code = m_codes[k];
-                if (code.empty())
-                    continue;
-                switch (m_pSettings->elements[k]) {
-                case 0: counts = StartsWith(d.Code(CYkAggregate::kProject0, g), code); break;
-                case 1: counts = StartsWith(d.Code(CYkAggregate::kProject1, g), code); break;
-                case 2: counts = d.Code(CYkAggregate::kUnit, g) == code; break;
-                case 3: counts = d.Code(CYkAggregate::kAccount, g) == code; break;
-                default: break;
+        const std::string call = name + '\x1f' + args;
+        const std::vector<long long>* rowSums = nullptr;
+        if (m_pRows && m_nRow >= 0 && m_nRow < m_pRows->RowCount())
+            rowSums = m_pRows->CachedSums(call);
+        if (!rowSums) {
+            CYkFetch fetch;
+            fetch.keyword = keyword;
+            fetch.base = base;
+            fetch.year = Trimmed(GetArgument(args, 1)) == "1";
+            using Key = CYkAggregate::Key;
+            auto take = [&](Key key, auto matches) { TakeCodes(fetch.takes[key], d.DistinctCodes(key), matches); };
+            if (!parts[0].empty())
+                take(CYkAggregate::kAccount, [&](const std::string& c) { return AnyItem(parts[0], c, true); });
+            const Key byPart[] = {CYkAggregate::kProject0, CYkAggregate::kProject1, CYkAggregate::kUnit};
+            for (std::size_t i = 1; i < 4; ++i)
+                if (!parts[i].empty())
+                    take(byPart[i - 1], [&](const std::string& c) { return AnyItem(parts[i], c, false); });
+            if (!digits.empty())
+                take(CYkAggregate::kBz, [&](const std::string& c) { return digits.find(c) != std::string::npos; });
+            if (m_pRows && m_nRow >= 0 && m_nRow < m_pRows->RowCount()) {
+                rowSums = &m_pRows->SumCall(call, fetch);
+            } else {
+                // The row's own codes narrow the groups further.
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const std::string& code = m_codes[k];
+                    const int element = m_pSettings->elements[k];
+                    if (code.empty() || element < 0 || element > 3)
+                        continue;
+                    take(KeyOfElement(element), [&](const std::string& c) { return ElementMatches(element, c, code); });
                 }
-            }
-            counts = counts && AnyItem(parts[0], d.Code(CYkAggregate::kAccount, g), true) &&
-                     AnyItem(parts[1], d.Code(CYkAggregate::kProject0, g), false) &&
-                     AnyItem(parts[2], d.Code(CYkAggregate::kProject1, g), false) &&
-                     AnyItem(parts[3], d.Code(CYkAggregate::kUnit, g), false);
-            if (counts && !digits.empty())
-                counts = digits.find(d.Code(CYkAggregate::kBz, g)) != std::string::npos;
-            if (!counts)
-                continue;
-            const CYkAggregate::Figures f = d.GroupFigures(g);
-            const long long balance = f[base], debit = f[base + (year ? 3 : 1)], credit = f[base + (year ? 4 : 2)];
-            switch (keyword[0]) {
-            case 'y': sum += sign * (keyword[2] == 'c' ? balance - debit + credit : balance); break;
-            case 'f': sum += keyword[1] == 'j' ? debit : credit; break;
-            default: sum += sign * (debit - credit); break;
+                for (std::size_t g = 0; g < d.Size(); ++g)
+                    if (fetch.Takes(d, g))
+                        sum += fetch.Value(d.GroupFigures(g));
             }
         }
+        if (rowSums)
+            sum = (*rowSums)[static_cast<std::size_t>(m_nRow)];
     }
     const int unit = m_pSettings ? m_pSettings->amountUnit : 1;
     const double value = static_cast<double>(sum) / (base == 0 ? 100.0 : 10000.0) / UnitDivisor(unit);
@@ -240,6 +289,8 @@ void CYkCaculate::CopySettingsTo(CCaculate& nested) const
         other->m_pData = m_pData;
         other->m_pSettings = m_pSettings;
         other->m_codes = m_codes;
+        other->m_pRows = m_pRows;
+        other->m_nRow = m_nRow;
     }
 }
 
@@ -247,5 +298,190 @@ std::unique_ptr<CCaculate> CYkCaculate::NewInstance() const
 {
     auto made = std::make_unique<CYkCaculate>(m_pData, m_pSettings);
     made->m_codes = m_codes;
+    made->m_pRows = m_pRows;
+    made->m_nRow = m_nRow;
     return made;
+}
+
+// ---------------------------------------------------------------------------
+// The rows of the table and their groups
+
+std::size_t CYkRowGroups::ItemKeyHash::operator()(const ItemKey& key) const
+{
+    std::uint64_t h = 0;
+    for (int v : key.at)
+        h = (h ^ static_cast<std::uint32_t>(v)) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+CYkRowGroups::CYkRowGroups(const CYkAggregate& data, const std::array<int, 3>& elements,
+                           const std::vector<std::vector<std::string>>& items)
+    : m_data(data), m_items(items)
+{
+    m_depths = std::min<std::size_t>(items.size(), 3);
+    for (std::size_t k = 0; k < m_depths; ++k) {
+        const int element = elements[k];
+        m_keys[k] = KeyOfElement(element);
+        const std::vector<std::string>& codes = data.DistinctCodes(m_keys[k]);
+        std::vector<std::vector<int>>& under = m_under[k];
+        under.assign(codes.size(), {});
+        // The codes in order: those starting with an item's code follow one another.
+        std::vector<std::uint32_t> order(codes.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return codes[a] < codes[b]; });
+        for (std::size_t i = 0; i < items[k].size(); ++i) {
+            const std::string& item = items[k][i];
+            auto at = std::lower_bound(order.begin(), order.end(), item,
+                                       [&](std::uint32_t c, const std::string& text) { return codes[c] < text; });
+            // An empty unit or account code stands for any in a fetch
+            // function; AnyGroup looks at such items apart.
+            const bool prefix = element < 2 || item.empty();
+            for (; at != order.end() && (prefix ? StartsWith(codes[*at], item) : codes[*at] == item); ++at)
+                under[*at].push_back(static_cast<int>(i));
+        }
+    }
+
+    // Every run of items a group lies under (neighbouring groups often
+    // share their codes), and the runs of groups of one account.
+    const std::size_t n = data.Size();
+    std::array<std::uint32_t, 3> last{};
+    for (std::size_t g = 0; g < n; ++g) {
+        const std::array<std::uint32_t, 3> codes = CodesOf(g);
+        if (g == 0 || codes != last)
+            ForEachRowKey(codes, [&](const ItemKey& key) { m_keysPresent.try_emplace(key, -1); });
+        last = codes;
+        const std::uint32_t account = data.CodeNumber(CYkAggregate::kAccount, g);
+        if (m_accountRuns.empty() || m_accountRuns.back()[0] != account)
+            m_accountRuns.push_back({account, static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(g)});
+        ++m_accountRuns.back()[2];
+    }
+}
+
+std::array<std::uint32_t, 3> CYkRowGroups::CodesOf(std::size_t group) const
+{
+    std::array<std::uint32_t, 3> codes{};
+    for (std::size_t k = 0; k < m_depths; ++k)
+        codes[k] = m_data.CodeNumber(m_keys[k], group);
+    return codes;
+}
+
+template <class Visit>
+void CYkRowGroups::ForEachRowKey(const std::array<std::uint32_t, 3>& t, Visit visit) const
+{
+    if (m_depths == 0)
+        return;
+    ItemKey key{{-1, -1, -1}};
+    for (int i0 : m_under[0][t[0]]) {
+        key.at = {i0, -1, -1};
+        visit(key);
+        if (m_depths < 2)
+            continue;
+        for (int i1 : m_under[1][t[1]]) {
+            key.at[1] = i1;
+            key.at[2] = -1;
+            visit(key);
+            if (m_depths < 3)
+                continue;
+            for (int i2 : m_under[2][t[2]]) {
+                key.at[2] = i2;
+                visit(key);
+            }
+        }
+    }
+}
+
+bool CYkRowGroups::AnyGroup(const std::array<int, 3>& at, int depth) const
+{
+    ItemKey key{{-1, -1, -1}};
+    bool emptyCode = false;
+    for (int k = 0; k <= depth && k < static_cast<int>(m_depths); ++k) {
+        const auto kk = static_cast<std::size_t>(k);
+        key.at[kk] = at[kk];
+        emptyCode = emptyCode || (m_keys[kk] != CYkAggregate::kProject0 && m_keys[kk] != CYkAggregate::kProject1 &&
+                                  m_items[kk][static_cast<std::size_t>(at[kk])].empty());
+    }
+    if (!emptyCode)
+        return m_keysPresent.count(key) != 0;
+    // An empty unit or account code: the groups without one.
+    for (std::size_t g = 0; g < m_data.Size(); ++g) {
+        bool all = true;
+        for (int k = 0; k <= depth && all; ++k) {
+            const auto kk = static_cast<std::size_t>(k);
+            const std::string& code = m_items[kk][static_cast<std::size_t>(at[kk])];
+            const std::string& own = m_data.Code(m_keys[kk], g);
+            all = m_keys[kk] == CYkAggregate::kProject0 || m_keys[kk] == CYkAggregate::kProject1
+                      ? StartsWith(own, code)
+                      : own == code;
+        }
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+void CYkRowGroups::SetRows(const std::vector<std::array<int, 3>>& rows)
+{
+    m_sums.clear();
+    for (auto& [key, row] : m_keysPresent)
+        row = -1;
+    m_nRows = static_cast<int>(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        auto it = m_keysPresent.find(ItemKey{rows[r]});
+        if (it != m_keysPresent.end())
+            it->second = static_cast<int>(r);
+    }
+    // Counted first, then put in place: the lists take no more than they hold.
+    auto eachRow = [&](std::size_t g, auto put) {
+        ForEachRowKey(CodesOf(g), [&](const ItemKey& key) {
+            const int row = m_keysPresent.find(key)->second;
+            if (row >= 0)
+                put(row);
+        });
+    };
+    const std::size_t n = m_data.Size();
+    m_rowsAt.assign(n + 1, 0);
+    for (std::size_t g = 0; g < n; ++g) {
+        std::uint32_t count = 0;
+        if (g > 0 && CodesOf(g) == CodesOf(g - 1))
+            count = m_rowsAt[g] - m_rowsAt[g - 1];
+        else
+            eachRow(g, [&](int) { ++count; });
+        m_rowsAt[g + 1] = m_rowsAt[g] + count;
+    }
+    m_rowsOf.assign(m_rowsAt[n], 0);
+    for (std::size_t g = 0; g < n; ++g) {
+        std::uint32_t at = m_rowsAt[g];
+        if (g > 0 && CodesOf(g) == CodesOf(g - 1))
+            std::copy(m_rowsOf.begin() + m_rowsAt[g - 1], m_rowsOf.begin() + m_rowsAt[g], m_rowsOf.begin() + at);
+        else
+            eachRow(g, [&](int row) { m_rowsOf[at++] = row; });
+    }
+}
+
+const std::vector<long long>* CYkRowGroups::CachedSums(const std::string& call) const
+{
+    auto it = m_sums.find(call);
+    return it == m_sums.end() ? nullptr : &it->second;
+}
+
+const std::vector<long long>& CYkRowGroups::SumCall(const std::string& call, const CYkFetch& fetch) const
+{
+    std::vector<long long>& sums = m_sums[call];
+    sums.assign(static_cast<std::size_t>(m_nRows), 0);
+    const std::vector<char>& accounts = fetch.takes[CYkAggregate::kAccount];
+    for (const auto& [account, first, end] : m_accountRuns) {
+        if (!accounts.empty() && !accounts[account])
+            continue;
+        for (std::uint32_t g = first; g < end; ++g) {
+            if (!fetch.Takes(m_data, g))
+                continue;
+            const long long value = fetch.Value(m_data.GroupFigures(g));
+            if (value == 0)
+                continue;
+            for (std::uint32_t j = m_rowsAt[g]; j < m_rowsAt[g + 1]; ++j)
+                sums[static_cast<std::size_t>(m_rowsOf[j])] += value;
+        }
+    }
+    return sums;
 }

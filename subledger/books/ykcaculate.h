@@ -35,6 +35,9 @@ struct CYkAggregate {
 
     std::size_t Size() const { return m_at.size(); }
     const std::string& Code(Key key, std::size_t group) const { return m_codes[key][m_ids[key][group]]; }
+    // The number of a group's code in the list of the key's distinct codes.
+    std::uint32_t CodeNumber(Key key, std::size_t group) const { return m_ids[key][group]; }
+    const std::vector<std::string>& DistinctCodes(Key key) const { return m_codes[key]; }
     Figures GroupFigures(std::size_t group) const;
 
 private:
@@ -53,6 +56,27 @@ struct CYkRptSettings {
     int amountUnit = 1;
 };
 
+// A fetch function as its name and arguments ask: the codes it takes, per
+// key and distinct code of the aggregate (none listed: any), and the figure
+// it sums of a group.
+struct CYkFetch {
+    std::array<std::vector<char>, CYkAggregate::kKeys> takes;
+    std::string keyword; // y, f or n with direction and period letters
+    std::size_t base = 0; // 0 amounts, 5 quantities
+    bool year = false;
+
+    bool Takes(const CYkAggregate& data, std::size_t group) const;
+    long long Value(const CYkAggregate::Figures& f) const;
+};
+
+// The aggregate's key of a row element (0 first project, 1 second project,
+// 2 unit, 3 account), and whether a group's code lies under a row's code
+// (projects: a subject and those below it; units and accounts: the same).
+CYkAggregate::Key KeyOfElement(int element);
+bool ElementMatches(int element, const std::string& groupCode, const std::string& rowCode);
+
+class CYkRowGroups;
+
 class CYkCaculate : public CCaculate {
 public:
     CYkCaculate() = default;
@@ -61,6 +85,13 @@ public:
     // The row's codes, in the order of the table's row elements (project
     // codes with their type digit).
     void SetRowCodes(const std::array<std::string, 3>& codes) { m_codes = codes; }
+    // The table's rows and the row being evaluated (its codes set as well):
+    // the fetch functions then sum all rows at once and give back the row's.
+    void SetRowGroups(const CYkRowGroups* rows, int row)
+    {
+        m_pRows = rows;
+        m_nRow = row;
+    }
 
     bool CallFunction(const std::string& name, const std::string& args, std::string& result, int& type) override;
     void CopySettingsTo(CCaculate& nested) const override;
@@ -77,6 +108,63 @@ private:
     const CYkAggregate* m_pData = nullptr;
     const CYkRptSettings* m_pSettings = nullptr;
     std::array<std::string, 3> m_codes;
+    const CYkRowGroups* m_pRows = nullptr;
+    int m_nRow = -1;
+};
+
+// The rows of the detail table and the groups each row takes. Per row
+// element, the items a group falls under (the subjects whose code starts
+// its project code, the same unit or account) are found once per distinct
+// code, and each group's rows once; a fetch function is then summed for
+// every row in one pass over the groups of the accounts it names, and kept
+// for the following rows.
+class CYkRowGroups {
+public:
+    // The items of each row element in use, in the order of the elements.
+    CYkRowGroups(const CYkAggregate& data, const std::array<int, 3>& elements,
+                 const std::vector<std::vector<std::string>>& items);
+
+    // Whether a group lies under the items at[0] to at[depth] (a unit or
+    // account item with an empty code takes only groups without one).
+    bool AnyGroup(const std::array<int, 3>& at, int depth) const;
+    // The rows, as item numbers per element (-1 below the row's depth).
+    void SetRows(const std::vector<std::array<int, 3>>& rows);
+    int RowCount() const { return m_nRows; }
+
+    // A fetch function's sum in fen or 1/10000 for each row, by its name
+    // and arguments as written (they alone decide the figure): null when
+    // not yet summed.
+    const std::vector<long long>* CachedSums(const std::string& call) const;
+    const std::vector<long long>& SumCall(const std::string& call, const CYkFetch& fetch) const;
+    // Lets go of the sums kept (a table does so after each column).
+    void ForgetSums() { m_sums.clear(); }
+
+private:
+    struct ItemKey {
+        std::array<int, 3> at;
+        bool operator==(const ItemKey& other) const { return at == other.at; }
+    };
+    struct ItemKeyHash {
+        std::size_t operator()(const ItemKey& key) const;
+    };
+    std::array<std::uint32_t, 3> CodesOf(std::size_t group) const;
+    template <class Visit> void ForEachRowKey(const std::array<std::uint32_t, 3>& codes, Visit visit) const;
+
+    const CYkAggregate& m_data;
+    std::array<CYkAggregate::Key, 3> m_keys{};
+    std::size_t m_depths = 0;
+    std::vector<std::vector<std::string>> m_items;
+    // Per element, per distinct code: the items it falls under.
+    std::array<std::vector<std::vector<int>>, 3> m_under;
+    // Every run of items some group lies under, and the row it stands for (-1 none).
+    std::unordered_map<ItemKey, int, ItemKeyHash> m_keysPresent;
+    // Per group the rows it counts in (offsets into m_rowsOf).
+    std::vector<std::uint32_t> m_rowsAt;
+    std::vector<int> m_rowsOf;
+    // The runs of groups of one account: account number, first group, end.
+    std::vector<std::array<std::uint32_t, 3>> m_accountRuns;
+    int m_nRows = 0;
+    mutable std::unordered_map<std::string, std::vector<long long>> m_sums;
 };
 
 // The items of a fetch function's first argument: up to four parts split

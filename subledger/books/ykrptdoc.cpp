@@ -387,26 +387,6 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
     return static_cast<int>(data.Size());
 }
 
-bool CYkRptDoc::AnyGroupMatches(const std::array<std::string, 3>& codes, int depth) const
-{
-    for (std::size_t g = 0; g < m_data.Size(); ++g) {
-        bool all = true;
-        for (int k = 0; k <= depth && all; ++k) {
-            const std::string& code = codes[static_cast<std::size_t>(k)];
-            switch (m_params.elements[static_cast<std::size_t>(k)]) {
-            case 0: all = StartsWith(m_data.Code(CYkAggregate::kProject0, g), code); break;
-            case 1: all = StartsWith(m_data.Code(CYkAggregate::kProject1, g), code); break;
-            case 2: all = m_data.Code(CYkAggregate::kUnit, g) == code; break;
-            case 3: all = m_data.Code(CYkAggregate::kAccount, g) == code; break;
-            default: break;
-            }
-        }
-        if (all)
-            return true;
-    }
-    return false;
-}
-
 int CYkRptDoc::CodeLevel(int element, const std::string& code) const
 {
     return element == 0 || element == 1 ? std::max(GetYkCodeStructure().GetCodeLevel(code), 0) : 0;
@@ -465,7 +445,7 @@ bool CYkRptDoc::HeadsFollowingRow(int row) const
     return next != mine;
 }
 
-void CYkRptDoc::EvaluateFigures()
+void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
 {
     m_settings.elements = m_params.elements;
     m_settings.amountUnit = m_params.amountUnit;
@@ -481,6 +461,7 @@ void CYkRptDoc::EvaluateFigures()
         m_maxDecimals.at(static_cast<std::size_t>(column)) = decimals;
         for (int r = 0; r < GetRowCount(); ++r) {
             calc.SetRowCodes(RowCodes(r));
+            calc.SetRowGroups(&groups, r);
             std::string result;
             int type = 0;
             calc.SetError(0);
@@ -488,6 +469,7 @@ void CYkRptDoc::EvaluateFigures()
             m_rows[static_cast<std::size_t>(r)].SetAt(
                 d, ok ? PlainNumber(CCaculate::ReadNumber(result), decimals, decimals) : std::string());
         }
+        groups.ForgetSums();
     }
 }
 
@@ -557,9 +539,17 @@ void CYkRptDoc::LoadRows()
         depthCount = k + 1;
     }
 
+    std::vector<std::vector<std::string>> itemCodes(static_cast<std::size_t>(depthCount));
+    for (std::size_t k = 0; k < itemCodes.size(); ++k)
+        for (const Item& item : items[k])
+            itemCodes[k].push_back(item.code);
+    CYkRowGroups groups(m_data, m_params.elements, itemCodes);
+
     // Rows depth first.
     const int name = FindDataColumn(kNameColumn);
     std::array<std::string, 3> codes;
+    std::array<int, 3> at{-1, -1, -1};
+    std::vector<std::array<int, 3>> rowItems;
     std::function<void(int)> expand = [&](int d) {
         if (d >= depthCount)
             return;
@@ -568,7 +558,8 @@ void CYkRptDoc::LoadRows()
         const std::vector<Item>& list = items[static_cast<std::size_t>(d)];
         for (std::size_t i = 0; i < list.size(); ++i) {
             codes[static_cast<std::size_t>(d)] = list[i].code;
-            if (drop && !AnyGroupMatches(codes, d))
+            at[static_cast<std::size_t>(d)] = static_cast<int>(i);
+            if (drop && !groups.AnyGroup(at, d))
                 continue;
             int levels = d;
             for (int k = 0; k <= d; ++k)
@@ -583,17 +574,21 @@ void CYkRptDoc::LoadRows()
                 row.SetAt(m_nDataCols + k, k <= d ? codes[static_cast<std::size_t>(k)] : std::string());
             m_rows.push_back(std::move(row));
             m_rowStates.push_back(std::move(state));
+            rowItems.push_back(at);
             const bool childFollows = (element == 0 || element == 1) && i + 1 < list.size() &&
                                       StartsWith(list[i + 1].code, list[i].code);
             if (!childFollows)
                 expand(d + 1);
         }
-        for (int k = d; k < 3; ++k)
+        for (int k = d; k < 3; ++k) {
             codes[static_cast<std::size_t>(k)].clear();
+            at[static_cast<std::size_t>(k)] = -1;
+        }
     };
     expand(0);
     // The figures first: a row without them is empty.
-    EvaluateFigures();
+    groups.SetRows(rowItems);
+    EvaluateFigures(groups);
     RemoveEmptyRows();
 }
 

@@ -83,10 +83,9 @@ private:
     };
     void LoadItems(int element, std::vector<Item>& items) const;
     void Aggregate();
-    bool AnyGroupMatches(const std::array<std::string, 3>& codes, int depth) const;
     int CodeLevel(int element, const std::string& code) const;
     void PutCodeCells(CStrArray& row, int element, const std::string& code) const;
-    void EvaluateFigures();
+    void EvaluateFigures(CYkRowGroups& groups);
     void RemoveEmptyRows();
     int DeepestElement(int row) const;
 };
