@@ -1,0 +1,80 @@
+#pragma once
+
+// The report module's page of the template box: the tree "我的报表" of
+// every report of the open year file with its sub-tables. From it reports
+// and sub-tables are opened, created, renumbered, renamed and deleted, month,
+// quarter and unit sub-tables made, reports and sub-table structures pasted
+// between year files, and the report exchange and report groups reached.
+
+#include "ui/widgets/votreectrl.h"
+
+#include <string>
+#include <vector>
+
+class CVobbData;
+
+namespace vo::db {
+class Database;
+}
+
+class CVobbTree : public CVoTreeCtrl {
+    Q_OBJECT
+public:
+    static constexpr int kClipboardFormat = 531;
+    static constexpr int kCmdMonthTables = 33355;
+    static constexpr int kCmdQuarterTables = 33356;
+    static constexpr int kCmdUnitTables = 33357;
+    static constexpr int kCmdPasteStructure = 43351;
+    static constexpr int kCmdOpenFile = 43350;
+    static constexpr int kCmdOpenByGroup = 43347;
+    static constexpr int kCmdGroups = 43345;
+    static constexpr int kCmdGroupFormats = 43346;
+    static constexpr int kCmdRenameTab = 43122;
+    static constexpr int kCmdTemplateBox = 43101;
+    static constexpr int kCmdRefresh = 43112;
+    static constexpr int kCmdExport = 43352;
+    static constexpr int kCmdLoad = 43353;
+    static constexpr int kCmdHelp = 57670;
+
+    explicit CVobbTree(QWidget* parent = nullptr);
+
+    // Reads the catalogue again and selects the remembered item (the first
+    // report when none is remembered).
+    void Rebuild();
+    // The item to select after the next rebuild: report number, then each
+    // sub-table level.
+    void RememberPath(std::vector<std::string> levels) { m_remembered = std::move(levels); }
+    // The levels of the selected item below the root; -1 nothing selected,
+    // 0 the root, 1 a report, 2 and more a sub-table.
+    int GetSelectedLevels(std::vector<std::string>& levels);
+
+    bool HasCommand(int nId) const override;
+    bool OnCommand(int nId) override;
+
+protected:
+    int GetListNumber() override { return kClipboardFormat; }
+    QString GetDatabaseName() override;
+    void GetIcons(QList<QIcon>& first, QList<QIcon>& second) override;
+    void InitPopupMenu(QMenu& menu) override;
+    bool IsCommandEnabled(int nId) override;
+    void CutCopy(bool bCut) override;
+    void OnNew() override;
+    void OnOpen() override;
+    void OnModify() override;
+    void OnDelete() override;
+    void OnPaste() override;
+
+    // Dialog 835 for the report's modify password; true when it has none
+    // or the right one was typed.
+    virtual bool AskModifyPassword(const CVobbData& header);
+
+private:
+    vo::db::Database* YearDb() const;
+    void MakeSubTables(int nId);
+    void PasteStructure();
+    // Reads the selected report's header; false (after a message) when gone.
+    bool ReadSelectedHeader(int number, CVobbData& header);
+    void RebuildKeepingSelection();
+
+    std::vector<std::string> m_remembered;
+};
