@@ -247,6 +247,35 @@ std::vector<BbImportEntry> BbImportPlan(const std::vector<BbExchangeRow>& rows, 
     return plan;
 }
 
+std::vector<BbTreeRow> BbImportTreeRows(const std::vector<BbImportEntry>& plan, Database& yearDb)
+{
+    std::vector<BbTreeRow> rows;
+    auto isTarget = [&plan](int nNo, const std::string& path) {
+        return std::any_of(plan.begin(), plan.end(),
+                           [&](const BbImportEntry& e) { return e.targetNo == nNo && e.targetPath == path; });
+    };
+    auto added = [&rows](int nNo, const std::string& path) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const BbTreeRow& r) { return r.nNo == nNo && r.path == path; });
+    };
+    for (const BbImportEntry& e : plan) {
+        std::string path = e.targetPath;
+        std::vector<std::string> ancestors{std::string()};
+        for (std::size_t sep = path.find('\\'); sep != std::string::npos; sep = path.find('\\', sep + 1))
+            ancestors.push_back(path.substr(0, sep));
+        for (const std::string& a : ancestors) {
+            if (a == e.targetPath || isTarget(e.targetNo, a) || added(e.targetNo, a))
+                continue;
+            CBbCatalogRec rec;
+            if (InCatalog(e.targetNo, a, yearDb, &rec))
+                rows.push_back({e.targetNo, a, rec.sNa});
+        }
+    }
+    for (const BbImportEntry& e : plan)
+        rows.push_back({e.targetNo, e.targetPath, e.name});
+    return rows;
+}
+
 bool BbImportReports(CBbExchangeFile& file, const std::vector<BbExchangeRow>& rows, const std::string& unit,
                      Database& yearDb, const BbReplaceCheck& mayReplace)
 {

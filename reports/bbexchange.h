@@ -7,6 +7,7 @@
 // reporting number (上报表号) that says where its figures go.
 
 #include "admin/tempdatabase.h"
+#include "reports/bbtree.h"
 
 #include <functional>
 #include <string>
@@ -86,6 +87,11 @@ bool BbIsUsableRow(const BbExchangeRow& row, vo::db::Database& yearDb);
 // targets appended (named "?", no values).
 std::vector<BbImportEntry> BbImportPlan(const std::vector<BbExchangeRow>& rows, const std::string& unit,
                                         vo::db::Database& yearDb);
+
+// The entries the loading tree shows: the year file's catalogue entries
+// that are ancestors of a target (and no target themselves), then the
+// targets, each with its name.
+std::vector<BbTreeRow> BbImportTreeRows(const std::vector<BbImportEntry>& plan, vo::db::Database& yearDb);
 
 // Asks for the modify password of an existing report about to be replaced;
 // true once the right one was typed.

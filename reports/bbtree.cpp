@@ -63,19 +63,13 @@ BbTreeNode* FindChild(BbTreeNode& parent, const std::string& level)
 
 } // namespace
 
-std::vector<BbTreeNode> LoadBbTree(Database& db)
+std::vector<BbTreeNode> BuildBbTree(std::vector<BbTreeRow> rows)
 {
     std::vector<BbTreeNode> reports;
     std::map<int, std::size_t> byNumber;
-    struct Row {
-        int nNo;
-        std::string path;
-        std::string name;
-    };
-    std::vector<Row> subRows;
-    for (vo::db::Recordset rs = db.Query("Select nNo,rtrim(sSubNo),rtrim(sNa) From bbInfo7 Order by nNo");
-         !rs.IsEOF(); rs.MoveNext()) {
-        Row row{static_cast<int>(rs.GetLong(0)), SubTablePath(rs.GetText(1)), rs.GetText(2)};
+    std::vector<BbTreeRow> subRows;
+    for (BbTreeRow& row : rows) {
+        row.path = SubTablePath(row.path);
         if (row.path.empty()) {
             if (byNumber.count(row.nNo))
                 continue;
@@ -86,10 +80,10 @@ std::vector<BbTreeNode> LoadBbTree(Database& db)
         }
     }
     // Parents before children: a shorter path has fewer levels.
-    std::stable_sort(subRows.begin(), subRows.end(), [](const Row& a, const Row& b) {
+    std::stable_sort(subRows.begin(), subRows.end(), [](const BbTreeRow& a, const BbTreeRow& b) {
         return std::count(a.path.begin(), a.path.end(), '\\') < std::count(b.path.begin(), b.path.end(), '\\');
     });
-    for (const Row& row : subRows) {
+    for (const BbTreeRow& row : subRows) {
         const auto found = byNumber.find(row.nNo);
         if (found == byNumber.end())
             continue;
@@ -102,6 +96,15 @@ std::vector<BbTreeNode> LoadBbTree(Database& db)
     }
     SortLevels(reports);
     return reports;
+}
+
+std::vector<BbTreeNode> LoadBbTree(Database& db)
+{
+    std::vector<BbTreeRow> rows;
+    for (vo::db::Recordset rs = db.Query("Select nNo,rtrim(sSubNo),rtrim(sNa) From bbInfo7 Order by nNo");
+         !rs.IsEOF(); rs.MoveNext())
+        rows.push_back({static_cast<int>(rs.GetLong(0)), rs.GetText(1), rs.GetText(2)});
+    return BuildBbTree(std::move(rows));
 }
 
 int BbItemLevels(const std::vector<std::string>& textsBelowRoot, std::vector<std::string>& levels)

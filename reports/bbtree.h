@@ -23,6 +23,18 @@ struct BbTreeNode {
     std::string Text() const { return "(" + level + ")" + name; }
 };
 
+// A catalogue entry as the tree needs it.
+struct BbTreeRow {
+    int nNo = 0;
+    std::string path;
+    std::string name;
+};
+
+// The tree of catalogue entries in any order: reports by number, each level
+// below by the numeric value of its last level. Sub-tables whose parent is
+// not among the rows are left out.
+std::vector<BbTreeNode> BuildBbTree(std::vector<BbTreeRow> rows);
+
 // Reads the whole catalogue in one query: the reports ordered by number,
 // each level below them by the numeric value of its last level. Sub-tables
 // whose parent table is not in the catalogue are left out.

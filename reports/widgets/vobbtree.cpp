@@ -16,6 +16,7 @@
 #include "reports/vobbdoc.h"
 #include "reports/widgets/bbdatatype.h"
 #include "reports/widgets/bbdialogs.h"
+#include "reports/widgets/bbexchangedlg.h"
 #include "shell/widgets/votemplatebox.h"
 #include "ui/commands.h"
 #include "ui/widgets/listcommands.h"
@@ -201,12 +202,6 @@ bool CVobbTree::IsCommandEnabled(int nId)
 
 void CVobbTree::Rebuild()
 {
-    setEnabled(false);
-    clear();
-    LoadImageLists();
-    const QList<QIcon>& icons = FirstImages();
-    auto* root = new QTreeWidgetItem(this, QStringList(kRootText));
-    root->setData(0, Qt::UserRole, 0);
     std::vector<BbTreeNode> reports;
     if (vo::db::Database* db = YearDb()) {
         try {
@@ -215,15 +210,27 @@ void CVobbTree::Rebuild()
             Show(e.UserMessage(), msg::Ok | msg::IconError);
         }
     }
+    ShowNodes(reports, false);
+}
+
+void CVobbTree::ShowNodes(const std::vector<BbTreeNode>& reports, bool expandAll)
+{
+    setEnabled(false);
+    clear();
+    LoadImageLists();
+    const QList<QIcon>& icons = FirstImages();
+    auto* root = new QTreeWidgetItem(this, QStringList(kRootText));
+    root->setData(0, Qt::UserRole, 0);
     AddNodes(root, reports, 1);
-    if (!icons.isEmpty()) {
-        QList<QTreeWidgetItem*> pending{root};
-        while (!pending.isEmpty()) {
-            QTreeWidgetItem* item = pending.takeLast();
+    QList<QTreeWidgetItem*> pending{root};
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem* item = pending.takeLast();
+        if (!icons.isEmpty())
             item->setIcon(0, icons.value(item->data(0, Qt::UserRole).toInt()));
-            for (int i = 0; i < item->childCount(); ++i)
-                pending << item->child(i);
-        }
+        if (expandAll)
+            item->setExpanded(true);
+        for (int i = 0; i < item->childCount(); ++i)
+            pending << item->child(i);
     }
     root->setExpanded(true);
     QTreeWidgetItem* chosen = root;
@@ -238,6 +245,30 @@ void CVobbTree::Rebuild()
     scrollToItem(chosen);
     setEnabled(true);
     setFocus();
+}
+
+bool CVobbTree::SelectLevels(const std::vector<std::string>& levels)
+{
+    if (topLevelItemCount() == 0)
+        return false;
+    QTreeWidgetItem* item = topLevelItem(0);
+    for (const std::string& level : levels) {
+        QTreeWidgetItem* found = nullptr;
+        for (int i = 0; i < item->childCount() && !found; ++i) {
+            std::vector<std::string> mine;
+            if (BbItemLevels({item->child(i)->text(0).toStdString()}, mine) == 1 && mine.front() == level)
+                found = item->child(i);
+        }
+        if (!found)
+            return false;
+        item = found;
+    }
+    if (item == currentItem())
+        return true;
+    setCurrentItem(item);
+    item->setSelected(true);
+    scrollToItem(item);
+    return true;
 }
 
 void CVobbTree::RebuildKeepingSelection()
@@ -285,6 +316,16 @@ bool CVobbTree::OnCommand(int nId)
         return true;
     case kCmdRefresh:
         RebuildKeepingSelection();
+        return true;
+    case kCmdExport:
+        if (vo::db::Database* db = YearDb())
+            RunExchangeDialog(false, *db, this);
+        return true;
+    case kCmdLoad:
+        if (vo::db::Database* db = YearDb()) {
+            RunExchangeDialog(true, *db, this);
+            RebuildKeepingSelection();
+        }
         return true;
     default:
         return CVoTreeCtrl::OnCommand(nId);

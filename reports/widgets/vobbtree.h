@@ -12,6 +12,7 @@
 #include <vector>
 
 class CVobbData;
+struct BbTreeNode;
 
 namespace vo::db {
 class Database;
@@ -40,10 +41,13 @@ public:
 
     // Reads the catalogue again and selects the remembered item (the first
     // report when none is remembered).
-    void Rebuild();
+    virtual void Rebuild();
     // The item to select after the next rebuild: report number, then each
     // sub-table level.
     void RememberPath(std::vector<std::string> levels) { m_remembered = std::move(levels); }
+    // Selects the item of these levels (report number, sub-table levels)
+    // when the tree shows it; false when not.
+    bool SelectLevels(const std::vector<std::string>& levels);
     // The levels of the selected item below the root; -1 nothing selected,
     // 0 the root, 1 a report, 2 and more a sub-table.
     int GetSelectedLevels(std::vector<std::string>& levels);
@@ -67,9 +71,12 @@ protected:
     // Dialog 835 for the report's modify password; true when it has none
     // or the right one was typed.
     virtual bool AskModifyPassword(const CVobbData& header);
+    // Rebuild's work: fills the tree with the root and the nodes and selects
+    // the remembered item; everything expanded when asked.
+    void ShowNodes(const std::vector<BbTreeNode>& reports, bool expandAll);
+    vo::db::Database* YearDb() const;
 
 private:
-    vo::db::Database* YearDb() const;
     void MakeSubTables(int nId);
     void PasteStructure();
     // Reads the selected report's header; false (after a message) when gone.
