@@ -17,6 +17,7 @@
 #include "reports/widgets/bbdatatype.h"
 #include "reports/widgets/bbdialogs.h"
 #include "reports/widgets/bbexchangedlg.h"
+#include "reports/widgets/bbgroupdlgs.h"
 #include "shell/widgets/votemplatebox.h"
 #include "ui/commands.h"
 #include "ui/widgets/listcommands.h"
@@ -299,6 +300,18 @@ bool CVobbTree::OnCommand(int nId)
         return true;
     case kCmdOpenFile:
         CBbDataType::OpenReportFile();
+        return true;
+    case kCmdOpenByGroup:
+        if (vo::db::Database* db = YearDb())
+            RunOpenByGroupDialog(*db, this);
+        return true;
+    case kCmdGroups:
+        if (vo::db::Database* db = YearDb())
+            RunGroupDialog(*db, this);
+        return true;
+    case kCmdGroupFormats:
+        if (vo::db::Database* db = YearDb())
+            RunGroupFormatDialog(*db, this);
         return true;
     case kCmdRenameTab:
         for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
