@@ -179,6 +179,11 @@ bool CBbExChangeTree::IsCommandEnabled(int nId)
     }
 }
 
+vo::db::Database* CBbExChangeTree::YearDb() const
+{
+    return &m_dlg.YearDb();
+}
+
 void CBbExChangeTree::OnOpen()
 {
     std::vector<std::string> levels;

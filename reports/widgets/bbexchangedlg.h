@@ -48,6 +48,7 @@ protected:
     bool IsCommandEnabled(int nId) override;
     void OnOpen() override;
     void OnModify() override { OnOpen(); }
+    vo::db::Database* YearDb() const override;
 
 private:
     CBbExchangeDlg& m_dlg;

@@ -188,7 +188,7 @@ void CBbOpenGroupDlg::OnOK()
         Show("没有选择报表！");
         return;
     }
-    accept();
+    QDialog::accept();
 }
 
 // ---- 843 and 845 ----
@@ -283,7 +283,7 @@ void CBbGroupItemDlg::OnOK()
         m_pNumber->setFocus();
         return;
     }
-    accept();
+    QDialog::accept();
 }
 
 // ---- 842 ----

@@ -74,7 +74,8 @@ protected:
     // Rebuild's work: fills the tree with the root and the nodes and selects
     // the remembered item; everything expanded when asked.
     void ShowNodes(const std::vector<BbTreeNode>& reports, bool expandAll);
-    vo::db::Database* YearDb() const;
+    // The year file the tree shows: the open one.
+    virtual vo::db::Database* YearDb() const;
 
 private:
     void MakeSubTables(int nId);
