@@ -39,14 +39,6 @@ int Show(const std::string& text, int flags)
     return vo::fw::ShowMessage(QString::fromStdString(text), flags);
 }
 
-QAction* FindAction(QMenu& menu, int nId)
-{
-    for (QAction* action : menu.actions())
-        if (!action->isSeparator() && action->data().isValid() && action->data().toInt() == nId)
-            return action;
-    return nullptr;
-}
-
 std::vector<std::string> LevelsOf(const std::string& reference)
 {
     std::vector<std::string> levels;
@@ -140,7 +132,7 @@ bool CBbExChangeTree::HasCommand(int nId) const
 
 void CBbExChangeTree::InitPopupMenu(QMenu& menu)
 {
-    QAction* cut = FindAction(menu, ID_EDIT_CUT);
+    QAction* cut = BbFindMenuAction(menu, ID_EDIT_CUT);
     auto* refresh = new QAction(QStringLiteral("刷新"), &menu);
     refresh->setData(kCmdRefresh);
     menu.insertAction(cut, refresh);
@@ -150,7 +142,7 @@ void CBbExChangeTree::InitPopupMenu(QMenu& menu)
         if (!menu.actions().isEmpty())
             menu.removeAction(menu.actions().front());
         TidyMenuSeparators(menu);
-    } else if (QAction* open = FindAction(menu, ID_LIST_OPEN)) {
+    } else if (QAction* open = BbFindMenuAction(menu, ID_LIST_OPEN)) {
         open->setText(QStringLiteral("此表导出(&o)\tCtrl+O"));
     }
 }
@@ -448,11 +440,8 @@ void CBbExchangeDlg::OnOK()
         Show("未未打开指定备份件！", msg::Ok | msg::IconError);
         return;
     }
-    BbImportReports(m_file, m_pList->Rows(), unit, m_yearDb, [this](const CVobbData& existing) {
-        CBbPasswordDlg dlg(existing.sNa,
-                           [&existing](std::string_view typed) { return existing.CheckWritePassword(typed); }, this);
-        return dlg.exec() == QDialog::Accepted;
-    });
+    BbImportReports(m_file, m_pList->Rows(), unit, m_yearDb,
+                    [this](const CVobbData& existing) { return BbAskModifyPassword(existing, this); });
     m_pTree->Rebuild();
 }
 

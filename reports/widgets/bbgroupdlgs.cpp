@@ -97,6 +97,28 @@ void SelectRow(QTreeWidget* list, int number, int place = -1)
         list->setCurrentItem(list->topLevelItem(place >= 0 && place < count ? place : count - 1));
 }
 
+// Runs an item dialog whose OK stores through `save` (the refusal's message,
+// empty once stored); the number stored, or -1 when cancelled.
+int RunItemDialog(CBbGroupItemDlg& dlg, const std::function<std::string(CBbGroupItemDlg&)>& save)
+{
+    int stored = -1;
+    dlg.SetSave([&](CBbGroupItemDlg& d) {
+        try {
+            const std::string refused = save(d);
+            if (!refused.empty()) {
+                Show(refused);
+                return false;
+            }
+        } catch (const vo::db::DbError& e) {
+            ShowDbError(e);
+            return false;
+        }
+        stored = d.Number();
+        return true;
+    });
+    return dlg.exec() == QDialog::Accepted ? stored : -1;
+}
+
 } // namespace
 
 // ---- 841 ----
@@ -346,26 +368,14 @@ int CBbGroupDlg::RunItem(bool add)
         if (!add)
             oldNumber = g.number;
     }
-    int stored = -1;
-    dlg.SetSave([&](CBbGroupItemDlg& d) {
+    return RunItemDialog(dlg, [&](CBbGroupItemDlg& d) {
         std::string message;
-        try {
-            const BbGroupResult r =
-                BbSaveGroup({d.Number(), d.Format(), d.Name(), d.PathFormat(), {}}, oldNumber, m_db, message);
-            if (r == BbGroupResult::NumberTaken)
-                message = "报表序号重复！";
-            if (r != BbGroupResult::Saved) {
-                Show(message);
-                return false;
-            }
-        } catch (const vo::db::DbError& e) {
-            ShowDbError(e);
-            return false;
-        }
-        stored = d.Number();
-        return true;
+        const BbGroupResult r =
+            BbSaveGroup({d.Number(), d.Format(), d.Name(), d.PathFormat(), {}}, oldNumber, m_db, message);
+        if (r == BbGroupResult::NumberTaken)
+            return std::string("报表序号重复！");
+        return r == BbGroupResult::Saved ? std::string() : message;
     });
-    return dlg.exec() == QDialog::Accepted ? stored : -1;
 }
 
 void CBbGroupDlg::OnNew()
@@ -466,22 +476,11 @@ int CBbGroupFormatDlg::RunItem(int level, bool add)
         if (!add)
             oldNumber = row->text(0).toInt();
     }
-    int stored = -1;
-    dlg.SetSave([&](CBbGroupItemDlg& d) {
-        try {
-            if (BbSaveFormatItem(level, format, key, {d.Number(), d.Name()}, oldNumber, m_db) !=
-                BbGroupResult::Saved) {
-                Show("序号重复！");
-                return false;
-            }
-        } catch (const vo::db::DbError& e) {
-            ShowDbError(e);
-            return false;
-        }
-        stored = d.Number();
-        return true;
+    return RunItemDialog(dlg, [&](CBbGroupItemDlg& d) {
+        return BbSaveFormatItem(level, format, key, {d.Number(), d.Name()}, oldNumber, m_db) == BbGroupResult::Saved
+                   ? std::string()
+                   : std::string("序号重复！");
     });
-    return dlg.exec() == QDialog::Accepted ? stored : -1;
 }
 
 void CBbGroupFormatDlg::OnNew(int level)

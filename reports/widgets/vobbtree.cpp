@@ -38,14 +38,6 @@ int Show(const std::string& text, int flags)
     return vo::fw::ShowMessage(QString::fromStdString(text), flags);
 }
 
-QAction* FindAction(QMenu& menu, int nId)
-{
-    for (QAction* action : menu.actions())
-        if (!action->isSeparator() && action->data().isValid() && action->data().toInt() == nId)
-            return action;
-    return nullptr;
-}
-
 void AddNodes(QTreeWidgetItem* parent, const std::vector<BbTreeNode>& nodes, int image)
 {
     for (const BbTreeNode& node : nodes) {
@@ -56,6 +48,23 @@ void AddNodes(QTreeWidgetItem* parent, const std::vector<BbTreeNode>& nodes, int
 }
 
 } // namespace
+
+QAction* BbFindMenuAction(QMenu& menu, int nId)
+{
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator() && action->data().isValid() && action->data().toInt() == nId)
+            return action;
+    return nullptr;
+}
+
+bool BbAskModifyPassword(const CVobbData& header, QWidget* parent)
+{
+    if (header.sWritePsd.empty())
+        return true;
+    CBbPasswordDlg dlg(header.sNa, [&header](std::string_view typed) { return header.CheckWritePassword(typed); },
+                       parent);
+    return dlg.exec() == QDialog::Accepted;
+}
 
 CVobbTree::CVobbTree(QWidget* parent) : CVoTreeCtrl(parent)
 {
@@ -95,8 +104,8 @@ void CVobbTree::GetIcons(QList<QIcon>& first, QList<QIcon>& second)
 
 void CVobbTree::InitPopupMenu(QMenu& menu)
 {
-    QAction* cut = FindAction(menu, ID_EDIT_CUT);
-    QAction* paste = FindAction(menu, ID_EDIT_PASTE);
+    QAction* cut = BbFindMenuAction(menu, ID_EDIT_CUT);
+    QAction* paste = BbFindMenuAction(menu, ID_EDIT_PASTE);
     auto add = [&menu](QAction* before, int nId, const char* text) {
         auto* action = new QAction(QString::fromUtf8(text), &menu);
         action->setData(nId);
@@ -399,11 +408,14 @@ bool CVobbTree::ReadSelectedHeader(int number, CVobbData& header)
 
 bool CVobbTree::AskModifyPassword(const CVobbData& header)
 {
-    if (header.sWritePsd.empty())
-        return true;
-    CBbPasswordDlg dlg(header.sNa, [&header](std::string_view typed) { return header.CheckWritePassword(typed); },
-                       this);
-    return dlg.exec() == QDialog::Accepted;
+    return BbAskModifyPassword(header, this);
+}
+
+bool CVobbTree::SelectedTable(std::vector<std::string>& levels, int& number, std::string& subNo,
+                              vo::db::Database*& db)
+{
+    db = YearDb();
+    return db && GetSelectedLevels(levels) >= 1 && BbSplitLevels(levels, number, subNo);
 }
 
 void CVobbTree::OnModify()
@@ -411,8 +423,8 @@ void CVobbTree::OnModify()
     std::vector<std::string> levels;
     int number = 0;
     std::string subNo;
-    vo::db::Database* db = YearDb();
-    if (!db || GetSelectedLevels(levels) < 1 || !BbSplitLevels(levels, number, subNo))
+    vo::db::Database* db = nullptr;
+    if (!SelectedTable(levels, number, subNo, db))
         return;
     CVobbData header;
     if (!ReadSelectedHeader(number, header) || !AskModifyPassword(header)) {
@@ -435,8 +447,8 @@ void CVobbTree::OnDelete()
     std::vector<std::string> levels;
     int number = 0;
     std::string subNo;
-    vo::db::Database* db = YearDb();
-    if (!db || GetSelectedLevels(levels) < 1 || !BbSplitLevels(levels, number, subNo))
+    vo::db::Database* db = nullptr;
+    if (!SelectedTable(levels, number, subNo, db))
         return;
     CVobbData header;
     if (!ReadSelectedHeader(number, header) || !AskModifyPassword(header)) {
@@ -462,8 +474,8 @@ void CVobbTree::MakeSubTables(int nId)
     std::vector<std::string> levels;
     int number = 0;
     std::string subNo;
-    vo::db::Database* db = YearDb();
-    if (!db || GetSelectedLevels(levels) < 1 || !BbSplitLevels(levels, number, subNo))
+    vo::db::Database* db = nullptr;
+    if (!SelectedTable(levels, number, subNo, db))
         return;
     const BbSubTableKind kind = nId == kCmdMonthTables     ? BbSubTableKind::Month
                                 : nId == kCmdQuarterTables ? BbSubTableKind::Quarter

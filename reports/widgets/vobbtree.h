@@ -18,6 +18,12 @@ namespace vo::db {
 class Database;
 }
 
+// The menu item of a command, or null.
+QAction* BbFindMenuAction(QMenu& menu, int nId);
+// Dialog 835 for a report's modify password; true when it has none or the
+// right one was typed.
+bool BbAskModifyPassword(const CVobbData& header, QWidget* parent);
+
 class CVobbTree : public CVoTreeCtrl {
     Q_OBJECT
 public:
@@ -80,6 +86,9 @@ protected:
 private:
     void MakeSubTables(int nId);
     void PasteStructure();
+    // The selected report or sub-table (levels below the root, report
+    // number, sub-table path) and the year file; false for the root or none.
+    bool SelectedTable(std::vector<std::string>& levels, int& number, std::string& subNo, vo::db::Database*& db);
     // Reads the selected report's header; false (after a message) when gone.
     bool ReadSelectedHeader(int number, CVobbData& header);
     void RebuildKeepingSelection();
