@@ -303,6 +303,15 @@ void CBbExchangeDlg::SetRowImage(QTreeWidgetItem* item)
     item->setData(1, Qt::UserRole, usable);
 }
 
+void CBbExchangeDlg::AddRow(const BbExchangeRow& row)
+{
+    auto* item = new QTreeWidgetItem(m_pList, {QString::fromStdString(row.target), QString::fromStdString(row.source),
+                                               QString::fromStdString(row.name)});
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    item->setData(0, Qt::UserRole, QString::fromStdString(row.target));
+    SetRowImage(item);
+}
+
 void CBbExchangeDlg::OnBrowse()
 {
     std::string path = m_pFile->text().trimmed().toStdString();
@@ -334,12 +343,7 @@ bool CBbExchangeDlg::OpenExchangeFile(const std::string& path)
     m_bFilling = true;
     m_pList->clear();
     for (const BbExchangeRow& row : m_file.rows) {
-        auto* item = new QTreeWidgetItem(m_pList, {QString::fromStdString(row.target),
-                                                   QString::fromStdString(row.source),
-                                                   QString::fromStdString(row.name)});
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-        item->setData(0, Qt::UserRole, QString::fromStdString(row.target));
-        SetRowImage(item);
+        AddRow(row);
     }
     if (!m_file.unit.empty())
         m_pUnit->setText(QString::fromStdString(m_file.unit));
@@ -366,12 +370,7 @@ void CBbExchangeDlg::AddEntry(int nNo, const std::string& subNo)
     int at = m_pList->FindSource(row.source);
     if (at < 0) {
         m_bFilling = true;
-        auto* item = new QTreeWidgetItem(m_pList, {QString::fromStdString(row.target),
-                                                   QString::fromStdString(row.source),
-                                                   QString::fromStdString(row.name)});
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-        item->setData(0, Qt::UserRole, QString::fromStdString(row.target));
-        SetRowImage(item);
+        AddRow(row);
         m_bFilling = false;
         at = m_pList->topLevelItemCount() - 1;
     }

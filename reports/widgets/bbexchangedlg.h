@@ -92,6 +92,7 @@ protected:
 
 private:
     void SetRowImage(QTreeWidgetItem* item);
+    void AddRow(const BbExchangeRow& row);
 
     bool m_bImport;
     vo::db::Database& m_yearDb;

@@ -418,19 +418,27 @@ bool CVobbTree::SelectedTable(std::vector<std::string>& levels, int& number, std
     return db && GetSelectedLevels(levels) >= 1 && BbSplitLevels(levels, number, subNo);
 }
 
+bool CVobbTree::UnlockSelected(std::vector<std::string>& levels, int& number, std::string& subNo,
+                               vo::db::Database*& db)
+{
+    if (!SelectedTable(levels, number, subNo, db))
+        return false;
+    CVobbData header;
+    if (!ReadSelectedHeader(number, header) || !AskModifyPassword(header)) {
+        setFocus();
+        return false;
+    }
+    return true;
+}
+
 void CVobbTree::OnModify()
 {
     std::vector<std::string> levels;
     int number = 0;
     std::string subNo;
     vo::db::Database* db = nullptr;
-    if (!SelectedTable(levels, number, subNo, db))
+    if (!UnlockSelected(levels, number, subNo, db))
         return;
-    CVobbData header;
-    if (!ReadSelectedHeader(number, header) || !AskModifyPassword(header)) {
-        setFocus();
-        return;
-    }
     CBbFileSaveDlg dlg(subNo.empty() ? 3 : 4, number, subNo, *db, this);
     if (dlg.exec() != QDialog::Accepted) {
         setFocus();
@@ -448,13 +456,8 @@ void CVobbTree::OnDelete()
     int number = 0;
     std::string subNo;
     vo::db::Database* db = nullptr;
-    if (!SelectedTable(levels, number, subNo, db))
+    if (!UnlockSelected(levels, number, subNo, db))
         return;
-    CVobbData header;
-    if (!ReadSelectedHeader(number, header) || !AskModifyPassword(header)) {
-        setFocus();
-        return;
-    }
     if (Show("真的要删除此表吗？", msg::YesNo | msg::IconQuestion) != msg::IdYes) {
         setFocus();
         return;
