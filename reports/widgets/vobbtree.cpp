@@ -403,20 +403,18 @@ bool CVobbTree::AskModifyPassword(const CVobbData& header)
     return BbAskModifyPassword(header, this);
 }
 
-bool CVobbTree::SelectedTable(std::vector<std::string>& levels, int& number, std::string& subNo,
-                              vo::db::Database*& db)
+bool CVobbTree::SelectedTable(Selection& sel)
 {
-    db = YearDb();
-    return db && GetSelectedLevels(levels) >= 1 && BbSplitLevels(levels, number, subNo);
+    sel.db = YearDb();
+    return sel.db && GetSelectedLevels(sel.levels) >= 1 && BbSplitLevels(sel.levels, sel.number, sel.subNo);
 }
 
-bool CVobbTree::UnlockSelected(std::vector<std::string>& levels, int& number, std::string& subNo,
-                               vo::db::Database*& db)
+bool CVobbTree::UnlockSelected(Selection& sel)
 {
-    if (!SelectedTable(levels, number, subNo, db))
+    if (!SelectedTable(sel))
         return false;
     CVobbData header;
-    if (!ReadSelectedHeader(number, header) || !AskModifyPassword(header)) {
+    if (!ReadSelectedHeader(sel.number, header) || !AskModifyPassword(header)) {
         setFocus();
         return false;
     }
@@ -425,12 +423,10 @@ bool CVobbTree::UnlockSelected(std::vector<std::string>& levels, int& number, st
 
 void CVobbTree::OnModify()
 {
-    std::vector<std::string> levels;
-    int number = 0;
-    std::string subNo;
-    vo::db::Database* db = nullptr;
-    if (!UnlockSelected(levels, number, subNo, db))
+    Selection sel;
+    if (!UnlockSelected(sel))
         return;
+    auto& [levels, number, subNo, db] = sel;
     CBbFileSaveDlg dlg(subNo.empty() ? 3 : 4, number, subNo, *db, this);
     if (dlg.exec() != QDialog::Accepted) {
         setFocus();
@@ -444,12 +440,10 @@ void CVobbTree::OnModify()
 
 void CVobbTree::OnDelete()
 {
-    std::vector<std::string> levels;
-    int number = 0;
-    std::string subNo;
-    vo::db::Database* db = nullptr;
-    if (!UnlockSelected(levels, number, subNo, db))
+    Selection sel;
+    if (!UnlockSelected(sel))
         return;
+    auto& [levels, number, subNo, db] = sel;
     if (Show("真的要删除此表吗？", msg::YesNo | msg::IconQuestion) != msg::IdYes) {
         setFocus();
         return;
@@ -466,12 +460,10 @@ void CVobbTree::OnDelete()
 
 void CVobbTree::MakeSubTables(int nId)
 {
-    std::vector<std::string> levels;
-    int number = 0;
-    std::string subNo;
-    vo::db::Database* db = nullptr;
-    if (!SelectedTable(levels, number, subNo, db))
+    Selection sel;
+    if (!SelectedTable(sel))
         return;
+    auto& [levels, number, subNo, db] = sel;
     const BbSubTableKind kind = nId == kCmdMonthTables     ? BbSubTableKind::Month
                                 : nId == kCmdQuarterTables ? BbSubTableKind::Quarter
                                                            : BbSubTableKind::Unit;

@@ -88,9 +88,15 @@ private:
     void PasteStructure();
     // The selected report or sub-table (levels below the root, report
     // number, sub-table path) and the year file; false for the root or none.
-    bool SelectedTable(std::vector<std::string>& levels, int& number, std::string& subNo, vo::db::Database*& db);
+    struct Selection {
+        std::vector<std::string> levels;
+        int number = 0;
+        std::string subNo;
+        vo::db::Database* db = nullptr;
+    };
+    bool SelectedTable(Selection& sel);
     // SelectedTable, then the report's modify password; false when refused.
-    bool UnlockSelected(std::vector<std::string>& levels, int& number, std::string& subNo, vo::db::Database*& db);
+    bool UnlockSelected(Selection& sel);
     // Reads the selected report's header; false (after a message) when gone.
     bool ReadSelectedHeader(int number, CVobbData& header);
     void RebuildKeepingSelection();
