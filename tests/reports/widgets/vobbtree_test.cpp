@@ -9,6 +9,7 @@
 #include "reports/vobbdoctemplate.h"
 #include "reports/widgets/bbdatatype.h"
 #include "reports/widgets/bbdialogs.h"
+#include "reports/widgets/bbexchangedlg.h"
 #include "reports/widgets/vobbtree.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/vomainfrm.h"
@@ -231,6 +232,15 @@ TEST_F(ReportTreeWindow, CommandsFollowTheOperatorTheRightsAndTheLevelSelected)
         EXPECT_FALSE(Enabled(id)) << id;
     for (int id : always)
         EXPECT_TRUE(Enabled(id)) << id;
+    // So does the exchange dialog's tree.
+    {
+        CBbExchangeDlg out(false, *app->GetYearDatabase());
+        ASSERT_TRUE(out.Tree()->SelectLevels({"5"}));
+        vo::fw::CommandState open(ID_LIST_OPEN);
+        vo::fw::CommandState refresh(CVobbTree::kCmdRefresh);
+        EXPECT_TRUE(out.Tree()->UpdateCommand(open) && !open.IsEnabled());
+        EXPECT_TRUE(out.Tree()->UpdateCommand(refresh) && refresh.IsEnabled());
+    }
     // The module's New is the tree's: nothing for the administrator.
     app->FindModuleType(3)->NewDocument();
     EXPECT_TRUE(fw->Templates().AllDocuments().empty());
