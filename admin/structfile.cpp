@@ -3,12 +3,12 @@
 #include "admin/layouttables.h"
 #include "admin/paramtable.h"
 #include "admin/rootapp.h"
+#include "admin/tempdatabase.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 
 #include <QDir>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <filesystem>
@@ -25,56 +25,15 @@ int Show(const std::string& text, int flags)
 }
 
 // The private folder and the temporary database in it.
-class TempDatabase {
+class TempDatabase : public CTempDatabase {
 public:
     bool Create(const CVoMDBBak::SchemaBuilder& schema)
     {
         std::string ext = "ykd";
         if (CRootApp* app = GetRootApp())
             ext = app->m_sDataExt;
-        m_path =
-            QDir(m_dir.path()).filePath(QString::fromStdString("FormTemplMDB." + ext + "tmp")).toStdString();
-        try {
-            if (!m_dir.isValid())
-                throw vo::db::DbError("no temporary folder");
-            auto db = Database::Create(m_path, ";LANGID=0x0409;CP=1252;COUNTRY=0");
-            if (schema)
-                schema(*db);
-            else if (CRootApp* app = GetRootApp())
-                app->CreateCoreTables(*db);
-            db->Close();
-            db.reset();
-            m_db = Database::Open(m_path);
-            return true;
-        } catch (const vo::db::DbError&) {
-            Show("建立临时数据库“" + m_path + "”失败！", msg::Ok | msg::IconError);
-            return false;
-        }
+        return CTempDatabase::Create("FormTemplMDB." + ext + "tmp", schema);
     }
-    Database& Db() { return *m_db; }
-    bool Reopen()
-    {
-        try {
-            m_db = Database::Open(m_path);
-            return true;
-        } catch (const vo::db::DbError&) {
-            return false;
-        }
-    }
-    ~TempDatabase()
-    {
-        if (m_db)
-            m_db->Close();
-        m_db.reset();
-        std::error_code ec;
-        if (!m_path.empty() && std::filesystem::exists(m_path, ec) && !std::filesystem::remove(m_path, ec))
-            Show("删除临时数据库“" + m_path + "”失败！", msg::Ok | msg::IconError);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    std::string m_path;
-    std::unique_ptr<Database> m_db;
 };
 
 } // namespace

@@ -33,6 +33,9 @@ struct CVobbDocUi {
     // A save file dialog: the path chosen (empty when cancelled).
     std::function<std::string(const std::string& proposed, const std::string& filter, const std::string& ext)>
         chooseSaveFile;
+    // A report or sub-table was saved into the year file under this number
+    // and path (the catalogue tree selects it).
+    std::function<void(int number, const std::string& subNo)> savedToDatabase;
 };
 
 class CVobbDoc : public vo::fw::Document {

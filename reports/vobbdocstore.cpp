@@ -346,6 +346,8 @@ void CVobbDoc::AfterDatabaseSave()
     changeCount.fill(0);
     layoutChanges.clear();
     UpdateTitle();
+    if (Ui().savedToDatabase)
+        Ui().savedToDatabase(nNo, bSubTable ? sSubNo : std::string());
 }
 
 bool CVobbDoc::WriteFiles()

@@ -7,6 +7,10 @@
 #include "reports/bbstdinterface.h"
 #include "reports/vobbdoctemplate.h"
 #include "reports/widgets/reportwindows.h"
+#include "reports/widgets/vobbtree.h"
+#include "reports/bbtree.h"
+#include "reports/vobbdoc.h"
+#include "ui/commands.h"
 #include "reports/widgets/vobbfiledialog.h"
 
 #include <QApplication>
@@ -82,13 +86,41 @@ void CBbDataType::GetLogOperationNames(std::vector<int>& indexes, CStrArray& nam
     bb::GetLogOperationNames(indexes, names);
 }
 
+bool CBbDataType::CreateListWindow(QWidget* parent)
+{
+    m_pTree = new CVobbTree(parent);
+    m_pListWnd = m_pTree;
+    QPointer<CVobbTree> tree = m_pTree;
+    CVobbDoc::Ui().savedToDatabase = [tree](int number, const std::string& subNo) {
+        if (!tree)
+            return;
+        tree->RememberPath(BbPathLevels(number, subNo));
+        tree->Rebuild();
+    };
+    return true;
+}
+
+void CBbDataType::RefreshListWindow()
+{
+    if (m_pTree)
+        m_pTree->Rebuild();
+}
+
 void CBbDataType::NewDocument()
 {
+    if (m_pTree) {
+        m_pTree->RunCommand(vo::ui::ID_LIST_NEW);
+        return;
+    }
     OpenReport(std::string(), true, -1, std::string(), false);
 }
 
 void CBbDataType::OpenDocument()
 {
+    if (m_pTree) {
+        m_pTree->RunCommand(vo::ui::ID_LIST_OPEN);
+        return;
+    }
     OpenReportFile();
 }
 

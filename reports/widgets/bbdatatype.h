@@ -6,6 +6,9 @@
 // descriptor hands each hook on and opens report windows.
 
 #include "admin/vodatatype.h"
+#include "reports/widgets/vobbtree.h"
+
+#include <QPointer>
 
 #include <string>
 #include <vector>
@@ -37,8 +40,15 @@ public:
     void AddFormulaVariables(CFormulaVarTable& table) override;
     void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names) override;
 
-    // New and Open of the template box: a new report of the year file, and
-    // report files chosen in the file dialog.
+    // The catalogue tree "我的报表" is the module's page of the template box;
+    // it is rebuilt after each login and after each save into the year file.
+    bool CreateListWindow(QWidget* parent) override;
+    void RefreshListWindow() override;
+    CVobbTree* Tree() const { return m_pTree; }
+
+    // New and Open of the template box: the tree's New and Open; without the
+    // tree a new report of the year file, and report files chosen in the file
+    // dialog.
     void NewDocument() override;
     void OpenDocument() override;
 
@@ -58,4 +68,7 @@ public:
     // the clipboard's layout; a paste uses it while the clipboard holds the
     // same text without codes.
     std::string sClipText;
+
+private:
+    QPointer<CVobbTree> m_pTree;
 };

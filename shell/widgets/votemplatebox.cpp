@@ -195,3 +195,21 @@ void CVoTemplateBox::RenameActiveTab()
     m_pTabs->setTabText(GetSelectedTab(), label);
     module->SaveTabLabel();
 }
+
+void CVoTemplateBox::RenameTabOfPage(QWidget* page)
+{
+    for (QWidget* w = page ? page->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* box = qobject_cast<CVoTemplateBox*>(w)) {
+            box->RenameActiveTab();
+            return;
+        }
+    }
+}
+
+void CVoTemplateBox::ToggleTemplateBox()
+{
+    if (vo::fw::Application* app = vo::fw::Application::Instance()) {
+        if (vo::fw::MainFrame* frame = app->MainWindow())
+            frame->ShowControlBar(kTemplateBoxBar, !frame->IsBarVisible(kTemplateBoxBar));
+    }
+}

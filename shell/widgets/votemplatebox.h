@@ -34,6 +34,7 @@ class CVoTemplateBox : public CVoBar {
 public:
     static constexpr int kTabId = 1300;
     static constexpr int kCmdRenameTab = 43122;
+    static constexpr int kTemplateBoxBar = 43101;
 
     explicit CVoTemplateBox(QWidget* parent = nullptr);
     ~CVoTemplateBox() override;
@@ -55,6 +56,10 @@ public:
 
     // Command 43122: asks for the active module's tab name and stores it.
     void RenameActiveTab();
+    // The commands 43122 and 43101 of a module's page: renames the tab of
+    // the box the page lies in; hides or shows the template box.
+    static void RenameTabOfPage(QWidget* page);
+    static void ToggleTemplateBox();
 
 protected:
     bool OnCreate() override;

@@ -246,18 +246,10 @@ bool CVoTemplateList::OnCommand(int nId)
         OnLoadStructures();
         return true;
     case kCmdRenameTab:
-        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-            if (auto* box = qobject_cast<CVoTemplateBox*>(w)) {
-                box->RenameActiveTab();
-                break;
-            }
-        }
+        CVoTemplateBox::RenameTabOfPage(this);
         return true;
     case kCmdTemplateBox:
-        if (vo::fw::Application* app = vo::fw::Application::Instance()) {
-            if (vo::fw::MainFrame* frame = app->MainWindow())
-                frame->ShowControlBar(kCmdTemplateBox, !frame->IsBarVisible(kCmdTemplateBox));
-        }
+        CVoTemplateBox::ToggleTemplateBox();
         return true;
     default:
         return CVoListCtrl::OnCommand(nId);

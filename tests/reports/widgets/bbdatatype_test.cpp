@@ -112,10 +112,10 @@ TEST_F(ReportModuleTest, AfterLoginTheTabIsThereAndTheRightsDialogHasTheReportsP
     EXPECT_EQ(list->GetItemCount(), 4);
     rights.reject();
 
-    // New opens an empty report of the year file; the window hides four bars
+    // An empty report of the year file opens; the window hides four bars
     // and closing the last report brings three back, not the information box.
     frame->ShowControlBar(CVoMainFrm::kOutBox, true);
-    box->ActiveModule()->NewDocument();
+    CBbDataType::OpenReport(std::string(), true, -1, std::string(), false);
     QCoreApplication::processEvents();
     CVobbDocTemplate* reports = nullptr;
     for (vo::fw::DocTemplate* t : app->DocTemplates())

@@ -199,7 +199,8 @@ TEST_F(ReportDialogsTest, AReportFileFromTheReportTabAsksItsPasswordAndSaves)
             dlg->accept();
         }
     });
-    app.FindModuleType(3)->OpenDocument();
+    // The tab's 用文件对话框打开 (the module's 打开 is the tree's Open).
+    CBbDataType::OpenReportFile();
     CVobbDocTemplate* reports = nullptr;
     for (vo::fw::DocTemplate* t : app.DocTemplates())
         if (auto* r = dynamic_cast<CVobbDocTemplate*>(t))

@@ -1,0 +1,170 @@
+#include "platform/db/database.h"
+#include "platform/fw/message.h"
+#include "reports/bbcatalogrec.h"
+#include "reports/bbmodule.h"
+#include "reports/vobbdata.h"
+#include "reports/widgets/bbdialogs.h"
+#include "reports/widgets/bbexchangedlg.h"
+#include "reports/widgets/bbgroupdlgs.h"
+#include "tests/foundation/help_env.h"
+#include "tests/ledger/widgets/modal_script.h"
+#include "tests/reports/report_fixture.h"
+#include "testutil.h"
+#include "ui/commands.h"
+#include "ui/widgets/maskedit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ledgertest::ModalScript;
+
+QPushButton* Button(QDialog& dlg, const QString& text)
+{
+    for (QPushButton* b : dlg.findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+std::string CatalogName(vo::db::Database& db, int nNo, const std::string& path)
+{
+    CBbCatalogRec rec;
+    return rec.Load(nNo, path, db) ? rec.sNa : "-";
+}
+
+class ReportDialogs : public ::testing::Test {
+protected:
+    ReportDialogs()
+        : sender(vo::test::MakeYearFile(dir.file("sender.ykd"))),
+          receiver(vo::test::MakeYearFile(dir.file("receiver.ykd")))
+    {
+        CVobbData s = vo::test::BlankSheet(2, 2, "x");
+        s.sNa = s.sTableNa = "利润表";
+        EXPECT_TRUE(s.SaveToDatabase(12, "", false, *sender));
+        s.sTableNa = "一月";
+        s.aCellText[0] = "\x01\x01\x01" "88";
+        EXPECT_TRUE(s.SaveSubTableValues(12, "1", false, *sender));
+        s.sNa = s.sTableNa = "汇总";
+        s.sWritePsd = "ab";
+        EXPECT_TRUE(s.SaveToDatabase(7, "", false, *receiver));
+    }
+    ~ReportDialogs() override { CBbExchangeDlg::SetChooseHook({}); }
+
+    vo::test::TempDir dir;
+    vo::test::EnvGuard cache{"XDG_CACHE_HOME", dir.file("cache")};
+    std::vector<std::string> messages;
+    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
+        messages.push_back(text.toStdString());
+        return vo::fw::msg::IdOk;
+    }};
+    std::unique_ptr<vo::db::Database> sender, receiver;
+};
+
+TEST_F(ReportDialogs, TheExchangeDialogExportsChosenTablesAndLoadsThemWhereTheirNumbersSay)
+{
+    const std::string file = dir.file("下级报表数据.bbdata");
+    {
+        CBbExchangeDlg out(false, *sender);
+        EXPECT_EQ(out.windowTitle(), QStringLiteral("导出报表"));
+        ASSERT_TRUE(out.Tree()->SelectLevels({"12", "1"}));
+        out.Tree()->RunCommand(vo::ui::ID_LIST_OPEN);
+        out.Tree()->RunCommand(vo::ui::ID_LIST_OPEN); // listed once
+        ASSERT_EQ(out.List()->topLevelItemCount(), 1);
+        EXPECT_EQ(out.List()->topLevelItem(0)->text(1), QStringLiteral("12\\1"));
+        EXPECT_EQ(out.List()->topLevelItem(0)->text(2), QStringLiteral("利润表"));
+        EXPECT_FALSE(out.EditTarget(0, "7\\\\9"));
+        EXPECT_EQ(messages.back(), "上报表号中有非法字符！");
+        EXPECT_TRUE(out.EditTarget(0, " 7\\9 "));
+        Button(out, QStringLiteral("&S.导出"))->click();
+        EXPECT_EQ(messages.back(), "未指定备份件！");
+        CBbExchangeDlg::SetChooseHook([&file](bool import, const std::string&) {
+            EXPECT_FALSE(import);
+            return file;
+        });
+        out.OnBrowse();
+        out.UnitEdit()->setText(QStringLiteral("甲厂"));
+        Button(out, QStringLiteral("&S.导出"))->click();
+        EXPECT_EQ(messages.back().rfind("已成功地将报表卸出到文件：", 0), 0U);
+    }
+    CBbExchangeDlg in(true, *receiver);
+    Button(in, QStringLiteral("&S.载入"))->click();
+    EXPECT_EQ(messages.back(), "未指定备份件！");
+    ASSERT_TRUE(in.OpenExchangeFile(file));
+    EXPECT_EQ(in.UnitEdit()->text(), QStringLiteral("甲厂"));
+    ASSERT_EQ(in.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(in.List()->topLevelItem(0)->text(0), QStringLiteral("7\\9"));
+    // The tree shows where the entry goes: below report 7, named after the unit.
+    ASSERT_TRUE(in.Tree()->SelectLevels({"7", "9"}));
+    EXPECT_EQ(in.Tree()->currentItem()->text(0), QStringLiteral("(9)甲厂"));
+    in.FileEdit()->setText(QString::fromStdString(file));
+    Button(in, QStringLiteral("&S.载入"))->click();
+    EXPECT_EQ(messages.back(), "数据载入完毕！");
+    EXPECT_EQ(CatalogName(*receiver, 7, "9"), "甲厂");
+    // A target without its report here cannot be loaded.
+    EXPECT_TRUE(in.EditTarget(0, "8\\1"));
+    Button(in, QStringLiteral("&S.载入"))->click();
+    EXPECT_EQ(messages.back(), "没有可载入的报表！");
+}
+
+TEST_F(ReportDialogs, OpenByGroupGivesOnePathPerCombinationAndTheGroupDialogsStoreTheirItems)
+{
+    bb::CheckReportSchema(*receiver);
+    bb::InitNewDataFile(*receiver, 2003);
+    {
+        CBbGroupDlg groups(*receiver);
+        ModalScript script({[](QDialog& d) {
+            auto& item = dynamic_cast<CBbGroupItemDlg&>(d);
+            EXPECT_EQ(item.windowTitle(), QStringLiteral("增加格式组报表"));
+            item.NumberEdit()->setText("1");
+            item.NameEdit()->setText(QStringLiteral("月报"));
+            item.FormatBox()->setCurrentIndex(1);
+            item.PathEdit()->setText("/data/<1>/<2>.BSJ");
+            Button(item, QStringLiteral("&S.确认"))->click();
+        }, ModalScript::Cancel()});
+        groups.OnNew();
+        EXPECT_TRUE(script.Done());
+        ASSERT_EQ(groups.List()->topLevelItemCount(), 1);
+        EXPECT_EQ(groups.List()->topLevelItem(0)->text(2), QStringLiteral("月报表"));
+    }
+    {
+        CBbOpenGroupDlg open(*receiver);
+        ASSERT_TRUE(open.HasGroups());
+        ASSERT_NE(open.KeyList(1), nullptr);
+        open.KeyList(0)->item(1)->setSelected(true); // 2003
+        Button(open, QStringLiteral("&O.打开"))->click();
+        EXPECT_EQ(messages.back(), "没有选择报表！");
+        open.KeyList(1)->item(1)->setSelected(true);
+        open.KeyList(1)->item(2)->setSelected(true);
+        Button(open, QStringLiteral("&O.打开"))->click();
+        EXPECT_EQ(open.paths, (std::vector<std::string>{"/data/2003/1.BSJ", "/data/2003/2.BSJ"}));
+    }
+    {
+        CBbGroupFormatDlg formats(*receiver);
+        ASSERT_EQ(formats.List(0)->topLevelItemCount(), 2);
+        formats.List(0)->setCurrentItem(formats.List(0)->topLevelItem(1));
+        EXPECT_EQ(formats.List(1)->topLevelItemCount(), 2);
+        formats.List(1)->setCurrentItem(formats.List(1)->topLevelItem(1));
+        EXPECT_EQ(formats.List(2)->topLevelItemCount(), 12);
+        formats.OnDelete(0);
+        EXPECT_EQ(messages.back(), "该报表组格式已被引用！");
+        ModalScript script({[](QDialog& d) {
+            auto& item = dynamic_cast<CBbGroupItemDlg&>(d);
+            item.NumberEdit()->setText("5");
+            Button(item, QStringLiteral("&S.确认"))->click();
+        }});
+        formats.OnModify(0);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(formats.List(0)->currentItem()->text(0), QStringLiteral("5"));
+        EXPECT_EQ(formats.List(1)->topLevelItemCount(), 2);
+        EXPECT_EQ(vo::test::Count(*receiver, "Select Count(*) From SheetTab Where N2=5"), 1);
+    }
+}
+
+} // namespace
