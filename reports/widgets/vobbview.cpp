@@ -9,6 +9,7 @@
 #include "platform/fw/fontrecord.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/childframe.h"
+#include "reports/bbcommands.h"
 #include "reports/bbformats.h"
 #include "reports/bbmodule.h"
 #include "reports/vobbdoc.h"
@@ -88,6 +89,7 @@ CVobbView::CVobbView()
     AddUpdate(cmd::EditPaste, [this](vo::fw::CommandState& st) { st.Enable(CanPaste()); });
     AddUpdate(cmd::EditUndo, [this](vo::fw::CommandState& st) { st.Enable(Doc() && Doc()->CanUndo()); });
     AddUpdate(cmd::EditRedo, [this](vo::fw::CommandState& st) { st.Enable(Doc() && Doc()->CanRedo()); });
+    RegisterReportCommands();
 }
 
 CVobbView::~CVobbView() = default;
@@ -107,6 +109,8 @@ CBbGridGeometry CVobbView::Geometry() const
 {
     static const CVobbData empty;
     CBbGridGeometry g(Doc() ? Doc()->sheet : empty);
+    g.showRowHeader = m_paneColumn == 0;
+    g.showColumnHeader = m_paneRow == 0;
     g.firstColumn = m_firstColumn;
     g.firstRow = m_firstRow;
     g.client = TrueClientSize();
@@ -135,6 +139,7 @@ void CVobbView::OnInitialUpdate()
     SyncScrollBars();
     RefreshCurrentCell(Doc() ? Doc()->sheet.nCurCol : 0, Doc() ? Doc()->sheet.nCurRow : 0, nullptr, 1);
     UpdateCellStatus();
+    FillFormatBar();
 }
 
 void CVobbView::OnUpdate(vo::fw::View*, long, QObject*)
@@ -212,6 +217,7 @@ void CVobbView::ScrollPanesHorz(int code, int pos)
     m_firstColumn = col;
     SyncScrollBars();
     PlaceCaret(nullptr);
+    ShareScroll(true);
     RedrawAllPanes(false);
 }
 
@@ -225,6 +231,7 @@ void CVobbView::ScrollPanesVert(int code, int pos)
     m_firstRow = row;
     SyncScrollBars();
     PlaceCaret(nullptr);
+    ShareScroll(false);
     RedrawAllPanes(false);
 }
 
@@ -319,7 +326,7 @@ CBbRunLayout CVobbView::Layout(const std::string& text, int spacing, int firstBy
             const QFontMetrics fm(FontOf(font));
             return QSize(fm.horizontalAdvance(QString::fromStdString(run)), fm.height());
         },
-        xLimit);
+        xLimit, m_pageText, m_countText);
 }
 
 void CVobbView::PaintRuns(QPainter& p, const CBbRunLayout& layout, int x, int bottom, unsigned background)
@@ -469,13 +476,18 @@ void CVobbView::DrawBody(QPainter& p, const CBbGridGeometry& g)
 }
 
 void CVobbView::DrawCellBorders(QPainter& p, const CBbGridGeometry& g, int column, int row, const QRect& rect,
-                                const CBbCellFormat& f, bool selected)
+                                const CBbCellFormat& f, bool selected, int lastColumn, int lastRow)
 {
     const CVobbData& s = Doc()->sheet;
+    if (lastColumn < 0)
+        lastColumn = s.nColNum - 1;
+    if (lastRow < 0)
+        lastRow = s.nRowNum - 1;
     const VoColor window = SysColor(QPalette::Base);
-    if (row == s.nRowNum - 1)
+    // Paper has no trail of thick outer lines to clear.
+    if (!m_printing && row == lastRow)
         p.fillRect(QRect(rect.left(), rect.bottom() + 1, rect.width() + 3, 3), ToQ(window));
-    else if (column == s.nColNum - 1)
+    else if (!m_printing && column == lastColumn)
         p.fillRect(QRect(rect.right() + 1, rect.top(), 3, rect.height()), ToQ(window));
     auto line = [&](int edge, int x1, int y1, int x2, int y2, bool first) {
         const int style = f.styles[edge];
@@ -499,9 +511,9 @@ void CVobbView::DrawCellBorders(QPainter& p, const CBbGridGeometry& g, int colum
         line(0, rect.left(), rect.top(), rect.left(), bottom, column == g.firstColumn);
     if (!vSpan)
         line(1, rect.left(), rect.top(), right, rect.top(), row == g.firstRow);
-    if (column == s.nColNum - 1)
+    if (column == lastColumn)
         line(2, right, rect.top(), right, bottom, false);
-    if (row == s.nRowNum - 1)
+    if (row == lastRow)
         line(3, rect.left(), bottom, right, bottom, false);
 }
 
@@ -723,6 +735,8 @@ void CVobbView::UpdateCellStatus()
     const CVobbData& s = Doc()->sheet;
     SetStatus(2, QString::fromStdString(ColumnIndexToLetters(s.nCurCol)) + QStringLiteral("栏,") +
                      QString::number(s.nCurRow + 1) + QStringLiteral("行"));
+    if (!Doc()->bReadOnly)
+        SyncFormatBar();
 }
 
 void CVobbView::focusInEvent(QFocusEvent* event)
@@ -1084,6 +1098,12 @@ void CVobbView::contextMenuEvent(QContextMenuEvent* event)
         fwApp->QueryCommand(calc, this);
         item(QStringLiteral("报表计算...\tF5"), calc.IsEnabled(),
              [this, fwApp] { fwApp->ExecuteCommand(kCmdCalculate, this); });
+        menu.addSeparator();
+        // The formatting items stay enabled.
+        for (const auto& [id, text] : {std::pair{bbcmd::kFont, "字体 ..."}, {bbcmd::kLines, "表线、背景色 ..."},
+                                       {bbcmd::kCellLayout, "单元格版面 ..."},
+                                       {bbcmd::kNumberFormat, "单元格数值格式..."}})
+            item(QString::fromUtf8(text), true, [this, fwApp, id = id] { fwApp->ExecuteCommand(id, this); });
     }
     menu.exec(event->globalPos());
 }

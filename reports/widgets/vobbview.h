@@ -36,6 +36,26 @@ public:
     int FirstColumn() const { return m_firstColumn; }
     int FirstRow() const { return m_firstRow; }
 
+    // Where this pane stands in its frame's splitter: the first pane row
+    // shows the column header, the first pane column the row header.
+    void SetPanePlace(int row, int column);
+    // Scrolls this pane to a first visible cell (a new pane of a split).
+    void ShareFirstCell(int column, int row);
+
+    // The format bar: its lists filled once per frame, its boxes and buttons
+    // following the selection, and the choices of its boxes.
+    void FillFormatBar();
+    void SyncFormatBar();
+    void OnZoomBox(int item);
+    void OnFontBox(const QString& face);
+    void OnSizeBox(const QString& size);
+
+    // Printing: the pages counted when printing was prepared.
+    bool OnPreparePrinting(vo::fw::PrintInfo& info) override;
+    void OnPrepareDC(vo::fw::DrawContext& dc, vo::fw::PrintInfo* info) override;
+    void OnPrint(vo::fw::DrawContext& dc, vo::fw::PrintInfo& info) override;
+    std::pair<int, int> PageCounts() const { return m_pages; }
+
     void OnInitialUpdate() override;
     void OnUpdate(vo::fw::View* sender, long hint, QObject* hintObject) override;
     void OnDraw(vo::fw::DrawContext& dc) override;
@@ -90,14 +110,38 @@ protected:
 
 private:
     bool Usable() const;
+    // The report commands of the menus, keys, bars and the context menu.
+    void RegisterReportCommands();
+    void RunReportCommand(int id);
+    void ApplyLineCommand(int preset);
+    void ApplyAlignmentCommand(int code);
+    void OnFontDialog();
+    void OnNumberFormat();
+    void OnRowsColumns(bool insert);
+    void OnSizes();
+    void OnVariables();
+    void OnCalculate();
+    void OnAudit();
+    void OnSum();
+    void OnPasswords();
+    void OnCalculator();
+    void OnPageSetup();
+    // After a change of the document's cells or formats.
+    void AfterChange(bool rescale);
+    // Prints columns c1..c2-1 and rows r1..r2-1 with the first cell at `at`
+    // (printer pixels); the block closes the sheet's right (bottom) edge when asked.
+    void PrintBlock(QPainter& p, int c1, int r1, int c2, int r2, QPoint at, bool closeRight, bool closeBottom);
     void SyncScrollBars();
+    // Panes in this pane's splitter row take its first row, panes in its
+    // splitter column its first column.
+    void ShareScroll(bool horizontal);
     void OnBarAction(bool horizontal, int action);
     // Painters.
     void DrawHeaders(QPainter& p, const CBbGridGeometry& g);
     void DrawHeaderCell(QPainter& p, int column, int row, const QRect& rect);
     void DrawBody(QPainter& p, const CBbGridGeometry& g);
     void DrawCellBorders(QPainter& p, const CBbGridGeometry& g, int column, int row, const QRect& rect,
-                         const CBbCellFormat& f, bool selected);
+                         const CBbCellFormat& f, bool selected, int lastColumn = -1, int lastRow = -1);
     void DrawCellText(QPainter& p, const CBbGridGeometry& g, int column, int row, const QRect& rect,
                       const CBbCellFormat& f, bool selected);
     void DrawSpanText(QPainter& p, const CBbGridGeometry& g, int column, int row, const QRect& rect,
@@ -147,4 +191,13 @@ private:
     int m_wheelRest = 0;
     QString m_statusText;
     mutable std::map<std::string, QFont> m_fonts;
+    int m_paneRow = 0;
+    int m_paneColumn = 0;
+    bool m_boxChosen = false;
+    // While printing: the page texts of the placeholders, the page counts.
+    std::string m_pageText, m_countText;
+    bool m_printing = false;
+    std::pair<int, int> m_pages{0, 0};
+    int m_printZoom = 100;
+    double m_printScale = 1.0;
 };
