@@ -266,25 +266,32 @@ bool AllHaveStyle(std::string_view text, int from, int to, char on)
 
 } // namespace
 
+bool BbSelectionHasStyle(const CVobbDoc& doc, char on)
+{
+    const CVobbData& s = doc.sheet;
+    if (s.nRowNum <= 0 || s.nColNum <= 0)
+        return false;
+    if (s.nSelKind == 2) {
+        for (const BbRect& a : SelectionAreas(s))
+            for (int r = a.top; r <= a.bottom; ++r)
+                for (int c = a.left; c <= a.right; ++c) {
+                    const std::string text = GetCellEditText(s, c, r, doc.nEditPart);
+                    if (!AllHaveStyle(text, 0, VisibleLength(text), on))
+                        return false;
+                }
+        return true;
+    }
+    const std::string text = GetCellEditText(s, s.nCurCol, s.nCurRow, doc.nEditPart);
+    const int from = std::min(s.nSelFrom, s.nSelTo), to = std::max(s.nSelFrom, s.nSelTo);
+    return s.nSelKind == 1 && from != to ? AllHaveStyle(text, from, to, on)
+                                         : AllHaveStyle(text, 0, VisibleLength(text), on);
+}
+
 bool BbToggleFontStyle(CVobbDoc& doc, char on)
 {
     if (!Editable(doc))
         return false;
-    const CVobbData& s = doc.sheet;
-    bool all = true;
-    if (s.nSelKind == 2) {
-        for (const BbRect& a : SelectionAreas(s))
-            for (int r = a.top; r <= a.bottom && all; ++r)
-                for (int c = a.left; c <= a.right && all; ++c) {
-                    const std::string text = GetCellEditText(s, c, r, doc.nEditPart);
-                    all = AllHaveStyle(text, 0, VisibleLength(text), on);
-                }
-    } else {
-        const std::string text = GetCellEditText(s, s.nCurCol, s.nCurRow, doc.nEditPart);
-        const int from = std::min(s.nSelFrom, s.nSelTo), to = std::max(s.nSelFrom, s.nSelTo);
-        all = s.nSelKind == 1 && from != to ? AllHaveStyle(text, from, to, on)
-                                            : AllHaveStyle(text, 0, VisibleLength(text), on);
-    }
+    const bool all = BbSelectionHasStyle(doc, on);
     int& flag = on == 'G' ? doc.bBold : on == 'A' ? doc.bItalic : doc.bUnderline;
     flag = all ? 0 : 1;
     const std::string code{kBbEsc, all ? static_cast<char>(on + 1) : on};

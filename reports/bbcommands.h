@@ -87,6 +87,9 @@ bool BbApplyNumberFormat(CVobbDoc& doc, int minimum, int maximum);
 // Bold ('G'), italic ('A') or underline ('C'): on for the whole selection
 // unless all of it has it already, then off.
 bool BbToggleFontStyle(CVobbDoc& doc, char on);
+// Whether all of the selection (its selected characters, cells, or the
+// current cell) has the style.
+bool BbSelectionHasStyle(const CVobbDoc& doc, char on);
 // A face ('O') or a size ('P') from the format bar.
 bool BbApplyFontValue(CVobbDoc& doc, char code, const std::string& value);
 // 43313..43316: whether the edit part changed.

@@ -139,10 +139,9 @@ void CVobbView::SyncFormatBar()
         return;
     std::set<char> letters;
     const CBbFontState state = CollectSelectionCodes(doc->sheet, doc->nEditPart, letters);
-    auto same = [&](char a) { return !letters.count(a) && !letters.count(static_cast<char>(a + 1)); };
-    doc->bBold = same('G') && state.font.weight == 700;
-    doc->bItalic = same('A') && state.font.italic;
-    doc->bUnderline = same('C') && state.font.underline;
+    doc->bBold = BbSelectionHasStyle(*doc, 'G');
+    doc->bItalic = BbSelectionHasStyle(*doc, 'A');
+    doc->bUnderline = BbSelectionHasStyle(*doc, 'C');
     const CBbAlignmentState align = GetSelectionAlignment(doc->sheet);
     doc->nHorzAlign = align.sameHorizontal ? align.horizontal : -1;
     doc->nVertAlign = align.sameVertical ? align.vertical : -1;
