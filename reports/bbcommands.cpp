@@ -359,3 +359,43 @@ bool BbSetZoom(CVobbDoc& doc, int item)
         ++doc.changeCount[8];
     return true;
 }
+
+void BbInsertRowsColumns(CVobbDoc& doc, int column, int row, int columns, int rows)
+{
+    if (doc.bReadOnly || (columns <= 0 && rows <= 0))
+        return;
+    doc.RecordStructureStep(column, row, columns, rows);
+    const std::size_t first = doc.layoutChanges.size();
+    doc.InsertColumns(column, columns);
+    doc.InsertRows(row, rows);
+    // An empty sheet given only rows or only columns gets one of the other.
+    if (doc.sheet.nColNum == 0 && doc.sheet.nRowNum > 0)
+        doc.InsertColumns(0, 1);
+    if (doc.sheet.nRowNum == 0 && doc.sheet.nColNum > 0)
+        doc.InsertRows(0, 1);
+    // One step is one structure change, so that undo takes back all of it.
+    CBbLayoutChange merged;
+    for (std::size_t i = first; i < doc.layoutChanges.size(); ++i) {
+        const CBbLayoutChange& ch = doc.layoutChanges[i];
+        if (ch.cols != 0) {
+            merged.col = ch.col;
+            merged.cols += ch.cols;
+        }
+        if (ch.rows != 0) {
+            merged.row = ch.row;
+            merged.rows += ch.rows;
+        }
+    }
+    doc.layoutChanges.resize(first);
+    doc.layoutChanges.push_back(merged);
+    doc.SetModified(true);
+}
+
+void BbDeleteRowsColumns(CVobbDoc& doc, int column, int row, int columns, int rows)
+{
+    if (doc.bReadOnly || (columns <= 0 && rows <= 0))
+        return;
+    doc.RecordStructureStep(column, row, -columns, -rows);
+    doc.DeleteRowsColumns(column, row, columns, rows);
+    doc.SetModified(true);
+}

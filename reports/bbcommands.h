@@ -96,6 +96,11 @@ bool BbApplyFontValue(CVobbDoc& doc, char code, const std::string& value);
 bool BbSetEditPart(CVobbDoc& doc, int id);
 // 43325 (rows) and 43326: setting one clears the other.
 void BbTogglePrintOrder(CVobbDoc& doc, bool rows);
+// 43302 and 43317: one undo step and one structure change each (the
+// stored sub-tables follow it when the report is saved).
+void BbInsertRowsColumns(CVobbDoc& doc, int column, int row, int columns, int rows);
+void BbDeleteRowsColumns(CVobbDoc& doc, int column, int row, int columns, int rows);
+
 // Zoom item i is 25 x (i + 1); whether the zoom changed (counted as a change).
 bool BbSetZoom(CVobbDoc& doc, int item);
 // The zoom box's item for a zoom (a zoom between items takes the lower one).

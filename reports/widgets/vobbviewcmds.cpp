@@ -368,20 +368,10 @@ void CVobbView::OnRowsColumns(bool insert)
     CRowColOpDlg dlg(insert, s.nRowNum, s.nColNum, s.nCurRow, s.nCurCol, window());
     if (dlg.exec() != QDialog::Accepted || (dlg.rows == 0 && dlg.columns == 0))
         return;
-    if (insert) {
-        doc->RecordStructureStep(dlg.startColumn, dlg.startRow, dlg.columns, dlg.rows);
-        doc->InsertColumns(dlg.startColumn, dlg.columns);
-        doc->InsertRows(dlg.startRow, dlg.rows);
-        // An empty sheet given only rows or only columns gets one of the other.
-        if (s.nColNum == 0 && s.nRowNum > 0)
-            doc->InsertColumns(0, 1);
-        if (s.nRowNum == 0 && s.nColNum > 0)
-            doc->InsertRows(0, 1);
-    } else {
-        doc->RecordStructureStep(dlg.startColumn, dlg.startRow, -dlg.columns, -dlg.rows);
-        doc->DeleteRowsColumns(dlg.startColumn, dlg.startRow, dlg.columns, dlg.rows);
-    }
-    doc->SetModified(true);
+    if (insert)
+        BbInsertRowsColumns(*doc, dlg.startColumn, dlg.startRow, dlg.columns, dlg.rows);
+    else
+        BbDeleteRowsColumns(*doc, dlg.startColumn, dlg.startRow, dlg.columns, dlg.rows);
     OnUpdate(nullptr, 0, nullptr);
     AfterChange(true);
 }

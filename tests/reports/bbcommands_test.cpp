@@ -142,6 +142,32 @@ TEST(ReportCommands, LinePresetsAndAlignmentsChangeTheSelectionAsOneStep)
     EXPECT_FALSE(BbApplyNumberFormat(doc, 3, 3));
 }
 
+TEST(ReportCommands, InsertingRowsAndColumnsIsOneStepAndOneStructureChange)
+{
+    CVobbDoc doc;
+    doc.sheet = vo::test::BlankSheet(3, 2, "x");
+    // A position beyond the end appends.
+    BbInsertRowsColumns(doc, 1, 99, 2, 4);
+    EXPECT_EQ(doc.sheet.nRowNum, 7);
+    EXPECT_EQ(doc.sheet.nColNum, 4);
+    ASSERT_EQ(doc.layoutChanges.size(), 1u);
+    EXPECT_EQ(doc.layoutChanges[0].col, 1);
+    EXPECT_EQ(doc.layoutChanges[0].row, 3);
+    EXPECT_EQ(doc.layoutChanges[0].cols, 2);
+    EXPECT_EQ(doc.layoutChanges[0].rows, 4);
+    ASSERT_TRUE(doc.ReplayUndo(true));
+    EXPECT_EQ(doc.sheet.nRowNum, 3);
+    EXPECT_EQ(doc.sheet.nColNum, 2);
+    EXPECT_TRUE(doc.layoutChanges.empty()); // nothing left to carry into the sub-tables
+    ASSERT_TRUE(doc.ReplayUndo(false));
+    EXPECT_EQ(doc.sheet.nRowNum, 7);
+    EXPECT_EQ(doc.layoutChanges.size(), 1u);
+    BbDeleteRowsColumns(doc, 0, 0, 1, 2);
+    EXPECT_EQ(doc.sheet.nRowNum, 5);
+    EXPECT_EQ(doc.sheet.nColNum, 3);
+    EXPECT_EQ(doc.undoList.back().kind, CBbUndoRec::kStructure);
+}
+
 TEST(ReportCommands, EditPartsPrintOrderAndZoom)
 {
     CVobbDoc doc;
