@@ -10,6 +10,7 @@
 #include "platform/fw/widgets/view.h"
 #include "reports/bbformats.h"
 #include "reports/bbgrid.h"
+#include "reports/bbpainter.h"
 
 #include <QBasicTimer>
 #include <QFont>
@@ -128,24 +129,18 @@ private:
     void OnPageSetup();
     // After a change of the document's cells or formats.
     void AfterChange(bool rescale);
-    // Prints columns c1..c2-1 and rows r1..r2-1 with the first cell at `at`
-    // (printer pixels); the block closes the sheet's right (bottom) edge when asked.
-    void PrintBlock(QPainter& p, int c1, int r1, int c2, int r2, QPoint at, bool closeRight, bool closeBottom);
+
     void SyncScrollBars();
     // Panes in this pane's splitter row take its first row, panes in its
     // splitter column its first column.
     void ShareScroll(bool horizontal);
     void OnBarAction(bool horizontal, int action);
-    // Painters.
-    void DrawHeaders(QPainter& p, const CBbGridGeometry& g);
-    void DrawHeaderCell(QPainter& p, int column, int row, const QRect& rect);
-    void DrawBody(QPainter& p, const CBbGridGeometry& g);
+    // Painters: the engine's, with this view's document.
+    CBbGridPainter& Painter() const;
     void DrawCellBorders(QPainter& p, const CBbGridGeometry& g, int column, int row, const QRect& rect,
-                         const CBbCellFormat& f, bool selected, int lastColumn = -1, int lastRow = -1);
+                         const CBbCellFormat& f, bool selected);
     void DrawCellText(QPainter& p, const CBbGridGeometry& g, int column, int row, const QRect& rect,
                       const CBbCellFormat& f, bool selected);
-    void DrawSpanText(QPainter& p, const CBbGridGeometry& g, int column, int row, const QRect& rect,
-                      const CBbCellFormat& f, unsigned background);
     void DrawEditCell(QPainter& p, const CBbGridGeometry& g);
     // Paints runs of a layout with their bottom at `bottom` from x.
     void PaintRuns(QPainter& p, const CBbRunLayout& layout, int x, int bottom, unsigned background);
@@ -190,14 +185,10 @@ private:
     bool m_settingBars = false;
     int m_wheelRest = 0;
     QString m_statusText;
-    mutable std::map<std::string, QFont> m_fonts;
+    mutable CBbGridPainter m_painter;
     int m_paneRow = 0;
     int m_paneColumn = 0;
     bool m_boxChosen = false;
-    // While printing: the page texts of the placeholders, the page counts.
-    std::string m_pageText, m_countText;
-    bool m_printing = false;
+    // The page counts across and down of the job being printed.
     std::pair<int, int> m_pages{0, 0};
-    int m_printZoom = 100;
-    double m_printScale = 1.0;
 };
