@@ -58,7 +58,17 @@ bool CReportPager::GetPrintableArea(int scale, long long& width, long long& heig
     return width > 0 && height > 0;
 }
 
-std::vector<int> CReportPager::Walk(bool columns, int scale) const
+const std::vector<int>& CReportPager::Walk(bool columns, int scale) const
+{
+    const std::size_t axis = columns ? 0 : 1;
+    if (m_walkScale[axis] != scale) {
+        m_walks[axis] = DoWalk(columns, scale);
+        m_walkScale[axis] = scale;
+    }
+    return m_walks[axis];
+}
+
+std::vector<int> CReportPager::DoWalk(bool columns, int scale) const
 {
     long long width = 0, height = 0;
     BbRect range;
@@ -93,8 +103,8 @@ std::vector<int> CReportPager::Walk(bool columns, int scale) const
 
 std::pair<int, int> CReportPager::CountPages(int scale) const
 {
-    const std::vector<int> across = Walk(true, scale);
-    const std::vector<int> down = Walk(false, scale);
+    const std::vector<int>& across = Walk(true, scale);
+    const std::vector<int>& down = Walk(false, scale);
     if (across.empty() || down.empty())
         return {0, 0};
     return {static_cast<int>(across.size()), static_cast<int>(down.size())};
@@ -104,8 +114,8 @@ BbRect CReportPager::GetPageRange(int pageAcross, int pageDown) const
 {
     BbRect range;
     GetPrintRange(range);
-    const std::vector<int> across = Walk(true, s.nLpFact);
-    const std::vector<int> down = Walk(false, s.nLpFact);
+    const std::vector<int>& across = Walk(true, s.nLpFact);
+    const std::vector<int>& down = Walk(false, s.nLpFact);
     auto bounds = [](const std::vector<int>& starts, int page, int end, std::int32_t& from, std::int32_t& to) {
         if (page < 0 || page >= static_cast<int>(starts.size())) {
             from = to = end;

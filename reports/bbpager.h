@@ -2,7 +2,8 @@
 
 // The pages of a printed report: the body cells between the fixed rows and
 // columns, the printable area of a page, the number of pages across and down
-// and the cells of one page. A landscape layout turns the paper: its width
+// and the cells of one page. A pager reads the sheet as it is when asked
+// first: it is made for one pagination or print job. A landscape layout turns the paper: its width
 // and length are exchanged for the pages (the stored values stay upright).
 
 #include "reports/vobbdata.h"
@@ -36,10 +37,13 @@ public:
     static std::pair<int, int> PageCell(int page, int across, int down, bool acrossFirst);
 
 private:
-    // The first cell of every page along one axis.
-    std::vector<int> Walk(bool columns, int scale) const;
+    // The first cell of every page along one axis, walked once per scale.
+    const std::vector<int>& Walk(bool columns, int scale) const;
+    std::vector<int> DoWalk(bool columns, int scale) const;
 
     const CVobbData& s;
     bool m_rowsOneByOne;
     bool m_columnsOneByOne;
+    mutable int m_walkScale[2] = {-1, -1};
+    mutable std::vector<int> m_walks[2];
 };
