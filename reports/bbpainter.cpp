@@ -6,6 +6,7 @@
 #include "reports/bbformats.h"
 #include "reports/bbpager.h"
 #include "reports/vobbdoc.h"
+#include "sheet/formgrid.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -50,14 +51,7 @@ const QFont& CBbGridPainter::FontOf(const CBbFontState& state) const
                             '|' + f.faceName;
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
-        vo::fw::FontRecord rec;
-        rec.height = f.height;
-        rec.weight = f.weight;
-        rec.italic = f.italic != 0;
-        rec.underline = f.underline != 0;
-        rec.strikeOut = f.strikeOut != 0;
-        rec.faceName = QString::fromStdString(f.faceName);
-        it = m_fonts.emplace(key, vo::fw::ToQFont(rec)).first;
+        it = m_fonts.emplace(key, vo::fw::ToQFont(CFormGrid::FontRecordOf(f))).first;
     }
     return it->second;
 }

@@ -17,6 +17,8 @@
 #include "reports/widgets/bbformatdlgs.h"
 #include "reports/widgets/bbrundlgs.h"
 #include "reports/widgets/vobbchildfrm.h"
+#include "sheet/formgrid.h"
+#include "sheet/pagesetupvalues.h"
 #include "ui/widgets/calculatordlg.h"
 #include "ui/widgets/fontchooser.h"
 #include "ui/widgets/variabletabledlg.h"
@@ -34,28 +36,6 @@ namespace cmd = vo::fw::cmd;
 const char* const kSizes[] = {"8", "9", "10", "11", "12", "14", "16", "18",
                               "20", "22", "24", "26", "28", "36", "48", "72"};
 const char* const kZooms[] = {" 25%", " 50%", " 75%", "100%", "125%", "150%", "175%", "200%"};
-
-vo::fw::FontRecord ToRecord(const VoLogFont& f)
-{
-    vo::fw::FontRecord r;
-    r.height = f.height;
-    r.weight = f.weight;
-    r.italic = f.italic != 0;
-    r.underline = f.underline != 0;
-    r.strikeOut = f.strikeOut != 0;
-    r.faceName = QString::fromStdString(f.faceName);
-    return r;
-}
-
-void TakeRecord(const vo::fw::FontRecord& r, VoLogFont& f)
-{
-    f.height = r.height;
-    f.weight = r.weight;
-    f.italic = r.italic ? 1 : 0;
-    f.underline = r.underline ? 1 : 0;
-    f.strikeOut = r.strikeOut ? 1 : 0;
-    f.faceName = r.faceName.toStdString();
-}
 
 } // namespace
 
@@ -287,7 +267,7 @@ void CVobbView::OnFontDialog()
     QString codes;
     for (char c : letters)
         codes += CFontChooserDlg::Code(c);
-    vo::fw::FontRecord record = ToRecord(state.font);
+    vo::fw::FontRecord record = CFormGrid::FontRecordOf(state.font);
     vo::fw::ColorRef color = static_cast<vo::fw::ColorRef>(state.color);
     CFontChooserDlg dlg(record, color, codes, window());
     if (dlg.exec() != QDialog::Accepted)
@@ -296,7 +276,7 @@ void CVobbView::OnFontDialog()
     if (changes.isEmpty())
         return;
     VoLogFont font = state.font;
-    TakeRecord(record, font);
+    CPageSetupValues::TakeFont(record, font);
     // The chosen codes with their values go to the selection as one step.
     const CVobbData before = doc->sheet;
     doc->ApplyFontToSelection(changes.toStdString(), font, static_cast<int>(color));
