@@ -138,6 +138,14 @@ TEST_F(ReportWindow, SplitsIntoFourPanesThatShareRowsAndColumns)
     EXPECT_EQ(right->FirstColumn(), 0);
     ASSERT_TRUE(fw->ExecuteCommand(CVobbChildFrm::kCmdSplit, view));
     EXPECT_EQ(frame->Panes().size(), 1u);
+    // 43306 shows and hides the format bar with a check mark.
+    ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kFormatBar, view));
+    EXPECT_TRUE(frame->FormatBar()->isHidden());
+    vo::fw::CommandState bar(bbcmd::kFormatBar);
+    fw->QueryCommand(bar, view);
+    EXPECT_EQ(bar.Check(), 0);
+    ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kFormatBar, view));
+    EXPECT_FALSE(frame->FormatBar()->isHidden());
 }
 
 TEST_F(ReportWindow, TheFormatBarZoomsAndBoldsAMixedSelection)
@@ -274,6 +282,8 @@ TEST_F(ReportWindow, PrintingRepeatsTheFixedRowsAndColumnsOnEveryPage)
             EXPECT_TRUE(texts[p].contains(QStringLiteral("第%1页共%2页").arg(p + 1).arg(count)))
                 << orientation << " page " << p + 1;
         }
+        // The preview opens in a window of its own.
+        EXPECT_NE(DialogOf([&] { fw->ExecuteCommand(cmd::FilePrintPreview, view); }), "");
         doc->SetModified(false);
         doc->changeCount = {};
         main->CloseAllDocuments();
