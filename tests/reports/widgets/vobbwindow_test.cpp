@@ -293,4 +293,23 @@ TEST_F(ReportWindow, PrintingRepeatsTheFixedRowsAndColumnsOnEveryPage)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(ReportWindow, RowsOneByOnePrintTheFixedRowsAroundEveryBodyRow)
+{
+    CVobbData s = PrintedReport();
+    Open(s);
+    ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kPrintRows, view));
+    ASSERT_TRUE(doc->bRowsOneByOne);
+    const QString pdf = QString::fromStdString(dir.file("rows.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect, view));
+    const CReportPager pager(doc->sheet, true, false);
+    const BbRect first = pager.GetPageRange(0, 0);
+    const QStringList texts = vo::test::PdfPageTexts(pdf);
+    if (texts.isEmpty())
+        GTEST_SKIP() << "no pdftotext here";
+    // Every body row of the page comes with the two fixed top rows and the fixed bottom row.
+    EXPECT_EQ(texts[0].count(QStringLiteral("表头0")), first.bottom - first.top);
+    EXPECT_EQ(texts[0].count(QStringLiteral("第1页")), first.bottom - first.top);
+}
+
 } // namespace
