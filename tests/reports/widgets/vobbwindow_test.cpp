@@ -301,7 +301,11 @@ TEST_F(ReportWindow, RowsOneByOnePrintTheFixedRowsAroundEveryBodyRow)
     ASSERT_TRUE(doc->bRowsOneByOne);
     const QString pdf = QString::fromStdString(dir.file("rows.pdf"));
     fw->Printer().SetOutputFile(pdf);
+    // A margin the printer cannot print is said, and printing goes on (the
+    // PDF writer prints to the edge, so only a margin below 0 is too small).
+    doc->sheet.rectBound.right = -5;
     ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect, view));
+    EXPECT_EQ(messages, std::vector<std::string>{"右边纸边距太小！"});
     const CReportPager pager(doc->sheet, true, false);
     const BbRect first = pager.GetPageRange(0, 0);
     const QStringList texts = vo::test::PdfPageTexts(pdf);
