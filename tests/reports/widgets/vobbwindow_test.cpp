@@ -19,6 +19,9 @@
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/reports/report_fixture.h"
 #include "testutil.h"
+#include "ui/widgets/calculatordlg.h"
+#include "ui/widgets/fontchooser.h"
+#include "ui/widgets/variabletabledlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -188,6 +191,10 @@ TEST_F(ReportWindow, TheRunCommandsAndKeysOpenTheirDialogs)
     doc->bSubTable = true;
     doc->sSubFilePath = dir.file("表/1.BSJ");
     doc->nEditPart = 3;
+    auto key = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+    };
     EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kCalculate, view); }), typeid(CBbCalcDlg).name());
     EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kAudit, view); }), typeid(CBbAuditDlg).name());
     EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kSum, view); }), typeid(CBbSumDlg).name());
@@ -198,11 +205,10 @@ TEST_F(ReportWindow, TheRunCommandsAndKeysOpenTheirDialogs)
     EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kInsertRowsColumns, view); }), typeid(CRowColOpDlg).name());
     EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kSizes, view); }), typeid(CBbRowColSizeDlg).name());
     EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kPageSetup, view); }), typeid(CBbPageSetupDlg).name());
+    EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kVariables, view); }), typeid(CVariableTableDlg).name());
+    EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kFont, view); }), typeid(CFontChooserDlg).name());
+    EXPECT_EQ(DialogOf([&] { key(Qt::Key_F12); }), typeid(CCalculatorDlg).name());
     // The keys of the report window: F5 calculates, F7 audits, F8 sums; F2, F4 switch the edit part.
-    auto key = [&](int k) {
-        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-        QApplication::sendEvent(view, &press);
-    };
     EXPECT_EQ(DialogOf([&] { key(Qt::Key_F5); }), typeid(CBbCalcDlg).name());
     EXPECT_EQ(DialogOf([&] { key(Qt::Key_F7); }), typeid(CBbAuditDlg).name());
     EXPECT_EQ(DialogOf([&] { key(Qt::Key_F8); }), typeid(CBbSumDlg).name());
