@@ -96,6 +96,8 @@ bool CVobbChildFrm::OnCreate()
     AddStatusPane(QString());
     AddStatusPane(QString(), 120);
     m_pFormatBar = new CBbFormatBar(this);
+    // The format bar takes a line of its own below the tool bar.
+    addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, m_pFormatBar);
     return true;
 }

@@ -116,7 +116,9 @@ protected:
 
 TEST_F(ReportWindow, SplitsIntoFourPanesThatShareRowsAndColumns)
 {
-    CVobbData s = vo::test::BlankSheet(40, 12);
+    CVobbData s = vo::test::BlankSheet(40, 12, "数");
+    s.aColWidth.assign(12, 200);
+    s.aRowHeight.assign(40, 60);
     Open(s);
     ASSERT_NE(frame->FormatBar(), nullptr);
     EXPECT_EQ(frame->FormatBar()->ZoomBox()->count(), 8);
@@ -240,6 +242,8 @@ TEST_F(ReportWindow, InsertingRowsAndColumnsIntoAnEmptyReportIsOneStep)
     ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kInsertRowsColumns, view));
     EXPECT_EQ(doc->sheet.nRowNum, 5);
     EXPECT_EQ(doc->sheet.nColNum, 4);
+    EXPECT_GT(doc->sheet.aColWidth[0], 0); // new lines have the default sizes
+    EXPECT_GT(doc->sheet.aRowHeight[0], 0);
     ASSERT_FALSE(doc->undoList.empty());
     EXPECT_EQ(doc->undoList.back().kind, CBbUndoRec::kStructure);
 }
