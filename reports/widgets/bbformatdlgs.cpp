@@ -4,6 +4,8 @@
 #include "foundation/strhelp.h"
 #include "platform/fw/message.h"
 #include "ui/widgets/colorpopup.h"
+#include "ui/widgets/maskedit.h"
+#include "ui/widgets/updownedit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -38,6 +40,18 @@ QLineEdit* Edit(QWidget* parent, int id, const QString& text = {})
     auto* e = new QLineEdit(text, parent);
     CVoDlg::SetControlId(e, id);
     return e;
+}
+
+// A number edit with its up-down (numbered one above the edit unless given).
+QLineEdit* UpDown(QWidget* parent, QGridLayout* grid, int row, int column, int id, int low, int high, int value,
+                  int upDownId = 0)
+{
+    auto* box = new CUpDownEdit(parent);
+    box->SetControlIds(id, upDownId ? upDownId : id + 1);
+    box->SetRange(low, high);
+    box->SetPos(value);
+    grid->addWidget(box, row, column);
+    return box->Edit();
 }
 
 int Int(const QLineEdit* e, int fallback = -1)
@@ -210,21 +224,19 @@ CRowColOpDlg::CRowColOpDlg(bool insert, int rowCount, int columnCount, int curre
 {
     setWindowTitle(QStringLiteral("行、栏操作"));
     auto* grid = new QGridLayout(this);
-    m_pRow = Edit(this, 1025, QString::number(currentRow + 1));
+    // The up-downs stop at the sheet's limits: 900 rows and 60 columns.
+    m_pRow = UpDown(this, grid, 0, 0, 1025, 1, std::max(rowCount, 1), currentRow + 1);
     m_pColumn = Edit(this, 1027, QString::fromStdString(ColumnIndexToLetters(currentColumn)));
-    m_pRows = Edit(this, 1029, QStringLiteral("0"));
-    m_pColumns = Edit(this, 1031, QStringLiteral("0"));
+    m_pRows = UpDown(this, grid, 0, 2, 1029, 0, 900 - rowCount, 0);
+    m_pColumns = UpDown(this, grid, 1, 2, 1031, 0, 60 - columnCount, 0);
     auto* rowCaption = new QLabel(insert ? QStringLiteral("行处开始增加") : QStringLiteral("行处开始删除"), this);
     SetControlId(rowCaption, 1047);
     auto* columnCaption = new QLabel(insert ? QStringLiteral("栏处开始增加") : QStringLiteral("栏处开始删除"), this);
     SetControlId(columnCaption, 1048);
-    grid->addWidget(m_pRow, 0, 0);
     grid->addWidget(rowCaption, 0, 1);
-    grid->addWidget(m_pRows, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("行"), this), 0, 3);
     grid->addWidget(m_pColumn, 1, 0);
     grid->addWidget(columnCaption, 1, 1);
-    grid->addWidget(m_pColumns, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("栏"), this), 1, 3);
     OkCancel(*this, grid, 2);
 }
@@ -473,8 +485,8 @@ CBbPageSetupDlg::CBbPageSetupDlg(const CBbPageSetup& value, QWidget* parent) : C
         {1017, "上边固定"}, {1018, "下边固定"}, {1019, "左边固定"}, {1020, "右边固定"}};
     for (int i = 0; i < 4; ++i) {
         grid->addWidget(new QLabel(QString::fromUtf8(fixed[i].second), this), i, 2);
-        m_pFixed[i] = Edit(this, fixed[i].first);
-        grid->addWidget(m_pFixed[i], i, 3);
+        const int lines = i < 2 ? setup.rows : setup.columns;
+        m_pFixed[i] = UpDown(this, grid, i, 3, fixed[i].first, 0, lines, 0, 1021 + i);
     }
     auto* mm = new QRadioButton(QStringLiteral("毫米"), this);
     SetControlId(mm, 1036);

@@ -2,6 +2,7 @@
 #include "platform/fw/widgets/application.h"
 #include "reports/widgets/bbformatdlgs.h"
 #include "tests/reports/report_fixture.h"
+#include "ui/widgets/updownedit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -94,6 +95,10 @@ TEST_F(ReportFormatDialogs, NumberFormatStepsAndTheTextType)
 TEST_F(ReportFormatDialogs, RowsAndSizesRefuseWithTheirMessages)
 {
     CRowColOpDlg insert(true, 0, 0, 0, 0);
+    // The up-down stops at 900 rows; a typed number beyond is refused on confirmation.
+    insert.DlgItem<QLineEdit>(1029)->setText("900");
+    insert.DlgItem<CUpDownEdit>(1030)->Step(1);
+    EXPECT_EQ(insert.DlgItem<QLineEdit>(1029)->text(), QStringLiteral("900"));
     insert.DlgItem<QLineEdit>(1029)->setText("901");
     Confirm(insert);
     EXPECT_EQ(messages.back(), "企图增加的行数太多！");
