@@ -1030,45 +1030,42 @@ bool CVobbView::CaretStep(bool right, Qt::KeyboardModifiers mods)
 
 void CVobbView::MoveVertical(int key, Qt::KeyboardModifiers mods)
 {
-    CVobbData& s = Doc()->sheet;
-    const CBbGridGeometry g = Geometry();
-    const bool extend = Shift(mods) || m_buttonDown;
-    const int from = extend ? s.rectSel.bottom : s.nCurRow;
-    const int column = extend ? s.rectSel.right : s.nCurCol;
-    const bool forward = key != Qt::Key_Up;
-    const int to = g.StepRow(forward, Ctrl(mods), from);
-    if (to < 0)
-        return;
-    if (extend) {
-        s.nSelKind = 2;
-        s.rectSel.bottom = to;
-    } else if (key == Qt::Key_Return) {
-        s.nCaretPos = 0;
-    }
-    FinishStep(true, forward, extend, mods, std::clamp(column, 0, s.nColNum - 1), to);
+    MoveAlong(true, key, mods);
 }
 
 void CVobbView::MoveHorizontal(int key, Qt::KeyboardModifiers mods, bool inText)
 {
     if (inText && (key == Qt::Key_Right || key == Qt::Key_Left) && CaretStep(key == Qt::Key_Right, mods))
         return;
+    MoveAlong(false, key, mods);
+}
+
+void CVobbView::MoveAlong(bool vertical, int key, Qt::KeyboardModifiers mods)
+{
     CVobbData& s = Doc()->sheet;
     const CBbGridGeometry g = Geometry();
     const bool extend = Shift(mods) || m_buttonDown;
-    const int from = extend ? s.rectSel.right : s.nCurCol;
-    const int row = extend ? s.rectSel.bottom : s.nCurRow;
-    const bool forward = key != Qt::Key_Left;
-    const int to = g.StepColumn(forward, Ctrl(mods), from);
+    std::int32_t& end = vertical ? s.rectSel.bottom : s.rectSel.right;
+    const int from = extend ? end : (vertical ? s.nCurRow : s.nCurCol);
+    // The line across the step: the range's other corner, else the current cell's.
+    const int across = vertical ? (extend ? s.rectSel.right : s.nCurCol) : (extend ? s.rectSel.bottom : s.nCurRow);
+    const bool forward = key != (vertical ? Qt::Key_Up : Qt::Key_Left);
+    const int to = vertical ? g.StepRow(forward, Ctrl(mods), from) : g.StepColumn(forward, Ctrl(mods), from);
     if (to < 0)
         return;
     if (extend) {
         s.nSelKind = 2;
-        s.rectSel.right = to;
-    } else {
+        end = to;
+    } else if (!vertical) {
         s.nCaretPos = forward ? 0 : VisibleLength(GetCellEditText(s, to, s.nCurRow, Doc()->nEditPart));
         s.nTextScroll = 0;
+    } else if (key == Qt::Key_Return) {
+        s.nCaretPos = 0;
     }
-    FinishStep(false, forward, extend, mods, to, std::clamp(row, 0, s.nRowNum - 1));
+    if (vertical)
+        FinishStep(true, forward, extend, mods, std::clamp(across, 0, s.nColNum - 1), to);
+    else
+        FinishStep(false, forward, extend, mods, to, std::clamp(across, 0, s.nRowNum - 1));
 }
 
 void CVobbView::FinishStep(bool vertical, bool forward, bool extend, Qt::KeyboardModifiers mods, int column,

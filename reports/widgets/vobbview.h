@@ -160,6 +160,9 @@ private:
     void MoveVertical(int key, Qt::KeyboardModifiers mods);
     // inText: Left and Right first move the caret inside the current cell.
     void MoveHorizontal(int key, Qt::KeyboardModifiers mods, bool inText = true);
+    // One step along the rows (vertical) or the columns, moving the current
+    // cell or, with Shift or the button down, the range's far corner.
+    void MoveAlong(bool vertical, int key, Qt::KeyboardModifiers mods);
     // After a step to (column, row): scrolls when the cell left the grid in the
     // direction of travel, then moves the current cell or repaints the range.
     void FinishStep(bool vertical, bool forward, bool extend, Qt::KeyboardModifiers mods, int column, int row);
