@@ -209,29 +209,26 @@ void CVobbView::scrollContentsBy(int, int)
 
 void CVobbView::ScrollPanesHorz(int code, int pos)
 {
-    if (!Usable())
-        return;
-    const int col = Geometry().ScrollHorz(code, pos);
-    if (col == m_firstColumn)
-        return;
-    m_firstColumn = col;
-    SyncScrollBars();
-    PlaceCaret(nullptr);
-    ShareScroll(true);
-    RedrawAllPanes(false);
+    ScrollPanes(true, code, pos);
 }
 
 void CVobbView::ScrollPanesVert(int code, int pos)
 {
+    ScrollPanes(false, code, pos);
+}
+
+void CVobbView::ScrollPanes(bool horizontal, int code, int pos)
+{
     if (!Usable())
         return;
-    const int row = Geometry().ScrollVert(code, pos);
-    if (row == m_firstRow)
+    const int first = horizontal ? Geometry().ScrollHorz(code, pos) : Geometry().ScrollVert(code, pos);
+    int& current = horizontal ? m_firstColumn : m_firstRow;
+    if (first == current)
         return;
-    m_firstRow = row;
+    current = first;
     SyncScrollBars();
     PlaceCaret(nullptr);
-    ShareScroll(false);
+    ShareScroll(horizontal);
     RedrawAllPanes(false);
 }
 

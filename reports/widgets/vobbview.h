@@ -134,6 +134,7 @@ private:
     // Panes in this pane's splitter row take its first row, panes in its
     // splitter column its first column.
     void ShareScroll(bool horizontal);
+    void ScrollPanes(bool horizontal, int code, int pos);
     void OnBarAction(bool horizontal, int action);
     // Painters: the engine's, with this view's document.
     CBbGridPainter& Painter() const;
