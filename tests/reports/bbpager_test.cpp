@@ -57,6 +57,16 @@ TEST(ReportPager, LayoutCasesChangeThePages)
         // A break chosen on a column ends its page after that column.
         {"column break", [](CVobbData& s) { s.aColBreak = {2}; }, false, false, {4, 3}, {1, 2, 3, 24}},
         {"row break", [](CVobbData& s) { s.aRowBreak = {4}; }, false, false, {3, 3}, {1, 2, 4, 5}},
+        // A break or a full page at the last body line leaves no empty page behind.
+        {"break on the last body column", [](CVobbData& s) { s.aColBreak = {9}; }, false, false, {3, 3},
+         {1, 2, 4, 24}},
+        {"a last column wider than a page",
+         [](CVobbData& s) {
+             s.aColWidth.assign(11, 350);
+             s.aColWidth[0] = 100;
+             s.aColWidth[9] = 1300;
+         },
+         false, false, {4, 3}, {1, 2, 4, 24}},
         // One by one: every strip carries the fixed lines, and breaks do not count.
         {"columns one by one", [](CVobbData& s) { s.aColBreak = {2}; }, false, true, {9, 3}, {1, 2, 2, 24}},
         {"rows one by one", [](CVobbData&) {}, true, false, {3, 10}, {1, 2, 4, 7}},
