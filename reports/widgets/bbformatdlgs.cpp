@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -470,7 +471,54 @@ bool CBbNumFormatDlg::Validate()
 
 // ---- 831 page setup ----
 
-CBbPageSetupDlg::CBbPageSetupDlg(const CBbPageSetup& value, QWidget* parent) : CVoDlg(831, parent), setup(value)
+namespace {
+
+// The paper drawn to scale inside its box, its printable area ruled.
+class PagePreview : public QWidget {
+public:
+    PagePreview(const CBbPageSetupDlg& dlg, QWidget* parent) : QWidget(parent), m_dlg(dlg)
+    {
+        setMinimumSize(120, 120);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Mid));
+        const BbSize paper = m_dlg.ShownPaper();
+        const BbRect m = m_dlg.ShownMargins();
+        if (paper.cx <= 0 || paper.cy <= 0)
+            return;
+        // The larger of width and length spans the box.
+        const double scale = (std::min(width(), height()) - 12) / static_cast<double>(std::max(paper.cx, paper.cy));
+        const int w = static_cast<int>(paper.cx * scale), h = static_cast<int>(paper.cy * scale);
+        const QRect sheet((width() - w) / 2, (height() - h) / 2, w, h);
+        p.fillRect(sheet, Qt::white);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawRect(sheet);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawLine(sheet.left() + 3, sheet.bottom() + 2, sheet.right() + 2, sheet.bottom() + 2);
+        p.drawLine(sheet.right() + 2, sheet.top() + 3, sheet.right() + 2, sheet.bottom() + 2);
+        const QRect inner(sheet.left() + static_cast<int>(m.left * scale), sheet.top() + static_cast<int>(m.top * scale),
+                          w - static_cast<int>((m.left + m.right) * scale), h - static_cast<int>((m.top + m.bottom) * scale));
+        if (inner.width() <= 0 || inner.height() <= 0)
+            return;
+        p.setPen(QPen(Qt::black, 1));
+        p.drawRect(inner);
+        for (int y = inner.top() + 10; y < inner.bottom(); y += 10)
+            p.drawLine(inner.left(), y, inner.right(), y);
+    }
+
+private:
+    const CBbPageSetupDlg& m_dlg;
+};
+
+} // namespace
+
+CBbPageSetupDlg::CBbPageSetupDlg(const CBbPageSetup& value, long long totalWidth, long long totalHeight,
+                                 QWidget* parent)
+    : CVoDlg(831, parent), setup(value), m_totalWidth(totalWidth), m_totalHeight(totalHeight)
 {
     setWindowTitle(QStringLiteral("岚衡软件--页面设置"));
     auto* grid = new QGridLayout(this);
@@ -543,8 +591,44 @@ CBbPageSetupDlg::CBbPageSetupDlg(const CBbPageSetup& value, QWidget* parent) : C
     grid->addWidget(m_pLandscape, 9, 1);
     grid->addWidget(downFirst, 9, 2);
     grid->addWidget(m_pAcrossFirst, 9, 3);
+    m_pWidthLabel = new QLabel(this);
+    SetControlId(m_pWidthLabel, 1048);
+    m_pLengthLabel = new QLabel(this);
+    SetControlId(m_pLengthLabel, 1049);
+    grid->addWidget(m_pWidthLabel, 5, 2, 1, 2);
+    grid->addWidget(m_pLengthLabel, 6, 2, 1, 2);
+    m_pPreview = new PagePreview(*this, this);
+    SetControlId(m_pPreview, 1043);
+    grid->addWidget(m_pPreview, 0, 4, 7, 1);
+    for (QLineEdit* e : m_pLengths)
+        connect(e, &QLineEdit::editingFinished, this, [this] { UpdateLabels(); });
+    connect(m_pScale, &QComboBox::currentIndexChanged, this, [this] { UpdateLabels(); });
     OkCancel(*this, grid, 10);
     Show();
+}
+
+BbSize CBbPageSetupDlg::ShownPaper() const
+{
+    return {Tenths(m_pLengths[0], m_mm), Tenths(m_pLengths[1], m_mm)};
+}
+
+BbRect CBbPageSetupDlg::ShownMargins() const
+{
+    return {Tenths(m_pLengths[4], m_mm), Tenths(m_pLengths[2], m_mm), Tenths(m_pLengths[5], m_mm),
+            Tenths(m_pLengths[3], m_mm)};
+}
+
+void CBbPageSetupDlg::UpdateLabels()
+{
+    if (!m_pWidthLabel)
+        return;
+    const int scale = m_pScale->currentText().section(QStringLiteral("％"), 0, 0).trimmed().toInt();
+    const BbRect m = ShownMargins();
+    m_pWidthLabel->setText(QStringLiteral("表宽+左右边距=%1(厘米)")
+                               .arg(m_totalWidth * scale / 10000.0 + (m.left + m.right) / 100.0, 0, 'f', 1));
+    m_pLengthLabel->setText(QStringLiteral("表长+上下边距=%1(厘米)")
+                                .arg(m_totalHeight * scale / 10000.0 + (m.top + m.bottom) / 100.0, 0, 'f', 1));
+    m_pPreview->update();
 }
 
 void CBbPageSetupDlg::Show()
@@ -557,6 +641,7 @@ void CBbPageSetupDlg::Show()
     for (int i = 0; i < 4; ++i)
         m_pFixed[i]->setText(QString::number(fixed[i]));
     m_pScale->setCurrentIndex(std::clamp((setup.scale - 10) / 5, 0, m_pScale->count() - 1));
+    UpdateLabels();
 }
 
 void CBbPageSetupDlg::SetMillimetres(bool mm)

@@ -133,10 +133,16 @@ private:
 class CBbPageSetupDlg : public CVoDlg {
     Q_OBJECT
 public:
-    CBbPageSetupDlg(const CBbPageSetup& setup, QWidget* parent = nullptr);
+    CBbPageSetupDlg(const CBbPageSetup& setup, long long totalWidth, long long totalHeight,
+                    QWidget* parent = nullptr);
     CBbPageSetup setup;
     // Millimetres (false: centimetres) for the six lengths.
     void SetMillimetres(bool mm);
+    // The paper and margins as the fields show them (tenths of a millimetre).
+    BbSize ShownPaper() const;
+    BbRect ShownMargins() const;
+    // Labels 1048 and 1049: the report's width and length with the margins.
+    void UpdateLabels();
 
 protected:
     bool Validate() override;
@@ -144,6 +150,10 @@ protected:
 private:
     void Show();
     bool m_mm = true;
+    QLabel* m_pWidthLabel = nullptr;
+    QLabel* m_pLengthLabel = nullptr;
+    QWidget* m_pPreview = nullptr;
+    long long m_totalWidth = 0, m_totalHeight = 0;
     QLineEdit* m_pLengths[6] = {}; // width, length, top, bottom, left, right
     QLineEdit* m_pFixed[4] = {};   // top, bottom, left, right
     QComboBox* m_pScale = nullptr;

@@ -468,7 +468,13 @@ void CVobbView::OnPageSetup()
     CVobbDoc* doc = Doc();
     if (!Usable())
         return;
-    CBbPageSetupDlg dlg(PageSetupOf(doc->sheet), window());
+    const CVobbData& sheet = doc->sheet;
+    long long widths = 0, heights = 0;
+    for (int w : sheet.aColWidth)
+        widths += w;
+    for (int h : sheet.aRowHeight)
+        heights += h;
+    CBbPageSetupDlg dlg(PageSetupOf(sheet), widths, heights, window());
     if (dlg.exec() != QDialog::Accepted)
         return;
     if (StorePageSetup(doc->sheet, dlg.setup) && !doc->bReadOnly)

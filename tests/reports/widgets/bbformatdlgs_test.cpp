@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -120,7 +121,9 @@ TEST_F(ReportFormatDialogs, RowsAndSizesRefuseWithTheirMessages)
 TEST_F(ReportFormatDialogs, PageSetupShowsA4InMillimetresAndCentimetres)
 {
     const CVobbData s = vo::test::BlankSheet(10, 6);
-    CBbPageSetupDlg dlg(PageSetupOf(s));
+    CBbPageSetupDlg dlg(PageSetupOf(s), 6 * 300, 10 * 60);
+    EXPECT_EQ(dlg.DlgItem<QLabel>(1048)->text(), QStringLiteral("表宽+左右边距=22.0(厘米)"));
+    EXPECT_EQ(dlg.DlgItem<QLabel>(1049)->text(), QStringLiteral("表长+上下边距=10.5(厘米)"));
     EXPECT_EQ(dlg.DlgItem<QLineEdit>(1005)->text(), QStringLiteral("210.00"));
     EXPECT_EQ(dlg.DlgItem<QLineEdit>(1007)->text(), QStringLiteral("297.00"));
     EXPECT_EQ(dlg.DlgItem<QLineEdit>(1008)->text(), QStringLiteral("25.00"));
