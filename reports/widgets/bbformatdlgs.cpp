@@ -93,6 +93,51 @@ QString Swatch(bool valid, int color)
 
 // ---- 828 lines and background ----
 
+namespace {
+
+// The chosen lines and background on a sample of four cells.
+class LinePreview : public QWidget {
+public:
+    explicit LinePreview(const CBbLineDlg& dlg, QWidget* parent) : QWidget(parent), m_dlg(dlg)
+    {
+        setMinimumSize(120, 90);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Base));
+        const CBbBorderChange c = m_dlg.Change();
+        const QRect inner = rect().adjusted(12, 12, -12, -12);
+        if (c.setBackground)
+            p.fillRect(inner, QColor(c.background & 0xFF, (c.background >> 8) & 0xFF, (c.background >> 16) & 0xFF));
+        auto line = [&](bool set, int style, bool colorSet, int color, QPoint a, QPoint b) {
+            // A kept style draws thin; no line draws nothing.
+            const int shown = set ? style : 1;
+            if (shown == 0)
+                return;
+            const QColor pen = colorSet ? QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF) : Qt::black;
+            p.setPen(QPen(pen, shown == 2 ? 3 : 1, shown == 3 ? Qt::DotLine : Qt::SolidLine));
+            p.drawLine(a, b);
+        };
+        const QPoint mid = inner.center();
+        line(c.setInnerStyle, c.innerStyle, c.setInnerColor, c.innerColor, QPoint(mid.x(), inner.top()),
+             QPoint(mid.x(), inner.bottom()));
+        line(c.setInnerStyle, c.innerStyle, c.setInnerColor, c.innerColor, QPoint(inner.left(), mid.y()),
+             QPoint(inner.right(), mid.y()));
+        line(c.setStyles[0], c.styles[0], c.setColors[0], c.colors[0], inner.topLeft(), inner.bottomLeft());
+        line(c.setStyles[1], c.styles[1], c.setColors[1], c.colors[1], inner.topLeft(), inner.topRight());
+        line(c.setStyles[2], c.styles[2], c.setColors[2], c.colors[2], inner.topRight(), inner.bottomRight());
+        line(c.setStyles[3], c.styles[3], c.setColors[3], c.colors[3], inner.bottomLeft(), inner.bottomRight());
+    }
+
+private:
+    const CBbLineDlg& m_dlg;
+};
+
+} // namespace
+
 int CBbLineDlg::EdgeOf(int target)
 {
     // Targets top, bottom, left, right; the change's edges left, top, right, bottom.
@@ -159,6 +204,9 @@ CBbLineDlg::CBbLineDlg(const CBbBorderState& state, QWidget* parent) : CVoDlg(82
     };
     connect(m_pColor, &QPushButton::clicked, this, [this, pick] { pick(m_pColor, false); });
     connect(m_pBack, &QPushButton::clicked, this, [this, pick] { pick(m_pBack, true); });
+    m_pPreview = new LinePreview(*this, this);
+    SetControlId(m_pPreview, 1026);
+    grid->addWidget(m_pPreview, 0, 2, 6, 1);
     OkCancel(*this, grid, 6);
     ShowTarget();
 }
@@ -182,6 +230,8 @@ void CBbLineDlg::ShowTarget()
     const int color = inner ? m_change.innerColor : m_change.colors[edge];
     m_pColor->setStyleSheet(Swatch(colorSet, color));
     m_pBack->setStyleSheet(Swatch(m_change.setBackground, m_change.background));
+    if (m_pPreview)
+        m_pPreview->update();
 }
 
 void CBbLineDlg::ChooseStyle(int style)

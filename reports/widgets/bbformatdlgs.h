@@ -42,6 +42,7 @@ private:
     QButtonGroup* m_pStyles = nullptr;
     QPushButton* m_pColor = nullptr;
     QPushButton* m_pBack = nullptr;
+    QWidget* m_pPreview = nullptr;
 };
 
 // Dialog 825.
