@@ -173,6 +173,8 @@ public:
     void CloseTypingRun();
     // Undoes (or redoes) one step; false when there is none.
     bool ReplayUndo(bool undo);
+    // Takes back the last step recorded when it changed nothing.
+    void DropLastUndo();
     bool CanUndo() const;
     bool CanRedo() const;
     // Before rows or columns are inserted or deleted: a copy of the sheet and
@@ -202,6 +204,9 @@ public:
     // written.
     bool bParentLocked = false;
     int bBold = 0, bItalic = 0, bUnderline = 0, nHorzAlign = 0, nVertAlign = 0;
+    // Print states: every body row (column) printed as its own strip.
+    bool bRowsOneByOne = false;
+    bool bColumnsOneByOne = false;
 
     std::deque<CBbUndoRec> undoList;
     std::deque<CBbUndoRec> redoList;

@@ -303,6 +303,14 @@ void CVobbDoc::RecordStructureStep(int col, int row, int cols, int rows)
     RecordUndo(std::move(rec), true, true, true);
 }
 
+void CVobbDoc::DropLastUndo()
+{
+    if (undoList.empty())
+        return;
+    MoveCounters(undoList.back(), -1);
+    undoList.pop_back();
+}
+
 bool CVobbDoc::ReplayUndo(bool undo)
 {
     CBbUndoRec rec;

@@ -9,6 +9,7 @@
 #include "platform/fw/fontrecord.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/childframe.h"
+#include "reports/bbcommands.h"
 #include "reports/bbformats.h"
 #include "reports/bbmodule.h"
 #include "reports/vobbdoc.h"
@@ -88,6 +89,7 @@ CVobbView::CVobbView()
     AddUpdate(cmd::EditPaste, [this](vo::fw::CommandState& st) { st.Enable(CanPaste()); });
     AddUpdate(cmd::EditUndo, [this](vo::fw::CommandState& st) { st.Enable(Doc() && Doc()->CanUndo()); });
     AddUpdate(cmd::EditRedo, [this](vo::fw::CommandState& st) { st.Enable(Doc() && Doc()->CanRedo()); });
+    RegisterReportCommands();
 }
 
 CVobbView::~CVobbView() = default;
@@ -107,6 +109,8 @@ CBbGridGeometry CVobbView::Geometry() const
 {
     static const CVobbData empty;
     CBbGridGeometry g(Doc() ? Doc()->sheet : empty);
+    g.showRowHeader = m_paneColumn == 0;
+    g.showColumnHeader = m_paneRow == 0;
     g.firstColumn = m_firstColumn;
     g.firstRow = m_firstRow;
     g.client = TrueClientSize();
@@ -135,6 +139,7 @@ void CVobbView::OnInitialUpdate()
     SyncScrollBars();
     RefreshCurrentCell(Doc() ? Doc()->sheet.nCurCol : 0, Doc() ? Doc()->sheet.nCurRow : 0, nullptr, 1);
     UpdateCellStatus();
+    FillFormatBar();
 }
 
 void CVobbView::OnUpdate(vo::fw::View*, long, QObject*)
@@ -204,27 +209,26 @@ void CVobbView::scrollContentsBy(int, int)
 
 void CVobbView::ScrollPanesHorz(int code, int pos)
 {
-    if (!Usable())
-        return;
-    const int col = Geometry().ScrollHorz(code, pos);
-    if (col == m_firstColumn)
-        return;
-    m_firstColumn = col;
-    SyncScrollBars();
-    PlaceCaret(nullptr);
-    RedrawAllPanes(false);
+    ScrollPanes(true, code, pos);
 }
 
 void CVobbView::ScrollPanesVert(int code, int pos)
 {
+    ScrollPanes(false, code, pos);
+}
+
+void CVobbView::ScrollPanes(bool horizontal, int code, int pos)
+{
     if (!Usable())
         return;
-    const int row = Geometry().ScrollVert(code, pos);
-    if (row == m_firstRow)
+    const int first = horizontal ? Geometry().ScrollHorz(code, pos) : Geometry().ScrollVert(code, pos);
+    int& current = horizontal ? m_firstColumn : m_firstRow;
+    if (first == current)
         return;
-    m_firstRow = row;
+    current = first;
     SyncScrollBars();
     PlaceCaret(nullptr);
+    ShareScroll(horizontal);
     RedrawAllPanes(false);
 }
 
@@ -289,58 +293,26 @@ void CVobbView::resizeEvent(QResizeEvent* event)
 
 // ---- fonts and text runs ----
 
+CBbGridPainter& CVobbView::Painter() const
+{
+    m_painter.doc = Doc();
+    return m_painter;
+}
+
 const QFont& CVobbView::FontOf(const CBbFontState& state) const
 {
-    const VoLogFont& f = state.font;
-    const std::string key = std::to_string(f.height) + '|' + std::to_string(f.weight) + '|' +
-                            std::to_string(f.italic) + std::to_string(f.underline) + std::to_string(f.strikeOut) +
-                            '|' + f.faceName;
-    auto it = m_fonts.find(key);
-    if (it == m_fonts.end()) {
-        vo::fw::FontRecord rec;
-        rec.height = f.height;
-        rec.weight = f.weight;
-        rec.italic = f.italic != 0;
-        rec.underline = f.underline != 0;
-        rec.strikeOut = f.strikeOut != 0;
-        rec.faceName = QString::fromStdString(f.faceName);
-        it = m_fonts.emplace(key, vo::fw::ToQFont(rec)).first;
-    }
-    return it->second;
+    return Painter().FontOf(state);
 }
 
 CBbRunLayout CVobbView::Layout(const std::string& text, int spacing, int firstByte, int selFrom, int selTo,
                                int xLimit) const
 {
-    const double scale = (Doc() ? Doc()->sheet.nScrFact : 100) * 0.01;
-    return BbLayoutTextRun(
-        text, scale, spacing, firstByte, -1, selFrom, selTo,
-        [this](const std::string& run, const CBbFontState& font) {
-            const QFontMetrics fm(FontOf(font));
-            return QSize(fm.horizontalAdvance(QString::fromStdString(run)), fm.height());
-        },
-        xLimit);
+    return Painter().Layout(text, spacing, firstByte, selFrom, selTo, xLimit);
 }
 
 void CVobbView::PaintRuns(QPainter& p, const CBbRunLayout& layout, int x, int bottom, unsigned background)
 {
-    for (const CBbTextRun& run : layout.runs) {
-        const QFont& font = FontOf(run.font);
-        const QFontMetrics fm(font);
-        const QRect box(x + run.x, bottom - fm.height(), run.width, fm.height());
-        if (run.gap) {
-            p.fillRect(box, ToQ(background));
-            continue;
-        }
-        VoColor text = static_cast<VoColor>(run.font.color);
-        if (run.selected) {
-            p.fillRect(box, ToQ(GetInverseColor(background, false)));
-            text = GetInverseColor(text, false);
-        }
-        p.setFont(font);
-        p.setPen(ToQ(text));
-        p.drawText(x + run.x, bottom - fm.descent(), QString::fromStdString(run.text));
-    }
+    Painter().PaintRuns(p, layout, x, bottom, background);
 }
 
 // ---- painting ----
@@ -354,8 +326,9 @@ void CVobbView::OnDraw(vo::fw::DrawContext& dc)
     p.fillRect(client, ToQ(SysColor(QPalette::Base)));
     if (!Usable())
         return;
-    DrawBody(p, g);
-    DrawHeaders(p, g);
+    Painter().DrawBody(p, g, true);
+    DrawEditCell(p, g);
+    Painter().DrawHeaders(p, g);
     if (m_zone == kBbZoneBorder || m_zone == kBbZoneHiddenBorder) {
         p.setPen(QPen(Qt::black, 1, Qt::DashLine));
         if (m_hit.columnBorder)
@@ -367,234 +340,21 @@ void CVobbView::OnDraw(vo::fw::DrawContext& dc)
         p.fillRect(m_caret.translated(scroll), Qt::black);
 }
 
-void CVobbView::DrawHeaderCell(QPainter& p, int column, int row, const QRect& rect)
-{
-    const CVobbData& s = Doc()->sheet;
-    VoColor face = SysColor(QPalette::Button), text = SysColor(QPalette::WindowText),
-            light = SysColor(QPalette::Base);
-    if ((column >= 0 || row >= 0) && IsCellSelected(s, column, row)) {
-        face = GetInverseColor(face, false);
-        text = GetInverseColor(text, false);
-        light = GetInverseColor(light, false);
-    }
-    p.fillRect(rect, ToQ(face));
-    p.fillRect(QRect(rect.left(), rect.top(), 2, rect.height()), ToQ(light));
-    p.fillRect(QRect(rect.left(), rect.top(), rect.width(), 2), ToQ(light));
-    QString label;
-    if (row >= 0 && column < 0)
-        label = QString::number(row + 1);
-    else if (column >= 0 && row < 0)
-        label = QString::fromStdString(ColumnIndexToLetters(column));
-    const int height = s.nScrFact * 20 / 100 - 4;
-    if (!label.isEmpty() && height > 0) {
-        vo::fw::FontRecord rec;
-        rec.height = height;
-        rec.weight = 600;
-        QFont font = vo::fw::ToQFont(rec);
-        p.setFont(font);
-        p.setPen(ToQ(text));
-        p.save();
-        p.setClipRect(rect);
-        const QFontMetrics fm(font);
-        p.drawText(rect.left() + (rect.width() - fm.horizontalAdvance(label)) / 2, rect.bottom() - 3, label);
-        p.restore();
-    }
-    p.setPen(ToQ(text));
-    p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
-    p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
-}
 
-void CVobbView::DrawHeaders(QPainter& p, const CBbGridGeometry& g)
-{
-    const CVobbData& s = Doc()->sheet;
-    const QSize header = g.HeaderSize();
-    const QPoint scroll = g.ScrollPixels();
-    const QSize client = TrueClientSize();
-    if (header.width() > 0 && header.height() > 0)
-        DrawHeaderCell(p, -1, -1, QRect(scroll, header));
-    if (header.height() > 0) {
-        for (int c = m_firstColumn; c < s.nColNum; ++c) {
-            const QRect cell = g.CellRect(c, 0);
-            if (cell.left() > client.width() + scroll.x())
-                break;
-            if (cell.width() > 0)
-                DrawHeaderCell(p, c, -1, QRect(cell.left(), scroll.y(), cell.width(), header.height()));
-        }
-    }
-    if (header.width() > 0) {
-        for (int r = m_firstRow; r < s.nRowNum; ++r) {
-            const QRect cell = g.CellRect(0, r);
-            if (cell.top() > client.height() + scroll.y())
-                break;
-            if (cell.height() > 0)
-                DrawHeaderCell(p, -1, r, QRect(scroll.x(), cell.top(), header.width(), cell.height()));
-        }
-    }
-}
 
-void CVobbView::DrawBody(QPainter& p, const CBbGridGeometry& g)
-{
-    const CVobbData& s = Doc()->sheet;
-    const QPoint scroll = g.ScrollPixels();
-    const QSize client = TrueClientSize();
-    int lastBottom = 0, lastRight = 0;
-    const QPoint start = g.CellOrigin(m_firstColumn, m_firstRow);
-    int y = start.y();
-    for (int r = m_firstRow; r < s.nRowNum && y <= client.height() + scroll.y(); ++r) {
-        const int h = g.RowPixels(r);
-        int x = start.x();
-        for (int c = m_firstColumn; c < s.nColNum && x <= client.width() + scroll.x(); ++c) {
-            const int w = g.ColumnPixels(c);
-            if (w > 0 && h > 0 && !(c == s.nCurCol && r == s.nCurRow)) {
-                const QRect rect(x, y, w, h);
-                const CBbCellFormat f = GetCellFormat(s, c, r);
-                const bool selected = IsCellSelected(s, c, r);
-                DrawCellText(p, g, c, r, rect, f, selected);
-                DrawCellBorders(p, g, c, r, rect, f, selected);
-            }
-            x += w;
-            lastRight = x;
-        }
-        y += h;
-        lastBottom = y;
-    }
-    DrawEditCell(p, g);
-    const VoColor window = SysColor(QPalette::Base);
-    if (lastBottom < client.height() + scroll.y())
-        p.fillRect(QRect(scroll.x(), lastBottom + 1, client.width(), client.height() + scroll.y() - lastBottom),
-                   ToQ(window));
-    if (lastRight < client.width() + scroll.x())
-        p.fillRect(QRect(lastRight + 1, scroll.y(), client.width() + scroll.x() - lastRight, client.height()),
-                   ToQ(window));
-}
 
 void CVobbView::DrawCellBorders(QPainter& p, const CBbGridGeometry& g, int column, int row, const QRect& rect,
                                 const CBbCellFormat& f, bool selected)
 {
-    const CVobbData& s = Doc()->sheet;
-    const VoColor window = SysColor(QPalette::Base);
-    if (row == s.nRowNum - 1)
-        p.fillRect(QRect(rect.left(), rect.bottom() + 1, rect.width() + 3, 3), ToQ(window));
-    else if (column == s.nColNum - 1)
-        p.fillRect(QRect(rect.right() + 1, rect.top(), 3, rect.height()), ToQ(window));
-    auto line = [&](int edge, int x1, int y1, int x2, int y2, bool first) {
-        const int style = f.styles[edge];
-        if (style == 0)
-            return;
-        const int width = first ? 1 : style == 2 ? 3 : 1;
-        VoColor color = static_cast<VoColor>(f.colors[edge]);
-        if (selected)
-            color = GetInverseColor(color, false);
-        QPen pen(ToQ(color), width, style == 3 ? Qt::DotLine : Qt::SolidLine);
-        pen.setCapStyle(Qt::FlatCap);
-        p.setPen(pen);
-        const int shift = width / 2;
-        p.drawLine(x1 - (x1 == x2 ? shift : 0), y1 - (y1 == y2 ? shift : 0), x2 - (x1 == x2 ? shift : 0),
-                   y2 - (y1 == y2 ? shift : 0));
-    };
-    const bool hSpan = IsSpanCode(f.align.first) && column > f.spanFrom.first;
-    const bool vSpan = f.align.second == 4 && row > f.spanFrom.second;
-    const int right = rect.left() + rect.width(), bottom = rect.top() + rect.height();
-    if (!hSpan)
-        line(0, rect.left(), rect.top(), rect.left(), bottom, column == g.firstColumn);
-    if (!vSpan)
-        line(1, rect.left(), rect.top(), right, rect.top(), row == g.firstRow);
-    if (column == s.nColNum - 1)
-        line(2, right, rect.top(), right, bottom, false);
-    if (row == s.nRowNum - 1)
-        line(3, rect.left(), bottom, right, bottom, false);
+    Painter().DrawCellBorders(p, g, column, row, rect, f, selected);
 }
 
 void CVobbView::DrawCellText(QPainter& p, const CBbGridGeometry& g, int column, int row, const QRect& rect,
                              const CBbCellFormat& f, bool selected)
 {
-    const VoColor background = selected ? GetInverseColor(static_cast<VoColor>(f.background), false)
-                                        : static_cast<VoColor>(f.background);
-    if (f.align.second == 4 || f.align.first >= 4) {
-        DrawSpanText(p, g, column, row, rect, f, background);
-        return;
-    }
-    QRect r = rect;
-    if (f.styles[0] == 2)
-        r.translate(1, 0);
-    if (f.styles[1] == 2)
-        r.translate(0, 1);
-    p.fillRect(r, ToQ(background));
-    std::string text = Doc()->GetCellShownText(column, row, true, true);
-    if (text.empty())
-        return;
-    const QRect area = r.adjusted(5, 3, -5, -3);
-    int gaps = 0;
-    if (f.align.first == 3)
-        gaps = SplitForDistribution(text);
-    const CBbRunLayout measured = Layout(text, 0, 0, 0, 0);
-    const CBbTextPlace place =
-        BbPlaceText(area, QSize(measured.width, measured.height), f.align.first, f.align.second, gaps, false);
-    const CBbRunLayout laid = place.spacing ? Layout(text, place.spacing, 0, 0, 0) : measured;
-    p.save();
-    p.setClipRect(area);
-    PaintRuns(p, laid, place.x, place.bottom, background);
-    p.restore();
+    Painter().DrawCellText(p, g, column, row, rect, f, selected);
 }
 
-void CVobbView::DrawSpanText(QPainter& p, const CBbGridGeometry& g, int column, int row, const QRect& rect,
-                             const CBbCellFormat& f, unsigned background)
-{
-    const CVobbData& s = Doc()->sheet;
-    QRect own = rect;
-    if (f.styles[0] == 2 && column == f.spanFrom.first)
-        own.setLeft(own.left() + 1);
-    if (f.styles[1] == 2 && row == f.spanFrom.second)
-        own.setTop(own.top() + 1);
-    p.fillRect(own, ToQ(background));
-    const int c1 = f.align.first >= 4 ? f.spanFrom.first : column;
-    const int c2 = f.align.first >= 4 ? f.spanTo.first : column;
-    const int r1 = f.align.second == 4 ? f.spanFrom.second : row;
-    const int r2 = f.align.second == 4 ? f.spanTo.second : row;
-    const QPoint origin = g.CellOrigin(c1, r1);
-    const QSize size = g.BlockSize(c1, r1, c2 + 1, r2 + 1);
-    const QRect area = QRect(origin, size).adjusted(5, 3, -5, -3);
-    const int h = f.align.first % 4;
-    p.save();
-    p.setClipRect(own.intersected(g.GridRect()));
-    if (f.align.first >= 4 && r2 - r1 + 1 <= 2) {
-        std::string text = Doc()->GetCellShownText(c1, r1, true, true);
-        int gaps = 0;
-        if (h == 3)
-            gaps = SplitForDistribution(text);
-        const CBbRunLayout measured = Layout(text, 0, 0, 0, 0);
-        const CBbTextPlace place =
-            BbPlaceText(area, QSize(measured.width, measured.height), h, f.align.second, gaps, true);
-        PaintRuns(p, place.spacing ? Layout(text, place.spacing, 0, 0, 0) : measured, place.x, place.bottom,
-                  background);
-    } else {
-        std::vector<std::pair<std::string, CBbRunLayout>> lines;
-        int total = 0;
-        for (int r = r1; r <= r2 && r < s.nRowNum; ++r) {
-            std::string text = Doc()->GetCellShownText(c1, r, true, true);
-            if (h == 3)
-                SplitForDistribution(text);
-            CBbRunLayout laid = Layout(text, 0, 0, 0, 0);
-            if (laid.width == 0)
-                continue;
-            total += laid.height;
-            lines.emplace_back(std::move(text), std::move(laid));
-        }
-        if (!lines.empty()) {
-            const int spare = (area.height() - total) / static_cast<int>(lines.size());
-            int y = area.top();
-            for (auto& [text, laid] : lines) {
-                y += spare / 2 + laid.height;
-                const QRect lineRect(area.left(), y - laid.height, area.width(), laid.height);
-                const int gaps = h == 3 ? static_cast<int>(std::count(text.begin(), text.end(), kBbEsc)) : 0;
-                const CBbTextPlace place = BbPlaceText(lineRect, QSize(laid.width, laid.height), h, 1, gaps, true);
-                PaintRuns(p, place.spacing ? Layout(text, place.spacing, 0, 0, 0) : laid, place.x, y, background);
-                y += spare - spare / 2;
-            }
-        }
-    }
-    p.restore();
-}
 
 void CVobbView::DrawEditCell(QPainter& p, const CBbGridGeometry& g)
 {
@@ -723,6 +483,8 @@ void CVobbView::UpdateCellStatus()
     const CVobbData& s = Doc()->sheet;
     SetStatus(2, QString::fromStdString(ColumnIndexToLetters(s.nCurCol)) + QStringLiteral("栏,") +
                      QString::number(s.nCurRow + 1) + QStringLiteral("行"));
+    if (!Doc()->bReadOnly)
+        SyncFormatBar();
 }
 
 void CVobbView::focusInEvent(QFocusEvent* event)
@@ -1084,6 +846,12 @@ void CVobbView::contextMenuEvent(QContextMenuEvent* event)
         fwApp->QueryCommand(calc, this);
         item(QStringLiteral("报表计算...\tF5"), calc.IsEnabled(),
              [this, fwApp] { fwApp->ExecuteCommand(kCmdCalculate, this); });
+        menu.addSeparator();
+        // The formatting items stay enabled.
+        for (const auto& [id, text] : {std::pair{bbcmd::kFont, "字体 ..."}, {bbcmd::kLines, "表线、背景色 ..."},
+                                       {bbcmd::kCellLayout, "单元格版面 ..."},
+                                       {bbcmd::kNumberFormat, "单元格数值格式..."}})
+            item(QString::fromUtf8(text), true, [this, fwApp, id = id] { fwApp->ExecuteCommand(id, this); });
     }
     menu.exec(event->globalPos());
 }
@@ -1259,45 +1027,42 @@ bool CVobbView::CaretStep(bool right, Qt::KeyboardModifiers mods)
 
 void CVobbView::MoveVertical(int key, Qt::KeyboardModifiers mods)
 {
-    CVobbData& s = Doc()->sheet;
-    const CBbGridGeometry g = Geometry();
-    const bool extend = Shift(mods) || m_buttonDown;
-    const int from = extend ? s.rectSel.bottom : s.nCurRow;
-    const int column = extend ? s.rectSel.right : s.nCurCol;
-    const bool forward = key != Qt::Key_Up;
-    const int to = g.StepRow(forward, Ctrl(mods), from);
-    if (to < 0)
-        return;
-    if (extend) {
-        s.nSelKind = 2;
-        s.rectSel.bottom = to;
-    } else if (key == Qt::Key_Return) {
-        s.nCaretPos = 0;
-    }
-    FinishStep(true, forward, extend, mods, std::clamp(column, 0, s.nColNum - 1), to);
+    MoveAlong(true, key, mods);
 }
 
 void CVobbView::MoveHorizontal(int key, Qt::KeyboardModifiers mods, bool inText)
 {
     if (inText && (key == Qt::Key_Right || key == Qt::Key_Left) && CaretStep(key == Qt::Key_Right, mods))
         return;
+    MoveAlong(false, key, mods);
+}
+
+void CVobbView::MoveAlong(bool vertical, int key, Qt::KeyboardModifiers mods)
+{
     CVobbData& s = Doc()->sheet;
     const CBbGridGeometry g = Geometry();
     const bool extend = Shift(mods) || m_buttonDown;
-    const int from = extend ? s.rectSel.right : s.nCurCol;
-    const int row = extend ? s.rectSel.bottom : s.nCurRow;
-    const bool forward = key != Qt::Key_Left;
-    const int to = g.StepColumn(forward, Ctrl(mods), from);
+    std::int32_t& end = vertical ? s.rectSel.bottom : s.rectSel.right;
+    const int from = extend ? end : (vertical ? s.nCurRow : s.nCurCol);
+    // The line across the step: the range's other corner, else the current cell's.
+    const int across = vertical ? (extend ? s.rectSel.right : s.nCurCol) : (extend ? s.rectSel.bottom : s.nCurRow);
+    const bool forward = key != (vertical ? Qt::Key_Up : Qt::Key_Left);
+    const int to = vertical ? g.StepRow(forward, Ctrl(mods), from) : g.StepColumn(forward, Ctrl(mods), from);
     if (to < 0)
         return;
     if (extend) {
         s.nSelKind = 2;
-        s.rectSel.right = to;
-    } else {
+        end = to;
+    } else if (!vertical) {
         s.nCaretPos = forward ? 0 : VisibleLength(GetCellEditText(s, to, s.nCurRow, Doc()->nEditPart));
         s.nTextScroll = 0;
+    } else if (key == Qt::Key_Return) {
+        s.nCaretPos = 0;
     }
-    FinishStep(false, forward, extend, mods, to, std::clamp(row, 0, s.nRowNum - 1));
+    if (vertical)
+        FinishStep(true, forward, extend, mods, std::clamp(across, 0, s.nColNum - 1), to);
+    else
+        FinishStep(false, forward, extend, mods, to, std::clamp(across, 0, s.nRowNum - 1));
 }
 
 void CVobbView::FinishStep(bool vertical, bool forward, bool extend, Qt::KeyboardModifiers mods, int column,

@@ -10,6 +10,7 @@
 #include "platform/fw/widgets/view.h"
 #include "reports/bbformats.h"
 #include "reports/bbgrid.h"
+#include "reports/bbpainter.h"
 
 #include <QBasicTimer>
 #include <QFont>
@@ -35,6 +36,26 @@ public:
     CBbGridGeometry Geometry() const;
     int FirstColumn() const { return m_firstColumn; }
     int FirstRow() const { return m_firstRow; }
+
+    // Where this pane stands in its frame's splitter: the first pane row
+    // shows the column header, the first pane column the row header.
+    void SetPanePlace(int row, int column);
+    // Scrolls this pane to a first visible cell (a new pane of a split).
+    void ShareFirstCell(int column, int row);
+
+    // The format bar: its lists filled once per frame, its boxes and buttons
+    // following the selection, and the choices of its boxes.
+    void FillFormatBar();
+    void SyncFormatBar();
+    void OnZoomBox(int item);
+    void OnFontBox(const QString& face);
+    void OnSizeBox(const QString& size);
+
+    // Printing: the pages counted when printing was prepared.
+    bool OnPreparePrinting(vo::fw::PrintInfo& info) override;
+    void OnPrepareDC(vo::fw::DrawContext& dc, vo::fw::PrintInfo* info) override;
+    void OnPrint(vo::fw::DrawContext& dc, vo::fw::PrintInfo& info) override;
+    std::pair<int, int> PageCounts() const { return m_pages; }
 
     void OnInitialUpdate() override;
     void OnUpdate(vo::fw::View* sender, long hint, QObject* hintObject) override;
@@ -90,18 +111,37 @@ protected:
 
 private:
     bool Usable() const;
+    // The report commands of the menus, keys, bars and the context menu.
+    void RegisterReportCommands();
+    void RunReportCommand(int id);
+    void ApplyLineCommand(int preset);
+    void ApplyAlignmentCommand(int code);
+    void OnFontDialog();
+    void OnNumberFormat();
+    void OnRowsColumns(bool insert);
+    void OnSizes();
+    void OnVariables();
+    void OnCalculate();
+    void OnAudit();
+    void OnSum();
+    void OnPasswords();
+    void OnCalculator();
+    void OnPageSetup();
+    // After a change of the document's cells or formats.
+    void AfterChange(bool rescale);
+
     void SyncScrollBars();
+    // Panes in this pane's splitter row take its first row, panes in its
+    // splitter column its first column.
+    void ShareScroll(bool horizontal);
+    void ScrollPanes(bool horizontal, int code, int pos);
     void OnBarAction(bool horizontal, int action);
-    // Painters.
-    void DrawHeaders(QPainter& p, const CBbGridGeometry& g);
-    void DrawHeaderCell(QPainter& p, int column, int row, const QRect& rect);
-    void DrawBody(QPainter& p, const CBbGridGeometry& g);
+    // Painters: the engine's, with this view's document.
+    CBbGridPainter& Painter() const;
     void DrawCellBorders(QPainter& p, const CBbGridGeometry& g, int column, int row, const QRect& rect,
                          const CBbCellFormat& f, bool selected);
     void DrawCellText(QPainter& p, const CBbGridGeometry& g, int column, int row, const QRect& rect,
                       const CBbCellFormat& f, bool selected);
-    void DrawSpanText(QPainter& p, const CBbGridGeometry& g, int column, int row, const QRect& rect,
-                      const CBbCellFormat& f, unsigned background);
     void DrawEditCell(QPainter& p, const CBbGridGeometry& g);
     // Paints runs of a layout with their bottom at `bottom` from x.
     void PaintRuns(QPainter& p, const CBbRunLayout& layout, int x, int bottom, unsigned background);
@@ -121,6 +161,9 @@ private:
     void MoveVertical(int key, Qt::KeyboardModifiers mods);
     // inText: Left and Right first move the caret inside the current cell.
     void MoveHorizontal(int key, Qt::KeyboardModifiers mods, bool inText = true);
+    // One step along the rows (vertical) or the columns, moving the current
+    // cell or, with Shift or the button down, the range's far corner.
+    void MoveAlong(bool vertical, int key, Qt::KeyboardModifiers mods);
     // After a step to (column, row): scrolls when the cell left the grid in the
     // direction of travel, then moves the current cell or repaints the range.
     void FinishStep(bool vertical, bool forward, bool extend, Qt::KeyboardModifiers mods, int column, int row);
@@ -146,5 +189,10 @@ private:
     bool m_settingBars = false;
     int m_wheelRest = 0;
     QString m_statusText;
-    mutable std::map<std::string, QFont> m_fonts;
+    mutable CBbGridPainter m_painter;
+    int m_paneRow = 0;
+    int m_paneColumn = 0;
+    bool m_boxChosen = false;
+    // The page counts across and down of the job being printed.
+    std::pair<int, int> m_pages{0, 0};
 };
