@@ -283,6 +283,14 @@ int BuildBookRowsWhere(const std::string& table, const CVoSql& where, const std:
     CVoSql range = where;
     range += " And CER<>'' And ";
     range += MonthsBetween(first, last);
+    // The array takes the lines and at most two totals a month in one
+    // allocation: growing it line by line costs more than the count, which
+    // the covering index answers.
+    {
+        auto count = db.Query("Select Count(*) From " + table + range.text, range.params);
+        const long long lines = count.IsEOF() ? 0 : count.GetLong(0);
+        rows.reserve(rows.size() + static_cast<std::size_t>(lines) + 2 * 12);
+    }
     // The lines are read as the engine steps them, never held twice.
     // Texts lose their trailing blanks as they are read.
     auto rs =
