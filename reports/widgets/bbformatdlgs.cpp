@@ -44,12 +44,14 @@ QLineEdit* Edit(QWidget* parent, int id, const QString& text = {})
     return e;
 }
 
-// A number edit with its up-down (numbered one above the edit unless given).
+// A number edit with its up-down (numbered one above the edit unless given),
+// whose steps beyond the range beep.
 QLineEdit* UpDown(QWidget* parent, QGridLayout* grid, int row, int column, int id, int low, int high, int value,
                   int upDownId = 0)
 {
     auto* box = new CUpDownEdit(parent);
     box->SetControlIds(id, upDownId ? upDownId : id + 1);
+    box->SetBeepAtLimit(true);
     box->SetRange(low, high);
     box->SetPos(value);
     grid->addWidget(box, row, column);
@@ -278,7 +280,10 @@ CRowColOpDlg::CRowColOpDlg(bool insert, int rowCount, int columnCount, int curre
     auto* grid = new QGridLayout(this);
     // The up-downs stop at the sheet's limits: 900 rows and 60 columns.
     m_pRow = UpDown(this, grid, 0, 0, 1025, 1, std::max(rowCount, 1), currentRow + 1);
-    m_pColumn = Edit(this, 1027, QString::fromStdString(ColumnIndexToLetters(currentColumn)));
+    m_pColumn = UpDown(this, grid, 1, 0, 1027, 1, std::max(columnCount, 1), currentColumn + 1);
+    auto* columnLetters = DlgItem<CUpDownEdit>(1028);
+    columnLetters->SetLetters(true);
+    columnLetters->SetPos(currentColumn + 1);
     m_pRows = UpDown(this, grid, 0, 2, 1029, 0, 900 - rowCount, 0);
     m_pColumns = UpDown(this, grid, 1, 2, 1031, 0, 60 - columnCount, 0);
     auto* rowCaption = new QLabel(insert ? QStringLiteral("行处开始增加") : QStringLiteral("行处开始删除"), this);
@@ -287,7 +292,6 @@ CRowColOpDlg::CRowColOpDlg(bool insert, int rowCount, int columnCount, int curre
     SetControlId(columnCaption, 1048);
     grid->addWidget(rowCaption, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("行"), this), 0, 3);
-    grid->addWidget(m_pColumn, 1, 0);
     grid->addWidget(columnCaption, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("栏"), this), 1, 3);
     OkCancel(*this, grid, 2);

@@ -102,6 +102,12 @@ TEST_F(ReportFormatDialogs, RowsAndSizesRefuseWithTheirMessages)
     insert.DlgItem<QLineEdit>(1029)->setText("900");
     insert.DlgItem<CUpDownEdit>(1030)->Step(1);
     EXPECT_EQ(insert.DlgItem<QLineEdit>(1029)->text(), QStringLiteral("900"));
+    // The start column steps by letters and beeps past the last column.
+    CRowColOpDlg remove(false, 5, 3, 1, 1);
+    EXPECT_EQ(remove.DlgItem<QLineEdit>(1027)->text(), QStringLiteral("B"));
+    EXPECT_TRUE(remove.DlgItem<CUpDownEdit>(1028)->Step(1));
+    EXPECT_FALSE(remove.DlgItem<CUpDownEdit>(1028)->Step(1));
+    EXPECT_EQ(remove.DlgItem<QLineEdit>(1027)->text(), QStringLiteral("C"));
     insert.DlgItem<QLineEdit>(1029)->setText("901");
     Confirm(insert);
     EXPECT_EQ(messages.back(), "企图增加的行数太多！");
