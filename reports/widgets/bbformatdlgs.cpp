@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,12 +44,14 @@ QLineEdit* Edit(QWidget* parent, int id, const QString& text = {})
     return e;
 }
 
-// A number edit with its up-down (numbered one above the edit unless given).
+// A number edit with its up-down (numbered one above the edit unless given),
+// whose steps beyond the range beep.
 QLineEdit* UpDown(QWidget* parent, QGridLayout* grid, int row, int column, int id, int low, int high, int value,
                   int upDownId = 0)
 {
     auto* box = new CUpDownEdit(parent);
     box->SetControlIds(id, upDownId ? upDownId : id + 1);
+    box->SetBeepAtLimit(true);
     box->SetRange(low, high);
     box->SetPos(value);
     grid->addWidget(box, row, column);
@@ -277,7 +280,10 @@ CRowColOpDlg::CRowColOpDlg(bool insert, int rowCount, int columnCount, int curre
     auto* grid = new QGridLayout(this);
     // The up-downs stop at the sheet's limits: 900 rows and 60 columns.
     m_pRow = UpDown(this, grid, 0, 0, 1025, 1, std::max(rowCount, 1), currentRow + 1);
-    m_pColumn = Edit(this, 1027, QString::fromStdString(ColumnIndexToLetters(currentColumn)));
+    m_pColumn = UpDown(this, grid, 1, 0, 1027, 1, std::max(columnCount, 1), currentColumn + 1);
+    auto* columnLetters = DlgItem<CUpDownEdit>(1028);
+    columnLetters->SetLetters(true);
+    columnLetters->SetPos(currentColumn + 1);
     m_pRows = UpDown(this, grid, 0, 2, 1029, 0, 900 - rowCount, 0);
     m_pColumns = UpDown(this, grid, 1, 2, 1031, 0, 60 - columnCount, 0);
     auto* rowCaption = new QLabel(insert ? QStringLiteral("行处开始增加") : QStringLiteral("行处开始删除"), this);
@@ -286,7 +292,6 @@ CRowColOpDlg::CRowColOpDlg(bool insert, int rowCount, int columnCount, int curre
     SetControlId(columnCaption, 1048);
     grid->addWidget(rowCaption, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("行"), this), 0, 3);
-    grid->addWidget(m_pColumn, 1, 0);
     grid->addWidget(columnCaption, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("栏"), this), 1, 3);
     OkCancel(*this, grid, 2);
@@ -363,9 +368,26 @@ CBbRowColSizeDlg::CBbRowColSizeDlg(const CVobbData& sheet, const BbRect& selecti
     grid->addWidget(new QLabel(QStringLiteral("%1 栏  %2厘米").arg(sheet.nColNum).arg(widths / 100.0, 0, 'f', 1), this),
                     0, 2, 1, 2);
     const int ids[6] = {1004, 1007, 1024, 1027, 1009, 1032};
+    const QPoint cells[6] = {{1, 0}, {2, 0}, {1, 2}, {2, 2}, {3, 0}, {3, 2}};
     for (int i = 0; i < 6; ++i) {
-        m_pEdits[i] = Edit(this, ids[i]);
-        grid->addWidget(m_pEdits[i], 1 + i % 2 + (i >= 4 ? 2 : 0), i >= 2 && i < 4 ? 2 : i >= 4 ? (i == 4 ? 0 : 2) : 0);
+        auto* field = new CUpDownEdit(this);
+        field->SetControlIds(ids[i], ids[i] + 1);
+        field->SetBeepAtLimit(true);
+        if (i < 2)
+            field->SetRange(1, sheet.nRowNum);
+        else if (i < 4) {
+            field->SetLetters(true);
+            field->SetRange(1, sheet.nColNum);
+        } else {
+            field->Edit()->SetMask(QStringLiteral("STRING -.0123456789"), 0, 0);
+            field->SetStepper([this, i](int delta) { return StepSize(i == 4, delta); });
+        }
+        connect(field, &CUpDownEdit::editingFinished, this, [this, id = ids[i]] {
+            if (!LeaveField(id))
+                QApplication::beep();
+        });
+        grid->addWidget(field, cells[i].x(), cells[i].y());
+        m_pFields[i] = field;
     }
     m_pKeepRows = new QCheckBox(QStringLiteral("行高保持原状"), this);
     SetControlId(m_pKeepRows, 1015);
@@ -384,20 +406,48 @@ CBbRowColSizeDlg::CBbRowColSizeDlg(const CVobbData& sheet, const BbRect& selecti
 
 void CBbRowColSizeDlg::KeepRows(bool keep)
 {
-    m_pEdits[0]->setText(keep ? QString() : QString::number(m_selection.top + 1));
-    m_pEdits[1]->setText(keep ? QString() : QString::number(m_selection.bottom + 1));
-    m_pEdits[4]->setText(keep ? QStringLiteral("8.0") : QString::number(m_size.second / 10.0, 'f', 1));
+    m_pFields[0]->Edit()->setText(keep ? QString() : QString::number(m_selection.top + 1));
+    m_pFields[1]->Edit()->setText(keep ? QString() : QString::number(m_selection.bottom + 1));
+    m_pFields[4]->Edit()->setText(keep ? QStringLiteral("8.0") : QString::number(m_size.second / 10.0, 'f', 1));
     for (int i : {0, 1, 4})
-        m_pEdits[i]->setEnabled(!keep);
+        m_pFields[i]->setEnabled(!keep);
 }
 
 void CBbRowColSizeDlg::KeepColumns(bool keep)
 {
-    m_pEdits[2]->setText(keep ? QString() : QString::fromStdString(ColumnIndexToLetters(m_selection.left)));
-    m_pEdits[3]->setText(keep ? QString() : QString::fromStdString(ColumnIndexToLetters(m_selection.right)));
-    m_pEdits[5]->setText(keep ? QStringLiteral("20.0") : QString::number(m_size.first / 10.0, 'f', 1));
+    m_pFields[2]->Edit()->setText(keep ? QString() : QString::fromStdString(ColumnIndexToLetters(m_selection.left)));
+    m_pFields[3]->Edit()->setText(keep ? QString() : QString::fromStdString(ColumnIndexToLetters(m_selection.right)));
+    m_pFields[5]->Edit()->setText(keep ? QStringLiteral("20.0") : QString::number(m_size.first / 10.0, 'f', 1));
     for (int i : {2, 3, 5})
-        m_pEdits[i]->setEnabled(!keep);
+        m_pFields[i]->setEnabled(!keep);
+}
+
+bool CBbRowColSizeDlg::StepSize(bool height, int delta)
+{
+    QLineEdit* e = m_pFields[height ? 4 : 5]->Edit();
+    bool ok = false;
+    const double shown = e->text().trimmed().toDouble(&ok);
+    if (!ok)
+        return false;
+    const long long next = std::llround(shown * 10) + delta;
+    if (next <= 0 || next > 2000)
+        return false;
+    e->setText(QString::number(next / 10.0, 'f', 1));
+    return true;
+}
+
+bool CBbRowColSizeDlg::LeaveField(int id)
+{
+    for (int i = 0; i < 6; ++i) {
+        if (m_pFields[i]->Edit() != GetDlgItem(id))
+            continue;
+        if (i >= 4) {
+            const int tenths = Tenths(m_pFields[i]->Edit(), true);
+            return tenths >= 0 && tenths <= 2000;
+        }
+        return m_pFields[i]->InRange(m_pFields[i]->Number());
+    }
+    return true;
 }
 
 bool CBbRowColSizeDlg::Validate()
@@ -408,9 +458,10 @@ bool CBbRowColSizeDlg::Validate()
         const std::string t = e->text().trimmed().toUpper().toStdString();
         return t.empty() ? -1 : ColumnLettersToIndex(t);
     };
-    choice.rect = {column(m_pEdits[2]), Int(m_pEdits[0], 0) - 1, column(m_pEdits[3]), Int(m_pEdits[1], 0) - 1};
-    choice.height = Tenths(m_pEdits[4], true);
-    choice.width = Tenths(m_pEdits[5], true);
+    choice.rect = {column(m_pFields[2]->Edit()), Int(m_pFields[0]->Edit(), 0) - 1, column(m_pFields[3]->Edit()),
+                   Int(m_pFields[1]->Edit(), 0) - 1};
+    choice.height = Tenths(m_pFields[4]->Edit(), true);
+    choice.width = Tenths(m_pFields[5]->Edit(), true);
     return Refuse(CheckRowColSizes(choice, m_sheet.nRowNum, m_sheet.nColNum), *this);
 }
 
@@ -574,10 +625,19 @@ CBbPageSetupDlg::CBbPageSetupDlg(const CBbPageSetup& value, long long totalWidth
     auto* grid = new QGridLayout(this);
     const std::pair<int, const char*> lengths[6] = {{1005, "宽(&W)"}, {1007, "长(&E)"}, {1008, "上(&T)"},
                                                     {1009, "下(&B)"}, {1010, "左(&L)"}, {1011, "右(&R)"}};
+    const int lengthUpDowns[6] = {1006, 1016, 1012, 1013, 1014, 1015};
     for (int i = 0; i < 6; ++i) {
         grid->addWidget(new QLabel(QString::fromUtf8(lengths[i].second), this), i, 0);
-        m_pLengths[i] = Edit(this, lengths[i].first);
-        grid->addWidget(m_pLengths[i], i, 1);
+        auto* field = new CUpDownEdit(this);
+        field->SetControlIds(lengths[i].first, lengthUpDowns[i]);
+        field->Edit()->SetMask(QStringLiteral("STRING -.0123456789"), 0, 0);
+        field->SetStepper([this, i](int delta) { return StepLength(i, delta); });
+        connect(field, &CUpDownEdit::editingFinished, this, [this, i] {
+            if (!LeaveLength(i))
+                QApplication::beep();
+        });
+        m_pLengths[i] = field->Edit();
+        grid->addWidget(field, i, 1);
     }
     const std::pair<int, const char*> fixed[4] = {
         {1017, "上边固定"}, {1018, "下边固定"}, {1019, "左边固定"}, {1020, "右边固定"}};
@@ -585,6 +645,7 @@ CBbPageSetupDlg::CBbPageSetupDlg(const CBbPageSetup& value, long long totalWidth
         grid->addWidget(new QLabel(QString::fromUtf8(fixed[i].second), this), i, 2);
         const int lines = i < 2 ? setup.rows : setup.columns;
         m_pFixed[i] = UpDown(this, grid, i, 3, fixed[i].first, 0, lines, 0, 1021 + i);
+        DlgItem<CUpDownEdit>(1021 + i)->SetStepper([this, i](int delta) { return StepFixed(i, delta); });
     }
     auto* mm = new QRadioButton(QStringLiteral("毫米"), this);
     SetControlId(mm, 1036);
@@ -605,8 +666,11 @@ CBbPageSetupDlg::CBbPageSetupDlg(const CBbPageSetup& value, long long totalWidth
     SetControlId(m_pRowBreaks, 1032);
     m_pColumnBreaks = new QListWidget(this);
     SetControlId(m_pColumnBreaks, 1033);
-    for (QListWidget* list : {m_pRowBreaks, m_pColumnBreaks})
+    for (QListWidget* list : {m_pRowBreaks, m_pColumnBreaks}) {
         list->setSelectionMode(QAbstractItemView::MultiSelection);
+        list->installEventFilter(this);
+    }
+    m_pLastBreakList = m_pRowBreaks;
     for (int r = 0; r < setup.rows; ++r)
         m_pRowBreaks->addItem(QString::number(r + 1));
     for (int c = 0; c < setup.columns; ++c)
@@ -650,8 +714,6 @@ CBbPageSetupDlg::CBbPageSetupDlg(const CBbPageSetup& value, long long totalWidth
     m_pPreview = new PagePreview(*this, this);
     SetControlId(m_pPreview, 1043);
     grid->addWidget(m_pPreview, 0, 4, 7, 1);
-    for (QLineEdit* e : m_pLengths)
-        connect(e, &QLineEdit::editingFinished, this, [this] { UpdateLabels(); });
     connect(m_pScale, &QComboBox::currentIndexChanged, this, [this] { UpdateLabels(); });
     OkCancel(*this, grid, 10);
     Show();
@@ -679,6 +741,86 @@ void CBbPageSetupDlg::UpdateLabels()
     m_pLengthLabel->setText(QStringLiteral("表长+上下边距=%1(厘米)")
                                 .arg(m_totalHeight * scale / 10000.0 + (m.top + m.bottom) / 100.0, 0, 'f', 1));
     m_pPreview->update();
+}
+
+bool CBbPageSetupDlg::Shown(int field, long long& value) const
+{
+    bool ok = false;
+    const double v = m_pLengths[field]->text().trimmed().toDouble(&ok);
+    value = ok ? std::llround(v * 100) : 0;
+    return ok;
+}
+
+bool CBbPageSetupDlg::PaperTakesMargins(bool across) const
+{
+    long long paper = 0, first = 0, second = 0;
+    return Shown(across ? 0 : 1, paper) && Shown(across ? 4 : 2, first) && Shown(across ? 5 : 3, second) &&
+           paper > first + second;
+}
+
+bool CBbPageSetupDlg::StepLength(int field, int delta)
+{
+    long long value = 0;
+    if (!Shown(field, value) || (delta > 0 && value >= 999900) || (delta < 0 && value <= 0))
+        return false;
+    const long long next = value + delta * 10;
+    // A smaller paper or a larger margin must leave the paper wider (longer)
+    // than its two margins; the other way round always helps.
+    const bool shrinks = (field < 2) == (delta < 0);
+    const bool across = field == 0 || field >= 4;
+    const int sides[3] = {across ? 0 : 1, across ? 4 : 2, across ? 5 : 3};
+    long long v[3] = {};
+    for (int k = 0; k < 3; ++k)
+        if (sides[k] == field)
+            v[k] = next;
+        else if (!Shown(sides[k], v[k]))
+            v[k] = 0;
+    if (shrinks && v[0] <= v[1] + v[2])
+        return false;
+    m_pLengths[field]->setText(QString::number(next / 100.0, 'f', 2));
+    UpdateLabels();
+    return true;
+}
+
+bool CBbPageSetupDlg::LeaveLength(int field)
+{
+    if (!PaperTakesMargins(field == 0 || field >= 4))
+        return false;
+    if (field >= 2)
+        UpdateLabels();
+    m_pPreview->update();
+    return true;
+}
+
+bool CBbPageSetupDlg::StepFixed(int field, int delta)
+{
+    const int value = Int(m_pFixed[field]);
+    const int other = std::max(Int(m_pFixed[field ^ 1]), 0);
+    const int lines = field < 2 ? setup.rows : setup.columns;
+    if (value < 0 || (delta > 0 && value + other >= lines) || (delta < 0 && value < 1))
+        return false;
+    m_pFixed[field]->setText(QString::number(value + delta));
+    return true;
+}
+
+bool CBbPageSetupDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* list = qobject_cast<QListWidget*>(watched);
+    if (list && (list == m_pRowBreaks || list == m_pColumnBreaks)) {
+        if (event->type() == QEvent::FocusIn)
+            m_pLastBreakList = list;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
+                               key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+            if (arrow && key->modifiers().testFlag(Qt::ControlModifier)) {
+                if (QListWidgetItem* item = m_pLastBreakList->currentItem())
+                    item->setSelected(!item->isSelected());
+                return true;
+            }
+        }
+    }
+    return CVoDlg::eventFilter(watched, event);
 }
 
 void CBbPageSetupDlg::Show()

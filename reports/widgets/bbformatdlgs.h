@@ -90,6 +90,13 @@ public:
     CBbSizeChoice choice;
     void KeepRows(bool keep);
     void KeepColumns(bool keep);
+    // One arrow step of the height (or width) by 0.1 millimetre; false (a
+    // beep) when it would leave the range above 0 up to 200.
+    bool StepSize(bool height, int delta);
+    // Leaving a field (edit number): false (a beep) when its value is out of
+    // place: a row outside the sheet, a column outside it, a size above 200
+    // or negative.
+    bool LeaveField(int id);
 
 protected:
     bool Validate() override;
@@ -100,7 +107,7 @@ private:
     std::pair<int, int> m_size;
     QCheckBox* m_pKeepRows = nullptr;
     QCheckBox* m_pKeepColumns = nullptr;
-    QLineEdit* m_pEdits[6] = {}; // start row, end row, start column, end column, height, width
+    CUpDownEdit* m_pFields[6] = {}; // start row, end row, start column, end column, height, width
 };
 
 // Dialog 833.
@@ -144,12 +151,31 @@ public:
     BbRect ShownMargins() const;
     // Labels 1048 and 1049: the report's width and length with the margins.
     void UpdateLabels();
+    // One arrow step of a length (0 width, 1 length, 2 top, 3 bottom, 4 left,
+    // 5 right) by 0.1 of the unit shown; false (a beep) when refused: at 9999
+    // or below, at 0 or below, or when the paper would no longer exceed its
+    // two margins.
+    bool StepLength(int field, int delta);
+    // Leaving a length field: false (a beep) when the paper no longer
+    // exceeds the margins of that direction.
+    bool LeaveLength(int field);
+    // One arrow step of a fixed count (0 top, 1 bottom, 2 left, 3 right);
+    // false (a beep) below 1 down, or up when the two counts of the
+    // direction reach the sheet's rows (columns).
+    bool StepFixed(int field, int delta);
 
 protected:
     bool Validate() override;
+    // Ctrl and an arrow key toggle the break at the caret of the break list
+    // that last had the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Show();
+    // A length as shown, in hundredths of the unit; false when it is no number.
+    bool Shown(int field, long long& value) const;
+    // The paper of a direction exceeds its two margins (across: width).
+    bool PaperTakesMargins(bool across) const;
     bool m_mm = true;
     QLabel* m_pWidthLabel = nullptr;
     QLabel* m_pLengthLabel = nullptr;
@@ -157,6 +183,7 @@ private:
     long long m_totalWidth = 0, m_totalHeight = 0;
     QLineEdit* m_pLengths[6] = {}; // width, length, top, bottom, left, right
     QLineEdit* m_pFixed[4] = {};   // top, bottom, left, right
+    QListWidget* m_pLastBreakList = nullptr;
     QComboBox* m_pScale = nullptr;
     QListWidget* m_pRowBreaks = nullptr;
     QListWidget* m_pColumnBreaks = nullptr;

@@ -1,8 +1,10 @@
 #include "ui/widgets/updownedit.h"
 
+#include "foundation/fieldhelp.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/vodlg.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,8 +35,8 @@ CUpDownEdit::CUpDownEdit(QWidget* pParent) : QWidget(pParent)
     }
     layout->addLayout(arrows);
     setFocusProxy(m_pEdit);
-    connect(m_pUp, &QToolButton::clicked, this, [this] { Step(1); });
-    connect(m_pDown, &QToolButton::clicked, this, [this] { Step(-1); });
+    connect(m_pUp, &QToolButton::clicked, this, [this] { OnArrow(1); });
+    connect(m_pDown, &QToolButton::clicked, this, [this] { OnArrow(-1); });
     connect(m_pEdit, &QLineEdit::editingFinished, this, &CUpDownEdit::editingFinished);
 }
 
@@ -57,15 +59,31 @@ void CUpDownEdit::SetRange(int nLow, int nHigh)
     m_nHigh = nHigh;
 }
 
+void CUpDownEdit::SetLetters(bool bLetters)
+{
+    m_bLetters = bLetters;
+    m_pEdit->SetMask(bLetters ? QStringLiteral("STRING ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
+                              : QStringLiteral("STRING -0123456789"),
+                     0, 0);
+}
+
 void CUpDownEdit::SetPos(int nValue)
 {
-    m_pEdit->setText(QString::number(nValue));
+    m_pEdit->setText(m_bLetters ? QString::fromStdString(ColumnIndexToLetters(nValue - 1)) : QString::number(nValue));
 }
 
 bool CUpDownEdit::GetNumber(int& nValue) const
 {
+    const QString text = m_pEdit->text().trimmed();
+    if (m_bLetters) {
+        const std::string letters = text.toUpper().toStdString();
+        const bool ok = !letters.empty() &&
+                        std::all_of(letters.begin(), letters.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+        nValue = ok ? ColumnLettersToIndex(letters) + 1 : 0;
+        return ok;
+    }
     bool ok = false;
-    nValue = m_pEdit->text().trimmed().toInt(&ok);
+    nValue = text.toInt(&ok);
     return ok;
 }
 
@@ -75,10 +93,22 @@ int CUpDownEdit::Number() const
     return GetNumber(value) ? value : INT_MIN;
 }
 
-void CUpDownEdit::Step(int nDelta)
+bool CUpDownEdit::Step(int nDelta)
 {
+    if (m_stepper)
+        return m_stepper(nDelta);
     int value = 0;
     if (!GetNumber(value))
         value = m_nLow;
-    SetPos(std::clamp(value + nDelta, m_nLow, std::max(m_nLow, m_nHigh)));
+    if (m_bBeepAtLimit && !InRange(value + nDelta))
+        return false;
+    const int next = std::clamp(value + nDelta, m_nLow, std::max(m_nLow, m_nHigh));
+    SetPos(next);
+    return next == value + nDelta;
+}
+
+void CUpDownEdit::OnArrow(int nDelta)
+{
+    if (!Step(nDelta) && (m_bBeepAtLimit || m_stepper))
+        QApplication::beep();
 }

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class CMaskEdit;
 class QToolButton;
 
@@ -31,16 +33,31 @@ public:
     int Number() const;
 
     CMaskEdit* Edit() const { return m_pEdit; }
-    // Steps as the up (+1) or down (-1) button does.
-    void Step(int nDelta);
+    // Steps as the up (+1) or down (-1) button does; false when the step was
+    // refused (or, without the limit beep, cut to the range).
+    bool Step(int nDelta);
+
+    // A step that would leave the range is refused: the number stays and
+    // the arrow beeps (without this the step stops at the limit silently).
+    void SetBeepAtLimit(bool bBeep) { m_bBeepAtLimit = bBeep; }
+    // Column letters in place of numbers: 1 shows "A", 27 "AA".
+    void SetLetters(bool bLetters);
+    // The arrows' own step for values that are no whole numbers: it changes
+    // the shown text by one step (+1 up, -1 down) and says whether it did;
+    // a refused step beeps.
+    void SetStepper(std::function<bool(int)> step) { m_stepper = std::move(step); }
 
 signals:
     void editingFinished();
 
 private:
+    void OnArrow(int nDelta);
     CMaskEdit* m_pEdit = nullptr;
     QToolButton* m_pUp = nullptr;
     QToolButton* m_pDown = nullptr;
     int m_nLow = 0;
     int m_nHigh = 100;
+    bool m_bBeepAtLimit = false;
+    bool m_bLetters = false;
+    std::function<bool(int)> m_stepper;
 };

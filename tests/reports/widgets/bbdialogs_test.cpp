@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -74,6 +75,33 @@ TEST_F(ReportDialogsTest, ThePasswordDialogClosesOnlyOnTheRightPassword)
     dlg.accept();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(Edit(dlg, 1045)->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(ReportDialogsTest, PasswordFieldsTakeOnlyDigitsAndLatinLetters)
+{
+    // Passwords are digits and Latin letters: a Chinese character committed
+    // by the input method or put in by a program is dropped, the rest kept.
+    std::string checked;
+    CBbPasswordDlg dlg("年报.LNR", [&](std::string_view t) {
+        checked = t;
+        return t == "Ab1";
+    });
+    for (const char* committed : {"改", "Ab", "1"}) {
+        QInputMethodEvent event;
+        event.setCommitString(QString::fromUtf8(committed));
+        QApplication::sendEvent(dlg.Edit(), &event);
+    }
+    EXPECT_EQ(dlg.Edit()->text(), QStringLiteral("Ab1"));
+    dlg.Edit()->setText(QStringLiteral("Ab1改"));
+    EXPECT_EQ(dlg.Edit()->text(), QStringLiteral("Ab1"));
+    dlg.accept();
+    EXPECT_EQ(checked, "Ab1");
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    CBbPasswordSetDlg set("", "", "");
+    for (int id : {1045, 1054}) {
+        Edit(set, id)->setText(QStringLiteral("改"));
+        EXPECT_TRUE(Edit(set, id)->text().isEmpty()) << id;
+    }
 }
 
 TEST_F(ReportDialogsTest, SettingPasswordsFollowsItsRules)
