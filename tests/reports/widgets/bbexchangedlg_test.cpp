@@ -14,6 +14,9 @@
 #include "ui/widgets/maskedit.h"
 
 #include <QComboBox>
+#include <QMenu>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -111,6 +114,95 @@ TEST_F(ReportDialogs, TheExchangeDialogExportsChosenTablesAndLoadsThemWhereTheir
     EXPECT_TRUE(in.EditTarget(0, "8\\1"));
     Button(in, QStringLiteral("&S.载入"))->click();
     EXPECT_EQ(messages.back(), "没有可载入的报表！");
+}
+
+void Key(QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(&w, &press);
+}
+
+struct ExchangeListMenu : CBbExchangeList {
+    using CBbExchangeList::CBbExchangeList;
+    using CVoListCtrl::ContextMenu;
+    QStringList Items() const
+    {
+        QStringList items;
+        for (QAction* a : ContextMenu()->actions())
+            if (!a->isSeparator())
+                items << a->text();
+        return items;
+    }
+};
+
+TEST_F(ReportDialogs, TheExchangeListMenuOnlyEditsReportingNumbersAndDeletesRows)
+{
+    CVobbData other = vo::test::BlankSheet(2, 2, "y");
+    other.sNa = other.sTableNa = "资产负债表";
+    ASSERT_TRUE(other.SaveToDatabase(13, "", false, *sender));
+    CBbExchangeDlg out(false, *sender);
+    out.show();
+    ExchangeListMenu menu(out);
+    const QStringList items = menu.Items();
+    EXPECT_TRUE(items.contains(QStringLiteral("编辑上报表号(&M)\tCtrl+M")));
+    EXPECT_TRUE(items.contains(QStringLiteral("删除(&R)\tDelete")));
+    for (const char* gone : {"新增(&N)...\tCtrl+N", "打开(&O)...\tCtrl+O", "修改(&S)...\tCtrl+M", "剪切(&T)\tCtrl+X",
+                             "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V", "全选(&A)\tCtrl+A"})
+        EXPECT_FALSE(items.contains(QString::fromUtf8(gone))) << gone;
+    EXPECT_FALSE(menu.ContextMenu()->actions().front()->isSeparator());
+
+    CBbExchangeList& list = *out.List();
+    out.AddEntry(12, "");
+    out.AddEntry(12, "1");
+    out.AddEntry(13, "");
+    ASSERT_EQ(list.GetItemCount(), 3);
+    list.setCurrentItem(list.topLevelItem(1));
+    using namespace vo::ui;
+    for (int id : {ID_LIST_NEW, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_SELECT_ALL})
+        EXPECT_FALSE(list.IsCommandAvailable(id)) << id;
+    for (int id : {ID_LIST_MODIFY, ID_LIST_DELETE, ID_LIST_INVERT, ID_EDIT_FIND, ID_CALCULATOR})
+        EXPECT_TRUE(list.IsCommandAvailable(id)) << id;
+
+    // Ctrl+M edits the reporting number of the selected row in place.
+    Key(list, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_NE(list.indexWidget(list.model()->index(1, 0)), nullptr);
+    list.closePersistentEditor(list.topLevelItem(1), 0);
+    list.setFocus();
+
+    EXPECT_EQ(list.GetFirstSelectedItem(), 1); // the Ctrl held for the key leaves the selection as it was
+    // Delete removes the row and selects the one now at its place, or the last.
+    list.RunCommand(ID_LIST_DELETE);
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(list.GetFirstSelectedItem(), 1), QStringLiteral("13"));
+    Key(list, Qt::Key_Delete);
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemText(list.GetFirstSelectedItem(), 1), QStringLiteral("12"));
+
+    // Without a selected row nothing can be edited or deleted.
+    list.clearSelection();
+    EXPECT_FALSE(list.IsCommandAvailable(ID_LIST_MODIFY));
+    EXPECT_FALSE(list.IsCommandAvailable(ID_LIST_DELETE));
+    Key(list, Qt::Key_F2);
+    EXPECT_EQ(list.indexWidget(list.model()->index(0, 0)), nullptr);
+}
+
+TEST_F(ReportDialogs, DeletingALoadRowTakesItsTargetOutOfTheTree)
+{
+    const std::string file = dir.file("x.bbdata");
+    {
+        CBbExchangeDlg out(false, *sender);
+        out.AddEntry(12, "1");
+        EXPECT_TRUE(out.EditTarget(0, "7\\9"));
+        out.FileEdit()->setText(QString::fromStdString(file));
+        Button(out, QStringLiteral("&S.导出"))->click();
+    }
+    CBbExchangeDlg in(true, *receiver);
+    ASSERT_TRUE(in.OpenExchangeFile(file));
+    ASSERT_TRUE(in.Tree()->SelectLevels({"7", "9"}));
+    in.List()->setCurrentItem(in.List()->topLevelItem(0));
+    in.List()->RunCommand(vo::ui::ID_LIST_DELETE);
+    EXPECT_EQ(in.List()->GetItemCount(), 0);
+    EXPECT_FALSE(in.Tree()->SelectLevels({"7", "9"}));
 }
 
 TEST_F(ReportDialogs, OpenByGroupGivesOnePathPerCombinationAndTheGroupDialogsStoreTheirItems)
