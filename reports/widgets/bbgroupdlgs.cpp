@@ -98,9 +98,14 @@ void SelectRow(QTreeWidget* list, int number, int place = -1)
 }
 
 // Runs an item dialog whose OK stores through `save` (the refusal's message,
-// empty once stored); the number stored, or -1 when cancelled.
-int RunItemDialog(CBbGroupItemDlg& dlg, const std::function<std::string(CBbGroupItemDlg&)>& save)
+// empty once stored); the number stored, or -1 when cancelled. The dialog
+// opens where the last confirmed one of its list stood (`place`, null the
+// first time, when it opens over its parent) and a confirmed one leaves its
+// place there.
+int RunItemDialog(CBbGroupItemDlg& dlg, QPoint& place, const std::function<std::string(CBbGroupItemDlg&)>& save)
 {
+    if (!place.isNull())
+        dlg.move(place);
     int stored = -1;
     dlg.SetSave([&](CBbGroupItemDlg& d) {
         try {
@@ -114,6 +119,7 @@ int RunItemDialog(CBbGroupItemDlg& dlg, const std::function<std::string(CBbGroup
             return false;
         }
         stored = d.Number();
+        place = d.pos();
         return true;
     });
     return dlg.exec() == QDialog::Accepted ? stored : -1;
@@ -368,7 +374,7 @@ int CBbGroupDlg::RunItem(bool add)
         if (!add)
             oldNumber = g.number;
     }
-    return RunItemDialog(dlg, [&](CBbGroupItemDlg& d) {
+    return RunItemDialog(dlg, m_itemPlace, [&](CBbGroupItemDlg& d) {
         std::string message;
         const BbGroupResult r =
             BbSaveGroup({d.Number(), d.Format(), d.Name(), d.PathFormat(), {}}, oldNumber, m_db, message);
@@ -476,7 +482,7 @@ int CBbGroupFormatDlg::RunItem(int level, bool add)
         if (!add)
             oldNumber = row->text(0).toInt();
     }
-    return RunItemDialog(dlg, [&](CBbGroupItemDlg& d) {
+    return RunItemDialog(dlg, m_itemPlaces[level], [&](CBbGroupItemDlg& d) {
         return BbSaveFormatItem(level, format, key, {d.Number(), d.Name()}, oldNumber, m_db) == BbGroupResult::Saved
                    ? std::string()
                    : std::string("序号重复！");

@@ -7,6 +7,8 @@
 #include "reports/bbgroups.h"
 #include "ui/widgets/vodlg.h"
 
+#include <QPoint>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -89,6 +91,8 @@ private:
     vo::db::Database& m_db;
     QTreeWidget* m_pList = nullptr;
     std::vector<BbGroup> m_groups;
+    // Where the last confirmed item dialog stood, while this dialog is open.
+    QPoint m_itemPlace;
 };
 
 // Dialog 844: formats, keys of the selected format, values of the selected key.
@@ -108,6 +112,8 @@ private:
 
     vo::db::Database& m_db;
     QTreeWidget* m_pLists[3] = {};
+    // Per list, where its last confirmed item dialog stood.
+    QPoint m_itemPlaces[3];
 };
 
 // The tree's commands 43347, 43345 and 43346.

@@ -205,6 +205,135 @@ TEST_F(ReportDialogs, DeletingALoadRowTakesItsTargetOutOfTheTree)
     EXPECT_FALSE(in.Tree()->SelectLevels({"7", "9"}));
 }
 
+TEST_F(ReportDialogs, WithoutFormatsOrGroupsTheGroupDialogsSaySoAndOpenNothing)
+{
+    bb::CheckReportSchema(*receiver);
+    receiver->Execute("Delete From Fmt1", vo::db::kFailOnError);
+    RunOpenByGroupDialog(*receiver, nullptr);
+    EXPECT_EQ(messages.back(), "未定义格式化报表组！");
+    CBbGroupDlg groups(*receiver);
+    groups.OnNew(); // no item dialog opens
+    EXPECT_EQ(messages.back(), "未定义报表格式组！");
+    EXPECT_EQ(groups.List()->topLevelItemCount(), 0);
+}
+
+TEST_F(ReportDialogs, TheGroupItemDialogChecksItsFieldsKeepsItsPlaceAndDeleteSelectsTheNextGroup)
+{
+    bb::CheckReportSchema(*receiver);
+    bb::InitNewDataFile(*receiver, 2003);
+    std::string refused;
+    ASSERT_EQ(BbSaveGroup({1, 2, "月报", "/data/<1>/<2>.BSJ", {}}, -1, *receiver, refused), BbGroupResult::Saved);
+    CBbGroupDlg groups(*receiver);
+    const QPoint place(140, 90);
+    {
+        ModalScript script({[&](QDialog& d) {
+                                auto& item = dynamic_cast<CBbGroupItemDlg&>(d);
+                                // A new group starts from the last one, numbered after it.
+                                EXPECT_EQ(item.NumberEdit()->text(), "2");
+                                EXPECT_EQ(item.NameEdit()->text(), QStringLiteral("月报"));
+                                EXPECT_EQ(item.FormatBox()->currentIndex(), 1);
+                                QPushButton* ok = Button(item, QStringLiteral("&S.确认"));
+                                const struct {
+                                    const char* number;
+                                    const char* name;
+                                    const char* path;
+                                    const char* message; // null: any refusal of the path
+                                    QWidget* focus;
+                                } refusals[] = {
+                                    {"2", " ", "/d/<1>.BSJ", "未入报表名！", item.NameEdit()},
+                                    {"2", "季报", "  ", "未入报表路径格式！", item.PathEdit()},
+                                    {"2", "季报", "/d/*.BSJ", nullptr, item.NumberEdit()},
+                                    {"1", "季报", "/d/<1>.BSJ", "报表序号重复！", item.NumberEdit()},
+                                };
+                                for (const auto& r : refusals) {
+                                    messages.clear();
+                                    item.NumberEdit()->setText(r.number);
+                                    item.NameEdit()->setText(QString::fromUtf8(r.name));
+                                    item.PathEdit()->setText(r.path);
+                                    ok->click();
+                                    ASSERT_EQ(messages.size(), 1U) << r.path;
+                                    if (r.message) {
+                                        EXPECT_EQ(messages.back(), r.message);
+                                    }
+                                    EXPECT_EQ(item.focusWidget(), r.focus) << messages.back();
+                                    EXPECT_EQ(item.result(), 0);
+                                }
+                                EXPECT_EQ(vo::test::Count(*receiver, "Select Count(*) From SheetTab"), 1);
+                                item.NumberEdit()->setText("3");
+                                item.PathEdit()->setText("/d/<1>.BSJ");
+                                item.move(place);
+                                ok->click();
+                            },
+                            [&](QDialog& d) {
+                                EXPECT_EQ(d.pos(), place); // where the confirmed one stood
+                                dynamic_cast<CBbGroupItemDlg&>(d).NumberEdit()->setText("4");
+                                d.reject();
+                            }});
+        groups.OnNew();
+        EXPECT_TRUE(script.Done());
+    }
+    ASSERT_EQ(groups.List()->topLevelItemCount(), 2);
+    EXPECT_EQ(groups.List()->currentItem()->text(0), "3");
+    EXPECT_EQ(vo::test::Count(*receiver, "Select Count(*) From SheetTab Where N1=3 And Na='季报'"), 1);
+
+    // Deleting asks nothing; the group that takes the place is selected.
+    groups.List()->setCurrentItem(groups.List()->topLevelItem(0));
+    groups.OnDelete();
+    ASSERT_EQ(groups.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(groups.List()->currentItem()->text(0), "3");
+    groups.OnDelete();
+    EXPECT_EQ(groups.List()->topLevelItemCount(), 0);
+    EXPECT_EQ(vo::test::Count(*receiver, "Select Count(*) From SheetTab"), 0);
+}
+
+TEST_F(ReportDialogs, TheFormatDialogAddsKeysChecksNumbersAndDeletesKeysWithTheirValues)
+{
+    bb::CheckReportSchema(*receiver);
+    bb::InitNewDataFile(*receiver, 2003);
+    CBbGroupFormatDlg formats(*receiver);
+    formats.List(0)->setCurrentItem(formats.List(0)->topLevelItem(1)); // 月报表
+    ASSERT_EQ(formats.List(1)->topLevelItemCount(), 2);
+    {
+        ModalScript script({[&](QDialog& d) {
+                                auto& item = dynamic_cast<CBbGroupItemDlg&>(d);
+                                EXPECT_EQ(item.windowTitle(), QStringLiteral("增加"));
+                                EXPECT_EQ(item.NumberEdit()->text(), "3");
+                                QPushButton* ok = Button(item, QStringLiteral("&S.确认"));
+                                item.NameEdit()->clear();
+                                ok->click();
+                                EXPECT_EQ(messages.back(), "未入名称！");
+                                EXPECT_EQ(item.focusWidget(), item.NameEdit());
+                                item.NumberEdit()->setText("2");
+                                item.NameEdit()->setText(QStringLiteral("季度"));
+                                ok->click();
+                                EXPECT_EQ(messages.back(), "序号重复！");
+                                EXPECT_EQ(item.focusWidget(), item.NumberEdit());
+                                item.NumberEdit()->setText("3");
+                                ok->click();
+                            },
+                            ModalScript::Cancel()});
+        formats.OnNew(1);
+        EXPECT_TRUE(script.Done());
+    }
+    ASSERT_EQ(formats.List(1)->topLevelItemCount(), 3);
+    EXPECT_EQ(formats.List(1)->currentItem()->text(1), QStringLiteral("季度"));
+    EXPECT_EQ(formats.List(2)->topLevelItemCount(), 0);
+    EXPECT_EQ(vo::test::Count(*receiver, "Select Count(*) From Fmt2 Where N1=1"), 1); // format 1 untouched
+
+    // A value goes alone; the value after it takes its place.
+    formats.List(1)->setCurrentItem(formats.List(1)->topLevelItem(1)); // 月份
+    ASSERT_EQ(formats.List(2)->topLevelItemCount(), 12);
+    formats.OnDelete(2);
+    ASSERT_EQ(formats.List(2)->topLevelItemCount(), 11);
+    EXPECT_EQ(formats.List(2)->currentItem()->text(0), "2");
+    // A key goes with its values; the next key is selected with its own values.
+    formats.OnDelete(1);
+    ASSERT_EQ(formats.List(1)->topLevelItemCount(), 2);
+    EXPECT_EQ(formats.List(1)->currentItem()->text(1), QStringLiteral("季度"));
+    EXPECT_EQ(formats.List(2)->topLevelItemCount(), 0);
+    EXPECT_EQ(vo::test::Count(*receiver, "Select Count(*) From Fmt3 Where N1=2 And N2=2"), 0);
+}
+
 TEST_F(ReportDialogs, OpenByGroupGivesOnePathPerCombinationAndTheGroupDialogsStoreTheirItems)
 {
     bb::CheckReportSchema(*receiver);
