@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "reports/widgets/bbdatatype.h"
+#include "ui/commands.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -160,7 +160,37 @@ CBbOpenGroupDlg::CBbOpenGroupDlg(vo::db::Database& db, QWidget* parent) : CVoDlg
         ChooseGroup(0);
 }
 
-QListWidget* CBbOpenGroupDlg::KeyList(int n) const
+CBbGroupKeyList::CBbGroupKeyList(const BbGroupKey& key, QWidget* parent) : CVoListCtrl(parent)
+{
+    AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    setToolTip(QString::fromStdString(key.name));
+    std::size_t longest = 6;
+    for (const BbFormatItem& value : key.values)
+        longest = std::max(longest, static_cast<std::size_t>(QString::fromStdString(value.name).size()));
+    SetColumns({QString::fromStdString(key.name)}, {static_cast<int>(7 * longest + 40)});
+    InitList();
+    for (const BbFormatItem& value : key.values)
+        InsertRow({QString::fromStdString(value.name)});
+}
+
+bool CBbGroupKeyList::IsCommandEnabled(int nId)
+{
+    using namespace vo::ui;
+    switch (nId) {
+    case ID_LIST_NEW:
+    case ID_LIST_OPEN:
+    case ID_LIST_MODIFY:
+    case ID_LIST_DELETE:
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+        return false;
+    default:
+        return true;
+    }
+}
+
+CBbGroupKeyList* CBbOpenGroupDlg::KeyList(int n) const
 {
     return n >= 0 && n < static_cast<int>(m_lists.size()) ? m_lists[static_cast<std::size_t>(n)] : nullptr;
 }
@@ -170,7 +200,7 @@ void CBbOpenGroupDlg::ChooseGroup(int index)
     if (index < 0 || index >= static_cast<int>(m_groups.size()))
         return;
     m_pGroups->setCurrentIndex(index);
-    for (QListWidget* list : m_lists)
+    for (CBbGroupKeyList* list : m_lists)
         delete list;
     m_lists.clear();
     try {
@@ -181,19 +211,9 @@ void CBbOpenGroupDlg::ChooseGroup(int index)
     }
     int id = 1010;
     for (const BbGroupKey& key : m_keys) {
-        auto* box = new QListWidget(this);
-        box->setSelectionMode(QAbstractItemView::MultiSelection);
-        box->setToolTip(QString::fromStdString(key.name));
+        auto* box = new CBbGroupKeyList(key, this);
         SetControlId(box, id++);
-        auto* head = new QListWidgetItem(QString::fromStdString(key.name));
-        head->setFlags(Qt::NoItemFlags);
-        box->addItem(head);
-        for (const BbFormatItem& value : key.values)
-            box->addItem(QString::fromStdString(value.name));
-        std::size_t longest = 6;
-        for (const BbFormatItem& value : key.values)
-            longest = std::max(longest, static_cast<std::size_t>(QString::fromStdString(value.name).size()));
-        m_pKeyRow->addWidget(box, static_cast<int>(7 * longest + 40));
+        m_pKeyRow->addWidget(box, box->columnWidth(0));
         m_lists.push_back(box);
     }
 }
@@ -204,12 +224,9 @@ void CBbOpenGroupDlg::OnOK()
     if (index < 0 || index >= static_cast<int>(m_groups.size()))
         return;
     std::vector<std::vector<int>> chosen;
-    for (QListWidget* list : m_lists) {
-        std::vector<int> rows;
-        for (int i = 1; i < list->count(); ++i)
-            if (list->item(i)->isSelected())
-                rows.push_back(i - 1);
-        chosen.push_back(std::move(rows));
+    for (CBbGroupKeyList* list : m_lists) {
+        const QList<int> selected = list->GetSelectedIndexes();
+        chosen.emplace_back(selected.begin(), selected.end());
     }
     paths = BbGroupPaths(m_groups[static_cast<std::size_t>(index)].pathFormat, m_keys, chosen);
     if (paths.empty()) {

@@ -6,6 +6,7 @@
 
 #include "reports/bbgroups.h"
 #include "ui/widgets/vodlg.h"
+#include "ui/widgets/volistctrl.h"
 
 #include <QPoint>
 
@@ -15,8 +16,18 @@
 
 class QComboBox;
 class QLineEdit;
-class QListWidget;
 class QTreeWidget;
+
+// One key of dialog 841: its name over the one column, a row per value,
+// several may be chosen. Nothing is created, changed or carried from here.
+class CBbGroupKeyList : public CVoListCtrl {
+    Q_OBJECT
+public:
+    CBbGroupKeyList(const BbGroupKey& key, QWidget* parent = nullptr);
+
+protected:
+    bool IsCommandEnabled(int nId) override;
+};
 
 // Dialog 841: a group and, per key of its format, the values; after OK the
 // report file paths of every combination.
@@ -27,7 +38,7 @@ public:
     // False when there is no group ("未定义格式化报表组！" was shown).
     bool HasGroups() const { return !m_groups.empty(); }
     void ChooseGroup(int index);
-    QListWidget* KeyList(int n) const;
+    CBbGroupKeyList* KeyList(int n) const;
     std::vector<std::string> paths;
 
 protected:
@@ -37,7 +48,7 @@ private:
     vo::db::Database& m_db;
     std::vector<BbGroup> m_groups;
     std::vector<BbGroupKey> m_keys;
-    std::vector<QListWidget*> m_lists;
+    std::vector<CBbGroupKeyList*> m_lists;
     QComboBox* m_pGroups = nullptr;
     class QHBoxLayout* m_pKeyRow = nullptr;
 };

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -358,11 +357,13 @@ TEST_F(ReportDialogs, OpenByGroupGivesOnePathPerCombinationAndTheGroupDialogsSto
         CBbOpenGroupDlg open(*receiver);
         ASSERT_TRUE(open.HasGroups());
         ASSERT_NE(open.KeyList(1), nullptr);
-        open.KeyList(0)->item(1)->setSelected(true); // 2003
+        EXPECT_EQ(open.KeyList(0)->headerItem()->text(0), QStringLiteral("年度"));
+        EXPECT_FALSE(open.KeyList(0)->IsCommandAvailable(vo::ui::ID_LIST_NEW));
+        open.KeyList(0)->topLevelItem(0)->setSelected(true); // 2003
         Button(open, QStringLiteral("&O.打开"))->click();
         EXPECT_EQ(messages.back(), "没有选择报表！");
-        open.KeyList(1)->item(1)->setSelected(true);
-        open.KeyList(1)->item(2)->setSelected(true);
+        open.KeyList(1)->topLevelItem(0)->setSelected(true);
+        open.KeyList(1)->topLevelItem(1)->setSelected(true);
         Button(open, QStringLiteral("&O.打开"))->click();
         EXPECT_EQ(open.paths, (std::vector<std::string>{"/data/2003/1.BSJ", "/data/2003/2.BSJ"}));
     }
