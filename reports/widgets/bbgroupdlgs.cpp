@@ -32,56 +32,9 @@ void ShowDbError(const vo::db::DbError& e)
     vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()), msg::Ok | msg::IconError);
 }
 
-QTreeWidget* MakeList(QWidget* parent, const QStringList& heads, const std::vector<int>& widths)
-{
-    auto* list = new QTreeWidget(parent);
-    list->setRootIsDecorated(false);
-    list->setAllColumnsShowFocus(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setHeaderLabels(heads);
-    for (std::size_t i = 0; i < widths.size(); ++i)
-        list->header()->resizeSection(static_cast<int>(i), widths[i]);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    return list;
-}
-
-// The context menu and keys of a list: New, Modify, Delete.
-void BindListCommands(QTreeWidget* list, std::function<void()> onNew, std::function<void()> onModify,
-                      std::function<void()> onDelete)
-{
-    QObject::connect(list, &QWidget::customContextMenuRequested, list, [=](const QPoint& pos) {
-        QMenu menu;
-        QAction* add = menu.addAction(QStringLiteral("新增(&N)...\tCtrl+N"));
-        QAction* modify = menu.addAction(QStringLiteral("修改(&S)...\tCtrl+M"));
-        QAction* remove = menu.addAction(QStringLiteral("删除(&R)\tDelete"));
-        modify->setEnabled(list->currentItem() != nullptr);
-        remove->setEnabled(list->currentItem() != nullptr);
-        QAction* chosen = menu.exec(list->viewport()->mapToGlobal(pos));
-        if (chosen == add)
-            onNew();
-        else if (chosen == modify)
-            onModify();
-        else if (chosen == remove)
-            onDelete();
-    });
-    auto shortcut = [list](QKeySequence keys, std::function<void()> run) {
-        auto* action = new QAction(list);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        QObject::connect(action, &QAction::triggered, list, [run] { run(); });
-        list->addAction(action);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_N), onNew);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_M), [list, onModify] {
-        if (list->currentItem())
-            onModify();
-    });
-    shortcut(QKeySequence(Qt::Key_Delete), [list, onDelete] {
-        if (list->currentItem())
-            onDelete();
-    });
-    QObject::connect(list, &QTreeWidget::itemDoubleClicked, list, [onModify] { onModify(); });
-}
+// A held Ctrl (Ctrl+N, Ctrl+M) must not turn a selection into a toggle.
+constexpr QItemSelectionModel::SelectionFlags kSelectRow =
+    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 
 // Selects the row whose first column is the number, else the row at `place`
 // or the last one.
@@ -89,12 +42,12 @@ void SelectRow(QTreeWidget* list, int number, int place = -1)
 {
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         if (list->topLevelItem(i)->text(0).toInt() == number) {
-            list->setCurrentItem(list->topLevelItem(i));
+            list->setCurrentItem(list->topLevelItem(i), 0, kSelectRow);
             return;
         }
     const int count = list->topLevelItemCount();
     if (count > 0)
-        list->setCurrentItem(list->topLevelItem(place >= 0 && place < count ? place : count - 1));
+        list->setCurrentItem(list->topLevelItem(place >= 0 && place < count ? place : count - 1), 0, kSelectRow);
 }
 
 // Runs an item dialog whose OK stores through `save` (the refusal's message,
@@ -185,6 +138,36 @@ bool CBbGroupKeyList::IsCommandEnabled(int nId)
     case ID_EDIT_CUT:
     case ID_EDIT_PASTE:
         return false;
+    default:
+        return true;
+    }
+}
+
+CBbGroupRowList::CBbGroupRowList(const QStringList& heads, const QList<int>& widths, std::function<void()> onNew,
+                                 std::function<void()> onModify, std::function<void()> onDelete, QWidget* parent)
+    : CVoListCtrl(parent), m_onNew(std::move(onNew)), m_onModify(std::move(onModify)), m_onDelete(std::move(onDelete))
+{
+    SetSingleSelection(true);
+    SetColumns(heads, widths);
+    InitList();
+    // A double click changes the row, as Open has no meaning here.
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (IsCommandAvailable(vo::ui::ID_LIST_MODIFY))
+            m_onModify();
+    });
+}
+
+bool CBbGroupRowList::IsCommandEnabled(int nId)
+{
+    using namespace vo::ui;
+    switch (nId) {
+    case ID_LIST_OPEN:
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+        return false;
+    case ID_LIST_MODIFY:
+        return GetSelectedIndexes().size() == 1;
     default:
         return true;
     }
@@ -337,12 +320,11 @@ CBbGroupDlg::CBbGroupDlg(vo::db::Database& db, QWidget* parent) : CVoDlg(842, pa
 {
     setWindowTitle(QStringLiteral("报表组"));
     auto* layout = new QVBoxLayout(this);
-    m_pList = MakeList(this, {QStringLiteral("序号"), QStringLiteral("表名"), QStringLiteral("组格式"),
-                              QStringLiteral("路径格式")},
-                       {50, 200, 80, 300});
+    m_pList = new CBbGroupRowList(
+        {QStringLiteral("序号"), QStringLiteral("表名"), QStringLiteral("组格式"), QStringLiteral("路径格式")},
+        {50, 200, 80, 300}, [this] { OnNew(); }, [this] { OnModify(); }, [this] { OnDelete(); }, this);
     SetControlId(m_pList, 1086);
     layout->addWidget(m_pList);
-    BindListCommands(m_pList, [this] { OnNew(); }, [this] { OnModify(); }, [this] { OnDelete(); });
     resize(680, 360);
     Refill(-1);
 }
@@ -438,13 +420,12 @@ CBbGroupFormatDlg::CBbGroupFormatDlg(vo::db::Database& db, QWidget* parent) : CV
     auto* grid = new QGridLayout(this);
     const char* labels[3] = {"报表组格式表：", "组格式的关键字表：", "关键字的值"};
     for (int level = 0; level < 3; ++level) {
-        m_pLists[level] = MakeList(this, {QStringLiteral("序号"), QStringLiteral("名称")}, {50, level < 2 ? 140 : 280});
+        m_pLists[level] = new CBbGroupRowList(
+            {QStringLiteral("序号"), QStringLiteral("名称")}, {50, level < 2 ? 140 : 280}, [this, level] { OnNew(level); },
+            [this, level] { OnModify(level); }, [this, level] { OnDelete(level); }, this);
         SetControlId(m_pLists[level], 1088 + level);
         grid->addWidget(new QLabel(QString::fromUtf8(labels[level]), this), 0, level);
         grid->addWidget(m_pLists[level], 1, level);
-        BindListCommands(
-            m_pLists[level], [this, level] { OnNew(level); }, [this, level] { OnModify(level); },
-            [this, level] { OnDelete(level); });
     }
     connect(m_pLists[0], &QTreeWidget::currentItemChanged, this, [this] { Refill(1, -1); });
     connect(m_pLists[1], &QTreeWidget::currentItemChanged, this, [this] { Refill(2, -1); });
@@ -460,7 +441,7 @@ int CBbGroupFormatDlg::Selected(int level) const
 
 void CBbGroupFormatDlg::Refill(int level, int selectNumber)
 {
-    QTreeWidget* list = m_pLists[level];
+    CBbGroupRowList* list = m_pLists[level];
     const QSignalBlocker block(list);
     list->clear();
     const int format = Selected(0);
@@ -483,7 +464,7 @@ void CBbGroupFormatDlg::Refill(int level, int selectNumber)
 
 int CBbGroupFormatDlg::RunItem(int level, bool add)
 {
-    QTreeWidget* list = m_pLists[level];
+    CBbGroupRowList* list = m_pLists[level];
     const int format = Selected(0);
     const int key = Selected(1);
     if ((level >= 1 && format < 0) || (level == 2 && key < 0))

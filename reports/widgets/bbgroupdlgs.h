@@ -16,7 +16,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QTreeWidget;
 
 // One key of dialog 841: its name over the one column, a row per value,
 // several may be chosen. Nothing is created, changed or carried from here.
@@ -27,6 +26,25 @@ public:
 
 protected:
     bool IsCommandEnabled(int nId) override;
+};
+
+// The lists of dialogs 842 and 844 (groups; formats, keys, values): New,
+// Modify and Delete go to the dialog; Open and the clipboard are not used,
+// and Modify takes one row.
+class CBbGroupRowList : public CVoListCtrl {
+    Q_OBJECT
+public:
+    CBbGroupRowList(const QStringList& heads, const QList<int>& widths, std::function<void()> onNew,
+                    std::function<void()> onModify, std::function<void()> onDelete, QWidget* parent);
+
+protected:
+    bool IsCommandEnabled(int nId) override;
+    void OnNew() override { m_onNew(); }
+    void OnModify() override { m_onModify(); }
+    void OnDelete() override { m_onDelete(); }
+
+private:
+    std::function<void()> m_onNew, m_onModify, m_onDelete;
 };
 
 // Dialog 841: a group and, per key of its format, the values; after OK the
@@ -89,7 +107,7 @@ class CBbGroupDlg : public CVoDlg {
     Q_OBJECT
 public:
     CBbGroupDlg(vo::db::Database& db, QWidget* parent = nullptr);
-    QTreeWidget* List() const { return m_pList; }
+    CBbGroupRowList* List() const { return m_pList; }
     void OnNew();
     void OnModify();
     void OnDelete();
@@ -100,7 +118,7 @@ private:
     int RunItem(bool add);
 
     vo::db::Database& m_db;
-    QTreeWidget* m_pList = nullptr;
+    CBbGroupRowList* m_pList = nullptr;
     std::vector<BbGroup> m_groups;
     // Where the last confirmed item dialog stood, while this dialog is open.
     QPoint m_itemPlace;
@@ -111,7 +129,7 @@ class CBbGroupFormatDlg : public CVoDlg {
     Q_OBJECT
 public:
     CBbGroupFormatDlg(vo::db::Database& db, QWidget* parent = nullptr);
-    QTreeWidget* List(int level) const { return m_pLists[level]; }
+    CBbGroupRowList* List(int level) const { return m_pLists[level]; }
     void OnNew(int level);
     void OnModify(int level);
     void OnDelete(int level);
@@ -122,7 +140,7 @@ private:
     int RunItem(int level, bool add);
 
     vo::db::Database& m_db;
-    QTreeWidget* m_pLists[3] = {};
+    CBbGroupRowList* m_pLists[3] = {};
     // Per list, where its last confirmed item dialog stood.
     QPoint m_itemPlaces[3];
 };

@@ -275,9 +275,14 @@ TEST_F(ReportDialogs, TheGroupItemDialogChecksItsFieldsKeepsItsPlaceAndDeleteSel
     EXPECT_EQ(groups.List()->currentItem()->text(0), "3");
     EXPECT_EQ(vo::test::Count(*receiver, "Select Count(*) From SheetTab Where N1=3 And Na='季报'"), 1);
 
+    using namespace vo::ui;
+    for (int id : {ID_LIST_OPEN, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE})
+        EXPECT_FALSE(groups.List()->IsCommandAvailable(id)) << id;
+    EXPECT_TRUE(groups.List()->IsCommandAvailable(ID_LIST_MODIFY));
+
     // Deleting asks nothing; the group that takes the place is selected.
     groups.List()->setCurrentItem(groups.List()->topLevelItem(0));
-    groups.OnDelete();
+    Key(*groups.List(), Qt::Key_Delete);
     ASSERT_EQ(groups.List()->topLevelItemCount(), 1);
     EXPECT_EQ(groups.List()->currentItem()->text(0), "3");
     groups.OnDelete();
