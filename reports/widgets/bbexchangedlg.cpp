@@ -10,11 +10,8 @@
 #include "ui/widgets/listcommands.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +24,10 @@ namespace msg = vo::fw::msg;
 namespace {
 
 constexpr int kCmdEditTarget = ID_LIST_MODIFY;
+// Rows are selected outright: a Ctrl still held for Ctrl+O or Ctrl+M must
+// not turn the selection into a toggle.
+constexpr QItemSelectionModel::SelectionFlags kSelectRow =
+    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 
 CBbExchangeDlg::ChooseHook& Hook()
 {
@@ -56,16 +57,11 @@ std::vector<std::string> LevelsOf(const std::string& reference)
 
 // ---- the list ----
 
-CBbExchangeList::CBbExchangeList(CBbExchangeDlg& dlg, QWidget* parent) : QTreeWidget(parent), m_dlg(dlg)
+CBbExchangeList::CBbExchangeList(CBbExchangeDlg& dlg, QWidget* parent) : CVoListCtrl(parent), m_dlg(dlg)
 {
-    setRootIsDecorated(false);
-    setAllColumnsShowFocus(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHeaderLabels({QStringLiteral("上报表号"), QStringLiteral("原表号"), QStringLiteral("原表名")});
-    header()->resizeSection(0, 100);
-    header()->resizeSection(1, 100);
-    header()->resizeSection(2, 160);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    SetColumns({QStringLiteral("上报表号"), QStringLiteral("原表号"), QStringLiteral("原表名")}, {100, 100, 160});
+    InitList();
 }
 
 std::vector<BbExchangeRow> CBbExchangeList::Rows() const
@@ -86,34 +82,46 @@ int CBbExchangeList::FindSource(const std::string& source) const
     return -1;
 }
 
-void CBbExchangeList::contextMenuEvent(QContextMenuEvent* event)
+void CBbExchangeList::InitPopupMenu(QMenu& menu)
 {
-    event->accept();
-    if (QTreeWidgetItem* item = itemAt(event->pos()))
-        setCurrentItem(item);
-    QMenu menu;
-    QAction* edit = menu.addAction(QStringLiteral("编辑上报表号(&M)\tCtrl+M"));
-    QAction* remove = menu.addAction(QStringLiteral("删除(&R)\tDelete"));
-    edit->setEnabled(currentItem() != nullptr);
-    remove->setEnabled(currentItem() != nullptr);
-    QAction* chosen = menu.exec(event->globalPos());
-    if (chosen == edit && currentItem())
-        editItem(currentItem(), 0);
-    else if (chosen == remove && currentItem())
-        m_dlg.DeleteRow(indexOfTopLevelItem(currentItem()));
+    RemoveMenuCommands(menu, {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_SELECT_ALL, ID_LIST_NEW, ID_LIST_OPEN});
+    if (QAction* modify = BbFindMenuAction(menu, ID_LIST_MODIFY))
+        modify->setText(QStringLiteral("编辑上报表号(&M)\tCtrl+M"));
 }
 
-void CBbExchangeList::keyPressEvent(QKeyEvent* event)
+bool CBbExchangeList::IsCommandEnabled(int nId)
 {
-    if (currentItem() && event->key() == Qt::Key_Delete) {
-        m_dlg.DeleteRow(indexOfTopLevelItem(currentItem()));
-        return;
+    switch (nId) {
+    case ID_LIST_NEW:
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_SELECT_ALL:
+        return false;
+    default:
+        return true;
     }
-    if (currentItem() && event->key() == Qt::Key_M && (event->modifiers() & Qt::ControlModifier)) {
-        editItem(currentItem(), 0);
-        return;
+}
+
+void CBbExchangeList::OnModify()
+{
+    if (QTreeWidgetItem* item = topLevelItem(GetFirstSelectedItem())) {
+        setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        editItem(item, 0);
     }
-    QTreeWidget::keyPressEvent(event);
+}
+
+void CBbExchangeList::OnDelete()
+{
+    m_dlg.DeleteRow(GetFirstSelectedItem());
+}
+
+bool CBbExchangeList::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (trigger != QAbstractItemView::NoEditTriggers && trigger != QAbstractItemView::AllEditTriggers &&
+        !IsCommandAvailable(kCmdEditTarget))
+        return false;
+    return CVoListCtrl::edit(index, trigger, event);
 }
 
 // ---- the tree ----
@@ -280,7 +288,7 @@ CBbExchangeDlg::CBbExchangeDlg(bool import, vo::db::Database& yearDb, QWidget* p
         for (int i = 0; i < m_pList->topLevelItemCount(); ++i)
             if (m_pList->topLevelItem(i)->text(m_bImport ? 0 : 1).toStdString() == reference) {
                 if (m_pList->currentItem() != m_pList->topLevelItem(i))
-                    m_pList->setCurrentItem(m_pList->topLevelItem(i));
+                    m_pList->setCurrentItem(m_pList->topLevelItem(i), 0, kSelectRow);
                 break;
             }
     });
@@ -374,7 +382,7 @@ void CBbExchangeDlg::AddEntry(int nNo, const std::string& subNo)
         m_bFilling = false;
         at = m_pList->topLevelItemCount() - 1;
     }
-    m_pList->setCurrentItem(m_pList->topLevelItem(at));
+    m_pList->setCurrentItem(m_pList->topLevelItem(at), 0, kSelectRow);
     m_pList->scrollToItem(m_pList->topLevelItem(at));
 }
 
@@ -412,7 +420,7 @@ void CBbExchangeDlg::DeleteRow(int row)
         m_pTree->Rebuild();
     const int count = m_pList->topLevelItemCount();
     if (count > 0)
-        m_pList->setCurrentItem(m_pList->topLevelItem(std::min(row, count - 1)));
+        m_pList->setCurrentItem(m_pList->topLevelItem(std::min(row, count - 1)), 0, kSelectRow);
 }
 
 std::vector<BbImportEntry> CBbExchangeDlg::Plan()

@@ -8,6 +8,7 @@
 #include "reports/bbexchange.h"
 #include "reports/widgets/vobbtree.h"
 #include "ui/widgets/vodlg.h"
+#include "ui/widgets/volistctrl.h"
 
 #include <QTreeWidget>
 
@@ -18,8 +19,10 @@ class CBbExchangeDlg;
 class QLineEdit;
 
 // The list of dialog 794: 上报表号, 原表号, 原表名; image 0 for a usable row,
-// 1 for one that cannot be loaded.
-class CBbExchangeList : public QTreeWidget {
+// 1 for one that cannot be loaded. Its menu edits a row's reporting number
+// in place and deletes rows; nothing is created, opened or carried on the
+// clipboard here.
+class CBbExchangeList : public CVoListCtrl {
     Q_OBJECT
 public:
     explicit CBbExchangeList(CBbExchangeDlg& dlg, QWidget* parent = nullptr);
@@ -27,8 +30,12 @@ public:
     int FindSource(const std::string& source) const;
 
 protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void InitPopupMenu(QMenu& menu) override;
+    bool IsCommandEnabled(int nId) override;
+    void OnModify() override;
+    void OnDelete() override;
+    // Label editing starts only while Modify is available.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     CBbExchangeDlg& m_dlg;

@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "reports/widgets/bbdatatype.h"
+#include "ui/commands.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -32,56 +32,9 @@ void ShowDbError(const vo::db::DbError& e)
     vo::fw::ShowMessage(QString::fromStdString(e.UserMessage()), msg::Ok | msg::IconError);
 }
 
-QTreeWidget* MakeList(QWidget* parent, const QStringList& heads, const std::vector<int>& widths)
-{
-    auto* list = new QTreeWidget(parent);
-    list->setRootIsDecorated(false);
-    list->setAllColumnsShowFocus(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setHeaderLabels(heads);
-    for (std::size_t i = 0; i < widths.size(); ++i)
-        list->header()->resizeSection(static_cast<int>(i), widths[i]);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    return list;
-}
-
-// The context menu and keys of a list: New, Modify, Delete.
-void BindListCommands(QTreeWidget* list, std::function<void()> onNew, std::function<void()> onModify,
-                      std::function<void()> onDelete)
-{
-    QObject::connect(list, &QWidget::customContextMenuRequested, list, [=](const QPoint& pos) {
-        QMenu menu;
-        QAction* add = menu.addAction(QStringLiteral("新增(&N)...\tCtrl+N"));
-        QAction* modify = menu.addAction(QStringLiteral("修改(&S)...\tCtrl+M"));
-        QAction* remove = menu.addAction(QStringLiteral("删除(&R)\tDelete"));
-        modify->setEnabled(list->currentItem() != nullptr);
-        remove->setEnabled(list->currentItem() != nullptr);
-        QAction* chosen = menu.exec(list->viewport()->mapToGlobal(pos));
-        if (chosen == add)
-            onNew();
-        else if (chosen == modify)
-            onModify();
-        else if (chosen == remove)
-            onDelete();
-    });
-    auto shortcut = [list](QKeySequence keys, std::function<void()> run) {
-        auto* action = new QAction(list);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        QObject::connect(action, &QAction::triggered, list, [run] { run(); });
-        list->addAction(action);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_N), onNew);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_M), [list, onModify] {
-        if (list->currentItem())
-            onModify();
-    });
-    shortcut(QKeySequence(Qt::Key_Delete), [list, onDelete] {
-        if (list->currentItem())
-            onDelete();
-    });
-    QObject::connect(list, &QTreeWidget::itemDoubleClicked, list, [onModify] { onModify(); });
-}
+// A held Ctrl (Ctrl+N, Ctrl+M) must not turn a selection into a toggle.
+constexpr QItemSelectionModel::SelectionFlags kSelectRow =
+    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 
 // Selects the row whose first column is the number, else the row at `place`
 // or the last one.
@@ -89,18 +42,23 @@ void SelectRow(QTreeWidget* list, int number, int place = -1)
 {
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         if (list->topLevelItem(i)->text(0).toInt() == number) {
-            list->setCurrentItem(list->topLevelItem(i));
+            list->setCurrentItem(list->topLevelItem(i), 0, kSelectRow);
             return;
         }
     const int count = list->topLevelItemCount();
     if (count > 0)
-        list->setCurrentItem(list->topLevelItem(place >= 0 && place < count ? place : count - 1));
+        list->setCurrentItem(list->topLevelItem(place >= 0 && place < count ? place : count - 1), 0, kSelectRow);
 }
 
 // Runs an item dialog whose OK stores through `save` (the refusal's message,
-// empty once stored); the number stored, or -1 when cancelled.
-int RunItemDialog(CBbGroupItemDlg& dlg, const std::function<std::string(CBbGroupItemDlg&)>& save)
+// empty once stored); the number stored, or -1 when cancelled. The dialog
+// opens where the last confirmed one of its list stood (`place`, null the
+// first time, when it opens over its parent) and a confirmed one leaves its
+// place there.
+int RunItemDialog(CBbGroupItemDlg& dlg, QPoint& place, const std::function<std::string(CBbGroupItemDlg&)>& save)
 {
+    if (!place.isNull())
+        dlg.move(place);
     int stored = -1;
     dlg.SetSave([&](CBbGroupItemDlg& d) {
         try {
@@ -114,6 +72,7 @@ int RunItemDialog(CBbGroupItemDlg& dlg, const std::function<std::string(CBbGroup
             return false;
         }
         stored = d.Number();
+        place = d.pos();
         return true;
     });
     return dlg.exec() == QDialog::Accepted ? stored : -1;
@@ -154,7 +113,67 @@ CBbOpenGroupDlg::CBbOpenGroupDlg(vo::db::Database& db, QWidget* parent) : CVoDlg
         ChooseGroup(0);
 }
 
-QListWidget* CBbOpenGroupDlg::KeyList(int n) const
+CBbGroupKeyList::CBbGroupKeyList(const BbGroupKey& key, QWidget* parent) : CVoListCtrl(parent)
+{
+    AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    setToolTip(QString::fromStdString(key.name));
+    std::size_t longest = 6;
+    for (const BbFormatItem& value : key.values)
+        longest = std::max(longest, static_cast<std::size_t>(QString::fromStdString(value.name).size()));
+    SetColumns({QString::fromStdString(key.name)}, {static_cast<int>(7 * longest + 40)});
+    InitList();
+    for (const BbFormatItem& value : key.values)
+        InsertRow({QString::fromStdString(value.name)});
+}
+
+bool CBbGroupKeyList::IsCommandEnabled(int nId)
+{
+    using namespace vo::ui;
+    switch (nId) {
+    case ID_LIST_NEW:
+    case ID_LIST_OPEN:
+    case ID_LIST_MODIFY:
+    case ID_LIST_DELETE:
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+        return false;
+    default:
+        return true;
+    }
+}
+
+CBbGroupRowList::CBbGroupRowList(const QStringList& heads, const QList<int>& widths, std::function<void()> onNew,
+                                 std::function<void()> onModify, std::function<void()> onDelete, QWidget* parent)
+    : CVoListCtrl(parent), m_onNew(std::move(onNew)), m_onModify(std::move(onModify)), m_onDelete(std::move(onDelete))
+{
+    SetSingleSelection(true);
+    SetColumns(heads, widths);
+    InitList();
+    // A double click changes the row, as Open has no meaning here.
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (IsCommandAvailable(vo::ui::ID_LIST_MODIFY))
+            m_onModify();
+    });
+}
+
+bool CBbGroupRowList::IsCommandEnabled(int nId)
+{
+    using namespace vo::ui;
+    switch (nId) {
+    case ID_LIST_OPEN:
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+        return false;
+    case ID_LIST_MODIFY:
+        return GetSelectedIndexes().size() == 1;
+    default:
+        return true;
+    }
+}
+
+CBbGroupKeyList* CBbOpenGroupDlg::KeyList(int n) const
 {
     return n >= 0 && n < static_cast<int>(m_lists.size()) ? m_lists[static_cast<std::size_t>(n)] : nullptr;
 }
@@ -164,7 +183,7 @@ void CBbOpenGroupDlg::ChooseGroup(int index)
     if (index < 0 || index >= static_cast<int>(m_groups.size()))
         return;
     m_pGroups->setCurrentIndex(index);
-    for (QListWidget* list : m_lists)
+    for (CBbGroupKeyList* list : m_lists)
         delete list;
     m_lists.clear();
     try {
@@ -175,19 +194,9 @@ void CBbOpenGroupDlg::ChooseGroup(int index)
     }
     int id = 1010;
     for (const BbGroupKey& key : m_keys) {
-        auto* box = new QListWidget(this);
-        box->setSelectionMode(QAbstractItemView::MultiSelection);
-        box->setToolTip(QString::fromStdString(key.name));
+        auto* box = new CBbGroupKeyList(key, this);
         SetControlId(box, id++);
-        auto* head = new QListWidgetItem(QString::fromStdString(key.name));
-        head->setFlags(Qt::NoItemFlags);
-        box->addItem(head);
-        for (const BbFormatItem& value : key.values)
-            box->addItem(QString::fromStdString(value.name));
-        std::size_t longest = 6;
-        for (const BbFormatItem& value : key.values)
-            longest = std::max(longest, static_cast<std::size_t>(QString::fromStdString(value.name).size()));
-        m_pKeyRow->addWidget(box, static_cast<int>(7 * longest + 40));
+        m_pKeyRow->addWidget(box, box->columnWidth(0));
         m_lists.push_back(box);
     }
 }
@@ -198,12 +207,9 @@ void CBbOpenGroupDlg::OnOK()
     if (index < 0 || index >= static_cast<int>(m_groups.size()))
         return;
     std::vector<std::vector<int>> chosen;
-    for (QListWidget* list : m_lists) {
-        std::vector<int> rows;
-        for (int i = 1; i < list->count(); ++i)
-            if (list->item(i)->isSelected())
-                rows.push_back(i - 1);
-        chosen.push_back(std::move(rows));
+    for (CBbGroupKeyList* list : m_lists) {
+        const QList<int> selected = list->GetSelectedIndexes();
+        chosen.emplace_back(selected.begin(), selected.end());
     }
     paths = BbGroupPaths(m_groups[static_cast<std::size_t>(index)].pathFormat, m_keys, chosen);
     if (paths.empty()) {
@@ -314,12 +320,11 @@ CBbGroupDlg::CBbGroupDlg(vo::db::Database& db, QWidget* parent) : CVoDlg(842, pa
 {
     setWindowTitle(QStringLiteral("报表组"));
     auto* layout = new QVBoxLayout(this);
-    m_pList = MakeList(this, {QStringLiteral("序号"), QStringLiteral("表名"), QStringLiteral("组格式"),
-                              QStringLiteral("路径格式")},
-                       {50, 200, 80, 300});
+    m_pList = new CBbGroupRowList(
+        {QStringLiteral("序号"), QStringLiteral("表名"), QStringLiteral("组格式"), QStringLiteral("路径格式")},
+        {50, 200, 80, 300}, [this] { OnNew(); }, [this] { OnModify(); }, [this] { OnDelete(); }, this);
     SetControlId(m_pList, 1086);
     layout->addWidget(m_pList);
-    BindListCommands(m_pList, [this] { OnNew(); }, [this] { OnModify(); }, [this] { OnDelete(); });
     resize(680, 360);
     Refill(-1);
 }
@@ -368,7 +373,7 @@ int CBbGroupDlg::RunItem(bool add)
         if (!add)
             oldNumber = g.number;
     }
-    return RunItemDialog(dlg, [&](CBbGroupItemDlg& d) {
+    return RunItemDialog(dlg, m_itemPlace, [&](CBbGroupItemDlg& d) {
         std::string message;
         const BbGroupResult r =
             BbSaveGroup({d.Number(), d.Format(), d.Name(), d.PathFormat(), {}}, oldNumber, m_db, message);
@@ -415,13 +420,12 @@ CBbGroupFormatDlg::CBbGroupFormatDlg(vo::db::Database& db, QWidget* parent) : CV
     auto* grid = new QGridLayout(this);
     const char* labels[3] = {"报表组格式表：", "组格式的关键字表：", "关键字的值"};
     for (int level = 0; level < 3; ++level) {
-        m_pLists[level] = MakeList(this, {QStringLiteral("序号"), QStringLiteral("名称")}, {50, level < 2 ? 140 : 280});
+        m_pLists[level] = new CBbGroupRowList(
+            {QStringLiteral("序号"), QStringLiteral("名称")}, {50, level < 2 ? 140 : 280}, [this, level] { OnNew(level); },
+            [this, level] { OnModify(level); }, [this, level] { OnDelete(level); }, this);
         SetControlId(m_pLists[level], 1088 + level);
         grid->addWidget(new QLabel(QString::fromUtf8(labels[level]), this), 0, level);
         grid->addWidget(m_pLists[level], 1, level);
-        BindListCommands(
-            m_pLists[level], [this, level] { OnNew(level); }, [this, level] { OnModify(level); },
-            [this, level] { OnDelete(level); });
     }
     connect(m_pLists[0], &QTreeWidget::currentItemChanged, this, [this] { Refill(1, -1); });
     connect(m_pLists[1], &QTreeWidget::currentItemChanged, this, [this] { Refill(2, -1); });
@@ -437,7 +441,7 @@ int CBbGroupFormatDlg::Selected(int level) const
 
 void CBbGroupFormatDlg::Refill(int level, int selectNumber)
 {
-    QTreeWidget* list = m_pLists[level];
+    CBbGroupRowList* list = m_pLists[level];
     const QSignalBlocker block(list);
     list->clear();
     const int format = Selected(0);
@@ -460,7 +464,7 @@ void CBbGroupFormatDlg::Refill(int level, int selectNumber)
 
 int CBbGroupFormatDlg::RunItem(int level, bool add)
 {
-    QTreeWidget* list = m_pLists[level];
+    CBbGroupRowList* list = m_pLists[level];
     const int format = Selected(0);
     const int key = Selected(1);
     if ((level >= 1 && format < 0) || (level == 2 && key < 0))
@@ -476,7 +480,7 @@ int CBbGroupFormatDlg::RunItem(int level, bool add)
         if (!add)
             oldNumber = row->text(0).toInt();
     }
-    return RunItemDialog(dlg, [&](CBbGroupItemDlg& d) {
+    return RunItemDialog(dlg, m_itemPlaces[level], [&](CBbGroupItemDlg& d) {
         return BbSaveFormatItem(level, format, key, {d.Number(), d.Name()}, oldNumber, m_db) == BbGroupResult::Saved
                    ? std::string()
                    : std::string("序号重复！");

@@ -6,6 +6,9 @@
 
 #include "reports/bbgroups.h"
 #include "ui/widgets/vodlg.h"
+#include "ui/widgets/volistctrl.h"
+
+#include <QPoint>
 
 #include <functional>
 #include <string>
@@ -13,8 +16,36 @@
 
 class QComboBox;
 class QLineEdit;
-class QListWidget;
-class QTreeWidget;
+
+// One key of dialog 841: its name over the one column, a row per value,
+// several may be chosen. Nothing is created, changed or carried from here.
+class CBbGroupKeyList : public CVoListCtrl {
+    Q_OBJECT
+public:
+    CBbGroupKeyList(const BbGroupKey& key, QWidget* parent = nullptr);
+
+protected:
+    bool IsCommandEnabled(int nId) override;
+};
+
+// The lists of dialogs 842 and 844 (groups; formats, keys, values): New,
+// Modify and Delete go to the dialog; Open and the clipboard are not used,
+// and Modify takes one row.
+class CBbGroupRowList : public CVoListCtrl {
+    Q_OBJECT
+public:
+    CBbGroupRowList(const QStringList& heads, const QList<int>& widths, std::function<void()> onNew,
+                    std::function<void()> onModify, std::function<void()> onDelete, QWidget* parent);
+
+protected:
+    bool IsCommandEnabled(int nId) override;
+    void OnNew() override { m_onNew(); }
+    void OnModify() override { m_onModify(); }
+    void OnDelete() override { m_onDelete(); }
+
+private:
+    std::function<void()> m_onNew, m_onModify, m_onDelete;
+};
 
 // Dialog 841: a group and, per key of its format, the values; after OK the
 // report file paths of every combination.
@@ -25,7 +56,7 @@ public:
     // False when there is no group ("未定义格式化报表组！" was shown).
     bool HasGroups() const { return !m_groups.empty(); }
     void ChooseGroup(int index);
-    QListWidget* KeyList(int n) const;
+    CBbGroupKeyList* KeyList(int n) const;
     std::vector<std::string> paths;
 
 protected:
@@ -35,7 +66,7 @@ private:
     vo::db::Database& m_db;
     std::vector<BbGroup> m_groups;
     std::vector<BbGroupKey> m_keys;
-    std::vector<QListWidget*> m_lists;
+    std::vector<CBbGroupKeyList*> m_lists;
     QComboBox* m_pGroups = nullptr;
     class QHBoxLayout* m_pKeyRow = nullptr;
 };
@@ -76,7 +107,7 @@ class CBbGroupDlg : public CVoDlg {
     Q_OBJECT
 public:
     CBbGroupDlg(vo::db::Database& db, QWidget* parent = nullptr);
-    QTreeWidget* List() const { return m_pList; }
+    CBbGroupRowList* List() const { return m_pList; }
     void OnNew();
     void OnModify();
     void OnDelete();
@@ -87,8 +118,10 @@ private:
     int RunItem(bool add);
 
     vo::db::Database& m_db;
-    QTreeWidget* m_pList = nullptr;
+    CBbGroupRowList* m_pList = nullptr;
     std::vector<BbGroup> m_groups;
+    // Where the last confirmed item dialog stood, while this dialog is open.
+    QPoint m_itemPlace;
 };
 
 // Dialog 844: formats, keys of the selected format, values of the selected key.
@@ -96,7 +129,7 @@ class CBbGroupFormatDlg : public CVoDlg {
     Q_OBJECT
 public:
     CBbGroupFormatDlg(vo::db::Database& db, QWidget* parent = nullptr);
-    QTreeWidget* List(int level) const { return m_pLists[level]; }
+    CBbGroupRowList* List(int level) const { return m_pLists[level]; }
     void OnNew(int level);
     void OnModify(int level);
     void OnDelete(int level);
@@ -107,7 +140,9 @@ private:
     int RunItem(int level, bool add);
 
     vo::db::Database& m_db;
-    QTreeWidget* m_pLists[3] = {};
+    CBbGroupRowList* m_pLists[3] = {};
+    // Per list, where its last confirmed item dialog stood.
+    QPoint m_itemPlaces[3];
 };
 
 // The tree's commands 43347, 43345 and 43346.
