@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 using vo::db::Database;
@@ -177,6 +178,11 @@ std::vector<std::string> PasteWarehouses(const std::vector<std::string>& codes, 
 {
     full = false;
     std::vector<std::string> pasted;
+    // The paste and, for a cut, the deletes in the source stand or fall together.
+    vo::db::Transaction tx(db);
+    std::optional<vo::db::Transaction> sourceTx;
+    if (cut && &source != &db)
+        sourceTx.emplace(source);
     CKeyedStringsArray rows;
     LoadWarehouses(rows, db);
     int next = rows.empty() ? 1 : CodeNumber(rows.back().code) + 1;
@@ -196,5 +202,8 @@ std::vector<std::string> PasteWarehouses(const std::vector<std::string>& codes, 
             refused.push_back(code);
         pasted.push_back(row.code);
     }
+    if (sourceTx)
+        sourceTx->Commit();
+    tx.Commit();
     return pasted;
 }

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 using vo::db::Database;
@@ -106,7 +107,11 @@ bool BbExportReports(Database& yearDb, const std::vector<BbExchangeRow>& rows, c
     CTempDatabase temp(ExchangeTempParent());
     if (!temp.Create(std::string("BbDataMDB.") + kBbExchangeExt, ExchangeSchema))
         return false;
+    // The reporting numbers renamed in the year file stand only once the
+    // exchange file is written.
+    std::optional<vo::db::Transaction> yearTrans;
     try {
+        yearTrans.emplace(yearDb);
         vo::db::Transaction trans(temp.Db());
         for (const BbExchangeRow& row : rows) {
             if (row.source.empty())
@@ -153,6 +158,12 @@ bool BbExportReports(Database& yearDb, const std::vector<BbExchangeRow>& rows, c
     CVoMDBBak bak(temp.Db());
     if (!bak.SaveToFile(path))
         return false;
+    try {
+        yearTrans->Commit();
+    } catch (const vo::db::DbError& e) {
+        Show(e.UserMessage(), msg::Ok | msg::IconError);
+        return false;
+    }
     Show("已成功地将报表卸出到文件：\n\t" + path + "！", msg::Ok | msg::IconInformation);
     return true;
 }
@@ -284,7 +295,13 @@ bool BbImportReports(CBbExchangeFile& file, const std::vector<BbExchangeRow>& ro
         Show("未未打开指定备份件！", msg::Ok | msg::IconError);
         return false;
     }
-    const std::vector<BbImportEntry> plan = BbImportPlan(rows, unit, yearDb);
+    std::vector<BbImportEntry> plan;
+    try {
+        plan = BbImportPlan(rows, unit, yearDb);
+    } catch (const vo::db::DbError& e) {
+        Show(e.UserMessage(), msg::Ok | msg::IconError);
+        return false;
+    }
     if (plan.empty()) {
         Show("没有可载入的报表！", msg::Ok | msg::IconError);
         return false;

@@ -179,25 +179,38 @@ bool RunBlock(const Block& b, const CBbSumTarget& t, std::vector<std::string>& n
                     const std::string file = YearFileIn(dir, std::to_string(year), ext);
                     if (file.empty())
                         continue;
-                    std::unique_ptr<vo::db::Database> db = OpenYearFileUnderDataRoot(file);
-                    if (!db || !db->TableExists("bbInfo7")) {
-                        vo::fw::ShowMessage(QString::fromStdString("打开数据库" + file + "失败！"),
-                                            msg::Ok | msg::IconInformation);
-                        continue;
-                    }
-                    qInfo().noquote() << "报表汇总读取" << QString::fromStdString(file);
-                    for (const auto& [firstNo, lastNo] : numberRanges)
-                        for (int no = firstNo; no <= lastNo; ++no)
+                    // A file that cannot be opened or read is named and passed over.
+                    try {
+                        std::unique_ptr<vo::db::Database> db = OpenYearFileUnderDataRoot(file);
+                        if (!db || !db->TableExists("bbInfo7")) {
+                            vo::fw::ShowMessage(QString::fromStdString("打开数据库" + file + "失败！"),
+                                                msg::Ok | msg::IconInformation);
+                            continue;
+                        }
+                        qInfo().noquote() << "报表汇总读取" << QString::fromStdString(file);
+                        for (const auto& [firstNo, lastNo] : numberRanges) {
+                            // One read a range and pattern, listed by number, then pattern, then sub-table.
+                            std::vector<std::pair<int, std::string>> found;
                             for (const std::string& pattern : patterns) {
                                 CBbCatalogList rows;
-                                LoadBbCatalog("Where nNo=? And sSubNo<>'' And Rtrim(sSubNo) Like ? Order By sSubNo", rows, *db,
-                                              {static_cast<long long>(no), pattern});
-                                for (const CBbCatalogRec& r : rows) {
-                                    std::string sub = r.sSubNo;
-                                    std::replace(sub.begin(), sub.end(), '\\', '/');
-                                    AddUnique(names, file + "/" + std::to_string(no) + "/" + sub);
-                                }
+                                LoadBbCatalog("Where nNo Between ? And ? And sSubNo<>'' And Rtrim(sSubNo) Like ? "
+                                              "Order By nNo, sSubNo",
+                                              rows, *db,
+                                              {static_cast<long long>(firstNo), static_cast<long long>(lastNo), pattern});
+                                for (const CBbCatalogRec& r : rows)
+                                    found.emplace_back(r.nNo, r.sSubNo);
                             }
+                            std::stable_sort(found.begin(), found.end(),
+                                             [](const auto& a, const auto& b) { return a.first < b.first; });
+                            for (auto& [no, sub] : found) {
+                                std::replace(sub.begin(), sub.end(), '\\', '/');
+                                AddUnique(names, file + "/" + std::to_string(no) + "/" + sub);
+                            }
+                        }
+                    } catch (const vo::db::DbError&) {
+                        vo::fw::ShowMessage(QString::fromStdString("打开数据库" + file + "失败！"),
+                                            msg::Ok | msg::IconInformation);
+                    }
                 }
     }
     return true;

@@ -240,8 +240,14 @@ bool CVobbDoc::DoFileSave()
 {
     if (bInDatabase) {
         vo::db::Database* db = YearDb();
-        const long stored =
-            db ? QueryLong(db, "Select Count(*) From bbInfo Where nNo=?", {static_cast<long long>(nNo)}) : 0;
+        long stored = 0;
+        try {
+            if (db)
+                stored = QueryLong(db, "Select Count(*) From bbInfo Where nNo=?", {static_cast<long long>(nNo)});
+        } catch (const vo::db::DbError& e) {
+            ShowDbError(e);
+            return false;
+        }
         return SaveReport(std::string(), stored < 1 ? -1 : nNo);
     }
     // A report file that cannot be written is saved under another name; one

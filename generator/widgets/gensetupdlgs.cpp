@@ -173,7 +173,7 @@ CGenLinkDlg::CGenLinkDlg(Database& year, QWidget* parent) : QDialog(parent), m_y
     m_links->onDelete = [this] { DeleteLink(); };
     m_links->enabled = [this](int id) {
         return (id != vo::ui::ID_LIST_NEW && id != vo::ui::ID_LIST_MODIFY && id != vo::ui::ID_LIST_DELETE) ||
-               (m_type >= 0 && m_linked);
+               (m_type >= 0 && m_linked && (id == vo::ui::ID_LIST_NEW || m_links->CurrentRow() >= 0));
     };
     m_links->InitList();
     m_links->SetSingleSelection(true);

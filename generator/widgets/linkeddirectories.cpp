@@ -370,12 +370,14 @@ void CWarehouseDirDlg::Delete()
     if (!db)
         return;
     std::string note;
+    vo::db::Transaction tx(*db);
     for (const std::string& code : codes) {
         if (DeleteWarehouse(code, *db))
             note += code + " ";
         else
             vo::fw::ShowMessage(Q(code + gen::kWarehouseInUse), vo::fw::msg::Ok);
     }
+    tx.Commit();
     if (!note.empty()) {
         CLogEntry(gen::kInventoryModule, gen::kWarehouseLogIndex, "删除：" + note);
         Refill();
@@ -498,6 +500,7 @@ void CMoneyAccountDirDlg::Delete()
         return;
     std::string note;
     int deleted = 0;
+    vo::db::Transaction tx(*db);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
         if (DeleteMoneyAccount(*it, *db)) {
             note += "  " + *it;
@@ -507,6 +510,7 @@ void CMoneyAccountDirDlg::Delete()
             vo::fw::ShowMessage(Q("“" + *it + "”已被引用，不能删除！"), vo::fw::msg::Ok);
         }
     }
+    tx.Commit();
     if (!note.empty()) {
         CLogEntry(gen::kSettlementModule, gen::kMoneyAccountLogIndex, "删除：" + note);
         Refill();

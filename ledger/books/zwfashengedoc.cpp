@@ -248,8 +248,14 @@ int CZwFaShengEDoc::AskParams(int /*open*/)
     m_nDropZeroBalance = query.m_nDropZeroBalance;
     m_nDropZeroTurnover = query.m_nDropZeroTurnover;
     m_nWithTurnover = query.m_nBalanceOnly ? 0 : 1;
+    StoreBookParams(ParamCount);
+    return 1;
+}
+
+void CZwFaShengEDoc::StoreBookParams(std::size_t count)
+{
     CStrArray& params = StateItems();
-    params.assign(ParamCount, std::string());
+    params.assign(count, std::string());
     params[StartParam] = m_sStartDate;
     params[EndParam] = m_sEndDate;
     params[AccountParam] = m_sAccount;
@@ -259,7 +265,6 @@ int CZwFaShengEDoc::AskParams(int /*open*/)
     params[DropZeroBalanceParam] = std::to_string(m_nDropZeroBalance);
     params[DropZeroTurnoverParam] = std::to_string(m_nDropZeroTurnover);
     params[WithTurnoverParam] = std::to_string(m_nWithTurnover);
-    return 1;
 }
 
 void CZwFaShengEDoc::LoadRows()

@@ -145,6 +145,11 @@ public:
     // 0 amounts only, 1 quantities, 2 foreign amounts, 3 both.
     int m_nKind = 0;
 
+protected:
+    // The state items become count empty texts with the parameters above in
+    // their places; a derived table adds its own after them.
+    void StoreBookParams(std::size_t count);
+
 private:
     // One block of column heads over data columns first to last (from 0).
     static void AddBlock(CFormStruct& layout, int first, int last, int top, int bottom,

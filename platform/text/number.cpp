@@ -140,14 +140,17 @@ long long LeadingLong(std::string_view text)
 
 namespace {
 
-// The shortest decimal text of |value| (the one that reads back as it) as
-// its digits and the power of ten of the first one; false for a value
-// to_chars cannot write.
-bool ShortestDigits(double value, std::string& digits, int& exponent)
+// The shortest decimal text of |value| (the one that reads back as it), or
+// with significant > 0 its text to that many significant digits, as its
+// digits without trailing zeros and the power of ten of the first one;
+// false for a value to_chars cannot write.
+bool ShortestDigits(double value, std::string& digits, int& exponent, int significant = 0)
 {
     char buf[64];
     const auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+        significant > 0
+            ? std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, significant - 1)
+            : std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
     if (ec != std::errc())
         return false;
     // "d.ddde+xx"
@@ -161,8 +164,13 @@ bool ShortestDigits(double value, std::string& digits, int& exponent)
         exp.remove_prefix(1);
     exponent = 0;
     std::from_chars(exp.data(), exp.data() + exp.size(), exponent);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
     return true;
 }
+
+// The significant decimal digits a double holds.
+constexpr int kSignificant = 15;
 
 // The shortest decimal text of |value| rounded half away from zero at
 // `decimals` places, in whole units; the largest long long beyond its range.
@@ -171,6 +179,12 @@ long long UnitsOfShortest(double value, int decimals)
     std::string digits;
     int exponent = 0;
     if (!ShortestDigits(value, digits, exponent))
+        return 0;
+    // A figure worked out in binary is read as the 15 significant digits a
+    // double holds when the rounding falls within them: 2.5 x 1.13 is held
+    // as 2.8249999999999997 and is 2.83 to the fen, as 2.825 is.
+    if (digits.size() > static_cast<std::size_t>(kSignificant) && exponent + 1LL + decimals < kSignificant &&
+        !ShortestDigits(value, digits, exponent, kSignificant))
         return 0;
     const long long n = static_cast<long long>(digits.size());
     // units = digits x 10^shift before rounding.

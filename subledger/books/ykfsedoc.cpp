@@ -79,17 +79,8 @@ void CYkFseDoc::DefaultHeadFoot(CFormStruct& layout)
 
 void CYkFseDoc::StoreParams()
 {
+    StoreBookParams(YkParamCount);
     CStrArray& params = StateItems();
-    params.assign(YkParamCount, std::string());
-    params[StartParam] = m_sStartDate;
-    params[EndParam] = m_sEndDate;
-    params[AccountParam] = m_sAccount;
-    params[ScopeParam] = m_sScope;
-    params[OptAParam] = std::to_string(m_nOptA);
-    params[OptBParam] = std::to_string(m_nOptB);
-    params[DropZeroBalanceParam] = std::to_string(m_nDropZeroBalance);
-    params[DropZeroTurnoverParam] = std::to_string(m_nDropZeroTurnover);
-    params[WithTurnoverParam] = std::to_string(m_nWithTurnover);
     params[AccountCodeParam] = m_sAccount;
     params[Project0Param] = m_sProject[0];
     params[Project1Param] = m_sProject[1];

@@ -101,8 +101,15 @@ CYkPrgListDlg::CYkPrgListDlg(const std::string& code, int mode, vo::db::Database
         if (dlg.exec() != QDialog::Accepted)
             return;
         const int type = m_nType;
+        std::vector<std::string> names;
+        try {
+            names = CYkKm::GetPrgTypeNames(*m_pDb);
+        } catch (const vo::db::DbError& e) {
+            vo::ui::ShowDbError(this, e);
+            return;
+        }
         m_pType->clear();
-        for (const std::string& text : CYkKm::GetPrgTypeNames(*m_pDb))
+        for (const std::string& text : names)
             m_pType->addItem(Q(text));
         m_pType->setCurrentIndex(type);
         ChangeType();

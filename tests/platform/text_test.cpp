@@ -243,6 +243,16 @@ TEST(Number, WholeUnitsAndRoundedFiguresAreTheFigureAsWrittenAtEveryMagnitude)
     EXPECT_EQ(ToUnits(std::nan(""), 2), 0);
     EXPECT_EQ(ToUnits(HUGE_VAL, 2), 0);
 
+    // Figures worked out in binary round as the decimals they stand for
+    // (2.5 x 1.13 is held as 2.8249999999999997).
+    const std::tuple<double, double, long long> products[] = {
+        {2.5, 1.13, 283}, {1.005, 3, 302}, {-2.5, 1.13, -283}, {0.1, 3, 30}, {1.15, 1, 115}, {4.35, 100, 43500},
+    };
+    for (const auto& [a, b, units] : products) {
+        EXPECT_EQ(ToUnits(a * b, 2), units) << a << " x " << b;
+        EXPECT_EQ(RoundDecimals(a * b, 2), FigureOfUnits(units, 2)) << a << " x " << b;
+    }
+
     // Rounding to a figure also where whole units would not fit in 52 bits.
     const std::tuple<const char*, int, const char*> rounded[] = {
         {"3276058.295", 2, "3276058.30"},

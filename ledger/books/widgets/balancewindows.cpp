@@ -11,7 +11,7 @@
 #include "ledger/books/zwfashengedoc.h"
 #include "ledger/books/zwsubtprndoc.h"
 #include "sheet/vodoctemplate.h"
-#include "sheet/widgets/formchildfrm.h"
+#include "sheet/widgets/formtemplate.h"
 #include "sheet/widgets/sheetwindows.h"
 #include "ui/widgets/waitpopup.h"
 
@@ -21,14 +21,6 @@ namespace {
 constexpr int kSearchIcon = 634;
 constexpr int kBalanceIcon = 630;
 constexpr int kDirectoryIcon = 608;
-
-template <class Doc, class View> std::unique_ptr<CVoDocTemplate> MakeTemplate(int number, int copies)
-{
-    return std::make_unique<CVoDocTemplate>(
-        zw::kMenuResource, [] { return static_cast<vo::fw::Document*>(new Doc); },
-        [] { return static_cast<vo::fw::ChildFrame*>(new CFormChildFrm); },
-        [] { return static_cast<vo::fw::View*>(new View); }, number, copies);
-}
 
 } // namespace
 
@@ -44,11 +36,12 @@ std::vector<std::unique_ptr<CVoDocTemplate>> MakeBalanceTemplates()
 {
     InstallBalanceWindows();
     std::vector<std::unique_ptr<CVoDocTemplate>> templates;
-    templates.push_back(MakeTemplate<CFendoDoc, CFendoView>(CFendoDoc::kTemplate, 1));
+    templates.push_back(MakeFormTemplate<CFendoDoc, CFendoView>(zw::kMenuResource, CFendoDoc::kTemplate, 1));
     templates.back()->AddEntry(0, "分类账记录搜索", "搜索分类账记录", 1, "0107", kSearchIcon);
-    templates.push_back(MakeTemplate<CZwFaShengEDoc, CZwFaShengEView>(CZwFaShengEDoc::kTemplate, 0));
+    templates.push_back(
+        MakeFormTemplate<CZwFaShengEDoc, CZwFaShengEView>(zw::kMenuResource, CZwFaShengEDoc::kTemplate, 0));
     templates.back()->AddEntry(0, "账簿余额及发生额表", "账簿余额及发生额表", 1, "0106", kBalanceIcon);
-    templates.push_back(MakeTemplate<CZwSubtPrnDoc, CZwSubtPrnView>(CZwSubtPrnDoc::kTemplate, 1));
+    templates.push_back(MakeFormTemplate<CZwSubtPrnDoc, CZwSubtPrnView>(zw::kMenuResource, CZwSubtPrnDoc::kTemplate, 1));
     templates.back()->AddEntry(0, "账户表", "浏览或打印账户表", 1, "0109", kDirectoryIcon);
     return templates;
 }

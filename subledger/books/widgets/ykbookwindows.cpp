@@ -3,7 +3,7 @@
 #include "ledger/books/widgets/balancewindows.h"
 #include "ledger/ledgermodule.h"
 #include "sheet/vodoctemplate.h"
-#include "sheet/widgets/formchildfrm.h"
+#include "sheet/widgets/formtemplate.h"
 #include "subledger/books/widgets/ykbookopendlg.h"
 #include "subledger/books/widgets/ykbookview.h"
 #include "subledger/books/widgets/ykfseopendlg.h"
@@ -19,14 +19,6 @@ namespace {
 
 constexpr int kBookIcon = 633;
 constexpr int kTableIcon = 630;
-
-template <class Doc, class View> std::unique_ptr<CVoDocTemplate> MakeTemplate(int number, int copies)
-{
-    return std::make_unique<CVoDocTemplate>(
-        zw::kMenuResource, [] { return static_cast<vo::fw::Document*>(new Doc); },
-        [] { return static_cast<vo::fw::ChildFrame*>(new CFormChildFrm); },
-        [] { return static_cast<vo::fw::View*>(new View); }, number, copies);
-}
 
 } // namespace
 
@@ -60,12 +52,12 @@ std::unique_ptr<CVoDocTemplate> MakeYkBookTemplate(int number)
 {
     InstallYkBookWindows();
     if (number == CYkBookDoc::kTemplate) {
-        auto made = MakeTemplate<CYkBookDoc, CYkBookView>(number, 0);
+        auto made = MakeFormTemplate<CYkBookDoc, CYkBookView>(zw::kMenuResource, number, 0);
         made->AddEntry(0, "项目、单位明细账", "项目、单位明细账", 1, "0101", kBookIcon);
         return made;
     }
     if (number == CYkRptDoc::kTemplate) {
-        auto made = MakeTemplate<CYkRptDoc, CYkRptView>(number, 0);
+        auto made = MakeFormTemplate<CYkRptDoc, CYkRptView>(zw::kMenuResource, number, 0);
         made->AddEntry(0, "项目、单位明细表", "项目、单位明细表", 1, "0106", kTableIcon);
         return made;
     }
