@@ -12,7 +12,7 @@
 #include "generator/widgets/pzmakermyview.h"
 #include "ledger/interface/widgets/stdinterfacecommands.h"
 #include "payroll/widgets/gzdatatype.h"
-#include "reports/reportreaders.h"
+#include "reports/data/reportreaders.h"
 #include "reports/widgets/bbdatatype.h"
 #include "sheet/vodoctemplate.h"
 #include "shell/widgets/vomainfrm.h"

@@ -10,7 +10,7 @@
 //   bench_report_doc_bench [rounds]
 
 #include "bench/paired.h"
-#include "reports/vobbdoc.h"
+#include "reports/document/vobbdoc.h"
 
 #include <QCoreApplication>
 

@@ -16,9 +16,9 @@
 #include "platform/db/database.h"
 #include "reports/bbfetch.h"
 #include "reports/bbmodule.h"
-#include "reports/bbtables.h"
-#include "reports/reportreaders.h"
-#include "reports/vobbdata.h"
+#include "reports/data/bbtables.h"
+#include "reports/data/reportreaders.h"
+#include "reports/data/vobbdata.h"
 
 #include <QCoreApplication>
 

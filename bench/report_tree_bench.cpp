@@ -9,10 +9,10 @@
 
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
-#include "reports/bbexchange.h"
-#include "reports/bbtables.h"
-#include "reports/bbtree.h"
-#include "reports/vobbdata.h"
+#include "reports/catalogue/bbexchange.h"
+#include "reports/data/bbtables.h"
+#include "reports/catalogue/bbtree.h"
+#include "reports/data/vobbdata.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // read either fails or gives a sheet whose arrays match its size; nothing
 // may crash, leak or allocate beyond what the bytes could fill.
 
-#include "reports/vobbdata.h"
+#include "reports/data/vobbdata.h"
 
 #include <cstddef>
 #include <cstdint>

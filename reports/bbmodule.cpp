@@ -4,7 +4,7 @@
 #include "ledger/periods/yearcarry.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
-#include "reports/bbtables.h"
+#include "reports/data/bbtables.h"
 
 #include <string>
 #include <utility>

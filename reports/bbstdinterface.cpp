@@ -9,10 +9,10 @@
 #include "platform/db/database.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number.h"
-#include "reports/bbcatalog.h"
+#include "reports/catalogue/bbcatalog.h"
 #include "reports/bbfetch.h"
-#include "reports/bbtables.h"
-#include "reports/vobbdata.h"
+#include "reports/data/bbtables.h"
+#include "reports/data/vobbdata.h"
 
 #include <filesystem>
 #include <string_view>

@@ -6,7 +6,7 @@
 // descriptor hands each hook on and opens report windows.
 
 #include "admin/vodatatype.h"
-#include "reports/widgets/vobbtree.h"
+#include "reports/catalogue/widgets/vobbtree.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 #include "report_fixture.h"
 #include "reports/bbfetch.h"
 #include "reports/bbmodule.h"
-#include "reports/reportreaders.h"
+#include "reports/data/reportreaders.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

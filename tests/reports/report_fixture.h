@@ -3,8 +3,8 @@
 #include "foundation/caculatechild.h"
 #include "foundation/modulefetch.h"
 #include "platform/db/database.h"
-#include "reports/bbtables.h"
-#include "reports/vobbdata.h"
+#include "reports/data/bbtables.h"
+#include "reports/data/vobbdata.h"
 #include "tests/platform/messagerecorder.h"
 
 #include <memory>

@@ -1,0 +1,564 @@
+// Where a report document is stored: opening and saving in the year file and
+// in report files, the password checks on opening, carrying inserted and
+// deleted rows and columns into the stored sub-tables, and the text file.
+
+#include "admin/mdbbak.h"
+#include "admin/rootapp.h"
+#include "foundation/dbset.h"
+#include "foundation/helper.h"
+#include "platform/db/database.h"
+#include "platform/fw/doctemplate.h"
+#include "platform/fw/message.h"
+#include "platform/text/gbk.h"
+#include "reports/catalogue/bbcatalog.h"
+#include "reports/document/vobbdoc.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace msg = vo::fw::msg;
+namespace fs = std::filesystem;
+
+namespace {
+
+int Show(const std::string& text, int flags)
+{
+    return vo::fw::ShowMessage(QString::fromStdString(text), flags);
+}
+
+void ShowDbError(const vo::db::DbError& e)
+{
+    Show(e.UserMessage(), msg::Ok | msg::IconError);
+}
+
+// A file this user could not write counts as read-only; a missing one too.
+bool IsReadOnlyFile(const std::string& path)
+{
+    std::error_code ec;
+    return path.empty() || !fs::is_regular_file(path, ec) || ::access(path.c_str(), W_OK) != 0;
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+}
+
+bool HasExtension(const std::string& path, std::string_view ext)
+{
+    std::string e = CHelper().GetFileExt(path);
+    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return e == ext;
+}
+
+// The bytes a file holds now, to put back when a later write of the same
+// save fails; absent when there is no such file.
+struct FileBackup {
+    std::string path;
+    bool existed = false;
+    std::string bytes;
+};
+
+FileBackup TakeBackup(const std::string& path)
+{
+    FileBackup b{path, false, {}};
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        std::ostringstream all;
+        all << in.rdbuf();
+        b.existed = true;
+        b.bytes = std::move(all).str();
+    }
+    return b;
+}
+
+void Restore(const std::vector<FileBackup>& backups)
+{
+    for (auto it = backups.rbegin(); it != backups.rend(); ++it) {
+        std::error_code ec;
+        if (it->existed)
+            WriteFileReplacing(it->path, it->bytes);
+        else
+            fs::remove(it->path, ec);
+    }
+}
+
+// The sheet of a sub-table file: its values as whole cell texts.
+CVobbData ValuesSheet(const CVobbData& s)
+{
+    CVobbData values;
+    values.nRowNum = s.nRowNum;
+    values.nColNum = s.nColNum;
+    values.aCellText.resize(s.aCellText.size());
+    for (std::size_t i = 0; i < s.aCellText.size(); ++i)
+        values.aCellText[i] = std::string(TextPartView(s.aCellText[i], 3));
+    return values;
+}
+
+} // namespace
+
+vo::db::Database* CVobbDoc::YearDb() const
+{
+    return pYearDb ? pYearDb : GetYearDatabase();
+}
+
+CVobbDocUi& CVobbDoc::Ui()
+{
+    static CVobbDocUi ui;
+    return ui;
+}
+
+bool CVobbDoc::AskPassword(const std::string& name, bool writePassword) const
+{
+    if (!Ui().askPassword)
+        return false;
+    const CVobbData& s = sheet;
+    return Ui().askPassword(name, [&s, writePassword](std::string_view typed) {
+        return writePassword ? s.CheckWritePassword(typed) : s.CheckReadPassword(typed);
+    });
+}
+
+bool CVobbDoc::CheckPasswordsFromDatabase()
+{
+    if (!bReadOnly && !sheet.sWritePsd.empty()) {
+        if (AskPassword(sheet.sNa, true))
+            return true;
+        if (Show("你想以只读方式打开此报表吗？", msg::YesNo | msg::IconQuestion) != msg::IdYes)
+            return false;
+        bReadOnly = true;
+        return sheet.sReadPsd.empty() || AskPassword(sheet.sNa, false);
+    }
+    if (bReadOnly && !sheet.sReadPsd.empty())
+        return AskPassword(sheet.sNa, false);
+    return true;
+}
+
+bool CVobbDoc::OnOpenDocument(const std::string& path)
+{
+    const bool opened = bInDatabase ? OpenFromDatabase() : OpenFromFile(path);
+    if (opened)
+        UpdateTitle();
+    return opened;
+}
+
+bool CVobbDoc::OpenFromDatabase()
+{
+    bSubTable = !sSubNo.empty();
+    nEditPart = bSubTable ? 3 : 0;
+    vo::db::Database* db = YearDb();
+    if (!db)
+        return false;
+    CVobbData loaded;
+    try {
+        if (!loaded.LoadFromDatabase(nNo, sSubNo, false, *db)) {
+            Show("无此报表！", msg::Ok | msg::IconError);
+            return false;
+        }
+    } catch (const vo::db::DbError& e) {
+        ShowDbError(e);
+        return false;
+    }
+    sheet = std::move(loaded);
+    if (!CheckPasswordsFromDatabase())
+        return false;
+    changeCount.fill(0);
+    baseline = sheet;
+    return true;
+}
+
+bool CVobbDoc::OpenFromFile(const std::string& path)
+{
+    if (HasExtension(path, "LNR")) {
+        sFilePath = path;
+        bSubTable = false;
+        nEditPart = 0;
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            ResetNew();
+            return true;
+        }
+    } else if (HasExtension(path, "BSJ")) {
+        sSubFilePath = path;
+        sFilePath = CHelper().FindReportFileUp(path);
+        if (sFilePath.empty()) {
+            Show(path + "\n\n无母表文件!", msg::Ok);
+            return false;
+        }
+        bSubTable = true;
+        nEditPart = 3;
+    } else {
+        Show(path + "\n\n该文件名无效!", msg::Ok);
+        return false;
+    }
+    CVobbData loaded;
+    if (!loaded.LoadFromFile(sFilePath, true))
+        return false;
+    sheet.sWritePsd = loaded.sWritePsd;
+    sheet.sReadPsd = loaded.sReadPsd;
+    const bool askRead = bReadOnly;
+    if (!(askRead ? sheet.sReadPsd : sheet.sWritePsd).empty() && !AskPassword(sFilePath, !askRead))
+        return false;
+    loaded = CVobbData();
+    if (!loaded.LoadFromFile(sFilePath, false))
+        return false;
+    sheet = std::move(loaded);
+    changeCount.fill(0);
+    if (bSubTable) {
+        std::error_code ec;
+        if (fs::exists(sSubFilePath, ec)) {
+            CVobbData values;
+            if (!values.LoadFromFile(sSubFilePath, false))
+                return false;
+            if (values.nColNum != sheet.nColNum || values.nRowNum != sheet.nRowNum) {
+                const std::string question =
+                    sFilePath + ":" + std::to_string(sheet.nColNum) + "栏," + std::to_string(sheet.nRowNum) +
+                    "行\n" + sSubFilePath + ":" + std::to_string(values.nColNum) + "栏," +
+                    std::to_string(values.nRowNum) + "行\n\n该表和母表的栏、行数目不相等,打开吗?";
+                if (Show(question, msg::YesNo) != msg::IdYes)
+                    return false;
+            }
+            for (int r = 0; r < std::min(values.nRowNum, sheet.nRowNum); ++r)
+                for (int c = 0; c < std::min(values.nColNum, sheet.nColNum); ++c) {
+                    std::string& cell = sheet.aCellText.ElementAt(c + r * sheet.nColNum);
+                    cell = SetTextPart(cell, values.aCellText.GetAt(c + r * values.nColNum), 3);
+                }
+        } else {
+            // Nothing is stored under that name yet: the values are the
+            // user's to write, the parent only with its modify password.
+            bParentLocked = bReadOnly && !sheet.sWritePsd.empty();
+            bReadOnly = false;
+        }
+    }
+    baseline = sheet;
+    return true;
+}
+
+bool CVobbDoc::DoFileSave()
+{
+    if (bInDatabase) {
+        vo::db::Database* db = YearDb();
+        long stored = 0;
+        try {
+            if (db)
+                stored = QueryLong(db, "Select Count(*) From bbInfo Where nNo=?", {static_cast<long long>(nNo)});
+        } catch (const vo::db::DbError& e) {
+            ShowDbError(e);
+            return false;
+        }
+        return SaveReport(std::string(), stored < 1 ? -1 : nNo);
+    }
+    // A report file that cannot be written is saved under another name; one
+    // opened by a name that does not exist yet is created.
+    std::error_code ec;
+    const bool missing = !sFilePath.empty() && !fs::exists(sFilePath, ec);
+    if (!bSubTable && !missing && IsReadOnlyFile(sFilePath))
+        return SaveReport(std::string(), -1);
+    return SaveReport(sFilePath, -1);
+}
+
+bool CVobbDoc::SaveReport(const std::string& path, int number)
+{
+    if (bReadOnly) {
+        Show("报表以只读方式打开，未存盘。", msg::Ok | msg::IconInformation);
+        return true;
+    }
+    if (!CanSave())
+        return false;
+    if (bInDatabase) {
+        vo::db::Database* db = YearDb();
+        if (!db)
+            return false;
+        bCompareBase = 1;
+        try {
+            if (number < 0) {
+                int chosen = -1;
+                std::string subNo, name = sheet.sNa;
+                if (!Ui().chooseNumber || !Ui().chooseNumber(bSubTable ? 1 : 0, chosen, subNo, name) || chosen <= 0)
+                    return false;
+                // A number another report has: replaced only when the user
+                // says so and knows its modify password.
+                CVobbData other;
+                if (other.LoadFromDatabase(chosen, std::string(), true, *db)) {
+                    if (Show("表号 " + std::to_string(chosen) + " 已有报表“" + other.sNa + "”，替换它吗？",
+                             msg::YesNo | msg::IconQuestion) != msg::IdYes)
+                        return false;
+                    if (!other.sWritePsd.empty() &&
+                        (!Ui().askPassword ||
+                         !Ui().askPassword(other.sNa, [&other](std::string_view typed) {
+                             return other.CheckWritePassword(typed);
+                         })))
+                        return false;
+                }
+                sheet.sNa = name;
+                nNo = chosen;
+                if (bSubTable)
+                    sSubNo = subNo;
+                bCompareBase = 0;
+            } else if (!layoutChanges.empty()) {
+                nNo = number;
+                if (!SaveWithLayoutChanges())
+                    return false;
+                baseline = sheet;
+                bCompareBase = 1;
+                return true;
+            } else {
+                nNo = number;
+            }
+            if (!sheet.SaveChangesToDatabase(baseline, bCompareBase != 0, nNo, bSubTable ? sSubNo : std::string(),
+                                             *db))
+                return false;
+        } catch (const vo::db::DbError& e) {
+            ShowDbError(e);
+            return false;
+        }
+        sheet.varTable.m_nNo = nNo;
+        AfterDatabaseSave();
+    } else {
+        if (path.empty()) {
+            const std::string chosen = Ui().chooseSaveFile
+                                           ? Ui().chooseSaveFile(sFilePath, "岚衡报表文件(*.LNR)|*.LNR||", "LNR")
+                                           : std::string();
+            if (chosen.empty())
+                return false;
+            sFilePath = chosen;
+            nEditPart = 0;
+            bSubTable = false;
+            bParentLocked = false;
+            if (!WriteFiles())
+                return false;
+        } else if (!layoutChanges.empty()) {
+            if (!bSubTable)
+                sFilePath = path;
+            if (!SaveWithLayoutChanges())
+                return false;
+        } else {
+            if (!bSubTable)
+                sFilePath = path;
+            if (!WriteFiles())
+                return false;
+        }
+    }
+    bCompareBase = 1;
+    baseline = sheet;
+    UpdateTitle();
+    return true;
+}
+
+void CVobbDoc::AfterDatabaseSave()
+{
+    changeCount.fill(0);
+    layoutChanges.clear();
+    UpdateTitle();
+    if (Ui().savedToDatabase)
+        Ui().savedToDatabase(nNo, bSubTable ? sSubNo : std::string());
+}
+
+bool CVobbDoc::WriteFiles()
+{
+    if (bReadOnly)
+        return true;
+    bool writeParent = true;
+    if (bSubTable && bParentLocked) {
+        writeParent = AskPassword(sFilePath, true);
+        bParentLocked = !writeParent;
+    }
+    std::vector<FileBackup> written;
+    if (bSubTable) {
+        written.push_back(TakeBackup(sSubFilePath));
+        if (!ValuesSheet(sheet).SaveToFile(sSubFilePath))
+            return false;
+    }
+    if (writeParent) {
+        CVobbData parent = sheet;
+        for (std::string& text : parent.aCellText)
+            text = SetTextPart(text, std::string(), 3);
+        if (!parent.SaveToFile(sFilePath)) {
+            Restore(written);
+            return false;
+        }
+    }
+    changeCount.fill(0);
+    layoutChanges.clear();
+    return true;
+}
+
+std::vector<std::string> CVobbDoc::SubTableFiles() const
+{
+    std::vector<std::string> files;
+    const std::string folder = CHelper().GetFileDir(sFilePath);
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec))
+        return files;
+    const std::string title = CHelper().GetFileName(sFilePath);
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->is_symlink(ec)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const std::string path = it->path().string();
+        if (!it->is_regular_file(ec) || !HasExtension(path, "BSJ"))
+            continue;
+        if (SameFile(CHelper().FindReportFileUp(path), sFilePath))
+            files.push_back(path);
+    }
+    std::sort(files.begin(), files.end());
+    (void)title;
+    return files;
+}
+
+bool CVobbDoc::CheckOpenSubTables() const
+{
+    std::string lines;
+    if (vo::fw::DocTemplate* t = Template())
+        for (vo::fw::Document* d : t->Documents()) {
+            const auto* other = dynamic_cast<const CVobbDoc*>(d);
+            if (!other || other == this || other->bInDatabase != bInDatabase)
+                continue;
+            if (!bInDatabase && !sFilePath.empty() && other->sFilePath == sFilePath)
+                lines += "\n    " + (other->bSubTable ? other->sSubFilePath : other->sFilePath);
+            else if (bInDatabase && nNo != -1 && other->nNo == nNo)
+                lines += "\n    (" + std::to_string(nNo) + ")" + other->sheet.sNa +
+                         (other->bSubTable ? "/" + other->sSubNo : std::string());
+        }
+    if (lines.empty())
+        return false;
+    Show("    请关闭下列已打开的报表后，\n才可以将当前的报表存盘！\n" + lines, msg::Ok | msg::IconError);
+    return true;
+}
+
+void CVobbDoc::AdjustDatabaseSubTables(vo::db::Database& db)
+{
+    CVobbData stored;
+    if (!stored.LoadFromDatabase(nNo, std::string(), false, db))
+        return;
+    const int rows = stored.nRowNum, cols = stored.nColNum;
+    const std::vector<vo::db::Value> params{static_cast<long long>(nNo)};
+    vo::db::Recordset subs = db.Query("Select distinct sSubNo From bbInfo6 Where nNo=?", params);
+    std::vector<std::string> numbers;
+    for (; !subs.IsEOF(); subs.MoveNext())
+        numbers.push_back(subs.GetText("sSubNo"));
+    for (const std::string& sub : numbers) {
+        CVobbData values = stored;
+        values.nRowNum = rows;
+        values.nColNum = cols;
+        values.LoadSubTableValues(nNo, sub, true, db);
+        if (ApplyLayoutChanges("(" + std::to_string(nNo) + ")" + sheet.sNa + "/" + sub, values))
+            values.SaveSubTableValues(nNo, sub, true, db);
+    }
+}
+
+bool CVobbDoc::SaveWithLayoutChanges()
+{
+    if (bInDatabase) {
+        vo::db::Database* db = YearDb();
+        if (!db)
+            return false;
+        try {
+            if (HasSubTableData(nNo, *db) && CheckOpenSubTables())
+                return false;
+            // The parent and every adjusted sub-table, or none of them.
+            vo::db::Transaction trans(*db);
+            AdjustDatabaseSubTables(*db);
+            if (!sheet.SaveToDatabase(nNo, bSubTable ? sSubNo : std::string(), false, *db))
+                return false;
+            trans.Commit();
+        } catch (const vo::db::DbError& e) {
+            ShowDbError(e);
+            return false;
+        }
+        AfterDatabaseSave();
+        return true;
+    }
+    const std::vector<std::string> files = SubTableFiles();
+    if (!files.empty() && CheckOpenSubTables())
+        return false;
+    std::vector<FileBackup> written;
+    for (const std::string& file : files) {
+        CVobbData values;
+        if (!values.LoadFromFile(file, false)) {
+            Show(LayoutErrorText(file, -1), msg::Ok | msg::IconError);
+            continue;
+        }
+        if (!ApplyLayoutChanges(file, values))
+            continue;
+        FileBackup backup = TakeBackup(file);
+        if (!values.SaveToFile(file)) {
+            Restore(written);
+            return false;
+        }
+        written.push_back(std::move(backup));
+    }
+    if (!WriteFiles()) {
+        Restore(written);
+        return false;
+    }
+    return true;
+}
+
+std::string CVobbDoc::TextFileName() const
+{
+    std::string name = "××表.TXT";
+    if (!sheet.sNa.empty()) {
+        if (bSubTable && bInDatabase) {
+            std::string levels = sSubNo;
+            std::replace(levels.begin(), levels.end(), '\\', '-');
+            name = sheet.sNa + "(" + levels + sheet.sTableNa + ").TXT";
+        } else {
+            name = sheet.sNa + ".TXT";
+        }
+    }
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name;
+}
+
+bool CVobbDoc::WriteTextFile(const std::string& path) const
+{
+    std::string text;
+    for (int r = 0; r < sheet.nRowNum; ++r) {
+        for (int c = 0; c < sheet.nColNum; ++c) {
+            const std::string& cell = sheet.aCellText.GetAt(c + r * sheet.nColNum);
+            std::string value = StripCodes(TextPartView(cell, 0));
+            if (value.find_first_not_of(' ') == std::string::npos)
+                value = std::string(TextPartView(cell, 3));
+            if (c > 0)
+                text += '\t';
+            text += value;
+        }
+        text += "\r\n";
+    }
+    std::string bytes;
+    try {
+        bytes = vo::text::ToGbk(text);
+    } catch (const vo::text::EncodingError& e) {
+        Show(std::string(e.what()) + "，不能写入文本文件：\n" + path, msg::Ok | msg::IconError);
+        return false;
+    }
+    if (!WriteFileReplacing(path, bytes)) {
+        Show("不能写入文本文件：\n" + path, msg::Ok | msg::IconError);
+        return false;
+    }
+    return true;
+}
+
+bool CVobbDoc::SaveAsText()
+{
+    if (!Ui().chooseSaveFile)
+        return false;
+    const std::string path = Ui().chooseSaveFile(TextFileName(), "文本文档(*.TXT;*.XLS)|*.TXT;*.XLS||", "TXT");
+    return !path.empty() && WriteTextFile(path);
+}
+
+bool CVobbDoc::SetPasswords(const std::string& readPsd, const std::string& writePsd)
+{
+    if (readPsd == sheet.sReadPsd && writePsd == sheet.sWritePsd)
+        return false;
+    sheet.sReadPsd = readPsd;
+    sheet.sWritePsd = writePsd;
+    if (!bReadOnly)
+        ++changeCount[8];
+    return true;
+}

@@ -1,0 +1,393 @@
+#include "platform/text/gbk.h"
+#include "tests/reports/report_fixture.h"
+#include "reports/document/vobbdoc.h"
+#include "reports/document/vobbdoctemplate.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using vo::test::BlankSheet;
+using vo::test::MessageLog;
+namespace msg = vo::fw::msg;
+namespace fs = std::filesystem;
+
+// The dialogs of the report document answered by the test: the passwords
+// typed into dialog 835, one a dialog (a wrong one or none: cancelled), the number dialog 832
+// gives and the file a save dialog gives.
+struct Dialogs {
+    std::vector<std::string> typed;
+    std::vector<std::string> asked;
+    int number = 1;
+    std::string subNo, name = "利润表", file;
+    Dialogs()
+    {
+        CVobbDocUi& ui = CVobbDoc::Ui();
+        ui.askPassword = [this](const std::string& shown, const std::function<bool(std::string_view)>& check) {
+            asked.push_back(shown);
+            // One entry per dialog: a wrong one stands for giving up.
+            if (typed.empty())
+                return false;
+            const std::string t = typed.front();
+            typed.erase(typed.begin());
+            return check(t);
+        };
+        ui.chooseNumber = [this](int, int& n, std::string& sub, std::string& na) {
+            n = number;
+            sub = subNo;
+            na = name;
+            return number > 0;
+        };
+        ui.chooseSaveFile = [this](const std::string&, const std::string&, const std::string&) { return file; };
+    }
+    ~Dialogs() { CVobbDoc::Ui() = CVobbDocUi{}; }
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct YearFile {
+    vo::test::TempDir dir;
+    std::unique_ptr<vo::db::Database> db = vo::test::MakeYearFile(dir.file("2024.ykd"));
+    std::unique_ptr<CVobbDoc> Doc(int number = -1, const std::string& sub = {}, bool readOnly = false)
+    {
+        auto doc = std::make_unique<CVobbDoc>();
+        doc->pYearDb = db.get();
+        doc->nNo = number;
+        doc->sSubNo = sub;
+        doc->bReadOnly = readOnly;
+        return doc;
+    }
+};
+
+TEST(ReportStorage, AReportAndASubTableSaveToTheYearFileAndReopen)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    YearFile y;
+    auto doc = y.Doc();
+    doc->sheet = BlankSheet(2, 2, "收入");
+    doc->sheet.aCellText[3] = "";
+    dialogs.number = 5;
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(doc->nNo, 5);
+    EXPECT_EQ(doc->Title().toStdString(), "(5)利润表");
+
+    // Saving without changes writes nothing: a name changed behind its back stays.
+    y.db->Execute("Update bbInfo Set sNa='别的' Where nNo=5");
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(vo::test::Count(*y.db, "Select Count(*) From bbInfo Where sNa='别的'"), 1);
+
+    auto sub = y.Doc(5, "3");
+    ASSERT_TRUE(sub->OnOpenDocument(""));
+    EXPECT_TRUE(sub->bSubTable);
+    EXPECT_EQ(sub->nEditPart, 3);
+    sub->SetCellText(1, 1, "12.5");
+    sub->changeCount[3] = 1;
+    ASSERT_TRUE(sub->DoFileSave());
+    auto again = y.Doc(5, "3");
+    ASSERT_TRUE(again->OnOpenDocument(""));
+    EXPECT_EQ(GetPlainPart(again->sheet.aCellText[3], 3), "12.5");
+    EXPECT_FALSE(again->IsReportModified());
+}
+
+TEST(ReportStorage, ANewReportTakesAStoredNumberOnlyAfterTheQuestionAndItsPassword)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    YearFile y;
+    CVobbData stored = BlankSheet(1, 1, "旧");
+    stored.sNa = "旧表";
+    stored.sWritePsd = "Secret1";
+    ASSERT_TRUE(stored.SaveToDatabase(2, "", false, *y.db));
+
+    auto doc = y.Doc();
+    doc->sheet = BlankSheet(1, 1, "新");
+    dialogs.number = 2;
+    log.next = {msg::IdNo};
+    EXPECT_FALSE(doc->DoFileSave());
+    log.next = {msg::IdYes};
+    dialogs.typed = {"secret1"}; // case counts
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_EQ(vo::test::Count(*y.db, "Select Count(*) From bbInfo Where sNa='旧表'"), 1);
+    log.next = {msg::IdYes};
+    dialogs.typed = {"Secret1"};
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(vo::test::Count(*y.db, "Select Count(*) From bbInfo Where sNa='利润表' And nNo=2"), 1);
+}
+
+TEST(ReportStorage, PasswordsAreAskedOnOpening)
+{
+    YearFile y;
+    CVobbData stored = BlankSheet(1, 1, "x");
+    stored.sNa = "密表";
+    stored.sWritePsd = "W1";
+    ASSERT_TRUE(stored.SaveToDatabase(1, "", false, *y.db));
+    stored.sReadPsd = "R1";
+    ASSERT_TRUE(stored.SaveToDatabase(2, "", false, *y.db));
+
+    struct Case {
+        int number;
+        bool readOnly;
+        std::vector<std::string> typed;
+        std::vector<int> answers;
+        bool opens, endsReadOnly;
+    };
+    const Case cases[] = {
+        {1, false, {"W1"}, {}, true, false},
+        {1, false, {"w1"}, {msg::IdYes}, true, true}, // cancelled, then read-only without a further one
+        {1, false, {}, {msg::IdNo}, false, false},
+        {2, false, {"x", "R1"}, {msg::IdYes}, true, true}, // the read-only password after Yes
+        {2, false, {}, {msg::IdYes}, false, true},
+        {2, true, {"R1"}, {}, true, true},
+        {2, true, {"W1"}, {}, false, true},
+        {1, true, {}, {}, true, true},
+    };
+    for (const Case& c : cases) {
+        MessageLog log;
+        log.next = c.answers;
+        Dialogs dialogs;
+        dialogs.typed = c.typed;
+        auto doc = y.Doc(c.number, "", c.readOnly);
+        EXPECT_EQ(doc->OnOpenDocument(""), c.opens) << c.number << c.readOnly << c.typed.size();
+        EXPECT_EQ(doc->bReadOnly, c.endsReadOnly) << c.number << c.readOnly;
+    }
+
+    // A report file asks the password of the form it is opened in, without
+    // falling back to read-only.
+    MessageLog log;
+    Dialogs dialogs;
+    const std::string lnr = y.dir.file("密.LNR");
+    ASSERT_TRUE(stored.SaveToFile(lnr));
+    CVobbDoc file;
+    file.bInDatabase = false;
+    EXPECT_FALSE(file.OnOpenDocument(lnr));
+    EXPECT_EQ(dialogs.asked, std::vector<std::string>{lnr});
+    EXPECT_TRUE(log.texts.empty());
+    dialogs.typed = {"R1"};
+    file.bReadOnly = true;
+    EXPECT_TRUE(file.OnOpenDocument(lnr));
+}
+
+TEST(ReportStorage, ASubTableFileSavesBothFilesAndEveryReportCellHoldsFourParts)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    vo::test::TempDir dir;
+    const std::string lnr = dir.file("年报.LNR");
+    fs::create_directories(dir.path() / "年报");
+    const std::string bsj = (dir.path() / "年报" / "1.BSJ").string();
+
+    // A name that does not exist yet becomes a new report under it.
+    CVobbDoc parent;
+    parent.bInDatabase = false;
+    ASSERT_TRUE(parent.OnOpenDocument(lnr));
+    parent.sheet = BlankSheet(2, 2, "项目");
+    parent.sheet.aCellText[3] = "\x01取数";
+    ASSERT_TRUE(parent.DoFileSave());
+    ASSERT_TRUE(fs::exists(lnr));
+
+    CVobbDoc sub;
+    sub.bInDatabase = false;
+    ASSERT_TRUE(sub.OnOpenDocument(bsj)); // not stored yet
+    EXPECT_EQ(sub.sFilePath, lnr);
+    sub.SetCellText(1, 1, "88");
+    ASSERT_TRUE(sub.DoFileSave());
+    CVobbData values;
+    ASSERT_TRUE(values.LoadFromFile(bsj, false));
+    EXPECT_EQ(values.aCellText[3], "88");
+    CVobbData report;
+    ASSERT_TRUE(report.LoadFromFile(lnr, false));
+    for (const std::string& text : report.aCellText)
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\x01'), 3) << text;
+    EXPECT_EQ(report.aCellText[0], "项目\x01\x01\x01");
+    EXPECT_EQ(report.aCellText[3], "\x01取数\x01\x01");
+
+    CVobbDoc reopened;
+    reopened.bInDatabase = false;
+    ASSERT_TRUE(reopened.OnOpenDocument(bsj));
+    EXPECT_EQ(GetPlainPart(reopened.sheet.aCellText[3], 3), "88");
+
+    // A values file of another size asks first.
+    CVobbData small = BlankSheet(1, 2, "5");
+    const std::string other = dir.file("年报.BSJ");
+    ASSERT_TRUE(small.SaveToFile(other));
+    CVobbDoc odd;
+    odd.bInDatabase = false;
+    log.next = {msg::IdNo};
+    EXPECT_FALSE(odd.OnOpenDocument(other));
+    EXPECT_NE(log.Last().find(":2栏,1行\n\n该表和母表的栏、行数目不相等,打开吗?"), std::string::npos);
+    log.next = {msg::IdYes};
+    ASSERT_TRUE(odd.OnOpenDocument(other));
+    EXPECT_EQ(GetPlainPart(odd.sheet.aCellText[1], 3), ""); // the parent shows text there
+
+    // A sub-table without its report, and another extension.
+    CVobbDoc lost;
+    lost.bInDatabase = false;
+    EXPECT_FALSE(lost.OnOpenDocument(dir.file("无.BSJ")));
+    EXPECT_EQ(log.Last(), dir.file("无.BSJ") + "\n\n无母表文件!");
+    EXPECT_FALSE(lost.OnOpenDocument(dir.file("a.txt")));
+    EXPECT_EQ(log.Last(), dir.file("a.txt") + "\n\n该文件名无效!");
+}
+
+TEST(ReportStorage, ANewSubTableFileOpensWritableButItsParentNeedsTheModifyPassword)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    vo::test::TempDir dir;
+    const std::string lnr = dir.file("年报.LNR");
+    CVobbData report = BlankSheet(1, 1, "");
+    report.sWritePsd = "W1";
+    report.sReadPsd = "R1";
+    ASSERT_TRUE(report.SaveToFile(lnr));
+    const std::string before = ReadFile(lnr);
+
+    CVobbDoc sub;
+    sub.bInDatabase = false;
+    sub.bReadOnly = true;
+    dialogs.typed = {"R1"};
+    ASSERT_TRUE(sub.OnOpenDocument(dir.file("年报.BSJ")));
+    EXPECT_FALSE(sub.bReadOnly);
+    sub.SetCellText(0, 0, "5");
+    dialogs.typed = {"x"}; // the modify password not known
+    ASSERT_TRUE(sub.DoFileSave());
+    EXPECT_TRUE(fs::exists(dir.file("年报.BSJ")));
+    EXPECT_EQ(ReadFile(lnr), before);
+}
+
+TEST(ReportStorage, AFailedReportFileLeavesTheSubTableFileAsItWas)
+{
+    MessageLog log;
+    vo::test::TempDir dir;
+    CVobbDoc doc;
+    doc.bInDatabase = false;
+    doc.bSubTable = true;
+    doc.sheet = BlankSheet(1, 1, "\x01\x01\x01" "7");
+    doc.sFilePath = dir.file("坏.LNR");
+    fs::create_directories(doc.sFilePath); // a folder where the file should go
+    doc.sSubFilePath = dir.file("坏.BSJ");
+    CVobbData old = BlankSheet(1, 1, "1");
+    ASSERT_TRUE(old.SaveToFile(doc.sSubFilePath));
+    const std::string before = ReadFile(doc.sSubFilePath);
+    EXPECT_FALSE(doc.WriteFiles());
+    EXPECT_EQ(ReadFile(doc.sSubFilePath), before);
+}
+
+TEST(ReportStorage, InsertedRowsFollowIntoTheStoredSubTablesOfTheYearFile)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    YearFile y;
+    CVobbData stored = BlankSheet(3, 2, "");
+    stored.sNa = "月报";
+    ASSERT_TRUE(stored.SaveToDatabase(7, "", false, *y.db));
+    for (const char* sub : {"1", "2", "3"}) {
+        CVobbData v = stored;
+        v.aCellText.assign(6, sub);
+        ASSERT_TRUE(v.SaveSubTableValues(7, sub, true, *y.db));
+    }
+    auto doc = y.Doc(7);
+    ASSERT_TRUE(doc->OnOpenDocument(""));
+    doc->InsertRows(1, 1);
+
+    // Refused while another window shows one of the sub-tables.
+    CVobbDocTemplate windows(CVobbDocTemplate::kResource, [] { return nullptr; }, [] { return nullptr; },
+                             [] { return nullptr; });
+    auto other = y.Doc(7, "2");
+    ASSERT_TRUE(other->OnOpenDocument(""));
+    windows.AddDocument(doc.get());
+    windows.AddDocument(other.get());
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_EQ(log.Last(), "    请关闭下列已打开的报表后，\n才可以将当前的报表存盘！\n\n    (7)月报/2");
+    EXPECT_EQ(doc->layoutChanges.size(), 1u);
+    windows.RemoveDocument(other.get());
+    windows.RemoveDocument(doc.get());
+
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_TRUE(doc->layoutChanges.empty());
+    for (const char* sub : {"1", "2", "3"}) {
+        CVobbData v;
+        ASSERT_TRUE(v.LoadFromDatabase(7, sub, false, *y.db));
+        ASSERT_EQ(v.nRowNum, 4);
+        EXPECT_EQ(GetPlainPart(v.aCellText[0], 3), sub);
+        EXPECT_EQ(GetPlainPart(v.aCellText[2], 3), ""); // the new row
+        EXPECT_EQ(GetPlainPart(v.aCellText[4], 3), sub);
+    }
+
+    // A failure of the parent's save leaves every sub-table as it was.
+    doc->InsertRows(0, 1);
+    doc->sheet.sNa = std::string(80, 'x'); // does not fit its column
+    EXPECT_FALSE(doc->DoFileSave());
+    CVobbData v;
+    ASSERT_TRUE(v.LoadFromDatabase(7, "2", false, *y.db));
+    EXPECT_EQ(v.nRowNum, 4);
+    EXPECT_EQ(GetPlainPart(v.aCellText[0], 3), "2");
+}
+
+TEST(ReportStorage, InsertedRowsFollowOnlyIntoThisReportsSubTableFiles)
+{
+    MessageLog log;
+    vo::test::TempDir dir;
+    const std::string lnr = dir.file("年报.LNR");
+    CVobbData report = BlankSheet(2, 1, "");
+    ASSERT_TRUE(report.SaveToFile(lnr));
+    ASSERT_TRUE(report.SaveToFile(dir.file("季报.LNR")));
+    fs::create_directories(dir.path() / "年报" / "分");
+    fs::create_directories(dir.path() / "季报");
+    CVobbData values = BlankSheet(2, 1, "9");
+    const std::string own1 = (dir.path() / "年报" / "1.bsj").string(); // any letter case
+    const std::string own2 = (dir.path() / "年报" / "分" / "2.BSJ").string();
+    const std::string others = (dir.path() / "季报" / "1.BSJ").string();
+    for (const std::string& f : {own1, own2, others})
+        ASSERT_TRUE(values.SaveToFile(f));
+    fs::create_directory_symlink(dir.path() / "季报", dir.path() / "年报" / "链");
+
+    CVobbDoc doc;
+    doc.bInDatabase = false;
+    ASSERT_TRUE(doc.OnOpenDocument(lnr));
+    EXPECT_EQ(doc.SubTableFiles(), (std::vector<std::string>{own1, own2}));
+    doc.InsertRows(0, 1);
+    ASSERT_TRUE(doc.DoFileSave());
+    CVobbData v;
+    ASSERT_TRUE(v.LoadFromFile(own2, false));
+    EXPECT_EQ(v.nRowNum, 3);
+    EXPECT_EQ(v.aCellText[0], "");
+    CVobbData untouched;
+    ASSERT_TRUE(untouched.LoadFromFile(others, false));
+    EXPECT_EQ(untouched.nRowNum, 2);
+}
+
+TEST(ReportStorage, TheTextFileHoldsShownValuesInGbkLines)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    vo::test::TempDir dir;
+    CVobbDoc doc;
+    doc.sheet = BlankSheet(2, 2, "");
+    doc.sheet.aCellText[0] = "\x1bG收入";
+    doc.sheet.aCellText[1] = "\x1bG \x01\x01\x01" "12.5"; // codes and spaces: the value
+    doc.sheet.aCellText[2] = "合计";
+    doc.sheet.sNa = "利/润";
+    EXPECT_EQ(doc.TextFileName(), "利-润.TXT");
+    doc.bSubTable = true;
+    doc.sSubNo = "2\\3";
+    doc.sheet.sTableNa = "三月";
+    EXPECT_EQ(doc.TextFileName(), "利-润(2-3三月).TXT");
+    dialogs.file = dir.file("out.XLS");
+    ASSERT_TRUE(doc.RunCommand(CVobbDoc::kCmdSaveAsText));
+    EXPECT_EQ(ReadFile(dialogs.file), vo::text::ToGbk("收入\t12.5\r\n合计\t\r\n"));
+    EXPECT_FALSE(doc.WriteTextFile(dir.file("无此/out.TXT")));
+    EXPECT_NE(log.Last().find("无此/out.TXT"), std::string::npos);
+}
+
+} // namespace

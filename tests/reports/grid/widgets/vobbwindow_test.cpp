@@ -1,0 +1,329 @@
+#include "ledger/widgets/zwdatatype.h"
+#include "platform/fw/commands.h"
+#include "platform/fw/message.h"
+#include "platform/fw/widgets/application.h"
+#include "reports/document/bbcells.h"
+#include "reports/grid/bbcommands.h"
+#include "reports/grid/bbpager.h"
+#include "reports/document/vobbdoc.h"
+#include "reports/widgets/bbdatatype.h"
+#include "reports/document/widgets/bbdialogs.h"
+#include "reports/grid/widgets/bbformatdlgs.h"
+#include "reports/document/widgets/bbrundlgs.h"
+#include "reports/grid/widgets/vobbchildfrm.h"
+#include "reports/grid/widgets/vobbview.h"
+#include "shell/widgets/shellapp.h"
+#include "shell/widgets/vomainfrm.h"
+#include "tests/common/pdffile.h"
+#include "tests/foundation/help_env.h"
+#include "tests/ledger/widgets/ledger_program.h"
+#include "tests/reports/report_fixture.h"
+#include "testutil.h"
+#include "ui/widgets/calculatordlg.h"
+#include "ui/widgets/fontchooser.h"
+#include "ui/widgets/variabletabledlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+namespace {
+
+namespace cmd = vo::fw::cmd;
+
+int WeightAtEnd(const CVobbDoc& doc, int c, int r)
+{
+    const std::string text = GetCellShownText(doc.sheet, c, r, doc.nEditPart, true, false);
+    return ParseCodes(text, VisibleLength(text)).font.weight;
+}
+
+// A report opened from the report tab of the running program, in its window.
+class ReportWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fw = std::make_unique<vo::fw::Application>();
+        app = std::make_unique<CShellApp>();
+        app->AddModule(std::make_unique<CZwDataType>());
+        app->AddModule(std::make_unique<CBbDataType>());
+        main = ledgertest::StartLedgerProgram(*app, dir, dir.file("2024.ykd"), {"0301"});
+        ASSERT_NE(main, nullptr);
+    }
+    void Open(const CVobbData& sheet)
+    {
+        const std::string path = dir.file("表.LNR");
+        ASSERT_TRUE(sheet.SaveToFile(path));
+        doc = dynamic_cast<CVobbDoc*>(CBbDataType::OpenReport(path, false, -1, "", false));
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<CVobbView*>(doc->Views().front());
+        ASSERT_NE(view, nullptr);
+        frame = dynamic_cast<CVobbChildFrm*>(view->Frame());
+        ASSERT_NE(frame, nullptr);
+        view->setFocus();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (doc) {
+            doc->SetModified(false);
+            doc->changeCount = {};
+            doc->bReadOnly = true; // nothing to save
+        }
+        if (main)
+            main->CloseAllDocuments();
+        QCoreApplication::processEvents();
+        app.reset();
+        fw.reset();
+    }
+    // The dialog a command opens (cancelled at once), or "" when none opened.
+    std::string DialogOf(const std::function<void()>& run)
+    {
+        std::string seen;
+        QTimer::singleShot(0, [&seen] {
+            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                seen = typeid(*dlg).name();
+                dlg->reject();
+            }
+        });
+        run();
+        QCoreApplication::processEvents();
+        return seen;
+    }
+
+    vo::test::TempDir dir;
+    vo::test::EnvGuard config{"XDG_CONFIG_HOME", dir.file("xdg")};
+    std::unique_ptr<vo::fw::Application> fw;
+    std::unique_ptr<CShellApp> app;
+    CVoMainFrm* main = nullptr;
+    CVobbDoc* doc = nullptr;
+    CVobbView* view = nullptr;
+    CVobbChildFrm* frame = nullptr;
+    std::vector<std::string> messages;
+    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
+        messages.push_back(text.toStdString());
+        return vo::fw::msg::IdOk;
+    }};
+};
+
+TEST_F(ReportWindow, SplitsIntoFourPanesThatShareRowsAndColumns)
+{
+    CVobbData s = vo::test::BlankSheet(40, 12, "数");
+    s.aColWidth.assign(12, 200);
+    s.aRowHeight.assign(40, 60);
+    Open(s);
+    ASSERT_NE(frame->FormatBar(), nullptr);
+    EXPECT_EQ(frame->FormatBar()->ZoomBox()->count(), 8);
+    EXPECT_EQ(frame->FormatBar()->ZoomBox()->currentText(), QStringLiteral("100%"));
+    EXPECT_EQ(frame->FormatBar()->SizeBox()->count(), 16);
+    EXPECT_GT(frame->FormatBar()->FontBox()->count(), 0);
+    ASSERT_TRUE(fw->ExecuteCommand(CVobbChildFrm::kCmdSplit, view));
+    ASSERT_EQ(frame->Panes().size(), 4u);
+    EXPECT_EQ(doc->Views().size(), 4u);
+    CVobbView* right = frame->Pane(0, 1);
+    CVobbView* below = frame->Pane(1, 0);
+    // Only the first pane row shows column letters, the first pane column row numbers.
+    EXPECT_EQ(right->Geometry().HeaderSize().width(), 0);
+    EXPECT_GT(right->Geometry().HeaderSize().height(), 0);
+    EXPECT_EQ(below->Geometry().HeaderSize().height(), 0);
+    view->ScrollPanesVert(kBbLineDown);
+    EXPECT_EQ(view->FirstRow(), 1);
+    EXPECT_EQ(right->FirstRow(), 1);
+    EXPECT_EQ(below->FirstRow(), 0);
+    view->ScrollPanesHorz(kBbLineDown);
+    EXPECT_EQ(below->FirstColumn(), 1);
+    EXPECT_EQ(right->FirstColumn(), 0);
+    ASSERT_TRUE(fw->ExecuteCommand(CVobbChildFrm::kCmdSplit, view));
+    EXPECT_EQ(frame->Panes().size(), 1u);
+    // 43306 shows and hides the format bar with a check mark.
+    ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kFormatBar, view));
+    EXPECT_TRUE(frame->FormatBar()->isHidden());
+    vo::fw::CommandState bar(bbcmd::kFormatBar);
+    fw->QueryCommand(bar, view);
+    EXPECT_EQ(bar.Check(), 0);
+    ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kFormatBar, view));
+    EXPECT_FALSE(frame->FormatBar()->isHidden());
+}
+
+TEST_F(ReportWindow, TheFormatBarZoomsAndBoldsAMixedSelection)
+{
+    CVobbData s = vo::test::BlankSheet(3, 3, "x");
+    s.aCellText[0] = "\x1bGx";
+    Open(s);
+    QComboBox* zoom = frame->FormatBar()->ZoomBox();
+    zoom->setCurrentIndex(3);
+    emit zoom->activated(3); // the zoom in use: nothing changes
+    EXPECT_FALSE(doc->HasCountedChanges());
+    zoom->setCurrentIndex(1);
+    emit zoom->activated(1);
+    EXPECT_EQ(doc->sheet.nScrFact, 50);
+    EXPECT_TRUE(doc->HasCountedChanges());
+
+    doc->sheet.nSelKind = 2;
+    doc->sheet.rectSel = {0, 0, 1, 0};
+    ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kBold, view));
+    EXPECT_EQ(WeightAtEnd(*doc, 0, 0), 700);
+    EXPECT_EQ(WeightAtEnd(*doc, 1, 0), 700);
+    vo::fw::CommandState bold(bbcmd::kBold);
+    fw->QueryCommand(bold, view);
+    EXPECT_EQ(bold.Check(), 1);
+    // A size typed into the box but not chosen from its list changes nothing.
+    QComboBox* size = frame->FormatBar()->SizeBox();
+    size->setCurrentIndex(4);
+    size->setEditText(QStringLiteral("13"));
+    const CStrArray before = doc->sheet.aCellText;
+    emit size->activated(4);
+    EXPECT_EQ(doc->sheet.aCellText, before);
+    size->setCurrentIndex(4);
+    emit size->activated(4);
+    EXPECT_NE(doc->sheet.aCellText, before);
+}
+
+TEST_F(ReportWindow, TheRunCommandsAndKeysOpenTheirDialogs)
+{
+    Open(vo::test::BlankSheet(2, 2));
+    doc->bSubTable = true;
+    doc->sSubFilePath = dir.file("表/1.BSJ");
+    doc->nEditPart = 3;
+    auto key = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+    };
+    EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kCalculate, view); }), typeid(CBbCalcDlg).name());
+    EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kAudit, view); }), typeid(CBbAuditDlg).name());
+    EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kSum, view); }), typeid(CBbSumDlg).name());
+    EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kPasswords, view); }), typeid(CBbPasswordSetDlg).name());
+    EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kLines, view); }), typeid(CBbLineDlg).name());
+    EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kCellLayout, view); }), typeid(CBbCellLayoutDlg).name());
+    EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kNumberFormat, view); }), typeid(CBbNumFormatDlg).name());
+    EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kInsertRowsColumns, view); }), typeid(CRowColOpDlg).name());
+    EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kSizes, view); }), typeid(CBbRowColSizeDlg).name());
+    EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kPageSetup, view); }), typeid(CBbPageSetupDlg).name());
+    EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kVariables, view); }), typeid(CVariableTableDlg).name());
+    EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(bbcmd::kFont, view); }), typeid(CFontChooserDlg).name());
+    EXPECT_EQ(DialogOf([&] { key(Qt::Key_F12); }), typeid(CCalculatorDlg).name());
+    // The keys of the report window: F5 calculates, F7 audits, F8 sums; F2, F4 switch the edit part.
+    EXPECT_EQ(DialogOf([&] { key(Qt::Key_F5); }), typeid(CBbCalcDlg).name());
+    EXPECT_EQ(DialogOf([&] { key(Qt::Key_F7); }), typeid(CBbAuditDlg).name());
+    EXPECT_EQ(DialogOf([&] { key(Qt::Key_F8); }), typeid(CBbSumDlg).name());
+    key(Qt::Key_F4);
+    EXPECT_EQ(doc->nEditPart, 1);
+    EXPECT_EQ(DialogOf([&] { key(Qt::Key_F5); }), typeid(CBbCalcDlg).name());
+    EXPECT_EQ(DialogOf([&] { key(Qt::Key_F7); }), ""); // no audit while fetch formulas are edited
+    key(Qt::Key_F2);
+    EXPECT_EQ(doc->nEditPart, 0);
+    EXPECT_TRUE(doc->undoList.empty()); // cancelled dialogs change nothing
+}
+
+TEST_F(ReportWindow, InsertingRowsAndColumnsIntoAnEmptyReportIsOneStep)
+{
+    // A report file that does not exist yet opens as a new, empty report.
+    doc = dynamic_cast<CVobbDoc*>(CBbDataType::OpenReport(dir.file("新表.LNR"), false, -1, "", false));
+    ASSERT_NE(doc, nullptr);
+    view = dynamic_cast<CVobbView*>(doc->Views().front());
+    EXPECT_EQ(doc->sheet.nRowNum, 0);
+    QTimer::singleShot(0, [] {
+        if (auto* dlg = qobject_cast<CRowColOpDlg*>(QApplication::activeModalWidget())) {
+            dlg->DlgItem<QLineEdit>(1029)->setText("5");
+            dlg->DlgItem<QLineEdit>(1031)->setText("4");
+            for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("&S.确认"))
+                    b->click();
+        }
+    });
+    ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kInsertRowsColumns, view));
+    EXPECT_EQ(doc->sheet.nRowNum, 5);
+    EXPECT_EQ(doc->sheet.nColNum, 4);
+    EXPECT_GT(doc->sheet.aColWidth[0], 0); // new lines have the default sizes
+    EXPECT_GT(doc->sheet.aRowHeight[0], 0);
+    ASSERT_FALSE(doc->undoList.empty());
+    EXPECT_EQ(doc->undoList.back().kind, CBbUndoRec::kStructure);
+}
+
+// 60 rows of 10 mm and 10 columns of 40 mm: one fixed column at each side,
+// two fixed rows at the top and one at the bottom, page numbers in the last
+// row's fixed column.
+CVobbData PrintedReport()
+{
+    CVobbData s = vo::test::BlankSheet(60, 10);
+    s.aColWidth.assign(10, 400);
+    s.aRowHeight.assign(60, 100);
+    s.rectStatic = {1, 2, 1, 1};
+    for (int c = 0; c < 10; ++c)
+        s.aCellText[static_cast<std::size_t>(c)] = "表头" + std::to_string(c);
+    for (int r = 2; r < 59; ++r)
+        s.aCellText[static_cast<std::size_t>(r * 10 + 1)] = "行" + std::to_string(r + 1);
+    s.aCellText[59 * 10] = "第\x14页共\x15页";
+    return s;
+}
+
+TEST_F(ReportWindow, PrintingRepeatsTheFixedRowsAndColumnsOnEveryPage)
+{
+    for (const int orientation : {2, 0}) {
+        CVobbData s = PrintedReport();
+        s.bIsRowFirst = orientation;
+        Open(s);
+        const QString pdf = QString::fromStdString(dir.file(orientation ? "landscape.pdf" : "portrait.pdf"));
+        fw->Printer().SetOutputFile(pdf);
+        ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect, view));
+        const CReportPager pager(doc->sheet);
+        const auto pages = pager.CountPages(100);
+        ASSERT_EQ(view->PageCounts(), pages);
+        const int count = pages.first * pages.second;
+        ASSERT_GT(count, 2);
+        EXPECT_EQ(vo::test::PdfPageCount(pdf), count);
+        vo::test::KeepPdfForALook(pdf);
+        EXPECT_EQ(fw->Printer().Printer()->pageLayout().orientation(),
+                  orientation ? QPageLayout::Landscape : QPageLayout::Portrait);
+        const QStringList texts = vo::test::PdfPageTexts(pdf);
+        if (texts.isEmpty())
+            continue; // no pdftotext here
+        ASSERT_EQ(texts.size(), count);
+        for (int p = 0; p < count; ++p) {
+            EXPECT_TRUE(texts[p].contains(QStringLiteral("表头0"))) << orientation << " page " << p + 1;
+            EXPECT_TRUE(texts[p].contains(QStringLiteral("第%1页共%2页").arg(p + 1).arg(count)))
+                << orientation << " page " << p + 1;
+        }
+        // The preview opens in a window of its own.
+        EXPECT_NE(DialogOf([&] { fw->ExecuteCommand(cmd::FilePrintPreview, view); }), "");
+        doc->SetModified(false);
+        doc->changeCount = {};
+        main->CloseAllDocuments();
+        QCoreApplication::processEvents();
+        doc = nullptr;
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ReportWindow, RowsOneByOnePrintTheFixedRowsAroundEveryBodyRow)
+{
+    CVobbData s = PrintedReport();
+    Open(s);
+    ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kPrintRows, view));
+    ASSERT_TRUE(doc->bRowsOneByOne);
+    const QString pdf = QString::fromStdString(dir.file("rows.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    // A margin the printer cannot print is said, and printing goes on (the
+    // PDF writer prints to the edge, so only a margin below 0 is too small).
+    doc->sheet.rectBound.right = -5;
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect, view));
+    EXPECT_EQ(messages, std::vector<std::string>{"右边纸边距太小！"});
+    const CReportPager pager(doc->sheet, true, false);
+    const BbRect first = pager.GetPageRange(0, 0);
+    const QStringList texts = vo::test::PdfPageTexts(pdf);
+    if (texts.isEmpty())
+        GTEST_SKIP() << "no pdftotext here";
+    // Every body row of the page comes with the two fixed top rows and the fixed bottom row.
+    EXPECT_EQ(texts[0].count(QStringLiteral("表头0")), first.bottom - first.top);
+    EXPECT_EQ(texts[0].count(QStringLiteral("第1页")), first.bottom - first.top);
+}
+
+} // namespace
