@@ -8,7 +8,7 @@
 
 #include "assets/assetcard.h"
 #include "assets/astcardlayout.h"
-#include "sheet/vocarddoc.h"
+#include "sheet/views/vocarddoc.h"
 
 #include <functional>
 #include <string>

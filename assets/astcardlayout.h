@@ -5,7 +5,7 @@
 // passes before it is stored, in the order the card form runs them.
 
 #include "assets/assetcard.h"
-#include "sheet/carditem.h"
+#include "sheet/views/carditem.h"
 
 #include <string>
 #include <vector>

@@ -7,6 +7,14 @@
 // year file and the finding of the linked file. Every user makes one, loads
 // it on the open year file, uses it and drops it.
 //
+// Around it: the linked data set (linkedfile), the generation run
+// (inventoryvoucherrun) and its write-back (sourcerefs), the set-up and its
+// checks (gensetup, completeness), the directories of warehouses, money
+// accounts, partners and items (warehouse, moneyaccount, frd), cost sheets
+// (costsheet), the picker lists (sourcelists), the balance comparison
+// (balancecompare) and the voucher form of template 110 (pzmakermydoc).
+// Dialogs are in widgets/; test data sets come from tools/linkedfixture.h.
+//
 // The linked file is opened read-only unless a write the generator owns
 // needs it (write-back of voucher numbers); each such write is one
 // transaction.

@@ -6,7 +6,7 @@
 
 #include "platform/fw/doctemplate.h"
 #include "sheet/widgets/formchildfrm.h"
-#include "sheet/widgets/vocardfrmview.h"
+#include "sheet/views/widgets/vocardfrmview.h"
 #include "ui/widgets/volistview.h"
 
 #include <map>

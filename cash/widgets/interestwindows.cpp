@@ -13,7 +13,7 @@
 #include "platform/fw/widgets/mainframe.h"
 #include "sheet/formdatatype.h"
 #include "sheet/vodoctemplate.h"
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 #include "sheet/widgets/sheettemplate.h"
 #include "ui/widgets/progressdlg.h"
 #include "ui/widgets/uienv.h"

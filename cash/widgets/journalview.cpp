@@ -7,7 +7,7 @@
 #include "platform/fw/commandtarget.h"
 #include "platform/fw/drawcontext.h"
 #include "sheet/formdatatype.h"
-#include "sheet/totalrow.h"
+#include "sheet/views/totalrow.h"
 #include "ui/widgets/uienv.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 // reconciliation mark drawn as words, the fields the document fills, and
 // 查账, the account book of an account.
 
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // 子目 and 后退 through the levels of the chart, 查账, and in the cash
 // journals 记账, which posts the interest as journal rows once per view.
 
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 
 #include <functional>
 #include <string>

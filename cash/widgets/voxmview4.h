@@ -3,7 +3,7 @@
 // The reconciliation statement (template 129) on screen and paper: read
 // only, no total row, 刷新 computes it again.
 
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 
 class CVoxmDoc4;
 

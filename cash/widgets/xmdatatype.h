@@ -6,6 +6,11 @@
 // documents over the journal tables (122 account books, 127 record search,
 // 126 balance table, 130 account list). The answers to the hooks are the
 // engine's (cash/xmmodule.h, cash/xmschema.h, cash/xmfetch.h).
+//
+// The rest of the journals: the row store (journalrow), entry by account
+// and by date (voxmdoc1, voxmdoc2, with their views in widgets/), the bank
+// reconciliation (reconcile, voxmdoc3) and interest (interest, voxmdoc4,
+// widgets/interestwindows with template 108 for the ledger).
 
 #include "sheet/widgets/formdatatype.h"
 

@@ -4,7 +4,7 @@
 // parameter dialog 946 (data set, link type, month end).
 
 #include "generator/pzmakermydoc.h"
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 
 #include <QDialog>
 

@@ -4,6 +4,11 @@
 // last at start-up. The answers are the payroll engine's
 // (payroll/payrollmodule.h, payroll/payrollschema.h); the descriptor hands
 // each hook on and installs the 设置 menu with the payroll set-up commands.
+//
+// The engine: formats, items and departments (gzdefs), employees and values
+// by month (gzmonthly), the pay sheet with its column formulas (gzeditdoc,
+// gzformula), the summary (gzsumdoc), the slips (gzslip) and the annual
+// sheet (gzyeardoc); each sheet's view is in widgets/.
 
 #include "sheet/formdatatype.h"
 

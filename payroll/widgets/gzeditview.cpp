@@ -11,7 +11,7 @@
 #include "platform/fw/commandtarget.h"
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
-#include "sheet/totalrow.h"
+#include "sheet/views/totalrow.h"
 #include "sheet/vodoctemplate.h"
 #include "sheet/widgets/formchildfrm.h"
 #include "ui/widgets/uienv.h"

@@ -6,7 +6,7 @@
 // their departments, format and month with.
 
 #include "payroll/widgets/paydeptstaffdlg.h"
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 #include "ui/widgets/vodlg.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 
 #include "payroll/gzslip.h"
 #include "sheet/printsetup.h"
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 
 #include <memory>
 

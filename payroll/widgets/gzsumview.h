@@ -6,7 +6,7 @@
 
 #include "ledger/widgets/yearfilelist.h"
 #include "payroll/widgets/paydeptstaffdlg.h"
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 #include "ui/widgets/vodlg.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // with 上一人 (43012, Ctrl+PageUp) and 下一人 (43013, Ctrl+PageDown), and
 // dialog 951 "打开个人年度工资表" that picks a department's employees.
 
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 #include "ui/widgets/vodlg.h"
 #include "ui/widgets/volistctrl.h"
 

@@ -6,7 +6,7 @@
 #include "reports/document/bbformats.h"
 #include "reports/grid/bbpager.h"
 #include "reports/document/vobbdoc.h"
-#include "sheet/formgrid.h"
+#include "sheet/views/formgrid.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -15,7 +15,7 @@
 #include "platform/fw/errorguard.h"
 #include "platform/fw/widgets/mainframe.h"
 #include "platform/text/number.h"
-#include "sheet/widgets/printitemsdlg.h"
+#include "sheet/views/widgets/printitemsdlg.h"
 
 #include <QtGlobal>
 

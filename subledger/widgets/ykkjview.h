@@ -10,7 +10,7 @@
 
 #include "foundation/strarray.h"
 #include "sheet/formstruct.h"
-#include "sheet/widgets/thirdview.h"
+#include "sheet/views/widgets/thirdview.h"
 
 #include <string>
 #include <vector>

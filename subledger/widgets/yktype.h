@@ -7,6 +7,17 @@
 // linked columns and log operations to the ledger's answers, and holds the
 // code structure of the open year file, loaded by the schema check after
 // every login.
+//
+// Where the rest of the sub-ledger lives: the code structure, project
+// subjects and units (ykcodestructure, ykkm, ykdw), the sub-ledger lines
+// and their expansion from templates (ykpmrecord, ykexpand), year-end carry
+// (ykcarry), the conversions to and from sub-ledger accounting (ykconvert),
+// the head office exchange file ".ykbb" (ykexchange) and the voucher with
+// its sub-ledger lines (ykdoc). Dialogs and windows are in widgets/: the
+// modes (ykmodelistdlg), project subjects (ykprglistdlg), units
+// (ykdwlistdlg), pickers and openings (ykpickdlg), conversion (ykconvertdlg),
+// exchange (ykdatafiledlg, ykimportlistdlg) and the voucher window with its
+// attachment grid (ykchild, ykview, ykkjview). The books are in books/.
 
 #include "ledger/widgets/zwdatatype.h"
 #include "subledger/ykcodestructure.h"

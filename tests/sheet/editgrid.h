@@ -6,7 +6,7 @@
 // what the editing tells it and answers the clipboard, the calculator and
 // the find dialog from members.
 
-#include "sheet/formedit.h"
+#include "sheet/views/formedit.h"
 
 #include <set>
 #include <string>

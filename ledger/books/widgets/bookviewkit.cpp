@@ -5,7 +5,7 @@
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/mainframe.h"
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 #include "ui/widgets/vodlg.h"
 
 #include <QButtonGroup>

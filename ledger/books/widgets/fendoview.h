@@ -5,7 +5,7 @@
 // shown, "查凭证" (opens the voucher of the current row of the ledger in the
 // voucher window, template 100) and "刷新" (runs the search again).
 
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 
 class CFendoDoc;
 

@@ -10,7 +10,7 @@
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/childframe.h"
-#include "sheet/totalrow.h"
+#include "sheet/views/totalrow.h"
 
 #include <QMenu>
 #include <QStatusBar>

@@ -8,7 +8,7 @@
 // the totals line also checks that debit equals credit: the frame's status
 // bar tells the outcome, and an unbalanced table is captioned "借贷不平".
 
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 
 class CZwFaShengEDoc;
 

@@ -8,7 +8,7 @@
 // that the document inserts while a book of detail lines is printed or
 // previewed and takes out again when the print or the preview ends.
 
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 // "前进" (down into the current row's account), "后退" (up to the parent's
 // level) and "刷新" in the context menu.
 
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 
 class CZwSubtPrnDoc;
 

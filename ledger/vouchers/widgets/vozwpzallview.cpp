@@ -11,7 +11,7 @@
 #include "platform/fw/widgets/menus.h"
 #include "sheet/formdatatype.h"
 #include "sheet/infolines.h"
-#include "sheet/totalrow.h"
+#include "sheet/views/totalrow.h"
 #include "ui/widgets/uienv.h"
 #include "ui/widgets/waitpopup.h"
 

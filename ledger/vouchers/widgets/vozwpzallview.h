@@ -7,7 +7,7 @@
 // that open an account's ledger, step into its sub-accounts and back, and
 // sum again.
 
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 
 class CVozwpzAllDoc;
 

@@ -10,7 +10,7 @@
 // The project and unit sub-ledger derives its voucher view from this class.
 
 #include "ledger/vouchers/voucher.h"
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "foundation/strhelp.h"
 #include "sheet/formstruct.h"
-#include "sheet/totalrow.h"
+#include "sheet/views/totalrow.h"
 #include "subledger/books/ykfsedoc.h"
 #include "subledger/books/ykheadtexts.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/fw/commands.h"
 #include "sheet/formstruct.h"
-#include "sheet/totalrow.h"
+#include "sheet/views/totalrow.h"
 #include "subledger/books/ykrptdoc.h"
 
 CYkRptView::CYkRptView()

@@ -4,7 +4,7 @@
 // count each line once (a group row is not added beside its rows) and
 // 刷新 (43112) in the context menu.
 
-#include "sheet/widgets/forthview.h"
+#include "sheet/views/widgets/forthview.h"
 
 class CYkRptView : public CForthView {
     Q_OBJECT

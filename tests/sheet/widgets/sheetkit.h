@@ -17,7 +17,7 @@
 #include "sheet/vodoctemplate.h"
 #include "sheet/widgets/formchildfrm.h"
 #include "sheet/widgets/sheetwindows.h"
-#include "sheet/widgets/voformview.h"
+#include "sheet/views/widgets/voformview.h"
 
 #include <QCoreApplication>
 

@@ -10,7 +10,7 @@
 #include "platform/fw/commands.h"
 #include "sheet/vodoctemplate.h"
 #include "sheet/vologdoc.h"
-#include "sheet/widgets/vologview.h"
+#include "sheet/views/widgets/vologview.h"
 #include "shell/widgets/admincommands.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"

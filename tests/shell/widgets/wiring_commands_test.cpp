@@ -5,7 +5,7 @@
 #include "platform/fw/doctemplate.h"
 #include "platform/fw/resources.h"
 #include "platform/fw/widgets/menus.h"
-#include "sheet/widgets/printitemsdlg.h"
+#include "sheet/views/widgets/printitemsdlg.h"
 #include "shell/widgets/admincommands.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"

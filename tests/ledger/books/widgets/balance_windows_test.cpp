@@ -19,7 +19,7 @@
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/widgets/childframe.h"
-#include "sheet/totalrow.h"
+#include "sheet/views/totalrow.h"
 #include "sheet/vodoctemplate.h"
 #include "sheet/widgets/formchildfrm.h"
 #include "shell/widgets/admincommands.h"
