@@ -15,11 +15,11 @@
 #include "foundation/strhelp.h"
 #include "ledger/ledgerfetch.h"
 #include "platform/db/database.h"
-#include "reports/document/bbcalc.h"
 #include "reports/bbfetch.h"
-#include "reports/document/bbsum.h"
 #include "reports/data/bbtables.h"
 #include "reports/data/reportreaders.h"
+#include "reports/document/bbcalc.h"
+#include "reports/document/bbsum.h"
 #include "reports/document/vobbdoc.h"
 
 #include <QCoreApplication>

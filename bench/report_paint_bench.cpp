@@ -14,9 +14,9 @@
 // 89.7 ms, the pane of 10 x 30 cells 6.4 ms against 6.4 ms (ratio 1.01).
 
 #include "bench/paired.h"
+#include "reports/document/vobbdoc.h"
 #include "reports/grid/bbcommands.h"
 #include "reports/grid/bbpainter.h"
-#include "reports/document/vobbdoc.h"
 
 #include <QCryptographicHash>
 #include <QGuiApplication>

@@ -12,9 +12,9 @@
 // (900 against 90 rows), 360 pages (15 across, 24 down) at 0.0083 s a page.
 
 #include "bench/paired.h"
+#include "reports/document/vobbdoc.h"
 #include "reports/grid/bbpager.h"
 #include "reports/grid/bbpainter.h"
-#include "reports/document/vobbdoc.h"
 
 #include <QGuiApplication>
 #include <QPageSize>

@@ -10,8 +10,8 @@
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "reports/catalogue/bbexchange.h"
-#include "reports/data/bbtables.h"
 #include "reports/catalogue/bbtree.h"
+#include "reports/data/bbtables.h"
 #include "reports/data/vobbdata.h"
 
 #include <QString>

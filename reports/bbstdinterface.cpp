@@ -9,8 +9,8 @@
 #include "platform/db/database.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number.h"
-#include "reports/catalogue/bbcatalog.h"
 #include "reports/bbfetch.h"
+#include "reports/catalogue/bbcatalog.h"
 #include "reports/data/bbtables.h"
 #include "reports/data/vobbdata.h"
 

@@ -5,8 +5,8 @@
 // the printable card with its edit controls standing over its cells.
 
 #include "platform/fw/doctemplate.h"
-#include "sheet/widgets/formchildfrm.h"
 #include "sheet/views/widgets/vocardfrmview.h"
+#include "sheet/widgets/formchildfrm.h"
 #include "ui/widgets/volistview.h"
 
 #include <map>

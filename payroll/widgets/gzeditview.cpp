@@ -1,7 +1,7 @@
 #include "payroll/widgets/gzeditview.h"
 
-#include "ledger/books/bookwait.h"
 #include "foundation/strhelp.h"
+#include "ledger/books/bookwait.h"
 #include "ledger/widgets/setuphelp.h"
 #include "payroll/gzdefs.h"
 #include "payroll/gzeditdoc.h"

@@ -8,10 +8,10 @@
 // message boxes are reached through the application's hooks.
 
 #include "platform/fw/document.h"
+#include "reports/data/vobbdata.h"
 #include "reports/document/bbcells.h"
 #include "reports/document/bblayout.h"
 #include "reports/document/bbundo.h"
-#include "reports/data/vobbdata.h"
 
 #include <array>
 #include <deque>

@@ -7,8 +7,8 @@
 // cell's text and the runs of a text with its in-cell codes, and the
 // clipboard texts of a block. The report view paints and acts through it.
 
-#include "reports/document/bbcells.h"
 #include "reports/data/vobbdata.h"
+#include "reports/document/bbcells.h"
 
 #include <QPoint>
 #include <QRect>

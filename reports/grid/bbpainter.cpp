@@ -4,8 +4,8 @@
 #include "foundation/fieldhelp.h"
 #include "platform/fw/fontrecord.h"
 #include "reports/document/bbformats.h"
-#include "reports/grid/bbpager.h"
 #include "reports/document/vobbdoc.h"
+#include "reports/grid/bbpager.h"
 #include "sheet/views/formgrid.h"
 
 #include <QFontMetrics>

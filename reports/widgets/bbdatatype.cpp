@@ -5,13 +5,13 @@
 #include "reports/bbfetch.h"
 #include "reports/bbmodule.h"
 #include "reports/bbstdinterface.h"
-#include "reports/document/vobbdoctemplate.h"
-#include "reports/grid/widgets/reportwindows.h"
-#include "reports/catalogue/widgets/vobbtree.h"
 #include "reports/catalogue/bbtree.h"
+#include "reports/catalogue/widgets/vobbtree.h"
 #include "reports/document/vobbdoc.h"
-#include "ui/commands.h"
+#include "reports/document/vobbdoctemplate.h"
 #include "reports/document/widgets/vobbfiledialog.h"
+#include "reports/grid/widgets/reportwindows.h"
+#include "ui/commands.h"
 
 #include <QApplication>
 

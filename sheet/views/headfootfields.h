@@ -6,8 +6,8 @@
 // fields are free texts, some of which the views fill (unit name, manager,
 // operator, current time; the page numbers are the page plan's).
 
-#include "sheet/views/formgrid.h"
 #include "sheet/formstruct.h"
+#include "sheet/views/formgrid.h"
 
 #include <string>
 #include <vector>

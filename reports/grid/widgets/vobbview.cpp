@@ -9,10 +9,10 @@
 #include "platform/fw/fontrecord.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/childframe.h"
-#include "reports/grid/bbcommands.h"
-#include "reports/document/bbformats.h"
 #include "reports/bbmodule.h"
+#include "reports/document/bbformats.h"
 #include "reports/document/vobbdoc.h"
+#include "reports/grid/bbcommands.h"
 #include "reports/widgets/bbdatatype.h"
 
 #include <QApplication>

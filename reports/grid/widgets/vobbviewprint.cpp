@@ -5,8 +5,8 @@
 
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
-#include "reports/grid/bbpager.h"
 #include "reports/document/vobbdoc.h"
+#include "reports/grid/bbpager.h"
 #include "shell/widgets/startup.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "sheet/views/widgets/formpagesetupdlg.h"
 
-#include "sheet/views/formgrid.h"
 #include "sheet/printsetup.h"
+#include "sheet/views/formgrid.h"
 #include "ui/commands.h"
 #include "ui/widgets/fontchooser.h"
 #include "ui/widgets/listcommands.h"

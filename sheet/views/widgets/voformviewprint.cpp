@@ -8,9 +8,9 @@
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/printer.h"
-#include "sheet/vodoc.h"
 #include "sheet/views/widgets/formpagesetupdlg.h"
 #include "sheet/views/widgets/sheetprinter.h"
+#include "sheet/vodoc.h"
 #include "ui/widgets/uienv.h"
 #include "ui/widgets/waitpopup.h"
 

@@ -2,6 +2,7 @@
 // summary opens through dialog 913 for an operator with its right, refuses
 // an incomplete choice, shows the chosen departments and prints.
 
+#include "ledger/widgets/zwdatatype.h"
 #include "payroll/gzdefs.h"
 #include "payroll/gzeditdoc.h"
 #include "payroll/gzmonthly.h"
@@ -13,7 +14,6 @@
 #include "payroll/widgets/gzslipview.h"
 #include "payroll/widgets/gzsumview.h"
 #include "payroll/widgets/gzyearview.h"
-#include "ledger/widgets/zwdatatype.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/drawcontext.h"

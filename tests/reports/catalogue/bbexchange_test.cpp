@@ -1,7 +1,7 @@
-#include "tests/reports/report_fixture.h"
 #include "reports/catalogue/bbcatalogrec.h"
 #include "reports/catalogue/bbexchange.h"
 #include "tests/foundation/help_env.h"
+#include "tests/reports/report_fixture.h"
 #include "testutil.h"
 
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "tests/reports/report_fixture.h"
-#include "reports/catalogue/bbgroups.h"
 #include "reports/bbmodule.h"
+#include "reports/catalogue/bbgroups.h"
+#include "tests/reports/report_fixture.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

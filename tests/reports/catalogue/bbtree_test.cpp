@@ -1,5 +1,5 @@
-#include "tests/reports/report_fixture.h"
 #include "reports/catalogue/bbtree.h"
+#include "tests/reports/report_fixture.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "tests/reports/report_fixture.h"
 #include "reports/catalogue/bbcatalog.h"
 #include "reports/catalogue/bbcatalogrec.h"
 #include "reports/data/vobbdata.h"
+#include "tests/reports/report_fixture.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "foundation/caculatechild.h"
 #include "foundation/modulefetch.h"
 #include "foundation/reportfileref.h"
-#include "tests/reports/report_fixture.h"
 #include "reports/data/reportreaders.h"
 #include "reports/data/vobbdata.h"
-#include "testutil.h"
 #include "tests/foundation/help_env.h"
+#include "tests/reports/report_fixture.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 

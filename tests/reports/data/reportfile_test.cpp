@@ -1,7 +1,7 @@
-#include "tests/reports/alloc_watch.h"
 #include "platform/fw/archive.h"
-#include "tests/reports/report_fixture.h"
 #include "reports/data/vobbdata.h"
+#include "tests/reports/alloc_watch.h"
+#include "tests/reports/report_fixture.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

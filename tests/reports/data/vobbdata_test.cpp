@@ -1,5 +1,5 @@
-#include "tests/reports/report_fixture.h"
 #include "reports/data/vobbdata.h"
+#include "tests/reports/report_fixture.h"
 
 #include <gtest/gtest.h>
 

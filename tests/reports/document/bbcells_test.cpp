@@ -1,6 +1,6 @@
-#include "tests/reports/report_fixture.h"
 #include "reports/document/bbcells.h"
 #include "reports/document/bbformats.h"
+#include "tests/reports/report_fixture.h"
 
 #include <gtest/gtest.h>
 

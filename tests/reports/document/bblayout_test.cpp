@@ -1,6 +1,6 @@
-#include "tests/reports/report_fixture.h"
 #include "reports/document/bblayout.h"
 #include "reports/document/vobbdoc.h"
+#include "tests/reports/report_fixture.h"
 
 #include <gtest/gtest.h>
 

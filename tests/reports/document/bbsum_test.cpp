@@ -1,9 +1,9 @@
 #include "foundation/reportfileref.h"
-#include "tests/reports/report_fixture.h"
-#include "reports/document/bbsum.h"
 #include "reports/data/reportreaders.h"
+#include "reports/document/bbsum.h"
 #include "reports/document/vobbdoc.h"
 #include "tests/foundation/help_env.h"
+#include "tests/reports/report_fixture.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/fw/message.h"
-#include "tests/reports/report_fixture.h"
 #include "reports/document/vobbdoc.h"
+#include "tests/reports/report_fixture.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/text/gbk.h"
-#include "tests/reports/report_fixture.h"
 #include "reports/document/vobbdoc.h"
 #include "reports/document/vobbdoctemplate.h"
+#include "tests/reports/report_fixture.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

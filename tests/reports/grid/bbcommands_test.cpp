@@ -1,6 +1,6 @@
 #include "reports/document/bbcells.h"
-#include "reports/grid/bbcommands.h"
 #include "reports/document/vobbdoc.h"
+#include "reports/grid/bbcommands.h"
 #include "tests/reports/report_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 
 #include "platform/fw/message.h"
 #include "platform/fw/metrics.h"
+#include "sheet/printsetup.h"
 #include "sheet/views/formgrid.h"
 #include "sheet/views/headfootfields.h"
 #include "sheet/views/pagemetrics.h"
 #include "sheet/views/pageplan.h"
 #include "sheet/views/pagesetupvalues.h"
-#include "sheet/printsetup.h"
 #include "sheet/views/totalrow.h"
 #include "sheet/vodoc.h"
 #include "tests/sheet/layoutfixture.h"

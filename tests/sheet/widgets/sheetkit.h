@@ -13,11 +13,11 @@
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/mainframe.h"
 #include "sheet/formdatatype.h"
+#include "sheet/views/widgets/voformview.h"
 #include "sheet/vodoc.h"
 #include "sheet/vodoctemplate.h"
 #include "sheet/widgets/formchildfrm.h"
 #include "sheet/widgets/sheetwindows.h"
-#include "sheet/views/widgets/voformview.h"
 
 #include <QCoreApplication>
 

@@ -3,12 +3,12 @@
 #include "reports/document/bbcells.h"
 #include "reports/document/vobbdoc.h"
 #include "reports/document/vobbdoctemplate.h"
-#include "reports/widgets/bbdatatype.h"
 #include "reports/grid/widgets/vobbview.h"
+#include "reports/widgets/bbdatatype.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/vomainfrm.h"
-#include "tests/ledger/widgets/ledger_program.h"
 #include "tests/foundation/help_env.h"
+#include "tests/ledger/widgets/ledger_program.h"
 #include "testutil.h"
 
 #include <QApplication>
