@@ -37,6 +37,10 @@ std::vector<BbRect> RunRegions(const CVobbData& s)
 {
     if (s.nRowNum <= 0 || s.nColNum <= 0)
         return {};
+    // A clicked cell is no selection: the run takes the whole sheet. Only
+    // text selected inside the current cell limits it to that cell.
+    if (s.nSelKind == 0)
+        return {BbRect{0, 0, s.nColNum - 1, s.nRowNum - 1}};
     return SelectionAreas(s);
 }
 

@@ -101,8 +101,15 @@ void CBbCalcDlg::OnOK()
     if (m_run->walk.atEnd)
         return CVoDlg::OnOK();
     m_run->formula = m_pFormula->text().toStdString();
-    m_run->Continue();
+    const bool paused = !m_run->Continue();
     Show();
+    if (paused) {
+        // Paused again on a failing formula: the same cell would look
+        // unchanged, so the formula to mend is put under the caret.
+        QApplication::beep();
+        m_pFormula->setFocus();
+        m_pFormula->selectAll();
+    }
 }
 
 void CBbCalcDlg::OnNext()

@@ -1,7 +1,7 @@
-#include "tests/reports/report_fixture.h"
-#include "reports/document/bbcalc.h"
 #include "reports/bbfetch.h"
+#include "reports/document/bbcalc.h"
 #include "reports/document/vobbdoc.h"
+#include "tests/reports/report_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,11 @@ TEST(ReportCalculation, RegionsAreDescribedByTheSelection)
     EXPECT_EQ(RegionText(s, RunRegions(s)), "全部：A1 至 F20");
     s.rectSel = {1, 1, 2, 3};
     EXPECT_EQ(RegionText(s, RunRegions(s)), "单区域：B2 至 C4");
-    s.nSelKind = 0;
+    s.nSelKind = 0; // a clicked cell selects nothing: the whole sheet
     s.nCurCol = 2;
     s.nCurRow = 4;
+    EXPECT_EQ(RegionText(s, RunRegions(s)), "全部：A1 至 F20");
+    s.nSelKind = 1; // text selected inside the current cell
     EXPECT_EQ(RegionText(s, RunRegions(s)), "单元格：C5");
     s.nSelKind = 2;
     s.aSelBlocks = {{0, 0, 0, 0}, {3, 3, 4, 4}};

@@ -101,6 +101,26 @@ TEST(ReportCommands, BoldTurnsAMixedSelectionBoldThenNormalWithOneStepEach)
     EXPECT_EQ(WeightAtEnd(doc, 1, 0), 700);
 }
 
+TEST(ReportCommands, BoldWithNoCharactersSelectedStartsAtTheCaret)
+{
+    // A current cell with nothing selected in it takes the new weight at
+    // the caret: what is typed there is bold, the text before stays as it was.
+    CVobbDoc doc;
+    doc.bInDatabase = false;
+    doc.sheet = vo::test::BlankSheet(1, 1, "ab");
+    doc.sheet.nSelKind = 0;
+    doc.sheet.nCaretPos = doc.sheet.nSelFrom = doc.sheet.nSelTo = 2;
+    ASSERT_TRUE(BbToggleFontStyle(doc, 'G'));
+    EXPECT_EQ(doc.bBold, 1);
+    const std::string before = GetCellShownText(doc.sheet, 0, 0, doc.nEditPart, true, false);
+    EXPECT_EQ(ParseCodes(before, 1).font.weight, 400);
+    doc.TypeText("c");
+    const std::string after = GetCellShownText(doc.sheet, 0, 0, doc.nEditPart, true, false);
+    EXPECT_EQ(StripCodes(after), "abc");
+    EXPECT_EQ(ParseCodes(after, 1).font.weight, 400);
+    EXPECT_EQ(WeightAtEnd(doc, 0, 0), 700);
+}
+
 TEST(ReportCommands, LinePresetsAndAlignmentsChangeTheSelectionAsOneStep)
 {
     CVobbDoc doc;

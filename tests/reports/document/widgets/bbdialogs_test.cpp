@@ -2,17 +2,17 @@
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
-#include "tests/reports/report_fixture.h"
 #include "reports/document/vobbdoc.h"
 #include "reports/document/vobbdoctemplate.h"
-#include "reports/widgets/bbdatatype.h"
 #include "reports/document/widgets/bbdialogs.h"
 #include "reports/document/widgets/bbrundlgs.h"
 #include "reports/document/widgets/vobbfiledialog.h"
+#include "reports/widgets/bbdatatype.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/vomainfrm.h"
-#include "tests/ledger/widgets/ledger_program.h"
 #include "tests/foundation/help_env.h"
+#include "tests/ledger/widgets/ledger_program.h"
+#include "tests/reports/report_fixture.h"
 #include "testutil.h"
 #include "ui/widgets/maskedit.h"
 
@@ -278,6 +278,13 @@ TEST_F(ReportDialogsTest, TheCalculationDialogRunsPausesAndConfirms)
     dlg.DlgItem<QRadioButton>(1050)->click();
     go->click();
     EXPECT_EQ(dlg.DlgItem<QLabel>(1051)->text(), QStringLiteral("A1")); // paused on the failure
+    // Continuing without mending it pauses there again, with the formula
+    // selected for mending, so that the press is not lost on the user.
+    dlg.DlgItem<QLineEdit>(1045)->deselect();
+    go->click();
+    EXPECT_EQ(dlg.DlgItem<QLabel>(1051)->text(), QStringLiteral("A1"));
+    EXPECT_FALSE(dlg.DlgItem<QLabel>(1054)->text().isEmpty());
+    EXPECT_EQ(dlg.DlgItem<QLineEdit>(1045)->selectedText(), QStringLiteral("nofunc(1)"));
     dlg.DlgItem<QLineEdit>(1045)->setText("7");
     go->click();
     EXPECT_EQ(go->text(), QStringLiteral("&S.确认"));

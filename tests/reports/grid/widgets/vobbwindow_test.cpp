@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
@@ -221,6 +222,39 @@ TEST_F(ReportWindow, TheRunCommandsAndKeysOpenTheirDialogs)
     key(Qt::Key_F2);
     EXPECT_EQ(doc->nEditPart, 0);
     EXPECT_TRUE(doc->undoList.empty()); // cancelled dialogs change nothing
+}
+
+TEST_F(ReportWindow, F5OnAClickedCellCalculatesTheWholeSheet)
+{
+    Open(vo::test::BlankSheet(3, 2));
+    doc->bSubTable = true;
+    doc->sSubFilePath = dir.file("表/1.BSJ");
+    doc->nEditPart = 3;
+    auto key = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+    };
+    auto regionOfF5 = [&] {
+        QString region;
+        QTimer::singleShot(0, [&region] {
+            if (auto* dlg = qobject_cast<CBbCalcDlg*>(QApplication::activeModalWidget())) {
+                region = dlg->DlgItem<QLabel>(1055)->text();
+                dlg->reject();
+            }
+        });
+        key(Qt::Key_F5);
+        QCoreApplication::processEvents();
+        return region;
+    };
+    // Moving onto B2 selects nothing: the whole sheet is calculated.
+    key(Qt::Key_Right);
+    key(Qt::Key_Down);
+    EXPECT_EQ(doc->sheet.nSelKind, 0);
+    EXPECT_EQ(regionOfF5(), QStringLiteral("全部：A1 至 B3"));
+    // Cells taken with Shift are the region.
+    QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    QApplication::sendEvent(view, &shiftDown);
+    EXPECT_EQ(regionOfF5(), QStringLiteral("单区域：B2 至 B3"));
 }
 
 TEST_F(ReportWindow, InsertingRowsAndColumnsIntoAnEmptyReportIsOneStep)
