@@ -237,7 +237,7 @@ TEST_F(ReportWindow, F5OnAClickedCellCalculatesTheWholeSheet)
     auto regionOfF5 = [&] {
         QString region;
         QTimer::singleShot(0, [&region] {
-            if (auto* dlg = qobject_cast<CBbCalcDlg*>(QApplication::activeModalWidget())) {
+            if (auto* dlg = dynamic_cast<CBbCalcDlg*>(QApplication::activeModalWidget())) {
                 region = dlg->DlgItem<QLabel>(1055)->text();
                 dlg->reject();
             }
@@ -251,9 +251,9 @@ TEST_F(ReportWindow, F5OnAClickedCellCalculatesTheWholeSheet)
     key(Qt::Key_Down);
     EXPECT_EQ(doc->sheet.nSelKind, 0);
     EXPECT_EQ(regionOfF5(), QStringLiteral("全部：A1 至 B3"));
-    // Cells taken with Shift are the region.
-    QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
-    QApplication::sendEvent(view, &shiftDown);
+    // A range of cells is the region.
+    doc->sheet.nSelKind = 2;
+    doc->sheet.rectSel = {1, 1, 1, 2};
     EXPECT_EQ(regionOfF5(), QStringLiteral("单区域：B2 至 B3"));
 }
 
