@@ -136,6 +136,7 @@ std::string DocumentClosing(const CZwFaShengEDoc& doc)
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication app(argc, argv);
     const auto [lines, rounds, first, last] = ParseArgs(argc, argv);
     const auto chart = MakeChart();
@@ -163,8 +164,8 @@ int main(int argc, char** argv)
         std::printf("%s: %d rows; the document opens in %.3f s (fastest %.3f s), plain SQLite's sums %.3f s; "
                     "document / plain, median of the rounds: %.2f (goal: under 1 s: %s)\n",
                     t.name, rows, fig.oursMedian, fig.oursMin, fig.floorMedian, fig.ratioMedian,
-                    fig.oursMedian < 1.0 ? "met" : "NOT MET");
+                    vo::bench::Verdict(fig.oursMedian < 1.0));
     }
     sqlite3_close(plain);
-    return met ? 0 : 2;
+    return met ? vo::bench::ExitStatus() : 2;
 }

@@ -258,13 +258,14 @@ struct Work {
 
 const char* Verdict(bool met)
 {
-    return met ? "met" : "NOT MET";
+    return vo::bench::Verdict(met);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication app(argc, argv);
     const auto [lines, rounds, first, last] = ParseArgs(argc, argv);
     const auto chart = MakeChart();
@@ -377,5 +378,5 @@ int main(int argc, char** argv)
         std::printf("\n");
     }
     std::printf("peak memory %.1f MiB; goal under 150 MiB: %s\n", peakMiB, Verdict(peakMiB < 150));
-    return 0;
+    return vo::bench::ExitStatus();
 }

@@ -5,6 +5,8 @@
 #include "foundation/caculatechild.h"
 #include "foundation/modulefetch.h"
 
+#include "bench/paired.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -222,6 +224,7 @@ BENCHMARK(BM_FormulaBatchFreshEvaluator)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     SheetModule module;
     SetModuleFetch(&module);
     std::string failure;
@@ -236,5 +239,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return vo::bench::ExitStatus();
 }

@@ -8,7 +8,9 @@
 
 #include "bench/paired.h"
 #include "bench/yeardata.h"
+#include "platform/text/number.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -343,6 +345,45 @@ void BM_Insert(benchmark::State& state)
     vo::bench::RunPairedBenchmark(state, c);
 }
 
+// Two million amounts of two decimals brought to whole fen, after the
+// settings read of main (which leaves the vector registers as the program
+// finds them): ours (ToFen, exact at every magnitude) against plain C++
+// rounding, which is right for such amounts.
+const std::vector<double>& Amounts()
+{
+    static const std::vector<double> amounts = [] {
+        std::vector<double> v;
+        unsigned long long seed = 78;
+        for (int i = 0; i < 2000000; ++i) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            v.push_back(static_cast<double>(static_cast<long long>(seed >> 24) % 100000000) / 100.0);
+        }
+        return v;
+    }();
+    return amounts;
+}
+
+void BM_AmountsToFen(benchmark::State& state)
+{
+    PairedCase c{"AmountsToFen2M",
+                 [] {
+                     long long sum = 0;
+                     for (double v : Amounts())
+                         sum += vo::text::ToUnits(v, 2);
+                     return std::to_string(sum);
+                 },
+                 [] {
+                     long long sum = 0;
+                     for (double v : Amounts())
+                         sum += std::llround(v * 100);
+                     return std::to_string(sum);
+                 }};
+    c.rounds = 9;
+    c.goal = 2.0;
+    vo::bench::RunPairedBenchmark(state, c);
+}
+
+BENCHMARK(BM_AmountsToFen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordsetReadByName)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordsetReadSequential)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordsetStream)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -355,5 +396,6 @@ BENCHMARK(BM_Insert)->Iterations(1)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     return vo::bench::PairedMain(argc, argv);
 }

@@ -3,8 +3,8 @@
 // our run (the cards read, the reviewed balances of their accounts, the
 // amounts by each card's method, capped in whole fen) against the
 // hand-written floor: plain SQLite summing only the reviewed lines of the
-// cards' accounts in one grouped query, and the same arithmetic in plain
-// C++. The lines of both are checked equal first. Goal: within 2x.
+// cards' accounts, one walk of the covering index per account summed in
+// C++, and the same arithmetic in plain C++. The lines of both are checked equal first. Goal: within 2x.
 //
 //   bench_depreciation_bench [lines] [rounds]
 
@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -57,15 +58,21 @@ std::string Floor(const std::string& path)
         cards.push_back({sqlite3_column_double(st, 0), sqlite3_column_double(st, 1), sqlite3_column_double(st, 2),
                          text(3), text(4), text(5), text(6), text(7)});
     sqlite3_finalize(st);
+    // One walk of the covering index per account, summed here: a grouped
+    // query over the accounts of the cards reads more of the year.
     std::map<std::string, long long> balances;
-    Check(sqlite3_prepare_v2(db,
-                             "SELECT KNO, SUM(F*CAST(ROUND(MY*100) AS INTEGER)) FROM P0 WHERE MK='4' AND TT<=? "
-                             "AND KNO IN (SELECT KNO FROM AST UNION SELECT MO FROM AST) GROUP BY KNO",
-                             -1, &st, nullptr),
-          db);
-    sqlite3_bind_text(st, 1, kMonth, -1, SQLITE_STATIC);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        balances[text(0)] = sqlite3_column_int64(st, 1);
+    for (const Card& c : cards)
+        for (const std::string* code : {&c.code, &c.mo})
+            if (!code->empty())
+                balances.emplace(*code, 0);
+    Check(sqlite3_prepare_v2(db, "SELECT F,MY FROM P0 WHERE KNO=? AND TT<=? AND MK='4'", -1, &st, nullptr), db);
+    sqlite3_bind_text(st, 2, kMonth, -1, SQLITE_STATIC);
+    for (auto& [code, fen] : balances) {
+        sqlite3_bind_text(st, 1, code.c_str(), -1, SQLITE_STATIC);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            fen += sqlite3_column_int64(st, 0) * std::llround(sqlite3_column_double(st, 1) * 100);
+        sqlite3_reset(st);
+    }
     sqlite3_finalize(st);
     sqlite3_close(db);
     CVoucherLineArray lines;
@@ -97,6 +104,7 @@ std::string Floor(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication qapp(argc, argv);
     const BenchArgs args = ParseArgs(argc, argv);
     const std::vector<Account> chart = MakeChart();
@@ -141,5 +149,5 @@ int main(int argc, char** argv)
                 args.lines, kMonth, args.rounds);
     for (const std::string& line : vo::bench::SummaryLines())
         std::printf("  %s\n", line.c_str());
-    return 0;
+    return vo::bench::ExitStatus();
 }

@@ -250,6 +250,7 @@ void FreshCopy(const std::string& from, const std::string& to)
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication qapp(argc, argv);
     const int documents = argc > 1 ? std::max(12, std::atoi(argv[1])) : 10000;
     const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 5;
@@ -284,8 +285,10 @@ int main(int argc, char** argv)
     run.rounds = rounds;
     run.goal = 2.0;
     run.ours = [&] {
+        // Both sides open the year file and the linked file inside the timer.
+        auto year = vo::db::Database::Open(yearPath);
         CVoucherGenerator generator;
-        generator.Load(*ledger);
+        generator.Load(*year);
         generator.m_nKindInUse = 0;
         auto linked = vo::db::Database::Open(linkedPath, vo::db::OpenMode::ReadOnly);
         CInventoryVoucherRun r(generator, *linked, picker);
@@ -349,13 +352,13 @@ int main(int argc, char** argv)
     const bool runWithin = runFigures.ratioMedian <= 2.0;
     const bool runUnder = runFigures.oursMedian < 1.0;
     const bool backWithin = backFigures.ratioMedian <= 2.0;
-    std::printf("\n  generation run within 2x of the floor: %s (ratio %.2f)\n", runWithin ? "met" : "NOT MET",
+    std::printf("\n  generation run within 2x of the floor: %s (ratio %.2f)\n", vo::bench::Verdict(runWithin),
                 runFigures.ratioMedian);
-    std::printf("  generation run under 1 s: %s (median %.3f s)\n", runUnder ? "met" : "NOT MET",
+    std::printf("  generation run under 1 s: %s (median %.3f s)\n", vo::bench::Verdict(runUnder),
                 runFigures.oursMedian);
     std::printf("  (of the run, reading the documents' lines: median %.3f s)\n", vo::bench::Median(readings));
-    std::printf("  write-back within 2x of the floor: %s (ratio %.2f)\n", backWithin ? "met" : "NOT MET",
+    std::printf("  write-back within 2x of the floor: %s (ratio %.2f)\n", vo::bench::Verdict(backWithin),
                 backFigures.ratioMedian);
     std::filesystem::remove_all(dir);
-    return 0;
+    return vo::bench::ExitStatus();
 }

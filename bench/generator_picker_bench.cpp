@@ -83,6 +83,7 @@ std::string Floor(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication qapp(argc, argv);
     const int documents = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 5;
@@ -121,7 +122,7 @@ int main(int argc, char** argv)
     for (const std::string& line : vo::bench::SummaryLines())
         std::printf("  %.400s\n", line.c_str());
     std::printf("\n  document picker list under 0.5 s: %s (median %.3f s)\n",
-                figures.oursMedian < 0.5 ? "met" : "NOT MET", figures.oursMedian);
+                vo::bench::Verdict(figures.oursMedian < 0.5), figures.oursMedian);
     std::filesystem::remove_all(root);
-    return 0;
+    return vo::bench::ExitStatus();
 }

@@ -192,6 +192,7 @@ std::string FloorCompare(const std::string& yearPath, const std::string& linkedP
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication qapp(argc, argv);
     const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 5;
     std::vector<std::string> messages;
@@ -230,12 +231,13 @@ int main(int argc, char** argv)
     const std::string yearB = (root / "b" / "2024.YKD").string();
     MakeYearFile(yearB, 10, 50);
     const std::string linkedB = MakeLinkedFile((root / "b").string(), 10, 1000, 50, 1000000);
-    auto ledgerB = vo::db::Database::Open(yearB);
     vo::bench::PairedCase compare;
     compare.name = "balance comparison";
     compare.rounds = rounds;
     compare.goal = 2.0;
     compare.ours = [&] {
+        // Both sides open the year file and the linked file inside the timer.
+        auto ledgerB = vo::db::Database::Open(yearB);
         CVoucherGenerator generator;
         generator.Load(*ledgerB);
         auto linked = vo::db::Database::Open(linkedB, vo::db::OpenMode::ReadOnly);
@@ -249,9 +251,9 @@ int main(int argc, char** argv)
                 vo::bench::Median(checks), *std::min_element(checks.begin(), checks.end()), rounds);
     for (const std::string& line : vo::bench::SummaryLines())
         std::printf("  %.400s\n", line.c_str());
-    std::printf("\n  completeness under 2 s: %s\n", vo::bench::Median(checks) < 2.0 ? "met" : "NOT MET");
+    std::printf("\n  completeness under 2 s: %s\n", vo::bench::Verdict(vo::bench::Median(checks) < 2.0));
     std::printf("  balance comparison within 2x of the floor: %s (ratio %.2f)\n",
-                figures.ratioMedian <= 2.0 ? "met" : "NOT MET", figures.ratioMedian);
+                vo::bench::Verdict(figures.ratioMedian <= 2.0), figures.ratioMedian);
     std::filesystem::remove_all(root);
-    return 0;
+    return vo::bench::ExitStatus();
 }

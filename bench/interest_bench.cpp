@@ -296,6 +296,7 @@ std::string Floor(sqlite3* db, const std::string& table, bool every)
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication app(argc, argv);
     const char* env = std::getenv("VORN_BENCH_LINES");
     const long lines = env && *env ? std::max(1000L, std::atol(env)) : 1000000L;
@@ -338,5 +339,5 @@ int main(int argc, char** argv)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory (resident): %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-    return result;
+    return result != 0 ? result : vo::bench::ExitStatus();
 }

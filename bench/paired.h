@@ -7,6 +7,8 @@
 // and the median of the per-round ratios ours / floor, which a shared and
 // noisy machine disturbs least.
 
+#include "admin/yearfile.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,6 +36,9 @@ struct PairedCase {
     std::function<std::string()> floorResult{};
     int rounds = 5;
     double goal = 0; // the ratio to stay within; 0 for none
+    // Set where no plain way of doing the same work exists and the other
+    // side is our own code on other input: what that side is.
+    std::string noPlainFloor{};
 };
 
 struct PairedFigures {
@@ -45,6 +50,43 @@ inline double Median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+// Whether a goal printed so far was missed: the bench then exits with 1.
+inline bool& AnyGoalMissed()
+{
+    static bool missed = false;
+    return missed;
+}
+
+// "met" or "NOT MET" for a goal, noting a miss.
+inline const char* Verdict(bool met)
+{
+    if (!met)
+        AnyGoalMissed() = true;
+    return met ? "met" : "NOT MET";
+}
+
+// The same for a caller that words its own verdict.
+inline bool Met(bool met)
+{
+    Verdict(met);
+    return met;
+}
+
+inline int ExitStatus()
+{
+    return AnyGoalMissed() ? 1 : 0;
+}
+
+// The program reads its settings before it opens a year file (the year
+// file object reads the data root), and that read leaves the vector
+// registers in a state that later code may pay for on every call: every
+// bench does the same before it times anything.
+inline void ReadSettingsAsTheProgramDoes()
+{
+    const CYearFile settingsRead;
+    (void)settingsRead;
 }
 
 inline std::vector<std::string>& SummaryLines()
@@ -104,11 +146,15 @@ inline PairedFigures RunPaired(const PairedCase& c)
                   "%-22s ours min %9.4f s med %9.4f s | floor min %9.4f s med %9.4f s | ratio %5.2f%s",
                   c.name.c_str(), fig.oursMin, fig.oursMedian, fig.floorMin, fig.floorMedian, fig.ratioMedian,
                   c.goal > 0 ? (fig.ratioMedian <= c.goal ? "  (goal met)" : "  (GOAL MISSED)") : "");
+    if (c.goal > 0)
+        Verdict(fig.ratioMedian <= c.goal);
     std::string text = line;
     if (c.goal > 0) {
         std::snprintf(line, sizeof line, " goal %.2f", c.goal);
         text += line;
     }
+    if (!c.noPlainFloor.empty())
+        text += " [no plain floor; against " + c.noPlainFloor + "]";
     SummaryLines().push_back(text + "; result " + oursResult);
     return fig;
 }
@@ -136,7 +182,7 @@ inline int PairedMain(int argc, char** argv)
     for (const std::string& line : SummaryLines())
         std::printf("  %s\n", line.c_str());
     benchmark::Shutdown();
-    return 0;
+    return ExitStatus();
 }
 
 } // namespace vo::bench

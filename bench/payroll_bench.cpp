@@ -234,6 +234,7 @@ void Fresh(const std::string& master, const std::string& work)
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication qapp(argc, argv);
     const Args args = ParseArgs(argc, argv);
     const std::filesystem::path dir =
@@ -343,6 +344,6 @@ int main(int argc, char** argv)
     std::printf("\n");
     for (const auto& [name, fig] : figures)
         std::printf("  %-22s ratio %5.2f, goal 2.00: %s\n", name.c_str(), fig.ratioMedian,
-                    fig.ratioMedian <= 2.0 ? "met" : "NOT MET");
-    return 0;
+                    vo::bench::Verdict(fig.ratioMedian <= 2.0));
+    return vo::bench::ExitStatus();
 }

@@ -3,9 +3,10 @@
 // with 15 formula items (order prefixes, totals) opened, computed (F5) and
 // saved; the pay summary of the month; and the slips of every employee
 // read, laid out and paged.
-//   open sheet     goal under 1 s (printed beside the plain reading of the same rows)
-//   F5             goal under 1 s
-//   save           against deleting and inserting the same rows with plain SQLite in one transaction, goal 2x
+//   open sheet     goal under 1 s (no floor: the goal is absolute)
+//   F5             goal under 1 s (no floor)
+//   save           against deleting and inserting the same rows with plain SQLite in one transaction
+//                  (both files opened untimed, with one page cache size), goal 2x
 //   summary        against one grouped query over the same rows, goal 2x
 //   slips          every department's slips read, laid out and paged, goal under 0.5 s
 //
@@ -111,9 +112,8 @@ std::string MonthValues(const std::string& path)
 
 // What the sheet stores, written by plain SQLite: the month's values of the
 // shown items replaced in one transaction.
-void FloorSave(const std::string& path, const std::vector<CGzValRec>& values)
+void FloorSave(sqlite3* db, const std::vector<CGzValRec>& values)
 {
-    sqlite3* db = OpenPlain(path);
     Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* del = nullptr;
     Check(sqlite3_prepare_v2(db, "DELETE FROM GzVal WHERE TT=? AND DW=? AND FMT='1' AND COL=?", -1, &del, nullptr),
@@ -145,7 +145,6 @@ void FloorSave(const std::string& path, const std::vector<CGzValRec>& values)
     }
     sqlite3_finalize(ins);
     Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
 }
 
 std::string SumText(std::int64_t micro)
@@ -185,6 +184,7 @@ template <class Work> double Seconds(Work work)
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication qapp(argc, argv);
     const int employees = argc > 1 ? std::max(kDepts, std::atoi(argv[1])) : 2000;
     const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 5;
@@ -222,17 +222,27 @@ int main(int argc, char** argv)
     save.name = "save pay sheet";
     save.rounds = rounds;
     save.goal = 2.0;
-    // Our side opens and computes the sheet untimed; only the save is timed.
+    // Both sides open the file untimed (ours also computes the sheet); only
+    // the save is timed.
     std::unique_ptr<vo::db::Database> saveDb;
     std::unique_ptr<Opened<CGzEditDoc>> saveDoc;
+    sqlite3* floorDb = nullptr;
+    auto closeFloor = [&] {
+        if (floorDb)
+            sqlite3_close(floorDb);
+        floorDb = nullptr;
+    };
     save.prepareFloor = [&] {
         saveDoc.reset();
         saveDb.reset();
+        closeFloor();
         fresh();
+        floorDb = OpenPlain(work);
     };
     save.prepareOurs = [&] {
         saveDoc.reset();
         saveDb.reset();
+        closeFloor();
         fresh();
         saveDb = vo::db::Database::Open(work);
         saveDoc = std::make_unique<Opened<CGzEditDoc>>(saveDb.get(), 145, SheetParams());
@@ -244,7 +254,7 @@ int main(int argc, char** argv)
         return std::string();
     };
     save.floor = [&] {
-        FloorSave(work, collected);
+        FloorSave(floorDb, collected);
         return std::string();
     };
     save.oursResult = [&] {
@@ -252,8 +262,12 @@ int main(int argc, char** argv)
         saveDb.reset();
         return MonthValues(work);
     };
-    save.floorResult = [&] { return MonthValues(work); };
+    save.floorResult = [&] {
+        closeFloor();
+        return MonthValues(work);
+    };
     const auto saveFigures = vo::bench::RunPaired(save);
+    closeFloor();
 
     vo::bench::PairedCase sum;
     sum.name = "pay summary";
@@ -318,15 +332,15 @@ int main(int argc, char** argv)
         std::printf("  %s\n", line.c_str());
     const double open = vo::bench::Median(opens), run = vo::bench::Median(runs),
                  slipRead = vo::bench::Median(slipReads), slip = vo::bench::Median(slipLayouts);
-    std::printf("\n  %-22s %6.3f s, goal 1.00 s: %s\n", "open pay sheet", open, open < 1.0 ? "met" : "NOT MET");
-    std::printf("  %-22s %6.3f s, goal 1.00 s: %s\n", "F5 (15 formulas)", run, run < 1.0 ? "met" : "NOT MET");
+    std::printf("\n  %-22s %6.3f s, goal 1.00 s: %s\n", "open pay sheet", open, vo::bench::Verdict(open < 1.0));
+    std::printf("  %-22s %6.3f s, goal 1.00 s: %s\n", "F5 (15 formulas)", run, vo::bench::Verdict(run < 1.0));
     std::printf("  %-22s ratio %5.2f, goal 2.00: %s\n", "save pay sheet", saveFigures.ratioMedian,
-                saveFigures.ratioMedian <= 2.0 ? "met" : "NOT MET");
+                vo::bench::Verdict(saveFigures.ratioMedian <= 2.0));
     std::printf("  %-22s ratio %5.2f, goal 2.00: %s\n", "pay summary", sumFigures.ratioMedian,
-                sumFigures.ratioMedian <= 2.0 ? "met" : "NOT MET");
+                vo::bench::Verdict(sumFigures.ratioMedian <= 2.0));
     std::printf("  %-22s %6.3f s (%d pages), goal 0.50 s: %s\n", "slips laid out, paged", slip, pages,
-                slip < 0.5 ? "met" : "NOT MET");
+                vo::bench::Verdict(slip < 0.5));
     std::printf("  %-22s %6.3f s (20 documents; no goal)\n", "slips read", slipRead);
     std::filesystem::remove(work);
-    return 0;
+    return vo::bench::ExitStatus();
 }

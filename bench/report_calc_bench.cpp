@@ -1,6 +1,7 @@
 // Report runs on a sub-table of 200 rows and 50 columns with a fetch formula
-// in every cell (arithmetic, get and sum over the report itself): one full
-// calculation run against the floor, the same formulas evaluated cell by
+// in every cell (arithmetic, get and sum over the report itself). There is
+// no plain way of doing this work outside our formula language, so no plain
+// floor: one full calculation run is set beside the same formulas evaluated cell by
 // cell in one evaluator over the same working copy without the run's walk;
 // both must give the same values (checked before timing). Goal: the run
 // under 0.5 s. Then a summation of 120 sources (ten years of twelve month
@@ -97,6 +98,7 @@ std::string PlainRun(const CVobbDoc& doc, const std::vector<std::string>& formul
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     const char* env = std::getenv("VORN_BENCH_DIR");
     const std::filesystem::path dir =
         std::filesystem::path(env && *env ? env : "/tmp/vorn_bench_data") / "report_calc";
@@ -139,6 +141,7 @@ int main(int argc, char** argv)
 
     vo::bench::PairedCase calc;
     calc.name = "calculation_200x50";
+    calc.noPlainFloor = "our evaluator cell by cell, without the run's walk";
     calc.ours = [&] {
         CBbCalcRun run(doc, "");
         run.Continue();
@@ -240,11 +243,11 @@ int main(int argc, char** argv)
     for (const std::string& line : vo::bench::SummaryLines()) {
         const double seconds = std::atof(line.substr(line.find("med") + 3).c_str());
         std::printf("  calculation run: median %.3f s %s\n", seconds,
-                    seconds < 0.5 ? "(under 0.5 s)" : "(GOAL MISSED: 0.5 s)");
+                    vo::bench::Met(seconds < 0.5) ? "(under 0.5 s)" : "(GOAL MISSED: 0.5 s)");
     }
     std::printf("  summation: 120 sources min %.3f s, 12 sources min %.3f s, median ratio %.2f %s\n", manyMin,
-                fewMin, ratio, ratio <= 11 ? "(within 11x)" : "(GOAL MISSED: 11x)");
+                fewMin, ratio, vo::bench::Met(ratio <= 11) ? "(within 11x)" : "(GOAL MISSED: 11x)");
     SetModuleFetch(nullptr);
     CReportFileRef::SetReaders(nullptr, nullptr);
-    return result;
+    return result != 0 ? result : vo::bench::ExitStatus();
 }

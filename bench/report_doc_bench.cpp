@@ -138,6 +138,7 @@ struct Step {
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication qapp(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
     int benchArgc = 1;
@@ -248,12 +249,12 @@ int main(int argc, char** argv)
     const double ratio = static_cast<double>(held) / static_cast<double>(own);
     std::printf("\ntwenty structure steps hold %zu sheets, %.1f MB, %.1f times the sheet's %.1f MB (goal < 25)%s\n",
                 doc.undoSheets.size(), static_cast<double>(held) / 1e6, ratio, static_cast<double>(own) / 1e6,
-                ratio < 25 ? "  (goal met)" : "  (GOAL MISSED)");
+                vo::bench::Met(ratio < 25) ? "  (goal met)" : "  (GOAL MISSED)");
     for (const std::string& line : vo::bench::SummaryLines())
         if (line.find("ours min") != std::string::npos) {
             const double seconds = std::atof(line.substr(line.find("med") + 3).c_str());
             std::printf("  %s: ours median %.1f ms %s\n", line.substr(0, line.find(' ')).c_str(), seconds * 1000,
-                        seconds < 0.1 ? "(under 100 ms)" : "(GOAL MISSED: 100 ms)");
+                        vo::bench::Met(seconds < 0.1) ? "(under 100 ms)" : "(GOAL MISSED: 100 ms)");
         }
-    return result;
+    return result != 0 ? result : vo::bench::ExitStatus();
 }

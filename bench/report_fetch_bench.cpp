@@ -1,7 +1,8 @@
 // A report of 200 rows and 50 columns whose every cell fetches from two
 // other reports, a report kept in another year file and a report file
-// (.LNR), with get, sum and count: our run against the floor, the same
-// formulas over the default report the evaluator holds already. All three
+// (.LNR), with get, sum and count. There is no plain way of doing this work
+// outside our formula language, so no plain floor: our run is set beside the
+// same formulas over the default report the evaluator holds already. All three
 // reports hold the same figures, so both runs must give the same cells
 // (checked before timing). Each named report is read once per run: the
 // readers count their loads, and the run stops when a report is read twice.
@@ -123,6 +124,7 @@ std::string Run(const Sheet& sheet, const std::vector<std::string>& formulas)
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     const char* env = std::getenv("VORN_BENCH_DIR");
     const std::filesystem::path dir =
         std::filesystem::path(env && *env ? env : "/tmp/vorn_bench_data") / "report_fetch";
@@ -197,6 +199,7 @@ int main(int argc, char** argv)
 
     vo::bench::PairedCase c;
     c.name = "report_fetch";
+    c.noPlainFloor = "our evaluator over the report it holds";
     c.ours = [&] { return Run(sheet, fetched); };
     c.floor = [&] { return Run(sheet, local); };
     c.rounds = rounds;
@@ -207,5 +210,5 @@ int main(int argc, char** argv)
     const int result = vo::bench::PairedMain(benchArgc, argv);
     SetModuleFetch(nullptr);
     CReportFileRef::SetReaders(nullptr, nullptr);
-    return result;
+    return result != 0 ? result : vo::bench::ExitStatus();
 }

@@ -1,12 +1,13 @@
 // The report grid painted into an image, without windows: a 1920 x 1080 pane
 // of a 900 x 60 report whose cells hold coded texts (colours, faces,
 // italics), spans across columns every tenth row and thick and thin borders,
-// at zoom 100 and at zoom 25, headers included. Goal: a full repaint under
-// 30 ms at zoom 100. Then the cost follows the visible cells: a pane of
+// at every zoom of the format bar (25 to 200), headers included. Goal: a
+// full repaint under 30 ms at each. Then the cost follows the visible cells: a pane of
 // 10 columns by 30 rows in the middle of the 900 x 60 report against the
 // same pane over a report of 31 x 11 holding the same cells (the extra row
 // and column keep its last edges out of the pane, so both images must be
-// equal, checked before timing); goal: within 1.2 times.
+// equal, checked before timing); goal: within 1.2 times. Painting has no
+// plain floor: both sides are our painter.
 //
 //   bench_report_paint_bench [rounds]
 //
@@ -109,6 +110,7 @@ std::string PaintPane(CBbGridPainter& painter, const CVobbDoc& doc, int firstCol
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -119,18 +121,22 @@ int main(int argc, char** argv)
     CBbGridPainter painter;
     painter.doc = &large;
     PaintMs(painter, large, 100, 1); // fonts made once
-    const double at100 = PaintMs(painter, large, 100, rounds);
-    large.sheet.nScrFact = 25;
-    const double at25 = PaintMs(painter, large, 25, rounds);
+    std::printf("full repaint of a 1920 x 1080 pane of a 900 x 60 report (median of %d), goal under 30 ms:\n",
+                rounds);
+    // Every zoom of the format bar.
+    for (int zoom = 25; zoom <= 200; zoom += 25) {
+        large.sheet.nScrFact = zoom;
+        PaintMs(painter, large, zoom, 1); // fonts of the zoom made once
+        const double ms = PaintMs(painter, large, zoom, rounds);
+        std::printf("  zoom %3d: %8.2f ms %s\n", zoom, ms, vo::bench::Met(ms < 30) ? "(goal met)" : "(GOAL MISSED)");
+    }
     large.sheet.nScrFact = 100;
-    std::printf("full repaint of a 1920 x 1080 pane of a 900 x 60 report (median of %d):\n", rounds);
-    std::printf("  zoom 100: %8.2f ms %s (goal under 30 ms)\n", at100, at100 < 30 ? "(goal met)" : "(GOAL MISSED)");
-    std::printf("  zoom  25: %8.2f ms\n", at25);
 
     CBbGridPainter smallPainter;
     smallPainter.doc = &small;
     vo::bench::PairedCase pane;
     pane.name = "pane 10 x 30 cells";
+    pane.noPlainFloor = "our painter over a report of 31 x 11";
     pane.ours = [&] { return PaintPane(painter, large, 30, 450); };
     pane.floor = [&] { return PaintPane(smallPainter, small, 0, 0); };
     pane.rounds = rounds;
@@ -139,5 +145,5 @@ int main(int argc, char** argv)
     std::printf("\nthe same visible cells of the 900 x 60 report against a 31 x 11 report:\n");
     for (const std::string& line : vo::bench::SummaryLines())
         std::printf("  %s\n", line.c_str());
-    return 0;
+    return vo::bench::ExitStatus();
 }

@@ -2,7 +2,7 @@
 // the bottom and a fixed column at each side, paginated and printed to PDF
 // without windows. Pagination (the page counts and the cell range of every
 // page) against the same for 90 rows: goal within 12 times (it grows
-// linearly). Printing every page to a PDF file at 600 dots per inch: goal
+// linearly; no plain floor, both sides are our pager). Printing every page to a PDF file at 600 dots per inch: goal
 // under 0.2 s a page. The page counts of both sides must agree with a walk
 // of their own (checked before timing).
 //
@@ -66,6 +66,7 @@ std::string Paginate(const CVobbDoc& doc)
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
 
     vo::bench::PairedCase paging;
     paging.name = "pages 900 vs 90 rows";
+    paging.noPlainFloor = "our pager over 90 rows";
     paging.ours = [&] { return Paginate(large); };
     paging.floor = [&] { return Paginate(small); };
     paging.rounds = rounds;
@@ -109,6 +111,6 @@ int main(int argc, char** argv)
         std::printf("  %s\n", line.c_str());
     const double median = vo::bench::Median(perPage);
     std::printf("printing %d pages (%d across, %d down) to PDF at 600 dpi: %.4f s a page %s (goal under 0.2 s)\n",
-                count, pages.first, pages.second, median, median < 0.2 ? "(goal met)" : "(GOAL MISSED)");
-    return 0;
+                count, pages.first, pages.second, median, vo::bench::Met(median < 0.2) ? "(goal met)" : "(GOAL MISSED)");
+    return vo::bench::ExitStatus();
 }

@@ -7,6 +7,7 @@
 //
 //   bench_report_tree_bench [rounds]
 
+#include "bench/paired.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "reports/catalogue/bbexchange.h"
@@ -77,6 +78,7 @@ void AddReport(vo::db::Database& db, int n, bool withValues, bool withQuarters)
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     vo::fw::ScopedMessageHandler quiet([](const QString& text, int) {
         std::fprintf(stderr, "message: %s\n", text.toStdString().c_str());
@@ -97,8 +99,8 @@ int main(int argc, char** argv)
         count = tree.size();
     }
     std::sort(times.begin(), times.end());
-    std::printf("tree rebuild, %zu reports x 12 months (+4 quarters under 100): median %.3f s (goal < 0.5 s)\n",
-                count, times[times.size() / 2]);
+    std::printf("tree rebuild, %zu reports x 12 months (+4 quarters under 100): median %.3f s (goal < 0.5 s: %s)\n",
+                count, times[times.size() / 2], vo::bench::Verdict(times[times.size() / 2] < 0.5));
 
     auto sender = MakeYearFile(folder + "/sender.ykd");
     auto receiver = MakeYearFile(folder + "/receiver.ykd");
@@ -125,5 +127,5 @@ int main(int argc, char** argv)
         return 1;
     std::printf("import of 100 reports x 12 sub-tables: %.3f s\n", Seconds(start));
     std::filesystem::remove_all(folder);
-    return 0;
+    return vo::bench::ExitStatus();
 }

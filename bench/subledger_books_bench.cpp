@@ -38,11 +38,14 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -215,34 +218,48 @@ std::string OursByDimension(int dimension)
     return std::to_string(out.size()) + "/" + std::to_string(std::hash<std::string>()(out));
 }
 
+// The lines read from the covering index and summed per stored code in
+// C++; each code then adds to every item it begins with.
 std::string PlainByDimension(int dimension)
 {
     Data& d = TheData();
     static const char* const groups[] = {"KNO0", "KNO1", "DW"};
     const std::string g = groups[dimension];
-    sqlite3_stmt* st = Prepare(
-        d.plain, "SELECT " + g +
-                     ",SUM(CASE WHEN F>0 AND T>='20240401' AND CER<>'' THEN round(MY*100) ELSE 0 END),"
-                     "SUM(CASE WHEN F<0 AND T>='20240401' AND CER<>'' THEN round(MY*100) ELSE 0 END),"
-                     "SUM(F*round(MY*100)),SUM(F*round(NU*10000)) FROM PM "
-                     "WHERE KNO=? AND JC='0' AND MK='4' AND T<='20240930' GROUP BY " + g);
+    sqlite3_stmt* st = Prepare(d.plain, "SELECT F,MY,NU,T>='20240401' AND CER<>''," + g +
+                                            " FROM PM WHERE KNO=? AND JC='0' AND MK='4' AND T<='20240930'");
     sqlite3_bind_text(st, 1, kBusy, -1, SQLITE_STATIC);
+    using Sums = std::array<long long, 4>;
+    std::unordered_map<std::string, Sums> byValue;
+    Sums* current = nullptr;
+    std::string currentValue;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
+        const std::string_view value(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 4)));
+        if (current == nullptr || value != currentValue) {
+            currentValue.assign(value);
+            current = &byValue[currentValue];
+        }
+        const long long f = sqlite3_column_int64(st, 0);
+        const long long fen = std::llround(sqlite3_column_double(st, 1) * 100);
+        if (sqlite3_column_int64(st, 3) != 0)
+            (*current)[f > 0 ? 0 : 1] += fen;
+        (*current)[2] += f * fen;
+        (*current)[3] += f * std::llround(sqlite3_column_double(st, 2) * 10000);
+    }
+    sqlite3_finalize(st);
     const std::vector<std::string>& items = dimension == 2 ? d.units : d.subjects[dimension];
     std::unordered_map<std::string, std::size_t> at;
     for (std::size_t i = 0; i < items.size(); ++i)
         at.emplace(items[i], i);
-    std::vector<std::array<long long, 4>> sums(items.size(), {0, 0, 0, 0});
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const std::string v = Text(st, 0);
+    std::vector<Sums> sums(items.size(), {0, 0, 0, 0});
+    for (const auto& [v, s] : byValue)
         for (std::size_t len = 0; len <= v.size(); ++len) {
             auto it = at.find(v.substr(0, len));
             if (it == at.end())
                 continue;
-            for (int k = 0; k < 4; ++k)
-                sums[it->second][static_cast<std::size_t>(k)] += sqlite3_column_int64(st, k + 1);
+            for (std::size_t k = 0; k < 4; ++k)
+                sums[it->second][k] += s[k];
         }
-    }
-    sqlite3_finalize(st);
     std::string out;
     for (std::size_t i = 0; i < items.size(); ++i)
         out += (dimension < 2 ? items[i].substr(1) : items[i]) + ":" + std::to_string(sums[i][0]) + "," +
@@ -520,6 +537,7 @@ void Register()
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication app(argc, argv);
     const char* env = std::getenv("VORN_BENCH_LINES");
     const long lines = env && *env ? std::atol(env) : 1000000;
@@ -528,6 +546,10 @@ int main(int argc, char** argv)
     d.db = vo::db::Database::Open(d.path);
     GetYkCodeStructure().LoadCodeStructure(*d.db);
     Check(sqlite3_open_v2(d.path.c_str(), &d.plain, SQLITE_OPEN_READONLY, nullptr), d.plain);
+    // The same page cache as ours.
+    Check(sqlite3_exec(d.plain, ("PRAGMA cache_size=" + std::to_string(-vo::db::kPageCacheKiB)).c_str(), nullptr,
+                       nullptr, nullptr),
+          d.plain);
     vo::db::RegisterJetFunctions(d.plain);
     d.subjects[0] = Subjects(3);
     d.subjects[1] = Subjects(4);
@@ -536,5 +558,5 @@ int main(int argc, char** argv)
     Register();
     const int rc = vo::bench::PairedMain(argc, argv);
     sqlite3_close(d.plain);
-    return rc;
+    return rc != 0 ? rc : vo::bench::ExitStatus();
 }

@@ -272,6 +272,7 @@ std::vector<std::string> PlainRows(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::max(12, std::atoi(argv[1])) : 100000;
     const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 5;
@@ -318,8 +319,8 @@ int main(int argc, char** argv)
     std::printf("vouchers per second: store batch %.0f, store one by one %.0f, plain SQLite %.0f\n",
                 n / Median(batchTimes), n / Median(singleTimes), n / Median(plainTimes));
     std::printf("store batch / plain SQLite, median of the rounds: %.2f (goal: at most 2.00: %s)\n",
-                Median(batchRatios), Median(batchRatios) <= 2.0 ? "met" : "NOT MET");
+                Median(batchRatios), vo::bench::Verdict(Median(batchRatios) <= 2.0));
     std::printf("store one by one / plain SQLite, median of the rounds: %.2f\n", Median(singleRatios));
     std::filesystem::remove_all(Dir());
-    return 0;
+    return vo::bench::ExitStatus();
 }

@@ -521,6 +521,7 @@ BENCHMARK(BM_NewYearFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
+    vo::bench::ReadSettingsAsTheProgramDoes();
     // Failures are printed, not asked about.
     vo::fw::SetMessageHandler([](const QString& text, int) {
         std::fprintf(stderr, "message: %s\n", text.toStdString().c_str());

@@ -1,8 +1,10 @@
 #include "platform/text/number.h"
 
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -224,9 +226,18 @@ long long ToUnits(double value, int decimals)
         const double scale = kPowers[decimals];
         const double scaled = magnitude * scale;
         if (scaled < 0x1p52) {
-            // magnitude x scale is exactly scaled + error.
-            const double error = std::fma(magnitude, scale, -scaled);
-            const double whole = std::floor(scaled);
+            // The rounding error of magnitude x scale, exactly, without fma():
+            // the library's fma is VEX code, which pays a transition on every
+            // call while another library has left the upper halves of the
+            // vector registers in use (Qt's settings read does). The powers
+            // have at most 19 significant bits, so the magnitude cut into its
+            // upper 26 and lower 27 bits gives two exact products (Dekker).
+            const double high = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) &
+                                                      ~((std::uint64_t{1} << 27) - 1));
+            const double low = magnitude - high;
+            const double error = (high * scale - scaled) + low * scale;
+            // scaled is positive and below 2^52: truncation is floor().
+            const double whole = static_cast<double>(static_cast<long long>(scaled));
             const double fraction = (scaled - whole) + error;
             // The shortest decimal text of the value lies within half an ulp
             // of it; only a fraction this near a half may round otherwise

@@ -6,14 +6,19 @@
 #include "ledger/accounts/zwsubt.h"
 #include "ledger/books/bookfilter.h"
 #include "ledger/books/bookwalk.h"
+#include "foundation/fenbounds.h"
+#include "platform/db/cursor.h"
 #include "platform/db/database.h"
+#include "platform/db/jetfunctions.h"
 #include "subledger/ykcodestructure.h"
 #include "subledger/ykdw.h"
 #include "subledger/ykkm.h"
 #include "subledger/ykpmrecord.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <string_view>
 #include <unordered_map>
 
 using vo::db::Database;
@@ -84,26 +89,63 @@ int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool drop
         throw CBookFilterError("未选择按何种子目输出余额表！");
     const PmRequest r(selection);
     const std::string group = kGroups[dimension];
-    const std::string fen = zw::FenOf("MY"), units = zw::UnitsOf("NU");
-    const std::string turnover = " And T>=? And Cer<>'',";
+    // The lines are read one by one from the covering index and summed here:
+    // grouping in SQL sorts every line by the second project or the unit
+    // through the collation, and converts each amount six times.
     CVoSql sql;
-    sql += "Select ";
-    sql.Bind("Sum(iif(F>0" + turnover + fen + ",0)),", startDate);
-    sql.Bind("Sum(iif(F>0" + turnover + units + ",0)),", startDate);
-    sql.Bind("Sum(iif(F<0" + turnover + fen + ",0)),", startDate);
-    sql.Bind("Sum(iif(F<0" + turnover + units + ",0)),", startDate);
-    sql += "Sum(F*" + fen + "),Sum(F*" + units + "),RTrim(" + group + ") From PM";
+    sql.Bind("Select F,MY,NU,iif(T>=? And Cer<>'',1,0),RTrim(" + group + ") From PM", startDate);
     sql += r.where;
     sql.Bind(" And T<=?", endDate);
-    // Grouped by the stored code (the column's collation ignores trailing
-    // blanks), so that the index that leads with account, kind and status
-    // hands the first project's groups over in order, without a sort.
-    sql += " Group By " + group;
+
+    // Sums per stored code: debit, its units, credit, its units, net, its units.
+    using Figures = std::array<long long, 6>;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, Figures, TextHash, std::equal_to<>> byValue;
+    Figures* current = nullptr;
+    std::string currentValue;
+    vo::db::ValueView row[5];
+    auto number = [](const vo::db::ValueView& v) {
+        return v.kind == vo::db::ValueView::Text ? vo::db::JetVal(v.text) : vo::db::ValueToDouble(v);
+    };
+    for (auto rs = db.Stream(sql.text, sql.params); rs.Next();) {
+        rs.Views(row);
+        std::string converted;
+        std::string_view value = row[4].text;
+        if (row[4].kind != vo::db::ValueView::Text) {
+            converted = vo::db::ValueToText(row[4]);
+            value = converted;
+        }
+        // The first project comes in index order: most lines add to the
+        // code before them.
+        if (current == nullptr || value != currentValue) {
+            auto it = byValue.find(value);
+            if (it == byValue.end())
+                it = byValue.emplace(std::string(value), Figures{}).first;
+            current = &it->second;
+            currentValue.assign(value);
+        }
+        if (row[0].kind == vo::db::ValueView::Null)
+            continue;
+        const long long f = vo::db::ValueToLong(row[0]);
+        const long long fen = row[1].kind == vo::db::ValueView::Null ? 0 : ToFen(number(row[1]));
+        const long long units =
+            row[2].kind == vo::db::ValueView::Null ? 0 : ToUnits(number(row[2]), zw::kQuantityDecimals);
+        Figures& s = *current;
+        if (vo::db::ValueToLong(row[3]) != 0 && f != 0) {
+            AddOrThrow(s[f > 0 ? 0 : 2], fen);
+            AddOrThrow(s[f > 0 ? 1 : 3], units);
+        }
+        AddOrThrow(s[4], fen, f);
+        AddOrThrow(s[5], units, f);
+    }
 
     sums.assign(codes.size(), zw::CBookTotals());
     const bool quantityDim = dimension == quantityDimension;
     bool exactMatch = false;
-    // The items by code: a line's value finds every item it begins with
+    // The items by code: a stored code finds every item it begins with
     // through its prefixes, not by a pass over the items.
     std::unordered_map<std::string, std::vector<std::size_t>> byCode;
     std::size_t longest = 0;
@@ -112,10 +154,7 @@ int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool drop
         longest = std::max(longest, codes[i].size());
     }
     std::string prefix;
-    for (auto rs = db.Query(sql.text, sql.params); !rs.IsEOF(); rs.MoveNext()) {
-        const std::string value = rs.GetText(6);
-        const long long f[6] = {rs.GetLong(0), rs.GetLong(1), rs.GetLong(2),
-                                rs.GetLong(3), rs.GetLong(4), rs.GetLong(5)};
+    for (const auto& [value, f] : byValue) {
         for (std::size_t length = 0; length <= std::min(longest, value.size()); ++length) {
             prefix.assign(value, 0, length);
             const auto it = byCode.find(prefix);
@@ -125,13 +164,13 @@ int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool drop
             exactMatch = exactMatch || exact;
             for (std::size_t i : it->second) {
                 zw::CBookTotals& s = sums[i];
-                s.debitFen += f[0];
-                s.creditFen += f[2];
-                s.netFen += f[4];
+                AddOrThrow(s.debitFen, f[0]);
+                AddOrThrow(s.creditFen, f[2]);
+                AddOrThrow(s.netFen, f[4]);
                 if ((quantityFlag != 0 && !quantityDim) || exact) {
-                    s.debitUnits += f[1];
-                    s.creditUnits += f[3];
-                    s.netUnits += f[5];
+                    AddOrThrow(s.debitUnits, f[1]);
+                    AddOrThrow(s.creditUnits, f[3]);
+                    AddOrThrow(s.netUnits, f[5]);
                 }
             }
         }

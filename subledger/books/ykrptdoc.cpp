@@ -349,10 +349,12 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
                      figures);
         byMark.clear();
     };
+    vo::db::ValueView row[10];
     for (auto rs = db.Stream(sql.text, sql.params); rs.Next();) {
+        rs.Views(row);
         std::array<std::string_view, 4> codes;
         for (std::size_t i = 0; i < 4; ++i)
-            codes[i] = RightTrimmedView(rs.View(static_cast<int>(i)).text);
+            codes[i] = RightTrimmedView(row[i].text);
         if (byMark.empty() || codes[0] != group[0] || codes[1] != group[1] || codes[2] != group[2] ||
             codes[3] != group[3]) {
             if (!byMark.empty())
@@ -360,17 +362,17 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
             for (std::size_t i = 0; i < 4; ++i)
                 group[i].assign(codes[i]);
         }
-        const std::string_view mark = RightTrimmedView(rs.View(4).text);
+        const std::string_view mark = RightTrimmedView(row[4].text);
         auto at = std::find_if(byMark.begin(), byMark.end(), [&](const auto& m) { return m.first == mark; });
         if (at == byMark.end()) {
             byMark.emplace_back(std::string(mark), CYkAggregate::Figures{});
             at = byMark.end() - 1;
         }
         CYkAggregate::Figures& f = at->second;
-        const long long side = rs.GetLong(5);
-        const bool voucher = rs.GetLong(6) != 0, month = rs.GetLong(7) != 0;
-        const long long sums[2] = {vo::text::ToUnits(rs.GetDouble(8), 2),
-                                   vo::text::ToUnits(rs.GetDouble(9), zw::kQuantityDecimals)};
+        const long long side = vo::db::ValueToLong(row[5]);
+        const bool voucher = vo::db::ValueToLong(row[6]) != 0, month = vo::db::ValueToLong(row[7]) != 0;
+        const long long sums[2] = {vo::text::ToUnits(vo::db::ValueToDouble(row[8]), 2),
+                                   vo::text::ToUnits(vo::db::ValueToDouble(row[9]), zw::kQuantityDecimals)};
         for (std::size_t q = 0; q < 2; ++q) {
             const std::size_t base = 5 * q;
             f[base] += side * sums[q];

@@ -4,10 +4,12 @@
 
 #include "testutil.h"
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -273,6 +275,43 @@ TEST(Number, WholeUnitsAndRoundedFiguresAreTheFigureAsWrittenAtEveryMagnitude)
         EXPECT_EQ(RoundDecimals(*ParseDouble(text), decimals), *ParseDouble(figure)) << text;
     EXPECT_TRUE(std::isnan(RoundDecimals(std::nan(""), 2)));
     EXPECT_EQ(RoundDecimals(HUGE_VAL, 2), HUGE_VAL);
+}
+
+TEST(Number, WholeUnitsOfRandomFiguresAndTheirNeighboursAreTheWrittenFigure)
+{
+    // Figures of up to 15 significant digits at every number of decimals,
+    // and the doubles either side of them (a product or sum worked out in
+    // binary), against the written text: the exact product behind the
+    // rounding must not lose a bit anywhere in the range.
+    std::mt19937_64 random(78);
+    int checked = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int wholeDigits = static_cast<int>(random() % 13);
+        const int fractionDigits = static_cast<int>(random() % static_cast<unsigned>(16 - wholeDigits));
+        std::string text = random() % 2 ? "-" : "";
+        text += wholeDigits == 0 ? "0" : std::to_string(1 + random() % 9);
+        for (int d = 1; d < wholeDigits; ++d)
+            text += static_cast<char>('0' + random() % 10);
+        if (fractionDigits > 0) {
+            text += '.';
+            for (int d = 0; d < fractionDigits; ++d)
+                text += static_cast<char>('0' + random() % 10);
+        }
+        const double value = *ParseDouble(text);
+        if (value == 0)
+            continue;
+        // Up to the whole units a long long holds.
+        for (int decimals = 0; decimals <= 8 && wholeDigits + decimals <= 17; ++decimals) {
+            const long long units = UnitsOfText(text, decimals);
+            ASSERT_EQ(ToUnits(value, decimals), units) << text << " at " << decimals << " decimals";
+            if (std::max(wholeDigits, 1) + decimals < 15) {
+                ASSERT_EQ(ToUnits(std::nextafter(value, HUGE_VAL), decimals), units) << text << " up";
+                ASSERT_EQ(ToUnits(std::nextafter(value, -HUGE_VAL), decimals), units) << text << " down";
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 140000);
 }
 
 TEST(Lines, WritesCrLfAndReadsAnyLineEnd)
