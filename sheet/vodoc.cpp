@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -664,7 +665,14 @@ void CVoDoc::MoveRowBlock(int target, int anchor, int n)
 
 std::string CVoDoc::BuildFormulaText(const std::string& text)
 {
-    std::string out = text;
+    std::string out;
+    BuildFormulaText(text, LLONG_MAX, out);
+    return out;
+}
+
+bool CVoDoc::BuildFormulaText(const std::string& text, long long lastColumn, std::string& out)
+{
+    out = text;
     for (std::size_t colon = out.find(':'); colon != std::string::npos; colon = out.find(':')) {
         const std::string before = out.substr(0, colon);
         const std::size_t hash = before.rfind('#');
@@ -681,13 +689,15 @@ std::string CVoDoc::BuildFormulaText(const std::string& text)
             break;
         const long long n = vo::text::LeadingLong(first);
         const long long m = vo::text::LeadingLong(std::string_view(out).substr(colon + 1, end - colon - 1));
+        if (m > lastColumn)
+            return false;
         std::string range = "(#c";
         for (long long k = n; k < m; ++k)
             range += std::to_string(k) + "+#c";
         range += std::to_string(m) + ")";
         out = out.substr(0, hash) + range + out.substr(end);
     }
-    return out;
+    return true;
 }
 
 int CVoDoc::CompileFormulas(CCaculateChild& calc, std::vector<int>& targets, CStrArray& formulas)

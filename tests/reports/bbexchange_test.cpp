@@ -4,6 +4,8 @@
 #include "tests/foundation/help_env.h"
 #include "testutil.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -177,6 +179,54 @@ TEST_F(ReportExchange, OnlyBackupSetsAreOpenedAndAFailedOpenKeepsTheRowsRead)
     EXPECT_FALSE(file.Open(dir.file("other.bbdata")));
     EXPECT_EQ(file.rows.size(), 1U);
     EXPECT_TRUE(file.IsOpen());
+}
+
+// Every table of the year file's reports as one text.
+std::string AllReports(vo::db::Database& db)
+{
+    std::string text;
+    for (const char* table : {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7"})
+        for (auto rs = db.Query(std::string("Select * From ") + table); !rs.IsEOF(); rs.MoveNext())
+            for (int c = 0; c < rs.ColumnCount(); ++c)
+                text += (rs.IsNull(c) ? std::string("-") : rs.GetText(c)) + "|";
+    return text;
+}
+
+TEST_F(ReportExchange, EveryKeptFuzzInputLoadsWhollyOrLeavesTheYearFileAsItWas)
+{
+    std::size_t inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(vo::test::FuzzInputs("report_exchange"))) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++inputs;
+        std::filesystem::copy_file(entry.path(), path, std::filesystem::copy_options::overwrite_existing);
+        CBbExchangeFile kept;
+        if (!kept.Open(path))
+            continue;
+        const std::string before = AllReports(*receiver);
+        const bool loaded =
+            BbImportReports(kept, kept.rows, kept.unit, *receiver, [](const CVobbData&) { return true; });
+        EXPECT_EQ(receiver->TransactionDepth(), 0);
+        if (!loaded) {
+            EXPECT_EQ(AllReports(*receiver), before);
+        }
+    }
+    EXPECT_GE(inputs, 2u);
+}
+
+TEST_F(ReportExchange, WriteSeeds)
+{
+    const char* out = std::getenv("VORN_WRITE_SEEDS");
+    if (!out)
+        GTEST_SKIP();
+    CVobbData s = vo::test::SampleSheet();
+    s.sTableNa = "三日";
+    const char* figures[] = {"9999999999999.99", "5000000000000", "100000000000000000", "1e300", "-0", "inf"};
+    for (std::size_t i = 0; i < 6; ++i)
+        s.aCellText[i] = std::string("\x01\x01\x01") + figures[i];
+    ASSERT_TRUE(s.SaveSubTableValues(12, "1\\3", false, *sender));
+    ASSERT_TRUE(BbExportReports(*sender, {{"7", "12", "资产负债表"}, {"7\\5", "12\\1\\3", "三日"}}, "下级单位",
+                                std::string(out) + "/figures.bbdata"));
+    ASSERT_TRUE(BbExportReports(*sender, {{"7", "12", "资产负债表"}}, "下级单位", std::string(out) + "/report.bbdata"));
 }
 
 } // namespace
