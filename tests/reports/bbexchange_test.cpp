@@ -4,7 +4,6 @@
 #include "tests/foundation/help_env.h"
 #include "testutil.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -211,22 +210,6 @@ TEST_F(ReportExchange, EveryKeptFuzzInputLoadsWhollyOrLeavesTheYearFileAsItWas)
         }
     }
     EXPECT_GE(inputs, 2u);
-}
-
-TEST_F(ReportExchange, WriteSeeds)
-{
-    const char* out = std::getenv("VORN_WRITE_SEEDS");
-    if (!out)
-        GTEST_SKIP();
-    CVobbData s = vo::test::SampleSheet();
-    s.sTableNa = "三日";
-    const char* figures[] = {"9999999999999.99", "5000000000000", "100000000000000000", "1e300", "-0", "inf"};
-    for (std::size_t i = 0; i < 6; ++i)
-        s.aCellText[i] = std::string("\x01\x01\x01") + figures[i];
-    ASSERT_TRUE(s.SaveSubTableValues(12, "1\\3", false, *sender));
-    ASSERT_TRUE(BbExportReports(*sender, {{"7", "12", "资产负债表"}, {"7\\5", "12\\1\\3", "三日"}}, "下级单位",
-                                std::string(out) + "/figures.bbdata"));
-    ASSERT_TRUE(BbExportReports(*sender, {{"7", "12", "资产负债表"}}, "下级单位", std::string(out) + "/report.bbdata"));
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "tests/subledger/subledger_fixture.h"
 #include "testutil.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -222,27 +221,4 @@ TEST(YkExchange, EveryKeptFuzzInputLoadsFiguresWithinTheBoundOrChangesNothing)
         EXPECT_EQ(f.head.Count("Select Count(*) From PM Where Not (Abs(MY)<1e13 And Abs(NU)<1e13)"), 0);
     }
     EXPECT_GE(inputs, 5u);
-}
-
-TEST(YkExchange, WriteSeeds)
-{
-    const char* out = std::getenv("VORN_WRITE_SEEDS");
-    if (!out)
-        GTEST_SKIP();
-    const std::pair<const char*, const char*> crafts[] = {
-        {"largest_amount", "Update PM Set MY=9999999999999.99 Where Cer=''"},
-        {"two_of_5e12", "Update PM Set MY=5e12"},
-        {"amount_1e17", "Update PM Set MY=1e17 Where Cer=''"},
-        {"amount_1e300", "Update PM Set MY=1e300 Where Cer=''"},
-        {"minus_zero", "Update PM Set MY=-0.0 Where Cer=''"},
-        {"no_amount", "Update PM Set MY=NULL Where Cer=''"},
-        {"infinity", "Update PM Set MY=9e999 Where Cer=''"},
-        {"quantity_infinity", "Update PM Set NU=-9e999 Where Cer=''"},
-    };
-    for (const auto& [name, craft] : crafts) {
-        ExchangeFiles f;
-        ASSERT_TRUE(f.Export(true, false, "01").done);
-        vo::db::Database::Open(f.file)->Execute(craft);
-        std::filesystem::copy_file(f.file, std::string(out) + "/" + name + ".ykbb");
-    }
 }
