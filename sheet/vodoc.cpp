@@ -688,8 +688,11 @@ bool CVoDoc::BuildFormulaText(const std::string& text, long long lastColumn, std
         if (first.empty() || !IsAllDigits(first) || end == colon + 1)
             break;
         const long long n = vo::text::LeadingLong(first);
-        const long long m = vo::text::LeadingLong(std::string_view(out).substr(colon + 1, end - colon - 1));
-        if (m > lastColumn)
+        const std::string_view endText = std::string_view(out).substr(colon + 1, end - colon - 1);
+        const long long m = vo::text::LeadingLong(endText);
+        // An end beyond the last column is refused, and so is one too long
+        // to read as a number (it would read as 0).
+        if (m > lastColumn || (lastColumn != LLONG_MAX && endText.size() > 18))
             return false;
         std::string range = "(#c";
         for (long long k = n; k < m; ++k)
