@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -113,7 +114,7 @@ std::string FloorGzb(const std::string& path, int items)
             sqlite3_bind_text(st, 3, tt.c_str(), -1, SQLITE_TRANSIENT);
             std::int64_t micro = 0;
             while (sqlite3_step(st) == SQLITE_ROW)
-                micro += gz::ToMicro(sqlite3_column_double(st, 0));
+                micro += std::llround(sqlite3_column_double(st, 0) * 1e6);
             sqlite3_reset(st);
             d.Add(micro == 0 ? std::string() : gz::MicroText(micro));
         }
@@ -290,7 +291,7 @@ int main(int argc, char** argv)
         CGzValRec::LoadDeptSums(kFrom, "1", out, *own);
         Digest d;
         for (const CGzValRec& r : out)
-            d.Add(r.DW + "|" + std::to_string(r.COL) + "|" + std::to_string(gz::ToMicro(r.My)));
+            d.Add(r.DW + "|" + std::to_string(r.COL) + "|" + std::to_string(std::llround(r.My * 1e6)));
         return d.Text();
     };
     sums.floor = [&] { return FloorDeptSums(path); };

@@ -1,6 +1,7 @@
 #include "cash/journalrow.h"
 
 #include "admin/calendar.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/booksums.h"
 #include "platform/db/database.h"
@@ -74,6 +75,13 @@ void LoadJournalRows(const std::string& account, const std::string& period, CJou
 bool SaveJournalRows(const std::string& account, const std::string& period, const CJournalRowArray& rows,
                      Database& db, bool byAccount, const std::string& op)
 {
+    // A figure beyond the bound of amounts (or not a number at all) is
+    // refused before anything is deleted.
+    for (const CJournalRow& row : rows)
+        if (!IsAmountInBounds(row.MY) || !IsAmountInBounds(row.NU)) {
+            vo::fw::ShowMessage(QString::fromUtf8(kAmountOutOfBounds), vo::fw::msg::Ok | vo::fw::msg::IconError);
+            return false;
+        }
     // The write lock is taken at the start, so a second saver is refused
     // before anything of his is deleted.
     try {
@@ -124,5 +132,12 @@ double GetJournalOpening(const std::string& account, const std::string& month, D
     where.Bind("MK='4' And KNO=?", account);
     where.Bind(" And (T<?", month);
     where.Bind(" Or (Left(T,6)=? And RN=0))", month);
+    // A row beyond the bound (written by another program) would add as the
+    // largest fen there is: the sum is refused instead.
+    CVoSql outside = where;
+    outside.text = "Select Count(*) From PX Where " + where.text + " And Not (Abs(MY)<?)";
+    outside.params.emplace_back(kLargestAmount);
+    if (db.Query(outside.text, outside.params).GetLong(0) > 0)
+        throw CSumOverflow();
     return FenToYuan(zw::SumBookRows(db, "PX", where).netFen);
 }

@@ -1,5 +1,6 @@
 #include "foundation/caculatechild.h"
 
+#include "foundation/fenbounds.h"
 #include "foundation/fieldhelp.h"
 #include "foundation/helper.h"
 #include "foundation/modulefetch.h"
@@ -32,6 +33,8 @@ const char* const kChildTexts[] = {
     "取数公式只能执行单个SELECT查询语句！", // -213
     "取数公式的SQL语句出错！",              // -214
     "代码参数出错！",                       // -215
+    kAmountOutOfBounds,                     // -216
+    kSumOutOfBounds,                        // -217
 };
 
 std::string_view TrimBlanks(std::string_view s)
@@ -130,7 +133,7 @@ std::unique_ptr<CCaculate> CCaculateChild::NewInstance() const
 
 const char* CCaculateChild::ChildErrorText(int code)
 {
-    if (code <= -200 && code >= -215)
+    if (code <= -200 && code >= -217)
         return kChildTexts[-200 - code];
     return "";
 }

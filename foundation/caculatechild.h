@@ -19,6 +19,11 @@
 #include <string_view>
 #include <vector>
 
+// A figure read by a fetch function beyond the bound of amounts, and a sum of
+// figures that reaches it.
+inline constexpr int kCalcAmountOutOfBounds = -216;
+inline constexpr int kCalcSumOutOfBounds = -217;
+
 namespace vo::db {
 class Database;
 }
@@ -51,7 +56,7 @@ public:
     bool Prepare() override;
     std::unique_ptr<CCaculate> NewInstance() const override;
 
-    // The fixed texts of this evaluator's own codes (-200 to -215); empty for others.
+    // The fixed texts of this evaluator's own codes (-200 to -217); empty for others.
     static const char* ChildErrorText(int code);
 
     // ---- services for fetch functions ----

@@ -34,6 +34,18 @@ inline bool CheckedAdd(long long& sum, long long value, long long factor = 1)
     return true;
 }
 
+// sum += fen when the result is still an amount (below kLargestAmount
+// yuan); false, sum unchanged, otherwise.
+inline bool AddFenInBounds(long long& sum, long long fen)
+{
+    constexpr long long kLargestFen = 1'000'000'000'000'000; // kLargestAmount in fen
+    long long result = sum;
+    if (!CheckedAdd(result, fen) || result >= kLargestFen || result <= -kLargestFen)
+        return false;
+    sum = result;
+    return true;
+}
+
 // A sum too large for whole fen, raised where a total cannot be refused
 // line by line (the books). It is a failure of the database layer's kind,
 // as the engine's own Sum raises one on the same overflow, so the handlers

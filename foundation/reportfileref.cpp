@@ -1,5 +1,7 @@
 #include "foundation/reportfileref.h"
 
+#include "foundation/exactunits.h"
+#include "foundation/fenbounds.h"
 #include "foundation/helper.h"
 #include "foundation/strhelp.h"
 
@@ -94,15 +96,12 @@ void CReportFileRef::CleanCellText(std::string& text) const
     CHelper().CountTextWithoutCodes(text, keep);
 }
 
-void CReportFileRef::AccumulateFrom(const CReportFileRef& source, const CIntPairArray& numFormats, int scale,
-                                    int decimals)
+std::string CReportFileRef::AccumulateFrom(const CReportFileRef& source, const CIntPairArray& numFormats, int scale,
+                                           int decimals)
 {
     if (!source.bLoaded || !aRefText)
-        return;
+        return {};
     const int d = std::clamp(decimals, 0, 6);
-    const double unit = std::pow(10.0, d);
-    const double divisor = std::pow(10.0, std::max(0, scale));
-    auto units = [&](double value) { return std::llround(RoundTo(value, d) * unit); };
     const int rows = std::min(nRefRows, source.nRefRows);
     const int cols = std::min(nRefCols, source.nRefCols);
     auto texts = std::make_shared<std::vector<std::string>>(*aRefText);
@@ -117,11 +116,18 @@ void CReportFileRef::AccumulateFrom(const CReportFileRef& source, const CIntPair
             // An empty target cell takes the source's figure.
             if (!IsDecimalNumber(from) || (!into.empty() && !IsDecimalNumber(into)))
                 continue;
-            const long long sum = units(StrToDouble(from) / divisor) + units(StrToDouble(into));
-            into = RemoveChars(FormatNumber(static_cast<double>(sum) / unit, 0, 0, d), ",");
+            // Both figures as written, in whole units of the decimals kept.
+            ExactUnits sum = 0, added = 0;
+            if (!DecimalTextToUnits(from, std::max(0, scale), d, added) ||
+                (!into.empty() && !DecimalTextToUnits(into, 0, d, sum)))
+                return kAmountOutOfBounds;
+            if (!AddUnitsInBounds(sum, added, d))
+                return kSumOutOfBounds;
+            into = sum == 0 ? std::string() : UnitsText(sum, d); // a sum of 0 is blank
         }
     }
     aRefText = std::move(texts);
+    return {};
 }
 
 bool CReportFileRef::ReadableFrom(const CReportFileRef& current) const

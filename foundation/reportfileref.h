@@ -41,10 +41,12 @@ public:
     // numeric cells of this reference over the area both share, as texts of
     // at most `decimals` decimals. A target cell whose number format (from
     // numFormats, the target report's) is negative, or whose text is not a
-    // number, is left as it is. Each addend is rounded to `decimals` and the
-    // sum taken in those whole units, so two cents never add to three.
-    void AccumulateFrom(const CReportFileRef& source, const CIntPairArray& numFormats, int scale,
-                        int decimals);
+    // number, is left as it is. Each addend is taken as written, rounded to
+    // `decimals` and the sum taken in those whole units, so two cents never
+    // add to three. A figure or a sum beyond the bound of amounts leaves
+    // every cell as it was and gives the message; empty when added.
+    std::string AccumulateFrom(const CReportFileRef& source, const CIntPairArray& numFormats, int scale,
+                               int decimals);
     // Whether a formula of the report `current` may read this report: a
     // report with a read password is read only by itself, or by a report
     // with the same read password.

@@ -3,6 +3,7 @@
 #include "admin/logentry.h"
 #include "admin/paramtable.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "generator/vouchergenerator.h"
 #include "ledger/books/bookquery.h"
@@ -71,6 +72,21 @@ bool Matches(const SourceLine& l, const CGenLinkRow& link, int type)
     }
 }
 
+// An amount of the linked data set in fen: empty is 0; false when it is not
+// finite or beyond the bound of amounts.
+template <class Row>
+bool ReadFen(const Row& rs, int column, long long& fen)
+{
+    fen = 0;
+    if (rs.IsNull(column))
+        return true;
+    const double value = rs.GetDouble(column);
+    if (!IsAmountInBounds(value))
+        return false;
+    fen = ToFen(value);
+    return true;
+}
+
 } // namespace
 
 int GetLastCostSheetMonth(Database& linked)
@@ -112,54 +128,70 @@ int CInventoryVoucherRun::Run()
     }
 }
 
-void CInventoryVoucherRun::RunSteps(const std::vector<SourceLine>& lines)
+int CInventoryVoucherRun::Refuse(const char* message)
 {
+    m_lines.clear();
+    vo::fw::ShowMessage(QString::fromUtf8(message), vo::fw::msg::Ok | vo::fw::msg::IconError);
+    return 0;
+}
+
+bool CInventoryVoucherRun::RunSteps(const std::vector<SourceLine>& lines)
+{
+    bool inBounds = true;
+    const auto step = [&](const std::vector<SourceLine>& from, int direction, int linkType,
+                          const std::string& summary, Amount amount, bool sameDirectionOnly = false) {
+        inBounds = inBounds && AddLines(from, direction, linkType, summary, amount, sameDirectionOnly);
+    };
     switch (Kind()) {
     case 0:
-        AddLines(lines, 1, 0, "购进", My);
+        step(lines, 1, 0, "购进", My);
         if (Option(2) == 0)
-            AddLines(lines, 1, 4, "进项税", Tax);
-        AddLines(lines, -1, 6, "应付购货款", Payable);
+            step(lines, 1, 4, "进项税", Tax);
+        step(lines, -1, 6, "应付购货款", Payable);
         break;
     case 5:
-        AddLines(lines, 1, 0, "处理存货损溢", My, true);
-        AddLines(lines, -1, 0, "处理存货损溢", My, true);
+        step(lines, 1, 0, "处理存货损溢", My, true);
+        step(lines, -1, 0, "处理存货损溢", My, true);
         break;
     case 6:
-        AddLines(lines, 1, 7, "应收销货款", Receivable);
-        AddLines(lines, -1, 1, "销售收入", Mys);
+        step(lines, 1, 7, "应收销货款", Receivable);
+        step(lines, -1, 1, "销售收入", Mys);
         if (Option(3) == 0)
-            AddLines(lines, -1, 5, "销项税", Tax);
+            step(lines, -1, 5, "销项税", Tax);
         break;
     case 1:
-        AddLines(lines, 1, 2, "销售成本", My);
-        AddLines(lines, -1, 0, "销售成本", My);
+        step(lines, 1, 2, "销售成本", My);
+        step(lines, -1, 0, "销售成本", My);
         break;
     case 2:
-        AddLines(lines, 1, 9, "内部调拨转入", Mys);
-        AddLines(lines, -1, 0, "内部调拨转出", My);
-        AddLines(lines, -1, 10, "进销差价", Margin);
+        step(lines, 1, 9, "内部调拨转入", Mys);
+        step(lines, -1, 0, "内部调拨转出", My);
+        step(lines, -1, 10, "进销差价", Margin);
         break;
     case 3:
-        AddLines(lines, 1, 3, "领用存货成本", My);
-        AddLines(lines, -1, 0, "领用存货成本", My);
+        step(lines, 1, 3, "领用存货成本", My);
+        step(lines, -1, 0, "领用存货成本", My);
         break;
     case 4:
-        AddLines(lines, 1, 0, "移库存货成本", My, true);
-        AddLines(lines, -1, 0, "移库存货成本", My, true);
+        step(lines, 1, 0, "移库存货成本", My, true);
+        step(lines, -1, 0, "移库存货成本", My, true);
         break;
     case 7:
-        AddLines(lines, 1, 6, "付货款", My);
-        AddLines(lines, -1, 8, "付货款", My);
+        step(lines, 1, 6, "付货款", My);
+        step(lines, -1, 8, "付货款", My);
         break;
     case 8:
-        AddLines(lines, 1, 8, "收货款", My);
-        AddLines(lines, -1, 7, "收货款", My);
+        step(lines, 1, 8, "收货款", My);
+        step(lines, -1, 7, "收货款", My);
         break;
     default:
         break;
     }
-    CompactLines();
+    if (!inBounds || !CompactLines()) {
+        Refuse(kSumOutOfBounds);
+        return false;
+    }
+    return true;
 }
 
 int CInventoryVoucherRun::MakeFromDocuments()
@@ -167,9 +199,9 @@ int CInventoryVoucherRun::MakeFromDocuments()
     if (!PickDocuments())
         return 0;
     std::vector<SourceLine> lines;
-    LoadDocumentLines(lines);
-    RunSteps(lines);
-    return 1;
+    if (!LoadDocumentLines(lines))
+        return Refuse(kAmountOutOfBounds);
+    return RunSteps(lines) ? 1 : 0;
 }
 
 int CInventoryVoucherRun::MakeFromSettlements()
@@ -177,9 +209,9 @@ int CInventoryVoucherRun::MakeFromSettlements()
     if (!PickSettlements())
         return 0;
     std::vector<SourceLine> lines;
-    LoadSettlementLines(lines);
-    RunSteps(lines);
-    return 1;
+    if (!LoadSettlementLines(lines))
+        return Refuse(kAmountOutOfBounds);
+    return RunSteps(lines) ? 1 : 0;
 }
 
 int CInventoryVoucherRun::MakeFromCostSheet()
@@ -199,12 +231,11 @@ int CInventoryVoucherRun::MakeFromCostSheet()
         l.cno = rs.GetText(1);
         l.fno = rs.GetText(2);
         l.f = static_cast<int>(rs.GetLong(3));
-        l.my = ToFen(rs.GetDouble(4));
-        l.mys = ToFen(rs.GetDouble(5));
+        if (!ReadFen(rs, 4, l.my) || !ReadFen(rs, 5, l.mys))
+            return Refuse(kAmountOutOfBounds);
         lines.push_back(std::move(l));
     }
-    RunSteps(lines);
-    return 1;
+    return RunSteps(lines) ? 1 : 0;
 }
 
 void CInventoryVoucherRun::ReadState(int csn, std::vector<std::string>& state)
@@ -280,14 +311,19 @@ int CInventoryVoucherRun::PickCostSheet()
     return 1;
 }
 
-void CInventoryVoucherRun::LoadDocumentLines(std::vector<SourceLine>& lines)
+bool CInventoryVoucherRun::LoadDocumentLines(std::vector<SourceLine>& lines)
 {
     std::vector<std::string> numbers;
     for (std::size_t i = 0; i + 6 <= m_sSources.size(); i += 6)
         numbers.push_back(m_sSources.substr(i, 6));
     // Only what the entry rules read, by position in this select list.
     const auto text = [](const vo::db::Cursor& rs, int c) { return rs.IsNull(c) ? std::string() : rs.GetText(c); };
-    const auto fen = [](const vo::db::Cursor& rs, int c) { return rs.IsNull(c) ? 0LL : ToFen(rs.GetDouble(c)); };
+    bool inBounds = true;
+    const auto fen = [&](const vo::db::Cursor& rs, int c) {
+        long long value = 0;
+        inBounds = ReadFen(rs, c, value) && inBounds;
+        return value;
+    };
     LoadLinesOfDocuments(
         m_nDocType, numbers, "Trim(CNo),Trim(KNo),Trim(FNO),F,My,Mys,Tax",
         [&](const vo::db::Cursor& rs) {
@@ -295,20 +331,25 @@ void CInventoryVoucherRun::LoadDocumentLines(std::vector<SourceLine>& lines)
                               fen(rs, 5), fen(rs, 6), fen(rs, 7)};
         },
         lines, *m_pLinked);
+    return inBounds;
 }
 
-void CInventoryVoucherRun::LoadSettlementLines(std::vector<SourceLine>& lines)
+bool CInventoryVoucherRun::LoadSettlementLines(std::vector<SourceLine>& lines)
 {
     for (std::size_t i = 0; i + 6 <= m_sSources.size(); i += 6) {
         CSettleHeadRec head;
         CSettleLineArray sheet;
         LoadSettleSheet(m_nDocType, m_sSources.substr(i, 6), head, sheet, *m_pLinked);
-        for (const CSettleLineRec& s : sheet)
+        for (const CSettleLineRec& s : sheet) {
+            if (!IsAmountInBounds(s.My))
+                return false;
             lines.push_back({"", s.KNo, s.FNo, s.F, ToFen(s.My), 0, 0});
+        }
     }
+    return true;
 }
 
-void CInventoryVoucherRun::AddLines(const std::vector<SourceLine>& lines, int direction, int linkType,
+bool CInventoryVoucherRun::AddLines(const std::vector<SourceLine>& lines, int direction, int linkType,
                                     const std::string& summary, Amount amount, bool sameDirectionOnly)
 {
     std::vector<CGenLinkRow> links;
@@ -319,7 +360,8 @@ void CInventoryVoucherRun::AddLines(const std::vector<SourceLine>& lines, int di
             continue;
         for (std::size_t i = 0; i < links.size(); ++i)
             if (Matches(l, links[i], linkType)) {
-                sums[i] += amount(l, *this);
+                if (!AddFenInBounds(sums[i], amount(l, *this)))
+                    return false;
                 break;
             }
     }
@@ -331,9 +373,10 @@ void CInventoryVoucherRun::AddLines(const std::vector<SourceLine>& lines, int di
         v.MY = FenToYuan(sums[i]);
         m_lines.push_back(std::move(v));
     }
+    return true;
 }
 
-void CInventoryVoucherRun::CompactLines()
+bool CInventoryVoucherRun::CompactLines()
 {
     CVoucherLineArray kept;
     std::vector<long long> fen;
@@ -348,7 +391,8 @@ void CInventoryVoucherRun::CompactLines()
         bool folded = false;
         for (std::size_t j = 0; j < merged.size() && !folded; ++j)
             if (merged[j].KNO == kept[i].KNO && merged[j].F == kept[i].F) {
-                sums[j] += fen[i];
+                if (!AddFenInBounds(sums[j], fen[i]))
+                    return false;
                 folded = true;
             }
         if (!folded) {
@@ -359,6 +403,7 @@ void CInventoryVoucherRun::CompactLines()
     for (std::size_t j = 0; j < merged.size(); ++j)
         merged[j].MY = FenToYuan(sums[j]);
     m_lines = std::move(merged);
+    return true;
 }
 
 int CInventoryVoucherRun::MonthOfDate(const std::string& date)

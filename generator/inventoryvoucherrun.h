@@ -76,13 +76,17 @@ public:
     int PickDocuments();
     int PickSettlements();
     int PickCostSheet();
-    void LoadDocumentLines(std::vector<SourceLine>& lines);
-    void LoadSettlementLines(std::vector<SourceLine>& lines);
+    // False when an amount of the linked data set is not finite or beyond
+    // the bound of amounts (the lines read so far are kept).
+    bool LoadDocumentLines(std::vector<SourceLine>& lines);
+    bool LoadSettlementLines(std::vector<SourceLine>& lines);
     // One step of the entry rules: a voucher line per link of the type, in
     // link order; each source line adds its amount to its first matching link.
-    void AddLines(const std::vector<SourceLine>& lines, int direction, int linkType, const std::string& summary,
+    // False, no line added, when a sum is beyond the bound of amounts.
+    bool AddLines(const std::vector<SourceLine>& lines, int direction, int linkType, const std::string& summary,
                   Amount amount, bool sameDirectionOnly = false);
-    void CompactLines();
+    // False, the lines as they were, when a merged sum is beyond the bound.
+    bool CompactLines();
     // The month (0 to 13) of a date in the linked data set's calendar.
     int MonthOfDate(const std::string& date);
     // The picker's month when none is remembered.
@@ -105,7 +109,10 @@ private:
     int Kind() const;
     void ReadState(int csn, std::vector<std::string>& state);
     void WriteState(int csn, const std::vector<std::string>& state);
-    void RunSteps(const std::vector<SourceLine>& lines);
+    // False after the message when an amount or a sum is beyond the bound:
+    // no line is made.
+    bool RunSteps(const std::vector<SourceLine>& lines);
+    int Refuse(const char* message);
 };
 
 // What the voucher form's command hands on to the voucher: the kind in use,

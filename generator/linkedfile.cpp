@@ -1,5 +1,8 @@
 #include "generator/linkedfile.h"
 
+#include "foundation/helper.h"
+#include "foundation/otheryearfile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -106,6 +109,20 @@ std::unique_ptr<vo::db::Database> OpenLinkedFile(const std::string& path, const 
     } catch (const vo::db::DbError&) {
         return nullptr;
     }
+}
+
+bool MayPasteFrom(const std::string& source, const std::string& ownPath)
+{
+    if (source.empty())
+        return false;
+    if (IsInsideFolder(source, CHelper().GetDataRoot()))
+        return true;
+    if (ownPath.empty())
+        return false;
+    std::error_code sourceError, ownError;
+    const fs::path real = fs::canonical(source, sourceError);
+    const fs::path own = fs::canonical(ownPath, ownError);
+    return !sourceError && !ownError && real.parent_path() == own.parent_path();
 }
 
 } // namespace gen

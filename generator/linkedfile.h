@@ -32,4 +32,10 @@ std::string FolderOf(const std::string& filePath);
 std::unique_ptr<vo::db::Database> OpenLinkedFile(const std::string& path, const std::string& probeTable,
                                                  vo::db::OpenMode mode = vo::db::OpenMode::ReadOnly);
 
+// Whether a linked data set that the clipboard names may be opened for a
+// paste into the one at ownPath: like the other files a paste reads, it
+// must lie under the data root, or else beside ownPath (another year of
+// the same data set, wherever the set-up put it).
+bool MayPasteFrom(const std::string& source, const std::string& ownPath);
+
 } // namespace gen

@@ -221,7 +221,7 @@ bool CGzEditDoc::RunColumnFormulas()
         return true;
     gz::CFormulaCalc calc;
     for (ColumnFormula& f : formulas) {
-        if (!gz::PrepareColumnFormula(calc, f.text, f.order)) {
+        if (!gz::PrepareColumnFormula(calc, f.text, f.order, last)) {
             vo::fw::ShowMessage(QString::fromStdString("栏公式：“" + f.text + "”出错！"), vo::fw::msg::Ok);
             return false;
         }

@@ -10,7 +10,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
-bool PrepareColumnFormula(CCaculate& calc, std::string& text, int& order)
+bool PrepareColumnFormula(CCaculate& calc, std::string& text, int& order, int lastItem)
 {
     if (!calc.StripLineComments(text) || !calc.StripBlockComments(text, 0) || !calc.StripBlockComments(text, 1))
         return false;
@@ -19,15 +19,22 @@ bool PrepareColumnFormula(CCaculate& calc, std::string& text, int& order)
         ReplaceAll(text, std::string("#c0") + d, std::string("#c") + d);
         ReplaceAll(text, std::string(":0") + d, std::string(":") + d);
     }
-    text = CVoDoc::BuildFormulaText(text);
+    // A range is never longer than the format: "#c1:999999" is refused
+    // rather than written out item by item.
+    std::string expanded;
+    const bool inFormat = CVoDoc::BuildFormulaText(text, lastItem, expanded);
+    text = std::move(expanded);
+    if (!inFormat)
+        return false;
     for (char d = '0'; d <= '9'; ++d)
         ReplaceAll(text, std::string("#s0") + d, std::string("#s") + d);
     ReplaceAll(text, "#c", "#tmpgzb");
     ReplaceAll(text, "#s", "#c");
-    text = CVoDoc::BuildFormulaText(text);
+    const bool totalsInFormat = CVoDoc::BuildFormulaText(text, lastItem, expanded);
+    text = std::move(expanded);
     ReplaceAll(text, "#c", "#s");
     ReplaceAll(text, "#tmpgzb", "#c");
-    return true;
+    return totalsInFormat;
 }
 
 bool CFormulaCalc::GetVariable(const std::string& name, std::string& result, int& type)

@@ -16,9 +16,10 @@ namespace gz {
 
 // Comments removed, the order prefix taken, zero-led item numbers cut
 // ("#c05" is "#c5", ":05" is ":5") and the ranges of "#c" and then of "#s"
-// expanded. False when the comments cannot be removed (text then holds what
-// was made so far).
-bool PrepareColumnFormula(CCaculate& calc, std::string& text, int& order);
+// expanded, up to the format's last item. False when the comments cannot be
+// removed or a range ends beyond lastItem (text then holds what was made so
+// far).
+bool PrepareColumnFormula(CCaculate& calc, std::string& text, int& order, int lastItem);
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
 
 class CFormulaCalc : public CCaculateChild {

@@ -1,6 +1,7 @@
 #include "payroll/gzmonthly.h"
 
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "payroll/gzdefs.h"
 #include "payroll/gzguard.h"
 #include "platform/db/database.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 using vo::db::Database;
@@ -70,24 +72,14 @@ void ReplaceMonth(const std::string& from, const std::string& to, Database& db)
     tx.Commit();
 }
 
-std::int64_t ToMicro(double value)
+bool ToMicro(double value, ExactUnits& micro)
 {
-    return std::llround(value * 1e6);
+    return AmountToUnits(value, 6, micro);
 }
 
-std::string MicroText(std::int64_t micro)
+std::string MicroText(ExactUnits micro)
 {
-    const bool negative = micro < 0;
-    const std::uint64_t m =
-        negative ? 0 - static_cast<std::uint64_t>(micro) : static_cast<std::uint64_t>(micro);
-    std::string text = (negative ? "-" : "") + std::to_string(m / 1000000);
-    std::string fraction = std::to_string(m % 1000000);
-    fraction.insert(0, 6 - fraction.size(), '0');
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-    if (!fraction.empty())
-        text += "." + fraction;
-    return text;
+    return UnitsText(micro, 6);
 }
 
 } // namespace gz
@@ -385,9 +377,9 @@ int CGzValRec::LoadDeptSums(const std::string& month, const std::string& fmt, st
                             Database& db, const CGzValRec& like)
 {
     int n = 0;
-    std::int64_t sum = 0;
+    ExactUnits sum = 0;
     auto flush = [&] {
-        out.back().My = static_cast<double>(sum) / 1e6;
+        out.back().My = std::strtod(gz::MicroText(sum).c_str(), nullptr);
         sum = 0;
     };
     auto rows = db.Stream("Select Rtrim(DW),val(COL),my From GzVal Where TT=? And Fmt=? Order By DW,val(COL)",
@@ -404,7 +396,13 @@ int CGzValRec::LoadDeptSums(const std::string& month, const std::string& fmt, st
             out.push_back(r);
             ++n;
         }
-        sum += gz::ToMicro(rows.IsNull(2) ? 0.0 : rows.GetDouble(2));
+        // A stored value beyond the bound, or a sum that reaches it, is
+        // refused as the books refuse such sums.
+        ExactUnits value = 0;
+        if (!rows.IsNull(2) && !gz::ToMicro(rows.GetDouble(2), value))
+            throw vo::db::DbError(kAmountOutOfBounds);
+        if (!AddUnitsInBounds(sum, value, 6))
+            throw CSumOverflow();
     }
     if (n > 0)
         flush();

@@ -7,6 +7,8 @@
 // values follow his code, department and format. Refusals are shown with the
 // error icon and leave the tables as they were.
 
+#include "foundation/exactunits.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -105,8 +107,9 @@ namespace gz {
 // refused one is shown and skipped) and the carried values copied; all in
 // one transaction, so a failure leaves month `to` as it was.
 void ReplaceMonth(const std::string& from, const std::string& to, vo::db::Database& db);
-// Amounts in millionths, the finest the values keep.
-std::int64_t ToMicro(double value);
+// A value in millionths, the finest the values keep; false when it is not
+// finite or beyond the bound of amounts.
+bool ToMicro(double value, ExactUnits& micro);
 // A sum in millionths as plain text: no groups, no trailing zeros.
-std::string MicroText(std::int64_t micro);
+std::string MicroText(ExactUnits micro);
 } // namespace gz

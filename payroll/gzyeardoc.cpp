@@ -147,8 +147,9 @@ void CGzSignalSheetDoc::LoadRows()
     if (formulas.empty())
         return;
     gz::CFormulaCalc calc;
+    const int last = items.empty() ? 0 : gz::ToInt(items.back().KNO);
     for (Formula& f : formulas) {
-        if (!gz::PrepareColumnFormula(calc, f.text, f.order)) {
+        if (!gz::PrepareColumnFormula(calc, f.text, f.order, last)) {
             vo::fw::ShowMessage(QString::fromStdString("栏公式：“" + f.text + "”出错！"), vo::fw::msg::Ok);
             return;
         }
@@ -159,7 +160,6 @@ void CGzSignalSheetDoc::LoadRows()
                 std::swap(formulas[p], formulas[q]);
     calc.m_pFetchDb = m_pDatabase;
     calc.Prepare();
-    const int last = items.empty() ? 0 : gz::ToInt(items.back().KNO);
     for (int m = 1; m <= 12; ++m) {
         for (int k = 1; k <= last; ++k)
             calc.SetNumber("#c" + std::to_string(k), {});

@@ -142,11 +142,20 @@ int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::
         sql += ")";
     }
     sql += ")";
-    std::int64_t micro = 0;
+    ExactUnits micro = 0;
     try {
         auto rows = calc.m_pFetchDb->Stream(sql.text, sql.params);
-        while (rows.Next())
-            micro += ToMicro(rows.IsNull(0) ? 0.0 : rows.GetDouble(0));
+        while (rows.Next()) {
+            ExactUnits value = 0;
+            if (!rows.IsNull(0) && !ToMicro(rows.GetDouble(0), value)) {
+                calc.SetError(kCalcAmountOutOfBounds);
+                return -1;
+            }
+            if (!AddUnitsInBounds(micro, value, 6)) {
+                calc.SetError(kCalcSumOutOfBounds);
+                return -1;
+            }
+        }
     } catch (const vo::db::DbError&) {
         // A year file without the payroll tables, or one the engine refuses.
         calc.SetError(-214);

@@ -1,6 +1,7 @@
 #include "reports/bbfetch.h"
 
 #include "foundation/caculatechild.h"
+#include "foundation/exactunits.h"
 #include "foundation/fieldhelp.h"
 #include "foundation/helper.h"
 #include "foundation/strhelp.h"
@@ -72,13 +73,35 @@ std::string WorkingCellValue(CCaculateChild& calc, int row, int col)
     return text;
 }
 
-// Sums in millionths, so that the figures of many cells add exactly.
-long long Millionths(const std::string& value)
+// Sums in millionths, so that the figures of many cells add exactly; a
+// figure beyond the bound of amounts is refused rather than rounded.
+bool AddMillionths(CCaculateChild& calc, const std::string& value, ExactUnits& total)
 {
     const std::string t = TrimmedBlanks(value);
     if (!IsPlainNumber(t))
-        return 0;
-    return std::llround(std::strtod(t.c_str(), nullptr) * 1e6);
+        return true;
+    ExactUnits units = 0;
+    if (!DecimalTextToUnits(t, 0, 6, units)) {
+        calc.SetError(kCalcAmountOutOfBounds);
+        return false;
+    }
+    if (!AddUnitsInBounds(total, units, 6)) {
+        calc.SetError(kCalcSumOutOfBounds);
+        return false;
+    }
+    return true;
+}
+
+// A sum in millionths as the group functions give it: six decimals.
+std::string MillionthsText(ExactUnits total)
+{
+    std::string text = UnitsText(total, 6);
+    const std::size_t dot = text.find('.');
+    const std::size_t decimals = dot == std::string::npos ? 0 : text.size() - dot - 1;
+    if (dot == std::string::npos)
+        text += '.';
+    text.append(6 - decimals, '0');
+    return text;
 }
 
 bool GroupFunction(CCaculateChild& calc, bool sum, const std::string& args, std::string& result, int& type)
@@ -91,7 +114,7 @@ bool GroupFunction(CCaculateChild& calc, bool sum, const std::string& args, std:
     std::string condition = count >= 3 ? TrimmedBlanks(CCaculate::GetArgument(args, 2)) : std::string();
     if (condition.empty())
         condition = "1";
-    long long total = 0;
+    ExactUnits total = 0;
     for (std::string_view reportExpr : SplitOutsideQuotes(reportList, ';')) {
         std::string report;
         if (CCaculate::IsNotBlank(reportExpr)) {
@@ -143,16 +166,14 @@ bool GroupFunction(CCaculateChild& calc, bool sum, const std::string& args, std:
                     }
                     std::string text = walked.GetCell(row, col);
                     walked.CleanCellText(text);
-                    total += Millionths(text);
+                    if (!AddMillionths(calc, text, total))
+                        return false;
                 }
             }
             calc.m_refWorking = walked;
         }
     }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s%lld.%06lld", total < 0 ? "-" : "", std::llabs(total) / 1000000,
-                  std::llabs(total) % 1000000);
-    result = buffer;
+    result = MillionthsText(total);
     type = kCalcNumber;
     return true;
 }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs one of them:
-#   scripts/fuzz.sh report_file|translator|gbk|calc|backup [seconds] [libFuzzer options...]
+#   scripts/fuzz.sh report_file|translator|gbk|calc|backup|report_exchange|ykbb|pay_formula|linked_run
+#                   [seconds] [libFuzzer options...]
 # New inputs go to build/fuzz/corpus/<target>; a failing input is written to
 # build/fuzz/artifacts/ and keeps its place among the fixtures in tests/fuzz/<target>
 # once the fault is mended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target=${1:?"name a target: report_file, translator, gbk, calc or backup"}
+target=${1:?"name a target: report_file, translator, gbk, calc, backup, report_exchange, ykbb, pay_formula or linked_run"}
 seconds=${2:-600}
 shift $(($# < 2 ? $# : 2))
 build=build/fuzz

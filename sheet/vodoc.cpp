@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -664,7 +665,14 @@ void CVoDoc::MoveRowBlock(int target, int anchor, int n)
 
 std::string CVoDoc::BuildFormulaText(const std::string& text)
 {
-    std::string out = text;
+    std::string out;
+    BuildFormulaText(text, LLONG_MAX, out);
+    return out;
+}
+
+bool CVoDoc::BuildFormulaText(const std::string& text, long long lastColumn, std::string& out)
+{
+    out = text;
     for (std::size_t colon = out.find(':'); colon != std::string::npos; colon = out.find(':')) {
         const std::string before = out.substr(0, colon);
         const std::size_t hash = before.rfind('#');
@@ -680,14 +688,19 @@ std::string CVoDoc::BuildFormulaText(const std::string& text)
         if (first.empty() || !IsAllDigits(first) || end == colon + 1)
             break;
         const long long n = vo::text::LeadingLong(first);
-        const long long m = vo::text::LeadingLong(std::string_view(out).substr(colon + 1, end - colon - 1));
+        const std::string_view endText = std::string_view(out).substr(colon + 1, end - colon - 1);
+        const long long m = vo::text::LeadingLong(endText);
+        // An end beyond the last column is refused, and so is one too long
+        // to read as a number (it would read as 0).
+        if (m > lastColumn || (lastColumn != LLONG_MAX && endText.size() > 18))
+            return false;
         std::string range = "(#c";
         for (long long k = n; k < m; ++k)
             range += std::to_string(k) + "+#c";
         range += std::to_string(m) + ")";
         out = out.substr(0, hash) + range + out.substr(end);
     }
-    return out;
+    return true;
 }
 
 int CVoDoc::CompileFormulas(CCaculateChild& calc, std::vector<int>& targets, CStrArray& formulas)

@@ -198,6 +198,9 @@ public:
     bool AnyRowMarked() const;
     // Expands column ranges: #c2:5 becomes (#c2+#c3+#c4+#c5).
     static std::string BuildFormulaText(const std::string& text);
+    // The same, a range expanded only up to column lastColumn: false (out
+    // as made so far) when a range ends beyond it.
+    static bool BuildFormulaText(const std::string& text, long long lastColumn, std::string& out);
 
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
     // The layout column behind a data column.

@@ -3,6 +3,7 @@
 #include "admin/calendar.h"
 #include "foundation/datehelp.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/vosql.h"
 #include "ledger/ledgerschema.h"
 #include "platform/db/database.h"
@@ -178,32 +179,44 @@ ExchangeResult LoadExchangeFile(vo::db::Database& year, const std::string& path,
         static_cast<int>(header[1].size()) != unitLength)
         return {false, "不是有效的数据文件！"};
 
-    // Every code of the file must be a lowest-level code here.
-    const struct {
-        const char* table;
-        std::vector<const char*> columns;
-        const char* local;
-        const char* kind;
-    } kinds[] = {{"PM", {"KNO"}, "SUBT", "会计科目"}, {"PM", {"KNO0", "KNO1"}, "PRG", "项目科目"}};
-    for (int kind = 0; kind < 2; ++kind) {
-        std::vector<std::string> fileCodes, localCodes, more;
-        for (const char* column : kinds[kind].columns) {
-            ListDistinctCodes("PM", column, more, *file);
-            fileCodes.insert(fileCodes.end(), more.begin(), more.end());
-        }
-        ListDistinctCodes(kinds[kind].local, "KNO", localCodes, year);
-        std::string list;
-        if (!CheckCodesKnown(fileCodes, localCodes, list, kind))
-            return {false, "待载入数据中下列代码为：\n" + list + "\n的" + kinds[kind].kind + "在本账套中未被定义或非最低级！"};
-    }
-    if (QueryLong(file.get(), "Select Count(*) From PM") == 0)
-        return {false, "上报文件中无分项目单位核算数据！"};
-    // Every line is checked before anything changes.
+    // A file of ours whose tables are not as ours are, or whose pages are
+    // damaged, is refused like any other foreign file.
     CYkPmArray lines;
-    LoadPmLines(*file, {}, "KNO", lines);
-    for (const CYkPmRecord& line : lines)
-        if (!IsMonth(line.TT) || line.TT > month || (line.F != 1 && line.F != -1) || line.bz.size() > 1)
-            return {false, "不是有效的数据文件！"};
+    try {
+        // Every code of the file must be a lowest-level code here.
+        const struct {
+            const char* table;
+            std::vector<const char*> columns;
+            const char* local;
+            const char* kind;
+        } kinds[] = {{"PM", {"KNO"}, "SUBT", "会计科目"}, {"PM", {"KNO0", "KNO1"}, "PRG", "项目科目"}};
+        for (int kind = 0; kind < 2; ++kind) {
+            std::vector<std::string> fileCodes, localCodes, more;
+            for (const char* column : kinds[kind].columns) {
+                ListDistinctCodes("PM", column, more, *file);
+                fileCodes.insert(fileCodes.end(), more.begin(), more.end());
+            }
+            ListDistinctCodes(kinds[kind].local, "KNO", localCodes, year);
+            std::string list;
+            if (!CheckCodesKnown(fileCodes, localCodes, list, kind))
+                return {false, "待载入数据中下列代码为：\n" + list + "\n的" + kinds[kind].kind + "在本账套中未被定义或非最低级！"};
+        }
+        if (QueryLong(file.get(), "Select Count(*) From PM") == 0)
+            return {false, "上报文件中无分项目单位核算数据！"};
+        // Every line is checked before anything changes.
+        LoadPmLines(*file, {}, "KNO", lines);
+        for (const CYkPmRecord& line : lines)
+            if (!IsMonth(line.TT) || line.TT > month || (line.F != 1 && line.F != -1) || line.bz.size() > 1)
+                return {false, "不是有效的数据文件！"};
+        // The figures as the file holds them, before they are rounded: one
+        // beyond the bound of amounts, or not a number, is refused.
+        for (auto rs = file->Query("Select MY,NU From PM"); !rs.IsEOF(); rs.MoveNext())
+            for (int column = 0; column < 2; ++column)
+                if (!rs.IsNull(column) && !IsAmountInBounds(rs.GetDouble(column)))
+                    return {false, kAmountOutOfBounds};
+    } catch (const vo::db::DbError&) {
+        return {false, "不是有效的数据文件！"};
+    }
 
     std::string unit = typedCode.empty() ? header[1] : typedCode;
     if (unit != header[1] && ask &&

@@ -386,7 +386,8 @@ std::unique_ptr<vo::db::Database> CClientDirDlg::OpenPasteSource(const std::stri
     // Another linked data set: an existing file with the partner table, read only.
     std::error_code ec;
     const std::filesystem::path real = std::filesystem::canonical(path, ec);
-    if (ec || !std::filesystem::is_regular_file(real, ec))
+    if (ec || !std::filesystem::is_regular_file(real, ec) ||
+        !gen::MayPasteFrom(real.string(), m_pDatabase ? m_pDatabase->Path() : std::string()))
         return nullptr;
     return gen::OpenLinkedFile(real.string(), "CH");
 }

@@ -226,6 +226,10 @@ void CWarehouseDirDlg::Paste()
     std::unique_ptr<Database> other;
     Database* from = db.get();
     if (!IsSameFile(S(source), m_path)) {
+        if (!gen::MayPasteFrom(S(source), m_path)) {
+            Error(QStringLiteral("打开关联数据文件失败！"));
+            return;
+        }
         other = OpenLinked(S(source), cut ? vo::db::OpenMode::ReadWrite : vo::db::OpenMode::ReadOnly);
         if (!other)
             return;

@@ -401,7 +401,11 @@ bool SumIntoWorkingCopy(const CVobbDoc& doc, const std::vector<std::string>& nam
             if (vo::fw::ShowMessage(QString::fromStdString(question), msg::YesNo | msg::IconQuestion) != msg::IdYes)
                 return false;
         }
-        working.AccumulateFrom(source, s.aNumFormat, settings.scale, settings.decimals);
+        if (const std::string refused = working.AccumulateFrom(source, s.aNumFormat, settings.scale, settings.decimals);
+            !refused.empty()) {
+            vo::fw::ShowMessage(QString::fromStdString(name + "\n" + refused), msg::Ok | msg::IconError);
+            return false;
+        }
     }
     return true;
 }

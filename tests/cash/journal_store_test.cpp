@@ -1,7 +1,11 @@
 // The journal row store: each operator replaces only his own rows, marks
 // decide what counts, rows are numbered per save, a save is all or nothing.
 
+#include "foundation/fenbounds.h"
 #include "tests/cash/cash_fixture.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace cashtest {
 namespace {
@@ -99,6 +103,56 @@ TEST_F(JournalStore, TheOpeningSumsEarlierRowsAndTheMonthsOpeningRowsInFen)
     } cases[] = {{"202401", 100}, {"202402", 100.03}, {"202403", 70.03}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(GetJournalOpening("1001", c.month, Db()), c.opening) << c.month;
+}
+
+TEST_F(JournalStore, RowsBeyondTheBoundOfAmountsAreRefusedBeforeAnythingChanges)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::vector<double> amounts;
+        double quantity;
+        const char* february; // the opening of February after a save
+    } cases[] = {
+        {"largest amount", {9999999999999.99}, 0, "9999999999999.99"},
+        {"two of 5e12", {5e12, 5e12}, 0, "10000000000000"},
+        {"1e17", {1e17}, 0, ""},
+        {"1e300", {1e300}, 0, ""},
+        {"minus zero with a quantity", {-0.0}, 2, ""},
+        {"not a number", {nan}, 0, ""},
+        {"infinity", {5, inf}, 0, ""},
+        {"quantity of infinity", {5}, inf, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Execute("Delete From PX");
+        AddRow("20240105", "1001", 1, 10);
+        const Texts before = Stored();
+        CJournalRowArray rows;
+        for (double amount : c.amounts)
+            rows.push_back(Row("20240109", "", 1, amount, "0", c.quantity));
+        messages.clear();
+        const bool saved = SaveJournalRows("1001", "202401", rows, Db(), true, "102");
+        const bool inBounds = std::all_of(c.amounts.begin(), c.amounts.end(), IsAmountInBounds) &&
+                              IsAmountInBounds(c.quantity);
+        EXPECT_EQ(saved, inBounds);
+        if (!inBounds) {
+            EXPECT_EQ(messages, (std::vector<std::string>{"金额超出范围（绝对值须小于10,000,000,000,000.00）！"}));
+            EXPECT_EQ(Stored(), before);
+            EXPECT_EQ(Db().TransactionDepth(), 0);
+            continue;
+        }
+        EXPECT_EQ(PlainNumber(GetJournalOpening("1001", "202402", Db()), 0, 2), c.february);
+    }
+    // Rows another program wrote beyond the bound are never summed as the
+    // largest figure there is.
+    for (double stored : {1e20, -1e17, inf}) {
+        Db().Execute("Delete From PX");
+        AddRow("20240110", "1001", 1, stored);
+        EXPECT_THROW(GetJournalOpening("1001", "202402", Db()), CSumOverflow) << stored;
+        EXPECT_DOUBLE_EQ(GetJournalOpening("1001", "202401", Db()), 0) << "the month itself is not summed";
+    }
 }
 
 TEST_F(JournalStore, RowsCompareByTextsDirectionAndFiguresWithinAMillionth)

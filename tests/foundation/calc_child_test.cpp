@@ -715,6 +715,43 @@ TEST(CalcReportRef, AccumulationAddsNumericCellsInWholeUnitsOfTheDecimals)
     EXPECT_EQ(cents.GetCell(0, 1), "");
 }
 
+TEST(CalcReportRef, AccumulationIsExactAcrossEveryAmountAndRefusesWhatItCannotHold)
+{
+    const struct {
+        const char* name;
+        std::string into, from;
+        int scale;
+        const char* sum; // the target cell after; nullptr: refused, every cell as it was
+        const char* message;
+    } cases[] = {
+        {"largest amount", "", "9999999999999.99", 0, "9999999999999.99", ""},
+        {"largest amount onto a cent", "-0.01", "9999999999999.99", 0, "9999999999999.98", ""},
+        {"two of 5e12", "5000000000000", "5000000000000", 0, nullptr, "金额合计超出范围！"},
+        {"1e17", "", "100000000000000000", 0, nullptr, "金额超出范围（绝对值须小于10,000,000,000,000.00）！"},
+        {"1e17 in ten thousands", "1", "100000000000000000", 4, nullptr,
+         "金额超出范围（绝对值须小于10,000,000,000,000.00）！"},
+        {"1e17 in ten thousands of a yuan less", "", "99999999999999900", 4, "9999999999999.99", ""},
+        {"1e300 in the target", std::string("1") + std::string(300, '0'), "1", 0, nullptr,
+         "金额超出范围（绝对值须小于10,000,000,000,000.00）！"},
+        {"minus zero", "-0", "-0.00", 0, "", ""},
+        // Texts: not figures, left as they are.
+        {"infinity and not a number", "inf", "nan", 0, "inf", ""},
+    };
+    for (const auto& c : cases) {
+        CReportFileRef target;
+        target.Assign("/r/t.LNR", 1, 2, {c.into, "7"});
+        CReportFileRef source;
+        source.Assign("/r/s.BSJ", 1, 2, {c.from, "1"});
+        const std::string message = target.AccumulateFrom(source, {{2, 2}, {2, 2}}, c.scale, 2);
+        EXPECT_EQ(message, c.message) << c.name;
+        if (c.sum) {
+            EXPECT_EQ(*target.aRefText, (std::vector<std::string>{c.sum, c.scale ? "7" : "8"})) << c.name;
+        } else {
+            EXPECT_EQ(*target.aRefText, (std::vector<std::string>{c.into, "7"})) << c.name;
+        }
+    }
+}
+
 TEST(CalcReportRef, LoadingFollowsTheExtension)
 {
     CReportFileRef::SetReaders(nullptr, nullptr);

@@ -1,7 +1,9 @@
 #include "generator/goodsdoc.h"
 #include "generator/ledgerlink.h"
 #include "generator/linkedfile.h"
+#include "tests/foundation/help_env.h"
 #include "tests/generator/generator_fixture.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -326,4 +328,34 @@ TEST(DocumentRecords, HeadsNotesCaptionsAndLinesReadByName)
     ASSERT_EQ(walked.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(walked[i].KNo + walked[i].CNo + walked[i].MRY, together[i].KNo + together[i].CNo + together[i].MRY);
+}
+
+TEST(LinkedFile, APasteReadsOnlyASetUnderTheDataRootOrBesideItsOwn)
+{
+    vo::test::TempDir dir;
+    vo::test::EnvGuard home{"HOME", (dir.path() / "home").string()};
+    vo::test::EnvGuard config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
+    const fs::path root = dir.path() / "home" / "岚衡数据";
+    const fs::path own = dir.path() / "进销存" / "2024.CHD";
+    for (const fs::path& p : {root / "甲" / "2024.CHD", own, own.parent_path() / "2023.CHD",
+                              dir.path() / "outside" / "2024.CHD"})
+        Touch(p);
+    fs::create_directory_symlink(dir.path() / "outside", root / "链接");
+    const struct {
+        fs::path source;
+        bool allowed;
+    } cases[] = {
+        {root / "甲" / "2024.CHD", true},
+        {own.parent_path() / "2023.CHD", true},        // another year of the set
+        {own.parent_path() / ".." / "进销存" / "2023.CHD", true},
+        {dir.path() / "outside" / "2024.CHD", false},
+        {root / ".." / ".." / "outside" / "2024.CHD", false},
+        {root / "链接" / "2024.CHD", false},            // a link out of the root
+        {root / "甲" / "none.CHD", true},               // under the root; opening it finds nothing
+        {own.parent_path() / "none.CHD", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gen::MayPasteFrom(c.source.string(), own.string()), c.allowed) << c.source;
+    EXPECT_FALSE(gen::MayPasteFrom((own.parent_path() / "2023.CHD").string(), ""));
 }

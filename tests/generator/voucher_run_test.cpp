@@ -1,10 +1,16 @@
 #include "admin/paramtable.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
+#include "fuzz/linkedruninput.h"
 #include "generator/inventoryvoucherrun.h"
 #include "tests/generator/generator_fixture.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <limits>
 #include <memory>
 
 using gentest::GeneratorFile;
@@ -124,6 +130,78 @@ TEST(GenerationRun, ALineGoesToItsFirstMatchingLinkInAccountOrder)
     f.Run("Delete From PzMakerKno Where Rn=6");
     f.RunLinked("Update P3 Set My=0.004 Where Yw='0' And GNo='000001' And Rn=2");
     EXPECT_EQ(RunKind(f, 0, "000001", picker), (std::vector<std::string>{"1401 D 100000 购进"}));
+}
+
+TEST(GenerationRun, TheLinkedSetsAmountsAreSummedExactlyOrTheRunIsRefused)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::string amount = "金额超出范围（绝对值须小于10,000,000,000,000.00）！";
+    const std::string sum = "金额合计超出范围！";
+    using Texts = std::vector<std::string>;
+    const struct {
+        const char* name;
+        int kind;
+        double first, second; // the two lines of purchase 000001, or the first figure the kind reads
+        Texts lines;          // empty when refused
+        std::string message;
+    } cases[] = {
+        {"largest amount", 0, 9999999999999.99, 0,
+         {"1401 D 999999999999999 购进", "2202 C 999999999999999 应付购货款"}, ""},
+        {"two of 5e12", 0, 5e12, 5e12, {}, sum},
+        {"1e17", 0, 1e17, 0, {}, amount},
+        {"two of 1e300", 0, 1e300, 1e300, {}, amount},
+        {"minus zero", 0, -0.0, 0, {}, ""},
+        {"not a number (kept as nothing)", 0, std::nan(""), 1, {"1401 D 100 购进", "2202 C 100 应付购货款"}, ""},
+        {"infinity", 0, inf, 1, {}, amount},
+        {"settlement of infinity", 7, -inf, 0, {}, amount},
+        {"settlement of 1e17", 7, 1e17, 0, {}, amount},
+        {"cost sheet of 1e300", 1, 1e300, 0, {}, amount},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        genfix::LinkedSet set = genfix::SampleSet(2024);
+        if (c.kind == 0) {
+            set.docs[0].lines[0].my = c.first;
+            set.docs[0].lines[1].my = c.second;
+        } else if (c.kind == 7) {
+            set.settles[0].lines[0].my = c.first;
+        } else {
+            set.docs[2].lines[0].my = c.first; // the sale whose cost the sheet of January holds
+        }
+        GeneratorFile f(c.kind, set);
+        FakePicker picker;
+        const Texts made = RunKind(f, c.kind, c.kind == 1 ? "" : "000001", picker);
+        if (c.message.empty()) {
+            EXPECT_EQ(made, c.lines);
+            EXPECT_TRUE(f.messages.empty());
+        } else {
+            EXPECT_EQ(made, Texts{"cancelled"});
+            EXPECT_EQ(f.messages, Texts{c.message});
+        }
+    }
+}
+
+TEST(GenerationRun, EveryKeptFuzzInputMakesLinesWithinTheBoundOrNothing)
+{
+    std::size_t inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(vo::test::FuzzInputs("linked_run"))) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++inputs;
+        const linkedrun::Input input =
+            linkedrun::ReadInput(vo::test::ReadFuzzInput("linked_run", entry.path().filename().string()));
+        GeneratorFile f(input.kind, input.set);
+        FakePicker picker;
+        constexpr int kDocTypes[] = {0, 1, 2, 3, 4, 5, 1, 0, 1};
+        picker.picked = linkedrun::Numbers(input.set, kDocTypes[input.kind], input.kind >= 7);
+        CGeneratedVoucher out;
+        if (!StartInventoryVoucherRun(*f.db, picker, out)) {
+            EXPECT_TRUE(out.lines.empty());
+            continue;
+        }
+        for (const CVoucherLine& line : out.lines)
+            EXPECT_TRUE(IsAmountInBounds(line.MY)) << line.KNO << " " << line.MY;
+    }
+    EXPECT_GE(inputs, 5u);
 }
 
 TEST(GenerationRun, CompactingDropsEmptyLinesAndMergesAccountAndSide)

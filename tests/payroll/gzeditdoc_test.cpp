@@ -8,6 +8,9 @@
 #include "tests/ledger/book_docs.h"
 #include "tests/payroll/payroll_fixture.h"
 
+#include "testutil.h"
+
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,14 +37,42 @@ TEST(ColumnFormula, IsMadeReadyWithItsOrderAndRangesExpanded)
         CCaculateChild calc;
         std::string text = c.formula;
         int order = -1;
-        ASSERT_TRUE(gz::PrepareColumnFormula(calc, text, order)) << c.formula;
+        ASSERT_TRUE(gz::PrepareColumnFormula(calc, text, order, 12)) << c.formula;
         EXPECT_EQ(text, c.ready) << c.formula;
         EXPECT_EQ(order, c.order) << c.formula;
     }
     CCaculateChild calc;
     std::string unpaired = "\"abc /* x */";
     int order = 0;
-    EXPECT_FALSE(gz::PrepareColumnFormula(calc, unpaired, order));
+    EXPECT_FALSE(gz::PrepareColumnFormula(calc, unpaired, order, 12));
+    // A range reaches at most the format's last item; a longer one is an
+    // error of the formula, never written out item by item.
+    for (const char* longer : {"#c1:999999", "#c1:13", "#s1:13", "#c1:2+#s12:99999999999999999999", "#c1:0013"}) {
+        std::string text = longer;
+        EXPECT_FALSE(gz::PrepareColumnFormula(calc, text, order, 12)) << longer;
+        EXPECT_LT(text.size(), 200u) << longer;
+    }
+    std::string full = "#c1:12";
+    ASSERT_TRUE(gz::PrepareColumnFormula(calc, full, order, 12));
+    EXPECT_EQ(full, "(#c1+#c2+#c3+#c4+#c5+#c6+#c7+#c8+#c9+#c10+#c11+#c12)");
+}
+
+TEST(ColumnFormula, EveryKeptFuzzInputIsMadeReadyOrRefusedWithinItsBound)
+{
+    // As the fuzz target reads them: the first byte the format's last item.
+    std::size_t inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(vo::test::FuzzInputs("pay_formula"))) {
+        const std::string bytes = vo::test::ReadFuzzInput("pay_formula", entry.path().filename().string());
+        if (bytes.empty())
+            continue;
+        ++inputs;
+        std::string text = bytes.substr(1);
+        CCaculateChild calc;
+        int order = 0;
+        gz::PrepareColumnFormula(calc, text, order, static_cast<unsigned char>(bytes[0]) % 100);
+        EXPECT_LE(text.size(), 100 * bytes.size() + 16) << entry.path();
+    }
+    EXPECT_GE(inputs, 3u);
 }
 
 class TestEditDoc : public booktest::OpenedDoc<CGzEditDoc> {

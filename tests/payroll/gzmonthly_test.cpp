@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using paytest::PayrollFile;
 
 namespace {
@@ -168,11 +171,54 @@ TEST(GzMonthly, DepartmentSumsAreExactToTheFen)
     f.Val("07", "0004", "02", "1", "02", 0.015);
     std::vector<CGzValRec> sums;
     ASSERT_EQ(CGzValRec::LoadDeptSums("07", "1", sums, *f.db), 3);
-    EXPECT_EQ(gz::ToMicro(sums[0].My), 1000000);
+    ExactUnits micro = 0;
+    ASSERT_TRUE(gz::ToMicro(sums[0].My, micro));
+    EXPECT_TRUE(micro == 1000000);
     EXPECT_EQ(sums[1].DW, "02");
     EXPECT_EQ(sums[1].My, 1500);
     EXPECT_EQ(sums[2].COL, 2);
-    EXPECT_EQ(gz::MicroText(gz::ToMicro(sums[2].My)), "0.015");
+    ASSERT_TRUE(gz::ToMicro(sums[2].My, micro));
+    EXPECT_EQ(gz::MicroText(micro), "0.015");
+}
+
+TEST(GzMonthly, DepartmentSumsAreExactAcrossEveryAmountOrRefused)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        std::vector<double> values;
+        const char* sum; // nullptr: refused with the message
+        const char* message;
+    } cases[] = {
+        {"largest amount", {9999999999999.99}, "9999999999999.99", ""},
+        {"two halves", {4611686018427, 4611686018427}, "9223372036854", ""},
+        {"two of 5e12", {5e12, 5e12}, nullptr, "金额合计超出范围！"},
+        {"1e17", {1e17}, nullptr, "金额超出范围（绝对值须小于10,000,000,000,000.00）！"},
+        {"1e300", {1e300}, nullptr, "金额超出范围（绝对值须小于10,000,000,000,000.00）！"},
+        {"minus zero", {-0.0, 0.5}, "0.5", ""},
+        {"infinity", {inf}, nullptr, "金额超出范围（绝对值须小于10,000,000,000,000.00）！"},
+        {"not a number (kept as nothing)", {std::nan(""), 1}, "1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Staffed f;
+        for (double value : c.values)
+            f.Val("07", "0003", "01", "1", "01", value);
+        std::vector<CGzValRec> sums;
+        if (!c.sum) {
+            try {
+                CGzValRec::LoadDeptSums("07", "1", sums, *f.db);
+                ADD_FAILURE() << "summed";
+            } catch (const vo::db::DbError& e) {
+                EXPECT_EQ(std::string(e.what()), c.message);
+            }
+            continue;
+        }
+        ASSERT_EQ(CGzValRec::LoadDeptSums("07", "1", sums, *f.db), 1);
+        ExactUnits micro = 0;
+        ASSERT_TRUE(gz::ToMicro(sums[0].My, micro));
+        EXPECT_EQ(gz::MicroText(micro), c.sum);
+    }
 }
 
 TEST(GzMonthly, CarriedValuesNeverDoubleAndKeepOnlyCarriedItems)

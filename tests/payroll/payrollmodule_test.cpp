@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using paytest::PayrollFile;
 
 namespace {
@@ -270,6 +273,34 @@ TEST_F(PayrollFetch, SumsByDepartmentOrEmployeeItemsAndMonths)
     std::string result;
     int type = 0;
     EXPECT_EQ(gz::EvalFetchFunction(calc, "GZB", "01,1", result, type), 0);
+}
+
+TEST_F(PayrollFetch, SumsAreExactAcrossEveryAmountAndRefuseWhatTheyCannotHold)
+{
+    constexpr int N = kCalcNumber;
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        std::vector<double> values; // of employee 0009, department 09, item 05, month 06
+        const char* sum;            // nullptr: refused with the code
+        int code;
+    } cases[] = {
+        {"largest amount", {9999999999999.99}, "9999999999999.99", N},
+        {"two halves", {4611686018427, 4611686018427}, "9223372036854", N},
+        {"two of 5e12", {5e12, 5e12}, nullptr, kCalcSumOutOfBounds},
+        {"1e17", {1e17}, nullptr, kCalcAmountOutOfBounds},
+        {"1e300", {1, 1e300}, nullptr, kCalcAmountOutOfBounds},
+        {"minus zero", {-0.0}, "", N},
+        {"infinity", {inf}, nullptr, kCalcAmountOutOfBounds},
+        {"not a number (kept as nothing)", {std::nan("")}, "", N},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->Execute("Delete From GzVal Where TT='06'");
+        for (double value : c.values)
+            AddValue(*db, "06", "0009", "09", "05", value);
+        Check({{"gzb(09,5,6)", c.sum, c.code}, {"gzz(0009,5,6)", c.sum, c.code}});
+    }
 }
 
 TEST_F(PayrollFetch, AFileOutsideTheDataRootIsRefusedAndNeverCreated)

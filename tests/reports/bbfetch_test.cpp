@@ -143,6 +143,34 @@ TEST_F(ReportFetch, GroupFunctionsWalkTheRegionsOfEachReportCutToItsSize)
     EXPECT_EQ(Eval(none, "sum(\"A1\")"), "error -201");
 }
 
+TEST_F(ReportFetch, SumIsExactAcrossEveryAmountAndRefusesWhatItCannotHold)
+{
+    const std::string big(301, '0');
+    const struct {
+        std::vector<std::string> cells; // 2 rows of 3 columns
+        std::string expected;
+    } cases[] = {
+        {{"9999999999999.99", "", "", "", "", ""}, "9999999999999.990000"},
+        {{"4611686018427", "4611686018427", "", "", "", ""}, "9223372036854.000000"},
+        {{"-9999999999999.99", "0.01", "", "", "", ""}, "-9999999999999.980000"},
+        {{"5000000000000", "5000000000000", "", "", "", ""}, "error -217"},
+        {{"5000000000000", "4999999999999.999999", "-1", "", "", ""}, "9999999999998.999999"},
+        {{"100000000000000000", "", "", "", "", ""}, "error -216"},
+        {{"1" + big, "", "", "", "", ""}, "error -216"},
+        {{"-0", "-0.0", "", "", "", ""}, "0.000000"},
+        // Not plain numbers: texts, which sum() passes over.
+        {{"1e300", "nan", "inf", "-inf", "NaN", "1"}, "1.000000"},
+    };
+    for (const auto& c : cases) {
+        CCaculateChild calc;
+        Compute(calc, m_dir.file("本表.BSJ"), c.cells);
+        EXPECT_EQ(Eval(calc, "sum(\"A1:C2\")"), c.expected) << c.cells[0] << " " << c.cells[1];
+    }
+    EXPECT_EQ(std::string(CCaculateChild::ChildErrorText(kCalcAmountOutOfBounds)),
+              "金额超出范围（绝对值须小于10,000,000,000,000.00）！");
+    EXPECT_EQ(std::string(CCaculateChild::ChildErrorText(kCalcSumOutOfBounds)), "金额合计超出范围！");
+}
+
 TEST_F(ReportFetch, GetGivesNumbersAsNumbersAndEverythingElseAsText)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "subledger/ykexchange.h"
 #include "tests/subledger/subledger_fixture.h"
+#include "testutil.h"
 
 #include <filesystem>
 #include <fstream>
@@ -163,4 +164,61 @@ TEST(YkExchange, LoadRefusalsLeaveTheHeadOfficeAsItWas)
     for (const std::string& path : {f.file, f.unit.dir.file("none.ykbb")})
         EXPECT_EQ(yk::LoadExchangeFile(*f.head.db, path, "002", {}).message, "不是有效的数据文件！");
     EXPECT_FALSE(std::filesystem::exists(f.unit.dir.file("none.ykbb")));
+}
+
+TEST(YkExchange, EveryFigureOfTheFileIsCheckedAgainstTheBoundBeforeAnythingChanges)
+{
+    const struct {
+        const char* name;
+        const char* craft; // the figures of the exported file's first line
+        const char* loaded; // the reported-in lines of month 01 after the load; nullptr: refused
+    } cases[] = {
+        {"largest amount", "Update PM Set MY=9999999999999.99 Where Cer=''", "9999999999999.99,10.3"},
+        {"two of 5e12", "Update PM Set MY=5e12", "5000000000000.0,5000000000000.0"},
+        {"1e17", "Update PM Set MY=1e17 Where Cer=''", nullptr},
+        {"1e300", "Update PM Set MY=1e300 Where Cer=''", nullptr},
+        {"minus zero", "Update PM Set MY=-0.0 Where Cer=''", "10.3,0.0"},
+        {"not a number (stored as nothing)", "Update PM Set MY=NULL Where Cer=''", "10.3,0.0"},
+        {"infinity", "Update PM Set MY=9e999 Where Cer=''", nullptr},
+        {"minus infinity", "Update PM Set MY=-9e999 Where Cer=''", nullptr},
+        {"quantity of 1e300", "Update PM Set NU=1e300 Where Cer=''", nullptr},
+        {"quantity of infinity", "Update PM Set NU=9e999 Where Cer=''", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExchangeFiles f;
+        ASSERT_TRUE(f.Export(true, false, "01").done);
+        vo::db::Database::Open(f.file)->Execute(c.craft);
+        const std::string before = f.Reported();
+        const yk::ExchangeResult result =
+            yk::LoadExchangeFile(*f.head.db, f.file, "002", [](const std::string&) { return true; });
+        EXPECT_EQ(result.done, c.loaded != nullptr) << result.message;
+        if (c.loaded) {
+            EXPECT_EQ(f.head.Codes("Select MY From PM Where JC='1' And TT='01' Order By MY Desc"), c.loaded);
+        } else {
+            EXPECT_EQ(result.message, "金额超出范围（绝对值须小于10,000,000,000,000.00）！");
+            EXPECT_EQ(f.Reported(), before);
+        }
+    }
+}
+
+TEST(YkExchange, EveryKeptFuzzInputLoadsFiguresWithinTheBoundOrChangesNothing)
+{
+    std::size_t inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(vo::test::FuzzInputs("ykbb"))) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++inputs;
+        ExchangeFiles f;
+        std::filesystem::copy_file(entry.path(), f.file);
+        const std::string before = f.Reported();
+        const yk::ExchangeResult result =
+            yk::LoadExchangeFile(*f.head.db, f.file, "002", [](const std::string&) { return true; });
+        EXPECT_EQ(f.head.db->TransactionDepth(), 0);
+        if (!result.done) {
+            EXPECT_EQ(f.Reported(), before) << result.message;
+            continue;
+        }
+        EXPECT_EQ(f.head.Count("Select Count(*) From PM Where Not (Abs(MY)<1e13 And Abs(NU)<1e13)"), 0);
+    }
+    EXPECT_GE(inputs, 5u);
 }

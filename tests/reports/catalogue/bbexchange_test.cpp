@@ -4,6 +4,7 @@
 #include "tests/reports/report_fixture.h"
 #include "testutil.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -177,6 +178,38 @@ TEST_F(ReportExchange, OnlyBackupSetsAreOpenedAndAFailedOpenKeepsTheRowsRead)
     EXPECT_FALSE(file.Open(dir.file("other.bbdata")));
     EXPECT_EQ(file.rows.size(), 1U);
     EXPECT_TRUE(file.IsOpen());
+}
+
+// Every table of the year file's reports as one text.
+std::string AllReports(vo::db::Database& db)
+{
+    std::string text;
+    for (const char* table : {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7"})
+        for (auto rs = db.Query(std::string("Select * From ") + table); !rs.IsEOF(); rs.MoveNext())
+            for (int c = 0; c < rs.ColumnCount(); ++c)
+                text += (rs.IsNull(c) ? std::string("-") : rs.GetText(c)) + "|";
+    return text;
+}
+
+TEST_F(ReportExchange, EveryKeptFuzzInputLoadsWhollyOrLeavesTheYearFileAsItWas)
+{
+    std::size_t inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(vo::test::FuzzInputs("report_exchange"))) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++inputs;
+        std::filesystem::copy_file(entry.path(), path, std::filesystem::copy_options::overwrite_existing);
+        CBbExchangeFile kept;
+        if (!kept.Open(path))
+            continue;
+        const std::string before = AllReports(*receiver);
+        const bool loaded =
+            BbImportReports(kept, kept.rows, kept.unit, *receiver, [](const CVobbData&) { return true; });
+        EXPECT_EQ(receiver->TransactionDepth(), 0);
+        if (!loaded) {
+            EXPECT_EQ(AllReports(*receiver), before);
+        }
+    }
+    EXPECT_GE(inputs, 2u);
 }
 
 } // namespace

@@ -116,6 +116,10 @@ TEST(ReportSummation, SourcesAddScaledAndRoundedIntoTheWorkingCopy)
     log.next = {vo::fw::msg::IdNo};
     EXPECT_FALSE(SumIntoWorkingCopy(doc, {folder + "/2009.ykd/3/2"}, settings, working));
     EXPECT_NE(log.Last().find("无法打开此报表！继续吗？"), std::string::npos);
+    // A sum beyond the bound of amounts stops the summation with the message.
+    doc.sheet.aCellText[0] = "\x01\x01\x01" "9999999999999.99";
+    EXPECT_FALSE(SumIntoWorkingCopy(doc, {folder + "/2003.ykd/3/2"}, settings, working));
+    EXPECT_EQ(log.Last(), folder + "/2003.ykd/3/2\n金额合计超出范围！");
     doc.sSubNo.clear();
     EXPECT_FALSE(SumIntoWorkingCopy(doc, {"x"}, settings, working));
     EXPECT_EQ(log.Last(), "目标表号有误！");
