@@ -5,9 +5,9 @@
 
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
-#include "reports/bbexchange.h"
-#include "reports/bbtables.h"
-#include "reports/vobbdata.h"
+#include "reports/catalogue/bbexchange.h"
+#include "reports/data/bbtables.h"
+#include "reports/data/vobbdata.h"
 
 #include <cstdint>
 #include <cstdlib>
