@@ -1,9 +1,11 @@
+#include "platform/db/safefile.h"
 #include "report_fixture.h"
 #include "reports/bbcatalogrec.h"
 #include "reports/bbexchange.h"
 #include "tests/foundation/help_env.h"
 #include "testutil.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -180,3 +182,18 @@ TEST_F(ReportExchange, OnlyBackupSetsAreOpenedAndAFailedOpenKeepsTheRowsRead)
 }
 
 } // namespace
+
+TEST(ReportExchangeTemp, FoldersOfKilledRunsGoAndOneInUseStays)
+{
+    namespace fs = std::filesystem;
+    vo::test::TempDir dir;
+    for (const char* folder : {"vorn-Ab12Cd", "vorn-Zz99zz", "vorn-long-name", "mine"}) {
+        fs::create_directories(dir.path() / folder);
+        std::ofstream(dir.path() / folder / "BbDataMDB.bbdata") << "x";
+    }
+    vo::db::HeldFile held((dir.path() / "vorn-Zz99zz" / "BbDataMDB.bbdata").string());
+    BbRemoveLeftoverTempFolders(dir.path().string());
+    EXPECT_FALSE(fs::exists(dir.path() / "vorn-Ab12Cd"));
+    for (const char* kept : {"vorn-Zz99zz", "vorn-long-name", "mine"})
+        EXPECT_TRUE(fs::exists(dir.path() / kept / "BbDataMDB.bbdata")) << kept;
+}

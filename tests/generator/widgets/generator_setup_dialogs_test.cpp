@@ -429,7 +429,6 @@ TEST(LinkedDirectories, WarehousesAreCopiedAndMovedThroughTheirClipboardUnderThe
     genfix::LinkedSet otherSet;
     otherSet.warehouses = {{"05", "外库"}, {"06", "备用库"}};
     const std::string otherPath = genfix::WriteLinkedFile(f.dir.path().string(), otherSet, "other.CHD");
-    f.RunLinked("Update GdLib Set KNo='0'&RTrim(KNo)"); // two digits, as the edit dialog writes them
     auto select = [](CWarehouseDirDlg& dir, const QStringList& codes) {
         dir.List()->clearSelection();
         for (int i = 0; i < dir.List()->topLevelItemCount(); ++i)
