@@ -395,12 +395,12 @@ void FillHeaderFrom(CVoMDBBak& bak, CYearFile& yf)
 
 } // namespace
 
-FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::string_view bytes)
+FileWriteResult WriteStagedFile(const std::string& path, std::string_view bytes, std::string& part)
 {
     const auto failed = [](FileWriteResult::Step step, int err) {
         return FileWriteResult{step, std::error_code(err, std::generic_category())};
     };
-    const std::string part = vo::db::TemporarySibling(vo::db::RealFilePath(path), vo::db::tmptag::kPart);
+    part = vo::db::TemporarySibling(vo::db::RealFilePath(path), vo::db::tmptag::kPart);
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, vo::db::kPrivateFileMode);
     if (fd < 0)
         return failed(FileWriteResult::Create, errno);
@@ -423,6 +423,14 @@ FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::strin
         RemoveQuietly(part);
         return failed(FileWriteResult::Write, err);
     }
+    return {};
+}
+
+FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::string_view bytes)
+{
+    std::string part;
+    if (const FileWriteResult staged = WriteStagedFile(path, bytes, part); !staged.Ok())
+        return staged;
     if (const std::error_code placed = vo::db::PutInPlace(part, path, vo::db::Placement::Replace)) {
         RemoveQuietly(part);
         return {FileWriteResult::Place, placed};

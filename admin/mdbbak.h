@@ -35,6 +35,9 @@ struct FileWriteResult {
 // mode and owner: a failure leaves an old file whole and no partial file
 // behind.
 FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::string_view bytes);
+// The first half of the above: the bytes on the disk under a fresh sibling
+// name `part` (of the real file), not yet put in place.
+FileWriteResult WriteStagedFile(const std::string& path, std::string_view bytes, std::string& part);
 // As above; false on any failure.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes);
 

@@ -120,9 +120,18 @@ bool MapSubAccountCode(const std::string& subAccount, const std::string& account
                        std::string& message)
 {
     project = std::to_string(type);
+    // One segment a level: "1-7" is levels "1" and "7", not the codes "1" and "1-7".
     std::vector<std::string> segments;
-    if (subAccount.size() > account.size() + 1)
-        CVoData::SplitCodeLevels(segments, subAccount.substr(account.size() + 1), '-');
+    if (subAccount.size() > account.size() + 1) {
+        const std::string rest = subAccount.substr(account.size() + 1);
+        std::size_t from = 0;
+        for (std::size_t at = rest.find('-'); ; at = rest.find('-', from)) {
+            segments.push_back(rest.substr(from, at == std::string::npos ? std::string::npos : at - from));
+            if (at == std::string::npos)
+                break;
+            from = at + 1;
+        }
+    }
     const CYkCodeStructure& structure = GetYkCodeStructure();
     for (std::size_t level = 0; level < segments.size(); ++level) {
         std::string segment = segments[level];

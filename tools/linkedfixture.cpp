@@ -1,7 +1,12 @@
 #include "tools/linkedfixture.h"
 
+#include "foundation/vodata.h"
+#include "generator/gensetup.h"
+#include "generator/vouchergenerator.h"
+#include "ledger/accounts/zwsubt.h"
 #include "platform/db/database.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -83,7 +88,7 @@ void FillLinkedSet(Database& db, const LinkedSet& set)
         bool group = false;
         for (const CodeName& o : set.items)
             group = group || o.code.rfind(i.code + "-", 0) == 0;
-        db.Execute("Insert Into CH(CLAS,BEN,TAXRATE,KNO,NA,ISGOODS) Values(1,'',0.13,?,?,?)", vo::db::kFailOnError,
+        db.Execute("Insert Into CH(CLAS,BEN,TAXRATE,KNO,NA,ISGOODS) Values(1,'',13,?,?,?)", vo::db::kFailOnError,
                    std::vector<Value>{i.code, i.name, std::string(group ? "0" : "1")});
     }
     for (const Partner& p : set.partners)
@@ -176,7 +181,7 @@ LinkedSet SampleSet(int year)
 {
     LinkedSet s;
     s.year = year;
-    s.warehouses = {{"1", "一号库"}, {"2", "二号库"}};
+    s.warehouses = {{"01", "一号库"}, {"02", "二号库"}};
     s.items = {{"01", "钢材"}, {"01-01", "螺纹钢"}, {"01-02", "线材"}, {"02", "水泥"}};
     s.partners = {{0, "01", "华北钢厂", false}, {0, "02", "东方水泥厂", false}, {1, "01", "建工集团", false},
                   {2, "01", "城东门市", false}, {3, "01", "一车间", false}};
@@ -186,18 +191,18 @@ LinkedSet SampleSet(int year)
     const std::string m = "01";
     s.docs = {
         {0, "000001", m, "", "01", "102", "102", "", "", "", "", false, {"HT-1", "YD-1"},
-         {{"1", "01-01", "01", "进螺纹钢", 1, 10, 1000, 0, 130}, {"1", "01-02", "01", "进线材", 1, 5, 500, 0, 65}}},
+         {{"01", "01-01", "01", "进螺纹钢", 1, 10, 1000, 0, 130}, {"01", "01-02", "01", "进线材", 1, 5, 500, 0, 65}}},
         {0, "000002", m, "", "02", "102", "", "", "", "", "", true, {"HT-2", ""},
-         {{"2", "02", "02", "进水泥", 1, 20, 800, 0, 104}}},
+         {{"02", "02", "02", "进水泥", 1, 20, 800, 0, 104}}},
         {1, "000001", m, "", "01", "102", "102", "", "", "", "", false, {"FP-1"},
-         {{"1", "01-01", "01", "销螺纹钢", -1, 2, 200, 300, 39}}},
+         {{"01", "01-01", "01", "销螺纹钢", -1, 2, 200, 300, 39}}},
         {5, "000001", m, "", "", "102", "102", "", "", "", "", false, {},
-         {{"1", "01-01", "", "盘盈", 1, 1, 100, 0, 0}, {"1", "01-02", "", "盘亏", -1, 1, 40, 0, 0}}},
+         {{"01", "01-01", "", "盘盈", 1, 1, 100, 0, 0}, {"01", "01-02", "", "盘亏", -1, 1, 40, 0, 0}}},
     };
     s.settles = {{0, "000001", m, "", "01", "102", "", "", false, {{"0002", "000001", 1, 1695}}},
                  {1, "000001", m, "", "01", "102", "", "", true, {{"0001", "000001", 1, 339}}}};
-    s.costRows = {{2, m, "02", "2", "01", -1, 80, 100}, {3, m, "01-02", "1", "01", -1, 60, 0},
-                  {4, m, "02", "2", "", -1, 50, 0},     {4, m, "02", "1", "", 1, 50, 0}};
+    s.costRows = {{2, m, "02", "02", "01", -1, 80, 100}, {3, m, "01-02", "01", "01", -1, 60, 0},
+                  {4, m, "02", "02", "", -1, 50, 0},     {4, m, "02", "01", "", 1, 50, 0}};
     s.costSheets = {{m, ""}};
     return s;
 }
@@ -233,59 +238,143 @@ LinkedSet BulkPurchases(int year, int documents, int linesPerDoc, int items, int
     return s;
 }
 
+namespace {
+
+struct SampleAccount {
+    const char* code;
+    const char* name;
+    int clas;
+};
+
+const SampleAccount kAccounts[] = {
+    {"1002", "银行存款", 1},      {"1122", "应收账款", 1},   {"1401", "库存钢材", 1},
+    {"1402", "库存其他", 1},      {"1406", "零售库存", 1},   {"1407", "进销差价", 1},
+    {"2202", "应付账款", 2},      {"2221", "应交税费", 2},   {"2221-1", "进项税额", 2},
+    {"2221-2", "销项税额", 2},    {"6001", "主营业务收入", 5}, {"6401", "主营业务成本", 5},
+    {"6602", "管理费用", 5},
+};
+
+struct SampleLink {
+    int rn;
+    const char* account;
+    const char* k1;
+    const char* k2;
+};
+
+const SampleLink kLinks[] = {
+    {0, "1401", "01", "01"}, {0, "1402", "", ""},  {1, "6001", "", ""}, {2, "6401", "", ""},
+    {3, "6602", "", ""},     {4, "2221-1", "", ""}, {5, "2221-2", "", ""}, {6, "2202", "", ""},
+    {7, "1122", "", ""},     {8, "1002", "", ""},   {9, "1406", "", ""},   {10, "1407", "", ""},
+};
+
+long Count(Database& db, const std::string& sql, const std::vector<Value>& values)
+{
+    auto rs = db.Query(sql, values);
+    return rs.IsEOF() ? 0 : rs.GetLong(0);
+}
+
+} // namespace
+
 void PrepareYearFile(Database& year, int kindInUse, const std::string& dataFilePath)
 {
-    struct Account {
-        const char* code;
-        const char* name;
-        int clas;
-    };
-    static const Account accounts[] = {
-        {"1002", "银行存款", 1},      {"1122", "应收账款", 1},   {"1401", "库存钢材", 1},
-        {"1402", "库存其他", 1},      {"1406", "零售库存", 1},   {"1407", "进销差价", 1},
-        {"2202", "应付账款", 2},      {"2221", "应交税费", 2},   {"2221-1", "进项税额", 2},
-        {"2221-2", "销项税额", 2},    {"6001", "主营业务收入", 5}, {"6401", "主营业务成本", 5},
-        {"6602", "管理费用", 5},
-    };
-    struct Link {
-        int rn;
-        const char* account;
-        const char* k1;
-        const char* k2;
-    };
-    static const Link links[] = {
-        {0, "1401", "1", "01"}, {0, "1402", "", ""}, {1, "6001", "", ""}, {2, "6401", "", ""},
-        {3, "6602", "", ""},    {4, "2221-1", "", ""}, {5, "2221-2", "", ""}, {6, "2202", "", ""},
-        {7, "1122", "", ""},    {8, "1002", "", ""},   {9, "1406", "", ""},   {10, "1407", "", ""},
-    };
     vo::db::Transaction tx(year);
-    for (const Account& a : accounts) {
-        auto rs = year.Query("Select Count(*) From SUBT Where KNO=?", std::vector<Value>{std::string(a.code)});
-        if (rs.GetLong(0) == 0)
+    for (const SampleAccount& a : kAccounts) {
+        if (Count(year, "Select Count(*) From SUBT Where KNO=?", {std::string(a.code)}) == 0)
             year.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) "
                          "Values(?,?,?,'0','0','','0',0,0,'0','0','0')",
                          vo::db::kFailOnError,
                          std::vector<Value>{std::string(a.code), std::string(a.name),
                                             static_cast<long long>(a.clas)});
     }
-    year.Execute("Delete From PzMakerKno Where Fn=0");
-    for (const Link& l : links) {
+    for (const SampleLink& l : kLinks) {
+        const std::vector<Value> row{static_cast<long long>(l.rn), std::string(l.account), std::string(l.k1),
+                                     std::string(l.k2)};
+        if (Count(year, "Select Count(*) From PzMakerKno Where Fn=0 And Rn=? And ZWNO=? And FNO1=? And FNO2=?",
+                  row) > 0)
+            continue;
         year.Execute("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) Values(0,?,?,?,?,'','','')",
-                     vo::db::kFailOnError,
-                     std::vector<Value>{static_cast<long long>(l.rn), std::string(l.account), std::string(l.k1),
-                                        std::string(l.k2)});
+                     vo::db::kFailOnError, row);
         if (l.rn == 0)
             year.Execute("Update SUBT Set OP='1' Where KNO=?", vo::db::kFailOnError,
                          std::vector<Value>{std::string(l.account)});
     }
-    year.Execute("Delete From SysCsTab Where Cs=9130 Or Cs=9131");
-    if (kindInUse >= 0)
+    if (kindInUse >= 0) {
+        year.Execute("Delete From SysCsTab Where Cs=9131");
         year.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9131,1,'在使用凭证生成器索引',?)",
                      vo::db::kFailOnError, std::vector<Value>{std::to_string(kindInUse)});
-    if (!dataFilePath.empty())
+    }
+    if (!dataFilePath.empty()) {
+        year.Execute("Delete From SysCsTab Where Cs=9130");
         year.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9130,0,'存货账套',?)", vo::db::kFailOnError,
                      std::vector<Value>{dataFilePath});
+    }
     tx.Commit();
+}
+
+std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kindInUse)
+{
+    std::vector<std::string> notes;
+    std::vector<std::string> skipped;
+    for (const SampleAccount& a : kAccounts) {
+        const std::string code = a.code;
+        if (Count(year, "Select Count(*) From SUBT Where KNO=?", {code}) > 0)
+            continue;
+        // A first sub-account takes its parent's lines over: the user's
+        // account stays as it is, and its links are left to him.
+        const std::string parent = code.substr(0, code.rfind('-') == std::string::npos ? 0 : code.rfind('-'));
+        if (!parent.empty() && Count(year, "Select Count(*) From SUBT Where KNO Like ?", {parent + "-*"}) == 0 &&
+            Count(year, "Select Count(*) From P0 Where KNO=?", {parent}) > 0) {
+            notes.push_back("科目" + code + "未增加：" + parent + "已有余额或发生额");
+            skipped.push_back(code);
+            continue;
+        }
+        CZwSubt row(1);
+        row.Clas() = CVoData::CountLevels(code);
+        row.Dlf() = 0;
+        row.Dlw() = 0;
+        row.Kno() = code;
+        row.Na() = a.name;
+        row.Op() = "0";
+        row.Fz() = "0";
+        row.Dl() = "0";
+        if (!row.InsertRecord(&year, false)) {
+            notes.push_back("科目" + code + "未增加：会计科目表不接受");
+            skipped.push_back(code);
+            continue;
+        }
+        notes.push_back("增加科目" + code + " " + a.name);
+    }
+    CVoucherGenerator generator;
+    generator.Load(year);
+    // The user's links of a type stand: the sample's join only a type that
+    // has none but the sample's own.
+    const auto isSample = [](int rn, const CGenLinkRow& row) {
+        for (const SampleLink& l : kLinks)
+            if (l.rn == rn && row.size() >= 3 && row[0] == l.account && row[1] == l.k1 && row[2] == l.k2 &&
+                std::all_of(row.begin() + 3, row.end(), [](const std::string& k) { return k.empty(); }))
+                return true;
+        return false;
+    };
+    for (const SampleLink& l : kLinks) {
+        if (std::find(skipped.begin(), skipped.end(), l.account) != skipped.end())
+            continue;
+        std::vector<CGenLinkRow> stored;
+        generator.LoadLinks(0, l.rn, stored);
+        const CGenLinkRow row{l.account, l.k1, l.k2, "", "", ""};
+        if (std::any_of(stored.begin(), stored.end(), [&](const CGenLinkRow& r) { return !isSample(l.rn, r); })) {
+            notes.push_back("关联类型" + std::to_string(l.rn) + "已有关联，" + l.account + "未关联");
+            continue;
+        }
+        if (std::any_of(stored.begin(), stored.end(), [&](const CGenLinkRow& r) { return r == row; }))
+            continue;
+        if (CheckLinkRow(generator, 0, l.rn, row, &linked) != 0 || generator.InsertLink(0, l.rn, row) != 1)
+            notes.push_back("关联" + std::to_string(l.rn) + " " + l.account + "未增加");
+    }
+    if (kindInUse >= 0 && generator.ReadKindInUse() != kindInUse) {
+        SaveKindInUse(generator, kindInUse);
+        notes.push_back("在使用凭证生成器：" + std::to_string(kindInUse));
+    }
+    return notes;
 }
 
 } // namespace genfix

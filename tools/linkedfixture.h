@@ -100,9 +100,18 @@ LinkedSet SampleSet(int year);
 // over the given numbers of items and warehouses.
 LinkedSet BulkPurchases(int year, int documents, int linesPerDoc, int items, int warehouses);
 
-// The year file's side for SampleSet: accounts with their links, the kind
-// in use (9131, none when below 0) and the data-file path (9130, none when
-// empty). Needs the ledger's tables; one transaction.
+// The side of a fresh test year file for SampleSet: the accounts missing,
+// the links not yet there, the kind in use (9131, left when below 0) and the
+// data-file path (9130, left when empty). Needs the ledger's tables; one
+// transaction.
 void PrepareYearFile(vo::db::Database& year, int kindInUse, const std::string& dataFilePath = {});
+
+// The same for a user's year file, through the program's own checks: the
+// accounts missing are added as the chart adds them (not as the first
+// sub-account of an account with lines, which would take them over), a
+// sample link is added only to a link type that has no link of the user's,
+// and the kind in use is set when kindInUse is 0 or more. Nothing is
+// removed. Returns what was done and left, one line each.
+std::vector<std::string> LinkSampleSet(vo::db::Database& year, vo::db::Database& linked, int kindInUse);
 
 } // namespace genfix

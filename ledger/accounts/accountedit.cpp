@@ -105,6 +105,10 @@ void CAccountEdit::Load(bool openingFlag, int startDirection)
         std::string op = RightTrimmed(account.Op());
         std::transform(op.begin(), op.end(), op.begin(), [](unsigned char c) { return std::tolower(c); });
         m_bKeptByProject = op == "a";
+        // A balance not yet entered starts at the account's own side, not at
+        // the side last chosen for another account.
+        if (rows > 0)
+            direction = account.Dlf() < 0 ? -1 : 1;
     }
     if (rows > 0) {
         m_strFz = RightTrimmed(account.Fz());

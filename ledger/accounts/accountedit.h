@@ -37,7 +37,8 @@ public:
 
     // Reads the proposals of a new account or the account to change and, with
     // the opening-balance flag, its opening row. direction is the browser's
-    // remembered one (1 debit, -1 credit); the opening row's replaces it.
+    // remembered one (1 debit, -1 credit), kept for a new account; an account
+    // changed starts at its own side (DLF); the opening row's replaces both.
     void Load(bool openingFlag, int direction);
 
     // Stores the members below as they stand; a database failure raises and

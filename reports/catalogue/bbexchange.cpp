@@ -5,6 +5,7 @@
 #include "foundation/dbset.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
+#include "platform/db/safefile.h"
 #include "platform/fw/message.h"
 #include "reports/catalogue/bbcatalog.h"
 #include "reports/catalogue/bbcatalogrec.h"
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -40,10 +42,18 @@ void ExchangeSchema(Database& db)
     CreateReportTables(db);
 }
 
-// The folder of this run's temporary databases, in the user's cache.
+// The folder of this run's temporary databases, in the user's cache; those
+// of runs that were killed go the first time.
 std::string ExchangeTempParent()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString() + "/vorn";
+    const std::string parent =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString() + "/vorn";
+    static bool swept = false;
+    if (!swept) {
+        swept = true;
+        BbRemoveLeftoverTempFolders(parent);
+    }
+    return parent;
 }
 
 std::string Reference(int nNo, const std::string& path)
@@ -394,4 +404,23 @@ std::string BbProposedExchangeFile(Database* settings, bool import, const std::s
     std::replace(name.begin(), name.end(), '\\', '_');
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QDir(docs).filePath(QString::fromStdString(name + "报表数据." + kBbExchangeExt)).toStdString();
+}
+
+// Removes the temporary folders ("vorn-" and six characters) a killed run
+// left; a folder with a file some run holds open is in use.
+void BbRemoveLeftoverTempFolders(const std::string& parent)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code fec;
+        if (name.size() != 11 || name.compare(0, 5, "vorn-") != 0 || it->is_symlink(fec) || !it->is_directory(fec))
+            continue;
+        bool inUse = false;
+        for (fs::directory_iterator file(it->path(), fec), last; !inUse && !fec && file != last; file.increment(fec))
+            inUse = vo::db::IsFileInUse(file->path().string());
+        if (!inUse && !fec)
+            fs::remove_all(it->path(), fec);
+    }
 }

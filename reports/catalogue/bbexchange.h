@@ -111,3 +111,8 @@ void BbRememberExchange(vo::db::Database* settings, int csn, const std::string& 
 // The proposed exchange file: the last one of the mode, else
 // "<documents>/<unit>报表数据.bbdata" with path separators in the unit replaced.
 std::string BbProposedExchangeFile(vo::db::Database* settings, bool import, const std::string& unit);
+
+// Removes the temporary folders of exchange files ("vorn-" and six
+// characters) that killed runs left in `parent`; a folder with a file some
+// run holds open stays.
+void BbRemoveLeftoverTempFolders(const std::string& parent);

@@ -125,6 +125,9 @@ public:
     // save leaves the old file. Refuses other extensions, sheets without
     // rows or columns and texts that GBK cannot hold, with a message.
     bool SaveToFile(const std::string& path) const;
+    // The first half of SaveToFile: the file complete on the disk under a
+    // fresh sibling name `staged`, not yet in place; false after its message.
+    bool StageToFile(const std::string& path, std::string& staged) const;
 
     // ---- the year data file ----
 

@@ -491,27 +491,50 @@ std::string CVobbData::FileBytes(BbFileKind kind) const
     return std::move(out).str();
 }
 
+namespace {
+
+// Shows why a write stopped; false.
+bool ShowWriteFailure(const FileWriteResult& written)
+{
+    if (written.error == std::errc::no_space_on_device)
+        Show(kDiskFull);
+    else
+        Show(written.step == FileWriteResult::Create ? kBadName : kSaveFailed);
+    return false;
+}
+
+// The bytes of the file the name asks for; empty after the message.
+std::string BytesFor(const CVobbData& sheet, const std::string& target)
+{
+    const BbFileKind kind = CVobbData::FileKindOf(target);
+    if (kind == BbFileKind::None) {
+        Show(kBadName);
+        return {};
+    }
+    return sheet.FileBytes(kind);
+}
+
+} // namespace
+
+bool CVobbData::StageToFile(const std::string& path, std::string& staged) const
+{
+    const std::string target = Slashed(path);
+    const std::string bytes = BytesFor(*this, target);
+    if (bytes.empty())
+        return false;
+    const FileWriteResult written = WriteStagedFile(target, bytes, staged);
+    return written.Ok() || ShowWriteFailure(written);
+}
+
 bool CVobbData::SaveToFile(const std::string& path) const
 {
     const std::string target = Slashed(path);
-    const BbFileKind kind = FileKindOf(target);
-    if (kind == BbFileKind::None) {
-        Show(kBadName);
-        return false;
-    }
-    const std::string bytes = FileBytes(kind);
+    const std::string bytes = BytesFor(*this, target);
     if (bytes.empty())
         return false;
     // Beside the real file, so that a report reached through a link is
     // replaced where it lies and the link stays; the replaced file keeps its
     // mode and owner.
     const FileWriteResult written = WriteFileReplacingWithReason(target, bytes);
-    if (!written.Ok()) {
-        if (written.error == std::errc::no_space_on_device)
-            Show(kDiskFull);
-        else
-            Show(written.step == FileWriteResult::Create ? kBadName : kSaveFailed);
-        return false;
-    }
-    return true;
+    return written.Ok() || ShowWriteFailure(written);
 }

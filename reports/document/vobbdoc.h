@@ -36,6 +36,9 @@ struct CVobbDocUi {
     // A report or sub-table was saved into the year file under this number
     // and path (the catalogue tree selects it).
     std::function<void(int number, const std::string& subNo)> savedToDatabase;
+    // For tests: true stops a save of report files where a kill would, once
+    // every file is written (-1) or after that many were put in place.
+    std::function<bool(int placed)> stopFileSave;
 };
 
 class CVobbDoc : public vo::fw::Document {

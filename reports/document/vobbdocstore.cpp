@@ -6,7 +6,9 @@
 #include "admin/rootapp.h"
 #include "foundation/dbset.h"
 #include "foundation/helper.h"
+#include "foundation/filenamecheck.h"
 #include "platform/db/database.h"
+#include "platform/db/safefile.h"
 #include "platform/fw/doctemplate.h"
 #include "platform/fw/message.h"
 #include "platform/text/gbk.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -54,37 +57,226 @@ bool HasExtension(const std::string& path, std::string_view ext)
     return e == ext;
 }
 
-// The bytes a file holds now, to put back when a later write of the same
-// save fails; absent when there is no such file.
-struct FileBackup {
-    std::string path;
-    bool existed = false;
-    std::string bytes;
+// ---- one save of several report files ----
+// Every file of a save is written beside its target first. The list of the
+// files beside the report file (put in place by one rename, like every file
+// of this program) says how far the save came: "pending" with the targets
+// while the files are written, "made" with each written file and its target
+// once all are complete. A later open finishes a made save and throws away a
+// pending one, so the files of one save are all old or all new.
+
+constexpr std::string_view kPending = "pending";
+constexpr std::string_view kMade = "made";
+constexpr std::size_t kTagDigits = 16;
+
+std::string SaveListPath(const std::string& report)
+{
+    return vo::db::RealFilePath(Slashed(report)) + ".saving";
+}
+
+struct PlacedFile {
+    std::string staged, target;
 };
 
-FileBackup TakeBackup(const std::string& path)
+bool IsHexTag(std::string_view s)
 {
-    FileBackup b{path, false, {}};
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::ostringstream all;
-        all << in.rdbuf();
-        b.existed = true;
-        b.bytes = std::move(all).str();
-    }
-    return b;
+    return s.size() == kTagDigits &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-void Restore(const std::vector<FileBackup>& backups)
+// A name the list may hold: a report file in the report's folder or below.
+bool IsListedTarget(const std::string& target, const std::string& folder)
 {
-    for (auto it = backups.rbegin(); it != backups.rend(); ++it) {
-        std::error_code ec;
-        if (it->existed)
-            WriteFileReplacing(it->path, it->bytes);
-        else
-            fs::remove(it->path, ec);
+    if (!HasExtension(target, "LNR") && !HasExtension(target, "BSJ"))
+        return false;
+    const fs::path rel = fs::path(target).lexically_normal().lexically_relative(fs::path(folder).lexically_normal());
+    return !rel.empty() && rel.begin()->string() != ".." && rel.is_relative();
+}
+
+bool IsStagedSibling(const std::string& staged, const std::string& target)
+{
+    const std::string prefix = vo::db::RealFilePath(target) + "." + std::string(vo::db::tmptag::kPart) + "-";
+    return staged.size() == prefix.size() + kTagDigits && staged.compare(0, prefix.size(), prefix) == 0 &&
+           IsHexTag(std::string_view(staged).substr(prefix.size()));
+}
+
+// Removes the written-but-not-placed siblings of a file that no one holds.
+void RemoveStagedSiblings(const std::string& target)
+{
+    const fs::path real = vo::db::RealFilePath(target);
+    std::error_code ec;
+    for (fs::directory_iterator it(real.parent_path().empty() ? fs::path(".") : real.parent_path(), ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string path = it->path().string();
+        std::error_code fec;
+        if (IsStagedSibling(path, target) && it->is_regular_file(fec) && !vo::db::IsFileInUse(path))
+            fs::remove(path, fec);
     }
 }
+
+// Leftovers of writes a kill cut off in a folder: "<name>.LNR.part-…",
+// "<name>.BSJ.part-…" and those of the list itself.
+void RemoveLeftoverParts(const std::string& folder)
+{
+    const std::string tag = "." + std::string(vo::db::tmptag::kPart) + "-";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= tag.size() + kTagDigits)
+            continue;
+        const std::size_t at = name.size() - kTagDigits - tag.size();
+        const std::string base = name.substr(0, at);
+        if (name.compare(at, tag.size(), tag) != 0 || !IsHexTag(std::string_view(name).substr(at + tag.size())) ||
+            !(HasExtension(base, "LNR") || HasExtension(base, "BSJ") || HasExtension(base, "SAVING")))
+            continue;
+        std::error_code fec;
+        if (it->is_regular_file(fec) && !vo::db::IsFileInUse(it->path().string()))
+            fs::remove(it->path(), fec);
+    }
+}
+
+// Finishes or throws away the save a kill cut off for this report file,
+// then removes the leftovers beside it and in `otherFolder`.
+void FinishCutOffSave(const std::string& report, const std::string& otherFolder)
+{
+    const std::string list = SaveListPath(report);
+    const std::string folder = CHelper().GetFileDir(Slashed(report));
+    std::error_code ec;
+    if (fs::is_regular_file(list, ec)) {
+        if (vo::db::IsFileInUse(list))
+            return; // another run is saving it now
+        std::ifstream in(list, std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        in.close();
+        bool finished = true;
+        if (!lines.empty() && lines[0] == kMade) {
+            for (std::size_t i = 1; i + 1 < lines.size(); i += 2) {
+                const PlacedFile f{lines[i], lines[i + 1]};
+                if (!IsListedTarget(f.target, folder) || !IsStagedSibling(f.staged, f.target) ||
+                    !fs::exists(f.staged, ec))
+                    continue;
+                if (vo::db::PutInPlace(f.staged, f.target, vo::db::Placement::Replace))
+                    finished = false;
+            }
+        } else {
+            for (std::size_t i = 1; i < lines.size(); ++i)
+                if (IsListedTarget(lines[i], folder))
+                    RemoveStagedSiblings(lines[i]);
+        }
+        if (finished)
+            fs::remove(list, ec);
+    }
+    RemoveLeftoverParts(folder);
+    if (!otherFolder.empty() && otherFolder != folder)
+        RemoveLeftoverParts(otherFolder);
+}
+
+// The files of one save, put in place together by Commit.
+class ReportFileSet {
+public:
+    explicit ReportFileSet(const std::string& report)
+        : m_list(SaveListPath(report)), m_folder(CHelper().GetFileDir(Slashed(report)))
+    {
+    }
+    ReportFileSet(const ReportFileSet&) = delete;
+    ReportFileSet& operator=(const ReportFileSet&) = delete;
+    ~ReportFileSet()
+    {
+        m_held.reset();
+        if (m_cutOff)
+            return; // left as a kill leaves it
+        std::error_code ec;
+        for (const PlacedFile& f : m_files)
+            if (!f.staged.empty())
+                fs::remove(f.staged, ec);
+        if (m_listed)
+            fs::remove(m_list, ec);
+    }
+
+    void Add(const std::string& target, CVobbData sheet)
+    {
+        m_files.push_back({std::string(), Slashed(target)});
+        m_sheets.push_back(std::move(sheet));
+    }
+
+    // Writes every file beside its target, then puts all in place; false
+    // after its message, with every file as it was.
+    bool Commit()
+    {
+        // A folder where a file should go would stop the save halfway.
+        std::error_code ec;
+        for (const PlacedFile& f : m_files)
+            if (fs::exists(f.target, ec) && !fs::is_regular_file(f.target, ec)) {
+                Show("无效的文件名。", msg::Ok);
+                return false;
+            }
+        const bool several = m_files.size() > 1;
+        if (several) {
+            std::string text = std::string(kPending) + "\n";
+            for (const PlacedFile& f : m_files)
+                text += f.target + "\n";
+            if (!WriteList(text))
+                return false;
+        }
+        for (std::size_t i = 0; i < m_files.size(); ++i)
+            if (!m_sheets[i].StageToFile(m_files[i].target, m_files[i].staged))
+                return false;
+        if (Stop(-1))
+            return false;
+        if (several) {
+            std::string text = std::string(kMade) + "\n";
+            for (const PlacedFile& f : m_files)
+                text += f.staged + "\n" + f.target + "\n";
+            if (!WriteList(text))
+                return false;
+        }
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            if (vo::db::PutInPlace(m_files[i].staged, m_files[i].target, vo::db::Placement::Replace)) {
+                // The list stays: the next open puts the rest in place.
+                Show("保存文档失败。", msg::Ok);
+                m_cutOff = several;
+                return false;
+            }
+            m_files[i].staged.clear();
+            if (Stop(static_cast<int>(i) + 1))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool WriteList(const std::string& text)
+    {
+        for (const PlacedFile& f : m_files)
+            if (f.target.find('\n') != std::string::npos || !IsListedTarget(f.target, m_folder)) {
+                Show("无效的文件名。", msg::Ok);
+                return false;
+            }
+        m_held.reset();
+        if (!WriteFileReplacing(m_list, text)) {
+            Show("保存文档失败。", msg::Ok);
+            return false;
+        }
+        m_listed = true;
+        // Held while the save runs, so that an open in another run leaves it.
+        m_held = std::make_unique<vo::db::HeldFile>(m_list);
+        return true;
+    }
+    bool Stop(int placed)
+    {
+        m_cutOff = CVobbDoc::Ui().stopFileSave && CVobbDoc::Ui().stopFileSave(placed);
+        return m_cutOff;
+    }
+
+    std::string m_list, m_folder;
+    std::vector<PlacedFile> m_files;
+    std::vector<CVobbData> m_sheets;
+    std::unique_ptr<vo::db::HeldFile> m_held;
+    bool m_listed = false;
+    bool m_cutOff = false;
+};
 
 // The sheet of a sub-table file: its values as whole cell texts.
 CVobbData ValuesSheet(const CVobbData& s)
@@ -96,6 +288,20 @@ CVobbData ValuesSheet(const CVobbData& s)
     for (std::size_t i = 0; i < s.aCellText.size(); ++i)
         values.aCellText[i] = std::string(TextPartView(s.aCellText[i], 3));
     return values;
+}
+
+// The document's own files: a sub-table's values and, unless its modify
+// password was not given, the report with every value emptied.
+void AddOwnFiles(ReportFileSet& files, const CVobbDoc& doc, bool writeParent)
+{
+    if (doc.bSubTable)
+        files.Add(doc.sSubFilePath, ValuesSheet(doc.sheet));
+    if (writeParent) {
+        CVobbData parent = doc.sheet;
+        for (std::string& text : parent.aCellText)
+            text = SetTextPart(text, std::string(), 3);
+        files.Add(doc.sFilePath, std::move(parent));
+    }
 }
 
 } // namespace
@@ -175,6 +381,7 @@ bool CVobbDoc::OpenFromFile(const std::string& path)
         sFilePath = path;
         bSubTable = false;
         nEditPart = 0;
+        FinishCutOffSave(sFilePath, std::string());
         std::error_code ec;
         if (!fs::exists(path, ec)) {
             ResetNew();
@@ -187,6 +394,7 @@ bool CVobbDoc::OpenFromFile(const std::string& path)
             Show(path + "\n\n无母表文件!", msg::Ok);
             return false;
         }
+        FinishCutOffSave(sFilePath, CHelper().GetFileDir(Slashed(path)));
         bSubTable = true;
         nEditPart = 3;
     } else {
@@ -272,6 +480,9 @@ bool CVobbDoc::SaveReport(const std::string& path, int number)
         if (!db)
             return false;
         bCompareBase = 1;
+        // A report saved over another one takes its number alone: the old
+        // report's sub-tables, texts and variables go with it.
+        bool replacing = false;
         try {
             if (number < 0) {
                 int chosen = -1;
@@ -281,7 +492,8 @@ bool CVobbDoc::SaveReport(const std::string& path, int number)
                 // A number another report has: replaced only when the user
                 // says so and knows its modify password.
                 CVobbData other;
-                if (other.LoadFromDatabase(chosen, std::string(), true, *db)) {
+                replacing = other.LoadFromDatabase(chosen, std::string(), true, *db);
+                if (replacing) {
                     if (Show("表号 " + std::to_string(chosen) + " 已有报表“" + other.sNa + "”，替换它吗？",
                              msg::YesNo | msg::IconQuestion) != msg::IdYes)
                         return false;
@@ -307,9 +519,13 @@ bool CVobbDoc::SaveReport(const std::string& path, int number)
             } else {
                 nNo = number;
             }
+            vo::db::Transaction trans(*db);
+            if (replacing)
+                DeleteCatalogEntry(nNo, std::string(), *db);
             if (!sheet.SaveChangesToDatabase(baseline, bCompareBase != 0, nNo, bSubTable ? sSubNo : std::string(),
                                              *db))
                 return false;
+            trans.Commit();
         } catch (const vo::db::DbError& e) {
             ShowDbError(e);
             return false;
@@ -365,21 +581,10 @@ bool CVobbDoc::WriteFiles()
         writeParent = AskPassword(sFilePath, true);
         bParentLocked = !writeParent;
     }
-    std::vector<FileBackup> written;
-    if (bSubTable) {
-        written.push_back(TakeBackup(sSubFilePath));
-        if (!ValuesSheet(sheet).SaveToFile(sSubFilePath))
-            return false;
-    }
-    if (writeParent) {
-        CVobbData parent = sheet;
-        for (std::string& text : parent.aCellText)
-            text = SetTextPart(text, std::string(), 3);
-        if (!parent.SaveToFile(sFilePath)) {
-            Restore(written);
-            return false;
-        }
-    }
+    ReportFileSet files(sFilePath);
+    AddOwnFiles(files, *this, writeParent);
+    if (!files.Commit())
+        return false;
     changeCount.fill(0);
     layoutChanges.clear();
     return true;
@@ -473,29 +678,35 @@ bool CVobbDoc::SaveWithLayoutChanges()
         AfterDatabaseSave();
         return true;
     }
+    // The new layout is the parent's: nothing is written without its
+    // modify password.
+    if (bSubTable && bParentLocked) {
+        if (!AskPassword(sFilePath, true)) {
+            Show("没有母表的修改密码，插入或删除的行、栏不能存盘！", msg::Ok | msg::IconError);
+            return false;
+        }
+        bParentLocked = false;
+    }
     const std::vector<std::string> files = SubTableFiles();
     if (!files.empty() && CheckOpenSubTables())
         return false;
-    std::vector<FileBackup> written;
+    ReportFileSet set(sFilePath);
     for (const std::string& file : files) {
+        if (bSubTable && SameFile(file, sSubFilePath))
+            continue; // written from the window
         CVobbData values;
         if (!values.LoadFromFile(file, false)) {
             Show(LayoutErrorText(file, -1), msg::Ok | msg::IconError);
             continue;
         }
-        if (!ApplyLayoutChanges(file, values))
-            continue;
-        FileBackup backup = TakeBackup(file);
-        if (!values.SaveToFile(file)) {
-            Restore(written);
-            return false;
-        }
-        written.push_back(std::move(backup));
+        if (ApplyLayoutChanges(file, values))
+            set.Add(file, std::move(values));
     }
-    if (!WriteFiles()) {
-        Restore(written);
+    AddOwnFiles(set, *this, true);
+    if (!set.Commit())
         return false;
-    }
+    changeCount.fill(0);
+    layoutChanges.clear();
     return true;
 }
 

@@ -46,13 +46,13 @@ TEST(LinkCompleteness, OverlapsAreReportedAndTheMostSpecificKeysMustBeCovered)
          false,
          "数据源文件“" + path + "”中的下列数据项：\n\n\t01-02 \n\t02 \n\t\n\t没有包含在关联表内！"},
         // Per warehouse with every item; the sample's own pair overlaps.
-        {0, {{"1401", "1", ""}, {"1402", "2", ""}}, true, "此项数据关联已定义完备！"},
-        {0, {{"1401", "1", "01"}, {"1402", "", ""}}, false, "关联“  ”和“1 01 ”存在包含关系！"},
+        {0, {{"1401", "01", ""}, {"1402", "02", ""}}, true, "此项数据关联已定义完备！"},
+        {0, {{"1401", "01", "01"}, {"1402", "", ""}}, false, "关联“  ”和“01 01 ”存在包含关系！"},
         {0,
-         {{"1401", "1", "01"}, {"1402", "2", "02"}},
+         {{"1401", "01", "01"}, {"1402", "02", "02"}},
          false,
          "数据源文件“" + path +
-             "”中的下列数据项：\n\n\t1 02 \n\t2 01-01 \n\t2 01-02 \n\t\n\t没有包含在关联表内！"},
+             "”中的下列数据项：\n\n\t01 02 \n\t02 01-01 \n\t02 01-02 \n\t\n\t没有包含在关联表内！"},
     };
     auto linked = small.Linked();
     for (const auto& c : cases) {
@@ -157,7 +157,7 @@ TEST(Warehouses, CodesMoveWithTheirReferencesAndUsedOnesStay)
     auto source = other.Linked();
     std::vector<std::string> refused;
     bool full = false;
-    EXPECT_TRUE(PasteWarehouses({"1"}, false, *source, *db, refused, full).empty());
+    EXPECT_TRUE(PasteWarehouses({"01"}, false, *source, *db, refused, full).empty());
     EXPECT_TRUE(full);
 }
 
@@ -172,12 +172,12 @@ TEST(Warehouses, PastedRowsTakeTheNextCodesAndACutLeavesUsedSourcesInPlace)
     target.RunLinked("Insert Into GdLib(Kno,Na) Values('04','四号库')");
     std::vector<std::string> refused;
     bool full = true;
-    const auto pasted = PasteWarehouses({"1", "missing", "7"}, true, *from, *db, refused, full);
+    const auto pasted = PasteWarehouses({"01", "missing", "7"}, true, *from, *db, refused, full);
     EXPECT_EQ(pasted, (std::vector<std::string>{"05", "06"}));
     EXPECT_FALSE(full);
-    EXPECT_EQ(refused, (std::vector<std::string>{"1"}));
+    EXPECT_EQ(refused, (std::vector<std::string>{"01"}));
     EXPECT_EQ(target.LinkedText("Select Na From GdLib Where KNo='05'"), "一号库");
-    EXPECT_EQ(source.LinkedCount("Select Count(*) From GdLib Where KNo='1'"), 1);
+    EXPECT_EQ(source.LinkedCount("Select Count(*) From GdLib Where KNo='01'"), 1);
     EXPECT_EQ(source.LinkedCount("Select Count(*) From GdLib Where KNo='7'"), 0);
 }
 
@@ -186,12 +186,12 @@ TEST(BalanceComparison, LinkedBalancesAreSummedInFenAndGroupedPerAccount)
     GeneratorFile f;
     f.RunLinked("Update P3 Set TT='01'");
     f.RunLinked("Update MoneySheet Set TT='01'");
-    // Two links of 1401: warehouse 1 with item 01, and warehouse 2 with all.
-    SetLinks(f, 0, {{"1401", "1", "01"}, {"1401", "2", ""}, {"1402", "", ""}});
+    // Two links of 1401: warehouse 01 with item 01, and warehouse 02 with all.
+    SetLinks(f, 0, {{"1401", "01", "01"}, {"1401", "02", ""}, {"1402", "", ""}});
     f.AddLine("1401", 2000.10, "0001", "01");
     f.AddLine("1401", 5, "0002", "02");
 
-    const CSourceBalanceQuery q = QuerySourceBalance(0, 0, "01", {"1401", "1", "01", "", "", ""});
+    const CSourceBalanceQuery q = QuerySourceBalance(0, 0, "01", {"1401", "01", "01", "", "", ""});
     EXPECT_NE(q.sql.find("CNO=?"), std::string::npos);
     EXPECT_EQ(q.values.size(), 5u);
     EXPECT_TRUE(QuerySourceBalance(1, 0, "01", {"1401", "", "", "", "", ""}).sql.empty());
@@ -202,10 +202,10 @@ TEST(BalanceComparison, LinkedBalancesAreSummedInFenAndGroupedPerAccount)
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].account, "1401");
     EXPECT_EQ(rows[0].name, "库存钢材");
-    EXPECT_EQ(rows[0].item, "1_01");
-    EXPECT_EQ(rows[1].item, "2_全部");
+    EXPECT_EQ(rows[0].item, "01_01");
+    EXPECT_EQ(rows[1].item, "02_全部");
     EXPECT_EQ(rows[0].ledgerFen, 200010);
-    // Warehouse 1, items under 01: purchases 1000 + 500, sale -200, stock gain
+    // Warehouse 01, items under 01: purchases 1000 + 500, sale -200, stock gain
     // 100, loss -40, cost row -60.
     EXPECT_EQ(rows[0].linkedFen, 130000);
     EXPECT_EQ(rows[1].linkedFen, 80000 - 8000 - 5000);
@@ -277,8 +277,8 @@ TEST(GeneratorSetup, ALinkNeedsOneFreeLowestAccountAndExistingKeys)
         {1, {"1401", "", "", "", "", ""}, 1, "符合条件的会计科目不存在！"}, // marked by link type 0
         {1, {"6602", "", "", "", "", ""}, 0, ""},                           // an empty key covers all
         {1, {"6602", "09", "", "", "", ""}, 2, "符合条件的对应科目不存在！"},
-        {0, {"1401", "1", "01-01", "", "", ""}, 0, ""},
-        {0, {"1401", "1", "99", "", "", ""}, 3, "符合条件的对应科目不存在！"},
+        {0, {"1401", "01", "01-01", "", "", ""}, 0, ""},
+        {0, {"1401", "01", "99", "", "", ""}, 3, "符合条件的对应科目不存在！"},
     };
     for (const auto& c : cases) {
         f.messages.clear();
@@ -292,7 +292,7 @@ TEST(StockItems, ARenamedCodeTakesItsLinesPricesAndQuantitiesAlong)
     GeneratorFile f;
     auto db = f.Linked();
     f.RunLinked("Insert Into GdPrice(KNO,Price) Values('01-01',12)");
-    f.RunLinked("Insert Into GdNum(KNO,CNo,Nu) Values('01-02','1',5)");
+    f.RunLinked("Insert Into GdNum(KNO,CNo,Nu) Values('01-02','01',5)");
     f.RunLinked("Insert Into CH(CLAS,BEN,TAXRATE,KNO,NA,ISGOODS) Values(1,0,0,'03','空类','0')");
 
     CChSubt oldRow;

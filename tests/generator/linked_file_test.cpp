@@ -136,36 +136,36 @@ TEST(GeneratorLinks, ALinkAndItsMarkChangeTogetherAndADuplicateKeyChangesNothing
     f.Run("Delete From PzMakerKno");
     f.Run("Update Subt Set OP='0'");
     auto op = [&](const std::string& code) { return f.Text("Select OP From Subt Where KNO=?", {code}); };
-    EXPECT_EQ(f.generator.InsertLink(0, 0, {"1401", "1", "01", "", "", ""}), 1);
+    EXPECT_EQ(f.generator.InsertLink(0, 0, {"1401", "01", "01", "", "", ""}), 1);
     EXPECT_EQ(op("1401"), "1");
-    EXPECT_EQ(f.generator.InsertLink(0, 4, {"2221-1", "1", "01", "", "", ""}), 1); // same keys, other type
+    EXPECT_EQ(f.generator.InsertLink(0, 4, {"2221-1", "01", "01", "", "", ""}), 1); // same keys, other type
     EXPECT_EQ(op("2221-1"), "0");
 
-    EXPECT_EQ(f.generator.InsertLink(0, 0, {"1402", "1", "01", "", "", ""}), 0);
+    EXPECT_EQ(f.generator.InsertLink(0, 0, {"1402", "01", "01", "", "", ""}), 0);
     EXPECT_EQ(f.messages, std::vector<std::string>{gen::kDuplicateLink});
     EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno"), 2);
     EXPECT_EQ(op("1402"), "0");
 
     // Moving the link to another account moves the mark.
-    ASSERT_EQ(f.generator.InsertLink(0, 0, {"1402", "2", "", "", "", ""}), 1);
-    EXPECT_EQ(f.generator.UpdateLink(0, 0, {"1401", "1", "01", "", "", ""}, {"1402", "1", "02", "", "", ""}), 1);
+    ASSERT_EQ(f.generator.InsertLink(0, 0, {"1402", "02", "", "", "", ""}), 1);
+    EXPECT_EQ(f.generator.UpdateLink(0, 0, {"1401", "01", "01", "", "", ""}, {"1402", "01", "02", "", "", ""}), 1);
     EXPECT_EQ(op("1401"), "0");
     EXPECT_EQ(op("1402"), "1");
     // An update onto the keys of another link is refused and changes nothing.
     f.messages.clear();
-    EXPECT_EQ(f.generator.UpdateLink(0, 0, {"1402", "1", "02", "", "", ""}, {"1401", "2", "", "", "", ""}), 0);
+    EXPECT_EQ(f.generator.UpdateLink(0, 0, {"1402", "01", "02", "", "", ""}, {"1401", "02", "", "", "", ""}), 0);
     EXPECT_EQ(f.messages, std::vector<std::string>{gen::kDuplicateLink});
     EXPECT_EQ(op("1401"), "0");
     EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where ZWNO='1402'"), 2);
 
     std::vector<CGenLinkRow> rows;
     EXPECT_EQ(f.generator.LoadLinks(0, 0, rows), 2);
-    EXPECT_NE(std::find(rows.begin(), rows.end(), CGenLinkRow{"1402", "1", "02", "", "", ""}), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), CGenLinkRow{"1402", "01", "02", "", "", ""}), rows.end());
 
     // The mark goes with the account's last link of the type.
-    f.generator.DeleteLink(0, 0, {"1402", "1", "02", "", "", ""});
+    f.generator.DeleteLink(0, 0, {"1402", "01", "02", "", "", ""});
     EXPECT_EQ(op("1402"), "1");
-    f.generator.DeleteLink(0, 0, {"1402", "2", "", "", "", ""});
+    f.generator.DeleteLink(0, 0, {"1402", "02", "", "", "", ""});
     EXPECT_EQ(op("1402"), "0");
 }
 
@@ -358,4 +358,34 @@ TEST(LinkedFile, APasteReadsOnlyASetUnderTheDataRootOrBesideItsOwn)
     for (const auto& c : cases)
         EXPECT_EQ(gen::MayPasteFrom(c.source.string(), own.string()), c.allowed) << c.source;
     EXPECT_FALSE(gen::MayPasteFrom((own.parent_path() / "2023.CHD").string(), ""));
+
+TEST(LinkedFixture, LinkingTheSampleIntoAUsersYearFileAddsOnlyWhatIsMissingThroughTheChecks)
+{
+    // The user's own file: links of types 0 and 6, the data-file path, and
+    // 2221 with a voucher line and no sub-account.
+    ledgertest::VoucherFile f;
+    for (const auto& [code, name] : {std::pair{"1401", "原材料"}, {"2202", "应付账款"}, {"2221", "应交税费"}})
+        ASSERT_TRUE(f.AddAccount(code, name));
+    f.Run("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) Values(0,0,'1401','','','','','')");
+    f.Run("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) Values(0,6,'2202','','','','','')");
+    f.Run("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9130,0,'存货账套','/data/自己的.CHD')");
+    f.Run("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+          "Values('20240115','0001',1,'税','2221',1,10,0,'4','01','102','0','0')");
+    const std::string linked = genfix::WriteLinkedFile(f.dir.path().string(), genfix::SampleSet(2024));
+    auto set = vo::db::Database::Open(linked, vo::db::OpenMode::ReadOnly);
+
+    const std::vector<std::string> notes = genfix::LinkSampleSet(*f.db, *set, 0);
+    EXPECT_EQ(f.Count("Select Count(*) From Subt Where KNO Like '2221-*'"), 0);
+    EXPECT_EQ(f.Count("Select Count(*) From P0 Where KNO='2221'"), 1);
+    EXPECT_EQ(f.Text("Select CsVal From SysCsTab Where Cs=9130"), "/data/自己的.CHD");
+    EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where Fn=0 And Rn In (0,6)"), 2);
+    EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where Fn=0 And Rn In (4,5)"), 0); // their accounts are left out
+    EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where Fn=0 And Rn=1 And ZWNO='6001'"), 1);
+    EXPECT_EQ(f.Text("Select CsVal From SysCsTab Where Cs=9131"), "0");
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "科目2221-1未增加：2221已有余额或发生额"), notes.end());
+
+    // Run again: nothing more.
+    const std::string before = f.Text("Select Count(*) From PzMakerKno") + f.Text("Select Count(*) From Subt");
+    genfix::LinkSampleSet(*f.db, *set, 0);
+    EXPECT_EQ(f.Text("Select Count(*) From PzMakerKno") + f.Text("Select Count(*) From Subt"), before);
 }

@@ -64,6 +64,23 @@ TEST(YkConvert, PlainSubAccountsBecomeProjectSubjectsWithTheirLinesAndQuantities
     EXPECT_EQ(f.P0Lines(), "5501/0001/1/30.0/3.0,5501/0002/-1/5.05/0.5");
 }
 
+TEST(YkConvert, TwoLevelSubAccountsKeepTheirOwnSubjects)
+{
+    // 5501-1 has 5501-1-7 (line of 20) and 5501-1-8 (line of 30): each level is one segment of the code.
+    ConvertFile f({"5501-1", "5501-1-7", "5501-1-8"});
+    f.Run("Delete From P0 Where KNO='5501-1'");
+    const yk::ConvertResult result = yk::ConvertToProject(*f.db, "5501", 3);
+    ASSERT_TRUE(result.done) << result.message;
+    EXPECT_EQ(f.Codes("Select Rtrim(KNO)&'/'&Rtrim(NA) From PRG Order By KNO"),
+              "301/子目1,30107/子目1-7,30108/子目1-8");
+    EXPECT_EQ(f.PmLines(), "5501/30107///0001/1/20.0/2.0,5501/30108///0001/1/30.0/3.0");
+    std::string code, message;
+    for (const char* project : {"30107", "30108"}) {
+        ASSERT_TRUE(yk::MapProjectToAccountCode(project, "5501", code, message));
+        EXPECT_EQ(code, std::string("5501-1-") + project[4]);
+    }
+}
+
 TEST(YkConvert, MarkedSubAccountsTakeTheNewTypeBesideTheirOwn)
 {
     // Sub-accounts kept by type 2: a later type goes second, an earlier one first.

@@ -1,5 +1,6 @@
 #include "ledger/accounts/widgets/accounteditdlg.h"
 
+#include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/uienv.h"
@@ -200,6 +201,7 @@ bool CAccountEditDlg::UpdateData(bool bSaveAndValidate)
     (m_edit.direction == 1 ? m_pDebit : m_pCredit)->setChecked(true);
     m_pQuantity->setText(Q(m_edit.quantityText));
     m_pPrice->setText(Q(m_edit.priceText));
+    m_shownPrice = m_edit.priceText;
     m_pAmount->setText(Q(m_edit.amountText));
     return true;
 }
@@ -214,7 +216,9 @@ void CAccountEditDlg::OnQuantityOrAmountLeft()
 void CAccountEditDlg::OnPriceLeft()
 {
     UpdateData(true);
-    if (m_edit.priceText.empty())
+    // Only a price the user changed sets the amount: the price shown was
+    // worked out from it and rounded, so passing through must not move it.
+    if (m_edit.priceText.empty() || StrToDouble(m_edit.priceText) == StrToDouble(m_shownPrice))
         return;
     m_edit.amountText = CAccountEdit::AmountText(m_edit.quantityText, m_edit.priceText);
     UpdateData(false);

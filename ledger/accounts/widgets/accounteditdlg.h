@@ -55,6 +55,7 @@ private:
     void ArrangeBalanceRows();
 
     CAccountEdit m_edit;
+    std::string m_shownPrice; // the unit price or rate as last shown
     QLabel* m_pPrefix = nullptr;
     CMaskEdit* m_pCode = nullptr;
     CMaskEdit* m_pName = nullptr;

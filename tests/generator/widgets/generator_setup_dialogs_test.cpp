@@ -334,17 +334,17 @@ TEST(GeneratorSetupDialogs, TheCompletenessCommandReportsOnTheChosenType)
     f.messages.clear();
     dlg.CheckCompleteness();
     ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0], "关联“  ”和“1 01 ”存在包含关系！");
+    EXPECT_EQ(f.messages[0], "关联“  ”和“01 01 ”存在包含关系！");
 }
 
 TEST(LinkedDirectories, WarehousesArePickedAddedAndKeptWhileInUse)
 {
     GeneratorFile f;
     Grant(f);
-    f.RunLinked("Insert Into GdLib(Kno,Na) Values('3','空库')");
-    CWarehouseDirDlg dir(f.linkedPath, "2", 1, nullptr);
+    f.RunLinked("Insert Into GdLib(Kno,Na) Values('03','空库')");
+    CWarehouseDirDlg dir(f.linkedPath, "02", 1, nullptr);
     ASSERT_EQ(dir.List()->topLevelItemCount(), 3);
-    EXPECT_EQ(dir.List()->currentItem()->text(0), "2");
+    EXPECT_EQ(dir.List()->currentItem()->text(0), "02");
 
     ModalScript add({[&](QDialog& d) {
         d.findChild<QLineEdit*>("code")->setText("0");
@@ -361,13 +361,13 @@ TEST(LinkedDirectories, WarehousesArePickedAddedAndKeptWhileInUse)
 
     dir.List()->clearSelection();
     for (int i = 0; i < dir.List()->topLevelItemCount(); ++i)
-        if (dir.List()->topLevelItem(i)->text(0) == "1" || dir.List()->topLevelItem(i)->text(0) == "3")
+        if (dir.List()->topLevelItem(i)->text(0) == "01" || dir.List()->topLevelItem(i)->text(0) == "03")
             dir.List()->topLevelItem(i)->setSelected(true);
     f.messages.clear();
     dir.Delete();
     EXPECT_EQ(f.messages,
-              (std::vector<std::string>{"1：该代码对应的仓库本年度内已发生业务或有余额，不能删除！"}));
-    EXPECT_EQ(f.LinkedCount("Select Count(*) From GdLib Where KNo='3'"), 0);
+              (std::vector<std::string>{"01：该代码对应的仓库本年度内已发生业务或有余额，不能删除！"}));
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From GdLib Where KNo='03'"), 0);
 
     dir.List()->clearSelection();
     dir.List()->topLevelItem(0)->setSelected(true);
@@ -429,7 +429,6 @@ TEST(LinkedDirectories, WarehousesAreCopiedAndMovedThroughTheirClipboardUnderThe
     genfix::LinkedSet otherSet;
     otherSet.warehouses = {{"05", "外库"}, {"06", "备用库"}};
     const std::string otherPath = genfix::WriteLinkedFile(f.dir.path().string(), otherSet, "other.CHD");
-    f.RunLinked("Update GdLib Set KNo='0'&RTrim(KNo)"); // two digits, as the edit dialog writes them
     auto select = [](CWarehouseDirDlg& dir, const QStringList& codes) {
         dir.List()->clearSelection();
         for (int i = 0; i < dir.List()->topLevelItemCount(); ++i)

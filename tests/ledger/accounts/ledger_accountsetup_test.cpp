@@ -6,6 +6,7 @@
 #include "tests/shell/widgets/admin_fixture.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using ledgertest::LedgerFile;
 
@@ -142,6 +143,27 @@ TEST(AccountEdit, ANewAccountTakesTheSelectedAccountsNameKindAndBalanceAsProposa
     const CAccountEdit currency = f.Edit("1002", "1002-2", false);
     EXPECT_EQ(currency.UnitText(), "美元");
     EXPECT_EQ(currency.BalanceLayout(), 2);
+}
+
+TEST(AccountEdit, AnAccountChangedStartsAtItsBalanceOrItsOwnSideNotTheLastChosen)
+{
+    Chart f;
+    f.Opening("1001", -1, 10);
+    f.Run("Update Subt Set DLF=-1 Where KNO='6001'");
+    // code, direction last chosen in the browser, the side it starts at
+    const std::tuple<const char*, int, int> cases[] = {
+        {"1002-1", -1, 1}, // no balance: its own side, debit
+        {"6001", 1, -1},   // no balance, kept on the credit side
+        {"1001", 1, -1},   // its balance's side
+    };
+    for (const auto& [code, last, side] : cases) {
+        const std::string c = code;
+        EXPECT_EQ(f.Edit(c.substr(0, c.find('-') == std::string::npos ? 0 : c.find('-')), c, false, true, last).direction,
+                  side)
+            << code;
+    }
+    // A new account keeps the side last chosen.
+    EXPECT_EQ(f.Edit("1002", "", true, true, -1).direction, -1);
 }
 
 TEST(AccountEdit, BalanceRowsAreOfferedOnlyWhereABalanceMayStand)

@@ -1,3 +1,4 @@
+#include "platform/db/safefile.h"
 #include "reports/catalogue/bbcatalogrec.h"
 #include "reports/catalogue/bbexchange.h"
 #include "tests/foundation/help_env.h"
@@ -213,3 +214,18 @@ TEST_F(ReportExchange, EveryKeptFuzzInputLoadsWhollyOrLeavesTheYearFileAsItWas)
 }
 
 } // namespace
+
+TEST(ReportExchangeTemp, FoldersOfKilledRunsGoAndOneInUseStays)
+{
+    namespace fs = std::filesystem;
+    vo::test::TempDir dir;
+    for (const char* folder : {"vorn-Ab12Cd", "vorn-Zz99zz", "vorn-long-name", "mine"}) {
+        fs::create_directories(dir.path() / folder);
+        std::ofstream(dir.path() / folder / "BbDataMDB.bbdata") << "x";
+    }
+    vo::db::HeldFile held((dir.path() / "vorn-Zz99zz" / "BbDataMDB.bbdata").string());
+    BbRemoveLeftoverTempFolders(dir.path().string());
+    EXPECT_FALSE(fs::exists(dir.path() / "vorn-Ab12Cd"));
+    for (const char* kept : {"vorn-Zz99zz", "vorn-long-name", "mine"})
+        EXPECT_TRUE(fs::exists(dir.path() / kept / "BbDataMDB.bbdata")) << kept;
+}

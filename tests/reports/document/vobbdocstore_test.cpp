@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -110,6 +111,12 @@ TEST(ReportStorage, ANewReportTakesAStoredNumberOnlyAfterTheQuestionAndItsPasswo
     stored.sNa = "旧表";
     stored.sWritePsd = "Secret1";
     ASSERT_TRUE(stored.SaveToDatabase(2, "", false, *y.db));
+    CVobbData month = stored;
+    month.aCellText.assign(1, "40");
+    month.sTableNa = "一月";
+    ASSERT_TRUE(month.SaveSubTableValues(2, "1", true, *y.db));
+    ASSERT_TRUE(month.WriteCatalogRow(2, "1", *y.db));
+    ASSERT_EQ(vo::test::Count(*y.db, "Select Count(*) From bbInfo6 Where nNo=2"), 1);
 
     auto doc = y.Doc();
     doc->sheet = BlankSheet(1, 1, "新");
@@ -124,6 +131,12 @@ TEST(ReportStorage, ANewReportTakesAStoredNumberOnlyAfterTheQuestionAndItsPasswo
     dialogs.typed = {"Secret1"};
     EXPECT_TRUE(doc->DoFileSave());
     EXPECT_EQ(vo::test::Count(*y.db, "Select Count(*) From bbInfo Where sNa='利润表' And nNo=2"), 1);
+    // Replaced whole: the old report's sub-table went with it.
+    EXPECT_EQ(vo::test::Count(*y.db, "Select Count(*) From bbInfo6 Where nNo=2"), 0);
+    EXPECT_EQ(vo::test::Count(*y.db, "Select Count(*) From bbInfo7 Where nNo=2 And sSubNo<>''"), 0);
+    auto old = y.Doc(2, "1");
+    ASSERT_TRUE(old->OnOpenDocument(""));
+    EXPECT_EQ(GetPlainPart(old->sheet.aCellText[0], 3), "");
 }
 
 TEST(ReportStorage, PasswordsAreAskedOnOpening)
@@ -263,6 +276,99 @@ TEST(ReportStorage, ANewSubTableFileOpensWritableButItsParentNeedsTheModifyPassw
     ASSERT_TRUE(sub.DoFileSave());
     EXPECT_TRUE(fs::exists(dir.file("年报.BSJ")));
     EXPECT_EQ(ReadFile(lnr), before);
+}
+
+namespace {
+
+// Every file below a folder with its bytes.
+std::map<std::string, std::string> Files(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file())
+            files[fs::relative(e.path(), folder).string()] = ReadFile(e.path().string());
+    return files;
+}
+
+} // namespace
+
+TEST(ReportStorage, NewRowsOfALockedParentAreRefusedBeforeAnyFileIsWritten)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    vo::test::TempDir dir;
+    const std::string lnr = dir.file("年报.LNR");
+    CVobbData report = BlankSheet(2, 1, "");
+    report.sWritePsd = "W1";
+    report.sReadPsd = "R1";
+    ASSERT_TRUE(report.SaveToFile(lnr));
+    fs::create_directories(dir.path() / "年报");
+    ASSERT_TRUE(BlankSheet(2, 1, "9").SaveToFile((dir.path() / "年报" / "1.BSJ").string()));
+    const auto before = Files(dir.path());
+
+    CVobbDoc sub;
+    sub.bInDatabase = false;
+    sub.bReadOnly = true;
+    dialogs.typed = {"R1"};
+    ASSERT_TRUE(sub.OnOpenDocument((dir.path() / "年报" / "2.BSJ").string()));
+    sub.InsertRows(0, 1);
+    dialogs.typed = {"x"}; // the modify password not known
+    EXPECT_FALSE(sub.DoFileSave());
+    EXPECT_EQ(log.Last(), "没有母表的修改密码，插入或删除的行、栏不能存盘！");
+    EXPECT_EQ(Files(dir.path()), before);
+    EXPECT_EQ(sub.layoutChanges.size(), 1u);
+
+    dialogs.typed = {"W1"};
+    ASSERT_TRUE(sub.DoFileSave());
+    for (const char* file : {"年报.LNR", "年报/1.BSJ", "年报/2.BSJ"}) {
+        CVobbData v;
+        ASSERT_TRUE(v.LoadFromFile(dir.file(file), false));
+        EXPECT_EQ(v.nRowNum, 3) << file;
+    }
+}
+
+TEST(ReportStorage, ASaveCutOffBetweenItsFilesOpensAllOldOrAllNew)
+{
+    // Stopped once every file is written (-1) or after 1, 2 or all 3 were
+    // put in place: the next open finds the old layout or finishes the new.
+    for (const int stop : {-1, 1, 2, 3}) {
+        SCOPED_TRACE(stop);
+        MessageLog log;
+        vo::test::TempDir dir;
+        const std::string lnr = dir.file("年报.LNR");
+        ASSERT_TRUE(BlankSheet(2, 1, "").SaveToFile(lnr));
+        fs::create_directories(dir.path() / "年报");
+        const std::string own = (dir.path() / "年报" / "1.BSJ").string();
+        const std::string other = (dir.path() / "年报" / "2.BSJ").string();
+        ASSERT_TRUE(BlankSheet(2, 1, "1").SaveToFile(own));
+        ASSERT_TRUE(BlankSheet(2, 1, "2").SaveToFile(other));
+        // What a write a kill cut off short leaves.
+        std::ofstream(lnr + ".part-0123456789abcdef") << "x";
+
+        CVobbDoc sub;
+        sub.bInDatabase = false;
+        ASSERT_TRUE(sub.OnOpenDocument(own));
+        EXPECT_FALSE(fs::exists(lnr + ".part-0123456789abcdef"));
+        sub.InsertRows(0, 1);
+        sub.SetCellText(0, 0, "7");
+        CVobbDoc::Ui().stopFileSave = [stop](int placed) { return placed == stop; };
+        EXPECT_FALSE(sub.DoFileSave());
+        CVobbDoc::Ui().stopFileSave = nullptr;
+
+        CVobbDoc again;
+        again.bInDatabase = false;
+        ASSERT_TRUE(again.OnOpenDocument(own));
+        EXPECT_TRUE(log.texts.empty()) << log.Last(); // no size question
+        const int rows = stop < 0 ? 2 : 3;
+        EXPECT_EQ(again.sheet.nRowNum, rows);
+        EXPECT_EQ(GetPlainPart(again.sheet.aCellText[0], 3), stop < 0 ? "1" : "7");
+        CVobbData v;
+        ASSERT_TRUE(v.LoadFromFile(other, false));
+        EXPECT_EQ(v.nRowNum, rows);
+        for (const auto& [name, bytes] : Files(dir.path()))
+            EXPECT_TRUE(name.find(".part-") == std::string::npos && name.find(".saving") == std::string::npos)
+                << name;
+    }
 }
 
 TEST(ReportStorage, AFailedReportFileLeavesTheSubTableFileAsItWas)

@@ -155,6 +155,51 @@ TEST(AccountBrowser, OpeningOnALowestAccountInTheOpeningFormEditsItsBalance)
     EXPECT_TRUE(dlg.isVisible());
 }
 
+TEST(AccountBrowser, ARatePassedThroughKeepsTheAmountAndABalanceStartsAtTheAccountsOwnSide)
+{
+    Browsing a;
+    a.Add("1002", "银行存款");
+    a.Add("1002-1", "工行");
+    a.Add("1002-2", "美元户", "2");
+    a.Add("1002-3", "招行");
+    a.Db().Execute("Update Subt Set FZN='USD' Where KNO='1002-2'");
+    a.Db().Execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                   "Values('20240101','    ',0,'期 初 余 额','1002-2',1,20000,0,'4','01','102','0','0')");
+    CAccountBrowserDlg dlg(1, &a.Db(), CAccountBrowserDlg::Maintain, QStringLiteral("1002-"), 0, 1);
+    dlg.show();
+    bool debitAtStart = false;
+    ModalScript script({[&](QDialog& d) {
+                            // A credit balance entered for one account...
+                            auto& edit = dynamic_cast<CAccountEditDlg&>(d);
+                            edit.CreditButton()->setChecked(true);
+                            edit.AmountEdit()->setText(QStringLiteral("10"));
+                            edit.accept();
+                        },
+                        [&](QDialog& d) {
+                            auto& edit = dynamic_cast<CAccountEditDlg&>(d);
+                            EXPECT_TRUE(edit.DebitButton()->isChecked());
+                            edit.QuantityEdit()->setText(QStringLiteral("2800"));
+                            edit.OnQuantityOrAmountLeft();
+                            EXPECT_EQ(edit.PriceEdit()->text(), QStringLiteral("7.1429"));
+                            edit.OnPriceLeft(); // Tab through the rate
+                            EXPECT_EQ(edit.AmountEdit()->text(), QStringLiteral("20000.00"));
+                            edit.accept();
+                        },
+                        [&](QDialog& d) {
+                            // ...leaves another account without a balance at its own side.
+                            debitAtStart = dynamic_cast<CAccountEditDlg&>(d).DebitButton()->isChecked();
+                            d.reject();
+                        }});
+    for (const char* code : {"1002-1", "1002-2", "1002-3"}) {
+        Select(dlg, {code});
+        dlg.accept();
+    }
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(debitAtStart);
+    EXPECT_EQ(a.Text("Select F&'/'&MY From P0 Where KNO='1002-1'"), "-1/10.0");
+    EXPECT_EQ(a.Text("Select F&'/'&MY&'/'&NU From P0 Where KNO='1002-2'"), "1/20000.0/2800.0");
+}
+
 TEST(AccountBrowser, TheOpeningBalanceListShowsEveryColumnAndKeepsItsWidthAsTheTotalsGrow)
 {
     Browsing a;
