@@ -37,6 +37,17 @@ int CJournalDoc::IsReadOnly()
     return GetStateItem(kParamReadOnly) == "1" ? 1 : 0;
 }
 
+void CJournalDoc::SetCell(int row, int col, const std::string& area, const std::string& text)
+{
+    CVoDoc::SetCell(row, col, area, text);
+    const int mark = FindDataColumn(MarkCode());
+    if (area != "TEXT" || mark < 0 || col == mark || text.empty() || row < 0 || row >= GetRowCount())
+        return;
+    const CStrArray& cells = m_rows[static_cast<std::size_t>(row)];
+    if (mark < cells.GetSize() && cells.GetAt(mark).empty())
+        CVoDoc::SetCell(row, mark, area, "0");
+}
+
 void CJournalDoc::OnNewDoc()
 {
     CVoDoc::OnNewDoc();

@@ -33,6 +33,10 @@ public:
     int IsChanged(std::string& prompt) override;
     // The state items are kept under the first layout.
     void OnCloseDocument() override;
+    // A row being typed shows the mark it is stored with when the mark is left empty ("0").
+    void SetCell(int row, int col, const std::string& area, const std::string& text) override;
+    // The column code of the 对账 mark in this sheet; -1 without one.
+    virtual int MarkCode() const { return -1; }
 
     // ---- cells by column code ----
 

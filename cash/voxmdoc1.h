@@ -39,6 +39,7 @@ public:
     int AskParams(int open) override;
     void LoadRows() override;
     int SaveData(int saveAs) override;
+    int MarkCode() const override { return kMark; }
 
     // Takes the parameter texts: the month YYYYMM and the account.
     void TakeParamTexts();

@@ -39,6 +39,7 @@ public:
     int AskParams(int open) override;
     void LoadRows() override;
     int SaveData(int saveAs) override;
+    int MarkCode() const override { return kMark; }
     int IsChanged(std::string& prompt) override;
 
     // The date from the parameter texts, and the title text from it.

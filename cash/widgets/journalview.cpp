@@ -137,8 +137,14 @@ void CJournalView::FillRate(int row, int col, double rate)
     if (std::fabs(rate) < 0.000001)
         return;
     const std::string text = CJournalDoc::Figure(rate, 6);
+    CCellState before{m_nCaret, row, col, "TEXT", {}};
+    std::string type;
+    int width = 0, decimals = 0;
+    GetCellValue(row, col, "TEXT", before.text, type, width, decimals, 0);
     SetCellText(row, col, "TEXT", text);
     AfterCellEdit(text, row, col, "TEXT");
+    // A rate filled in is undone like one typed.
+    m_undo.Push(before, CCellState{m_nCaret, row, col, "TEXT", text});
     if (row == m_nHeldRow && col == m_nHeldCol && m_sHeldArea == "TEXT")
         m_sEntryText = text;
     viewport()->update();

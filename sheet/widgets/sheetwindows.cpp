@@ -5,6 +5,7 @@
 #include "platform/fw/commands.h"
 #include "platform/fw/resources.h"
 #include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/mainframe.h"
 #include "platform/fw/widgets/menus.h"
 #include "sheet/formdatatype.h"
@@ -24,6 +25,7 @@
 
 #include <QListWidget>
 #include <QMenu>
+#include <QStatusBar>
 
 namespace {
 
@@ -97,6 +99,24 @@ QListWidget* InfoBoxList()
     return box ? box->findChild<QListWidget*>() : nullptr;
 }
 
+// With the information box hidden its lines (a save's "存盘成功！") would go
+// unseen: the newest one stands in a status bar that is shown, the document
+// window's or else the main window's; with neither shown the box comes up.
+void ShowLineWithoutInfoBox(const QString& line)
+{
+    vo::fw::Application* app = vo::fw::Application::Instance();
+    vo::fw::MainFrame* main = app ? app->MainWindow() : nullptr;
+    if (!main || main->IsBarVisible(CForthView::kInfoBox))
+        return;
+    vo::fw::ChildFrame* child = main->ActiveChild();
+    if (child && child->statusBar()->isVisibleTo(child))
+        child->statusBar()->showMessage(line);
+    else if (main->statusBar()->isVisibleTo(main))
+        main->statusBar()->showMessage(line);
+    else if (main->Bar(CForthView::kInfoBox))
+        main->ShowControlBar(CForthView::kInfoBox, true);
+}
+
 void InstallInfoLines()
 {
     CInfoLines::View view;
@@ -107,6 +127,7 @@ void InstallInfoLines()
     view.add = [](const std::string& line) {
         if (QListWidget* list = InfoBoxList())
             list->addItem(QString::fromStdString(line));
+        ShowLineWithoutInfoBox(QString::fromStdString(line));
     };
     view.shown = [] {
         vo::fw::Application* app = vo::fw::Application::Instance();

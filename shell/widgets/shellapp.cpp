@@ -46,8 +46,11 @@ void CShellApp::ShowMainBars(bool show)
 
 void CShellApp::ShowInfoBox(bool show)
 {
-    if (CVoMainFrm* frame = GetVoMainFrm())
-        frame->ShowControlBar(CVoMainFrm::kOutBox, show);
+    CVoMainFrm* frame = GetVoMainFrm();
+    if (!frame)
+        return;
+    m_bInfoBoxToRestore = !show && (m_bInfoBoxToRestore || frame->IsBarVisible(CVoMainFrm::kOutBox));
+    frame->ShowControlBar(CVoMainFrm::kOutBox, show);
 }
 
 void CShellApp::ReturnToTemplateBox()
@@ -58,6 +61,8 @@ void CShellApp::ReturnToTemplateBox()
         return;
     if (!IsTemplateBoxVisible())
         ShowTemplateBox(true);
+    if (m_bInfoBoxToRestore)
+        ShowInfoBox(true);
     box->SelectModule(box->GetSelectedTab());
     if (CVoDataType* module = box->ActiveModule(); module && module->m_pListWnd)
         module->m_pListWnd->setFocus();

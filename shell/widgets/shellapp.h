@@ -15,6 +15,11 @@ public:
     void ShowTemplateBox(bool show) override;
     bool HasOpenDocumentWindow() const override;
     void ShowMainBars(bool show) override;
+    // A box hidden here while shown (a report window hides it) comes back
+    // when the last document window closes.
     void ShowInfoBox(bool show) override;
     void ReturnToTemplateBox() override;
+
+private:
+    bool m_bInfoBoxToRestore = false;
 };

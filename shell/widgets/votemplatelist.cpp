@@ -12,6 +12,7 @@
 #include "sheet/printsetup.h"
 #include "sheet/vodoctemplate.h"
 #include "shell/widgets/votemplatebox.h"
+#include "shell/widgets/vomainfrm.h"
 #include "ui/commands.h"
 #include "ui/widgets/uienv.h"
 
@@ -213,6 +214,15 @@ bool CVoTemplateList::IsCommandEnabled(int nId)
     default:
         return true;
     }
+}
+
+bool CVoTemplateList::UpdateCommand(vo::fw::CommandState& state)
+{
+    if (state.Id() != kCmdTemplateBox)
+        return CVoListCtrl::UpdateCommand(state);
+    state.Enable(true);
+    state.SetCheck(IsMainTemplateBoxVisible() ? 1 : 0);
+    return true;
 }
 
 bool CVoTemplateList::HasCommand(int nId) const

@@ -44,6 +44,8 @@ public:
 
     bool OnCommand(int nId) override;
     bool HasCommand(int nId) const override;
+    // The box's command is checked by the box's visibility, as in the main menu.
+    bool UpdateCommand(vo::fw::CommandState& state) override;
 
     // IStructureTarget, over the module's templates and their entries.
     bool FindEntry(int nFlag, int nForm, std::string& name, bool& stored) override;

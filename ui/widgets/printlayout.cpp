@@ -96,6 +96,9 @@ bool CPrintLayout::DoPreparePrinting(vo::fw::PrintInfo& info)
     }
     info.fromPage = info.minPage;
     info.toPage = info.maxPage;
+    // A list printed from its dialog is named after the dialog.
+    const bool fromDialog = m_pParent != nullptr && m_pParent->window() != vo::ui::VoMainWindow();
+    pPrinter->setDocName(fromDialog ? m_pParent->window()->windowTitle() : QString());
     return pSetup->AskForJob(info, m_pParent != nullptr ? m_pParent : vo::ui::VoMainWindow());
 }
 

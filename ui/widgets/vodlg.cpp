@@ -1,6 +1,7 @@
 #include "ui/widgets/vodlg.h"
 
 #include "ui/commands.h"
+#include "ui/widgets/dialogfit.h"
 #include "ui/widgets/listcommands.h"
 #include "ui/widgets/uienv.h"
 
@@ -73,11 +74,33 @@ bool ReplaceFile(const QString& source, const QString& target)
     return true;
 }
 
+// The control the Tab key would move the focus to in the dialog; null when none.
+QWidget* NextTabStop(const QWidget* pDialog, QWidget* pFrom)
+{
+    if (pFrom == nullptr)
+        return nullptr;
+    for (QWidget* w = pFrom->nextInFocusChain(); w != nullptr && w != pFrom; w = w->nextInFocusChain()) {
+        if (w->window() == pDialog && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(pDialog) &&
+            w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
+void StartDialogFitter()
+{
+    vo::ui::InstallDialogFitter();
+}
+
 } // namespace
+
+// Every program with dialogs gets their titles, places and mnemonics seen to.
+Q_COREAPP_STARTUP_FUNCTION(StartDialogFitter)
 
 CVoDlg::CVoDlg(unsigned nTemplate, QWidget* pParent, unsigned nIcon)
     : QDialog(pParent), m_nTemplate(nTemplate), m_nIcon(nIcon)
 {
+    vo::ui::InstallDialogFitter();
 }
 
 CVoDlg::~CVoDlg() = default;
@@ -290,7 +313,10 @@ bool CVoDlg::OnCommand(int nId)
 void CVoDlg::OnEnterKey()
 {
     QWidget* pFocus = focusWidget();
-    if (m_bEnterMovesFocus && (pFocus == nullptr || GetControlId(pFocus) != vo::ui::IDC_OK))
+    // Enter in the last field, whose next stop is OK, presses OK at once.
+    const QWidget* pNext = NextTabStop(this, pFocus);
+    const bool bBeforeOk = pNext != nullptr && GetControlId(pNext) == vo::ui::IDC_OK;
+    if (m_bEnterMovesFocus && !bBeforeOk && (pFocus == nullptr || GetControlId(pFocus) != vo::ui::IDC_OK))
         focusNextChild();
     else
         OnOK();

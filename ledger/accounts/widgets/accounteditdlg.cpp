@@ -43,7 +43,6 @@ CAccountEditDlg::CAccountEditDlg(int selector, vo::db::Database* db, const QStri
     : CPosDialog(kDialog, parent, 128),
       m_edit(selector, *db, parentCode.toStdString(), code.toStdString(), isNew)
 {
-    m_nPlacement = kPlaceBottomRight;
     m_pPrefix = new QLabel(QStringLiteral("1-2-"), this);
     m_pPrefix->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetControlId(m_pPrefix, 1037);

@@ -25,7 +25,6 @@ CCurrencyEditDlg::CCurrencyEditDlg(vo::db::Database* db, const CCurrencyRecord& 
                                    QWidget* parent)
     : CPosDialog(kDialog, parent, 128), m_edit(*db, record, isNew)
 {
-    m_nPlacement = kPlaceBottomRight;
     m_pCode = new CMaskEdit(this);
     SetControlId(m_pCode, 1031);
     m_pCode->SetMask(QStringLiteral("STRING DIGIT"), CCurrencyEdit::kCodeChars, -1);

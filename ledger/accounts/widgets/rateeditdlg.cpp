@@ -46,7 +46,6 @@ CRateEditDlg::CRateEditDlg(vo::db::Database* db, const QString& currency, const 
                            QWidget* parent)
     : CPosDialog(kDialog, parent, 128), m_edit(*db, currency.toStdString(), rate, isNew)
 {
-    m_nPlacement = kPlaceBottomRight;
     m_pYear = DatePart(this, 1009, 4);
     m_pMonth = DatePart(this, 1062, 2);
     m_pDay = DatePart(this, 1063, 2);

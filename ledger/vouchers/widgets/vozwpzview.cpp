@@ -138,6 +138,15 @@ void CVozwpzView::InitLayout()
         m_nRow = row;
         m_nCol = position;
         m_sArea = foot ? "FOOT" : "HEAD";
+        // The caret stands after the proposed number, not over its first digit.
+        std::string text, type;
+        int width = 0, decimals = 0;
+        GetCellValue(m_nRow, m_nCol, m_sArea, text, type, width, decimals, 0);
+        m_nCaret = static_cast<int>(QString::fromStdString(text).size());
+        m_nAnchorRow = m_nRow;
+        m_nAnchorCol = m_nCol;
+        m_sAnchorArea = m_sArea;
+        m_nAnchorCaret = m_nCaret;
     }
 }
 

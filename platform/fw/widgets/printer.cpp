@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -103,13 +104,36 @@ QPrinter* PrinterSetup::EnsurePrinter()
     return m_printer.get();
 }
 
+namespace {
+
+// The file a job to a file is proposed under: the printed document's name
+// made fit for a file name, with ".pdf", in the folder of the last file.
+QString ProposedPrintFileName(const QString& lastFile, const QString& documentName)
+{
+    QString name;
+    for (const QChar c : documentName) {
+        // Characters a file name cannot hold, and the changed mark of a title.
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            continue;
+        name += c;
+    }
+    name = name.simplified();
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        name = QString::fromUtf8("打印");
+    const QDir folder = lastFile.isEmpty() ? QDir::home() : QFileInfo(lastFile).absoluteDir();
+    return folder.filePath(name + QStringLiteral(".pdf"));
+}
+
+} // namespace
+
 bool PrinterSetup::ChooseStandInFile(QWidget* parent)
 {
     if (!m_printer || !m_bStandIn)
         return true;
-    QString proposed = m_printer->outputFileName();
-    if (proposed.isEmpty())
-        proposed = QDir::home().filePath(QString::fromUtf8("打印.pdf"));
+    // The view names the job (QPrinter::docName) before asking.
+    const QString proposed = ProposedPrintFileName(m_printer->outputFileName(), m_printer->docName());
     QString path = Asker() ? Asker()(parent, proposed) : QString();
     if (path.isEmpty())
         return false;

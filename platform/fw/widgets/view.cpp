@@ -106,6 +106,8 @@ bool View::DoPreparePrinting(PrintInfo& info)
     }
     info.fromPage = info.minPage;
     info.toPage = info.maxPage;
+    // The job carries the document's name, under which a file is proposed.
+    printer->setDocName(GetDocument() ? GetDocument()->Title() : QString());
     return app->Printer().AskForJob(info, window());
 }
 

@@ -19,6 +19,7 @@
 #include "reports/document/widgets/bbdialogs.h"
 #include "reports/widgets/bbdatatype.h"
 #include "shell/widgets/votemplatebox.h"
+#include "shell/widgets/vomainfrm.h"
 #include "ui/commands.h"
 #include "ui/widgets/listcommands.h"
 
@@ -134,6 +135,15 @@ void CVobbTree::InitPopupMenu(QMenu& menu)
     add(nullptr, kCmdExport, "导出报表 ...");
     add(nullptr, kCmdLoad, "载入报表 ...");
     TidyMenuSeparators(menu);
+}
+
+bool CVobbTree::UpdateCommand(vo::fw::CommandState& state)
+{
+    if (state.Id() != kCmdTemplateBox)
+        return CVoTreeCtrl::UpdateCommand(state);
+    state.Enable(true);
+    state.SetCheck(IsMainTemplateBoxVisible() ? 1 : 0);
+    return true;
 }
 
 bool CVobbTree::HasCommand(int nId) const

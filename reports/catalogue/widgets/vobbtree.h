@@ -59,6 +59,8 @@ public:
     int GetSelectedLevels(std::vector<std::string>& levels);
 
     bool HasCommand(int nId) const override;
+    // The box's command is checked by the box's visibility, as in the main menu.
+    bool UpdateCommand(vo::fw::CommandState& state) override;
     bool OnCommand(int nId) override;
 
 protected:

@@ -22,6 +22,7 @@
 #include "platform/fw/commands.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/mainframe.h"
 #include "platform/fw/widgets/printer.h"
 #include "shell/widgets/setupcommands.h"
@@ -40,6 +41,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStatusBar>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -242,6 +244,71 @@ TEST_F(CashInTheProgram, TheAccountJournalOpensThroughItsDialogAndSavesTheOperat
     EXPECT_EQ(book->m_sAccount, "1002-2");
 }
 
+TEST_F(CashInTheProgram, ASaveWithTheInformationBoxHiddenIsReportedInTheStatusBarAndNewRowsShowTheirMark)
+{
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CEntryByAccountDlg&>(d);
+        dlg.YearEdit()->setText("2024");
+        dlg.MonthEdit()->setText("04");
+        dlg.AccountEdit()->setText("1001");
+        dlg.accept();
+    }});
+    OpenFromTheBox("按户录入数据");
+    auto* doc = Last<CVoxmDoc1>();
+    auto* view = ViewOf<CVoxmView1>(doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(frame->IsBarVisible(CForthView::kInfoBox));
+    const int row = doc->GetRowCount() - 1;
+    view->AddRowsAtEnd(1);
+    const auto col = [&](int code) { return doc->FindDataColumn(code); };
+    Type(*view, row, col(CVoxmDoc1::kDay), "6");
+    EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kMark), "0") << "a row being typed shows the mark it is stored with";
+    EXPECT_EQ(doc->CodeCell(row + 1, CVoxmDoc1::kMark), "") << "an untouched row stays blank";
+    Type(*view, row, col(CVoxmDoc1::kSummary), "取现");
+    Type(*view, row, col(CVoxmDoc1::kDebit), "50");
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FileSave));
+    EXPECT_EQ(Count("Select Count(*) From PX Where KNO='1001' And T='20240406' And CER='0' And MY=50"), 1);
+    EXPECT_EQ(Count("Select Count(*) From PX Where KNO='1001' And T Like '202404%'"), 1) << "the blank row is not stored";
+    auto* child = frame->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    QStatusBar* bar = child->statusBar()->isVisibleTo(child) ? child->statusBar() : frame->statusBar();
+    EXPECT_TRUE(bar->isVisibleTo(bar->window()));
+    EXPECT_EQ(bar->currentMessage(), QStringLiteral("存盘成功！"));
+    EXPECT_FALSE(frame->IsBarVisible(CForthView::kInfoBox)) << "the box stays as the user left it";
+}
+
+TEST_F(CashInTheProgram, AFilledInRateIsUndoneAndRedoneLikeATypedOne)
+{
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CEntryByAccountDlg&>(d);
+        dlg.YearEdit()->setText("2024");
+        dlg.MonthEdit()->setText("04");
+        dlg.AccountEdit()->setText("1002-2");
+        dlg.accept();
+    }});
+    OpenFromTheBox("按户录入数据");
+    auto* doc = Last<CVoxmDoc1>();
+    auto* view = ViewOf<CVoxmView1>(doc);
+    ASSERT_NE(view, nullptr);
+    frame->ShowControlBar(CForthView::kInfoBox, true);
+    view->AddRowsAtEnd(1);
+    const int row = doc->GetRowCount() - 1;
+    const auto col = [&](int code) { return doc->FindDataColumn(code); };
+    Type(*view, row, col(CVoxmDoc1::kDay), "5");
+    Type(*view, row, col(CVoxmDoc1::kQuantity), "20");
+    view->m_nRow = row;
+    view->m_nCol = col(CVoxmDoc1::kRate);
+    view->m_sArea = "TEXT";
+    view->OnEnterCell(row, col(CVoxmDoc1::kRate), "TEXT");
+    ASSERT_EQ(doc->CodeCell(row, CVoxmDoc1::kRate), "7.25");
+
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::EditUndo));
+    EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kRate), "");
+    EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kQuantity), "20") << "one undo takes back the rate only";
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::EditRedo));
+    EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kRate), "7.25");
+}
+
 TEST_F(CashInTheProgram, TheDayJournalSwitchesItsLayoutAndStepsFromDayToDay)
 {
     ModalScript script({[&](QDialog& d) {
@@ -418,6 +485,25 @@ TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterest
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text << "\n" << page.toStdString();
     EXPECT_FALSE(page.contains(QStringLiteral("累 计")));
     EXPECT_FALSE(page.contains(QStringLiteral("黄金"))) << "dropped";
+}
+
+TEST_F(CashInTheProgram, AnInterestTableForAnAccountWithoutSubAccountsSaysWhyItIsEmpty)
+{
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CInterestDlg&>(d);
+        dlg.m_pStop[0]->setText("2024");
+        dlg.m_pStop[1]->setText("12");
+        dlg.m_pStop[2]->setText("31");
+        dlg.m_pAccount->setText("1002-2");
+        dlg.accept();
+    }});
+    OpenFromTheBox("利息计算表");
+    EXPECT_TRUE(script.Done());
+    auto* doc = Last<CVoxmDoc3>();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->RowCode(0), "");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("账户“1002-2”没有下级账户"), std::string::npos) << messages[0];
 }
 
 TEST_F(CashInTheProgram, TheLedgersInterestTableReadsTheVoucherLinesAndKeepsTwoDecimals)

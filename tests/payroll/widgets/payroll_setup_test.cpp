@@ -1,5 +1,6 @@
 #include "admin/settingsdb.h"
 #include "admin/yearfile.h"
+#include "cash/widgets/xmdatatype.h"
 #include "ledger/widgets/zwdatatype.h"
 #include "payroll/widgets/gzdatatype.h"
 #include "payroll/widgets/paydeptstaffdlg.h"
@@ -8,6 +9,7 @@
 #include "payroll/widgets/paymonthdlgs.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
+#include "reports/widgets/bbdatatype.h"
 #include "shell/widgets/setupcommands.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -416,4 +419,25 @@ TEST_F(Payroll, TheTemplateBoxShowsThePayrollTabWithItsSettingsMenuAndTheRights)
     for (const auto& module : app.Modules())
         module->GetCarryItems(keys, captions, tables);
     EXPECT_NE(std::find(captions.begin(), captions.end(), "工资信息"), captions.end());
+}
+
+TEST(ModuleTabs, EveryModulesTabShowsWithoutScrollingInAWindow1280Wide)
+{
+    vo::test::TempDir dir;
+    CShellApp app;
+    app.AddModule(std::make_unique<CZwDataType>());
+    app.AddModule(std::make_unique<CXmDataType>());
+    app.AddModule(std::make_unique<CBbDataType>());
+    app.AddModule(std::make_unique<CGzDataType>());
+    auto fw = std::make_unique<CAppCommands>(app);
+    CVoMainFrm* frame = ledgertest::StartLedgerProgram(app, dir, dir.file("2024.ykd"), {"0601"}, {}, QSize(1280, 760));
+    ASSERT_NE(frame, nullptr);
+    QApplication::processEvents();
+    auto* tabs = frame->TemplateBox()->findChild<QTabBar*>(QStringLiteral("TemplateBoxTabs"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->tabText(3), QStringLiteral("工资"));
+    for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
+    fw.reset();
 }

@@ -7,6 +7,7 @@
 #include "common/testutil.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
@@ -156,6 +157,35 @@ TEST_F(PrintTest, WithoutAPrinterQueueAJobGoesToThePdfFileTheUserNames)
     EXPECT_TRUE(app->Printer().Prepare(2100, 2970, &x, &y));
     EXPECT_GT(x, 0);
     PrinterSetup::SetFileAsker(previous);
+}
+
+TEST_F(PrintTest, AJobToAFileIsProposedUnderThePrintedDocumentsName)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed here";
+    app->Printer().SetOutputFile(QString());
+    QStringList proposed;
+    const PrinterSetup::FileAsker previous = PrinterSetup::SetFileAsker([&](QWidget*, const QString& name) {
+        proposed << name;
+        return proposed.size() == 1 ? PdfPath("ledger.pdf") : QString();
+    });
+    TestDocument* first = OpenNew();
+    first->SetTitle(QStringLiteral("总分类账"));
+    Flush();
+    app->ExecuteCommand(cmd::FilePrintDirect);
+    // Characters a file name cannot hold are left out.
+    for (const char* title : {"资产负债表", "现金日记账: 1001/01*", ".."}) {
+        TestDocument* next = OpenNew();
+        next->SetTitle(QString::fromUtf8(title));
+        Flush();
+        app->ExecuteCommand(cmd::FilePrintDirect);
+    }
+    PrinterSetup::SetFileAsker(previous);
+    ASSERT_EQ(proposed.size(), 4);
+    EXPECT_EQ(proposed[0], QDir::home().filePath(QStringLiteral("总分类账.pdf")));
+    EXPECT_EQ(proposed[1], PdfPath("资产负债表.pdf")) << "the second job is not offered the first one's file";
+    EXPECT_EQ(proposed[2], PdfPath("现金日记账 100101.pdf"));
+    EXPECT_EQ(proposed[3], PdfPath("打印.pdf"));
 }
 
 TEST_F(PrintTest, CancellingThePrintDialogPrintsNothing)

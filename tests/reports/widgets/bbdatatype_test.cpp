@@ -113,7 +113,7 @@ TEST_F(ReportModuleTest, AfterLoginTheTabIsThereAndTheRightsDialogHasTheReportsP
     rights.reject();
 
     // An empty report of the year file opens; the window hides four bars
-    // and closing the last report brings three back, not the information box.
+    // and closing the last report brings them back as they were.
     frame->ShowControlBar(CVoMainFrm::kOutBox, true);
     CBbDataType::OpenReport(std::string(), true, -1, std::string(), false);
     QCoreApplication::processEvents();
@@ -136,9 +136,26 @@ TEST_F(ReportModuleTest, AfterLoginTheTabIsThereAndTheRightsDialogHasTheReportsP
     QCoreApplication::processEvents();
     EXPECT_TRUE(reports->Documents().empty());
     EXPECT_TRUE(frame->IsBarVisible(CVoMainFrm::kTemplateBox));
-    EXPECT_FALSE(frame->IsBarVisible(CVoMainFrm::kOutBox));
+    EXPECT_TRUE(frame->IsBarVisible(CVoMainFrm::kOutBox));
     EXPECT_TRUE(frame->MainToolBar()->isVisibleTo(frame));
     EXPECT_TRUE(frame->MainStatusBar()->isVisibleTo(frame));
+    // 查看's ticks follow the boxes also while a module's list has the focus.
+    for (int module : {0, 1}) {
+        box->SelectModule(module);
+        auto* list = dynamic_cast<vo::fw::CommandTarget*>(box->ActiveModule()->m_pListWnd);
+        ASSERT_NE(list, nullptr) << module;
+        for (int bar : {CVoMainFrm::kTemplateBox, CVoMainFrm::kOutBox}) {
+            vo::fw::CommandState state(bar);
+            fw->QueryCommand(state, list);
+            EXPECT_EQ(state.Check(), 1) << module << " " << bar;
+        }
+    }
+    frame->ShowControlBar(CVoMainFrm::kOutBox, false);
+    CBbDataType::OpenReport(std::string(), true, -1, std::string(), false);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frame->CloseAllDocuments());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame->IsBarVisible(CVoMainFrm::kOutBox)) << "a box hidden before stays hidden";
     EXPECT_TRUE(messages.empty());
 }
 

@@ -25,6 +25,7 @@
 #include "tests/foundation/help_env.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "tests/ui/widgets/uitest.h"
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
 
@@ -440,6 +441,26 @@ TEST_F(SubLedgerProgram, TheProjectListAddsSubjectsPaddedToTheLevelAndGoesDownAn
     EXPECT_EQ(messages, std::vector<std::string>{"代码不合适!"});
     EXPECT_EQ(seen, (std::vector<std::string>{"(01)甲工程", "2", "01", "07"}));
     EXPECT_EQ(QueryText(&db, "Select Max(Rtrim(KNO)&Rtrim(NA)) From PRG Where KNO<>'001'"), "007乙工程");
+}
+
+TEST_F(SubLedgerProgram, TheCaptionLettersOfTheProjectAndUnitDialogsReachTheirFields)
+{
+    ASSERT_TRUE(Login({"0111"}, [](vo::db::Database& db) {
+        db.Execute("Insert Into PRG(KNO,NA,UN) Values('301','甲工程','')");
+        db.Execute("Insert Into YKDW(KNO,NA,Path) Values('001','一分厂','')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    CYkPrgListDlg projects("3", 0, &db);
+    CYkDwListDlg units(false, "001", &db);
+    CYkDwEditDlg unit(true, "", &db);
+    for (QDialog* dlg : {static_cast<QDialog*>(&projects), static_cast<QDialog*>(&units), static_cast<QDialog*>(&unit)}) {
+        vo::test::ShowActive(dlg);
+        for (QLabel* label : dlg->findChildren<QLabel*>())
+            EXPECT_FALSE(label->buddy() == nullptr && vo::test::MnemonicOf(label->text()) != QChar())
+                << label->text().toStdString();
+        vo::test::ExpectMnemonicsReachTheirFields(dlg, dlg->metaObject()->className());
+        dlg->reject();
+    }
 }
 
 TEST_F(SubLedgerProgram, TheProjectPickerReturnsALowestSubjectAndOpensAParent)

@@ -5,7 +5,9 @@
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/ledger/widgets/modal_script.h"
 #include "tests/ledger/widgets/setup_fixture.h"
+#include "tests/ui/widgets/uitest.h"
 #include "ui/commands.h"
+#include "ui/widgets/dialogfit.h"
 #include "ui/widgets/maskedit.h"
 
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 
 #include <filesystem>
@@ -539,4 +542,24 @@ TEST(AccountEditDialog, TypedTextsKeepToTheColumnWidthsInGbkBytes)
     dlg.CodeEdit()->setText(QStringLiteral("12a"));
     EXPECT_EQ(dlg.CodeEdit()->text().size(), 20);
     dlg.reject();
+}
+
+TEST(AccountEditDialog, OpensWholeOverItsParentWithItsTitleAndEnterAfterTheNameStores)
+{
+    Browsing a;
+    a.Add("1001", "现金");
+    QWidget parent;
+    parent.setGeometry(60, 60, 500, 400);
+    parent.show();
+    CAccountEditDlg dlg(1, &a.Db(), QStringLiteral("1001"), QString(), true, &parent);
+    vo::test::ShowActive(&dlg);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("增加新账户..."));
+    EXPECT_TRUE(parent.frameGeometry().contains(dlg.frameGeometry().center())) << "over its parent";
+    EXPECT_TRUE(dlg.screen()->availableGeometry().contains(dlg.frameGeometry()));
+    EXPECT_GE(dlg.frameGeometry().width(), vo::ui::TitleFrameWidth(&dlg) - 16);
+    dlg.NameEdit()->setFocus();
+    dlg.NameEdit()->setText(QStringLiteral("零用金"));
+    vo::test::PressKey(dlg.NameEdit(), Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(a.Text("Select NA From SUBT Where KNO Like '1001-%'"), "零用金");
 }

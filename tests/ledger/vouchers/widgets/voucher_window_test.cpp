@@ -96,6 +96,28 @@ TEST_F(VoucherWindow, AVoucherIsTypedFromTheTemplateBoxSavedOpenedAgainAndChange
     EXPECT_EQ(doc->CodeCell(2, D::kCredit), "150");
 }
 
+TEST_F(VoucherWindow, ANewVoucherPutsTheCaretAfterItsNumber)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        // 新建 from the box, then 新建 in the voucher window itself.
+        D* doc = pass == 0 ? FromBox(vo::ui::ID_LIST_NEW) : nullptr;
+        if (pass == 1) {
+            ASSERT_TRUE(fw->ExecuteCommand(cmd::FileNew));
+            Flush();
+            doc = Current();
+        }
+        CVozwpzView* view = ViewOf(doc);
+        ASSERT_NE(view, nullptr) << pass;
+        ASSERT_EQ(view->FieldPrompt(view->m_nRow, view->m_nCol, view->m_sArea), "凭证号");
+        std::string number, type;
+        int width = 0, decimals = 0;
+        view->GetCellValue(view->m_nRow, view->m_nCol, view->m_sArea, number, type, width, decimals, 0);
+        EXPECT_FALSE(number.empty()) << pass;
+        EXPECT_EQ(view->m_nCaret, static_cast<int>(QString::fromStdString(number).size())) << pass;
+        EXPECT_EQ(view->m_nAnchorCaret, view->m_nCaret) << "nothing selected";
+    }
+}
+
 TEST_F(VoucherWindow, AnUnbalancedOrWronglyBookedVoucherIsRefusedAndNothingIsStored)
 {
     D* doc = FromBox(vo::ui::ID_LIST_NEW);

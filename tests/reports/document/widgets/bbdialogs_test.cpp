@@ -13,6 +13,7 @@
 #include "tests/foundation/help_env.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/reports/report_fixture.h"
+#include "tests/ui/widgets/uitest.h"
 #include "testutil.h"
 #include "ui/widgets/maskedit.h"
 
@@ -164,6 +165,40 @@ TEST_F(ReportDialogsTest, SettingPasswordsFollowsItsRules)
     Edit(confirm, 1045)->setText("w2");
     confirm.accept();
     EXPECT_EQ(confirm.result(), QDialog::Accepted);
+}
+
+TEST_F(ReportDialogsTest, CaptionLettersReachTheirFieldsAndEnterInTheLastFieldPressesOk)
+{
+    auto db = vo::test::MakeYearFile(dir.file("2024.ykd"));
+    CBbFileSaveDlg save(0, -1, "", *db);
+    CBbPasswordSetDlg set("a.LNR", "", "");
+    for (CVoDlg* dlg : {static_cast<CVoDlg*>(&save), static_cast<CVoDlg*>(&set)}) {
+        vo::test::ShowActive(dlg);
+        vo::test::ExpectMnemonicsReachTheirFields(dlg, dlg->windowTitle().toStdString().c_str());
+    }
+    const struct {
+        CVoDlg* dlg;
+        const char* caption;
+        int field;
+    } cases[] = {{&save, "&1.表    号：", 1045}, {&save, "&2.表    名：", 1046},
+                 {&set, "&M.修改权限密码:", 1045}, {&set, "&R.只读权限密码:", 1054}};
+    for (const auto& c : cases) {
+        QLabel* label = nullptr;
+        for (QLabel* l : c.dlg->findChildren<QLabel*>())
+            if (l->text() == QString::fromUtf8(c.caption))
+                label = l;
+        ASSERT_NE(label, nullptr) << c.caption;
+        EXPECT_EQ(label->buddy(), c.dlg->GetDlgItem(c.field)) << c.caption;
+    }
+
+    // The password asked before a report opens: typed, then Enter.
+    CBbPasswordDlg ask("年报.LNR", [](std::string_view t) { return t == "Ab1"; });
+    vo::test::ShowActive(&ask);
+    ask.Edit()->setFocus();
+    ask.Edit()->setText("Ab1");
+    vo::test::PressKey(ask.Edit(), Qt::Key_Return);
+    EXPECT_EQ(ask.result(), QDialog::Accepted);
+    EXPECT_FALSE(ask.isVisible());
 }
 
 TEST_F(ReportDialogsTest, TheSaveDialogProposesFreeNumbersAndChecksSubTableNumbers)

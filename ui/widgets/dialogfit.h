@@ -1,0 +1,27 @@
+#pragma once
+
+// What every dialog of the program gets on being shown, whatever its class:
+// a window wide enough for its whole title and lying wholly on the screen,
+// and labels whose "&X" caption is a mnemonic for the control they name.
+
+class QLabel;
+class QWidget;
+
+namespace vo::ui {
+
+// The control an "&X" label names: the next control that takes the focus
+// after the label in its layout (the row's next cell in a grid), else the
+// next one created after it in the same window; null when there is none.
+QWidget* MnemonicBuddy(const QLabel* pLabel);
+// Gives a label with an "&X" caption and no buddy its control; a label that
+// names none shows its caption without the ampersand.
+void BindMnemonicLabel(QLabel* pLabel);
+// The width a window's frame needs for its whole title with the caption buttons.
+int TitleFrameWidth(const QWidget* pWindow);
+// Widens a dialog window for its title and moves it wholly onto its screen.
+void FitDialogWindow(QWidget* pWindow);
+// Watches the application: every dialog and label shown gets the above.
+// Installed once per QApplication; called by the dialog base at start-up.
+void InstallDialogFitter();
+
+} // namespace vo::ui
