@@ -8,6 +8,7 @@
 #include "ledger/accounts/zwsubt.h"
 #include "ledger/ledgermodule.h"
 #include "platform/db/value.h"
+#include "platform/fw/commands.h"
 #include "platform/fw/drawcontext.h"
 #include "platform/text/gbk.h"
 #include "sheet/vodoctemplate.h"
@@ -98,7 +99,70 @@ QString Measure(double value)
     return QString::fromStdString(PlainNumber(value, 0, 6));
 }
 
+// The account browser as the card window's chooser: it only chooses (the
+// chart is kept in its own window), and its title says what is wanted.
+class CAssetAccountChooser : public CAccountBrowserDlg {
+public:
+    CAssetAccountChooser(vo::db::Database& db, bool lowestOnly, const QString& code, QWidget* parent)
+        : CAccountBrowserDlg(1, &db, lowestOnly ? PickLowest : PickAny, code, 0, 0, 0, 1, 0, 0, parent),
+          m_title(lowestOnly ? QStringLiteral("选择最低级会计科目")
+                             : QStringLiteral("选择固定资产类组对应的会计科目"))
+    {
+    }
+
+protected:
+    void BeforeInitList() override
+    {
+        CAccountBrowserDlg::BeforeInitList();
+        setWindowTitle(m_title);
+        if (QPushButton* add = Button(kBrowserNew))
+            add->setEnabled(false);
+    }
+    bool IsListCommandEnabled(int nId) override
+    {
+        using namespace vo::ui;
+        switch (nId) {
+        case ID_LIST_NEW:
+        case ID_LIST_MODIFY:
+        case ID_LIST_DELETE:
+        case ID_EDIT_CUT:
+        case ID_EDIT_PASTE:
+        case ID_ACCOUNT_ATTRIBUTES:
+            return false;
+        default:
+            return CAccountBrowserDlg::IsListCommandEnabled(nId);
+        }
+    }
+
+private:
+    static constexpr int kBrowserNew = 1005;
+    QString m_title;
+};
+
+// The text field of the card with the focus, if any: a line edit, the edit
+// of a phrase box, or the note.
+QWidget* FocusedField(const QWidget* form)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !form->isAncestorOf(focus))
+        return nullptr;
+    if (auto* box = qobject_cast<QComboBox*>(focus))
+        return box->lineEdit();
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
+        return focus;
+    return nullptr;
+}
+
 } // namespace
+
+bool PickAssetAccount(vo::db::Database& db, std::string& code, bool lowestOnly, QWidget* parent)
+{
+    CAssetAccountChooser dlg(db, lowestOnly, Q(code), parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    code = S(dlg.ChosenCode());
+    return true;
+}
 
 // ------------------------------------------------------------------ frame
 
@@ -263,6 +327,34 @@ void CAstCardListView::OnSelectionChanged()
 CAstCardFrmView::CAstCardFrmView() : CVoCardFrmView(kForm)
 {
     Build();
+    // The frame's editing keys (Ctrl+X, C, V, Z, Y and A) reach the field with the focus.
+    namespace cmd = vo::fw::cmd;
+    const std::pair<int, void (*)(QWidget*)> edits[] = {
+        {cmd::EditCut, [](QWidget* w) { Edit(w, &QLineEdit::cut, &QPlainTextEdit::cut); }},
+        {cmd::EditCopy, [](QWidget* w) { Edit(w, &QLineEdit::copy, &QPlainTextEdit::copy); }},
+        {cmd::EditPaste, [](QWidget* w) { Edit(w, &QLineEdit::paste, &QPlainTextEdit::paste); }},
+        {cmd::EditUndo, [](QWidget* w) { Edit(w, &QLineEdit::undo, &QPlainTextEdit::undo); }},
+        {cmd::EditRedo, [](QWidget* w) { Edit(w, &QLineEdit::redo, &QPlainTextEdit::redo); }},
+        {cmd::EditSelectAll, [](QWidget* w) { Edit(w, &QLineEdit::selectAll, &QPlainTextEdit::selectAll); }},
+    };
+    for (const auto& [id, run] : edits) {
+        AddCommand(id, [this, run = run] {
+            if (QWidget* field = FocusedField(Form()))
+                run(field);
+        });
+        AddUpdate(id, [this](vo::fw::CommandState& state) {
+            QWidget* field = FocusedField(Form());
+            state.Enable(field && field->isEnabled());
+        });
+    }
+}
+
+void CAstCardFrmView::Edit(QWidget* field, void (QLineEdit::*line)(), void (QPlainTextEdit::*note)())
+{
+    if (auto* e = qobject_cast<QLineEdit*>(field))
+        (e->*line)();
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(field))
+        (t->*note)();
 }
 
 CAstCardDoc* CAstCardFrmView::Doc() const
@@ -404,8 +496,18 @@ void CAstCardFrmView::PlaceControls()
 {
     if (!Layout() || Layout()->m_items.size() < 42)
         return;
-    for (const Field& f : kPlaced)
-        PositionItemWnd(Control(f.id), f.cell, 10, false);
+    for (const Field& f : kPlaced) {
+        // A control keeps its own width unless its cell is narrower: it
+        // stays inside the cell, short of the pick button of a code cell.
+        QWidget* w = Control(f.id);
+        const int cell = Layout()->GetItemRect(f.cell, false).width();
+        const bool picked = f.id == astctl::Code || f.id == astctl::Accumulated || f.id == astctl::Expense;
+        const int room = cell - 10 - (picked ? 32 : 10);
+        const int own = m_widths.count(f.id) ? m_widths[f.id] : w->width();
+        m_widths[f.id] = own;
+        w->resize(std::max(std::min(own, room), 20), w->height());
+        PositionItemWnd(w, f.cell, 10, false);
+    }
     // The pick buttons stand at the right end of their code cells.
     PositionItemWnd(Control(kPickCode), 2, -30, false);
     PositionItemWnd(Control(kPickAccumulated), 24, -30, false);
@@ -602,14 +704,7 @@ void InstallAssetCards(CSetupCommands& setup)
 {
     CYkType::SetTemplateMaker(CAstCardDoc::kTemplate, &MakeAssetCardTemplate);
     CAstCardDoc::SetAccountPicker([](vo::db::Database& db, std::string& code, bool lowestOnly) {
-        QString chosen = Q(code);
-        if (!CAccountBrowserDlg::PickAccount(1, db,
-                                             lowestOnly ? CAccountBrowserDlg::PickLowest
-                                                        : CAccountBrowserDlg::PickAny,
-                                             chosen, vo::ui::VoMainWindow()))
-            return false;
-        code = S(chosen);
-        return true;
+        return PickAssetAccount(db, code, lowestOnly, vo::ui::VoMainWindow());
     });
     setup.SetDialog(setupcmd::Depreciation, [](vo::db::Database& db) { CDepreciationVoucherDlg::Run(db); });
 }
