@@ -89,9 +89,6 @@ private:
     void OnMethodChosen();
     void OnEnter();
 
-    // Runs the line edit's or the note's own editing operation on the field.
-    static void Edit(QWidget* field, void (QLineEdit::*line)(), void (QPlainTextEdit::*note)());
-
     std::map<int, QWidget*> m_controls;
     // The controls' own widths, before they were fitted to their cells.
     std::map<int, int> m_widths;
