@@ -7,7 +7,6 @@
 #include "ui/widgets/uienv.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QMenu>
 #include <QPushButton>
 #include <QWindow>
@@ -18,6 +17,7 @@
 using namespace vo::ui;
 
 CYearFileList::CYearFileList(QWidget* parent) : CVoListCtrl(parent) {}
+
 
 void CYearFileList::Changed()
 {
@@ -140,15 +140,20 @@ QHBoxLayout* MakeListButtons(CVoDlg* dialog, CVoListCtrl& list, std::initializer
         made->emplace_back(button, b.command);
         row->addWidget(button);
     }
-    QPointer<CVoListCtrl> target(&list);
-    const std::function<void()> refresh = [made, target] {
+    // A list being destroyed still signals from its model; by then it is no
+    // list any more, and its commands are not asked.
+    QObject* const object = &list;
+    const auto alive = [object] { return qobject_cast<CVoListCtrl*>(object); };
+    const std::function<void()> refresh = [made, alive] {
+        CVoListCtrl* target = alive();
         if (!target)
             return;
         for (const auto& [button, command] : *made)
             button->setEnabled(target->IsCommandAvailable(command));
     };
     for (const auto& [button, command] : *made) {
-        QObject::connect(button, &QPushButton::clicked, &list, [target, command, refresh] {
+        QObject::connect(button, &QPushButton::clicked, &list, [alive, command, refresh] {
+            CVoListCtrl* target = alive();
             if (!target)
                 return;
             if (target->IsCommandAvailable(command))

@@ -539,6 +539,9 @@ void CPayDeptStaffDlg::OnFormatCloseUp()
 
 void CPayDeptStaffDlg::OnDeptSelChanged()
 {
+    // The department list still signals while the dialog is destroyed, after the employee list.
+    if (!qobject_cast<CPayDeptList*>(static_cast<QObject*>(&m_depts)))
+        return;
     const QList<int> selected = m_depts.GetSelectedIndexes();
     const bool one = selected.size() == 1 && selected.front() < static_cast<int>(m_depts.m_recs.size());
     const std::string dept = one ? m_depts.m_recs[static_cast<std::size_t>(selected.front())].KNO : std::string();

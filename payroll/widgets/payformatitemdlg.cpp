@@ -385,6 +385,9 @@ bool CPayFormatItemDlg::OnInitDialog()
 
 void CPayFormatItemDlg::FormatsChanged()
 {
+    // The format list still signals while the dialog is destroyed, after the item list.
+    if (!qobject_cast<CPayFormatList*>(static_cast<QObject*>(&m_formats)))
+        return;
     const QList<int> selected = m_formats.GetSelectedIndexes();
     const bool one = selected.size() == 1 && selected.front() < static_cast<int>(m_formats.m_recs.size());
     const std::string fmt = one ? m_formats.m_recs[static_cast<std::size_t>(selected.front())].KNO : std::string();
