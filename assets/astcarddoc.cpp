@@ -6,6 +6,8 @@
 #include "platform/db/value.h"
 #include "platform/fw/message.h"
 
+#include <algorithm>
+
 namespace {
 
 CAstCardDoc::AccountPicker& PickerSlot()
@@ -49,6 +51,8 @@ void CAstCardDoc::OnInit()
     m_sGroupCode = state[0];
     m_card.Clear();
     m_card.m_sCode = state[1];
+    // 保存 follows the right from the start, as in the other document windows.
+    UpdateReadOnly();
 }
 
 int CAstCardDoc::IsReadOnly()
@@ -63,7 +67,12 @@ int CAstCardDoc::AskParams(int /*open*/)
     std::string code = m_sGroupCode;
     if (Picker() && !Picker()(*m_pDatabase, code, false))
         return 0;
+    const bool otherGroup = code != m_sGroupCode;
     SetGroupAccount(code);
+    // Under another group the card kept from the last opening is shown only
+    // when it is one of the group's; otherwise the group's first card is.
+    if (otherGroup && std::find(m_codes.begin(), m_codes.end(), m_card.m_sCode) == m_codes.end())
+        m_card.m_sCode = m_codes.empty() ? std::string() : m_codes.front();
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "ledger/accounts/zwsubt.h"
 #include "ledger/ledgermodule.h"
 #include "platform/db/value.h"
+#include "platform/fw/commands.h"
 #include "platform/fw/drawcontext.h"
 #include "platform/text/gbk.h"
 #include "sheet/vodoctemplate.h"
@@ -98,7 +99,70 @@ QString Measure(double value)
     return QString::fromStdString(PlainNumber(value, 0, 6));
 }
 
+// The account browser as the card window's chooser: it only chooses (the
+// chart is kept in its own window), and its title says what is wanted.
+class CAssetAccountChooser : public CAccountBrowserDlg {
+public:
+    CAssetAccountChooser(vo::db::Database& db, bool lowestOnly, const QString& code, QWidget* parent)
+        : CAccountBrowserDlg(1, &db, lowestOnly ? PickLowest : PickAny, code, 0, 0, 0, 1, 0, 0, parent),
+          m_title(lowestOnly ? QStringLiteral("选择最低级会计科目")
+                             : QStringLiteral("选择固定资产类组对应的会计科目"))
+    {
+    }
+
+protected:
+    void BeforeInitList() override
+    {
+        CAccountBrowserDlg::BeforeInitList();
+        setWindowTitle(m_title);
+        if (QPushButton* add = Button(kBrowserNew))
+            add->setEnabled(false);
+    }
+    bool IsListCommandEnabled(int nId) override
+    {
+        using namespace vo::ui;
+        switch (nId) {
+        case ID_LIST_NEW:
+        case ID_LIST_MODIFY:
+        case ID_LIST_DELETE:
+        case ID_EDIT_CUT:
+        case ID_EDIT_PASTE:
+        case ID_ACCOUNT_ATTRIBUTES:
+            return false;
+        default:
+            return CAccountBrowserDlg::IsListCommandEnabled(nId);
+        }
+    }
+
+private:
+    static constexpr int kBrowserNew = 1005;
+    QString m_title;
+};
+
+// The text field of the card with the focus, if any: a line edit, the edit
+// of a phrase box, or the note.
+QWidget* FocusedField(const QWidget* form)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !form->isAncestorOf(focus))
+        return nullptr;
+    if (auto* box = qobject_cast<QComboBox*>(focus))
+        return box->lineEdit();
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
+        return focus;
+    return nullptr;
+}
+
 } // namespace
+
+bool PickAssetAccount(vo::db::Database& db, std::string& code, bool lowestOnly, QWidget* parent)
+{
+    CAssetAccountChooser dlg(db, lowestOnly, Q(code), parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    code = S(dlg.ChosenCode());
+    return true;
+}
 
 // ------------------------------------------------------------------ frame
 
@@ -263,95 +327,58 @@ void CAstCardListView::OnSelectionChanged()
 CAstCardFrmView::CAstCardFrmView() : CVoCardFrmView(kForm)
 {
     Build();
-}
-
-CAstCardDoc* CAstCardFrmView::Doc() const
-{
-    return dynamic_cast<CAstCardDoc*>(GetDocument());
-}
-
-QWidget* CAstCardFrmView::Control(int id) const
-{
-    const auto it = m_controls.find(id);
-    return it == m_controls.end() ? nullptr : it->second;
-}
-
-void CAstCardFrmView::Build()
-{
-    QWidget* form = Form();
-    const auto add = [&](int id, QWidget* w, int width) {
-        w->setObjectName(QString::number(id));
-        w->resize(width, 22);
-        m_controls[id] = w;
-        return w;
+    // The frame's editing keys (Ctrl+X, C, V, Z, Y and A) reach the field with the focus.
+    namespace cmd = vo::fw::cmd;
+    const std::pair<int, void (*)(QWidget*)> edits[] = {
+        {cmd::EditCut, [](QWidget* w) {
+             if (auto* e = qobject_cast<QLineEdit*>(w))
+                 e->cut();
+             else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+                 t->cut();
+         }},
+        {cmd::EditCopy, [](QWidget* w) {
+             if (auto* e = qobject_cast<QLineEdit*>(w))
+                 e->copy();
+             else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+                 t->copy();
+         }},
+        {cmd::EditPaste, [](QWidget* w) {
+             if (auto* e = qobject_cast<QLineEdit*>(w))
+                 e->paste();
+             else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+                 t->paste();
+         }},
+        {cmd::EditUndo, [](QWidget* w) {
+             if (auto* e = qobject_cast<QLineEdit*>(w))
+                 e->undo();
+             else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+                 t->undo();
+         }},
+        {cmd::EditRedo, [](QWidget* w) {
+             if (auto* e = qobject_cast<QLineEdit*>(w))
+                 e->redo();
+             else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+                 t->redo();
+         }},
+        {cmd::EditSelectAll, [](QWidget* w) {
+             if (auto* e = qobject_cast<QLineEdit*>(w))
+                 e->selectAll();
+             else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+                 t->selectAll();
+         }},
     };
-    m_pGroupLabel = new QLabel(QStringLiteral("固定资产类组对应的会计科目："), form);
-    m_pGroupLabel->move(10, 4);
-    m_pGroupLabel->adjustSize();
-    auto* groupCode = static_cast<QLineEdit*>(add(kGroupCode, new QLineEdit(form), 110));
-    auto* groupName = static_cast<QLineEdit*>(add(kGroupName, new QLineEdit(form), 220));
-    groupCode->setEnabled(false);
-    groupName->setEnabled(false);
-    const int x = m_pGroupLabel->width() + 14;
-    groupCode->move(x, 2);
-    groupName->move(x + 114, 2);
-    auto* choose = static_cast<QPushButton*>(add(kChooseGroup, new QPushButton(QStringLiteral("&B"), form), 30));
-    choose->move(x + 338, 2);
-    connect(choose, &QPushButton::clicked, this, [this] { ChooseGroup(); });
-
-    const auto mask = [&](int id, const QString& type, int intDigits, int decimals, int bytes, int width) {
-        auto* edit = new CMaskEdit(form);
-        edit->SetMask(type, intDigits, decimals);
-        if (bytes > 0)
-            edit->LimitText(bytes);
-        add(id, edit, width);
-        return edit;
-    };
-    const auto phrase = [&](int id, int bytes, int width) {
-        auto* box = new CPhraseComboBox(form);
-        box->setEditable(true);
-        box->lineEdit()->setValidator(new PhraseValidator(bytes, box));
-        add(id, box, width);
-        return box;
-    };
-    for (int id : {astctl::Code, astctl::Accumulated, astctl::Expense})
-        mask(id, QStringLiteral("STRING 0123456789-"), -1, -1, 25, 120);
-    mask(astctl::Quantity, QStringLiteral("NUMBER"), 14, 6, 0, 110);
-    for (int id : {astctl::Price, astctl::Installation, astctl::Residual})
-        mask(id, QStringLiteral("NUMBER"), 14, 2, 0, 110);
-    mask(astctl::Purchased, QStringLiteral("STRING DIGIT"), -1, -1, 6, 80);
-    for (int id : {astctl::Life, astctl::Period})
-        mask(id, QStringLiteral("NUMBER"), 14, 6, 0, 110);
-    phrase(astctl::Spec, 60, 420);
-    phrase(astctl::Location, 60, 180);
-    phrase(astctl::Department, 30, 180);
-    phrase(astctl::Unit, 10, 90);
-    phrase(astctl::WorkUnit, 10, 90);
-    auto* method = new QComboBox(form);
-    for (int m = 0; m < 4; ++m)
-        method->addItem(Q(AssetMethodName(m)));
-    add(astctl::Method, method, 110);
-    auto* note = new QPlainTextEdit(form);
-    add(astctl::Note, note, 440);
-    note->resize(440, 48);
-    for (int id : {kPickCode, kPickAccumulated, kPickExpense}) {
-        auto* button = static_cast<QPushButton*>(add(id, new QPushButton(QStringLiteral("..."), form), 22));
-        const int field = id == kPickCode ? astctl::Code : id == kPickAccumulated ? astctl::Accumulated
-                                                                                   : astctl::Expense;
-        connect(button, &QPushButton::clicked, this, [this, field] { PickAccountFor(field); });
-    }
-    for (int id : {astctl::Code, astctl::Accumulated, astctl::Expense})
-        connect(static_cast<QLineEdit*>(Control(id)), &QLineEdit::textEdited, this, [this] { OnCodeEdited(); });
-    connect(method, QOverload<int>::of(&QComboBox::activated), this, [this] { OnMethodChosen(); });
-    // Typing in any field is an edit of the document.
-    for (auto& [id, w] : m_controls) {
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            connect(e, &QLineEdit::textEdited, this, [this] {
-                if (!m_bShowing && Doc())
-                    Doc()->SetModified(true);
-            });
+    for (const auto& [id, run] : edits) {
+        AddCommand(id, [this, run = run] {
+            if (QWidget* field = FocusedField(Form()))
+                run(field);
+        });
+        AddUpdate(id, [this](vo::fw::CommandState& state) {
+            QWidget* field = FocusedField(Form());
+            state.Enable(field && field->isEnabled());
+        });
     }
 }
+
 
 void CAstCardFrmView::OnInitialUpdate()
 {
@@ -404,8 +431,18 @@ void CAstCardFrmView::PlaceControls()
 {
     if (!Layout() || Layout()->m_items.size() < 42)
         return;
-    for (const Field& f : kPlaced)
-        PositionItemWnd(Control(f.id), f.cell, 10, false);
+    for (const Field& f : kPlaced) {
+        // A control keeps its own width unless its cell is narrower: it
+        // stays inside the cell, short of the pick button of a code cell.
+        QWidget* w = Control(f.id);
+        const int cell = Layout()->GetItemRect(f.cell, false).width();
+        const bool picked = f.id == astctl::Code || f.id == astctl::Accumulated || f.id == astctl::Expense;
+        const int room = cell - 10 - (picked ? 32 : 10);
+        const int own = m_widths.count(f.id) ? m_widths[f.id] : w->width();
+        m_widths[f.id] = own;
+        w->resize(std::max(std::min(own, room), 20), w->height());
+        PositionItemWnd(w, f.cell, 10, false);
+    }
     // The pick buttons stand at the right end of their code cells.
     PositionItemWnd(Control(kPickCode), 2, -30, false);
     PositionItemWnd(Control(kPickAccumulated), 24, -30, false);
@@ -602,14 +639,7 @@ void InstallAssetCards(CSetupCommands& setup)
 {
     CYkType::SetTemplateMaker(CAstCardDoc::kTemplate, &MakeAssetCardTemplate);
     CAstCardDoc::SetAccountPicker([](vo::db::Database& db, std::string& code, bool lowestOnly) {
-        QString chosen = Q(code);
-        if (!CAccountBrowserDlg::PickAccount(1, db,
-                                             lowestOnly ? CAccountBrowserDlg::PickLowest
-                                                        : CAccountBrowserDlg::PickAny,
-                                             chosen, vo::ui::VoMainWindow()))
-            return false;
-        code = S(chosen);
-        return true;
+        return PickAssetAccount(db, code, lowestOnly, vo::ui::VoMainWindow());
     });
     setup.SetDialog(setupcmd::Depreciation, [](vo::db::Database& db) { CDepreciationVoucherDlg::Run(db); });
 }

@@ -13,6 +13,9 @@
 #include <memory>
 #include <string>
 
+namespace vo::db {
+class Database;
+}
 class CAstCardDoc;
 class CSetupCommands;
 class CVoDocTemplate;
@@ -87,9 +90,16 @@ private:
     void OnEnter();
 
     std::map<int, QWidget*> m_controls;
+    // The controls' own widths, before they were fitted to their cells.
+    std::map<int, int> m_widths;
     QLabel* m_pGroupLabel = nullptr;
     bool m_bShowing = false;
 };
+
+// The account browser choosing for the card window: a group account (any
+// level) or, with lowestOnly, a lowest-level account; it offers no change
+// of the chart. True with the chosen code in code.
+bool PickAssetAccount(vo::db::Database& db, std::string& code, bool lowestOnly, QWidget* parent = nullptr);
 
 // The template of the card window, as the ledger registers it.
 std::unique_ptr<CVoDocTemplate> MakeAssetCardTemplate();

@@ -6,11 +6,18 @@
 #include "ui/commands.h"
 #include "ui/widgets/uienv.h"
 
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QPushButton>
+#include <QWindow>
+
+#include <utility>
+#include <vector>
 
 using namespace vo::ui;
 
 CYearFileList::CYearFileList(QWidget* parent) : CVoListCtrl(parent) {}
+
 
 void CYearFileList::Changed()
 {
@@ -106,4 +113,62 @@ void CYearFileList::mouseReleaseEvent(QMouseEvent* event)
 {
     CVoListCtrl::mouseReleaseEvent(event);
     Changed();
+}
+
+QAction* CYearFileList::ExecPopupMenu(QMenu& menu, const QPoint& globalPos)
+{
+    // The list's menu has no parent widget: without a window to belong to,
+    // a window system may place it as a window of its own instead of at the
+    // pointer.
+    QWindow* own = window()->windowHandle();
+    if (own && !menu.isVisible()) {
+        menu.winId();
+        if (QWindow* popup = menu.windowHandle())
+            popup->setTransientParent(own);
+    }
+    return CVoListCtrl::ExecPopupMenu(menu, globalPos);
+}
+
+QHBoxLayout* MakeListButtons(CVoDlg* dialog, CVoListCtrl& list, std::initializer_list<CListButton> buttons,
+                             std::function<void()>* update)
+{
+    auto made = std::make_shared<std::vector<std::pair<QPushButton*, int>>>();
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (const CListButton& b : buttons) {
+        QPushButton* button = MakeDlgButton(dialog, b.text, b.id);
+        made->emplace_back(button, b.command);
+        row->addWidget(button);
+    }
+    // A list being destroyed still signals from its model; by then it is no
+    // list any more, and its commands are not asked.
+    QObject* const object = &list;
+    const auto alive = [object] { return qobject_cast<CVoListCtrl*>(object); };
+    const std::function<void()> refresh = [made, alive] {
+        CVoListCtrl* target = alive();
+        if (!target)
+            return;
+        for (const auto& [button, command] : *made)
+            button->setEnabled(target->IsCommandAvailable(command));
+    };
+    for (const auto& [button, command] : *made) {
+        QObject::connect(button, &QPushButton::clicked, &list, [alive, command, refresh] {
+            CVoListCtrl* target = alive();
+            if (!target)
+                return;
+            if (target->IsCommandAvailable(command))
+                target->OnCommand(command);
+            target->setFocus();
+            refresh();
+        });
+    }
+    QObject::connect(&list, &QTreeWidget::itemSelectionChanged, &list, refresh);
+    QAbstractItemModel* model = list.model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &list, refresh);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &list, refresh);
+    QObject::connect(model, &QAbstractItemModel::modelReset, &list, refresh);
+    refresh();
+    if (update)
+        *update = refresh;
+    return row;
 }

@@ -9,11 +9,14 @@
 #include "ui/widgets/volistctrl.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace vo::db {
 class Database;
 }
+class CVoDlg;
+class QHBoxLayout;
 
 class CYearFileList : public CVoListCtrl {
     Q_OBJECT
@@ -46,4 +49,20 @@ protected:
     QString GetDatabaseName() override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The menu pops up at the point asked, tied to the dialog's window.
+    QAction* ExecPopupMenu(QMenu& menu, const QPoint& globalPos) override;
 };
+
+// A button under a list that runs one of its commands.
+struct CListButton {
+    QString text;
+    int id;      // the control number in the dialog
+    int command; // the list command it runs
+};
+
+// The buttons in a row at the right: each is on only while its command is
+// available in the list, and follows every change of the list's rows and
+// selection; a click runs the command and gives the list the focus back.
+// Whatever else decides a command (a format chosen elsewhere) calls update.
+QHBoxLayout* MakeListButtons(CVoDlg* dialog, CVoListCtrl& list, std::initializer_list<CListButton> buttons,
+                             std::function<void()>* update = nullptr);

@@ -17,6 +17,7 @@
 #include "ui/widgets/uienv.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -75,12 +76,42 @@ void CGzEditView::InitLayout()
     if (const CGzEditDoc* doc = SheetDoc())
         m_nCol = doc->m_nDataCols > 1 ? 1 : 0;
     CForthView::OnInitLayout();
+    if (const CGzEditDoc* doc = SheetDoc(); doc && doc->FindDataColumn(CGzEditDoc::kName) < 0)
+        HeadCodeColumnAsNames(*this, *doc, CGzEditDoc::kCode, CGzEditDoc::kName);
+}
+
+bool CGzEditView::OnKeyDown(QKeyEvent& event)
+{
+    const auto mods = event.modifiers() & ~Qt::KeypadModifier;
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    if (!enter || mods != Qt::NoModifier || m_sArea != "TEXT" || m_nRow + 1 < m_nBodyRows)
+        return CForthView::OnKeyDown(event);
+    // No row below to move to: the typed value is taken where it stands.
+    std::string text, type;
+    int width = 0, decimals = 0;
+    if (m_nHeldRow == m_nRow && m_nHeldCol == m_nCol && m_sHeldArea == m_sArea &&
+        GetCellValue(m_nRow, m_nCol, m_sArea, text, type, width, decimals, 0) && text != m_sEntryText)
+        AfterCellEdit(text, m_nRow, m_nCol, m_sArea);
+    SaveCurrentCell();
+    Redraw();
+    return true;
 }
 
 bool CGzEditView::CanEditCell(int /*row*/, int col, const std::string& area)
 {
     const CGzEditDoc* doc = SheetDoc();
     return doc && !doc->ReadOnly() && area == "TEXT" && col >= 0 && col < doc->m_nDataCols && doc->ItemOf(col) > 0;
+}
+
+int CGzEditView::GetCellValue(int row, int col, const std::string& area, std::string& text, std::string& type,
+                              int& width, int& decimals, int flag)
+{
+    const int got = CForthView::GetCellValue(row, col, area, text, type, width, decimals, flag);
+    const CGzEditDoc* doc = SheetDoc();
+    if (got && doc && area == "TEXT" && row >= 0 && row < doc->GetRowCount() &&
+        col == doc->FindDataColumn(CGzEditDoc::kCode) && doc->FindDataColumn(CGzEditDoc::kName) < 0)
+        text = doc->RowName(row);
+    return got;
 }
 
 void CGzEditView::AfterCellEdit(const std::string& /*text*/, int /*row*/, int /*col*/, const std::string& /*area*/)
@@ -191,6 +222,31 @@ void CGzEditView::DrawTotalsCaption(vo::fw::DrawContext& dc)
     else
         DrawCellAt(0, countColumn, dc, count, "MID", "FORMFOOT", 0);
     DrawCellAt(0, code, dc, caption, "MID", "FORMFOOT", 0);
+}
+
+void HeadCodeColumnAsNames(CForthView& view, const CVoDoc& doc, int codeCode, int nameCode)
+{
+    const int code = doc.FindDataColumn(codeCode);
+    if (code < 0)
+        return;
+    const CFormStruct& layout = doc.m_form;
+    const auto at = static_cast<std::size_t>(doc.LayoutColumn(code));
+    if (at >= layout.m_formulas.size())
+        return;
+    const std::string codeCaption = CFormStruct::CaptionOf(layout.m_formulas[at]);
+    std::string nameCaption;
+    for (const CFormulaItem& f : layout.m_formulas)
+        if (f.nType % 100 == nameCode) {
+            nameCaption = CFormStruct::CaptionOf(f);
+            break;
+        }
+    if (nameCaption.empty())
+        return;
+    // Only the code column's own head: a block over several columns or a
+    // head the user worded himself keeps its words.
+    for (CTopWordItem& block : view.m_form.m_topWords)
+        if (block.nCol1 == code + 1 && block.nCol2 == code + 1 && block.sWords == codeCaption)
+            block.sWords = nameCaption;
 }
 
 // ---- dialog 910 ----

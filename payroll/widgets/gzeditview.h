@@ -14,6 +14,7 @@
 #include <vector>
 
 class CGzEditDoc;
+class CVoDoc;
 class CVoDocTemplate;
 class QComboBox;
 
@@ -27,6 +28,9 @@ public:
 
     void InitLayout() override;
     bool CanEditCell(int row, int col, const std::string& area) override;
+    // A code column standing in for the hidden name column holds the names, also under the caret.
+    int GetCellValue(int row, int col, const std::string& area, std::string& text, std::string& type, int& width,
+                     int& decimals, int flag) override;
     void AfterCellEdit(const std::string& text, int row, int col, const std::string& area) override;
     bool CanInsertRows() override { return false; }
     void MoveRows(int /*first*/, int /*last*/, int /*count*/) override {}
@@ -41,6 +45,10 @@ public:
 
     // F5: the column formulas computed, the sheet marked changed.
     void OnRunFormulas();
+
+protected:
+    // Enter on the last row commits the cell, as moving down does on the others.
+    bool OnKeyDown(QKeyEvent& event) override;
 };
 
 class CPayDeptMonthDlg : public CVoDlg {
@@ -67,6 +75,10 @@ protected:
 private:
     vo::db::Database& m_db;
 };
+
+// A code column that shows the rows' names in place of the hidden name
+// column is headed with the name column's caption (the layout's own stays).
+void HeadCodeColumnAsNames(CForthView& view, const CVoDoc& doc, int codeCode, int nameCode);
 
 // The eight pay sheet templates with their entries, the parameter dialog put in place.
 std::vector<std::unique_ptr<CVoDocTemplate>> MakePaySheetTemplates();

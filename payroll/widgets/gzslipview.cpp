@@ -299,14 +299,19 @@ void CGzSheetView::DrawSlip(vo::fw::DrawContext& dc, int employee, int x, int y,
     char title[64];
     std::snprintf(title, sizeof title, "%d年%s月工资单",
                   doc->m_pDatabase ? YearOfYearFile(*doc->m_pDatabase) : 0, doc->m_month.c_str());
-    const vo::fw::FontRecord titleFont =
-        FittingFont(dc, AreaFont(m_setup, 0, fontScale), Q(title), std::max(g.slipW - cw, 1));
-    text(titleFont, x, y, g.slipW, m.topicH, title, "MID", m_setup.TopicColor);
+    // Title and head line keep within the table's columns, a character in
+    // from either edge of the slip, so that slips side by side stay apart
+    // however little room the page leaves between them.
+    const int innerLeft = x + cw, innerW = std::max(g.slipW - 2 * cw, 1);
+    const vo::fw::FontRecord titleFont = FittingFont(dc, AreaFont(m_setup, 0, fontScale), Q(title), innerW);
+    text(titleFont, innerLeft, y, innerW, m.topicH, title, "MID", m_setup.TopicColor);
     const vo::fw::FontRecord head = AreaFont(m_setup, 1, fontScale), body = AreaFont(m_setup, 2, fontScale);
     const CGzMenRec& man = doc->m_staff.at(static_cast<std::size_t>(employee));
     const int headY = y + m.topicH + gap;
-    text(head, x, headY, g.slipW / 2, m.headH, "代码：" + man.KNO, "LEFT", m_setup.HeadColor);
-    text(head, x + g.slipW / 2, headY, g.slipW / 2, m.headH, "姓名：" + man.NA, "RIGHT", m_setup.HeadColor);
+    const int half = g.slipW / 2;
+    text(head, innerLeft, headY, std::max(half - cw, 1), m.headH, "代码：" + man.KNO, "LEFT", m_setup.HeadColor);
+    text(head, x + half, headY, std::max(g.slipW - half - cw, 1), m.headH, "姓名：" + man.NA, "RIGHT",
+         m_setup.HeadColor);
     int lineY = headY + m.headH + gap;
     for (int p = 0; p < pairs; ++p) {
         const int px = x + p * (itemW + amountW + 2 * cw);

@@ -1,5 +1,7 @@
 #include "payroll/widgets/gzsumview.h"
 
+#include "payroll/widgets/gzeditview.h"
+
 #include "ledger/widgets/setuphelp.h"
 #include "payroll/gzdefs.h"
 #include "payroll/gzmonthly.h"
@@ -63,6 +65,8 @@ void CSumGzView::InitLayout()
     if (const CSumGzDoc* doc = SumDoc())
         m_nCol = doc->m_nDataCols > 1 ? 1 : 0;
     CForthView::OnInitLayout();
+    if (const CSumGzDoc* doc = SumDoc(); doc && doc->CodeShowsName())
+        HeadCodeColumnAsNames(*this, *doc, CSumGzDoc::kCode, CSumGzDoc::kName);
 }
 
 void CSumGzView::ResolveSystemField(vo::fw::DrawContext& dc, CHeadNoteItem& field)

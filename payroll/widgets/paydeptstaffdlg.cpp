@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 
@@ -422,6 +423,8 @@ CPayDeptStaffDlg::CPayDeptStaffDlg(vo::db::Database& db, QWidget* parent)
     m_pFmt = new QComboBox(this);
     SetControlId(m_pFmt, 1004);
     m_depts.m_onChanged = [this] { OnDeptSelChanged(); };
+    // The highlighted department is the one whose employees are shown, however it came to be highlighted.
+    connect(&m_depts, &QTreeWidget::itemSelectionChanged, this, &CPayDeptStaffDlg::OnDeptSelChanged);
     m_depts.m_onOpen = [this] { m_depts.OnModify(); };
     m_staff.m_onMoved = [this](const CGzMenRec&, const CGzMenRec& now) {
         const int at = m_pFmt->findText(Q(now.Fmt), Qt::MatchStartsWith);
@@ -449,6 +452,17 @@ CPayDeptStaffDlg::CPayDeptStaffDlg(vo::db::Database& db, QWidget* parent)
     layout->addLayout(boxes, 0, 2);
     layout->addWidget(&m_depts, 1, 0);
     layout->addWidget(&m_staff, 1, 1, 1, 2);
+    layout->addLayout(MakeListButtons(this, m_depts,
+                                      {{QStringLiteral("&A.新增"), kDeptNew, ID_LIST_NEW},
+                                       {QStringLiteral("&M.修改"), kDeptModify, ID_LIST_MODIFY},
+                                       {QStringLiteral("&D.删除"), kDeptDelete, ID_LIST_DELETE}}),
+                      2, 0);
+    layout->addLayout(MakeListButtons(this, m_staff,
+                                      {{QStringLiteral("&N.新增"), kStaffNew, ID_LIST_NEW},
+                                       {QStringLiteral("&E.修改"), kStaffModify, ID_LIST_MODIFY},
+                                       {QStringLiteral("&R.删除"), kStaffDelete, ID_LIST_DELETE}},
+                                      &m_updateStaffButtons),
+                      2, 1, 1, 2);
     layout->setColumnStretch(1, 2);
     resize(820, 420);
 }
@@ -525,11 +539,17 @@ void CPayDeptStaffDlg::OnFormatCloseUp()
 
 void CPayDeptStaffDlg::OnDeptSelChanged()
 {
+    // The department list still signals while the dialog is destroyed, after the employee list.
+    if (!qobject_cast<CPayDeptList*>(static_cast<QObject*>(&m_depts)))
+        return;
     const QList<int> selected = m_depts.GetSelectedIndexes();
-    const std::string dept =
-        selected.size() == 1 ? m_depts.m_recs[static_cast<std::size_t>(selected.front())].KNO : std::string();
+    const bool one = selected.size() == 1 && selected.front() < static_cast<int>(m_depts.m_recs.size());
+    const std::string dept = one ? m_depts.m_recs[static_cast<std::size_t>(selected.front())].KNO : std::string();
     m_staff.m_dept = dept;
     m_staff.Refill();
+    // New of employees depends on the department even when the list stays empty.
+    if (m_updateStaffButtons)
+        m_updateStaffButtons();
 }
 
 bool CPayDeptStaffDlg::Validate()

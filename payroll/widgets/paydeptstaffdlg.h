@@ -80,6 +80,10 @@ private:
 class CPayDeptStaffDlg : public CVoDlg {
     Q_OBJECT
 public:
+    // The buttons under the lists.
+    static constexpr int kDeptNew = 1017, kDeptModify = 1018, kDeptDelete = 1019;
+    static constexpr int kStaffNew = 1020, kStaffModify = 1021, kStaffDelete = 1022;
+
     explicit CPayDeptStaffDlg(vo::db::Database& db, QWidget* parent = nullptr);
     static void Run(vo::db::Database& db);
 
@@ -98,4 +102,5 @@ protected:
 
 private:
     vo::db::Database& m_db;
+    std::function<void()> m_updateStaffButtons;
 };

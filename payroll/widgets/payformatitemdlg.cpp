@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 
@@ -328,6 +329,8 @@ CPayFormatItemDlg::CPayFormatItemDlg(vo::db::Database& db, QWidget* parent)
     SetControlId(&m_formats, 1000);
     SetControlId(&m_items, 1001);
     m_formats.m_onChanged = [this] { FormatsChanged(); };
+    // The highlighted format is the one whose items are shown, however it came to be highlighted.
+    connect(&m_formats, &QTreeWidget::itemSelectionChanged, this, &CPayFormatItemDlg::FormatsChanged);
     auto* layout = new QGridLayout(this);
     auto* formatsLabel = new QLabel(QStringLiteral("&F.工资表格式"), this);
     formatsLabel->setBuddy(&m_formats);
@@ -337,6 +340,17 @@ CPayFormatItemDlg::CPayFormatItemDlg(vo::db::Database& db, QWidget* parent)
     layout->addWidget(itemsLabel, 0, 1);
     layout->addWidget(&m_formats, 1, 0);
     layout->addWidget(&m_items, 1, 1);
+    layout->addLayout(MakeListButtons(this, m_formats,
+                                      {{QStringLiteral("&A.新增"), kFormatNew, ID_LIST_NEW},
+                                       {QStringLiteral("&M.修改"), kFormatModify, ID_LIST_MODIFY},
+                                       {QStringLiteral("&D.删除"), kFormatDelete, ID_LIST_DELETE}}),
+                      2, 0);
+    layout->addLayout(MakeListButtons(this, m_items,
+                                      {{QStringLiteral("&N.新增"), kItemNew, ID_LIST_NEW},
+                                       {QStringLiteral("&E.修改"), kItemModify, ID_LIST_MODIFY},
+                                       {QStringLiteral("&R.删除"), kItemDelete, ID_LIST_DELETE}},
+                                      &m_updateItemButtons),
+                      2, 1);
     layout->setColumnStretch(1, 3);
     layout->setColumnStretch(0, 1);
     resize(760, 400);
@@ -371,12 +385,17 @@ bool CPayFormatItemDlg::OnInitDialog()
 
 void CPayFormatItemDlg::FormatsChanged()
 {
+    // The format list still signals while the dialog is destroyed, after the item list.
+    if (!qobject_cast<CPayFormatList*>(static_cast<QObject*>(&m_formats)))
+        return;
     const QList<int> selected = m_formats.GetSelectedIndexes();
-    const std::string fmt = selected.size() == 1
-                                ? m_formats.m_recs[static_cast<std::size_t>(selected.front())].KNO
-                                : std::string();
+    const bool one = selected.size() == 1 && selected.front() < static_cast<int>(m_formats.m_recs.size());
+    const std::string fmt = one ? m_formats.m_recs[static_cast<std::size_t>(selected.front())].KNO : std::string();
     m_items.m_fmt = fmt;
     m_items.Refill();
+    // New of items depends on the format even when the item list stays empty.
+    if (m_updateItemButtons)
+        m_updateItemButtons();
 }
 
 bool CPayFormatItemDlg::Validate()

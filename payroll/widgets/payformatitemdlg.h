@@ -10,6 +10,7 @@
 #include "payroll/gzdefs.h"
 #include "ui/widgets/vodlg.h"
 
+#include <functional>
 #include <vector>
 
 class CPayFormatList : public CYearFileList {
@@ -56,6 +57,10 @@ protected:
 class CPayFormatItemDlg : public CVoDlg {
     Q_OBJECT
 public:
+    // The buttons under the lists.
+    static constexpr int kFormatNew = 1017, kFormatModify = 1018, kFormatDelete = 1019;
+    static constexpr int kItemNew = 1020, kItemModify = 1021, kItemDelete = 1022;
+
     explicit CPayFormatItemDlg(vo::db::Database& db, QWidget* parent = nullptr);
     static void Run(vo::db::Database& db);
 
@@ -68,4 +73,7 @@ public:
 protected:
     bool OnInitDialog() override;
     bool Validate() override;
+
+private:
+    std::function<void()> m_updateItemButtons;
 };

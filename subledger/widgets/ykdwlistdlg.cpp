@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -230,7 +231,13 @@ CYkDwListDlg::CYkDwListDlg(bool picking, const std::string& code, vo::db::Databa
     pTop->addWidget(m_pTotal);
     pLayout->addLayout(pTop, 0, 0);
     pLayout->addWidget(&m_list, 1, 0);
-    pLayout->addLayout(MakeButtonRow({pOpen, pClose}), 2, 0);
+    QHBoxLayout* buttons = MakeListButtons(this, m_list,
+                                           {{QStringLiteral("&A.新增"), kNewButton, ID_LIST_NEW},
+                                            {QStringLiteral("&M.修改"), kModifyButton, ID_LIST_MODIFY},
+                                            {QStringLiteral("&D.删除"), kDeleteButton, ID_LIST_DELETE}});
+    buttons->addWidget(pOpen);
+    buttons->addWidget(pClose);
+    pLayout->addLayout(buttons, 2, 0);
     connect(m_pLength, QOverload<int>::of(&QComboBox::activated), this, [this](int) { ChangeCodeLength(); });
     resize(460, 320);
 }

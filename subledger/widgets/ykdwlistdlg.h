@@ -44,6 +44,9 @@ class CYkDwListDlg : public CVoDlg {
     friend class CYkDwList;
 
 public:
+    // The buttons under the list beside 打开 and 关闭.
+    static constexpr int kNewButton = 1017, kModifyButton = 1018, kDeleteButton = 1019;
+
     CYkDwListDlg(bool picking, const std::string& code, vo::db::Database* db, QWidget* parent = nullptr);
     ~CYkDwListDlg() override;
 

@@ -2,6 +2,7 @@
 
 #include "admin/rootapp.h"
 #include "platform/db/database.h"
+#include "ledger/widgets/setuphelp.h"
 #include "subledger/widgets/ykmodeeditdlg.h"
 #include "subledger/ykkm.h"
 #include "subledger/ykmode.h"
@@ -9,7 +10,9 @@
 #include "ui/commands.h"
 #include "ui/widgets/uienv.h"
 
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace vo::ui;
@@ -167,6 +170,15 @@ CYkModeListDlg::CYkModeListDlg(int mode, const std::string& code, vo::db::Databa
     SetControlId(&m_list, kListControl);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(&m_list);
+    QHBoxLayout* buttons = MakeListButtons(this, m_list,
+                                           {{QStringLiteral("&A.新增"), kNewButton, ID_LIST_NEW},
+                                            {QStringLiteral("&M.修改"), kModifyButton, ID_LIST_MODIFY},
+                                            {QStringLiteral("&D.删除"), kDeleteButton, ID_LIST_DELETE},
+                                            {QStringLiteral("&O.打开"), kOpenButton, ID_LIST_OPEN}});
+    auto* close = MakeDlgButton(this, QStringLiteral("&X.关闭"), kCloseButton);
+    BindCancel(close);
+    buttons->addWidget(close);
+    pLayout->addLayout(buttons);
     resize(540, 320);
 }
 

@@ -36,6 +36,10 @@ protected:
 class CYkModeListDlg : public CVoDlg {
     Q_OBJECT
 public:
+    // The buttons under the list.
+    static constexpr int kNewButton = 1017, kModifyButton = 1018, kDeleteButton = 1019, kOpenButton = 1020,
+                         kCloseButton = 2;
+
     CYkModeListDlg(int mode, const std::string& code, vo::db::Database* db, QWidget* parent = nullptr);
     ~CYkModeListDlg() override;
 

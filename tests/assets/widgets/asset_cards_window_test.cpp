@@ -8,6 +8,7 @@
 #include "assets/astcarddoc.h"
 #include "assets/widgets/astcardwindow.h"
 #include "assets/widgets/depreciationvoucherdlg.h"
+#include "ledger/accounts/widgets/accountbrowserdlg.h"
 #include "ledger/vouchers/makevoucher.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
@@ -25,20 +26,30 @@
 #include "tests/foundation/help_env.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "tests/ui/widgets/uitest.h"
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/volistctrl.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
 using ledgertest::ModalScript;
 
 namespace {
+
+// Typed text, a key event per character.
+void TypeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text)
+        vo::test::PressKey(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, Qt::NoModifier, QString(c));
+}
 
 void Flush()
 {
@@ -245,4 +256,142 @@ TEST_F(AssetCardsInTheProgram, TheDepreciationRunStoresAnUnreviewedVoucherAndWar
     EXPECT_EQ(Count("Select Count(*) From CerDir Where TT='03'"), 1);
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.front().find("已有计提折旧的凭证"), std::string::npos);
+}
+
+TEST_F(AssetCardsInTheProgram, SaveIsOfferedWhileTheCardIsEditedAndCtrlSStoresIt)
+{
+    CAstCardDoc* doc = OpenCards();
+    ASSERT_NE(doc, nullptr);
+    auto* form = ViewOf<CAstCardFrmView>(doc);
+    ASSERT_NE(form, nullptr);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    const auto enabled = [this](int id) {
+        vo::fw::CommandState state(id);
+        fw->QueryCommand(state);
+        return state.IsEnabled();
+    };
+    auto* location = static_cast<QComboBox*>(form->Control(astctl::Location));
+    location->setFocus();
+    TypeText(location, QStringLiteral("仓库"));
+    EXPECT_TRUE(enabled(vo::fw::cmd::FileSave)) << "保存 is on with the card changed";
+    vo::test::PressKey(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    Flush();
+    CAssetCardRecord stored;
+    ASSERT_TRUE(stored.Load(false, "171-1-1", Db()));
+    EXPECT_EQ(stored.m_sLocation, "财务室仓库");
+    std::string prompt;
+    EXPECT_EQ(doc->IsChanged(prompt), 0);
+
+    // The phrase boxes take the clipboard and select all; so do the masked edits and the note.
+    QApplication::clipboard()->setText(QStringLiteral("二楼"));
+    struct Case {
+        int id;
+        QString typed;
+    };
+    for (const Case& c : {Case{astctl::Spec, "A"}, Case{astctl::Location, "B"}, Case{astctl::Department, "C"},
+                          Case{astctl::Unit, "D"}, Case{astctl::Note, "E"}}) {
+        QWidget* w = form->Control(c.id);
+        w->setFocus();
+        vo::test::PressKey(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        TypeText(QApplication::focusWidget(), c.typed);
+        vo::test::PressKey(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        const QString text = qobject_cast<QComboBox*>(w) ? static_cast<QComboBox*>(w)->currentText()
+                                                         : static_cast<QPlainTextEdit*>(w)->toPlainText();
+        EXPECT_EQ(text, c.typed + QStringLiteral("二楼")) << c.id;
+    }
+}
+
+TEST_F(AssetCardsInTheProgram, EveryControlStaysInsideItsCell)
+{
+    CAstCardDoc* doc = OpenCards();
+    ASSERT_NE(doc, nullptr);
+    auto* form = ViewOf<CAstCardFrmView>(doc);
+    ASSERT_NE(form, nullptr);
+    form->resize(800, 600);
+    Flush();
+    ASSERT_GE(form->Layout()->m_items.size(), 42u);
+    const std::pair<int, int> placed[] = {
+        {astctl::Code, 1},          {astctl::Spec, 5},       {astctl::Location, 7},  {astctl::Department, 9},
+        {astctl::Quantity, 13},     {astctl::Unit, 15},      {astctl::Price, 17},    {astctl::Installation, 19},
+        {astctl::Residual, 21},     {astctl::Accumulated, 23}, {astctl::Expense, 26}, {astctl::Purchased, 29},
+        {astctl::Method, 31},       {astctl::WorkUnit, 33},  {astctl::Life, 35},     {astctl::Period, 39},
+        {astctl::Note, 41}};
+    for (const auto& [id, cell] : placed) {
+        const QRect rect = form->Layout()->GetItemRect(cell, false);
+        const QRect control = form->Control(id)->geometry().translated(form->ScrollPosition());
+        EXPECT_GE(control.left(), rect.left()) << id;
+        EXPECT_LE(control.right(), rect.right()) << id;
+    }
+    // The code cells' pick buttons do not cover their fields.
+    for (const auto& [field, button] : {std::pair{astctl::Code, 1036}, {astctl::Accumulated, 1034},
+                                        {astctl::Expense, 1035}})
+        EXPECT_LT(form->Control(field)->geometry().right(), form->Control(button)->geometry().left()) << field;
+}
+
+TEST_F(AssetCardsInTheProgram, AnotherGroupShowsItsOwnCard)
+{
+    for (const auto& [code, name] : {std::pair{"171-2", "运输设备"}, {"171-2-1", "货车"}, {"171-3", "房屋"}})
+        ASSERT_TRUE(ledgertest::LedgerFile::AddAccountTo(Db(), code, name));
+    CAssetCardRecord truck = assettest::AssetFile::Card("171-2-1");
+    truck.m_sLocation = "车库";
+    SaveAssetCard(truck, Db());
+
+    CAstCardDoc* doc = OpenCards();
+    ASSERT_NE(doc, nullptr);
+    auto* form = ViewOf<CAstCardFrmView>(doc);
+    auto* cards = ViewOf<CAstCardListView>(doc);
+    cards->GetListCtrl().SelectItem(0);
+    Flush();
+    const auto shown = [&] { return static_cast<QLineEdit*>(form->Control(astctl::Code))->text().toStdString(); };
+    ASSERT_EQ(shown(), "171-1-1");
+
+    // 1037: the group's first card, or an empty card for a group without cards.
+    answers = {"171-2"};
+    form->ChooseGroup();
+    EXPECT_EQ(shown(), "171-2-1");
+    EXPECT_EQ(doc->m_card.m_sLocation, "车库");
+    answers = {"171-3"};
+    form->ChooseGroup();
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(cards->GetListCtrl().GetItemCount(), 0);
+
+    // Opening again on another group than the one kept shows that group's card, not the kept one.
+    answers = {"171-1"};
+    form->ChooseGroup();
+    ASSERT_EQ(shown(), "171-1-1");
+    doc->OnCloseDocument();
+    Flush();
+    answers = {"171-2"};
+    doc = OpenCards();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_card.m_sCode, "171-2-1");
+    EXPECT_EQ(static_cast<QLineEdit*>(ViewOf<CAstCardFrmView>(doc)->Control(astctl::Code))->text(),
+              QStringLiteral("171-2-1"));
+}
+
+TEST_F(AssetCardsInTheProgram, TheAccountChooserOnlyChoosesAndSaysWhatItWants)
+{
+    struct Case {
+        bool lowest;
+        const char* title;
+    };
+    for (const Case& c : {Case{false, "选择固定资产类组对应的会计科目"}, Case{true, "选择最低级会计科目"}}) {
+        std::string code = "171-1";
+        ModalScript script({[&](QDialog& d) {
+            auto& dlg = dynamic_cast<CAccountBrowserDlg&>(d);
+            EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(c.title));
+            for (int id : {1005, 1006, 1003, 1047})
+                EXPECT_FALSE(dlg.Button(id)->isEnabled()) << id;
+            dlg.List().clearSelection();
+            dlg.List().SelectItem(0);
+            for (int command : {vo::ui::ID_LIST_NEW, vo::ui::ID_LIST_MODIFY, vo::ui::ID_LIST_DELETE,
+                                vo::ui::ID_EDIT_PASTE})
+                EXPECT_FALSE(dlg.List().IsCommandAvailable(command)) << command;
+            EXPECT_FALSE(dlg.Button(1006)->isEnabled());
+            d.reject();
+        }});
+        EXPECT_FALSE(PickAssetAccount(Db(), code, c.lowest));
+        EXPECT_TRUE(script.Done());
+    }
 }

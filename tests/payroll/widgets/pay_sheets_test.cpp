@@ -27,6 +27,7 @@
 #include "tests/common/pdffile.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "tests/ui/widgets/uitest.h"
 #include "tests/shell/widgets/admin_fixture.h"
 #include "ui/commands.h"
 
@@ -43,6 +44,13 @@
 using ledgertest::ModalScript;
 
 namespace {
+
+// Typed text, a key event per character.
+void TypeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text)
+        vo::test::PressKey(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, Qt::NoModifier, QString(c));
+}
 
 void Flush()
 {
@@ -450,4 +458,125 @@ TEST_F(PaySheetsInTheProgram, TheSlipTitleFitsWithinItsSlip)
         EXPECT_LE(std::abs((first - x) - (x + g.slipW - 1 - last)), 3) << "slip " << e;
         EXPECT_GT(last - first, g.slipW / 2) << "slip " << e;
     }
+}
+
+TEST_F(PaySheetsInTheProgram, ACodeColumnShowingNamesIsHeadedWithTheNameCaption)
+{
+    {
+        ModalScript script({Choose({1}, "03")});
+        OpenFromTheBox(QStringLiteral("工资表编辑(一)"));
+        EXPECT_TRUE(script.Done());
+    }
+    auto* sheet = Last<CGzEditDoc>();
+    ASSERT_NE(sheet, nullptr);
+    ModalScript summary({[](QDialog& d) {
+        auto& dlg = dynamic_cast<CPaySumOpenDlg&>(d);
+        dlg.m_months.SelectItem(0);
+        dlg.m_pFormat->setCurrentIndex(0);
+        dlg.OnFormatCloseUp();
+        dlg.m_deptList.SelectItem(0);
+        dlg.accept();
+    }});
+    OpenFromTheBox(QStringLiteral("工资汇总表"));
+    EXPECT_TRUE(summary.Done());
+    auto* sum = Last<CSumGzDoc>();
+    ASSERT_NE(sum, nullptr);
+    struct Case {
+        CVoDoc* doc;
+        int code;
+        const char* head;
+        const char* firstCell;
+    };
+    for (const Case& c : {Case{sheet, CGzEditDoc::kCode, "姓名", "李四"}, Case{sum, CSumGzDoc::kCode, "部门名称", ""}}) {
+        auto* view = dynamic_cast<CForthView*>(c.doc->Views().front());
+        ASSERT_NE(view, nullptr);
+        const int col = c.doc->FindDataColumn(c.code);
+        ASSERT_EQ(col, 0);
+        std::vector<std::string> heads;
+        for (const CTopWordItem& block : view->m_form.m_topWords)
+            if (block.nCol1 == col + 1 && block.nCol2 == col + 1)
+                heads.push_back(block.sWords);
+        EXPECT_EQ(heads, std::vector<std::string>{c.head});
+        // The stored layout keeps its own caption.
+        EXPECT_EQ(CFormStruct::CaptionOf(c.doc->m_form.m_formulas[c.doc->LayoutColumn(col)]).find("代码") !=
+                      std::string::npos,
+                  true);
+        if (*c.firstCell) {
+            std::string text, type;
+            int width = 0, decimals = 0;
+            view->GetCellValue(0, col, "TEXT", text, type, width, decimals, 0);
+            EXPECT_EQ(text, c.firstCell) << "under the caret too";
+        }
+    }
+}
+
+TEST_F(PaySheetsInTheProgram, EnterOnTheLastEmployeeCommitsTheCell)
+{
+    {
+        ModalScript script({Choose({1}, "03")});
+        OpenFromTheBox(QStringLiteral("工资表编辑(一)"));
+        EXPECT_TRUE(script.Done());
+    }
+    auto* doc = Last<CGzEditDoc>();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetRowCount(), 2);
+    auto* view = dynamic_cast<CGzEditView*>(doc->Views().front());
+    ASSERT_NE(view, nullptr);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    view->setFocus();
+    const int bonus = doc->FindDataColumn(2);
+    view->MoveToCell(0, bonus, 0, "TEXT", 0, 0, true);
+    // On every row but the last Enter commits and moves down; on the last it commits in place.
+    for (int row : {0, 1}) {
+        const std::string before = doc->m_rows[static_cast<std::size_t>(row)].GetAt(bonus);
+        TypeText(view, QStringLiteral("7"));
+        const std::string typed = doc->m_rows[static_cast<std::size_t>(row)].GetAt(bonus);
+        ASSERT_NE(typed, before) << row;
+        vo::test::PressKey(view, Qt::Key_Return);
+        EXPECT_EQ(view->m_nRow, 1) << row;
+        vo::test::PressKey(view, Qt::Key_Escape);
+        EXPECT_EQ(doc->m_rows[static_cast<std::size_t>(row)].GetAt(bonus), typed) << "Escape after Enter keeps it";
+    }
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(PaySheetsInTheProgram, SlipsSideBySideKeepAGapBetweenTheirTitlesAndHeadLines)
+{
+    CGzSheetView* view = OpenSlips(0);
+    ASSERT_NE(view, nullptr);
+    const gz::SlipGeometry g = view->Geometry();
+    ASSERT_GE(g.across, 2);
+    QImage image(g.pageW, g.pageH, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    int cw = 0, topicH = 0, headH = 0;
+    {
+        QPainter painter(&image);
+        vo::fw::DrawContext dc(painter, false, image.size());
+        const auto& fonts = view->PageSetup().Fonts;
+        cw = dc.TextWidth(QStringLiteral("T"), CFormGrid::FontRecordOf(fonts[2]));
+        topicH = dc.TextHeight(CFormGrid::FontRecordOf(fonts[0]));
+        headH = dc.TextHeight(CFormGrid::FontRecordOf(fonts[1]));
+        view->OnDraw(dc);
+    }
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    gz::PlaceSlip(g, g.across, g.down, 0, x0, y0);
+    gz::PlaceSlip(g, g.across, g.down, 1, x1, y1);
+    ASSERT_EQ(y0, y1);
+    // Between the middle of the first slip and the middle of the second, in
+    // the title band and in the head line band: the widest run of blank columns.
+    const auto widestGap = [&](int top, int bottom) {
+        int widest = 0, run = 0;
+        for (int cx = x0 + g.slipW / 2; cx < x1 + g.slipW / 2; ++cx) {
+            bool ink = false;
+            for (int cy = top; cy < bottom && !ink; ++cy)
+                ink = qGray(image.pixel(cx, cy)) < 160;
+            run = ink ? 0 : run + 1;
+            widest = std::max(widest, run);
+        }
+        return widest;
+    };
+    const int headY = y0 + topicH + g.gap;
+    EXPECT_GE(widestGap(y0, y0 + topicH), cw) << "titles";
+    EXPECT_GE(widestGap(headY, headY + headH), cw) << "head lines";
 }

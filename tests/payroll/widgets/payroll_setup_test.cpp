@@ -18,16 +18,23 @@
 #include "tests/foundation/help_env.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "tests/ui/widgets/uitest.h"
 #include "tests/payroll/payroll_fixture.h"
 #include "ui/widgets/listcommands.h"
 #include "ui/widgets/maskedit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+
+#include <QTimer>
+#include <QWindow>
+#include <QContextMenuEvent>
 
 #include <gtest/gtest.h>
 
@@ -440,4 +447,117 @@ TEST(ModuleTabs, EveryModulesTabShowsWithoutScrollingInAWindow1280Wide)
     for (int i = 0; i < tabs->count(); ++i)
         EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
     fw.reset();
+}
+
+namespace {
+
+QPushButton* ButtonOf(CVoDlg& dlg, int id)
+{
+    return qobject_cast<QPushButton*>(dlg.GetDlgItem(id));
+}
+
+// The right-click menu of a list, shown and closed at once: where it stood and the window it belongs to.
+std::pair<QPoint, QWindow*> ContextMenuAt(CVoListCtrl& list, QPoint at)
+{
+    std::pair<QPoint, QWindow*> seen{};
+    QTimer::singleShot(0, [&seen] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            seen = {popup->pos(), popup->windowHandle() ? popup->windowHandle()->transientParent() : nullptr};
+            popup->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &event);
+    return seen;
+}
+
+} // namespace
+
+TEST_F(Payroll, FormatsAndItemsAreAddedThroughTheirButtonsAndTheHighlightedFormatIsCurrent)
+{
+    CPayFormatItemDlg dlg(Db());
+    dlg.show();
+    QPushButton* formatNew = ButtonOf(dlg, CPayFormatItemDlg::kFormatNew);
+    QPushButton* formatModify = ButtonOf(dlg, CPayFormatItemDlg::kFormatModify);
+    QPushButton* itemNew = ButtonOf(dlg, CPayFormatItemDlg::kItemNew);
+    QPushButton* itemDelete = ButtonOf(dlg, CPayFormatItemDlg::kItemDelete);
+    ASSERT_TRUE(formatNew && formatModify && itemNew && itemDelete);
+    EXPECT_TRUE(formatNew->isEnabled());
+    EXPECT_FALSE(formatModify->isEnabled());
+    EXPECT_FALSE(itemNew->isEnabled()) << "no format to add items to";
+    for (const char* no : {"1", "2"}) {
+        ModalScript script({Format(no, "月薪"), ModalScript::Cancel()});
+        formatNew->click();
+        EXPECT_TRUE(script.Done());
+    }
+    // The format just added is highlighted, and it is the one whose items are shown and added to.
+    EXPECT_EQ(dlg.m_items.m_fmt, "2");
+    EXPECT_TRUE(formatModify->isEnabled());
+    EXPECT_TRUE(itemNew->isEnabled());
+    {
+        ModalScript script({On<CPayItemEditDlg>([](CPayItemEditDlg& d) {
+                                d.m_pNo->setText("1");
+                                d.m_pName->setText(QStringLiteral("计时工资"));
+                                d.accept();
+                            }),
+                            ModalScript::Cancel()});
+        itemNew->click();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(Rows("Select FMT,KNO From GzCol"), std::vector<std::string>{"2|01"});
+    EXPECT_TRUE(itemDelete->isEnabled());
+    // Moving the highlight with the keys changes the format shown.
+    dlg.m_formats.setFocus();
+    vo::test::PressKey(&dlg.m_formats, Qt::Key_Up);
+    EXPECT_EQ(dlg.m_items.m_fmt, "1");
+    EXPECT_EQ(dlg.m_items.GetItemCount(), 0);
+    EXPECT_FALSE(itemDelete->isEnabled());
+
+    // The right-click menu stands at the pointer and belongs to the dialog's window.
+    for (CVoListCtrl* list : {static_cast<CVoListCtrl*>(&dlg.m_formats), static_cast<CVoListCtrl*>(&dlg.m_items)}) {
+        const QPoint at(12, 9);
+        const auto [pos, owner] = ContextMenuAt(*list, at);
+        EXPECT_EQ(pos, list->viewport()->mapToGlobal(at));
+        EXPECT_EQ(owner, dlg.windowHandle());
+    }
+}
+
+TEST_F(Payroll, DepartmentsAndEmployeesAreAddedThroughTheirButtons)
+{
+    Run("Insert Into GzFmt Values('1','月薪')");
+    Run("Insert Into GzDw Values('01','财务部')");
+    Run("Insert Into GzDw Values('02','销售部')");
+    CPayDeptStaffDlg dlg(Db());
+    dlg.show();
+    QPushButton* deptModify = ButtonOf(dlg, CPayDeptStaffDlg::kDeptModify);
+    QPushButton* staffNew = ButtonOf(dlg, CPayDeptStaffDlg::kStaffNew);
+    QPushButton* staffModify = ButtonOf(dlg, CPayDeptStaffDlg::kStaffModify);
+    ASSERT_TRUE(ButtonOf(dlg, CPayDeptStaffDlg::kDeptNew) && deptModify && staffNew && staffModify);
+    ASSERT_EQ(dlg.m_staff.m_dept, "01");
+    EXPECT_TRUE(deptModify->isEnabled());
+    EXPECT_TRUE(staffNew->isEnabled());
+    EXPECT_FALSE(staffModify->isEnabled());
+    dlg.m_depts.setFocus();
+    vo::test::PressKey(&dlg.m_depts, Qt::Key_Down);
+    EXPECT_EQ(dlg.m_staff.m_dept, "02") << "the highlighted department is current";
+    {
+        ModalScript script({On<CPayStaffEditDlg>([](CPayStaffEditDlg& d) {
+                                d.m_pCode->setText("5");
+                                d.m_pName->setText(QStringLiteral("李四"));
+                                d.accept();
+                            }),
+                            ModalScript::Cancel()});
+        staffNew->click();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(Rows("Select DW,NA From GzMen"), std::vector<std::string>{"02|李四"});
+    EXPECT_TRUE(staffModify->isEnabled());
+    // Several departments highlighted: no employee list, so no new employee.
+    dlg.m_depts.OnSelectAll();
+    EXPECT_FALSE(staffNew->isEnabled());
+    EXPECT_FALSE(deptModify->isEnabled());
+    const QPoint at(10, 8);
+    const auto [pos, owner] = ContextMenuAt(dlg.m_staff, at);
+    EXPECT_EQ(pos, dlg.m_staff.viewport()->mapToGlobal(at));
+    EXPECT_EQ(owner, dlg.windowHandle());
 }

@@ -842,3 +842,73 @@ TEST_F(SubLedgerProgram, TheExchangeCommandsWaitUntilNoDocumentWindowIsOpen)
         d->OnCloseDocument();
     QCoreApplication::processEvents();
 }
+
+namespace {
+
+// 设置核算模式 and 单位或部门 with one row each: their 新增, 修改 and 删除
+// buttons follow the list's commands; with the right 新增 opens the unit editor.
+void CheckListButtons(vo::db::Database& db, bool edit)
+{
+    CYkModeListDlg modes(0, "", &db);
+    CYkDwListDlg units(false, "", &db);
+    struct Dialog {
+        CVoDlg* dlg;
+        CVoListCtrl* list;
+        int buttons[3];
+    };
+    for (const Dialog& d :
+         {Dialog{&modes, &modes.List(),
+                 {CYkModeListDlg::kNewButton, CYkModeListDlg::kModifyButton, CYkModeListDlg::kDeleteButton}},
+          Dialog{&units, &units.List(),
+                 {CYkDwListDlg::kNewButton, CYkDwListDlg::kModifyButton, CYkDwListDlg::kDeleteButton}}}) {
+        ledgertest::ModalScript script({[&](QDialog&) {
+            const auto button = [&](int i) {
+                return qobject_cast<QPushButton*>(d.dlg->GetDlgItem(d.buttons[i]));
+            };
+            ASSERT_TRUE(button(0) && button(1) && button(2));
+            ASSERT_EQ(d.list->GetItemCount(), 1);
+            d.list->clearSelection();
+            EXPECT_EQ(button(0)->isEnabled(), edit);
+            EXPECT_FALSE(button(1)->isEnabled());
+            d.list->SelectItem(0);
+            EXPECT_EQ(button(1)->isEnabled(), edit);
+            EXPECT_EQ(button(2)->isEnabled(), edit);
+            d.dlg->reject();
+        }});
+        d.dlg->exec();
+        EXPECT_TRUE(script.Done());
+    }
+    if (!edit)
+        return;
+    ledgertest::ModalScript script(
+        {[&](QDialog&) {
+             qobject_cast<QPushButton*>(units.GetDlgItem(CYkDwListDlg::kNewButton))->click();
+             units.reject();
+         },
+         [](QDialog& d) {
+             EXPECT_NE(dynamic_cast<CYkDwEditDlg*>(&d), nullptr);
+             d.reject();
+         }});
+    units.exec();
+    EXPECT_TRUE(script.Done());
+}
+
+void FillOneModeAndUnit(vo::db::Database& db)
+{
+    db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,DW,DLF) Values('1131','应收账款',1,'a','0','0','1',1)");
+    db.Execute("Insert Into YKDW(KNO,NA,Path) Values('001','一分厂','')");
+}
+
+} // namespace
+
+TEST_F(SubLedgerProgram, TheModeAndUnitListsShowTheirCommandsAsButtons)
+{
+    ASSERT_TRUE(Login({"0111"}, FillOneModeAndUnit));
+    CheckListButtons(*app.GetYearDatabase(), true);
+}
+
+TEST_F(SubLedgerProgram, WithoutTheSetUpRightTheModeAndUnitButtonsStayOff)
+{
+    ASSERT_TRUE(Login({"0101"}, FillOneModeAndUnit));
+    CheckListButtons(*app.GetYearDatabase(), false);
+}
