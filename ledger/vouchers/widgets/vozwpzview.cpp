@@ -11,6 +11,7 @@
 #include "platform/fw/commandtarget.h"
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
+#include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/menus.h"
 #include "sheet/formdatatype.h"
 #include "sheet/infolines.h"

@@ -6,6 +6,7 @@
 #include "generator/sourcerefs.h"
 #include "generator/widgets/inventorypickers.h"
 #include "generator/widgets/sourcedirdlgs.h"
+#include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/menus.h"
 #include "tests/ledger/widgets/voucher_window_fixture.h"
 #include "tools/linkedfixture.h"

@@ -9,6 +9,7 @@
 #include "tests/generator/generator_fixture.h"
 #include "tests/ledger/widgets/modal_script.h"
 #include "ui/commands.h"
+#include "ui/widgets/maskedit.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

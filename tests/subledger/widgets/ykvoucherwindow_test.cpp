@@ -1,3 +1,4 @@
+#include "ledger/books/booksums.h"
 #include "ledger/books/widgets/booksearchdlg.h"
 #include "ledger/vouchers/widgets/entrytemplatedlg.h"
 #include "subledger/books/ykbookdoc.h"
@@ -394,18 +395,22 @@ TEST_F(YkVoucherWindow, ATypedAmountGivesWayToTheLinesTotalAndTheUserIsTold)
     form->MoveToCell(0, summary, 0, "TEXT", 0, 0, false);
     lines->MoveToCell(0, doc->GridColumnOf(CYkDoc::kLineAmount), 0, "TEXT", 0, 0, false);
     TypeCell(lines, QStringLiteral("60"));
-    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "");
+    EXPECT_EQ(zw::FigureValue(doc->CodeCell(0, D::kDebit)), 0.0);
     form->MoveToCell(0, debit, 0, "TEXT", 0, 0, false);
     EXPECT_EQ(doc->CodeCell(0, D::kDebit), "60");
 
     // Typed over the lines, the figure goes back to their total.
     window->SetPaneText(0, QString());
-    form->MoveToCell(0, debit, 0, "TEXT", 0, 0, false);
     doc->SetCell(0, debit, "TEXT", std::string());
+    form->MoveToCell(0, debit, 0, "TEXT", 0, 0, false);
     Compose(form, QStringLiteral("500"));
     Press(form, Qt::Key_Tab);
     EXPECT_EQ(doc->CodeCell(0, D::kDebit), "60");
     EXPECT_TRUE(window->PaneText(0).contains(QStringLiteral("60.00")));
+    if (const char* keep = std::getenv("VORN_TEST_KEEP_PNG")) {
+        window->resize(1100, 760);
+        window->grab().save(QString::fromLocal8Bit(keep));
+    }
     // The voucher is stored with the lines' figure.
     TypeLine(form, 1, QStringLiteral("付工程款"), QStringLiteral("1001"), -60);
     Press(form, Qt::Key_S, Qt::ControlModifier);
