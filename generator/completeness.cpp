@@ -35,6 +35,16 @@ std::string KeyText(const Tuple& t)
     return s;
 }
 
+// A link as the overlap message names it: an empty key value, which
+// matches every value of its field, reads 全部 as in the comparison table.
+std::string LinkText(const Tuple& t)
+{
+    std::string s;
+    for (const std::string& k : t)
+        s += (k.empty() ? std::string("全部") : k) + " ";
+    return s;
+}
+
 std::string Joined(const Tuple& t)
 {
     std::string s;
@@ -104,8 +114,8 @@ bool CVoucherGenerator::CheckCompleteness(int dataSet, int linkType, vo::db::Dat
         for (std::size_t k = j + 1; k < links.size(); ++k)
             if (TupleInside(links[k], links[j]) || TupleInside(links[j], links[k])) {
                 vo::fw::ShowMessage(QStringLiteral("关联“%1”和“%2”存在包含关系！")
-                                        .arg(QString::fromStdString(KeyText(links[k])),
-                                             QString::fromStdString(KeyText(links[j]))),
+                                        .arg(QString::fromStdString(LinkText(links[k])),
+                                             QString::fromStdString(LinkText(links[j]))),
                                     vo::fw::msg::Ok | vo::fw::msg::IconError);
                 return false;
             }

@@ -10,7 +10,8 @@ std::string Reference(const std::string& month, const std::string& number)
     return month.empty() ? std::string() : month + "_" + number;
 }
 
-// Eight digits, year first, shown as year_month_day.
+// Eight digits, year first, shown as year_month_day; the settlement picker
+// shows its dates as the document picker does.
 std::string DocDate(const std::string& pt)
 {
     return pt.size() > 6 ? pt.substr(0, 4) + "_" + pt.substr(4, 2) + "_" + pt.substr(6) : pt;
@@ -87,5 +88,5 @@ void CSettleList::Fill(const std::vector<std::string>& state, const CPickerCondi
     LoadSettleSheetHeads(m_kind % 6, c.suffix, c.values, heads, db);
     rows.reserve(heads.size());
     for (const CSettleHeadRec& h : heads)
-        rows.push_back({h.JNo, h.JT, h.FNo, h.Op2, h.Op3, Reference(h.TT, h.Cer)});
+        rows.push_back({h.JNo, DocDate(h.JT), h.FNo, h.Op2, h.Op3, Reference(h.TT, h.Cer)});
 }

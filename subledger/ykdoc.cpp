@@ -197,6 +197,9 @@ int CYkDoc::SelectEntry(int row)
         m_nDirection = 1;
     else if (std::fabs(zw::FigureValue(CodeCell(row, kCredit))) > 0.00001)
         m_nDirection = -1;
+    else if (IsSubLedgerEntry())
+        // Lines typed before the amount stay with their row.
+        m_nDirection = UnclaimedLineSide(m_sAccount);
     if (!IsSubLedgerEntry() || !m_pDatabase)
         return 2;
     for (int d = 0; d < 2; ++d) {
@@ -231,6 +234,23 @@ void CYkDoc::GetEntryDirections(const std::string& account, bool& debit, bool& c
         else
             none = true;
     }
+}
+
+int CYkDoc::UnclaimedLineSide(const std::string& account) const
+{
+    bool debit = false, credit = false, none = false;
+    GetEntryDirections(account, debit, credit, none);
+    auto typedOn = [&](int side) {
+        return std::any_of(m_lines.begin(), m_lines.end(), [&](const CYkPmRecord& line) {
+            return line.KNO == account && line.F == side &&
+                   (ToFen(line.MY) != 0 || std::fabs(line.NU) > 0.00001 || !line.KNOS[0].empty() ||
+                    !line.KNOS[1].empty() || !line.DW.empty() || !line.Mry.empty());
+        });
+    };
+    for (int side : {1, -1})
+        if (!(side == 1 ? debit : credit) && typedOn(side))
+            return side;
+    return 0;
 }
 
 int CYkDoc::CountEntryLines() const

@@ -71,6 +71,10 @@ public:
     // Over the voucher's rows of the account: whether one has a debit, one
     // (without a debit) a credit, one neither.
     void GetEntryDirections(const std::string& account, bool& debit, bool& credit, bool& none) const;
+    // The side a row of the account without an amount takes for its lines:
+    // the side no other row of the account holds, where lines with something
+    // typed in stand on it; 0 when there is none.
+    int UnclaimedLineSide(const std::string& account) const;
     int CountEntryLines() const;
     // The index in m_lines of the n-th line of the current entry; the size of
     // m_lines when there is none.

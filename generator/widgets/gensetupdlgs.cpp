@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -219,6 +220,11 @@ void CGenLinkDlg::ChooseDataSet(int dataSet)
     m_types->clear();
     for (const CGenLinkType& t : m_generator.m_dataSets[static_cast<std::size_t>(dataSet)].linkTypes)
         m_types->InsertRow({Q(t.name)});
+    // The column grows to the longest name and the list keeps room for it.
+    m_types->resizeColumnToContents(0);
+    const int width = std::max(180, m_types->columnWidth(0) + 8);
+    m_types->setColumnWidth(0, width);
+    m_types->setMinimumWidth(width + 2 * m_types->frameWidth() + m_types->verticalScrollBar()->sizeHint().width());
     if (m_types->GetItemCount() > 0) {
         m_types->SelectOnly(0);
         ChooseType(0);

@@ -8,12 +8,17 @@
 #include "generator/moneyaccount.h"
 #include "generator/warehouse.h"
 #include "platform/fw/message.h"
+#include "generator/widgets/genlistctrl.h"
+#include "ui/commands.h"
 #include "ui/widgets/listcommands.h"
+#include "ui/widgets/maskedit.h"
+#include "ui/widgets/vodlg.h"
 #include "ui/widgets/uienv.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,7 +38,6 @@ namespace {
 using gen::dlg::Error;
 using gen::dlg::Q;
 using gen::dlg::S;
-using gen::dlg::TextValidator;
 
 std::unique_ptr<Database> OpenLinked(const std::string& path, vo::db::OpenMode mode)
 {
@@ -42,46 +46,6 @@ std::unique_ptr<Database> OpenLinked(const std::string& path, vo::db::OpenMode m
         Error(QStringLiteral("打开关联数据文件失败！"));
     return db;
 }
-
-// An edit dialog of a code, a name and notes, checked on OK by check.
-class CCodeEditDlg : public QDialog {
-public:
-    CCodeEditDlg(const QString& title, const QStringList& captions, const QStringList& values, int codeLength,
-                 std::function<bool(CCodeEditDlg&)> check, QWidget* parent)
-        : QDialog(parent), m_check(std::move(check))
-    {
-        setWindowTitle(title);
-        auto* form = new QFormLayout(this);
-        for (int i = 0; i < captions.size(); ++i) {
-            auto* edit = new QLineEdit(values.value(i), this);
-            edit->setObjectName(i == 0 ? QStringLiteral("code") : QStringLiteral("field%1").arg(i));
-            if (i == 0) {
-                edit->setMaxLength(codeLength);
-                edit->setValidator(
-                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-            } else {
-                edit->setMaxLength(50);
-                edit->setValidator(TextValidator(edit));
-            }
-            form->addRow(captions[i] + QStringLiteral("："), edit);
-            m_edits.push_back(edit);
-        }
-        form->addRow(gen::dlg::ConfirmCancel(this));
-    }
-    void accept() override
-    {
-        if (m_check(*this))
-            QDialog::accept();
-    }
-    std::string Value(int i) const { return S(m_edits[static_cast<std::size_t>(i)]->text()); }
-    void SetValue(int i, const std::string& v) { m_edits[static_cast<std::size_t>(i)]->setText(Q(v)); }
-    void Focus(int i) { m_edits[static_cast<std::size_t>(i)]->setFocus(); }
-    int Count() const { return static_cast<int>(m_edits.size()); }
-
-private:
-    std::function<bool(CCodeEditDlg&)> m_check;
-    std::vector<QLineEdit*> m_edits;
-};
 
 int CodeNumber(const std::string& code, int most)
 {
@@ -98,6 +62,67 @@ std::string Padded(int n, int width)
     return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(s.size()))), '0') + s;
 }
 
+CMaskEdit* MaskEdit(QWidget* parent, int id, const QString& type, int bytes, const QString& name)
+{
+    auto* edit = new CMaskEdit(parent);
+    CVoDlg::SetControlId(edit, id);
+    edit->SetMask(type, bytes, -1);
+    edit->LimitText(bytes);
+    edit->setObjectName(name);
+    return edit;
+}
+
+// The directory's list: menu 300 with the dialog's rules, cut, copy and
+// paste in the list's own clipboard format, printing under the dialog.
+class CLinkedDirList : public CGenListCtrl {
+public:
+    CLinkedDirList(const QString& path, int number, int clipboard, int icon, QWidget* parent)
+        : CGenListCtrl(parent), m_path(path), m_number(number), m_clipboard(clipboard), m_icon(icon)
+    {
+    }
+    std::function<void(bool)> onCutCopy;
+    std::function<void()> onPaste;
+
+protected:
+    int GetListNumber() override { return m_clipboard > 0 ? m_clipboard : CGenListCtrl::GetListNumber(); }
+    QString GetDatabaseName() override { return m_path; }
+    bool GetPrintTarget(int& number, QString& title) override
+    {
+        number = m_number;
+        title = window()->windowTitle();
+        return true;
+    }
+    Qt::Alignment GetColumnFormat(int) override { return Qt::AlignLeft; }
+    void GetIcons(QList<QIcon>& icons) override { icons << CVoDlg::ResourceIcon(static_cast<unsigned>(m_icon)); }
+    // A double click and Enter pick without the rights the menu asks.
+    void OnOpen() override
+    {
+        if (onOpen)
+            onOpen();
+    }
+    void OnCut() override
+    {
+        if (onCutCopy && IsCommandAvailable(vo::ui::ID_EDIT_CUT))
+            onCutCopy(true);
+    }
+    void OnCopy() override
+    {
+        if (onCutCopy && IsCommandAvailable(vo::ui::ID_EDIT_COPY))
+            onCutCopy(false);
+    }
+    void OnPaste() override
+    {
+        if (onPaste && IsCommandAvailable(vo::ui::ID_EDIT_PASTE))
+            onPaste();
+    }
+
+private:
+    QString m_path;
+    int m_number;
+    int m_clipboard;
+    int m_icon;
+};
+
 } // namespace
 
 CLinkedDirDlg::CLinkedDirDlg(const std::string& linkedPath, const std::string& code, int mode,
@@ -106,40 +131,70 @@ CLinkedDirDlg::CLinkedDirDlg(const std::string& linkedPath, const std::string& c
 {
 }
 
-void CLinkedDirDlg::Build(const QString& title, const QStringList& headers)
+QTreeWidget* CLinkedDirDlg::List() const
+{
+    return m_list;
+}
+
+void CLinkedDirDlg::Build(const QString& title, const QStringList& headers, const QList<int>& widths,
+                          int number, int clipboard, int icon)
 {
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
-    m_list = new QTreeWidget(this);
-    m_list->setRootIsDecorated(false);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setHeaderLabels(headers);
-    layout->addWidget(m_list);
+    auto* list = new CLinkedDirList(Q(m_path), number, clipboard, icon, this);
+    m_list = list;
+    list->onNew = [this] { New(); };
+    list->onOpen = [this] { accept(); };
+    list->onModify = [this] { Modify(); };
+    list->onDelete = [this] { Delete(); };
+    list->onCutCopy = [this](bool cut) { CutCopy(cut); };
+    list->onPaste = [this] { Paste(); };
+    list->enabled = [this](int id) { return IsRowCommandEnabled(id); };
+    if (clipboard == 0)
+        list->Remove({vo::ui::ID_EDIT_CUT, vo::ui::ID_EDIT_COPY, vo::ui::ID_EDIT_PASTE});
+    list->InitList();
+    list->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
+    list->SetColumns(headers, widths);
+    layout->addWidget(list);
+    // The row commands as buttons too, on and off as the menu has them.
     auto* buttons = new QHBoxLayout;
     const struct {
         const char* text;
-        void (CLinkedDirDlg::*run)();
-    } commands[] = {{"新增(&N)", &CLinkedDirDlg::New},
-                    {"修改(&M)", &CLinkedDirDlg::Modify},
-                    {"删除(&D)", &CLinkedDirDlg::Delete}};
-    for (const auto& c : commands) {
-        auto* b = new QPushButton(QString::fromUtf8(c.text), this);
-        connect(b, &QPushButton::clicked, this, [this, run = c.run] { (this->*run)(); });
+        int id;
+    } commands[] = {{"新增(&N)", vo::ui::ID_LIST_NEW},
+                    {"修改(&M)", vo::ui::ID_LIST_MODIFY},
+                    {"删除(&D)", vo::ui::ID_LIST_DELETE}};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(commands[i].text), this);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, id = commands[i].id] { m_list->RunCommand(id); });
         buttons->addWidget(b);
+        m_buttons[i] = b;
     }
     buttons->addStretch();
     auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    ok->setDefault(true);
     auto* close = new QPushButton(QStringLiteral("关闭(&X)"), this);
+    close->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(ok);
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CLinkedDirDlg::UpdateButtons);
     Refill();
     Select(m_code);
-    if (!m_list->currentItem() && m_list->topLevelItemCount() > 0)
-        m_list->setCurrentItem(m_list->topLevelItem(0));
+    if (m_list->GetFirstSelectedItem() < 0 && m_list->GetItemCount() > 0)
+        SelectRow(0);
+    UpdateButtons();
+}
+
+void CLinkedDirDlg::UpdateButtons()
+{
+    const int ids[] = {vo::ui::ID_LIST_NEW, vo::ui::ID_LIST_MODIFY, vo::ui::ID_LIST_DELETE};
+    for (int i = 0; i < 3; ++i)
+        if (m_buttons[i])
+            m_buttons[i]->setEnabled(m_list->IsCommandAvailable(ids[i]));
 }
 
 void CLinkedDirDlg::accept()
@@ -154,21 +209,26 @@ void CLinkedDirDlg::accept()
 std::vector<std::string> CLinkedDirDlg::SelectedCodes() const
 {
     std::vector<std::string> codes;
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        if (m_list->topLevelItem(i)->isSelected())
-            codes.push_back(S(m_list->topLevelItem(i)->text(0)));
+    for (int i : m_list->GetSelectedIndexes())
+        codes.push_back(S(m_list->GetItemText(i, 0)));
     return codes;
 }
 
 void CLinkedDirDlg::Select(const std::string& code)
 {
     m_list->clearSelection();
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        if (S(m_list->topLevelItem(i)->text(0)) == code) {
-            m_list->setCurrentItem(m_list->topLevelItem(i));
-            m_list->scrollToItem(m_list->topLevelItem(i));
+    for (int i = 0; i < m_list->GetItemCount(); ++i)
+        if (S(m_list->GetItemText(i, 0)) == code) {
+            SelectRow(i);
             return;
         }
+}
+
+void CLinkedDirDlg::SelectRow(int row)
+{
+    m_list->SelectOnly(row);
+    if (QTreeWidgetItem* item = m_list->topLevelItem(row))
+        m_list->setCurrentItem(item);
 }
 
 // ---- warehouses ----
@@ -178,25 +238,31 @@ CWarehouseDirDlg::CWarehouseDirDlg(const std::string& linkedPath, const std::str
     : CLinkedDirDlg(linkedPath, code, mode, parent)
 {
     QStringList headers{QStringLiteral("代码"), QStringLiteral("仓库名称")};
+    QList<int> widths{50, 200};
     if (auto db = OpenLinked(m_path, vo::db::OpenMode::ReadOnly))
-        for (const std::string& c : WarehouseNoteCaptions(WarehouseNoteCount(*db), *db))
+        for (const std::string& c : WarehouseNoteCaptions(WarehouseNoteCount(*db), *db)) {
             headers << Q(c);
-    Build(QStringLiteral("存货存放仓库目录"), headers);
-    const struct {
-        const char* text;
-        QKeySequence keys;
-        std::function<void()> run;
-    } clip[] = {{"剪切(&T)", QKeySequence::Cut, [this] { CutCopy(true); }},
-                {"复制(&C)", QKeySequence::Copy, [this] { CutCopy(false); }},
-                {"粘贴(&P)", QKeySequence::Paste, [this] { Paste(); }}};
-    for (const auto& c : clip) {
-        auto* action = new QAction(QString::fromUtf8(c.text), m_list);
-        action->setShortcut(c.keys);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, c.run);
-        m_list->addAction(action);
+            widths << 100;
+        }
+    Build(QStringLiteral("存货存放仓库目录"), headers, widths, 916, kClipboardFormat, 606);
+}
+
+bool CWarehouseDirDlg::IsRowCommandEnabled(int id)
+{
+    switch (id) {
+    case vo::ui::ID_LIST_OPEN:
+    case vo::ui::ID_LIST_MODIFY:
+        if (m_list->GetSelectedIndexes().size() > 1)
+            return false;
+        [[fallthrough]];
+    case vo::ui::ID_LIST_NEW:
+    case vo::ui::ID_LIST_DELETE:
+    case vo::ui::ID_EDIT_CUT:
+    case vo::ui::ID_EDIT_PASTE:
+        return HasModuleRight(gen::kInventoryModule, "01");
+    default:
+        return true;
     }
-    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void CWarehouseDirDlg::CutCopy(bool cut)
@@ -258,9 +324,9 @@ void CWarehouseDirDlg::Paste()
     db.reset();
     Refill();
     m_list->clearSelection();
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        if (std::find(pasted.begin(), pasted.end(), S(m_list->topLevelItem(i)->text(0))) != pasted.end())
-            m_list->topLevelItem(i)->setSelected(true);
+    for (int i = 0; i < m_list->GetItemCount(); ++i)
+        if (std::find(pasted.begin(), pasted.end(), S(m_list->GetItemText(i, 0))) != pasted.end())
+            m_list->SelectItem(i);
 }
 
 void CWarehouseDirDlg::Refill()
@@ -275,8 +341,9 @@ void CWarehouseDirDlg::Refill()
         QStringList texts{Q(r.code), Q(r.name)};
         for (const std::string& n : r.notes)
             texts << Q(n);
-        m_list->addTopLevelItem(new QTreeWidgetItem(texts));
+        m_list->InsertRow(texts, 0);
     }
+    UpdateButtons();
 }
 
 bool CWarehouseDirDlg::Edit(const CKeyedStrings& row, bool adding)
@@ -293,45 +360,38 @@ bool CWarehouseDirDlg::Edit(const CKeyedStrings& row, bool adding)
     for (const std::string& n : row.notes)
         values << Q(n);
     std::string saved;
-    CCodeEditDlg dlg(
-        adding ? QStringLiteral("新增仓库") : QStringLiteral("修改仓库属性"), captions, values, 2,
-        [&](CCodeEditDlg& d) {
-            const int n = CodeNumber(d.Value(0), 99);
-            if (n == 0) {
-                Error(QStringLiteral("代码的范围应在01至99之间，请重新给定代码！"));
-                d.Focus(0);
-                return false;
-            }
-            d.SetValue(0, Padded(n, 2));
-            if (d.Value(1).empty()) {
-                Error(QStringLiteral("名称不能为空，请重新录入名称！"));
-                d.Focus(1);
-                return false;
-            }
-            CKeyedStrings edited{d.Value(0), d.Value(1), {}};
-            for (int i = 2; i < d.Count(); ++i)
-                edited.notes.push_back(d.Value(i));
-            auto db = OpenLinked(m_path, vo::db::OpenMode::ReadWrite);
-            if (!db)
-                return false;
-            const bool ok = adding ? InsertWarehouse(edited, *db) : UpdateWarehouse(row, edited, *db);
-            if (!ok) {
-                Error(QStringLiteral("该代码对应的仓库已存在，请重新给定代码！"));
-                d.Focus(0);
-                return false;
-            }
-            CLogEntry(gen::kInventoryModule, gen::kWarehouseLogIndex,
-                      adding ? "增加：" + edited.code : "修改：" + row.code + "->" + edited.code);
-            saved = edited.code;
-            return true;
-        },
-        this);
-    // The edit window stands at the main window's bottom right.
-    if (QWidget* main = vo::ui::VoMainWindow()) {
-        dlg.adjustSize();
-        const QRect r = main->frameGeometry();
-        dlg.move(r.right() - dlg.width(), r.bottom() - dlg.height());
-    }
+    CWarehouseEditDlg dlg(captions, values, adding, this);
+    dlg.onOk = [&] {
+        const int n = CodeNumber(S(dlg.m_pCode->text()), 99);
+        if (n == 0) {
+            Error(QStringLiteral("代码的范围应在01至99之间，请重新给定代码！"));
+            dlg.m_pCode->setFocus();
+            return false;
+        }
+        dlg.m_pCode->setText(Q(Padded(n, 2)));
+        if (dlg.m_pName->text().isEmpty()) {
+            Error(QStringLiteral("名称不能为空，请重新录入名称！"));
+            dlg.m_pName->setFocus();
+            return false;
+        }
+        CKeyedStrings edited{S(dlg.m_pCode->text()), S(dlg.m_pName->text()), {}};
+        for (int i = 0; i < dlg.m_nNotes; ++i)
+            edited.notes.push_back(S(dlg.m_pNotes[i]->text()));
+        auto db = OpenLinked(m_path, vo::db::OpenMode::ReadWrite);
+        if (!db)
+            return false;
+        const bool ok = adding ? InsertWarehouse(edited, *db) : UpdateWarehouse(row, edited, *db);
+        if (!ok) {
+            Error(QStringLiteral("该代码对应的仓库已存在，请重新给定代码！"));
+            dlg.m_pCode->setFocus();
+            return false;
+        }
+        CLogEntry(gen::kInventoryModule, gen::kWarehouseLogIndex,
+                  adding ? "增加：" + edited.code : "修改：" + row.code + "->" + edited.code);
+        saved = edited.code;
+        return true;
+    };
+    dlg.Place();
     if (dlg.exec() != QDialog::Accepted)
         return false;
     Refill();
@@ -394,7 +454,15 @@ CMoneyAccountDirDlg::CMoneyAccountDirDlg(const std::string& linkedPath, const st
                                          QWidget* parent)
     : CLinkedDirDlg(linkedPath, code, mode, parent)
 {
-    Build(QStringLiteral("货币资金帐户目录..."), {QStringLiteral("账户代码"), QStringLiteral("账户名称")});
+    Build(QStringLiteral("货币资金帐户目录..."), {QStringLiteral("账户代码"), QStringLiteral("账户名称")}, {100, 300},
+          936, 0, 644);
+}
+
+bool CMoneyAccountDirDlg::IsRowCommandEnabled(int id)
+{
+    if (id == vo::ui::ID_LIST_OPEN || id == vo::ui::ID_LIST_MODIFY)
+        return m_list->GetSelectedIndexes().size() == 1;
+    return true;
 }
 
 void CMoneyAccountDirDlg::Refill()
@@ -406,48 +474,47 @@ void CMoneyAccountDirDlg::Refill()
     CThreeStringsArray rows;
     LoadMoneyAccounts(rows, *db);
     for (const CThreeStrings& r : rows)
-        m_list->addTopLevelItem(new QTreeWidgetItem(QStringList{Q(r.KNo), Q(r.Na)}));
+        m_list->InsertRow(QStringList{Q(r.KNo), Q(r.Na)}, 0);
+    UpdateButtons();
 }
 
 bool CMoneyAccountDirDlg::Edit(const std::string& code, const std::string& name, const std::string& mno,
                                bool adding)
 {
     std::string saved;
-    CCodeEditDlg dlg(
-        adding ? QStringLiteral("新增...") : QStringLiteral("修改..."),
-        {QStringLiteral("账户代码"), QStringLiteral("账户名称")}, {Q(code), Q(name)}, 4,
-        [&](CCodeEditDlg& d) {
-            const int n = CodeNumber(d.Value(0), 9999);
-            if (n == 0) {
-                Error(QStringLiteral("账户代码不能为空！重输。"));
-                d.Focus(0);
-                return false;
-            }
-            d.SetValue(0, Padded(n, 4));
-            if (d.Value(1).empty()) {
-                Error(QStringLiteral("账户名称不能为空！重输。"));
-                d.Focus(1);
-                return false;
-            }
-            auto db = OpenLinked(m_path, vo::db::OpenMode::ReadWrite);
-            if (!db)
-                return false;
-            // A change keeps what the linked application holds in MNo.
-            const bool ok = adding ? InsertMoneyAccount(d.Value(0), d.Value(1), "", *db)
-                                   : UpdateMoneyAccount(code, d.Value(0), d.Value(1), mno, *db);
-            if (!ok) {
-                Error(Q("账户代码“" + d.Value(0) + "”已存在！重输。"));
-                d.Focus(0);
-                return false;
-            }
-            CLogEntry(gen::kSettlementModule, gen::kMoneyAccountLogIndex,
-                      adding ? "新增：" + d.Value(0)
-                             : "修改：" + code + "为" + d.Value(0) + "_" + d.Value(1));
-            saved = d.Value(0);
-            return true;
-        },
-        this);
-    dlg.move(m_list->mapToGlobal(m_list->rect().bottomLeft()));
+    // Its upper left corner at the list's lower left.
+    CMoneyAccountEditDlg dlg(code, name, m_list->mapToGlobal(m_list->rect().bottomLeft()), adding, this);
+    dlg.onOk = [&] {
+        const int n = CodeNumber(S(dlg.m_pCode->text()), 9999);
+        if (n == 0) {
+            Error(QStringLiteral("账户代码不能为空！重输。"));
+            dlg.m_pCode->setFocus();
+            return false;
+        }
+        const std::string newCode = Padded(n, 4);
+        dlg.m_pCode->setText(Q(newCode));
+        const std::string newName = S(dlg.m_pName->text());
+        if (newName.empty()) {
+            Error(QStringLiteral("账户名称不能为空！重输。"));
+            dlg.m_pName->setFocus();
+            return false;
+        }
+        auto db = OpenLinked(m_path, vo::db::OpenMode::ReadWrite);
+        if (!db)
+            return false;
+        // A change keeps what the linked application holds in MNo.
+        const bool ok = adding ? InsertMoneyAccount(newCode, newName, "", *db)
+                               : UpdateMoneyAccount(code, newCode, newName, mno, *db);
+        if (!ok) {
+            Error(Q("账户代码“" + newCode + "”已存在！重输。"));
+            dlg.m_pCode->setFocus();
+            return false;
+        }
+        CLogEntry(gen::kSettlementModule, gen::kMoneyAccountLogIndex,
+                  adding ? "新增：" + newCode : "修改：" + code + "为" + newCode + "_" + newName);
+        saved = newCode;
+        return true;
+    };
     if (dlg.exec() != QDialog::Accepted)
         return false;
     Refill();
@@ -461,10 +528,9 @@ void CMoneyAccountDirDlg::New()
     const std::vector<std::string> selected = SelectedCodes();
     std::string name;
     if (m_list->topLevelItemCount() > 0) {
-        const QTreeWidgetItem* ref = selected.empty() ? m_list->topLevelItem(m_list->topLevelItemCount() - 1)
-                                                      : m_list->selectedItems().value(0);
-        if (ref && m_list->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(ref)) > 0)
-            name = S(ref->text(1));
+        const int ref = selected.empty() ? m_list->GetItemCount() - 1 : m_list->GetFirstSelectedItem();
+        if (ref > 0)
+            name = S(m_list->GetItemText(ref, 1));
     }
     for (;;) {
         auto db = OpenLinked(m_path, vo::db::OpenMode::ReadOnly);
@@ -517,6 +583,88 @@ void CMoneyAccountDirDlg::Delete()
     tx.Commit();
     if (!note.empty()) {
         CLogEntry(gen::kSettlementModule, gen::kMoneyAccountLogIndex, "删除：" + note);
+        // The caret stays where the first deleted row stood.
+        const int first = m_list->GetFirstSelectedItem();
         Refill();
+        if (m_list->GetItemCount() > 0)
+            SelectRow(std::min(first, m_list->GetItemCount() - 1));
     }
+}
+
+// ---- the edit dialogs ----
+
+CMoneyAccountEditDlg::CMoneyAccountEditDlg(const std::string& code, const std::string& name,
+                                           const QPoint& corner, bool adding, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(adding ? QStringLiteral("新增...") : QStringLiteral("修改..."));
+    m_pCode = MaskEdit(this, 1025, QStringLiteral("STRING DIGIT"), 4, QStringLiteral("code"));
+    m_pName = MaskEdit(this, 1026, QStringLiteral("STRING NOT |[]'"), 50, QStringLiteral("field1"));
+    m_pCode->setText(Q(code));
+    m_pName->setText(Q(name));
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("账户代码："), m_pCode);
+    form->addRow(QStringLiteral("账户名称："), m_pName);
+    form->addRow(gen::dlg::ConfirmCancel(this));
+    adjustSize();
+    move(corner);
+}
+
+void CMoneyAccountEditDlg::accept()
+{
+    if (!onOk || onOk())
+        QDialog::accept();
+}
+
+CWarehouseEditDlg::CWarehouseEditDlg(const QStringList& captions, const QStringList& values, bool adding,
+                                     QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(adding ? QStringLiteral("新增仓库") : QStringLiteral("修改仓库属性"));
+    m_pCode = MaskEdit(this, 1001, QStringLiteral("STRING DIGIT"), 2, QStringLiteral("code"));
+    m_pName = MaskEdit(this, 1003, QStringLiteral("STRING NOT |[]'"), 50, QStringLiteral("field1"));
+    auto* grid = new QGridLayout(this);
+    auto caption = [&](int id, const QString& text) {
+        auto* label = new QLabel(text + QStringLiteral("："), this);
+        CVoDlg::SetControlId(label, id);
+        return label;
+    };
+    grid->addWidget(caption(1000, captions.value(0)), 0, 0);
+    grid->addWidget(m_pCode, 0, 1);
+    grid->addWidget(caption(1002, captions.value(1)), 1, 0);
+    grid->addWidget(m_pName, 1, 1);
+    m_nNotes = std::clamp(static_cast<int>(captions.size()) - 2, 0, kNotes);
+    for (int i = 0; i < kNotes; ++i) {
+        m_pNoteCaptions[i] = caption(1004 + 2 * i, captions.value(2 + i));
+        m_pNotes[i] = MaskEdit(this, 1005 + 2 * i, QStringLiteral("STRING NOT |[]'"), 50,
+                               QStringLiteral("field%1").arg(2 + i));
+        m_pNotes[i]->setText(values.value(2 + i));
+        grid->addWidget(m_pNoteCaptions[i], 2 + i, 0);
+        grid->addWidget(m_pNotes[i], 2 + i, 1);
+    }
+    grid->addWidget(gen::dlg::ConfirmCancel(this), 2 + kNotes, 0, 1, 2);
+    m_pCode->setText(values.value(0));
+    m_pName->setText(values.value(1));
+}
+
+void CWarehouseEditDlg::Place()
+{
+    for (int i = m_nNotes; i < kNotes; ++i) {
+        m_pNoteCaptions[i]->hide();
+        m_pNotes[i]->hide();
+    }
+    // The hidden rows give their height back.
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    if (QWidget* main = vo::ui::VoMainWindow()) {
+        const QRect r = main->frameGeometry();
+        move(r.right() + 1 - frameGeometry().width(), r.bottom() + 1 - frameGeometry().height());
+    }
+}
+
+void CWarehouseEditDlg::accept()
+{
+    if (!onOk || onOk())
+        QDialog::accept();
 }

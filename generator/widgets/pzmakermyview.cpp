@@ -68,7 +68,8 @@ void CPzMakerMyView::AddContextMenuItems(QMenu* popup)
 
 CGenBalanceDlg::CGenBalanceDlg(CPzMakerMyDoc& document, QWidget* parent) : QDialog(parent), m_doc(document)
 {
-    setWindowTitle(QStringLiteral("设置凭证生成器的数据关联"));
+    // Named after the table it opens, as the other books' opening dialogs are.
+    setWindowTitle(QStringLiteral("打开会计账簿与相关账簿余额对照表"));
     auto* layout = new QVBoxLayout(this);
     m_sets = new QComboBox(this);
     for (const CGenDataSet& s : m_doc.m_generator.m_dataSets)

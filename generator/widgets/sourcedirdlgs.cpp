@@ -8,6 +8,7 @@
 #include "generator/widgets/clientdirdlg.h"
 #include "generator/widgets/dlgtext.h"
 #include "platform/db/database.h"
+#include "platform/fw/message.h"
 #include "ui/commands.h"
 #include "ui/widgets/uienv.h"
 #include "ui/widgets/volistctrl.h"
@@ -436,15 +437,23 @@ void CSourceDirDlg::accept()
 {
     m_result.clear();
     const int voucher = VoucherColumn();
+    bool picked = false;
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_list->topLevelItem(i);
+        picked = picked || item->isSelected();
         // A source that already has a voucher is left out.
         if (item->isSelected() && (voucher < 0 || item->text(voucher).isEmpty()))
             m_result += item->text(0).toStdString();
     }
-    // Nothing free picked keeps the dialog open, without a message.
-    if (!m_result.empty())
+    if (!m_result.empty()) {
         QDialog::accept();
+        return;
+    }
+    // Nothing free picked keeps the dialog open, and says why.
+    const QString kind = windowTitle();
+    vo::fw::ShowMessage(picked ? QStringLiteral("所选%1都已作会计凭证，请选择未作会计凭证的%1！").arg(kind)
+                               : QStringLiteral("请选择要生成凭证的%1！").arg(kind),
+                        vo::fw::msg::Ok | vo::fw::msg::IconInformation);
 }
 
 // ---- 927 ----

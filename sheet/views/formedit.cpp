@@ -134,8 +134,11 @@ int CFormEdit::MoveToCell(int row, int col, int caret, const std::string& area, 
         std::string text, type;
         int width = 0, decimals = 0;
         if (GetCellValue(m_nHeldRow, m_nHeldCol, m_sHeldArea, text, type, width, decimals, 0) &&
-            text != m_sEntryText)
+            text != m_sEntryText) {
+            m_nEnteringCol = col;
             AfterCellEdit(text, m_nHeldRow, m_nHeldCol, m_sHeldArea);
+            m_nEnteringCol = -1;
+        }
         m_nHeldRow = row;
         m_nHeldCol = col;
         m_sHeldArea = area;

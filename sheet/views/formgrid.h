@@ -223,6 +223,9 @@ public:
     int m_nHeldRow = 0;
     int m_nHeldCol = 0;
     std::string m_sHeldArea = "TEXT";
+    // The column the caret is moving to while the cell it leaves goes
+    // through AfterCellEdit; -1 at any other time.
+    int m_nEnteringCol = -1;
     std::string m_sEntryText;
     // The key nFlag of the stored settings; derived views set it in InitLayout.
     int m_nLayoutNumber = 0;

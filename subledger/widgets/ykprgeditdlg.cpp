@@ -139,10 +139,13 @@ bool CYkPrgEditDlg::OnInitDialog()
         w->setVisible(m_bBalance && m_bQuantity);
     m_pSide->setVisible(m_bBalance);
     m_quantityLabel->setVisible(m_bBalance);
+    // Without quantities the row holds the side alone.
+    m_quantityLabel->setText(m_bQuantity ? QStringLiteral("年初数量：") : QStringLiteral("余额方向："));
     for (QWidget* w : {static_cast<QWidget*>(m_pAmount), static_cast<QWidget*>(m_amountLabel)})
         w->setVisible(m_bBalance);
     // The opening belongs to an existing subject: code, name and unit stay.
-    m_pCode->setReadOnly(m_bBalance);
+    for (CMaskEdit* edit : {m_pCode, m_pName, m_pUnit})
+        edit->setReadOnly(m_bBalance);
     m_pCode->setFocus();
     m_pCode->selectAll();
     adjustSize();

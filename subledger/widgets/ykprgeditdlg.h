@@ -31,6 +31,8 @@ public:
                     const std::string& unit);
     // After OK: the full code stored, without its type digit.
     const std::string& StoredCode() const { return m_stored; }
+    // The caption in front of the side box (and the quantity, where kept).
+    QLabel* SideLabel() const { return m_quantityLabel; }
 
     CMaskEdit* m_pCode = nullptr;
     QLabel* m_pPrefix = nullptr;

@@ -434,6 +434,9 @@ bool CYkPrgListDlg::EditCode(QString& code, bool bNew)
     const std::string parent = m_strCode.toStdString();
     const std::string own = bNew ? std::string() : code.toStdString().substr(parent.size());
     CYkPrgEditDlg dlg(bNew, m_nType, parent, own, m_pDb, this);
+    // Entering openings, a lowest subject is changed as a double-click opens it.
+    if (!bNew && m_nBalanceColumn >= 0 && IsLowestCode(code))
+        dlg.SetBalance(m_account, m_nBalanceColumn, m_otherProject, m_unit);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     code = Q(dlg.StoredCode());

@@ -1,5 +1,7 @@
 #include "subledger/widgets/ykview.h"
 
+#include "foundation/strhelp.h"
+#include "ledger/books/booksums.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/widgets/childframe.h"
@@ -14,6 +16,7 @@
 #include <QComboBox>
 #include <QSplitter>
 
+#include <cmath>
 #include <string>
 
 CYkView::CYkView()
@@ -119,6 +122,10 @@ void CYkView::OnEnterCell(int row, int col, const std::string& area)
         }
         lines->m_bEditThrough = (doc->m_nDirection == 1 && code == CVozwpzDoc::kDebit) ||
                                 (doc->m_nDirection == -1 && code == CVozwpzDoc::kCredit);
+        // Lines typed before the caret came to the amount: the empty cell takes their total.
+        if (lines->m_bEditThrough && std::fabs(zw::FigureValue(doc->CodeCell(row, code))) <= 0.00001 &&
+            doc->SumEntryLines(0, doc->CountEntryLines()) != 0)
+            lines->PushEntryAmount();
     } catch (const vo::db::DbError& e) {
         vo::ui::ShowDbError(nullptr, e);
     }
@@ -127,6 +134,13 @@ void CYkView::OnEnterCell(int row, int col, const std::string& area)
 void CYkView::AfterCellEdit(const std::string& text, int row, int col, const std::string& area)
 {
     CYkDoc* doc = YkDoc();
+    if (doc && area == "TEXT" &&
+        (doc->ColumnCodeOf(col) == CVozwpzDoc::kDebit || doc->ColumnCodeOf(col) == CVozwpzDoc::kCredit)) {
+        CVozwpzView::AfterCellEdit(text, row, col, area);
+        if (!m_bInsertingGenerated && !m_bInsertingTemplate)
+            TakeAmountFromLines(text, row, col);
+        return;
+    }
     if (!doc || area != "TEXT" || doc->ColumnCodeOf(col) != CVozwpzDoc::kAccount) {
         CVozwpzView::AfterCellEdit(text, row, col, area);
         return;
@@ -150,6 +164,40 @@ void CYkView::AfterCellEdit(const std::string& text, int row, int col, const std
         if (CYkKjView* lines = LinesView())
             lines->ShowEntryLines(row);
         viewport()->update();
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(nullptr, e);
+    }
+}
+
+void CYkView::TakeAmountFromLines(const std::string& typed, int row, int col)
+{
+    CYkDoc* doc = YkDoc();
+    CYkKjView* lines = LinesView();
+    if (!doc || !lines)
+        return;
+    try {
+        const std::string account = TrimChars(doc->CodeCell(row, CVozwpzDoc::kAccount), " ");
+        if (account.empty() || doc->IsPlainAccount(account))
+            return;
+        // The amount of an entry kept by project or unit is the total of its
+        // valid lines, as it is stored; a figure typed over it gives way at once.
+        lines->ShowEntryLines(row);
+        const int code = doc->ColumnCodeOf(col);
+        if (doc->m_nDirection != (code == CVozwpzDoc::kDebit ? 1 : -1))
+            return;
+        const long long typedFen = ToFen(zw::FigureValue(typed));
+        const long long total = doc->SumEntryLines(0, doc->CountEntryLines());
+        if (typedFen == total)
+            return;
+        const std::string text = total == 0 ? std::string() : PlainNumber(FenToYuan(total), 0, 2);
+        SetCellText(row, col, "TEXT", text);
+        doc->RecalcLineAmounts(row, code, text);
+        RedrawTotals();
+        viewport()->update();
+        if (vo::fw::ChildFrame* frame = Frame())
+            frame->SetPaneText(0, QStringLiteral("分项目、单位核算的分录金额取自附表各行的合计：键入的 %1 已改为 %2")
+                                      .arg(QString::fromStdString(FormatNumber(FenToYuan(typedFen), 0, 2, 2)),
+                                           QString::fromStdString(FormatNumber(FenToYuan(total), 0, 2, 2))));
     } catch (const vo::db::DbError& e) {
         vo::ui::ShowDbError(nullptr, e);
     }

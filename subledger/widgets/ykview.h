@@ -54,4 +54,6 @@ protected:
 
 private:
     void ShowMarkDigit();
+    // Puts the lines' total back into an amount cell typed over.
+    void TakeAmountFromLines(const std::string& typed, int row, int col);
 };

@@ -11,6 +11,7 @@
 #include "platform/fw/commandtarget.h"
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
+#include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/menus.h"
 #include "sheet/formdatatype.h"
 #include "sheet/infolines.h"
@@ -227,8 +228,11 @@ void CVozwpzView::AfterCellEdit(const std::string& text, int row, int col, const
         }
         const int code = doc->ColumnCodeOf(col);
         if (code == Doc::kAccount) {
-            // Lines on project or unit accounts are the sub-ledger's.
-            if (!m_bInsertingGenerated && !doc->IsPlainAccount(text)) {
+            // Lines on project or unit accounts are the sub-ledger's; a caret
+            // that has just crossed the whole row leaves the code to its row.
+            const bool crossedRow = m_nEnteringCol >= 0 && m_nColumns > 1 &&
+                                    std::abs(m_nEnteringCol - col) == m_nColumns - 1;
+            if (!m_bInsertingGenerated && !crossedRow && !doc->IsPlainAccount(text)) {
                 doc->SetCell(row, col, "TEXT", std::string());
                 viewport()->update();
                 return;
@@ -359,13 +363,34 @@ void CVozwpzView::AddContextMenuItems(QMenu* popup)
         {kCmdOverlayPrintList, "套打多张凭证"},
         {0, nullptr},
     };
+    // The generator's lines go in at the caret, so it waits for a line cell;
+    // the status bar says so while the menu offers it disabled for that alone.
+    static const QString kGeneratorPrompt =
+        QStringLiteral("凭证生成器：从关联的库存单据生成分录，插入在光标所在的分录行（光标须在分录行的单元格中）");
     for (const auto& item : items) {
-        if (item.id == 0)
+        if (item.id == 0) {
             popup->insertSeparator(before);
-        else
-            popup->insertAction(before,
-                                vo::fw::MakeCommandAction(item.id, QString::fromUtf8(item.text), popup));
+            continue;
+        }
+        QAction* action = vo::fw::MakeCommandAction(item.id, QString::fromUtf8(item.text), popup);
+        if (item.id == kCmdGenerator)
+            action->setStatusTip(kGeneratorPrompt);
+        popup->insertAction(before, action);
     }
+    try {
+        if (m_sArea != "TEXT" && Frame() && MayGenerate())
+            Frame()->SetPaneText(0, kGeneratorPrompt);
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(nullptr, e);
+    }
+}
+
+bool CVozwpzView::MayGenerate()
+{
+    CVozwpzDoc* doc = VoucherDoc();
+    // Once per voucher, into a voucher the ledger made.
+    return doc && Generator() && doc->m_sGeneratorSources.empty() && HasRightCode("0125") && !doc->ReadOnly() &&
+           doc->m_head.LY == "0";
 }
 
 bool CVozwpzView::IsCommandEnabled(int id)
@@ -387,9 +412,7 @@ bool CVozwpzView::IsCommandEnabled(int id)
         case kCmdExchangeCarry:
             return m_sArea == "TEXT" && HasRightCode("0124") && !doc->ReadOnly();
         case kCmdGenerator:
-            // Once per voucher, into the grid of a voucher the ledger made.
-            return Generator() && m_sArea == "TEXT" && doc->m_sGeneratorSources.empty() && HasRightCode("0125") &&
-                   !doc->ReadOnly() && doc->m_head.LY == "0";
+            return m_sArea == "TEXT" && MayGenerate();
         case kCmdLedgerBook: {
             auto* module = dynamic_cast<CFormDataType*>(FindModuleType(doc->m_nModule));
             return m_sArea == "TEXT" && HasRightCode("0101") && module && module->FindTemplate(kBookTemplate);

@@ -107,6 +107,8 @@ public:
     std::string HeadFootFieldText(const CHeadNoteItem& field) const;
     // The prompt of the head or foot cell, empty for a body cell.
     std::string FieldPrompt(int row, int col, const std::string& area) const;
+    // 凭证生成器... wherever the caret is: the rule of 43710 but for the grid.
+    bool MayGenerate();
 
     // Set while lines of the voucher generator go in: every cell may be typed.
     bool m_bInsertingGenerated = false;

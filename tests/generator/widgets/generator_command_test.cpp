@@ -6,9 +6,12 @@
 #include "generator/sourcerefs.h"
 #include "generator/widgets/inventorypickers.h"
 #include "generator/widgets/sourcedirdlgs.h"
+#include "platform/fw/widgets/childframe.h"
+#include "platform/fw/widgets/menus.h"
 #include "tests/ledger/widgets/voucher_window_fixture.h"
 #include "tools/linkedfixture.h"
 
+#include <QMenu>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -84,4 +87,35 @@ TEST_F(GeneratorCommand, PickedDocumentsBecomeLinesAndTheSavedVoucherMarksThem)
     EXPECT_EQ(doc->m_head.LY, "1");
     EXPECT_EQ(LinkedRef("000001"), doc->m_head.Key().Text());
     EXPECT_EQ(LinkedRef("000002"), doc->m_head.Key().Text());
+}
+
+TEST_F(GeneratorCommand, OutsideTheLinesTheCommandWaitsAndTheStatusBarSaysWhy)
+{
+    D* doc = FromBox(vo::ui::ID_LIST_NEW);
+    CVozwpzView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    // A new voucher starts at its number, above the lines.
+    ASSERT_NE(view->m_sArea, "TEXT");
+    const std::string numberArea = view->m_sArea;
+    const int numberRow = view->m_nRow, numberCol = view->m_nCol;
+    EXPECT_FALSE(Enabled(CVozwpzView::kCmdGenerator));
+    QMenu menu;
+    view->AddContextMenuItems(&menu);
+    QAction* item = nullptr;
+    for (QAction* action : menu.actions())
+        if (vo::fw::CommandIdOf(action) == CVozwpzView::kCmdGenerator)
+            item = action;
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->statusTip().isEmpty());
+    EXPECT_EQ(view->Frame()->PaneText(0), item->statusTip());
+    // In a line cell it is on, and no longer once the voucher has its lines.
+    view->MoveToCell(0, 0, 0, "TEXT", 0, 0, true);
+    EXPECT_TRUE(Enabled(CVozwpzView::kCmdGenerator));
+    doc->m_sGeneratorSources = "000001";
+    view->Frame()->SetPaneText(0, QString());
+    view->MoveToCell(numberRow, numberCol, 0, numberArea, 0, 0, true);
+    ASSERT_EQ(view->m_sArea, numberArea);
+    QMenu again;
+    view->AddContextMenuItems(&again);
+    EXPECT_TRUE(view->Frame()->PaneText(0).isEmpty());
 }

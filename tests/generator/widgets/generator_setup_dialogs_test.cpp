@@ -2,12 +2,14 @@
 // driven offscreen on a year file with the sample linked file beside it.
 
 #include "generator/linkedfile.h"
+#include "generator/widgets/genlistctrl.h"
 #include "generator/widgets/gensetupdlgs.h"
 #include "generator/widgets/inventorydirdlg.h"
 #include "generator/widgets/linkeddirectories.h"
 #include "tests/generator/generator_fixture.h"
 #include "tests/ledger/widgets/modal_script.h"
 #include "ui/commands.h"
+#include "ui/widgets/maskedit.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -280,6 +282,16 @@ TEST(GeneratorSetupDialogs, LinksAreAddedChangedAndDeletedWithTheirRefusals)
     CGenLinkDlg dlg(*f.db);
     ASSERT_NE(dlg.Linked(), nullptr);
     ASSERT_GE(dlg.Types()->GetItemCount(), 11);
+    // Every link type's name is seen whole in its list.
+    dlg.show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < dlg.Types()->GetItemCount(); ++i) {
+        const QString name = dlg.Types()->GetItemText(i, 0);
+        EXPECT_LT(dlg.Types()->fontMetrics().horizontalAdvance(name), dlg.Types()->columnWidth(0))
+            << name.toStdString();
+    }
+    EXPECT_GE(dlg.Types()->viewport()->width(), dlg.Types()->columnWidth(0));
+    dlg.hide();
     dlg.Types()->SelectOnly(3); // using units
     ASSERT_EQ(dlg.Links()->topLevelItemCount(), 1);
     {
@@ -334,7 +346,7 @@ TEST(GeneratorSetupDialogs, TheCompletenessCommandReportsOnTheChosenType)
     f.messages.clear();
     dlg.CheckCompleteness();
     ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0], "关联“  ”和“01 01 ”存在包含关系！");
+    EXPECT_EQ(f.messages[0], "关联“全部 全部 ”和“01 01 ”存在包含关系！");
 }
 
 TEST(LinkedDirectories, WarehousesArePickedAddedAndKeptWhileInUse)
@@ -398,6 +410,76 @@ TEST(LinkedDirectories, MoneyAccountsAreSavedWithFourDigitsAndUsedOnesStay)
     f.messages.clear();
     dir.Delete();
     EXPECT_EQ(f.messages, (std::vector<std::string>{"“0001”已被引用，不能删除！"}));
+}
+
+TEST(LinkedDirectories, TheDirectoriesUseTheListMenuWithTheirRowRules)
+{
+    using namespace vo::ui;
+    GeneratorFile f;
+    f.Run("Insert Into PWR(OPNO,PWR) Values('102','0126')");
+    f.Login("102");
+    const int commands[] = {ID_LIST_NEW, ID_LIST_OPEN, ID_LIST_MODIFY, ID_LIST_DELETE, ID_EDIT_CUT};
+    {
+        // Without right 0701 the warehouse list changes nothing; picking stays.
+        CWarehouseDirDlg dir(f.linkedPath, "2", 1, nullptr);
+        for (int id : commands)
+            EXPECT_FALSE(dir.Rows()->IsCommandAvailable(id)) << id;
+        EXPECT_TRUE(dir.Rows()->IsCommandAvailable(ID_EDIT_COPY));
+        EXPECT_TRUE(dir.Rows()->MenuTexts().contains(QStringLiteral("查找(&F)\tCtrl+F")));
+        EXPECT_TRUE(dir.Rows()->MenuTexts().contains(QStringLiteral("打印 ...\tCtrl+P")));
+        dir.accept();
+        EXPECT_EQ(dir.result(), QDialog::Accepted);
+        EXPECT_EQ(dir.Code(), "2");
+    }
+    Grant(f);
+    CWarehouseDirDlg dir(f.linkedPath, "", 0, nullptr);
+    ASSERT_GE(dir.Rows()->GetItemCount(), 2);
+    const struct {
+        QList<int> rows;
+        std::vector<bool> on; // new, open, modify, delete, cut
+    } cases[] = {
+        {{}, {true, false, false, false, false}},
+        {{0}, {true, true, true, true, true}},
+        {{0, 1}, {true, false, false, true, true}},
+    };
+    for (const auto& c : cases) {
+        dir.Rows()->clearSelection();
+        for (int row : c.rows)
+            dir.Rows()->SelectItem(row);
+        for (std::size_t k = 0; k < std::size(commands); ++k)
+            EXPECT_EQ(dir.Rows()->IsCommandAvailable(commands[k]), c.on[k]) << c.rows.size() << " " << k;
+    }
+
+    // Money accounts: no clipboard; the Delete key deletes and the caret stays in place.
+    for (const char* code : {"0003", "0004"})
+        f.RunLinked("Insert Into MoneyDir(KNo,Na,MNo) Values(?,'农业银行','')", {std::string(code)});
+    CMoneyAccountDirDlg money(f.linkedPath, "0002", 1, nullptr);
+    EXPECT_FALSE(money.Rows()->MenuTexts().contains(QStringLiteral("剪切(&T)\tCtrl+X")));
+    EXPECT_FALSE(money.Rows()->IsCommandAvailable(ID_EDIT_PASTE));
+    ASSERT_EQ(money.Rows()->GetItemCount(), 4);
+    money.Rows()->SelectOnly(2);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(money.Rows(), &del);
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From MoneyDir Where KNo='0003'"), 0);
+    ASSERT_EQ(money.Rows()->GetItemCount(), 3);
+    ASSERT_TRUE(money.Rows()->RunCommand(ID_LIST_OPEN));
+    EXPECT_EQ(money.Code(), "0004");
+}
+
+TEST(LinkedDirectories, TheWarehouseEditShowsTheNotesInUseAtTheMainWindowsLowerRight)
+{
+    QStringList captions{QStringLiteral("仓库代码"), QStringLiteral("仓库名称"), QStringLiteral("地址"),
+                         QStringLiteral("电话")};
+    CWarehouseEditDlg all(captions + QStringList(8, QStringLiteral("备注")), {}, true, nullptr);
+    all.Place();
+    CWarehouseEditDlg two(captions, {"03", "三号库", "东街"}, false, nullptr);
+    two.Place();
+    EXPECT_EQ(two.windowTitle(), QStringLiteral("修改仓库属性"));
+    EXPECT_EQ(two.m_nNotes, 2);
+    EXPECT_FALSE(two.m_pNotes[1]->isHidden());
+    EXPECT_TRUE(two.m_pNotes[2]->isHidden());
+    EXPECT_EQ(two.m_pNotes[0]->text(), QStringLiteral("东街"));
+    EXPECT_LT(two.height(), all.height());
 }
 
 TEST(LinkedDirectories, ItemsAreListedLevelByLevelAndReferencedOnesStay)

@@ -118,6 +118,7 @@ TEST_F(GeneratorSetupInTheProgram, TheBalanceComparisonOpensFromTheLedgerTabAndP
     ASSERT_GE(row, 0);
     ModalScript script({[&](QDialog& d) {
         auto& dlg = dynamic_cast<CGenBalanceDlg&>(d);
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("打开会计账簿与相关账簿余额对照表"));
         ASSERT_GE(dlg.Types()->GetItemCount(), 11);
         dlg.Types()->SelectOnly(0);
         dlg.Month()->setCurrentIndex(0);

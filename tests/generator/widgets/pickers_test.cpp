@@ -102,6 +102,12 @@ TEST(DocumentPicker, FiltersOfTheBoxesAndTheClientNarrowTheListAndOkTakesTheFree
     SelectRows(dlg.List(), {"000003"});
     dlg.accept();
     EXPECT_NE(dlg.result(), QDialog::Accepted);
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0], "所选购货单都已作会计凭证，请选择未作会计凭证的购货单！");
+    SelectRows(dlg.List(), {});
+    dlg.accept();
+    ASSERT_EQ(f.messages.size(), 2u);
+    EXPECT_EQ(f.messages[1], "请选择要生成凭证的购货单！");
     SelectRows(dlg.List(), {"000001", "000003", "000004"});
     dlg.accept();
     EXPECT_EQ(dlg.Result(), "000001000004");
@@ -201,6 +207,8 @@ TEST(SettlementPicker, OperatorAndCustomerFiltersAndTheSameVoucherRule)
     EXPECT_EQ(dlg.ClientText()->text(), "");
     EXPECT_EQ(dlg.MonthBox()->currentIndex(), 0);
     EXPECT_EQ(Numbers(dlg.List()), "000001000002000003");
+    // Dates as in the document picker.
+    EXPECT_EQ(dlg.List()->topLevelItem(1)->text(1), "2024_02_20");
 
     dlg.SetClient("01");
     EXPECT_EQ(dlg.ClientText()->text(), "01 建工集团");

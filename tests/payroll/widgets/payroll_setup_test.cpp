@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
-
 #include <QTimer>
 #include <QWindow>
 #include <QContextMenuEvent>

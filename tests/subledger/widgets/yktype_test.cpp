@@ -539,6 +539,38 @@ TEST_F(SubLedgerProgram, OpeningBalancesByFirstProjectLoopThroughThePickAndTheBa
     EXPECT_EQ(QueryText(&db, "Select KNO0&'/'&F&'/'&MY From PM Where Cer=''"), "302/-1/80.0");
 }
 
+TEST_F(SubLedgerProgram, ModifyAndOpenBothEnterTheOpeningOfALowestSubject)
+{
+    ASSERT_TRUE(Login({"0111", "0112"}, [](vo::db::Database& db) {
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,K0,K1,DW,DLF) "
+                   "Values('5501','管理费用',5,'a','0','0','3','','',1)");
+        db.Execute("Insert Into PRG(KNO,NA,UN) Values('301','甲工程','')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    CYkPrgListDlg dlg("3", 0, &db);
+    dlg.SetBalanceMode("5501", 0, "", "");
+    std::vector<std::string> seen;
+    const auto balance = [&](QDialog& d) {
+        auto& edit = dynamic_cast<CYkPrgEditDlg&>(d);
+        seen.push_back((edit.m_pAmount->isVisible() ? "amount " : "plain ") +
+                       edit.SideLabel()->text().toStdString() + (edit.m_pName->isReadOnly() ? " fixed" : ""));
+        d.reject();
+    };
+    ledgertest::ModalScript script({[&](QDialog& d) {
+                                        auto& list = dynamic_cast<CYkPrgListDlg&>(d);
+                                        list.List().clearSelection();
+                                        list.List().FindAndSelect(QStringLiteral("01"), false);
+                                        list.List().OnCommand(vo::ui::ID_LIST_MODIFY);
+                                        list.Open();
+                                        d.reject();
+                                    },
+                                    balance, balance});
+    dlg.exec();
+    EXPECT_TRUE(script.Done());
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(seen, (std::vector<std::string>{"amount 余额方向： fixed", "amount 余额方向： fixed"}));
+}
+
 TEST_F(SubLedgerProgram, ACopiedSubjectIsPastedUnderTheShownParentWithItsChildren)
 {
     ASSERT_TRUE(Login({"0111"}, [](vo::db::Database& db) {

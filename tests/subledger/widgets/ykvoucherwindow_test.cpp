@@ -1,3 +1,4 @@
+#include "ledger/books/booksums.h"
 #include "ledger/books/widgets/booksearchdlg.h"
 #include "ledger/vouchers/widgets/entrytemplatedlg.h"
 #include "subledger/books/ykbookdoc.h"
@@ -359,6 +360,62 @@ TEST_F(YkVoucherWindow, AnAccountAlreadyOnBothSidesIsEmptiedAndASecondRowTakesTh
     // A plain account shows the banner: the grid is off.
     TypeAccount(form, 2, QStringLiteral("1001"), true);
     EXPECT_FALSE(lines->isEnabled());
+}
+
+TEST_F(YkVoucherWindow, ATypedAmountGivesWayToTheLinesTotalAndTheUserIsTold)
+{
+    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
+    CYkView* form = FormOf(doc);
+    ASSERT_NE(form, nullptr);
+    CYkKjView* lines = form->LinesView();
+    vo::fw::ChildFrame* window = form->Frame();
+    const int debit = doc->FindDataColumn(D::kDebit);
+    const int credit = doc->FindDataColumn(D::kCredit);
+    const int summary = doc->FindDataColumn(D::kSummary);
+    TypeAccount(form, 0, QStringLiteral("5502"), true);
+    // Without lines the entry has nothing to stand on: 500 is taken away, and said so.
+    Compose(form, QStringLiteral("500"));
+    Press(form, Qt::Key_Tab);
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "");
+    EXPECT_TRUE(window->PaneText(0).contains(QStringLiteral("500.00"))) << window->PaneText(0).toStdString();
+    EXPECT_TRUE(window->PaneText(0).contains(QStringLiteral("0.00")));
+
+    // Codes typed into a line before any amount: the line stays in view
+    // wherever the caret goes in its row.
+    form->MoveToCell(0, debit, 0, "TEXT", 0, 0, false);
+    Press(form, Qt::Key_F6);
+    TypeGridLine(lines, 0, {QString(), QStringLiteral("01"), QStringLiteral("001")});
+    Press(lines, Qt::Key_F6);
+    for (int col : {credit, summary, debit}) {
+        form->MoveToCell(0, col, 0, "TEXT", 0, 0, false);
+        ASSERT_GE(doc->CountEntryLines(), 1) << col;
+        EXPECT_EQ(lines->ShownText(0, doc->GridColumnOf(CYkDoc::kLineProject0)), "甲工程") << col;
+    }
+    // Amounts of the lines typed while the caret stood elsewhere come into the empty cell.
+    form->MoveToCell(0, summary, 0, "TEXT", 0, 0, false);
+    lines->MoveToCell(0, doc->GridColumnOf(CYkDoc::kLineAmount), 0, "TEXT", 0, 0, false);
+    TypeCell(lines, QStringLiteral("60"));
+    EXPECT_EQ(zw::FigureValue(doc->CodeCell(0, D::kDebit)), 0.0);
+    form->MoveToCell(0, debit, 0, "TEXT", 0, 0, false);
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "60");
+
+    // Typed over the lines, the figure goes back to their total.
+    window->SetPaneText(0, QString());
+    doc->SetCell(0, debit, "TEXT", std::string());
+    form->MoveToCell(0, debit, 0, "TEXT", 0, 0, false);
+    Compose(form, QStringLiteral("500"));
+    Press(form, Qt::Key_Tab);
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "60");
+    EXPECT_TRUE(window->PaneText(0).contains(QStringLiteral("60.00")));
+    if (const char* keep = std::getenv("VORN_TEST_KEEP_PNG")) {
+        window->resize(1100, 760);
+        window->grab().save(QString::fromLocal8Bit(keep));
+    }
+    // The voucher is stored with the lines' figure.
+    TypeLine(form, 1, QStringLiteral("付工程款"), QStringLiteral("1001"), -60);
+    Press(form, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(PmLines(), "301/001/1/60.0/0;");
 }
 
 TEST_F(YkVoucherWindow, EveryTemplateOfTheTabOpensFromTheBoxInTheModulesFrame)

@@ -133,3 +133,36 @@ TEST_F(VoucherKeys, EscapeRestoresTheCellAndANumberCellRefusesText)
     EXPECT_EQ(doc->CodeCell(0, D::kSummary), "现金购买办公用品");
     EXPECT_EQ(view->m_nRefusedInputs, refused + 2);
 }
+
+TEST_F(VoucherKeys, AProjectAccountIsEmptiedUnlessTheCaretCrossedTheWholeRow)
+{
+    vo::db::Database& db = *app->GetYearDatabase();
+    ASSERT_TRUE(LedgerFile::AddAccountTo(db, "5502", "项目支出"));
+    db.Execute("Update Subt Set OP='a',K0='3' Where KNO='5502'");
+    CVozwpzView* view = NewWithOneLine();
+    ASSERT_NE(view, nullptr);
+    D* doc = view->VoucherDoc();
+    const int account = doc->FindDataColumn(D::kAccount);
+    const int last = view->m_nColumns - 1;
+    ASSERT_GT(last, 1);
+    // Typed and left with Tab, the code is taken away.
+    view->MoveToCell(0, account, 0, "TEXT", 0, 0, true);
+    doc->SetCell(0, account, "TEXT", std::string());
+    Compose(view, QStringLiteral("5502"));
+    Press(view, Qt::Key_Tab);
+    EXPECT_EQ(doc->CodeCell(0, D::kAccount), "");
+    // The caret on its way to the cell one row-width away keeps it.
+    struct Case {
+        int entering;
+        std::string kept;
+    };
+    for (const Case& c : {Case{account + 1, ""}, Case{account + last, "5502"},
+                          Case{-1, ""}}) {
+        doc->SetCell(0, account, "TEXT", std::string("5502"));
+        view->m_nEnteringCol = c.entering;
+        view->AfterCellEdit("5502", 0, account, "TEXT");
+        view->m_nEnteringCol = -1;
+        EXPECT_EQ(doc->CodeCell(0, D::kAccount), c.kept) << c.entering;
+    }
+    EXPECT_EQ(doc->CodeCell(0, D::kAccountName), "项目支出");
+}
