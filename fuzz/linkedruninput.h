@@ -31,26 +31,26 @@ inline Input ReadInput(std::string_view bytes)
     const unsigned char first = static_cast<unsigned char>(bytes.front());
     in.kind = first >= '0' && first <= '8' ? first - '0' : first % 9;
     const std::string text(bytes.substr(1)); // strtod needs the terminating zero
-    std::vector<double*> slots;
+    std::vector<double*> places;
     for (genfix::Doc& doc : in.set.docs)
         for (genfix::DocLine& line : doc.lines)
-            slots.insert(slots.end(), {&line.my, &line.mys, &line.tax});
+            places.insert(places.end(), {&line.my, &line.mys, &line.tax});
     for (genfix::Settle& settle : in.set.settles)
         for (genfix::SettleLine& line : settle.lines)
-            slots.push_back(&line.my);
+            places.push_back(&line.my);
     for (genfix::CostRow& row : in.set.costRows)
-        slots.insert(slots.end(), {&row.my, &row.mys});
+        places.insert(places.end(), {&row.my, &row.mys});
     std::size_t next = 0;
     const char* at = text.c_str();
     const char* const end = at + text.size();
-    while (at < end && next < slots.size()) {
+    while (at < end && next < places.size()) {
         char* after = nullptr;
         const double value = std::strtod(at, &after);
         if (after == at) {
             ++at;
             continue;
         }
-        *slots[next++] = value;
+        *places[next++] = value;
         at = after;
     }
     return in;

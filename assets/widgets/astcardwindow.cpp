@@ -379,6 +379,93 @@ CAstCardFrmView::CAstCardFrmView() : CVoCardFrmView(kForm)
     }
 }
 
+CAstCardDoc* CAstCardFrmView::Doc() const
+{
+    return dynamic_cast<CAstCardDoc*>(GetDocument());
+}
+
+QWidget* CAstCardFrmView::Control(int id) const
+{
+    const auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+void CAstCardFrmView::Build()
+{
+    QWidget* form = Form();
+    const auto add = [&](int id, QWidget* w, int width) {
+        w->setObjectName(QString::number(id));
+        w->resize(width, 22);
+        m_controls[id] = w;
+        return w;
+    };
+    m_pGroupLabel = new QLabel(QStringLiteral("固定资产类组对应的会计科目："), form);
+    m_pGroupLabel->move(10, 4);
+    m_pGroupLabel->adjustSize();
+    auto* groupCode = static_cast<QLineEdit*>(add(kGroupCode, new QLineEdit(form), 110));
+    auto* groupName = static_cast<QLineEdit*>(add(kGroupName, new QLineEdit(form), 220));
+    groupCode->setEnabled(false);
+    groupName->setEnabled(false);
+    const int x = m_pGroupLabel->width() + 14;
+    groupCode->move(x, 2);
+    groupName->move(x + 114, 2);
+    auto* choose = static_cast<QPushButton*>(add(kChooseGroup, new QPushButton(QStringLiteral("&B"), form), 30));
+    choose->move(x + 338, 2);
+    connect(choose, &QPushButton::clicked, this, [this] { ChooseGroup(); });
+
+    const auto mask = [&](int id, const QString& type, int intDigits, int decimals, int bytes, int width) {
+        auto* edit = new CMaskEdit(form);
+        edit->SetMask(type, intDigits, decimals);
+        if (bytes > 0)
+            edit->LimitText(bytes);
+        add(id, edit, width);
+        return edit;
+    };
+    const auto phrase = [&](int id, int bytes, int width) {
+        auto* box = new CPhraseComboBox(form);
+        box->setEditable(true);
+        box->lineEdit()->setValidator(new PhraseValidator(bytes, box));
+        add(id, box, width);
+        return box;
+    };
+    for (int id : {astctl::Code, astctl::Accumulated, astctl::Expense})
+        mask(id, QStringLiteral("STRING 0123456789-"), -1, -1, 25, 120);
+    mask(astctl::Quantity, QStringLiteral("NUMBER"), 14, 6, 0, 110);
+    for (int id : {astctl::Price, astctl::Installation, astctl::Residual})
+        mask(id, QStringLiteral("NUMBER"), 14, 2, 0, 110);
+    mask(astctl::Purchased, QStringLiteral("STRING DIGIT"), -1, -1, 6, 80);
+    for (int id : {astctl::Life, astctl::Period})
+        mask(id, QStringLiteral("NUMBER"), 14, 6, 0, 110);
+    phrase(astctl::Spec, 60, 420);
+    phrase(astctl::Location, 60, 180);
+    phrase(astctl::Department, 30, 180);
+    phrase(astctl::Unit, 10, 90);
+    phrase(astctl::WorkUnit, 10, 90);
+    auto* method = new QComboBox(form);
+    for (int m = 0; m < 4; ++m)
+        method->addItem(Q(AssetMethodName(m)));
+    add(astctl::Method, method, 110);
+    auto* note = new QPlainTextEdit(form);
+    add(astctl::Note, note, 440);
+    note->resize(440, 48);
+    for (int id : {kPickCode, kPickAccumulated, kPickExpense}) {
+        auto* button = static_cast<QPushButton*>(add(id, new QPushButton(QStringLiteral("..."), form), 22));
+        const int field = id == kPickCode ? astctl::Code : id == kPickAccumulated ? astctl::Accumulated
+                                                                                   : astctl::Expense;
+        connect(button, &QPushButton::clicked, this, [this, field] { PickAccountFor(field); });
+    }
+    for (int id : {astctl::Code, astctl::Accumulated, astctl::Expense})
+        connect(static_cast<QLineEdit*>(Control(id)), &QLineEdit::textEdited, this, [this] { OnCodeEdited(); });
+    connect(method, QOverload<int>::of(&QComboBox::activated), this, [this] { OnMethodChosen(); });
+    // Typing in any field is an edit of the document.
+    for (auto& [id, w] : m_controls) {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            connect(e, &QLineEdit::textEdited, this, [this] {
+                if (!m_bShowing && Doc())
+                    Doc()->SetModified(true);
+            });
+    }
+}
 
 void CAstCardFrmView::OnInitialUpdate()
 {

@@ -358,6 +358,7 @@ TEST(LinkedFile, APasteReadsOnlyASetUnderTheDataRootOrBesideItsOwn)
     for (const auto& c : cases)
         EXPECT_EQ(gen::MayPasteFrom(c.source.string(), own.string()), c.allowed) << c.source;
     EXPECT_FALSE(gen::MayPasteFrom((own.parent_path() / "2023.CHD").string(), ""));
+}
 
 TEST(LinkedFixture, LinkingTheSampleIntoAUsersYearFileAddsOnlyWhatIsMissingThroughTheChecks)
 {
