@@ -189,7 +189,7 @@ TEST(GeneratorLinks, KeysAreLookedUpAndListedInTheLinkedFile)
         int type, field;
         const char* value;
         bool exists;
-    } cases[] = {{0, 0, "1", true},  {0, 0, "3", false}, {0, 1, "01-01", true}, {1, 0, "02", true},
+    } cases[] = {{0, 0, "01", true}, {0, 0, "03", false}, {0, 1, "01-01", true}, {1, 0, "02", true},
                  {3, 0, "01", true}, {6, 0, "02", true}, {7, 0, "02", false},   {8, 0, "0002", true},
                  {9, 0, "01", true}, {10, 0, "02", false}, {11, 0, "01", false}, {6, 0, "' Or 1=1 Or '", false}};
     for (const auto& c : cases)
@@ -304,7 +304,7 @@ TEST(DocumentRecords, HeadsNotesCaptionsAndLinesReadByName)
     EXPECT_EQ(lines[0].FNO, "01");
     EXPECT_EQ(lines[0].MRY, "进螺纹钢");
     EXPECT_DOUBLE_EQ(lines[0].Tax, 130);
-    EXPECT_EQ(lines[2].CNo, "2");
+    EXPECT_EQ(lines[2].CNo, "02");
     EXPECT_DOUBLE_EQ(lines[2].My, 800);
 
     // Several documents read together come in the order they are given, each

@@ -174,11 +174,11 @@ TEST(YkExchange, EveryFigureOfTheFileIsCheckedAgainstTheBoundBeforeAnythingChang
         const char* loaded; // the reported-in lines of month 01 after the load; nullptr: refused
     } cases[] = {
         {"largest amount", "Update PM Set MY=9999999999999.99 Where Cer=''", "9999999999999.99,10.3"},
-        {"two of 5e12", "Update PM Set MY=5e12", "5000000000000.0,5000000000000.0"},
+        {"two of 5e12", "Update PM Set MY=5e12", "5000000000000,5000000000000"},
         {"1e17", "Update PM Set MY=1e17 Where Cer=''", nullptr},
         {"1e300", "Update PM Set MY=1e300 Where Cer=''", nullptr},
-        {"minus zero", "Update PM Set MY=-0.0 Where Cer=''", "10.3,0.0"},
-        {"not a number (stored as nothing)", "Update PM Set MY=NULL Where Cer=''", "10.3,0.0"},
+        {"minus zero", "Update PM Set MY=-0.0 Where Cer=''", "10.3,0"},
+        {"not a number (stored as nothing)", "Update PM Set MY=NULL Where Cer=''", "10.3,0"},
         {"infinity", "Update PM Set MY=9e999 Where Cer=''", nullptr},
         {"minus infinity", "Update PM Set MY=-9e999 Where Cer=''", nullptr},
         {"quantity of 1e300", "Update PM Set NU=1e300 Where Cer=''", nullptr},

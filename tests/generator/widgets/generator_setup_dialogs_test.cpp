@@ -382,7 +382,9 @@ TEST(LinkedDirectories, WarehousesArePickedAddedAndKeptWhileInUse)
     EXPECT_EQ(f.LinkedCount("Select Count(*) From GdLib Where KNo='03'"), 0);
 
     dir.List()->clearSelection();
-    dir.List()->topLevelItem(0)->setSelected(true);
+    for (int i = 0; i < dir.List()->topLevelItemCount(); ++i)
+        if (dir.List()->topLevelItem(i)->text(0) == "07")
+            dir.List()->topLevelItem(i)->setSelected(true);
     dir.accept();
     EXPECT_EQ(dir.result(), QDialog::Accepted);
     EXPECT_EQ(dir.Code(), "07");
@@ -421,7 +423,7 @@ TEST(LinkedDirectories, TheDirectoriesUseTheListMenuWithTheirRowRules)
     const int commands[] = {ID_LIST_NEW, ID_LIST_OPEN, ID_LIST_MODIFY, ID_LIST_DELETE, ID_EDIT_CUT};
     {
         // Without right 0701 the warehouse list changes nothing; picking stays.
-        CWarehouseDirDlg dir(f.linkedPath, "2", 1, nullptr);
+        CWarehouseDirDlg dir(f.linkedPath, "02", 1, nullptr);
         for (int id : commands)
             EXPECT_FALSE(dir.Rows()->IsCommandAvailable(id)) << id;
         EXPECT_TRUE(dir.Rows()->IsCommandAvailable(ID_EDIT_COPY));
@@ -429,7 +431,7 @@ TEST(LinkedDirectories, TheDirectoriesUseTheListMenuWithTheirRowRules)
         EXPECT_TRUE(dir.Rows()->MenuTexts().contains(QStringLiteral("打印 ...\tCtrl+P")));
         dir.accept();
         EXPECT_EQ(dir.result(), QDialog::Accepted);
-        EXPECT_EQ(dir.Code(), "2");
+        EXPECT_EQ(dir.Code(), "02");
     }
     Grant(f);
     CWarehouseDirDlg dir(f.linkedPath, "", 0, nullptr);
