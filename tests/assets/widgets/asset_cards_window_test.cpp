@@ -258,9 +258,7 @@ TEST_F(AssetCardsInTheProgram, TheDepreciationRunStoresAnUnreviewedVoucherAndWar
     EXPECT_NE(messages.front().find("已有计提折旧的凭证"), std::string::npos);
 }
 
-// Written with its mend and not yet passing: the behaviour it states is
-// still open.
-TEST_F(AssetCardsInTheProgram, DISABLED_SaveIsOfferedWhileTheCardIsEditedAndCtrlSStoresIt)
+TEST_F(AssetCardsInTheProgram, SaveIsOfferedWhileTheCardIsEditedAndCtrlSStoresIt)
 {
     CAstCardDoc* doc = OpenCards();
     ASSERT_NE(doc, nullptr);
@@ -284,7 +282,18 @@ TEST_F(AssetCardsInTheProgram, DISABLED_SaveIsOfferedWhileTheCardIsEditedAndCtrl
     EXPECT_EQ(stored.m_sLocation, "财务室仓库");
     std::string prompt;
     EXPECT_EQ(doc->IsChanged(prompt), 0);
+}
 
+// Written with its mend and not yet passing: the behaviour it states is
+// still open.
+TEST_F(AssetCardsInTheProgram, DISABLED_ThePhraseBoxesAndTheNoteTakeTheClipboardAndSelectAll)
+{
+    CAstCardDoc* doc = OpenCards();
+    ASSERT_NE(doc, nullptr);
+    auto* form = ViewOf<CAstCardFrmView>(doc);
+    ASSERT_NE(form, nullptr);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
     // The phrase boxes take the clipboard and select all; so do the masked edits and the note.
     QApplication::clipboard()->setText(QStringLiteral("二楼"));
     struct Case {
