@@ -163,6 +163,12 @@ bool IsMainTemplateBoxVisible()
     return g_mainFrame && g_mainFrame->IsBarVisible(CVoMainFrm::kTemplateBox);
 }
 
+void UpdateTemplateBoxItem(vo::fw::CommandState& state)
+{
+    state.Enable(true);
+    state.SetCheck(IsMainTemplateBoxVisible() ? 1 : 0);
+}
+
 void ShowMainTemplateBox(bool show)
 {
     if (g_mainFrame)

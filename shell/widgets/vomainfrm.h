@@ -6,6 +6,7 @@
 // picture tiled behind the document windows, and the box's place and the
 // selected module tab kept in the settings database when it closes.
 
+#include "platform/fw/commandtarget.h"
 #include "platform/fw/widgets/mainframe.h"
 #include "ui/widgets/dib.h"
 
@@ -139,4 +140,7 @@ CVoMainFrm* GetVoMainFrm();
 // template box shown or hidden.
 CVoDataType* MainFrameActiveModule();
 bool IsMainTemplateBoxVisible();
+// The 模板框 item of 查看, answered by whatever list of the box has the focus:
+// always on, ticked while the box is shown.
+void UpdateTemplateBoxItem(vo::fw::CommandState& state);
 void ShowMainTemplateBox(bool show);

@@ -220,8 +220,7 @@ bool CVoTemplateList::UpdateCommand(vo::fw::CommandState& state)
 {
     if (state.Id() != kCmdTemplateBox)
         return CVoListCtrl::UpdateCommand(state);
-    state.Enable(true);
-    state.SetCheck(IsMainTemplateBoxVisible() ? 1 : 0);
+    UpdateTemplateBoxItem(state);
     return true;
 }
 

@@ -141,8 +141,7 @@ bool CVobbTree::UpdateCommand(vo::fw::CommandState& state)
 {
     if (state.Id() != kCmdTemplateBox)
         return CVoTreeCtrl::UpdateCommand(state);
-    state.Enable(true);
-    state.SetCheck(IsMainTemplateBoxVisible() ? 1 : 0);
+    UpdateTemplateBoxItem(state);
     return true;
 }
 
