@@ -313,6 +313,8 @@ void PrepareYearFile(Database& year, int kindInUse, const std::string& dataFileP
 
 std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kindInUse)
 {
+    // The sample goes into the user's file whole or not at all.
+    vo::db::Transaction tx(year);
     std::vector<std::string> notes;
     std::vector<std::string> skipped;
     for (const SampleAccount& a : kAccounts) {
@@ -374,6 +376,7 @@ std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kin
         SaveKindInUse(generator, kindInUse);
         notes.push_back("在使用凭证生成器：" + std::to_string(kindInUse));
     }
+    tx.Commit();
     return notes;
 }
 
