@@ -158,9 +158,7 @@ TEST(AccountBrowser, OpeningOnALowestAccountInTheOpeningFormEditsItsBalance)
     EXPECT_TRUE(dlg.isVisible());
 }
 
-// Written with its mend and not yet passing: the behaviour it states is
-// still open.
-TEST(AccountBrowser, DISABLED_ARatePassedThroughKeepsTheAmountAndABalanceStartsAtTheAccountsOwnSide)
+TEST(AccountBrowser, ARatePassedThroughKeepsTheAmountAndABalanceStartsAtTheAccountsOwnSide)
 {
     Browsing a;
     a.Add("1002", "银行存款");
@@ -170,8 +168,10 @@ TEST(AccountBrowser, DISABLED_ARatePassedThroughKeepsTheAmountAndABalanceStartsA
     a.Db().Execute("Update Subt Set FZN='USD' Where KNO='1002-2'");
     a.Db().Execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                    "Values('20240101','    ',0,'期 初 余 额','1002-2',1,20000,0,'4','01','102','0','0')");
-    CAccountBrowserDlg dlg(1, &a.Db(), CAccountBrowserDlg::Maintain, QStringLiteral("1002-"), 0, 1);
+    CAccountBrowserDlg dlg(1, &a.Db(), CAccountBrowserDlg::Maintain, QString(), 0, 1);
     dlg.show();
+    Select(dlg, {"1002"});
+    dlg.Button(1004)->click(); // into 1002
     bool debitAtStart = false;
     ModalScript script({[&](QDialog& d) {
                             // A credit balance entered for one account...
@@ -546,9 +546,7 @@ TEST(AccountEditDialog, TypedTextsKeepToTheColumnWidthsInGbkBytes)
     dlg.reject();
 }
 
-// Written with its mend and not yet passing: the behaviour it states is
-// still open.
-TEST(AccountEditDialog, DISABLED_OpensWholeOverItsParentWithItsTitleAndEnterAfterTheNameStores)
+TEST(AccountEditDialog, OpensWholeOverItsParentWithItsTitleAndEnterAfterTheNameStores)
 {
     Browsing a;
     a.Add("1001", "现金");
@@ -565,5 +563,5 @@ TEST(AccountEditDialog, DISABLED_OpensWholeOverItsParentWithItsTitleAndEnterAfte
     dlg.NameEdit()->setText(QStringLiteral("零用金"));
     vo::test::PressKey(dlg.NameEdit(), Qt::Key_Return);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(a.Text("Select NA From SUBT Where KNO Like '1001-%'"), "零用金");
+    EXPECT_EQ(a.Text("Select NA From SUBT Where KNO Like '1001-*'"), "零用金");
 }
