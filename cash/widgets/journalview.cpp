@@ -134,7 +134,8 @@ void CJournalView::RecalcFigures(int row, int code, const std::string& text)
 
 void CJournalView::FillRate(int row, int col, double rate)
 {
-    if (std::fabs(rate) < 0.000001)
+    // An undone rate stays undone while the caret lands on its cell.
+    if (std::fabs(rate) < 0.000001 || m_bRestoringCell)
         return;
     const std::string text = CJournalDoc::Figure(rate, 6);
     CCellState before{m_nCaret, row, col, "TEXT", {}};

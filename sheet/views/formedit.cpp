@@ -965,7 +965,13 @@ void CFormEdit::UndoRedo(bool undo)
         return;
     m_undo.KeepReplaced(undo, now);
     SetCellText(state.row, state.col, state.area, state.text);
-    MoveToCell(state.row, state.col, state.caret, state.area, 0, 0, true);
+    {
+        struct Restoring {
+            bool& flag;
+            ~Restoring() { flag = false; }
+        } restoring{m_bRestoringCell = true};
+        MoveToCell(state.row, state.col, state.caret, state.area, 0, 0, true);
+    }
     ScrollToCurrentCell();
     m_bModified = 1;
 }

@@ -217,6 +217,9 @@ public:
     int m_nRefusedInputs = 0;
     // Set while the delete command runs.
     int m_bDeleting = 0;
+    // Set while undo or redo puts a cell back and moves onto it: what the
+    // views fill in on entering a cell must not fill it again.
+    bool m_bRestoringCell = false;
     // Enter moves down instead of right.
     int m_bEnterMovesDown = 0;
     // Find and replace: the texts of the last confirmation and the range of the last find.

@@ -244,9 +244,7 @@ TEST_F(CashInTheProgram, TheAccountJournalOpensThroughItsDialogAndSavesTheOperat
     EXPECT_EQ(book->m_sAccount, "1002-2");
 }
 
-// Written with its mend and not yet passing: the behaviour it states is
-// still open.
-TEST_F(CashInTheProgram, DISABLED_ASaveWithTheInformationBoxHiddenIsReportedInTheStatusBarAndNewRowsShowTheirMark)
+TEST_F(CashInTheProgram, ASaveWithTheInformationBoxHiddenIsReportedInTheStatusBarAndNewRowsShowTheirMark)
 {
     ModalScript script({[&](QDialog& d) {
         auto& dlg = dynamic_cast<CEntryByAccountDlg&>(d);
@@ -270,7 +268,7 @@ TEST_F(CashInTheProgram, DISABLED_ASaveWithTheInformationBoxHiddenIsReportedInTh
     Type(*view, row, col(CVoxmDoc1::kDebit), "50");
     ASSERT_TRUE(fw->ExecuteCommand(cmd::FileSave));
     EXPECT_EQ(Count("Select Count(*) From PX Where KNO='1001' And T='20240406' And CER='0' And MY=50"), 1);
-    EXPECT_EQ(Count("Select Count(*) From PX Where KNO='1001' And T Like '202404%'"), 1) << "the blank row is not stored";
+    EXPECT_EQ(Count("Select Count(*) From PX Where KNO='1001' And T Like '202404*'"), 1) << "the blank row is not stored";
     auto* child = frame->ActiveChild();
     ASSERT_NE(child, nullptr);
     QStatusBar* bar = child->statusBar()->isVisibleTo(child) ? child->statusBar() : frame->statusBar();
@@ -279,9 +277,7 @@ TEST_F(CashInTheProgram, DISABLED_ASaveWithTheInformationBoxHiddenIsReportedInTh
     EXPECT_FALSE(frame->IsBarVisible(CForthView::kInfoBox)) << "the box stays as the user left it";
 }
 
-// Written with its mend and not yet passing: the behaviour it states is
-// still open.
-TEST_F(CashInTheProgram, DISABLED_AFilledInRateIsUndoneAndRedoneLikeATypedOne)
+TEST_F(CashInTheProgram, AFilledInRateIsUndoneAndRedoneLikeATypedOne)
 {
     ModalScript script({[&](QDialog& d) {
         auto& dlg = dynamic_cast<CEntryByAccountDlg&>(d);
@@ -295,7 +291,9 @@ TEST_F(CashInTheProgram, DISABLED_AFilledInRateIsUndoneAndRedoneLikeATypedOne)
     auto* view = ViewOf<CVoxmView1>(doc);
     ASSERT_NE(view, nullptr);
     frame->ShowControlBar(CForthView::kInfoBox, true);
+    // A new last row, as the grid appends one when the caret leaves a filled last row.
     view->AddRowsAtEnd(1);
+    ++view->m_nBodyRows;
     const int row = doc->GetRowCount() - 1;
     const auto col = [&](int code) { return doc->FindDataColumn(code); };
     Type(*view, row, col(CVoxmDoc1::kDay), "5");
@@ -305,7 +303,6 @@ TEST_F(CashInTheProgram, DISABLED_AFilledInRateIsUndoneAndRedoneLikeATypedOne)
     view->m_sArea = "TEXT";
     view->OnEnterCell(row, col(CVoxmDoc1::kRate), "TEXT");
     ASSERT_EQ(doc->CodeCell(row, CVoxmDoc1::kRate), "7.25");
-
     ASSERT_TRUE(fw->ExecuteCommand(cmd::EditUndo));
     EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kRate), "");
     EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kQuantity), "20") << "one undo takes back the rate only";
