@@ -340,18 +340,25 @@ void CYkKjView::AfterCellEdit(const std::string& text, int row, int col, const s
 
 void CYkKjView::PushEntryAmount()
 {
+    CYkView* form = VoucherView();
+    if (form && form->m_sArea == "TEXT")
+        PushEntryAmount(form->m_nRow, form->m_nCol);
+}
+
+void CYkKjView::PushEntryAmount(int row, int col)
+{
     CYkDoc* doc = Doc();
     CYkView* form = VoucherView();
-    if (!m_bEditThrough || !doc || !form || form->m_sArea != "TEXT")
+    if (!m_bEditThrough || !doc || !form)
         return;
     const long long total = doc->SumEntryLines(0, doc->CountEntryLines());
+    const int code = doc->ColumnCodeOf(col);
     if (doc->m_nDirection == 0 && total != 0)
-        doc->SetEntryDirection(doc->ColumnCodeOf(form->m_nCol) == CVozwpzDoc::kCredit ? -1 : 1);
+        doc->SetEntryDirection(code == CVozwpzDoc::kCredit ? -1 : 1);
     const std::string text = PlainNumber(FenToYuan(total), 0, 2);
-    const int code = doc->ColumnCodeOf(form->m_nCol);
-    form->SetCellText(form->m_nRow, form->m_nCol, "TEXT", text);
+    form->SetCellText(row, col, "TEXT", text);
     form->m_sEntryText = text;
-    doc->RecalcLineAmounts(form->m_nRow, code, text);
+    doc->RecalcLineAmounts(row, code, text);
     form->RedrawTotals();
     form->viewport()->update();
 }

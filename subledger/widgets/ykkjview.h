@@ -50,6 +50,8 @@ public:
     // The sum of the lines into the voucher's amount cell (only while the
     // edit-through flag is set).
     void PushEntryAmount();
+    // The same into the amount cell at row, col: the caret is on its way there.
+    void PushEntryAmount(int row, int col);
 
     // ---- the chain's operations ----
 

@@ -125,7 +125,7 @@ void CYkView::OnEnterCell(int row, int col, const std::string& area)
         // Lines typed before the caret came to the amount: the empty cell takes their total.
         if (lines->m_bEditThrough && std::fabs(zw::FigureValue(doc->CodeCell(row, code))) <= 0.00001 &&
             doc->SumEntryLines(0, doc->CountEntryLines()) != 0)
-            lines->PushEntryAmount();
+            lines->PushEntryAmount(row, col);
     } catch (const vo::db::DbError& e) {
         vo::ui::ShowDbError(nullptr, e);
     }
@@ -201,6 +201,23 @@ void CYkView::TakeAmountFromLines(const std::string& typed, int row, int col)
     } catch (const vo::db::DbError& e) {
         vo::ui::ShowDbError(nullptr, e);
     }
+}
+
+void CYkView::OnChar(const QString& text)
+{
+    CYkDoc* doc = YkDoc();
+    const int code = doc && m_sArea == "TEXT" ? doc->ColumnCodeOf(m_nCol) : 0;
+    if (doc && m_bEditable && !text.trimmed().isEmpty() &&
+        (code == CVozwpzDoc::kDebit || code == CVozwpzDoc::kCredit) && !CanEditCell(m_nRow, m_nCol, m_sArea)) {
+        const std::string account = TrimChars(doc->CodeCell(m_nRow, CVozwpzDoc::kAccount), " ");
+        if (!account.empty() && !doc->IsPlainAccount(account)) {
+            RefuseInput();
+            if (vo::fw::ChildFrame* frame = Frame())
+                frame->SetPaneText(0, QStringLiteral("分项目、单位核算的分录金额取自附表各行的合计：请在附表中键入（F6 切换窗口）"));
+            return;
+        }
+    }
+    CVozwpzView::OnChar(text);
 }
 
 void CYkView::AddContextMenuItems(QMenu* popup)

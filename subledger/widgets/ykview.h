@@ -49,6 +49,9 @@ public:
     bool m_bInsertingTemplate = false;
 
 protected:
+    // Typing into the amount of an entry kept by project or unit, which its
+    // lines alone set, is refused aloud and the status bar says why.
+    void OnChar(const QString& text) override;
     bool RunEntryTemplate(vo::db::Database& db, const CAutDirRec& chosen, int year, int month, int day,
                           CVoucherLineArray& lines) override;
 

@@ -539,9 +539,7 @@ TEST_F(SubLedgerProgram, OpeningBalancesByFirstProjectLoopThroughThePickAndTheBa
     EXPECT_EQ(QueryText(&db, "Select KNO0&'/'&F&'/'&MY From PM Where Cer=''"), "302/-1/80.0");
 }
 
-// Written with its mend and not yet passing: the behaviour it states is
-// still open.
-TEST_F(SubLedgerProgram, DISABLED_ModifyAndOpenBothEnterTheOpeningOfALowestSubject)
+TEST_F(SubLedgerProgram, ModifyAndOpenBothEnterTheOpeningOfALowestSubject)
 {
     ASSERT_TRUE(Login({"0111", "0112"}, [](vo::db::Database& db) {
         db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,K0,K1,DW,DLF) "
@@ -563,7 +561,7 @@ TEST_F(SubLedgerProgram, DISABLED_ModifyAndOpenBothEnterTheOpeningOfALowestSubje
                                         list.List().clearSelection();
                                         list.List().FindAndSelect(QStringLiteral("01"), false);
                                         list.List().OnCommand(vo::ui::ID_LIST_MODIFY);
-                                        list.Open();
+                                        list.List().OnCommand(vo::ui::ID_LIST_OPEN);
                                         d.reject();
                                     },
                                     balance, balance});

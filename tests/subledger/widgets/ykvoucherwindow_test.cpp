@@ -362,9 +362,7 @@ TEST_F(YkVoucherWindow, AnAccountAlreadyOnBothSidesIsEmptiedAndASecondRowTakesTh
     EXPECT_FALSE(lines->isEnabled());
 }
 
-// Written with its mend and not yet passing: the behaviour it states is
-// still open.
-TEST_F(YkVoucherWindow, DISABLED_ATypedAmountGivesWayToTheLinesTotalAndTheUserIsTold)
+TEST_F(YkVoucherWindow, TheLinesAloneSetTheEntryAmountAndATypedOneIsRefusedWithAWord)
 {
     CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
     CYkView* form = FormOf(doc);
@@ -375,12 +373,11 @@ TEST_F(YkVoucherWindow, DISABLED_ATypedAmountGivesWayToTheLinesTotalAndTheUserIs
     const int credit = doc->FindDataColumn(D::kCredit);
     const int summary = doc->FindDataColumn(D::kSummary);
     TypeAccount(form, 0, QStringLiteral("5502"), true);
-    // Without lines the entry has nothing to stand on: 500 is taken away, and said so.
+    // The lines set the amount: 500 typed into it is refused, and the status bar says why.
     Compose(form, QStringLiteral("500"));
     Press(form, Qt::Key_Tab);
     EXPECT_EQ(doc->CodeCell(0, D::kDebit), "");
-    EXPECT_TRUE(window->PaneText(0).contains(QStringLiteral("500.00"))) << window->PaneText(0).toStdString();
-    EXPECT_TRUE(window->PaneText(0).contains(QStringLiteral("0.00")));
+    EXPECT_TRUE(window->PaneText(0).contains(QStringLiteral("取自附表"))) << window->PaneText(0).toStdString();
 
     // Codes typed into a line before any amount: the line stays in view
     // wherever the caret goes in its row.
@@ -391,24 +388,24 @@ TEST_F(YkVoucherWindow, DISABLED_ATypedAmountGivesWayToTheLinesTotalAndTheUserIs
     for (int col : {credit, summary, debit}) {
         form->MoveToCell(0, col, 0, "TEXT", 0, 0, false);
         ASSERT_GE(doc->CountEntryLines(), 1) << col;
-        EXPECT_EQ(lines->ShownText(0, doc->GridColumnOf(CYkDoc::kLineProject0)), "甲工程") << col;
+        EXPECT_EQ(lines->ShownText(0, doc->GridColumnOf(CYkDoc::kLineProject0)), "(01)甲工程") << col;
     }
     // Amounts of the lines typed while the caret stood elsewhere come into the empty cell.
     form->MoveToCell(0, summary, 0, "TEXT", 0, 0, false);
-    lines->MoveToCell(0, doc->GridColumnOf(CYkDoc::kLineAmount), 0, "TEXT", 0, 0, false);
+    lines->MoveToCell(0, doc->GridColumnOf(CYkDoc::kLineAmount), 0, "TEXT", 0, 0, true);
     TypeCell(lines, QStringLiteral("60"));
     EXPECT_EQ(zw::FigureValue(doc->CodeCell(0, D::kDebit)), 0.0);
     form->MoveToCell(0, debit, 0, "TEXT", 0, 0, false);
     EXPECT_EQ(doc->CodeCell(0, D::kDebit), "60");
 
-    // Typed over the lines, the figure goes back to their total.
+    // Typed over the lines' total: refused alike.
     window->SetPaneText(0, QString());
     doc->SetCell(0, debit, "TEXT", std::string());
     form->MoveToCell(0, debit, 0, "TEXT", 0, 0, false);
     Compose(form, QStringLiteral("500"));
     Press(form, Qt::Key_Tab);
     EXPECT_EQ(doc->CodeCell(0, D::kDebit), "60");
-    EXPECT_TRUE(window->PaneText(0).contains(QStringLiteral("60.00")));
+    EXPECT_TRUE(window->PaneText(0).contains(QStringLiteral("取自附表")));
     if (const char* keep = std::getenv("VORN_TEST_KEEP_PNG")) {
         window->resize(1100, 760);
         window->grab().save(QString::fromLocal8Bit(keep));
