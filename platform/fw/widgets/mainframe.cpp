@@ -7,8 +7,13 @@
 #include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/menus.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -253,6 +258,30 @@ int MainFrame::AcceleratorFor(const QKeySequence& key) const
     return 0;
 }
 
+namespace {
+
+bool IsTextField(const QWidget* widget)
+{
+    if (auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           // the viewport of a text edit, where its keys may arrive
+           (widget->parentWidget() && (qobject_cast<const QPlainTextEdit*>(widget->parentWidget()) ||
+                                       qobject_cast<const QTextEdit*>(widget->parentWidget())));
+}
+
+bool IsEditingKey(const QKeyEvent& key)
+{
+    for (QKeySequence::StandardKey k : {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
+                                        QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll})
+        if (key.matches(k))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool MainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -262,6 +291,10 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != this || QApplication::activeModalWidget())
         return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
+    // A text field in a document window keeps its own editing keys, as it
+    // would anywhere else: the window's commands act on the view, not on it.
+    if (IsTextField(widget) && IsEditingKey(*keyEvent))
+        return false;
     const int id = AcceleratorFor(QKeySequence(keyEvent->keyCombination()));
     if (id == 0)
         return false;

@@ -284,9 +284,7 @@ TEST_F(AssetCardsInTheProgram, SaveIsOfferedWhileTheCardIsEditedAndCtrlSStoresIt
     EXPECT_EQ(doc->IsChanged(prompt), 0);
 }
 
-// Written with its mend and not yet passing: the behaviour it states is
-// still open.
-TEST_F(AssetCardsInTheProgram, DISABLED_ThePhraseBoxesAndTheNoteTakeTheClipboardAndSelectAll)
+TEST_F(AssetCardsInTheProgram, ThePhraseBoxesAndTheNoteTakeTheClipboardAndSelectAll)
 {
     CAstCardDoc* doc = OpenCards();
     ASSERT_NE(doc, nullptr);
