@@ -116,6 +116,9 @@ int CGzEditView::GetCellValue(int row, int col, const std::string& area, std::st
 
 void CGzEditView::AfterCellEdit(const std::string& /*text*/, int /*row*/, int /*col*/, const std::string& /*area*/)
 {
+    // A typed figure is a change to store: closing the sheet asks for it.
+    if (CGzEditDoc* doc = SheetDoc())
+        doc->SetModified(true);
     RedrawTotals();
 }
 

@@ -102,6 +102,13 @@ bool CVoTemplateBox::OnCreate()
     }
     if (!m_modules.empty())
         m_pShownList = m_modules.front()->m_pListWnd;
+    // Docked at a side, the box starts wide enough to show every module's tab.
+    const QMargins margins = layout->contentsMargins();
+    const int tabsWidth = m_pTabs->sizeHint().width() + margins.left() + margins.right() +
+                          2 * style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, this);
+    if (m_szVert.width() < tabsWidth)
+        m_szVert.setWidth(tabsWidth);
+    m_pTabs->updateGeometry(); // the hint asked before the box is shown is not kept
     connect(m_pTabs, &QTabBar::currentChanged, this, [this](int n) {
         if (n >= 0 && n != m_nSelected)
             SelectModule(n);

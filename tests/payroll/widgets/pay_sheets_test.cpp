@@ -510,9 +510,7 @@ TEST_F(PaySheetsInTheProgram, ACodeColumnShowingNamesIsHeadedWithTheNameCaption)
     }
 }
 
-// Written with its mend and not yet passing: the behaviour it states is
-// still open.
-TEST_F(PaySheetsInTheProgram, DISABLED_EnterOnTheLastEmployeeCommitsTheCell)
+TEST_F(PaySheetsInTheProgram, EnterOnTheLastEmployeeCommitsTheCell)
 {
     {
         ModalScript script({Choose({1}, "03")});
@@ -540,7 +538,7 @@ TEST_F(PaySheetsInTheProgram, DISABLED_EnterOnTheLastEmployeeCommitsTheCell)
         vo::test::PressKey(view, Qt::Key_Escape);
         EXPECT_EQ(doc->m_rows[static_cast<std::size_t>(row)].GetAt(bonus), typed) << "Escape after Enter keeps it";
     }
-    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->IsModified()) << "closing asks to store the typed figures";
 }
 
 TEST_F(PaySheetsInTheProgram, SlipsSideBySideKeepAGapBetweenTheirTitlesAndHeadLines)

@@ -427,9 +427,7 @@ TEST_F(Payroll, TheTemplateBoxShowsThePayrollTabWithItsSettingsMenuAndTheRights)
     EXPECT_NE(std::find(captions.begin(), captions.end(), "工资信息"), captions.end());
 }
 
-// Written with its mend and not yet passing: the behaviour it states is
-// still open.
-TEST(ModuleTabs, DISABLED_EveryModulesTabShowsWithoutScrollingInAWindow1280Wide)
+TEST(ModuleTabs, EveryModulesTabShowsWithoutScrollingInAWindow1280Wide)
 {
     vo::test::TempDir dir;
     CShellApp app;
