@@ -44,6 +44,7 @@
 #include <QStatusBar>
 #include <QStringList>
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using ledgertest::ModalScript;
@@ -231,6 +232,10 @@ TEST_F(CashInTheProgram, TheAccountJournalOpensThroughItsDialogAndSavesTheOperat
     EXPECT_EQ(doc->CodeCell(2, CVoxmDoc1::kDebit), "145");
     Type(*view, 2, col(CVoxmDoc1::kMark), "2");
     ASSERT_TRUE(fw->ExecuteCommand(cmd::FileSave));
+    if (const char* keep = std::getenv("VORN_TEST_KEEP_PNG")) {
+        Flush();
+        frame->grab().save(QString::fromLocal8Bit(keep));
+    }
     EXPECT_EQ(Count("Select Count(*) From PX Where OPNO='101' And T='20240405' And CER='2' And MY=145 And NU=20"), 1);
     EXPECT_EQ(Count("Select Count(*) From PX Where OPNO='103' And MY=71"), 1);
 

@@ -2,6 +2,7 @@
 #include "platform/fw/commands.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
+#include "reports/bbmodule.h"
 #include "reports/document/bbcells.h"
 #include "reports/document/vobbdoc.h"
 #include "reports/document/widgets/bbdialogs.h"
@@ -335,6 +336,52 @@ TEST_F(ReportWindow, PrintingRepeatsTheFixedRowsAndColumnsOnEveryPage)
         doc = nullptr;
     }
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ReportWindow, ALedgerFigureFetchedByF5IsShownAndPrinted)
+{
+    app->GetYearDatabase()->Execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                    "Values('20240101','    ',1,'期 初 余 额','1001',1,1234.56,0,'4','01','102','0','0')");
+    CVobbData s = vo::test::BlankSheet(3, 2);
+    s.aColWidth.assign(2, 600);
+    s.aRowHeight.assign(3, 100);
+    s.rectStatic = {0, 0, 0, 0}; // no fixed rows or columns
+    s.aCellText[2] = "库存现金年初数";
+    s.aCellText[3] = SetTextPart(s.aCellText[3], "yjc(1001,1)", 1);
+    s.aNumFormat[3] = {2, 2};
+    Open(s);
+    // The variables a new report starts with; the month's sub-table takes the figures.
+    doc->sheet.varTable.m_nSoft = bb::kModuleNumber;
+    doc->sheet.varTable.SetDefaults();
+    doc->bSubTable = true;
+    doc->sSubFilePath = dir.file("表/1.BSJ");
+    doc->nEditPart = 3;
+    // F5 on the clicked sheet: the run goes through to its end and its figures are kept.
+    QTimer::singleShot(0, [] {
+        auto* dlg = dynamic_cast<CBbCalcDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        for (int i = 0; i < 4 && dlg->isVisible(); ++i)
+            for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                if (b->text().startsWith(QStringLiteral("&B.")) || b->text().startsWith(QStringLiteral("&S."))) {
+                    b->click();
+                    break;
+                }
+    });
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(view, &f5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(GetPlainPart(doc->sheet.aCellText[3], 3), "1234.56") << (messages.empty() ? "" : messages.front());
+    const QString pdf = QString::fromStdString(dir.file("fetched.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect, view));
+    vo::test::KeepPdfForALook(pdf);
+    const QStringList texts = vo::test::PdfPageTexts(pdf);
+    if (texts.isEmpty())
+        GTEST_SKIP() << "no pdftotext here";
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("库存现金年初数")));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("1,234.56")) || texts[0].contains(QStringLiteral("1234.56")))
+        << texts[0].toStdString();
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 TEST_F(ReportWindow, RowsOneByOnePrintTheFixedRowsAroundEveryBodyRow)
