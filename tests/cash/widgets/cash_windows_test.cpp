@@ -222,7 +222,9 @@ TEST_F(CashInTheProgram, TheAccountJournalOpensThroughItsDialogAndSavesTheOperat
 
     frame->ShowControlBar(CForthView::kInfoBox, true);
     ASSERT_TRUE(CInfoLines::IsShown());
+    // A new last row, as the grid appends one when the caret leaves a filled last row.
     view->AddRowsAtEnd(1);
+    ++view->m_nBodyRows;
     const auto col = [&](int code) { return doc->FindDataColumn(code); };
     Type(*view, 2, col(CVoxmDoc1::kDay), "5");
     Type(*view, 2, col(CVoxmDoc1::kSummary), "结汇");
@@ -264,7 +266,9 @@ TEST_F(CashInTheProgram, ASaveWithTheInformationBoxHiddenIsReportedInTheStatusBa
     ASSERT_NE(view, nullptr);
     ASSERT_FALSE(frame->IsBarVisible(CForthView::kInfoBox));
     const int row = doc->GetRowCount() - 1;
+    // A new last row, as the grid appends one when the caret leaves a filled last row.
     view->AddRowsAtEnd(1);
+    ++view->m_nBodyRows;
     const auto col = [&](int code) { return doc->FindDataColumn(code); };
     Type(*view, row, col(CVoxmDoc1::kDay), "6");
     EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kMark), "0") << "a row being typed shows the mark it is stored with";
