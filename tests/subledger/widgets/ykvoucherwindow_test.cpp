@@ -400,7 +400,6 @@ TEST_F(YkVoucherWindow, TheLinesAloneSetTheEntryAmountAndATypedOneIsRefusedWithA
 
     // Typed over the lines' total: refused alike.
     window->SetPaneText(0, QString());
-    doc->SetCell(0, debit, "TEXT", std::string());
     form->MoveToCell(0, debit, 0, "TEXT", 0, 0, false);
     Compose(form, QStringLiteral("500"));
     Press(form, Qt::Key_Tab);
