@@ -349,7 +349,9 @@ constexpr double (*kMathFunctions[kMathCount])(double) = {
     [](double x) { return std::fabs(x); },
     [](double x) { return (x + std::fabs(x)) / 2; },
     [](double x) { return (std::fabs(x) - x) / 2; },
-    [](double x) { return x > kTiny ? 1.0 : x < -kTiny ? -1.0 : 0.0; },
+    [](double x) { return x > kTiny    ? 1.0
+                          : x < -kTiny ? -1.0
+                                       : 0.0; },
     [](double x) { return std::sqrt(x); },
     [](double x) { return std::exp(x); },
     [](double x) { return std::log(x); },
