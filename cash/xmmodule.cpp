@@ -1,12 +1,13 @@
 #include "cash/xmmodule.h"
 
 #include "admin/rootapp.h"
+#include "cash/xmfetch.h"
+#include "cash/xmschema.h"
 #include "foundation/dbset.h"
 #include "foundation/formulavar.h"
 #include "ledger/ledgermodule.h"
 #include "ledger/periods/yearcarry.h"
 #include "platform/db/database.h"
-#include "platform/fw/message.h"
 #include "sheet/printsetup.h"
 
 #include <utility>
@@ -18,7 +19,7 @@ namespace xm {
 
 namespace {
 
-const std::pair<const char*, const char*> kFunctions[] = {
+const vo::module::Right kFunctions[] = {
     {"01", "会计账簿"}, {"06", "账簿余额及发生额表"}, {"07", "账簿记录搜索"},
     {"08", "计算利息"}, {"09", "账户查询、打印"},     {"11", "账户设置"},
     {"12", "年初账户余额"}, {"13", "数据录入"},       {"14", "余额调节"},
@@ -26,12 +27,7 @@ const std::pair<const char*, const char*> kFunctions[] = {
 
 const char* const kLogOperations[] = {"账户设置", "账户年初余额", "数据操纵"};
 
-struct CarryEntry {
-    int key;
-    const char* caption;
-    const char* tables;
-};
-const CarryEntry kCarryItems[] = {
+const vo::module::CarryEntry kCarryItems[] = {
     {100, "外币科目", "Wbt"},
     {101, "外币汇率", "Wbr"},
     {0, "单式账科目", "XM"},
@@ -42,19 +38,12 @@ const CarryEntry kCarryItems[] = {
 
 void GetFunctionList(CStrArray& codes, CStrArray& names)
 {
-    for (const auto& [code, name] : kFunctions) {
-        codes.emplace_back(code);
-        names.emplace_back(name);
-    }
+    vo::module::ListRights(kFunctions, codes, names);
 }
 
 void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names)
 {
-    int index = 0;
-    for (const char* name : kLogOperations) {
-        indexes.push_back(index++);
-        names.emplace_back(name);
-    }
+    vo::module::ListNames(kLogOperations, indexes, names);
 }
 
 void GetSetupOperations(std::vector<int>& indexes, CStrArray& names)
@@ -95,11 +84,7 @@ void GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& 
 
 void GetCarryItems(std::vector<int>& keys, CStrArray& captions, CStrArray& tables)
 {
-    for (const CarryEntry& item : kCarryItems) {
-        keys.push_back(item.key);
-        captions.emplace_back(item.caption);
-        tables.emplace_back(item.tables);
-    }
+    vo::module::ListCarryItems(kCarryItems, keys, captions, tables);
 }
 
 std::vector<std::string> CarryItem(int group, int item, Database& previousYear, Database& openYear,
@@ -126,13 +111,9 @@ bool CanChangePeriod(Database& db, int /*row*/, const std::string& newDate, cons
 {
     if (!TableExists(&db, "PX"))
         return true;
-    const long rows = QueryLong(&db,
-                                "Select Count(*) From PX Where Cer<>'' And ((T>=? And T<=?) Or (T>=? And T<=?))",
-                                {newDate, oldDate, oldDate, newDate});
-    if (rows <= 0)
-        return true;
-    vo::fw::ShowMessage(QStringLiteral("在修改的范围内已有单式账账簿记录，修改失败!"), vo::fw::msg::Ok);
-    return false;
+    return zw::PeriodHasNoRows(
+        db, "Select Count(*) From PX Where Cer<>'' And ((T>=? And T<=?) Or (T>=? And T<=?))", newDate,
+        oldDate, "在修改的范围内已有单式账账簿记录，修改失败!");
 }
 
 void OnPeriodChanged(Database& db, int row, const std::string& newDate, const std::string& /*oldDate*/)
@@ -152,5 +133,24 @@ void InitNewDataFile(Database& db)
     if (CRootApp* app = GetRootApp())
         app->SaveDefaultPrintSetups(db, {120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130});
 }
+
+const vo::module::Hooks kHooks = {
+    .module = kModuleNumber,
+    .menu = kMenuResource,
+    .tabLabel = kTabLabel,
+    .checkSchema = CheckCashSchema,
+    .initNewDataFile = [](Database& db, int) { InitNewDataFile(db); },
+    .functionList = GetFunctionList,
+    .extraRights = zw::GetExtraRights,
+    .linkedColumns = GetLinkedColumns,
+    .defaultPageSetup = GetDefaultPageSetup,
+    .carryItems = GetCarryItems,
+    .carryItem = CarryItem,
+    .canChangePeriod = CanChangePeriod,
+    .onPeriodChanged = OnPeriodChanged,
+    .evalFetchFunction = EvalFetchFunction,
+    .setupOperations = GetSetupOperations,
+    .logOperationNames = GetLogOperationNames,
+};
 
 } // namespace xm

@@ -6,7 +6,7 @@
 // default rows of a new year file. The module descriptor (CXmDataType)
 // hands each hook on to these, so they run and are tested without windows.
 
-#include "admin/vodatatype.h"
+#include "admin/modulehooks.h"
 #include "foundation/strarray.h"
 
 #include <string>
@@ -24,6 +24,10 @@ inline constexpr int kMenuResource = 310;
 inline constexpr const char* kTabLabel = "单式账";
 // The operation "数据操纵" under which the entry sheets log their saves.
 inline constexpr int kLogDataEntry = 2;
+
+// The journals' answers to the descriptor's hooks: those below, the schema,
+// the fetch functions and the ledger's "0002" 外币账户设置 right.
+extern const vo::module::Hooks kHooks;
 
 // The module's rights as two-digit function codes ("02" + code) with their names.
 void GetFunctionList(CStrArray& codes, CStrArray& names);

@@ -251,8 +251,17 @@ double Num(Value& v)
     return v.num;
 }
 
+// A number written "%lf"-wise.
+void SetLf(Value& v, double r)
+{
+    WriteLf(r, v.text);
+    v.type = kCalcNumber;
+    v.hasNum = false;
+}
+
 void SetText(Value& v)
 {
+    v.type = kCalcText;
     v.hasNum = false;
 }
 
@@ -333,6 +342,27 @@ enum Builtin {
     kMoney,
     kNum,
     kBuiltinCount
+};
+
+// The functions of one number, in the order above.
+constexpr double (*kMathFunctions[kMathCount])(double) = {
+    [](double x) { return std::fabs(x); },
+    [](double x) { return (x + std::fabs(x)) / 2; },
+    [](double x) { return (std::fabs(x) - x) / 2; },
+    [](double x) { return x > kTiny    ? 1.0
+                          : x < -kTiny ? -1.0
+                                       : 0.0; },
+    [](double x) { return std::sqrt(x); },
+    [](double x) { return std::exp(x); },
+    [](double x) { return std::log(x); },
+    [](double x) { return std::log10(x); },
+    [](double x) { return std::sin(x); },
+    [](double x) { return std::cos(x); },
+    [](double x) { return std::tan(x); },
+    [](double x) { return 1 / std::tan(x); },
+    [](double x) { return std::asin(x); },
+    [](double x) { return std::acos(x); },
+    [](double x) { return std::atan(x); },
 };
 
 constexpr const char* kBuiltinNames[kBuiltinCount] = {
@@ -1134,13 +1164,11 @@ bool CCaculate::ApplyBinary(int op, Value& a, Value& b)
         return false;
     case kAdd:
         a.text += b.text;
-        a.type = kCalcText;
         SetText(a);
         return true;
     case kSub:
         a.text += '-';
         a.text += b.text;
-        a.type = kCalcText;
         SetText(a);
         return true;
     default:
@@ -1212,16 +1240,7 @@ bool CCaculate::CheckArgCount(std::string_view args, int n)
 
 bool CCaculate::CheckArgRange(std::string_view args, int min, int max)
 {
-    const int n = CountArguments(args);
-    if (n < min) {
-        m_nError = -11;
-        return false;
-    }
-    if (n > max) {
-        m_nError = -12;
-        return false;
-    }
-    return true;
+    return CheckCount(CountArguments(args), min, max);
 }
 
 bool CCaculate::IsNotBlank(std::string_view text)
@@ -1256,17 +1275,23 @@ std::string_view CCaculate::ArgOf(const calc_detail::Call& call, int index)
     return std::string_view(call.args).substr(start, length);
 }
 
+bool CCaculate::CheckCount(int count, int min, int max)
+{
+    if (count < min)
+        return Fail(-11);
+    if (count > max)
+        return Fail(-12);
+    return true;
+}
+
 bool CCaculate::CheckCount(const calc_detail::Call& call, int min, int max)
 {
-    if (call.argCount < min) {
-        m_nError = -11;
-        return false;
-    }
-    if (call.argCount > max) {
-        m_nError = -12;
-        return false;
-    }
-    return true;
+    return CheckCount(call.argCount, min, max);
+}
+
+bool CCaculate::RequireArg(const calc_detail::Call& call, int index)
+{
+    return IsNotBlank(ArgOf(call, index)) || Fail(-11);
 }
 
 bool CCaculate::EvalArgIn(CCaculate& nested, const calc_detail::Call& call, int index, Value& out)
@@ -1291,16 +1316,28 @@ bool CCaculate::EvalArgIn(CCaculate& nested, const calc_detail::Call& call, int 
     return true;
 }
 
+bool CCaculate::NumberValue(CCaculate& nested, const calc_detail::Call& call, int index, Value& out)
+{
+    if (!EvalArgIn(nested, call, index, out))
+        return false;
+    return out.type == kCalcNumber || Fail(-14);
+}
+
 bool CCaculate::NumberArg(CCaculate& nested, const calc_detail::Call& call, int index, double& value)
 {
-    Value& v = m_argValue;
-    if (!EvalArgIn(nested, call, index, v))
+    if (!NumberValue(nested, call, index, m_argValue))
         return false;
-    if (v.type != kCalcNumber) {
-        m_nError = -14;
+    value = Num(m_argValue);
+    return true;
+}
+
+bool CCaculate::TextArg(CCaculate& nested, const calc_detail::Call& call, int index, Value& out)
+{
+    if (!EvalArgIn(nested, call, index, out))
         return false;
-    }
-    value = Num(v);
+    if (out.type == kCalcNumber)
+        CanonicalNumber(Num(out), out.text);
+    SetText(out);
     return true;
 }
 
@@ -1318,90 +1355,36 @@ bool CCaculate::CallBuiltin(const Program& prog, std::uint32_t callIndex, Value&
     return CallFunction(call.name, call.args, out.text, out.type);
 }
 
+bool CCaculate::SoleNumber(const calc_detail::Call& call, double& value)
+{
+    if (!CheckCount(call, 1, 1))
+        return false;
+    NestedLease nested(*this);
+    return NumberArg(*nested, call, 0, value);
+}
+
 bool CCaculate::Builtin(int id, const calc_detail::Call& call, Value& out)
 {
     if (id < kMathCount) {
-        if (!CheckCount(call, 1, 1))
-            return false;
-        NestedLease nested(*this);
         double x = 0;
-        if (!NumberArg(*nested, call, 0, x))
+        if (!SoleNumber(call, x))
             return false;
-        if ((id == kSqrt || id == kLn || id == kLog) && x < -0.000001) {
-            m_nError = -15;
-            return false;
-        }
-        double r = 0;
-        switch (id) {
-        case kAbs:
-            r = std::fabs(x);
-            break;
-        case kAbsz:
-            r = (x + std::fabs(x)) / 2;
-            break;
-        case kAbsf:
-            r = (std::fabs(x) - x) / 2;
-            break;
-        case kSign:
-            r = x > kTiny ? 1 : x < -kTiny ? -1 : 0;
-            break;
-        case kSqrt:
-            r = std::sqrt(x);
-            break;
-        case kExp:
-            r = std::exp(x);
-            break;
-        case kLn:
-            r = std::log(x);
-            break;
-        case kLog:
-            r = std::log10(x);
-            break;
-        case kSin:
-            r = std::sin(x);
-            break;
-        case kCos:
-            r = std::cos(x);
-            break;
-        case kTg:
-            r = std::tan(x);
-            break;
-        case kCtg:
-            r = 1 / std::tan(x);
-            break;
-        case kArcsin:
-            r = std::asin(x);
-            break;
-        case kArccos:
-            r = std::acos(x);
-            break;
-        case kArctg:
-            r = std::atan(x);
-            break;
-        }
-        WriteLf(r, out.text);
+        if ((id == kSqrt || id == kLn || id == kLog) && x < -0.000001)
+            return Fail(-15);
+        SetLf(out, kMathFunctions[id](x));
         return true;
     }
 
     switch (id) {
     case kIif: {
-        if (!CheckCount(call, 3, 3))
+        if (!CheckCount(call, 3, 3) || !RequireArg(call, 0))
             return false;
-        const std::string_view cond = ArgOf(call, 0);
-        if (!IsNotBlank(cond)) {
-            m_nError = -11;
-            return false;
-        }
         NestedLease nested(*this);
         double c = 0;
         if (!NumberArg(*nested, call, 0, c))
             return false;
         const int chosen = std::fabs(c) > kTiny ? 1 : 2;
-        if (!IsNotBlank(ArgOf(call, chosen))) {
-            m_nError = -11;
-            return false;
-        }
-        return EvalArgIn(*nested, call, chosen, out);
+        return RequireArg(call, chosen) && EvalArgIn(*nested, call, chosen, out);
     }
     case kCaseif:
     case kCaseone: {
@@ -1410,17 +1393,11 @@ bool CCaculate::Builtin(int id, const calc_detail::Call& call, Value& out)
             out.text.assign("0");
             return true;
         }
-        if (n % 2 == 0) {
-            m_nError = -11;
-            return false;
-        }
+        if (n % 2 == 0)
+            return Fail(-11);
         NestedLease nested(*this);
-        if (!EvalArgIn(*nested, call, 0, out))
+        if (!NumberValue(*nested, call, 0, out))
             return false;
-        if (out.type != kCalcNumber) {
-            m_nError = -14;
-            return false;
-        }
         if (n == 1)
             return true;
         const double x = Num(out);
@@ -1451,27 +1428,19 @@ bool CCaculate::Builtin(int id, const calc_detail::Call& call, Value& out)
                 }
             }
         }
-        out.type = kCalcNumber;
-        out.hasNum = false;
-        WriteLf(v, out.text);
+        SetLf(out, v);
         return true;
     }
     case kStrrepl: {
-        if (!CheckCount(call, 3, 3))
+        if (!CheckCount(call, 3, 3) || !RequireArg(call, 1))
             return false;
-        if (!IsNotBlank(ArgOf(call, 1))) {
-            m_nError = -11;
-            return false;
-        }
         NestedLease nested(*this);
         Value find, repl;
         if (!EvalArgIn(*nested, call, 0, out) || !EvalArgIn(*nested, call, 1, find) ||
             !EvalArgIn(*nested, call, 2, repl))
             return false;
-        if (find.text.empty()) {
-            m_nError = -11;
-            return false;
-        }
+        if (find.text.empty())
+            return Fail(-11);
         std::string result;
         std::size_t from = 0;
         for (std::size_t p; (p = out.text.find(find.text, from)) != std::string::npos;
@@ -1481,63 +1450,44 @@ bool CCaculate::Builtin(int id, const calc_detail::Call& call, Value& out)
         }
         result.append(out.text, from, std::string::npos);
         out.text.swap(result);
-        out.type = kCalcText;
-        out.hasNum = false;
+        SetText(out);
         return true;
     }
     case kFormatcode: {
         const int n = call.argCount;
         if (!CheckCount(call, (n == 2 ? 2 : 3), (n == 2 ? 2 : 3)))
             return false;
-        for (int i = 1; i < n; ++i) {
-            if (!IsNotBlank(ArgOf(call, i))) {
-                m_nError = -11;
+        for (int i = 1; i < n; ++i)
+            if (!RequireArg(call, i))
                 return false;
-            }
-        }
         NestedLease nested(*this);
         Value width, pad;
-        if (!EvalArgIn(*nested, call, 0, out) || !EvalArgIn(*nested, call, 1, width))
+        if (!EvalArgIn(*nested, call, 0, out) || !NumberValue(*nested, call, 1, width))
             return false;
-        if (width.type != kCalcNumber) {
-            m_nError = -14;
-            return false;
-        }
         pad.text.assign(1, '0');
         if (n == 3 && !EvalArgIn(*nested, call, 2, pad))
             return false;
-        if (vo::text::GbkLength(pad.text) != 1) {
-            m_nError = -14;
-            return false;
-        }
+        if (vo::text::GbkLength(pad.text) != 1)
+            return Fail(-14);
         const long long w = StrToInt(width.text);
         const auto len = static_cast<long long>(vo::text::GbkLength(out.text));
         // A width no code needs would only exhaust the memory.
         constexpr long long kMaxWidth = 1000000;
-        if (w < len || w > kMaxWidth) {
-            m_nError = -3;
-            return false;
-        }
+        if (w < len || w > kMaxWidth)
+            return Fail(-3);
         std::string padded;
         padded.reserve(static_cast<std::size_t>(w));
         for (long long i = len; i < w; ++i)
             padded += pad.text;
         padded += out.text;
         out.text.swap(padded);
-        out.type = kCalcText;
-        out.hasNum = false;
+        SetText(out);
         return true;
     }
     case kRound: {
+        if (!CheckCount(call, 1, 3))
+            return false;
         const int n = call.argCount;
-        if (n == 0) {
-            m_nError = -11;
-            return false;
-        }
-        if (n > 3) {
-            m_nError = -12;
-            return false;
-        }
         NestedLease nested(*this);
         double v[3] = {0, 0, 0};
         for (int i = 0; i < n; ++i)
@@ -1557,10 +1507,8 @@ bool CCaculate::Builtin(int id, const calc_detail::Call& call, Value& out)
         if (!CheckCount(call, 1, 1))
             return false;
         NestedLease nested(*this);
-        if (!EvalArgIn(*nested, call, 0, out))
+        if (!TextArg(*nested, call, 0, out))
             return false;
-        if (out.type == kCalcNumber)
-            CanonicalNumber(Num(out), out.text);
         const double r =
             id == kLen ? static_cast<double>(vo::text::GbkLength(out.text)) : ReadNumber(out.text);
         SetCanonical(out, r);
@@ -1573,24 +1521,15 @@ bool CCaculate::Builtin(int id, const calc_detail::Call& call, Value& out)
             return false;
         const int n = call.argCount;
         NestedLease nested(*this);
-        if (!EvalArgIn(*nested, call, 0, out))
+        if (!TextArg(*nested, call, 0, out))
             return false;
-        if (out.type == kCalcNumber)
-            CanonicalNumber(Num(out), out.text);
-        out.type = kCalcText;
-        out.hasNum = false;
         if (n == 1)
             return true;
         long long p[2] = {0, 0};
         for (int i = 1; i < n; ++i) {
-            Value& a = m_argValue;
-            if (!EvalArgIn(*nested, call, i, a))
+            if (!NumberValue(*nested, call, i, m_argValue))
                 return false;
-            if (a.type != kCalcNumber) {
-                m_nError = -14;
-                return false;
-            }
-            p[i - 1] = ReadInt(a.text);
+            p[i - 1] = ReadInt(m_argValue.text);
         }
         const auto len = static_cast<long long>(vo::text::GbkLength(out.text));
         long long from = 0, to = 0;
@@ -1632,8 +1571,7 @@ bool CCaculate::Builtin(int id, const calc_detail::Call& call, Value& out)
                 --e;
         t.erase(e);
         t.erase(0, b);
-        out.type = kCalcText;
-        out.hasNum = false;
+        SetText(out);
         return true;
     }
     case kDate: {
@@ -1647,7 +1585,7 @@ bool CCaculate::Builtin(int id, const calc_detail::Call& call, Value& out)
         if (call.argCount == 0) {
             out.text.clear();
             AppendDigits(static_cast<std::uint64_t>(y * 10000 + m * 100 + d), out.text);
-            out.type = kCalcText;
+            SetText(out);
             return true;
         }
         NestedLease nested(*this);
@@ -1660,27 +1598,18 @@ bool CCaculate::Builtin(int id, const calc_detail::Call& call, Value& out)
     }
     case kMoney:
     case kNum: {
-        if (!CheckCount(call, 1, 1))
-            return false;
-        NestedLease nested(*this);
         double x = 0;
-        if (!NumberArg(*nested, call, 0, x))
+        if (!SoleNumber(call, x))
             return false;
-        out.type = kCalcText;
-        out.hasNum = false;
+        SetText(out);
         if (id == kNum) {
             out.text = NumToChineseDigits(static_cast<long long>(std::clamp(std::trunc(x), -9.2e18, 9.2e18)));
             return true;
         }
-        if (!MoneyToChineseCapitals(x, out.text)) {
-            m_nError = -15;
-            return false;
-        }
-        return true;
+        return MoneyToChineseCapitals(x, out.text) || Fail(-15);
     }
     default:
         break;
     }
-    m_nError = -7;
-    return false;
+    return Fail(-7);
 }

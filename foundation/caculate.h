@@ -145,9 +145,23 @@ private:
     bool EvaluateParsed(const calc_detail::Program& prog, std::string& result, int& type);
     bool Builtin(int id, const calc_detail::Call& call, calc_detail::Value& out);
     static std::string_view ArgOf(const calc_detail::Call& call, int index);
+    bool Fail(int code)
+    {
+        m_nError = code;
+        return false;
+    }
+    bool CheckCount(int count, int min, int max);
     bool CheckCount(const calc_detail::Call& call, int min, int max);
+    // Fails with -11 when argument `index` is written blank.
+    bool RequireArg(const calc_detail::Call& call, int index);
     bool EvalArgIn(CCaculate& nested, const calc_detail::Call& call, int index, calc_detail::Value& out);
+    // EvalArgIn that fails with -14 on a text.
+    bool NumberValue(CCaculate& nested, const calc_detail::Call& call, int index, calc_detail::Value& out);
     bool NumberArg(CCaculate& nested, const calc_detail::Call& call, int index, double& value);
+    // EvalArgIn whose number comes back as its canonical text.
+    bool TextArg(CCaculate& nested, const calc_detail::Call& call, int index, calc_detail::Value& out);
+    // The one argument of a function of one number.
+    bool SoleNumber(const calc_detail::Call& call, double& value);
     bool ApplyBinary(int op, calc_detail::Value& a, calc_detail::Value& b);
     void ResetForReuse();
 

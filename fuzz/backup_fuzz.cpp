@@ -4,6 +4,7 @@
 // the reader goes as far as a set lets it.
 
 #include "admin/mdbbak.h"
+#include "fuzz/fuzzkit.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 
@@ -18,30 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
+using fuzzkit::Check;
+using fuzzkit::Folder;
 
 void CreateSchema(vo::db::Database& db)
 {
     db.Execute("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),PY LONG,MM LONG)");
     db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
     db.Execute("CREATE TABLE P0(TT CHAR(2),KNO CHAR(20),F LONG,MY DOUBLE,MRY CHAR(40))");
-}
-
-const std::string& Folder()
-{
-    static const std::string dir = [] {
-        // Memory-backed where there is such a folder: every input writes files.
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string d = (base / "vorn-fuzz-XXXXXX").string();
-        if (!::mkdtemp(d.data()))
-            std::abort();
-        return d;
-    }();
-    return dir;
 }
 
 } // namespace

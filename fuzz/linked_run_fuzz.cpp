@@ -5,12 +5,11 @@
 // sheet of January. A run either makes nothing or makes lines whose every
 // amount lies within the bound; no figure wraps or overflows.
 
-#include "admin/calendar.h"
 #include "foundation/fenbounds.h"
+#include "fuzz/fuzzkit.h"
 #include "fuzz/linkedruninput.h"
 #include "generator/inventoryvoucherrun.h"
 #include "generator/vouchergenerator.h"
-#include "ledger/ledgerschema.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 
@@ -25,36 +24,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-const std::string& Folder()
-{
-    static const std::string dir = [] {
-        // Memory-backed where there is such a folder: every input writes files.
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string d = (base / "vorn-fuzz-XXXXXX").string();
-        if (!::mkdtemp(d.data()))
-            std::abort();
-        return d;
-    }();
-    return dir;
-}
+using fuzzkit::Check;
+using fuzzkit::Folder;
 
 vo::db::Database& Ledger()
 {
     static const std::unique_ptr<vo::db::Database> db = [] {
-        auto year = vo::db::Database::Create(Folder() + "/2024.ykd");
-        year->Execute("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),AN CHAR(10),PY LONG,MM LONG,JT CHAR(3),"
-                      "T1 CHAR(8),T13 CHAR(8))");
-        year->Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
-        year->Execute("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(10))");
-        year->Execute("INSERT INTO SYSTAB(NA,AN,PY,MM) VALUES('测试单位','001',2024,0)");
-        InsertDefaultCalendar(*year, 2024);
-        CheckLedgerSchema(*year);
+        auto year = fuzzkit::LedgerYearFile("测试单位");
         genfix::PrepareYearFile(*year, 0);
         return year;
     }();

@@ -4,6 +4,7 @@
 // prepared text stays within a few hundred bytes per byte of the formula.
 
 #include "foundation/caculatechild.h"
+#include "fuzz/fuzzkit.h"
 #include "payroll/gzformula.h"
 
 #include <cstdint>
@@ -20,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int order = 0;
     gz::PrepareColumnFormula(calc, text, order, lastItem);
     // "(#c1+...+#c99)" is the longest a range of six bytes ("#c1:99") becomes.
-    if (text.size() > 100 * size + 16)
-        std::abort();
+    fuzzkit::Check(text.size() <= 100 * size + 16);
     return 0;
 }

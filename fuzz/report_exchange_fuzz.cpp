@@ -3,6 +3,7 @@
 // load either refuses, leaving the year file's reports as they were, or
 // stores what the file holds; nothing may crash or leak.
 
+#include "fuzz/fuzzkit.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "reports/catalogue/bbexchange.h"
@@ -20,25 +21,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
+using fuzzkit::Check;
 
 const std::string& Folder()
 {
-    static const std::string dir = [] {
-        // Memory-backed where there is such a folder: every input writes files.
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string d = (base / "vorn-fuzz-XXXXXX").string();
-        if (!::mkdtemp(d.data()))
-            std::abort();
-        // The exchange file's temporary database goes beside it.
-        ::setenv("XDG_CACHE_HOME", (d + "/cache").c_str(), 1);
-        return d;
-    }();
-    return dir;
+    // The exchange file's temporary database goes beside it.
+    static const bool cacheSet = ::setenv("XDG_CACHE_HOME", (fuzzkit::Folder() + "/cache").c_str(), 1) == 0;
+    (void)cacheSet;
+    return fuzzkit::Folder();
 }
 
 std::unique_ptr<vo::db::Database> FreshYearFile()

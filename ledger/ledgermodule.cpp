@@ -3,6 +3,9 @@
 #include "admin/rootapp.h"
 #include "foundation/dbset.h"
 #include "foundation/formulavar.h"
+#include "ledger/interface/stdledger.h"
+#include "ledger/ledgerfetch.h"
+#include "ledger/ledgerschema.h"
 #include "ledger/periods/yearcarry.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
@@ -19,7 +22,7 @@ namespace zw {
 namespace {
 
 // In the order the rights list shows them.
-const std::pair<const char*, const char*> kFunctions[] = {
+const vo::module::Right kFunctions[] = {
     {"01", "会计账簿"},
     {"06", "账簿余额及发生额表"},
     {"07", "分类账记录搜索"},
@@ -65,12 +68,7 @@ const char* const kLogOperations[] = {
     "导出标准接口数据",
 };
 
-struct CarryEntry {
-    int key;
-    const char* caption;
-    const char* tables;
-};
-const CarryEntry kCarryItems[] = {
+const vo::module::CarryEntry kCarryItems[] = {
     {100, "外币科目", "Wbt"},      {101, "外币汇率", "Wbr"},        {0, "会计科目", "Subt"},
     {1, "会计凭证类别", "CerCls"}, {2, "分录类型", "Flxz"},         {3, "会计分录模板", "AutDir AutCer"},
     {4, "会计账余额", "P0"},       {5, "凭证生成器", "PzMakerKno"}, {6, "固定资产", "Ast"},
@@ -105,10 +103,7 @@ void SetBookLayout(CPrintSetup& s, bool narrow)
 
 void GetFunctionList(CStrArray& codes, CStrArray& names)
 {
-    for (const auto& [code, name] : kFunctions) {
-        codes.emplace_back(code);
-        names.emplace_back(name);
-    }
+    vo::module::ListRights(kFunctions, codes, names);
 }
 
 namespace {
@@ -141,11 +136,7 @@ void AddExtraRight(const std::string& code, const std::string& name)
 
 void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names)
 {
-    int index = 0;
-    for (const char* name : kLogOperations) {
-        indexes.push_back(index++);
-        names.emplace_back(name);
-    }
+    vo::module::ListNames(kLogOperations, indexes, names);
 }
 
 void GetSetupOperations(std::vector<int>& indexes, CStrArray& names)
@@ -214,11 +205,7 @@ void AddFormulaVariables(CFormulaVarTable& table)
 
 void GetCarryItems(std::vector<int>& keys, CStrArray& captions, CStrArray& tables)
 {
-    for (const CarryEntry& item : kCarryItems) {
-        keys.push_back(item.key);
-        captions.emplace_back(item.caption);
-        tables.emplace_back(item.tables);
-    }
+    vo::module::ListCarryItems(kCarryItems, keys, captions, tables);
 }
 
 std::vector<std::string> CarryItem(int group, int item, Database& previousYear, Database& openYear,
@@ -237,17 +224,10 @@ std::vector<std::string> CarryItem(int group, int item, Database& previousYear, 
     case 2:
         copy("Flxz", {"KNO"});
         break;
-    case 3: {
+    case 3:
         // A template without its lines is worse than none: both tables or neither.
-        vo::db::Transaction tx(openYear);
-        copy("AUTDIR", {"N"});
-        copy("AUTCER", {"N", "RN"});
-        if (failed.empty())
-            tx.Commit();
-        else
-            failed = {"AUTDIR", "AUTCER"};
-        break;
-    }
+        return CopyTablesTogether(previousYear, openYear, {{"AUTDIR", {"N"}}, {"AUTCER", {"N", "RN"}}},
+                                  status);
     case 4:
         return CarryForwardAccountBalances(1, previousYear, openYear, status);
     case 5:
@@ -271,12 +251,16 @@ bool CanChangePeriod(Database& db, int row, const std::string& newDate, const st
 {
     if (row == 13 && newDate > oldDate)
         return true;
-    const long vouchers =
-        QueryLong(&db, "Select Count(*) From CerDir Where (T>=? And T<=?) Or (T>=? And T<=?)",
-                  {newDate, oldDate, oldDate, newDate});
-    if (vouchers <= 0)
+    return PeriodHasNoRows(db, "Select Count(*) From CerDir Where (T>=? And T<=?) Or (T>=? And T<=?)",
+                           newDate, oldDate, "在修改的范围内已有会计记录，修改失败!");
+}
+
+bool PeriodHasNoRows(Database& db, const char* countSql, const std::string& newDate,
+                     const std::string& oldDate, const char* refusal)
+{
+    if (QueryLong(&db, countSql, {newDate, oldDate, oldDate, newDate}) <= 0)
         return true;
-    vo::fw::ShowMessage(QStringLiteral("在修改的范围内已有会计记录，修改失败!"), vo::fw::msg::Ok);
+    vo::fw::ShowMessage(QString::fromUtf8(refusal), vo::fw::msg::Ok);
     return false;
 }
 
@@ -303,5 +287,28 @@ void InitNewDataFile(Database& db)
     if (CRootApp* app = GetRootApp())
         app->SaveDefaultPrintSetups(db, {100, 101, 102, 103, 104, 105, 106, 107, 108, 109});
 }
+
+const vo::module::Hooks kHooks = {
+    .module = kModuleNumber,
+    .menu = kMenuResource,
+    .tabLabel = kTabLabel,
+    .checkSchema = CheckLedgerSchema,
+    .initNewDataFile = [](Database& db, int) { InitNewDataFile(db); },
+    .functionList = GetFunctionList,
+    .extraRights = GetExtraRights,
+    .linkedColumns = GetLinkedColumns,
+    .defaultPageSetup = GetDefaultPageSetup,
+    .carryItems = GetCarryItems,
+    .carryItem = CarryItem,
+    .canChangePeriod = CanChangePeriod,
+    .onPeriodChanged = OnPeriodChanged,
+    .evalFetchFunction = EvalFetchFunction,
+    .writeStdFormat = WriteStdFormat,
+    .exportStdData = ExportStdData,
+    .importStdData = ImportStdData,
+    .addFormulaVariables = AddFormulaVariables,
+    .setupOperations = GetSetupOperations,
+    .logOperationNames = GetLogOperationNames,
+};
 
 } // namespace zw

@@ -6,7 +6,7 @@
 // default rows of a new year file. The module descriptor (CZwDataType) hands
 // each hook on to these, so they run and are tested without windows.
 
-#include "admin/vodatatype.h"
+#include "admin/modulehooks.h"
 #include "foundation/strarray.h"
 
 #include <string>
@@ -23,6 +23,9 @@ namespace zw {
 inline constexpr int kModuleNumber = 1;
 inline constexpr int kMenuResource = 309;
 inline constexpr const char* kTabLabel = "复式账";
+
+// The ledger's answers to the descriptor's hooks, all of them below.
+extern const vo::module::Hooks kHooks;
 
 // The ledger's rights as two-digit function codes with their names.
 void GetFunctionList(CStrArray& codes, CStrArray& names);
@@ -57,6 +60,11 @@ std::vector<std::string> CarryItem(int group, int item, vo::db::Database& previo
 // later; any other move is refused (with a message) once a voucher dates
 // between the old and the new date, both included.
 bool CanChangePeriod(vo::db::Database& db, int row, const std::string& newDate, const std::string& oldDate);
+// Whether the count (a statement that binds the new date, the old one, the
+// old and the new for a range in either order) finds no row dated in the
+// range; otherwise the refusal is shown and false answered.
+bool PeriodHasNoRows(vo::db::Database& db, const char* countSql, const std::string& newDate,
+                     const std::string& oldDate, const char* refusal);
 // A new first day of the year moves the carried and opening rows to it.
 void OnPeriodChanged(vo::db::Database& db, int row, const std::string& newDate, const std::string& oldDate);
 

@@ -4,6 +4,8 @@
 #include "ledger/periods/yearcarry.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
+#include "reports/bbfetch.h"
+#include "reports/bbstdinterface.h"
 #include "reports/data/bbtables.h"
 
 #include <string>
@@ -16,7 +18,7 @@ namespace bb {
 
 namespace {
 
-const std::pair<const char*, const char*> kFunctions[] = {
+const vo::module::Right kFunctions[] = {
     {"01", "报表文件组格式设置"},
     {"02", "报表文件组的格式指定"},
     {"03", "导出报表"},
@@ -48,26 +50,16 @@ const char* const kMultiLevelUpgrade[] = {
     "Create Index bbInfo7 On bbInfo7(nNo,sSubNo)",
 };
 
-struct CarryTable {
-    const char* table;
-    std::vector<std::string> keys;
-};
-
-struct CarryEntry {
-    int key;
-    const char* caption;
-    const char* tables;
-};
-const CarryEntry kCarryItems[] = {
+const vo::module::CarryEntry kCarryItems[] = {
     {0, "报表表样", "bbInfo bbInfo1"},
     {1, "报表文件组", "FMT1 FMT2 FMT3 SheetTab"},
 };
 
-const std::vector<CarryTable>& CarryTables(int key)
+const std::vector<zw::KeyedTable>& CarryTables(int key)
 {
     // Everything of a report but the values of its sub-tables (bbInfo6): a
     // new year starts with every report and its catalogue, and empty sub-tables.
-    static const std::vector<CarryTable> layouts = {
+    static const std::vector<zw::KeyedTable> layouts = {
         {"bbInfo", {"nNo"}},
         {"bbInfo1", {"nNo"}},
         {"bbInfo2", {"nNo", "sFlg"}},
@@ -76,13 +68,13 @@ const std::vector<CarryTable>& CarryTables(int key)
         {"bbInfo5", {"nNo", "sFlg", "nx", "ny"}},
         {"bbInfo7", {"nNo", "sSubNo"}},
     };
-    static const std::vector<CarryTable> groups = {
+    static const std::vector<zw::KeyedTable> groups = {
         {"FMT1", {"N1"}},
         {"FMT2", {"N1", "N2"}},
         {"FMT3", {"N1", "N2", "N3"}},
         {"SheetTab", {"N1"}},
     };
-    static const std::vector<CarryTable> none;
+    static const std::vector<zw::KeyedTable> none;
     return key == 0 ? layouts : key == 1 ? groups : none;
 }
 
@@ -139,49 +131,27 @@ void InitNewDataFile(Database& db, int year)
 
 void GetFunctionList(CStrArray& codes, CStrArray& names)
 {
-    for (const auto& [code, name] : kFunctions) {
-        codes.emplace_back(code);
-        names.emplace_back(name);
-    }
+    vo::module::ListRights(kFunctions, codes, names);
 }
 
 void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names)
 {
-    int index = 0;
-    for (const char* name : kLogOperations) {
-        indexes.push_back(index++);
-        names.emplace_back(name);
-    }
+    vo::module::ListNames(kLogOperations, indexes, names);
 }
 
 void GetCarryItems(std::vector<int>& keys, CStrArray& captions, CStrArray& tables)
 {
-    for (const CarryEntry& item : kCarryItems) {
-        keys.push_back(item.key);
-        captions.emplace_back(item.caption);
-        tables.emplace_back(item.tables);
-    }
+    vo::module::ListCarryItems(kCarryItems, keys, captions, tables);
 }
 
 std::vector<std::string> CarryItem(int group, int item, Database& previousYear, Database& openYear,
                                    const StatusSink& status)
 {
-    std::vector<std::string> failed;
-    const std::vector<CarryTable>& tables = CarryTables(group * 100 + item);
+    const std::vector<zw::KeyedTable>& tables = CarryTables(group * 100 + item);
     if (tables.empty())
-        return failed;
+        return {};
     // A layout without its formats or its catalogue is worse than none.
-    vo::db::Transaction tx(openYear);
-    for (const CarryTable& t : tables)
-        zw::CopyTableByKey(previousYear, openYear, t.table, t.keys, status, failed);
-    if (failed.empty()) {
-        tx.Commit();
-    } else {
-        failed.clear();
-        for (const CarryTable& t : tables)
-            failed.emplace_back(t.table);
-    }
-    return failed;
+    return zw::CopyTablesTogether(previousYear, openYear, tables, status);
 }
 
 void AddFormulaVariables(CFormulaVarTable& table)
@@ -224,5 +194,22 @@ void AddFormulaVariables(CFormulaVarTable& table)
     for (const auto& v : variables)
         table.Add(CFormulaVar(v.name, v.expression, v.type, v.note));
 }
+
+const vo::module::Hooks kHooks = {
+    .module = kModuleNumber,
+    .menu = kMenuResource,
+    .tabLabel = kTabLabel,
+    .checkSchema = CheckReportSchema,
+    .initNewDataFile = InitNewDataFile,
+    .functionList = GetFunctionList,
+    .carryItems = GetCarryItems,
+    .carryItem = CarryItem,
+    .evalFetchFunction = EvalFetchFunction,
+    .writeStdFormat = WriteStdFormat,
+    .exportStdData = ExportStdData,
+    .importStdData = ImportStdData,
+    .addFormulaVariables = AddFormulaVariables,
+    .logOperationNames = GetLogOperationNames,
+};
 
 } // namespace bb

@@ -6,7 +6,7 @@
 // default variables of a report. The module descriptor (CBbDataType) hands
 // each hook on to these, so they run and are tested without windows.
 
-#include "admin/vodatatype.h"
+#include "admin/modulehooks.h"
 #include "foundation/strarray.h"
 
 #include <string>
@@ -24,6 +24,10 @@ inline constexpr int kMenuResource = 304;
 inline constexpr const char* kTabLabel = "报表";
 inline constexpr const char* kNoReportModule = "没有安装报表处理模块！";
 inline constexpr const char* kUpgradeMessage = "需要为“报表的多级化”而升级本年度数据";
+
+// The report module's answers to the descriptor's hooks: those below, the
+// fetch functions and the standard interface.
+extern const vo::module::Hooks kHooks;
 
 // Creates the report tables and the four group tables in a file without
 // them; upgrades a file of the single-level report format (after the

@@ -1,13 +1,18 @@
 #include "subledger/ykmodule.h"
 
+#include "admin/modulehooks.h"
+
 namespace yk {
+
+namespace {
+
+const vo::module::Right kFunctions[] = {{"40", "数据转换"}, {"41", "数据报出载入"}};
+
+} // namespace
 
 void GetFunctionList(CStrArray& codes, CStrArray& names)
 {
-    codes.emplace_back("40");
-    names.emplace_back("数据转换");
-    codes.emplace_back("41");
-    names.emplace_back("数据报出载入");
+    vo::module::ListRights(kFunctions, codes, names);
 }
 
 void GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& columns)

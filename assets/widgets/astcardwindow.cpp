@@ -716,10 +716,8 @@ void CAstCardFrmView::OnEnter()
 
 std::unique_ptr<CVoDocTemplate> MakeAssetCardTemplate()
 {
-    auto cards = MakeSheetTemplate<CAstCardDoc, CAstCardFrmView, CAstCardChildFrm>(zw::kMenuResource,
-                                                                                  CAstCardDoc::kTemplate, 0);
-    cards->AddEntry(0, "固定资产卡片", "", 1, "0129", 674);
-    return cards;
+    return MakeEntryTemplate<CAstCardDoc, CAstCardFrmView, CAstCardChildFrm>(
+        -1, zw::kMenuResource, CAstCardDoc::kTemplate, 0, {"固定资产卡片", "", "0129", 674});
 }
 
 void InstallAssetCards(CSetupCommands& setup)

@@ -20,13 +20,6 @@
 
 namespace {
 
-template <class Doc, class View> std::unique_ptr<CVoDocTemplate> Make(int menu, int number, int module)
-{
-    auto made = MakeSheetTemplate<Doc, View>(menu, number, 1);
-    made->SetModuleNumber(module);
-    return made;
-}
-
 // The interest table and the statement open without the main window's
 // choice list (the information box).
 void HideChoiceBar()
@@ -131,25 +124,25 @@ void InstallInterestWindows()
 std::unique_ptr<CVoDocTemplate> MakeCashInterestTemplate()
 {
     InstallInterestWindows();
-    auto made = Make<CVoxmDoc3, CVoxmView3>(xm::kMenuResource, CVoxmDoc3::kCashTemplate, xm::kModuleNumber);
-    made->AddEntry(0, "利息计算表", "浏览或打印利息计算表", 1, "0208", 632);
-    return made;
+    return MakeEntryTemplate<CVoxmDoc3, CVoxmView3>(xm::kModuleNumber, xm::kMenuResource,
+                                                    CVoxmDoc3::kCashTemplate, 1,
+                                                    {"利息计算表", "浏览或打印利息计算表", "0208", 632});
 }
 
 std::unique_ptr<CVoDocTemplate> MakeReconcileTemplate()
 {
     InstallInterestWindows();
-    auto made = Make<CVoxmDoc4, CVoxmView4>(xm::kMenuResource, CVoxmDoc4::kTemplate, xm::kModuleNumber);
-    made->AddEntry(0, "余额调节表", "浏览或打印余额调节表", 1, "0214", 623);
-    return made;
+    return MakeEntryTemplate<CVoxmDoc4, CVoxmView4>(xm::kModuleNumber, xm::kMenuResource,
+                                                    CVoxmDoc4::kTemplate, 1,
+                                                    {"余额调节表", "浏览或打印余额调节表", "0214", 623});
 }
 
 std::unique_ptr<CVoDocTemplate> MakeLedgerInterestTemplate()
 {
     InstallInterestWindows();
-    auto made = Make<CVoxmDoc3, CVoxmView3>(zw::kMenuResource, CVoxmDoc3::kLedgerTemplate, zw::kModuleNumber);
-    made->AddEntry(0, "利息计算表", "浏览或打印利息计算表", 1, "0108", 632);
-    return made;
+    return MakeEntryTemplate<CVoxmDoc3, CVoxmView3>(zw::kModuleNumber, zw::kMenuResource,
+                                                    CVoxmDoc3::kLedgerTemplate, 1,
+                                                    {"利息计算表", "浏览或打印利息计算表", "0108", 632});
 }
 
 void AddLedgerInterestTemplate()

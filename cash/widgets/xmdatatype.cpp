@@ -1,15 +1,12 @@
 #include "cash/widgets/xmdatatype.h"
 
-#include "admin/rootapp.h"
 #include "cash/voxmdoc1.h"
 #include "cash/voxmdoc2.h"
 #include "cash/widgets/entrydlgs.h"
 #include "cash/widgets/interestwindows.h"
 #include "cash/widgets/voxmview1.h"
 #include "cash/widgets/voxmview2.h"
-#include "cash/xmfetch.h"
 #include "cash/xmmodule.h"
-#include "cash/xmschema.h"
 #include "ledger/accounts/widgets/accountbrowserdlg.h"
 #include "ledger/books/fendodoc.h"
 #include "ledger/books/widgets/balancewindows.h"
@@ -37,10 +34,8 @@ template <class Doc, class View>
 std::unique_ptr<CVoDocTemplate> MakeTemplate(int number, int copies, const char* name, const char* description,
                                              const char* right, int icon)
 {
-    auto made = MakeSheetTemplate<Doc, View>(xm::kMenuResource, number, copies);
-    made->SetModuleNumber(xm::kModuleNumber);
-    made->AddEntry(0, name, description, 1, right, icon);
-    return made;
+    return MakeEntryTemplate<Doc, View>(xm::kModuleNumber, xm::kMenuResource, number, copies,
+                                        {name, description, right, icon});
 }
 
 bool RunEntryByAccount(CVoxmDoc1& doc)
@@ -81,7 +76,7 @@ bool RunEntryByDate(CVoxmDoc2& doc)
 
 } // namespace
 
-CXmDataType::CXmDataType() = default;
+CXmDataType::CXmDataType() : CHookedDataType(xm::kHooks) {}
 
 void CXmDataType::InstallResources()
 {
@@ -124,9 +119,7 @@ void CXmDataType::InstallEntryWindows()
 
 void CXmDataType::RegisterTemplates()
 {
-    m_nSoft = xm::kModuleNumber;
-    m_nResource = xm::kMenuResource;
-    m_sTabLabel = xm::kTabLabel;
+    SetModuleIdentity();
     InstallResources();
     InstallEntryWindows();
     Register(MakeTemplate<CVoxmDoc1, CVoxmView1>(CVoxmDoc1::kTemplate, 0, "按户录入数据", "按户录入数据", "0213",
@@ -144,73 +137,4 @@ void CXmDataType::RegisterTemplates()
     // The ledger's interest table belongs to the ledger's module; it is
     // added here until that module adds it itself.
     AddLedgerInterestTemplate();
-}
-
-void CXmDataType::CheckDataSchema(vo::db::Database& yearDb)
-{
-    CheckCashSchema(yearDb);
-}
-
-void CXmDataType::InitNewDataFile(vo::db::Database& yearDb, int /*year*/)
-{
-    xm::InitNewDataFile(yearDb);
-}
-
-void CXmDataType::GetFunctionList(CStrArray& codes, CStrArray& names)
-{
-    xm::GetFunctionList(codes, names);
-}
-
-void CXmDataType::GetExtraRights(CStrArray& codes, CStrArray& names)
-{
-    zw::GetExtraRights(codes, names);
-}
-
-void CXmDataType::GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& columns)
-{
-    xm::GetLinkedColumns(purpose, tables, columns);
-}
-
-void CXmDataType::GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup)
-{
-    xm::GetDefaultPageSetup(layout, fieldMode, setup);
-}
-
-void CXmDataType::GetCarryItems(std::vector<int>& keys, CStrArray& names, CStrArray& tableLists)
-{
-    xm::GetCarryItems(keys, names, tableLists);
-}
-
-std::vector<std::string> CXmDataType::CarryItem(int group, int number, vo::db::Database& previousYear,
-                                                vo::db::Database& openYear, const StatusSink& status)
-{
-    return xm::CarryItem(group, number, previousYear, openYear, status);
-}
-
-bool CXmDataType::CanChangePeriod(int row, const std::string& newDate, const std::string& oldDate)
-{
-    vo::db::Database* db = GetYearDatabase();
-    return !db || xm::CanChangePeriod(*db, row, newDate, oldDate);
-}
-
-void CXmDataType::OnPeriodChanged(int row, const std::string& newDate, const std::string& oldDate)
-{
-    if (vo::db::Database* db = GetYearDatabase())
-        xm::OnPeriodChanged(*db, row, newDate, oldDate);
-}
-
-int CXmDataType::EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
-                                   std::string& result, int& resultType)
-{
-    return xm::EvalFetchFunction(calc, name, args, result, resultType);
-}
-
-void CXmDataType::GetSetupOperations(std::vector<int>& indexes, CStrArray& names)
-{
-    xm::GetSetupOperations(indexes, names);
-}
-
-void CXmDataType::GetLogOperationNames(std::vector<int>& indexes, CStrArray& names)
-{
-    xm::GetLogOperationNames(indexes, names);
 }

@@ -64,6 +64,23 @@ void CopyTableByKey(Database& source, Database& target, const char* table,
         failed.emplace_back(table);
 }
 
+std::vector<std::string> CopyTablesTogether(Database& source, Database& target,
+                                            const std::vector<KeyedTable>& tables, const StatusSink& status)
+{
+    std::vector<std::string> failed;
+    vo::db::Transaction tx(target);
+    for (const KeyedTable& t : tables)
+        CopyTableByKey(source, target, t.table, t.keys, status, failed);
+    if (failed.empty()) {
+        tx.Commit();
+        return failed;
+    }
+    failed.clear();
+    for (const KeyedTable& t : tables)
+        failed.emplace_back(t.table);
+    return failed;
+}
+
 std::vector<std::string> CarryForwardAccounts(int selector, Database& source, Database& target,
                                               const StatusSink& status)
 {

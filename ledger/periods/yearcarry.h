@@ -33,6 +33,16 @@ void CopyTableByKey(vo::db::Database& source, vo::db::Database& target, const ch
                     const std::vector<std::string>& keys, const StatusSink& status,
                     std::vector<std::string>& failed);
 
+// A table to copy by its key columns.
+struct KeyedTable {
+    const char* table;
+    std::vector<std::string> keys;
+};
+// Copies the tables by key in one transaction: all of them or, when any copy
+// is refused, none; then every one of them is answered as failed.
+std::vector<std::string> CopyTablesTogether(vo::db::Database& source, vo::db::Database& target,
+                                            const std::vector<KeyedTable>& tables, const StatusSink& status);
+
 // While the new year has no book line the chart is copied whole; afterwards
 // only codes it lacks are added, one by one, through the account row's own
 // checks (a code under an account that may not take sub-accounts is left out).

@@ -1,10 +1,6 @@
 #include "ledger/widgets/zwdatatype.h"
 
-#include "admin/rootapp.h"
-#include "ledger/ledgerfetch.h"
 #include "ledger/ledgermodule.h"
-#include "ledger/ledgerschema.h"
-#include "ledger/interface/stdledger.h"
 #include "ledger/accounts/widgets/accountbrowserdlg.h"
 #include "ledger/books/widgets/balancewindows.h"
 #include "ledger/books/widgets/bookwindows.h"
@@ -19,7 +15,7 @@
 #include "sheet/vodoctemplate.h"
 #include "shell/widgets/setupcommands.h"
 
-CZwDataType::CZwDataType() = default;
+CZwDataType::CZwDataType() : CHookedDataType(zw::kHooks) {}
 
 void CZwDataType::InstallMenu()
 {
@@ -58,9 +54,7 @@ void CZwDataType::InstallSetupDialogs(CSetupCommands& setup)
 
 void CZwDataType::RegisterTemplates()
 {
-    m_nSoft = zw::kModuleNumber;
-    m_nResource = zw::kMenuResource;
-    m_sTabLabel = zw::kTabLabel;
+    SetModuleIdentity();
     InstallMenu();
     InstallVoucherWindows();
     // The ledger's templates (vouchers 100 and 101, books 102, 106, 107 and
@@ -75,94 +69,4 @@ void CZwDataType::RegisterTemplates()
     for (auto& balance : MakeBalanceTemplates())
         OnTemplateAdded(AddTemplate(std::move(balance)));
     CFormDataType::RegisterTemplates();
-}
-
-void CZwDataType::CheckDataSchema(vo::db::Database& yearDb)
-{
-    CheckLedgerSchema(yearDb);
-}
-
-void CZwDataType::InitNewDataFile(vo::db::Database& yearDb, int /*year*/)
-{
-    zw::InitNewDataFile(yearDb);
-}
-
-void CZwDataType::GetFunctionList(CStrArray& codes, CStrArray& names)
-{
-    zw::GetFunctionList(codes, names);
-}
-
-void CZwDataType::GetExtraRights(CStrArray& codes, CStrArray& names)
-{
-    zw::GetExtraRights(codes, names);
-}
-
-void CZwDataType::GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& columns)
-{
-    zw::GetLinkedColumns(purpose, tables, columns);
-}
-
-void CZwDataType::GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup)
-{
-    zw::GetDefaultPageSetup(layout, fieldMode, setup);
-}
-
-void CZwDataType::GetCarryItems(std::vector<int>& keys, CStrArray& names, CStrArray& tableLists)
-{
-    zw::GetCarryItems(keys, names, tableLists);
-}
-
-std::vector<std::string> CZwDataType::CarryItem(int group, int number, vo::db::Database& previousYear,
-                                                vo::db::Database& openYear, const StatusSink& status)
-{
-    return zw::CarryItem(group, number, previousYear, openYear, status);
-}
-
-bool CZwDataType::CanChangePeriod(int row, const std::string& newDate, const std::string& oldDate)
-{
-    vo::db::Database* db = GetYearDatabase();
-    return !db || zw::CanChangePeriod(*db, row, newDate, oldDate);
-}
-
-void CZwDataType::OnPeriodChanged(int row, const std::string& newDate, const std::string& oldDate)
-{
-    if (vo::db::Database* db = GetYearDatabase())
-        zw::OnPeriodChanged(*db, row, newDate, oldDate);
-}
-
-int CZwDataType::EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
-                                   std::string& result, int& resultType)
-{
-    return zw::EvalFetchFunction(calc, name, args, result, resultType);
-}
-
-std::string CZwDataType::WriteStdFormat(vo::db::Database& yearDb)
-{
-    return zw::WriteStdFormat(yearDb);
-}
-
-void CZwDataType::ExportStdData(vo::db::Database& yearDb, const std::string& folder, CStdReport& report)
-{
-    zw::ExportStdData(yearDb, folder, report);
-}
-
-void CZwDataType::ImportStdData(vo::db::Database& newYearDb, const std::string& folder,
-                                const std::string& formatText, CStdReport& report)
-{
-    zw::ImportStdData(newYearDb, folder, formatText, report);
-}
-
-void CZwDataType::AddFormulaVariables(CFormulaVarTable& table)
-{
-    zw::AddFormulaVariables(table);
-}
-
-void CZwDataType::GetSetupOperations(std::vector<int>& indexes, CStrArray& names)
-{
-    zw::GetSetupOperations(indexes, names);
-}
-
-void CZwDataType::GetLogOperationNames(std::vector<int>& indexes, CStrArray& names)
-{
-    zw::GetLogOperationNames(indexes, names);
 }

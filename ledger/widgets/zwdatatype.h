@@ -4,8 +4,9 @@
 // 309, tab "复式账". It stands first in the module list, so the ledger is the
 // first tab of the template box and the first to answer every broadcast. The
 // answers themselves are the ledger engine's (ledger/ledgermodule.h,
-// ledger/ledgerschema.h); the descriptor hands each hook on.
+// ledger/ledgerschema.h), gathered in zw::kHooks.
 
+#include "admin/modulehooks.h"
 #include "sheet/widgets/formdatatype.h"
 
 #include <functional>
@@ -14,37 +15,13 @@
 class CSetupCommands;
 class CVoDocTemplate;
 
-class CZwDataType : public CFormDataType {
+class CZwDataType : public CHookedDataType<CFormDataType> {
 public:
     CZwDataType();
 
     // Module number, tab label and menu, then the ledger's document
     // templates as their documents come, then the base.
     void RegisterTemplates() override;
-
-    void CheckDataSchema(vo::db::Database& yearDb) override;
-    void InitNewDataFile(vo::db::Database& yearDb, int year) override;
-    void GetFunctionList(CStrArray& codes, CStrArray& names) override;
-    void GetExtraRights(CStrArray& codes, CStrArray& names) override;
-    void GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& columns) override;
-    void GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup) override;
-    void GetCarryItems(std::vector<int>& keys, CStrArray& names, CStrArray& tableLists) override;
-    std::vector<std::string> CarryItem(int group, int number, vo::db::Database& previousYear,
-                                       vo::db::Database& openYear, const StatusSink& status) override;
-    // On the open year file; with none open every change is allowed.
-    bool CanChangePeriod(int row, const std::string& newDate, const std::string& oldDate) override;
-    void OnPeriodChanged(int row, const std::string& newDate, const std::string& oldDate) override;
-    // The ledger's fetch functions (ledger/ledgerfetch.h).
-    int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
-                          std::string& result, int& resultType) override;
-    // The standard interface (ledger/stdledger.h).
-    std::string WriteStdFormat(vo::db::Database& yearDb) override;
-    void ExportStdData(vo::db::Database& yearDb, const std::string& folder, CStdReport& report) override;
-    void ImportStdData(vo::db::Database& newYearDb, const std::string& folder, const std::string& formatText,
-                       CStdReport& report) override;
-    void AddFormulaVariables(CFormulaVarTable& table) override;
-    void GetSetupOperations(std::vector<int>& indexes, CStrArray& names) override;
-    void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names) override;
 
     // Menu 309, whose first popup is the ledger's "设置(&S)" menu, unless the
     // program has one already.

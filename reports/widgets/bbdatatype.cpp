@@ -2,9 +2,7 @@
 
 #include "admin/rootapp.h"
 #include "platform/fw/message.h"
-#include "reports/bbfetch.h"
 #include "reports/bbmodule.h"
-#include "reports/bbstdinterface.h"
 #include "reports/catalogue/bbtree.h"
 #include "reports/catalogue/widgets/vobbtree.h"
 #include "reports/document/vobbdoc.h"
@@ -15,75 +13,15 @@
 
 #include <QApplication>
 
-CBbDataType::CBbDataType() = default;
+CBbDataType::CBbDataType() : CHookedDataType(bb::kHooks) {}
 
 void CBbDataType::RegisterTemplates()
 {
-    m_nSoft = bb::kModuleNumber;
-    m_nResource = bb::kMenuResource;
-    m_sTabLabel = bb::kTabLabel;
+    SetModuleIdentity();
     std::unique_ptr<CVobbDocTemplate> reports = MakeReportTemplate();
     reports->SetModuleNumber(m_nSoft);
     Register(std::move(reports));
     CVoDataType::RegisterTemplates();
-}
-
-void CBbDataType::CheckDataSchema(vo::db::Database& yearDb)
-{
-    bb::CheckReportSchema(yearDb);
-}
-
-void CBbDataType::InitNewDataFile(vo::db::Database& yearDb, int year)
-{
-    bb::InitNewDataFile(yearDb, year);
-}
-
-void CBbDataType::GetFunctionList(CStrArray& codes, CStrArray& names)
-{
-    bb::GetFunctionList(codes, names);
-}
-
-void CBbDataType::GetCarryItems(std::vector<int>& keys, CStrArray& names, CStrArray& tableLists)
-{
-    bb::GetCarryItems(keys, names, tableLists);
-}
-
-std::vector<std::string> CBbDataType::CarryItem(int group, int number, vo::db::Database& previousYear,
-                                                vo::db::Database& openYear, const StatusSink& status)
-{
-    return bb::CarryItem(group, number, previousYear, openYear, status);
-}
-
-int CBbDataType::EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
-                                   std::string& result, int& resultType)
-{
-    return bb::EvalFetchFunction(calc, name, args, result, resultType);
-}
-
-std::string CBbDataType::WriteStdFormat(vo::db::Database& yearDb)
-{
-    return bb::WriteStdFormat(yearDb);
-}
-
-void CBbDataType::ExportStdData(vo::db::Database& yearDb, const std::string& folder, CStdReport& report)
-{
-    bb::ExportStdData(yearDb, folder, report);
-}
-
-void CBbDataType::ImportStdData(vo::db::Database& newYearDb, const std::string& folder,
-                                const std::string& formatText, CStdReport& report)
-{
-    bb::ImportStdData(newYearDb, folder, formatText, report);
-}
-
-void CBbDataType::AddFormulaVariables(CFormulaVarTable& table)
-{
-    bb::AddFormulaVariables(table);
-}
-
-void CBbDataType::GetLogOperationNames(std::vector<int>& indexes, CStrArray& names)
-{
-    bb::GetLogOperationNames(indexes, names);
 }
 
 bool CBbDataType::CreateListWindow(QWidget* parent)

@@ -2,10 +2,10 @@
 
 // The module descriptor of the reports: module 3, menu 304, tab "报表". It
 // stands after the ledger in the module list. Its answers are the report
-// engine's (reports/bbmodule.h, bbfetch.h, bbstdinterface.h); the
-// descriptor hands each hook on and opens report windows.
+// engine's (reports/bbmodule.h, bbfetch.h, bbstdinterface.h), gathered in
+// bb::kHooks; the descriptor itself opens report windows.
 
-#include "admin/vodatatype.h"
+#include "admin/modulehooks.h"
 #include "reports/catalogue/widgets/vobbtree.h"
 
 #include <QPointer>
@@ -17,28 +17,13 @@ namespace vo::fw {
 class Document;
 }
 
-class CBbDataType : public CVoDataType {
+class CBbDataType : public CHookedDataType<CVoDataType> {
 public:
     CBbDataType();
 
     // Module number, tab label and menu, the report template once it is
     // there, then the base.
     void RegisterTemplates() override;
-
-    void CheckDataSchema(vo::db::Database& yearDb) override;
-    void InitNewDataFile(vo::db::Database& yearDb, int year) override;
-    void GetFunctionList(CStrArray& codes, CStrArray& names) override;
-    void GetCarryItems(std::vector<int>& keys, CStrArray& names, CStrArray& tableLists) override;
-    std::vector<std::string> CarryItem(int group, int number, vo::db::Database& previousYear,
-                                       vo::db::Database& openYear, const StatusSink& status) override;
-    int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
-                          std::string& result, int& resultType) override;
-    std::string WriteStdFormat(vo::db::Database& yearDb) override;
-    void ExportStdData(vo::db::Database& yearDb, const std::string& folder, CStdReport& report) override;
-    void ImportStdData(vo::db::Database& newYearDb, const std::string& folder, const std::string& formatText,
-                       CStdReport& report) override;
-    void AddFormulaVariables(CFormulaVarTable& table) override;
-    void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names) override;
 
     // The catalogue tree "我的报表" is the module's page of the template box;
     // it is rebuilt after each login and after each save into the year file.

@@ -67,21 +67,21 @@ CFormChildFrm::CFormChildFrm() = default;
 
 const std::vector<vo::fw::ToolButton>& CFormChildFrm::StandardToolBar()
 {
-    static const std::vector<vo::fw::ToolButton> buttons = {
-        {cmd::FileNew, QStringLiteral("新建"), {}},
-        {cmd::FileOpen, QStringLiteral("打开"), {}},
-        {cmd::FileSave, QStringLiteral("保存"), {}},
-        {0, {}, {}},
-        {cmd::EditCut, QStringLiteral("剪切"), {}},
-        {cmd::EditCopy, QStringLiteral("复制"), {}},
-        {cmd::EditPaste, QStringLiteral("粘贴"), {}},
-        {cmd::EditUndo, QStringLiteral("撤消"), {}},
-        {0, {}, {}},
-        {cmd::FilePrint, QStringLiteral("打印"), {}},
-        {cmd::FilePrintPreview, QStringLiteral("打印预览"), {}},
-        {0, {}, {}},
-        {43002, QStringLiteral("计算器"), {}},
-    };
+    static const std::vector<vo::fw::ToolButton> buttons = [] {
+        std::vector<vo::fw::ToolButton> made = {
+            {cmd::FileNew, QStringLiteral("新建"), {}},
+            {cmd::FileOpen, QStringLiteral("打开"), {}},
+            {cmd::FileSave, QStringLiteral("保存"), {}},
+            {0, {}, {}},
+        };
+        AddEditButtons(made);
+        made.insert(made.end(), {{0, {}, {}},
+                                 {cmd::FilePrint, QStringLiteral("打印"), {}},
+                                 {cmd::FilePrintPreview, QStringLiteral("打印预览"), {}},
+                                 {0, {}, {}},
+                                 {43002, QStringLiteral("计算器"), {}}});
+        return made;
+    }();
     return buttons;
 }
 

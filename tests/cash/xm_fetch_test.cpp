@@ -7,8 +7,7 @@
 #include "foundation/formulavar.h"
 #include "ledger/ledgermodule.h"
 #include "tests/cash/cash_fixture.h"
-#include "tests/foundation/calc_check.h"
-#include "tests/foundation/help_env.h"
+#include "tests/ledger/fetch_fixture.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -16,14 +15,6 @@
 namespace {
 
 constexpr int N = kCalcNumber;
-
-class FetchApp : public CRootApp {
-public:
-    std::string OpenYearFilePath() override { return path; }
-    vo::db::Database* OpenYearDatabase() override { return db; }
-    std::string path;
-    vo::db::Database* db = nullptr;
-};
 
 struct Row {
     const char* month;
@@ -34,18 +25,11 @@ struct Row {
     double nu;
 };
 
-class XmFetch : public ::testing::Test {
+class XmFetch : public ledgertest::FetchTest {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(root / "测试单位");
-        std::filesystem::create_directories(m_dir.path() / "config");
-        yearPath = (root / "测试单位" / "2024.ykd").string();
-        db = vo::db::Database::Create(yearPath);
-        ledgertest::CreateCoreTables(*db, 2024);
-        CheckCashSchema(*db);
-        app.path = yearPath;
-        app.db = db.get();
+        OpenYearFile(CheckCashSchema);
         // #y is the ledger's voucher month.
         app.AddModule(std::make_unique<ledgertest::LedgerFetchModule>());
         app.AddModule(std::make_unique<cashtest::CashHooks>());
@@ -73,22 +57,9 @@ protected:
                                                    std::string(r.code), static_cast<long long>(r.f), r.my, r.nu,
                                                    std::string(mark == "1" ? "0" : "4"), std::string(r.month)});
         }
-        zw::AddFormulaVariables(calc.m_varTable);
-        calc.m_entry.nYear = 2024;
-        calc.m_entry.nMonth = 3;
-        calc.m_entry.nDay = 31;
+        UseLedgerVariables();
     }
 
-    void Check(std::initializer_list<calc_test::Case> cases) { calc_test::CheckAll(calc, cases); }
-
-    vo::test::TempDir m_dir;
-    vo::test::EnvGuard m_home{"HOME", (m_dir.path() / "home").string()};
-    vo::test::EnvGuard m_config{"XDG_CONFIG_HOME", (m_dir.path() / "config").string()};
-    std::filesystem::path root = m_dir.path() / "home" / "岚衡数据";
-    std::string yearPath;
-    std::unique_ptr<vo::db::Database> db;
-    FetchApp app;
-    CCaculateChild calc;
     vo::fw::ScopedMessageHandler handler{[](const QString&, int) { return vo::fw::msg::IdOk; }};
 };
 

@@ -2,9 +2,7 @@
 #include "foundation/formulavar.h"
 #include "ledger/ledgerfetch.h"
 #include "ledger/ledgermodule.h"
-#include "tests/foundation/calc_check.h"
-#include "tests/foundation/help_env.h"
-#include "tests/ledger/ledger_fixture.h"
+#include "tests/ledger/fetch_fixture.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -14,22 +12,10 @@ namespace {
 constexpr int N = kCalcNumber;
 constexpr int T = kCalcText;
 
-// An application with its year file open.
-class FetchApp : public CRootApp {
-public:
-    std::string OpenYearFilePath() override { return path; }
-    vo::db::Database* OpenYearDatabase() override { return db; }
-    std::string path;
-    vo::db::Database* db = nullptr;
-};
-
-// A year file of an account set under the data root $HOME/岚衡数据/.
+// A ledger year file of an account set under the data root $HOME/岚衡数据/.
 std::unique_ptr<vo::db::Database> MakeYearFile(const std::string& path, int year)
 {
-    auto db = vo::db::Database::Create(path);
-    ledgertest::CreateCoreTables(*db, year);
-    CheckLedgerSchema(*db);
-    return db;
+    return ledgertest::MakeYearFile(path, year, CheckLedgerSchema);
 }
 
 struct Line {
@@ -57,17 +43,11 @@ void AddLines(vo::db::Database& db, std::initializer_list<Line> lines)
     }
 }
 
-class LedgerFetch : public ::testing::Test {
+class LedgerFetch : public ledgertest::FetchTest {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(root / "测试单位");
-        std::filesystem::create_directories(m_dir.path() / "config");
-        yearPath = (root / "测试单位" / "2024.ykd").string();
-        otherPath = (root / "测试单位" / "2023.ykd").string();
-        db = MakeYearFile(yearPath, 2024);
-        app.path = yearPath;
-        app.db = db.get();
+        OpenYearFile(CheckLedgerSchema);
         app.AddModule(std::make_unique<ledgertest::LedgerFetchModule>());
 
         auto last = MakeYearFile(otherPath, 2023);
@@ -99,23 +79,11 @@ protected:
                           {"06", "0001", "1001", 1, 0.015, 0, "4", "0"},
                           {"06", "0001", "6001", -1, 0.06, 0, "4", "0"},
                       });
-        zw::AddFormulaVariables(calc.m_varTable);
-        calc.m_entry.nYear = 2024;
-        calc.m_entry.nMonth = 3;
-        calc.m_entry.nDay = 31;
+        UseLedgerVariables();
     }
 
-    void Check(std::initializer_list<calc_test::Case> cases) { calc_test::CheckAll(calc, cases); }
     static std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-    vo::test::TempDir m_dir;
-    vo::test::EnvGuard m_home{"HOME", (m_dir.path() / "home").string()};
-    vo::test::EnvGuard m_config{"XDG_CONFIG_HOME", (m_dir.path() / "config").string()};
-    std::filesystem::path root = m_dir.path() / "home" / "岚衡数据";
-    std::string yearPath, otherPath;
-    std::unique_ptr<vo::db::Database> db;
-    FetchApp app;
-    CCaculateChild calc;
     vo::fw::ScopedMessageHandler handler{[](const QString&, int) { return vo::fw::msg::IdOk; }};
 };
 

@@ -3,8 +3,7 @@
 #include "ledger/ledgermodule.h"
 #include "payroll/payrollmodule.h"
 #include "sheet/printsetup.h"
-#include "tests/foundation/calc_check.h"
-#include "tests/foundation/help_env.h"
+#include "tests/ledger/fetch_fixture.h"
 #include "tests/payroll/payroll_fixture.h"
 
 #include <filesystem>
@@ -176,14 +175,6 @@ TEST(PayrollModule, TheYearEndCarryTakesDefinitionsTheLatestMonthAndCarriedValue
 
 namespace {
 
-class FetchApp : public CRootApp {
-public:
-    std::string OpenYearFilePath() override { return path; }
-    vo::db::Database* OpenYearDatabase() override { return db; }
-    std::string path;
-    vo::db::Database* db = nullptr;
-};
-
 class PayrollFetchModule : public CVoDataType {
 public:
     void RegisterTemplates() override
@@ -200,10 +191,7 @@ public:
 
 std::unique_ptr<vo::db::Database> PayYearFile(const std::string& path, int year)
 {
-    auto db = vo::db::Database::Create(path);
-    ledgertest::CreateCoreTables(*db, year);
-    CheckPayrollSchema(*db);
-    return db;
+    return ledgertest::MakeYearFile(path, year, CheckPayrollSchema);
 }
 
 void AddValue(vo::db::Database& db, const char* month, const char* code, const char* dept, const char* col,
@@ -216,17 +204,11 @@ void AddValue(vo::db::Database& db, const char* month, const char* code, const c
 
 } // namespace
 
-class PayrollFetch : public ::testing::Test {
+class PayrollFetch : public ledgertest::FetchTest {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(root / "测试单位");
-        std::filesystem::create_directories(m_dir.path() / "config");
-        yearPath = (root / "测试单位" / "2024.ykd").string();
-        otherPath = (root / "测试单位" / "2023.ykd").string();
-        db = PayYearFile(yearPath, 2024);
-        app.path = yearPath;
-        app.db = db.get();
+        OpenYearFile(CheckPayrollSchema);
         app.AddModule(std::make_unique<PayrollFetchModule>());
         auto last = PayYearFile(otherPath, 2023);
         AddValue(*last, "12", "0001", "01", "01", 77.7);
@@ -240,16 +222,6 @@ protected:
         calc.m_varTable.Add(CFormulaVar("#z", "\"" + yearPath + "\"", CFormulaVar::kText, ""));
         calc.m_varTable.Add(CFormulaVar("#y", "3", CFormulaVar::kNumber, ""));
     }
-    void Check(std::initializer_list<calc_test::Case> cases) { calc_test::CheckAll(calc, cases); }
-
-    vo::test::TempDir m_dir;
-    vo::test::EnvGuard m_home{"HOME", (m_dir.path() / "home").string()};
-    vo::test::EnvGuard m_config{"XDG_CONFIG_HOME", (m_dir.path() / "config").string()};
-    std::filesystem::path root = m_dir.path() / "home" / "岚衡数据";
-    std::string yearPath, otherPath;
-    std::unique_ptr<vo::db::Database> db;
-    FetchApp app;
-    CCaculateChild calc;
 };
 
 TEST_F(PayrollFetch, SumsByDepartmentOrEmployeeItemsAndMonths)

@@ -15,4 +15,8 @@ public:
 
     // Maximised first, so every document window activated after one is maximised too.
     void ActivateFrame() override;
+
+    // Appends the 剪切, 复制, 粘贴 and 撤消 buttons, the group every document
+    // tool bar shows between its file and its print buttons.
+    static void AddEditButtons(std::vector<vo::fw::ToolButton>& buttons);
 };

@@ -1,6 +1,5 @@
 #include "ui/widgets/volistctrl.h"
 
-#include "foundation/clipboard.h"
 #include "foundation/pinyin.h"
 #include "foundation/registrykey.h"
 #include "platform/text/gbk.h"
@@ -14,7 +13,6 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMenu>
 
 #include <map>
 
@@ -62,13 +60,12 @@ std::string Utf8(const QString& s)
 
 } // namespace
 
-CVoListCtrl::CVoListCtrl(QWidget* pParent) : QTreeWidget(pParent)
+CVoListCtrl::CVoListCtrl(QWidget* pParent) : CVoItemCtrl(pParent)
 {
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setContextMenuPolicy(Qt::DefaultContextMenu);
     setAllColumnsShowFocus(true);
 }
 
@@ -76,11 +73,7 @@ CVoListCtrl::~CVoListCtrl() = default;
 
 void CVoListCtrl::InitList()
 {
-    m_nListNumber = GetListNumber();
-    m_strDatabase = GetDatabaseName();
-    m_pMenu = std::make_unique<QMenu>(QStringLiteral("列表框右键菜单"));
-    AddMenuEntries(*m_pMenu, kListMenu);
-    InitPopupMenu(*m_pMenu);
+    MakeContextMenu(QStringLiteral("列表框右键菜单"), kListMenu);
     LoadImageLists();
 }
 
@@ -224,28 +217,9 @@ int CVoListCtrl::GetFirstSelectedItem() const
 
 bool CVoListCtrl::OnCommand(int nId)
 {
+    if (RunRowCommand(nId))
+        return true;
     switch (nId) {
-    case ID_LIST_NEW:
-        OnNew();
-        break;
-    case ID_LIST_OPEN:
-        OnOpen();
-        break;
-    case ID_LIST_MODIFY:
-        OnModify();
-        break;
-    case ID_LIST_DELETE:
-        OnDelete();
-        break;
-    case ID_EDIT_CUT:
-        OnCut();
-        break;
-    case ID_EDIT_COPY:
-        OnCopy();
-        break;
-    case ID_EDIT_PASTE:
-        OnPaste();
-        break;
     case ID_EDIT_SELECT_ALL:
         OnSelectAll();
         break;
@@ -318,18 +292,17 @@ bool CVoListCtrl::RunCommand(int nId)
     return OnCommand(nId);
 }
 
+bool CVoListCtrl::HasSelection() const
+{
+    return GetFirstSelectedItem() >= 0;
+}
+
 bool CVoListCtrl::IsCommandAvailable(int nId)
 {
+    if (!IsRowCommandReady(nId))
+        return false;
     const int nCount = GetItemCount();
     switch (nId) {
-    case ID_LIST_OPEN:
-    case ID_LIST_MODIFY:
-    case ID_LIST_DELETE:
-    case ID_EDIT_COPY:
-    case ID_EDIT_CUT:
-        if (GetFirstSelectedItem() < 0)
-            return false;
-        break;
     case ID_LIST_MOVEDOWN:
         if (GetSelectedIndexes().size() != 1)
             return false;
@@ -344,12 +317,6 @@ bool CVoListCtrl::IsCommandAvailable(int nId)
         int nNumber = 0;
         QString title;
         if (!GetPrintTargetOf(nNumber, title))
-            return false;
-        break;
-    }
-    case ID_EDIT_PASTE: {
-        std::string text;
-        if (!::GetClipboardText(text, m_nListNumber))
             return false;
         break;
     }
@@ -371,7 +338,7 @@ bool CVoListCtrl::GetPrintTargetOf(int& nNumber, QString& title)
 {
     nNumber = 0;
     title.clear();
-    if (m_strDatabase.isEmpty())
+    if (DatabaseAtInit().isEmpty())
         return false;
     if (GetPrintTarget(nNumber, title))
         return true;
@@ -403,31 +370,14 @@ void CVoListCtrl::CutCopy(bool bCut)
     QStringList texts;
     if (CollectSelectedTexts(texts) == 0)
         return;
-    PutClipboardRows(bCut, m_strDatabase, texts, m_nListNumber);
+    PutRows(bCut, texts);
 }
 
 int CVoListCtrl::GetClipboardRows(QStringList& rows, bool& bCut)
 {
-    if (!TakeClipboardRows(m_nListNumber, rows, bCut, m_strPasteSource))
+    if (!TakeRows(rows, bCut))
         return 0;
     return rows.size();
-}
-
-void CVoListCtrl::InitPopupMenu(QMenu&) {}
-
-bool CVoListCtrl::IsCommandEnabled(int)
-{
-    return true;
-}
-
-int CVoListCtrl::GetListNumber()
-{
-    return 0x200;
-}
-
-QString CVoListCtrl::GetDatabaseName()
-{
-    return {};
 }
 
 Qt::Alignment CVoListCtrl::GetColumnFormat(int)
@@ -443,26 +393,6 @@ bool CVoListCtrl::GetPrintTarget(int& nNumber, QString& title)
     title.clear();
     return false;
 }
-
-void CVoListCtrl::OnNew() {}
-
-void CVoListCtrl::OnOpen() {}
-
-void CVoListCtrl::OnModify() {}
-
-void CVoListCtrl::OnDelete() {}
-
-void CVoListCtrl::OnCut()
-{
-    CutCopy(true);
-}
-
-void CVoListCtrl::OnCopy()
-{
-    CutCopy(false);
-}
-
-void CVoListCtrl::OnPaste() {}
 
 int CVoListCtrl::OnSelectAll()
 {
@@ -503,11 +433,6 @@ void CVoListCtrl::OnPrintSetup()
 {
     if (PrintHookSlot())
         PrintHookSlot()(*this, ID_FILE_PRINT_SETUP);
-}
-
-QAction* CVoListCtrl::ExecPopupMenu(QMenu& menu, const QPoint& globalPos)
-{
-    return menu.exec(globalPos);
 }
 
 bool CVoListCtrl::RunFindDialog(int nColumn, QString& text)
@@ -568,25 +493,17 @@ void CVoListCtrl::OnFindNext()
 
 void CVoListCtrl::ShowContextMenu(const QPoint& globalPos)
 {
-    if (!m_pMenu)
+    if (ContextMenu() == nullptr)
         InitList();
     m_menuPoint = globalPos;
     m_bMenuUsed = true;
-    EnableMenuCommands(*m_pMenu, [this](int nId) { return IsCommandAvailable(nId); });
-    if (const int nId = ChosenCommand(ExecPopupMenu(*m_pMenu, globalPos)))
-        OnCommand(nId);
+    RunContextMenu(globalPos);
 }
 
 void CVoListCtrl::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
     ShowContextMenu(event->globalPos());
-}
-
-void CVoListCtrl::SendIfAvailable(int nId)
-{
-    if (IsCommandAvailable(nId))
-        OnCommand(nId);
 }
 
 void CVoListCtrl::keyPressEvent(QKeyEvent* event)
@@ -621,15 +538,6 @@ void CVoListCtrl::keyPressEvent(QKeyEvent* event)
     }
 
     switch (key) {
-    case Qt::Key_Delete:
-        SendIfAvailable(bShift ? ID_EDIT_CUT : ID_LIST_DELETE);
-        break;
-    case Qt::Key_Home:
-        if (bShift)
-            SendIfAvailable(ID_EDIT_PASTE);
-        else if (bCtrl)
-            SendIfAvailable(ID_EDIT_COPY);
-        break;
     case Qt::Key_Left:
         if (!bCtrl)
             SendIfAvailable(ID_LIST_MOVEUP);
@@ -656,6 +564,7 @@ void CVoListCtrl::keyPressEvent(QKeyEvent* event)
         OnOpen();
         return;
     default:
+        SendEditKey(key, bCtrl, bShift);
         break;
     }
 

@@ -6,18 +6,14 @@
 // list fills the rows and implements the row commands; the base decides when
 // each command is available.
 
-#include "platform/fw/commandtarget.h"
+#include "ui/widgets/voitemctrl.h"
 
 #include <QIcon>
 #include <QPoint>
-#include <QTreeWidget>
 
 #include <functional>
-#include <memory>
 
-class QMenu;
-
-class CVoListCtrl : public QTreeWidget, public vo::fw::CommandTarget {
+class CVoListCtrl : public CVoItemCtrl {
     Q_OBJECT
 public:
     // Extended styles for AddExtendedStyle.
@@ -63,7 +59,7 @@ public:
     int GetFirstSelectedItem() const;
 
     // Runs a list command; false when the list has no such command.
-    virtual bool OnCommand(int nId);
+    bool OnCommand(int nId) override;
 
     // Menus and bars of a frame reach the list's commands through these.
     bool UpdateCommand(vo::fw::CommandState& state) override;
@@ -71,7 +67,7 @@ public:
     bool HasCommand(int nId) const override;
 
     // Command availability: the base rules, then IsCommandEnabled.
-    virtual bool IsCommandAvailable(int nId);
+    bool IsCommandAvailable(int nId) override;
 
     // Find state, kept as long as the list.
     bool m_bPinyinMatch = true;
@@ -79,9 +75,7 @@ public:
     int m_nFindColumn = 1;
     int m_nLastFound = 0;
 
-    // The paste source: the database name read by the last GetClipboardRows.
-    QString GetPasteSource() const { return m_strPasteSource; }
-    QString GetDatabaseNameAtInit() const { return m_strDatabase; }
+    QString GetDatabaseNameAtInit() const { return DatabaseAtInit(); }
 
     // The find history of a window, as kept under the user's settings.
     static QString FindHistoryKey(const QString& windowTitle);
@@ -97,22 +91,12 @@ public:
 
 protected:
     virtual int CollectSelectedTexts(QStringList& texts);
-    virtual void CutCopy(bool bCut);
+    void CutCopy(bool bCut) override;
     virtual int GetClipboardRows(QStringList& rows, bool& bCut);
-    virtual void InitPopupMenu(QMenu& menu);
-    virtual bool IsCommandEnabled(int nId);
-    virtual int GetListNumber();
-    virtual QString GetDatabaseName();
+    bool HasSelection() const override;
     virtual Qt::Alignment GetColumnFormat(int nColumn);
     virtual void GetIcons(QList<QIcon>& icons);
     virtual bool GetPrintTarget(int& nNumber, QString& title);
-    virtual void OnNew();
-    virtual void OnOpen();
-    virtual void OnModify();
-    virtual void OnDelete();
-    virtual void OnCut();
-    virtual void OnCopy();
-    virtual void OnPaste();
     virtual int OnSelectAll();
     virtual int OnInvertSelection();
     virtual void OnMoveUp();
@@ -121,8 +105,6 @@ protected:
     virtual void OnPageSetup();
     virtual void OnPrintSetup();
 
-    // Shows the menu and returns the chosen action, or null.
-    virtual QAction* ExecPopupMenu(QMenu& menu, const QPoint& globalPos);
     // Shows the find dialog for the column; true with the text when confirmed.
     virtual bool RunFindDialog(int nColumn, QString& text);
 
@@ -134,18 +116,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-    QMenu* ContextMenu() const { return m_pMenu.get(); }
     // After a key the find no longer takes its column from the last menu click.
     void ForgetMenuUse() { m_bMenuUsed = false; }
 
 private:
     void ShowContextMenu(const QPoint& globalPos);
-    void SendIfAvailable(int nId);
 
-    int m_nListNumber = 0x200;
-    QString m_strDatabase;
-    QString m_strPasteSource;
-    std::unique_ptr<QMenu> m_pMenu;
     QList<QIcon> m_icons;
     int m_nColumns = 0;
     QPoint m_menuPoint;

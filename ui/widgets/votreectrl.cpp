@@ -1,13 +1,10 @@
 #include "ui/widgets/votreectrl.h"
 
-#include "foundation/clipboard.h"
 #include "ui/commands.h"
-#include "ui/widgets/listcommands.h"
 #include "ui/widgets/uienv.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
 
 using namespace vo::ui;
 
@@ -29,22 +26,17 @@ const MenuEntry kTreeMenu[] = {
 
 } // namespace
 
-CVoTreeCtrl::CVoTreeCtrl(QWidget* pParent) : QTreeWidget(pParent)
+CVoTreeCtrl::CVoTreeCtrl(QWidget* pParent) : CVoItemCtrl(pParent)
 {
     setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setContextMenuPolicy(Qt::DefaultContextMenu);
 }
 
 CVoTreeCtrl::~CVoTreeCtrl() = default;
 
 void CVoTreeCtrl::InitTree()
 {
-    m_nTreeNumber = GetListNumber();
-    m_strDatabase = GetDatabaseName();
-    m_pMenu = std::make_unique<QMenu>(QStringLiteral("树视右键菜单"));
-    AddMenuEntries(*m_pMenu, kTreeMenu);
-    InitPopupMenu(*m_pMenu);
+    MakeContextMenu(QStringLiteral("树视右键菜单"), kTreeMenu);
     LoadImageLists();
 }
 
@@ -62,27 +54,9 @@ void CVoTreeCtrl::LoadImageLists()
     m_nIcons = static_cast<int>(first.size());
 }
 
-bool CVoTreeCtrl::IsCommandAvailable(int nId)
+bool CVoTreeCtrl::HasSelection() const
 {
-    switch (nId) {
-    case ID_LIST_OPEN:
-    case ID_LIST_MODIFY:
-    case ID_LIST_DELETE:
-    case ID_EDIT_COPY:
-    case ID_EDIT_CUT:
-        if (currentItem() == nullptr || selectedItems().isEmpty())
-            return false;
-        break;
-    case ID_EDIT_PASTE: {
-        std::string text;
-        if (!::GetClipboardText(text, m_nTreeNumber))
-            return false;
-        break;
-    }
-    default:
-        break;
-    }
-    return IsCommandEnabled(nId);
+    return currentItem() != nullptr && !selectedItems().isEmpty();
 }
 
 int CVoTreeCtrl::GetItemPath(QStringList& path, QTreeWidgetItem* pItem)
@@ -113,45 +87,21 @@ void CVoTreeCtrl::CutCopy(bool bCut)
 {
     QStringList path;
     GetItemPath(path);
-    PutClipboardRows(bCut, m_strDatabase, path, m_nTreeNumber);
+    PutRows(bCut, path);
 }
 
 int CVoTreeCtrl::GetClipboardRows(QStringList& rows, bool& bCut)
 {
-    return TakeClipboardRows(m_nTreeNumber, rows, bCut, m_strPasteSource) ? 1 : 0;
+    return TakeRows(rows, bCut) ? 1 : 0;
 }
 
 bool CVoTreeCtrl::OnCommand(int nId)
 {
-    switch (nId) {
-    case ID_LIST_NEW:
-        OnNew();
-        break;
-    case ID_LIST_OPEN:
-        OnOpen();
-        break;
-    case ID_LIST_MODIFY:
-        OnModify();
-        break;
-    case ID_LIST_DELETE:
-        OnDelete();
-        break;
-    case ID_EDIT_COPY:
-        OnCopy();
-        break;
-    case ID_EDIT_CUT:
-        OnCut();
-        break;
-    case ID_EDIT_PASTE:
-        OnPaste();
-        break;
-    case ID_CALCULATOR:
+    if (nId == ID_CALCULATOR) {
         OnCalculator();
-        break;
-    default:
-        return false;
+        return true;
     }
-    return true;
+    return RunRowCommand(nId);
 }
 
 bool CVoTreeCtrl::HasCommand(int nId) const
@@ -179,57 +129,13 @@ void CVoTreeCtrl::OnCalculator()
     RunCalculator(false, QString(), nullptr);
 }
 
-int CVoTreeCtrl::GetListNumber()
-{
-    return 0x200;
-}
-
-QString CVoTreeCtrl::GetDatabaseName()
-{
-    return {};
-}
-
 void CVoTreeCtrl::GetIcons(QList<QIcon>&, QList<QIcon>&) {}
-
-void CVoTreeCtrl::InitPopupMenu(QMenu&) {}
-
-bool CVoTreeCtrl::IsCommandEnabled(int)
-{
-    return true;
-}
-
-void CVoTreeCtrl::OnDelete() {}
-
-void CVoTreeCtrl::OnNew() {}
-
-void CVoTreeCtrl::OnModify() {}
-
-void CVoTreeCtrl::OnOpen() {}
-
-void CVoTreeCtrl::OnCopy()
-{
-    CutCopy(false);
-}
-
-void CVoTreeCtrl::OnCut()
-{
-    CutCopy(true);
-}
-
-void CVoTreeCtrl::OnPaste() {}
-
-QAction* CVoTreeCtrl::ExecPopupMenu(QMenu& menu, const QPoint& globalPos)
-{
-    return menu.exec(globalPos);
-}
 
 void CVoTreeCtrl::ShowContextMenu(const QPoint& globalPos)
 {
-    if (!m_pMenu)
+    if (ContextMenu() == nullptr)
         InitTree();
-    EnableMenuCommands(*m_pMenu, [this](int nId) { return IsCommandAvailable(nId); });
-    if (const int nId = ChosenCommand(ExecPopupMenu(*m_pMenu, globalPos)))
-        OnCommand(nId);
+    RunContextMenu(globalPos);
 }
 
 void CVoTreeCtrl::contextMenuEvent(QContextMenuEvent* event)
@@ -243,12 +149,6 @@ void CVoTreeCtrl::contextMenuEvent(QContextMenuEvent* event)
         }
     }
     ShowContextMenu(event->globalPos());
-}
-
-void CVoTreeCtrl::SendIfAvailable(int nId)
-{
-    if (IsCommandAvailable(nId))
-        OnCommand(nId);
 }
 
 void CVoTreeCtrl::keyPressEvent(QKeyEvent* event)
@@ -281,19 +181,11 @@ void CVoTreeCtrl::keyPressEvent(QKeyEvent* event)
         if (bCtrl)
             SendIfAvailable(ID_EDIT_CUT);
         break;
-    case Qt::Key_Delete:
-        SendIfAvailable(bShift ? ID_EDIT_CUT : ID_LIST_DELETE);
-        break;
-    case Qt::Key_Home:
-        if (bShift)
-            SendIfAvailable(ID_EDIT_PASTE);
-        else if (bCtrl)
-            SendIfAvailable(ID_EDIT_COPY);
-        break;
     case Qt::Key_F12:
         OnCalculator();
         break;
     default:
+        SendEditKey(event->key(), bCtrl, bShift);
         break;
     }
     // Ctrl+letters have no use of their own in the tree; the rest keeps its default handling.

@@ -6,16 +6,11 @@
 // root down) between trees and data files. A derived tree fills the items and
 // implements the item commands.
 
-#include "platform/fw/commandtarget.h"
+#include "ui/widgets/voitemctrl.h"
 
 #include <QIcon>
-#include <QTreeWidget>
 
-#include <memory>
-
-class QMenu;
-
-class CVoTreeCtrl : public QTreeWidget, public vo::fw::CommandTarget {
+class CVoTreeCtrl : public CVoItemCtrl {
     Q_OBJECT
 public:
     explicit CVoTreeCtrl(QWidget* pParent = nullptr);
@@ -28,43 +23,27 @@ public:
     const QList<QIcon>& FirstImages() const { return m_firstImages; }
     const QList<QIcon>& SecondImages() const { return m_secondImages; }
 
-    // Base rules, then IsCommandEnabled.
-    virtual bool IsCommandAvailable(int nId);
     // The texts from the root down to the item (the selected one when null); their count.
     virtual int GetItemPath(QStringList& path, QTreeWidgetItem* pItem = nullptr);
     // The selected item's label; 0 without a selection.
     virtual int GetSelectedText(QString& text);
     // Reads the clipboard rows in the tree's format; 1 on success.
     virtual int GetClipboardRows(QStringList& rows, bool& bCut);
-    QString GetPasteSource() const { return m_strPasteSource; }
 
     // Runs a tree command; false when the tree has no such command.
-    virtual bool OnCommand(int nId);
+    bool OnCommand(int nId) override;
     bool UpdateCommand(vo::fw::CommandState& state) override;
     bool RunCommand(int nId) override;
     bool HasCommand(int nId) const override;
 
     // Copies of the menu's items as shown last, for the owner and for checks.
-    QMenu* ContextMenu() const { return m_pMenu.get(); }
+    using CVoItemCtrl::ContextMenu;
 
 protected:
     virtual void OnCalculator();
-    virtual int GetListNumber();
-    virtual QString GetDatabaseName();
     virtual void GetIcons(QList<QIcon>& first, QList<QIcon>& second);
-    virtual void InitPopupMenu(QMenu& menu);
-    virtual bool IsCommandEnabled(int nId);
-    virtual void CutCopy(bool bCut);
-    virtual void OnDelete();
-    virtual void OnNew();
-    virtual void OnModify();
-    virtual void OnOpen();
-    virtual void OnCopy();
-    virtual void OnCut();
-    virtual void OnPaste();
-
-    // Shows the menu and returns the chosen action, or null.
-    virtual QAction* ExecPopupMenu(QMenu& menu, const QPoint& globalPos);
+    bool HasSelection() const override;
+    void CutCopy(bool bCut) override;
 
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -72,12 +51,7 @@ protected:
 
 private:
     void ShowContextMenu(const QPoint& globalPos);
-    void SendIfAvailable(int nId);
 
-    int m_nTreeNumber = 0x200;
-    QString m_strDatabase;
-    QString m_strPasteSource;
-    std::unique_ptr<QMenu> m_pMenu;
     QList<QIcon> m_firstImages;
     QList<QIcon> m_secondImages;
     int m_nIcons = 0;

@@ -1,6 +1,5 @@
 #include "ledger/books/widgets/bookquerydlg.h"
 
-#include "ledger/accounts/widgets/accountbrowserdlg.h"
 #include "ledger/books/widgets/bookviewkit.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/uienv.h"
@@ -109,16 +108,7 @@ void CBookQueryDlg::Build()
     layout->addWidget(bookview::ButtonRow(
         this, QString(), {{C::kBalanceOnly, "余额表"}, {C::kWithTurnover, "余额及发生额表"}}, true));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* open = new QPushButton(QStringLiteral("&O.打开"), this);
-    auto* close = new QPushButton(QStringLiteral("&X.关闭"), this);
-    open->setDefault(true);
-    BindOk(open);
-    BindCancel(close);
-    buttons->addWidget(open);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    bookview::OpenCloseRow(*this, *layout, QStringLiteral("&O.打开"), QStringLiteral("&X.关闭"));
 
     connect(browse, &QPushButton::clicked, this, &CBookQueryDlg::OnBrowse);
     connect(Radio(C::kBalanceOnly), &QRadioButton::clicked, this, &CBookQueryDlg::OnTableKind);
@@ -136,17 +126,17 @@ bool CBookQueryDlg::Run(CBookQuery& query, QWidget* parent)
 
 QLineEdit* CBookQueryDlg::Edit(int id) const
 {
-    return qobject_cast<QLineEdit*>(GetDlgItem(id));
+    return DlgItem<QLineEdit>(id);
 }
 
 QCheckBox* CBookQueryDlg::Box(int id) const
 {
-    return qobject_cast<QCheckBox*>(GetDlgItem(id));
+    return DlgItem<QCheckBox>(id);
 }
 
 QRadioButton* CBookQueryDlg::Radio(int id) const
 {
-    return qobject_cast<QRadioButton*>(GetDlgItem(id));
+    return DlgItem<QRadioButton>(id);
 }
 
 bool CBookQueryDlg::OnInitDialog()
@@ -220,12 +210,9 @@ void CBookQueryDlg::OnTableKind()
 void CBookQueryDlg::OnBrowse()
 {
     UpdateData(true);
-    QString code = Q(m_query.m_sAccount);
-    if (CAccountBrowserDlg::PickAccount(m_query.IsGeneralLedger() ? 1 : 0, m_query.Database(),
-                                        CAccountBrowserDlg::PickAny, code, this)) {
-        m_query.m_sAccount = S(code);
+    if (bookview::BrowseAccount(this, m_query.IsGeneralLedger() ? 1 : 0, m_query.Database(),
+                                m_query.m_sAccount))
         UpdateData(false);
-    }
     m_pAccount->setFocus();
 }
 

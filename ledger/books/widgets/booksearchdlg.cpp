@@ -1,6 +1,5 @@
 #include "ledger/books/widgets/booksearchdlg.h"
 
-#include "ledger/accounts/widgets/accountbrowserdlg.h"
 #include "ledger/books/widgets/bookviewkit.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/uienv.h"
@@ -88,17 +87,8 @@ void CBookSearchDlg::Build()
                                            {{C::kByDate, "按日期"}, {C::kByAccount, "按科目"}}, true));
     layout->addLayout(options);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_pOpen = new QPushButton(QStringLiteral("打开"), this);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    m_pOpen->setDefault(true);
-    BindOk(m_pOpen);
+    m_pOpen = bookview::OpenCloseRow(*this, *layout, QStringLiteral("打开"), QStringLiteral("关闭"));
     SetControlId(m_pOpen, C::kOpen);
-    BindCancel(close);
-    buttons->addWidget(m_pOpen);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
 
     connect(browse, &QPushButton::clicked, this, &CBookSearchDlg::OnBrowse);
     for (int id : {C::kSummary, C::kAmountFrom, C::kAmountTo, C::kMonthFrom, C::kMonthTo})
@@ -118,12 +108,12 @@ bool CBookSearchDlg::Run(CBookSearch& search, QWidget* parent)
 
 CMaskEdit* CBookSearchDlg::Edit(int id) const
 {
-    return qobject_cast<CMaskEdit*>(GetDlgItem(id));
+    return DlgItem<CMaskEdit>(id);
 }
 
 QRadioButton* CBookSearchDlg::Radio(int id) const
 {
-    return qobject_cast<QRadioButton*>(GetDlgItem(id));
+    return DlgItem<QRadioButton>(id);
 }
 
 bool CBookSearchDlg::OnInitDialog()
@@ -192,10 +182,7 @@ void CBookSearchDlg::OnTyped(bool account)
 void CBookSearchDlg::OnBrowse()
 {
     UpdateData(true);
-    QString code = Q(m_search.m_sAccount);
-    if (CAccountBrowserDlg::PickAccount(m_search.m_nLedger, m_search.Database(), CAccountBrowserDlg::PickAny,
-                                        code, this)) {
-        m_search.m_sAccount = S(code);
+    if (bookview::BrowseAccount(this, m_search.m_nLedger, m_search.Database(), m_search.m_sAccount)) {
         m_search.OnAccountTyped();
         UpdateData(false);
     }

@@ -1,5 +1,6 @@
 #include "ledger/books/widgets/bookviewkit.h"
 
+#include "ledger/accounts/widgets/accountbrowserdlg.h"
 #include "ledger/books/bookfilter.h"
 #include "platform/fw/errorguard.h"
 #include "platform/fw/message.h"
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace bookview {
@@ -75,6 +77,30 @@ QGroupBox* ButtonRow(QWidget* parent, const QString& title,
         row->addWidget(button);
     }
     return box;
+}
+
+QPushButton* OpenCloseRow(CVoDlg& dlg, QBoxLayout& layout, const QString& open, const QString& close)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* pOpen = new QPushButton(open, &dlg);
+    auto* pClose = new QPushButton(close, &dlg);
+    pOpen->setDefault(true);
+    dlg.BindOk(pOpen);
+    dlg.BindCancel(pClose);
+    row->addWidget(pOpen);
+    row->addWidget(pClose);
+    layout.addLayout(row);
+    return pOpen;
+}
+
+bool BrowseAccount(QWidget* parent, int ledger, vo::db::Database& db, std::string& account)
+{
+    QString code = QString::fromStdString(account);
+    if (!CAccountBrowserDlg::PickAccount(ledger, db, CAccountBrowserDlg::PickAny, code, parent))
+        return false;
+    account = code.toStdString();
+    return true;
 }
 
 } // namespace bookview

@@ -72,21 +72,17 @@ void InstallReportMenu()
                          key("Ctrl+V", cmd::EditPaste), key("Shift+Ins", cmd::EditPaste), key("Ctrl+Z", cmd::EditUndo),
                          key("Alt+Backspace", cmd::EditUndo), key("Ctrl+Y", cmd::EditRedo),
                          key("Ctrl+P", bbcmd::kPrint)});
-    res.SetToolBar(CVobbDocTemplate::kResource,
-                   {{CVobbDoc::kCmdSave, QStringLiteral("保存"), {}},
-                    {0, {}, {}},
-                    {cmd::EditCut, QStringLiteral("剪切"), {}},
-                    {cmd::EditCopy, QStringLiteral("复制"), {}},
-                    {cmd::EditPaste, QStringLiteral("粘贴"), {}},
-                    {cmd::EditUndo, QStringLiteral("撤消"), {}},
-                    {0, {}, {}},
-                    {bbcmd::kPrint, QStringLiteral("打印"), {}},
-                    {bbcmd::kPrintPreview, QStringLiteral("打印预览"), {}},
-                    {0, {}, {}},
-                    {bbcmd::kInsertRowsColumns, QStringLiteral("增加行、栏"), {}},
-                    {bbcmd::kFont, QStringLiteral("字体"), {}},
-                    {bbcmd::kCalculate, QStringLiteral("报表计算"), {}},
-                    {bbcmd::kCalculator, QStringLiteral("计算器"), {}}});
+    std::vector<vo::fw::ToolButton> bar = {{CVobbDoc::kCmdSave, QStringLiteral("保存"), {}}, {0, {}, {}}};
+    CVoChildFrm::AddEditButtons(bar);
+    bar.insert(bar.end(), {{0, {}, {}},
+                           {bbcmd::kPrint, QStringLiteral("打印"), {}},
+                           {bbcmd::kPrintPreview, QStringLiteral("打印预览"), {}},
+                           {0, {}, {}},
+                           {bbcmd::kInsertRowsColumns, QStringLiteral("增加行、栏"), {}},
+                           {bbcmd::kFont, QStringLiteral("字体"), {}},
+                           {bbcmd::kCalculate, QStringLiteral("报表计算"), {}},
+                           {bbcmd::kCalculator, QStringLiteral("计算器"), {}}});
+    res.SetToolBar(CVobbDocTemplate::kResource, std::move(bar));
 }
 
 std::unique_ptr<CVobbDocTemplate> MakeReportTemplate()

@@ -24,7 +24,7 @@
 #include "tests/assets/assets_fixture.h"
 #include "tests/common/pdffile.h"
 #include "tests/foundation/help_env.h"
-#include "tests/ledger/widgets/ledger_program.h"
+#include "tests/ledger/widgets/program_fixture.h"
 #include "tests/ledger/widgets/modal_script.h"
 #include "tests/ui/widgets/uitest.h"
 #include "ui/commands.h"
@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+using ledgertest::Flush;
 using ledgertest::ModalScript;
 
 namespace {
@@ -51,17 +52,12 @@ void TypeText(QWidget* w, const QString& text)
         vo::test::PressKey(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, Qt::NoModifier, QString(c));
 }
 
-void Flush()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class AssetCardsInTheProgram : public ::testing::Test {
+class AssetCardsInTheProgram : public ledgertest::ProgramTest {
 protected:
     void SetUp() override
     {
-        fw = std::make_unique<CAppCommands>(app);
+        answer = vo::fw::msg::IdYes;
+        MakeCommands();
         InstallAssetCards(fw->Setup());
         // The account browser answers with the test's codes.
         CAstCardDoc::SetAccountPicker([this](vo::db::Database&, std::string& code, bool lowest) {
@@ -74,12 +70,7 @@ protected:
         });
         CDepreciationVoucherDlg::SetMonthSource([] { return std::string("03"); });
         app.AddModule(std::make_unique<CYkType>());
-        path = dir.file("2024.ykd");
-        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0129", "0130", "0131"});
-        ASSERT_NE(frame, nullptr);
-        Flush();
-        list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(1)->m_pListWnd);
-        ASSERT_NE(list, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartProgram({"0129", "0130", "0131"}));
         for (const auto& [code, name] : std::vector<std::pair<const char*, const char*>>{
                  {"171", "固定资产"},
                  {"171-1", "办公设备"},
@@ -98,22 +89,13 @@ protected:
     }
     void TearDown() override
     {
-        fw.reset();
-        Flush();
+        ProgramTest::TearDown();
         CYkType::SetTemplateMaker(CAstCardDoc::kTemplate, {});
         CAstCardDoc::SetAccountPicker({});
         CDepreciationVoucherDlg::SetMonthSource({});
     }
 
-    vo::db::Database& Db() { return *app.GetYearDatabase(); }
     long Count(const std::string& sql) { return QueryLong(&Db(), sql); }
-    int EntryRow(const QString& name) const
-    {
-        for (int i = 0; i < list->GetItemCount(); ++i)
-            if (list->GetItemText(i, 0) == name)
-                return i;
-        return -1;
-    }
     CAstCardDoc* OpenCards()
     {
         list->clearSelection();
@@ -143,21 +125,8 @@ protected:
         }
     }
 
-    vo::test::TempDir dir;
-    vo::test::EnvGuard config{"XDG_CONFIG_HOME", dir.file("xdg")};
-    CShellApp app;
-    std::unique_ptr<CAppCommands> fw;
-    std::string path;
-    CVoMainFrm* frame = nullptr;
-    CVoTemplateList* list = nullptr;
     std::vector<std::string> picks;
     std::vector<std::string> answers{"171-1"};
-    std::vector<std::string> messages;
-    int answer = vo::fw::msg::IdYes;
-    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int flags) {
-        messages.push_back(text.toStdString());
-        return (flags & 0xF) == vo::fw::msg::YesNo ? answer : vo::fw::msg::IdOk;
-    }};
 };
 
 } // namespace

@@ -20,7 +20,7 @@
 #include "subledger/widgets/yktype.h"
 #include "tests/common/pdffile.h"
 #include "tests/foundation/help_env.h"
-#include "tests/ledger/widgets/ledger_program.h"
+#include "tests/ledger/widgets/program_fixture.h"
 #include "tests/ledger/widgets/modal_script.h"
 #include "tools/linkedfixture.h"
 #include "ui/commands.h"
@@ -31,60 +31,36 @@
 
 #include <gtest/gtest.h>
 
+using ledgertest::Flush;
 using ledgertest::ModalScript;
 
 namespace {
 
-void Flush()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class GeneratorSetupInTheProgram : public ::testing::Test {
+class GeneratorSetupInTheProgram : public ledgertest::ProgramTest {
 protected:
     void SetUp() override
     {
-        fw = std::make_unique<CAppCommands>(app);
+        MakeCommands();
         CYkType::SetTemplateMaker(CPzMakerMyDoc::kTemplate, &MakeBalanceCompareTemplate);
         InstallGeneratorSetup(fw->Setup());
         app.AddModule(std::make_unique<CYkType>());
-        path = dir.file("2024.ykd");
         genfix::LinkedSet set = genfix::SampleSet(2024);
         for (genfix::Doc& d : set.docs)
             d.tt = "01";
         genfix::WriteLinkedFile(dir.path().string(), set);
-        frame = ledgertest::StartLedgerProgram(
-            app, dir, path, {"0126", "0127", "0128", "0106"}, [](vo::db::Database& db) {
+        ASSERT_NO_FATAL_FAILURE(
+            StartProgram({"0126", "0127", "0128", "0106"}, [](vo::db::Database& db) {
                 genfix::PrepareYearFile(db, 0);
                 db.Execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,"
                            "LY,bz) Values('20240110','0001',1,'购入','1401',1,"
                            "1500,0,'4','01','101','0','0')");
-            });
-        ASSERT_NE(frame, nullptr);
-        Flush();
-        list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(1)->m_pListWnd);
-        ASSERT_NE(list, nullptr);
+            }));
     }
     void TearDown() override
     {
-        fw.reset();
-        Flush();
+        ProgramTest::TearDown();
         CYkType::SetTemplateMaker(CPzMakerMyDoc::kTemplate, {});
     }
-
-    vo::test::TempDir dir;
-    vo::test::EnvGuard config{"XDG_CONFIG_HOME", dir.file("xdg")};
-    CShellApp app;
-    std::unique_ptr<CAppCommands> fw;
-    std::string path;
-    CVoMainFrm* frame = nullptr;
-    CVoTemplateList* list = nullptr;
-    std::vector<std::string> messages;
-    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
-        messages.push_back(text.toStdString());
-        return vo::fw::msg::IdOk;
-    }};
 };
 
 } // namespace

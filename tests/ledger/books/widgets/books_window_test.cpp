@@ -32,7 +32,7 @@
 #include "tests/common/pdffile.h"
 #include "tests/foundation/help_env.h"
 #include "tests/ledger/ledger_fixture.h"
-#include "tests/ledger/widgets/ledger_program.h"
+#include "tests/ledger/widgets/program_fixture.h"
 #include "tests/ledger/widgets/modal_script.h"
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
@@ -45,30 +45,20 @@
 
 #include <gtest/gtest.h>
 
+using ledgertest::Flush;
 using ledgertest::ModalScript;
 
 namespace {
 
 namespace cmd = vo::fw::cmd;
 
-void Flush()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class BooksInTheProgram : public ::testing::Test {
+class BooksInTheProgram : public ledgertest::ProgramTest {
 protected:
     void SetUp() override
     {
-        fw = std::make_unique<CAppCommands>(app);
+        MakeCommands();
         app.AddModule(std::make_unique<CZwDataType>());
-        path = dir.file("2024.ykd");
-        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0101", "0114", "0115"});
-        ASSERT_NE(frame, nullptr);
-        Flush();
-        list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(1)->m_pListWnd);
-        ASSERT_NE(list, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartProgram({"0101", "0114", "0115"}));
 
         for (const auto& [code, name] : std::vector<std::pair<const char*, const char*>>{
                  {"1001", "库存现金"}, {"1002", "银行存款"}, {"1002-1", "工商银行"}, {"1002-2", "建设银行"}})
@@ -83,18 +73,11 @@ protected:
         Line("20240110", "0001", 2, "1002-1", -1, 1.01, "提现");
         Line("20240215", "0002", 2, "1002-2", -1, 1.0, "存款");
     }
-    void TearDown() override
-    {
-        fw.reset();
-        Flush();
-    }
-
     static std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
     static std::string Four(int n)
     {
         return std::string(4 - std::to_string(n).size(), '0') + std::to_string(n);
     }
-    vo::db::Database& Db() { return *app.GetYearDatabase(); }
     void Line(const std::string& t, const std::string& cer, int rn, const std::string& code, int f, double my,
               const std::string& mry)
     {
@@ -108,14 +91,6 @@ protected:
                      vo::db::kFailOnError,
                      std::vector<vo::db::Value>{t, cer, static_cast<long long>(rn), mry, code,
                                                 static_cast<long long>(f), my, t.substr(4, 2)});
-    }
-    // The row of the ledger's list that shows the entry.
-    int EntryRow(const QString& name) const
-    {
-        for (int i = 0; i < list->GetItemCount(); ++i)
-            if (list->GetItemText(i, 0) == name)
-                return i;
-        return -1;
     }
     void OpenFromTheBox(const QString& name)
     {
@@ -164,18 +139,6 @@ protected:
         return state.IsEnabled();
     }
 
-    vo::test::TempDir dir;
-    vo::test::EnvGuard config{"XDG_CONFIG_HOME", dir.file("xdg")};
-    CShellApp app;
-    std::unique_ptr<CAppCommands> fw;
-    std::string path;
-    CVoMainFrm* frame = nullptr;
-    CVoTemplateList* list = nullptr;
-    std::vector<std::string> messages;
-    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
-        messages.push_back(text.toStdString());
-        return vo::fw::msg::IdOk;
-    }};
 };
 
 } // namespace

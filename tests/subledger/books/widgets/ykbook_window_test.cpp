@@ -30,7 +30,7 @@
 #include "tests/common/pdffile.h"
 #include "tests/foundation/help_env.h"
 #include "tests/ledger/ledger_fixture.h"
-#include "tests/ledger/widgets/ledger_program.h"
+#include "tests/ledger/widgets/program_fixture.h"
 #include "tests/ledger/widgets/modal_script.h"
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
@@ -43,28 +43,18 @@
 
 #include <gtest/gtest.h>
 
+using ledgertest::Flush;
 using ledgertest::ModalScript;
 
 namespace {
 
-void Flush()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class SubLedgerBooksInTheProgram : public ::testing::Test {
+class SubLedgerBooksInTheProgram : public ledgertest::ProgramTest {
 protected:
     void SetUp() override
     {
-        fw = std::make_unique<CAppCommands>(app);
+        MakeCommands();
         app.AddModule(std::make_unique<CYkType>());
-        path = dir.file("2024.ykd");
-        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0101", "0106"});
-        ASSERT_NE(frame, nullptr);
-        Flush();
-        list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(1)->m_pListWnd);
-        ASSERT_NE(list, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartProgram({"0101", "0106"}));
 
         ASSERT_TRUE(ledgertest::LedgerFile::AddAccountTo(Db(), "5501", "制造费用"));
         Run("Update Subt Set OP='a',K0='3',K1='4',DW='1',DLF=1 Where KNO='5501'");
@@ -86,13 +76,6 @@ protected:
                        n * 10.01, n * 0.5, "第" + std::to_string(n) + "笔");
                 }
     }
-    void TearDown() override
-    {
-        fw.reset();
-        Flush();
-    }
-
-    vo::db::Database& Db() { return *app.GetYearDatabase(); }
     void Run(const std::string& sql, const std::vector<vo::db::Value>& params = {})
     {
         Db().Execute(sql, vo::db::kFailOnError, params);
@@ -103,13 +86,6 @@ protected:
         Run("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
             "Values(?,?,1,?,'5501',?,'401',?,?,?,?,'4',?,'102','0','0','0')",
             {"2024" + month + "15", cer, mry, project, unit, static_cast<long long>(f), my, nu, month});
-    }
-    int EntryRow(const QString& name) const
-    {
-        for (int i = 0; i < list->GetItemCount(); ++i)
-            if (list->GetItemText(i, 0) == name)
-                return i;
-        return -1;
     }
     // Dialog 959 answered with the account, first project and unit typed,
     // and the multi-column mode chosen when column is not empty.
@@ -174,19 +150,7 @@ protected:
         return vo::test::PdfPageCount(pdf);
     }
 
-    vo::test::TempDir dir;
-    vo::test::EnvGuard config{"XDG_CONFIG_HOME", dir.file("xdg")};
-    CShellApp app;
-    std::unique_ptr<CAppCommands> fw;
-    std::string path;
-    CVoMainFrm* frame = nullptr;
-    CVoTemplateList* list = nullptr;
     int prints = 0;
-    std::vector<std::string> messages;
-    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
-        messages.push_back(text.toStdString());
-        return vo::fw::msg::IdOk;
-    }};
 };
 
 } // namespace
