@@ -267,14 +267,14 @@ int main(int argc, char** argv)
 {
     vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication app(argc, argv);
-    const auto [lines, rounds, first, last] = ParseArgs(argc, argv);
-    const auto chart = MakeChart();
-    const std::string path = EnsureYearFile(chart, lines);
-
-    auto db = vo::db::Database::Open(path);
-    sqlite3* plain = OpenPlain(path);
-    const std::string start = GetPeriodDate(*db, std::stoi(first), false);
-    const std::string end = GetPeriodDate(*db, std::stoi(last), true);
+    const BenchArgs args = ParseArgs(argc, argv);
+    const auto& [lines, rounds, first, last] = args;
+    OpenedBooksYear year = OpenBooksYear(args);
+    const auto& chart = year.chart;
+    auto& db = year.db;
+    sqlite3* plain = year.plain;
+    const std::string& start = year.start;
+    const std::string& end = year.end;
     // The chart in the order of the table (depth first), as the document lists it.
     CVoDataArray accounts;
     CZwSubt(1).EnumSubtree(db.get(), accounts);

@@ -78,7 +78,7 @@ struct Database::Impl {
     std::span<const std::string_view> denied;
     int depth = 0;
     long long affected = 0;
-    std::unordered_map<std::string, std::unique_ptr<CachedStatement>, TextHash, std::equal_to<>> cache[2];
+    std::unordered_map<std::string, std::unique_ptr<CachedStatement>, TextHash, std::equal_to<>> cache[3];
     // Changes whenever cached statements are dropped, so that a cursor whose
     // statement outlived its cache entry finalizes it instead.
     std::uint64_t generation = 0;
@@ -141,6 +141,21 @@ struct Database::Impl {
             sqlite3_free(err);
             throw DbError(msg, sql, sql, rc);
         }
+    }
+
+    // A SELECT written in SQLite's own SQL, kept apart from the Jet texts.
+    CachedStatement& LookupSqlite(std::string_view sql)
+    {
+        auto& c = cache[2];
+        auto it = c.find(sql);
+        if (it != c.end())
+            return *it->second;
+        if (c.size() >= kCacheLimit)
+            DropCache();
+        auto entry = std::make_unique<CachedStatement>();
+        entry->translation.sql = std::string(sql);
+        entry->translation.kind = StatementKind::Select;
+        return *c.emplace(std::string(sql), std::move(entry)).first->second;
     }
 
     CachedStatement& Lookup(std::string_view jet, bool skipRefused)
@@ -274,10 +289,10 @@ struct Database::Impl {
         sqlite3_stmt* statement;
         int rc; // SQLITE_ROW or SQLITE_DONE
     };
-    Started StartSelect(std::string_view jet, std::span<const Value> params)
+    Started StartSelect(std::string_view jet, std::span<const Value> params, bool sqlite = false)
     {
         int variant = 0;
-        CachedStatement& c = Select(jet, params, variant);
+        CachedStatement& c = sqlite ? (Require(), LookupSqlite(jet)) : Select(jet, params, variant);
         sqlite3_stmt* s = Acquire(jet, c, variant);
         Bind(jet, c, variant, s, params);
         const int rc = sqlite3_step(s);
@@ -683,8 +698,18 @@ Recordset Database::QueryDenying(std::string_view jetSql, std::span<const std::s
 
 Cursor Database::Stream(std::string_view jetSql, std::span<const Value> params)
 {
+    return StreamStatement(jetSql, params, false);
+}
+
+Cursor Database::StreamSqlite(std::string_view sql, std::span<const Value> params)
+{
+    return StreamStatement(sql, params, true);
+}
+
+Cursor Database::StreamStatement(std::string_view text, std::span<const Value> params, bool sqlite)
+{
     Impl& d = *m_impl;
-    const Impl::Started run = d.StartSelect(jetSql, params);
+    const Impl::Started run = d.StartSelect(text, params, sqlite);
     auto owner = std::make_shared<Cursor::Owner>();
     owner->impl = m_impl;
     owner->entry = run.entry;

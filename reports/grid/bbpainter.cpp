@@ -247,10 +247,13 @@ void CBbGridPainter::DrawCellText(QPainter& p, const CBbGridGeometry& g, int col
     if (f.styles[1] == 2)
         r.translate(0, 1);
     p.fillRect(r, ToQ(background));
+    // Zoomed out, the margins leave no room for text: nothing would show.
+    const QRect area = r.adjusted(5, 3, -5, -3);
+    if (area.isEmpty())
+        return;
     std::string text = doc->GetCellShownText(column, row, true, true);
     if (text.empty())
         return;
-    const QRect area = r.adjusted(5, 3, -5, -3);
     int gaps = 0;
     if (f.align.first == 3)
         gaps = SplitForDistribution(text);

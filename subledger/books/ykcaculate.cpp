@@ -212,6 +212,19 @@ bool CYkCaculate::CallPrg(const std::string& args, std::string& result, int& typ
 
 bool CYkCaculate::CallFetch(const std::string& name, const std::string& args, std::string& result, int& type)
 {
+    // A call the table's rows were summed for (which it passed every check
+    // of below to be): the row's sum, without reading the call again.
+    const bool rows = m_pData && m_pSettings && m_pRows && m_nRow >= 0 && m_nRow < m_pRows->RowCount();
+    if (rows) {
+        m_call.assign(name);
+        m_call += '\x1f';
+        m_call += args;
+        std::size_t keptBase = 0;
+        if (const std::vector<long long>* kept = m_pRows->CachedSums(m_call, keptBase)) {
+            PutFetchResult((*kept)[static_cast<std::size_t>(m_nRow)], keptBase, result, type);
+            return true;
+        }
+    }
     std::string letters = name, digits;
     if (!CCaculateChild::SplitCodeNumber(letters, digits)) {
         SetError(kFailed);
@@ -274,12 +287,17 @@ bool CYkCaculate::CallFetch(const std::string& name, const std::string& args, st
         if (rowSums)
             sum = (*rowSums)[static_cast<std::size_t>(m_nRow)];
     }
+    PutFetchResult(sum, base, result, type);
+    return true;
+}
+
+void CYkCaculate::PutFetchResult(long long sum, std::size_t base, std::string& result, int& type) const
+{
     const int unit = m_pSettings ? m_pSettings->amountUnit : 1;
     const double value = static_cast<double>(sum) / (base == 0 ? 100.0 : 10000.0) / UnitDivisor(unit);
     const int decimals = UnitDecimals(unit);
     result = PlainNumber(RoundTo(value, decimals), decimals, decimals);
     type = kCalcNumber;
-    return true;
 }
 
 void CYkCaculate::CopySettingsTo(CCaculate& nested) const
@@ -462,12 +480,23 @@ void CYkRowGroups::SetRows(const std::vector<std::array<int, 3>>& rows)
 const std::vector<long long>* CYkRowGroups::CachedSums(const std::string& call) const
 {
     auto it = m_sums.find(call);
-    return it == m_sums.end() ? nullptr : &it->second;
+    return it == m_sums.end() ? nullptr : &it->second.rows;
+}
+
+const std::vector<long long>* CYkRowGroups::CachedSums(const std::string& call, std::size_t& base) const
+{
+    auto it = m_sums.find(call);
+    if (it == m_sums.end())
+        return nullptr;
+    base = it->second.base;
+    return &it->second.rows;
 }
 
 const std::vector<long long>& CYkRowGroups::SumCall(const std::string& call, const CYkFetch& fetch) const
 {
-    std::vector<long long>& sums = m_sums[call];
+    Sums& kept = m_sums[call];
+    kept.base = fetch.base;
+    std::vector<long long>& sums = kept.rows;
     sums.assign(static_cast<std::size_t>(m_nRows), 0);
     const std::vector<char>& accounts = fetch.takes[CYkAggregate::kAccount];
     for (const auto& [account, first, end] : m_accountRuns) {

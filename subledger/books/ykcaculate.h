@@ -104,12 +104,14 @@ public:
 private:
     bool CallPrg(const std::string& args, std::string& result, int& type);
     bool CallFetch(const std::string& name, const std::string& args, std::string& result, int& type);
+    void PutFetchResult(long long sum, std::size_t base, std::string& result, int& type) const;
 
     const CYkAggregate* m_pData = nullptr;
     const CYkRptSettings* m_pSettings = nullptr;
     std::array<std::string, 3> m_codes;
     const CYkRowGroups* m_pRows = nullptr;
     int m_nRow = -1;
+    std::string m_call; // the key of a fetch call, kept to spare its memory row after row
 };
 
 // The rows of the detail table and the groups each row takes. Per row
@@ -136,6 +138,8 @@ public:
     // not yet summed.
     const std::vector<long long>* CachedSums(const std::string& call) const;
     const std::vector<long long>& SumCall(const std::string& call, const CYkFetch& fetch) const;
+    // The same with the figure base of the fetch summed (0 amounts, 5 quantities).
+    const std::vector<long long>* CachedSums(const std::string& call, std::size_t& base) const;
     // Lets go of the sums kept (a table does so after each column).
     void ForgetSums() { m_sums.clear(); }
 
@@ -164,7 +168,11 @@ private:
     // The runs of groups of one account: account number, first group, end.
     std::vector<std::array<std::uint32_t, 3>> m_accountRuns;
     int m_nRows = 0;
-    mutable std::unordered_map<std::string, std::vector<long long>> m_sums;
+    struct Sums {
+        std::vector<long long> rows;
+        std::size_t base = 0;
+    };
+    mutable std::unordered_map<std::string, Sums> m_sums;
 };
 
 // The items of a fetch function's first argument: up to four parts split
