@@ -389,7 +389,7 @@ std::string OursAggregate()
 std::string PlainAggregate()
 {
     sqlite3_stmt* st = Prepare(TheData().plain,
-                               "SELECT KNO,KNO0,KNO1,DW,bz,F,CER<>'',TT='12',MY,NU FROM PM INDEXED BY \"PM$PM4\" "
+                               "SELECT KNO,KNO0,KNO1,DW,bz,F,CER<>'' COLLATE BINARY,TT='12' COLLATE BINARY,MY,NU FROM PM INDEXED BY \"PM$PM4\" "
                                "WHERE TT<='12' COLLATE BINARY AND JC='0' COLLATE BINARY AND MK='4' COLLATE BINARY "
                                "AND KNO0>='3' COLLATE BINARY AND KNO0<'4' COLLATE BINARY");
     using Sums = std::array<long long, 10>;
@@ -492,27 +492,52 @@ std::string OursTable()
            std::to_string(std::hash<std::string>()(out));
 }
 
+// A code of digits as a number (-1 when it holds another character).
+int Digits(const unsigned char* text, std::size_t from, std::size_t to)
+{
+    int n = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        n = n * 10 + (text[i] - '0');
+    }
+    return n;
+}
+
 std::string PlainTable()
 {
     // The five figures of every subject of the second level and unit, from
-    // the lines read once and summed in C++; the first level sums its
-    // subjects.
+    // the lines read once and summed in C++ into a table by the digits of
+    // the subject (type digit and two levels of two) and of the unit (three);
+    // the first level sums its subjects.
     sqlite3_stmt* st = Prepare(TheData().plain,
-                               "SELECT KNO,KNO0,DW,F,CER<>'',TT='12',MY FROM PM INDEXED BY \"PM$PM4\" "
+                               "SELECT KNO,KNO0,DW,F,CER<>'' COLLATE BINARY,TT='12' COLLATE BINARY,MY FROM PM INDEXED BY \"PM$PM4\" "
                                "WHERE TT<='12' COLLATE BINARY AND JC='0' COLLATE BINARY AND MK='4' COLLATE BINARY "
                                "AND KNO0>='3' COLLATE BINARY AND KNO0<'4' COLLATE BINARY");
     using Sums = std::array<long long, 5>;
-    std::unordered_map<std::string, Sums> byKey; // subject of the second level and unit
-    std::string key;
+    std::vector<int> subjectId(10000, -1); // by the digits, in the order met
+    std::vector<int> subjectOf;
+    std::vector<Sums> table; // per subject met, 1000 units
+    std::vector<char> used;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const std::string_view kno(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                                    static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-        key.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                   std::min<std::size_t>(5, static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
-        key += '|';
-        key.append(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
-                   static_cast<std::size_t>(sqlite3_column_bytes(st, 2)));
-        Sums& s = byKey[key];
+        const int subject = sqlite3_column_bytes(st, 1) >= 5 ? Digits(sqlite3_column_text(st, 1), 1, 5) : -1;
+        const int unit = sqlite3_column_bytes(st, 2) == 3 ? Digits(sqlite3_column_text(st, 2), 0, 3) : -1;
+        if (subject < 0 || unit < 0) {
+            std::fprintf(stderr, "a code the bench did not write\n");
+            std::exit(1);
+        }
+        int& id = subjectId[static_cast<std::size_t>(subject)];
+        if (id < 0) {
+            id = static_cast<int>(subjectOf.size());
+            subjectOf.push_back(subject);
+            table.resize(table.size() + 1000, Sums{});
+            used.resize(table.size(), 0);
+        }
+        const std::size_t at = static_cast<std::size_t>(id) * 1000 + static_cast<std::size_t>(unit);
+        Sums& s = table[at];
+        used[at] = 1;
         const long long f = sqlite3_column_int64(st, 3);
         const bool voucher = sqlite3_column_int(st, 4) != 0, month = sqlite3_column_int(st, 5) != 0;
         const long long fen = std::llround(sqlite3_column_double(st, 6) * 100);
@@ -529,13 +554,17 @@ std::string PlainTable()
     sqlite3_finalize(st);
     std::map<std::string, std::map<std::string, Sums>> bySubject; // subject -> unit -> sums
     std::map<std::string, Sums> byTop;
-    for (const auto& [k, s] : byKey) {
-        const std::size_t bar = k.find('|');
-        const std::string subject = k.substr(0, bar);
-        bySubject[subject][k.substr(bar + 1)] = s;
+    char code[16];
+    for (std::size_t at = 0; at < table.size(); ++at) {
+        if (!used[at])
+            continue;
+        std::snprintf(code, sizeof code, "3%04d", subjectOf[at / 1000]);
+        const std::string subject = code;
+        std::snprintf(code, sizeof code, "%03zu", at % 1000);
+        bySubject[subject][code] = table[at];
         Sums& top = byTop[subject.substr(0, 3)];
         for (std::size_t i = 0; i < 5; ++i)
-            top[i] += s[i];
+            top[i] += table[at][i];
     }
     std::string out;
     long long rows = 0;
