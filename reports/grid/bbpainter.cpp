@@ -43,15 +43,36 @@ struct Strip {
 
 } // namespace
 
-const QFont& CBbGridPainter::FontOf(const CBbFontState& state) const
+std::string CBbGridPainter::FontKey(const CBbFontState& state)
 {
     const VoLogFont& f = state.font;
-    const std::string key = std::to_string(f.height) + '|' + std::to_string(f.weight) + '|' +
-                            std::to_string(f.italic) + std::to_string(f.underline) + std::to_string(f.strikeOut) +
-                            '|' + f.faceName;
+    return std::to_string(f.height) + '|' + std::to_string(f.weight) + '|' + std::to_string(f.italic) +
+           std::to_string(f.underline) + std::to_string(f.strikeOut) + '|' + f.faceName;
+}
+
+CBbGridPainter::ShapedText& CBbGridPainter::TextOf(const CBbFontState& state, const std::string& run) const
+{
+    std::string key = FontKey(state);
+    key += '\x1f';
+    key += run;
+    auto it = m_texts.find(key);
+    if (it != m_texts.end())
+        return it->second;
+    // The texts of a few screens at most.
+    if (m_texts.size() >= 8192)
+        m_texts.clear();
+    const QFontMetrics fm(FontOf(state));
+    ShapedText& made = m_texts[key];
+    made.size = QSize(fm.horizontalAdvance(QString::fromStdString(run)), fm.height());
+    return made;
+}
+
+const QFont& CBbGridPainter::FontOf(const CBbFontState& state) const
+{
+    const std::string key = FontKey(state);
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
-        it = m_fonts.emplace(key, vo::fw::ToQFont(CFormGrid::FontRecordOf(f))).first;
+        it = m_fonts.emplace(key, vo::fw::ToQFont(CFormGrid::FontRecordOf(state.font))).first;
     }
     return it->second;
 }
@@ -62,10 +83,7 @@ CBbRunLayout CBbGridPainter::Layout(const std::string& text, int spacing, int fi
     const double scale = (doc ? doc->sheet.nScrFact : 100) * 0.01;
     return BbLayoutTextRun(
         text, scale, spacing, firstByte, -1, selFrom, selTo,
-        [this](const std::string& run, const CBbFontState& font) {
-            const QFontMetrics fm(FontOf(font));
-            return QSize(fm.horizontalAdvance(QString::fromStdString(run)), fm.height());
-        },
+        [this](const std::string& run, const CBbFontState& font) { return TextOf(font, run).size; },
         xLimit, pageText, countText);
 }
 
@@ -86,7 +104,19 @@ void CBbGridPainter::PaintRuns(QPainter& p, const CBbRunLayout& layout, int x, i
         }
         p.setFont(font);
         p.setPen(ToQ(text));
-        p.drawText(x + run.x, bottom - fm.descent(), QString::fromStdString(run.text));
+        // Laid out once, painted with its baseline where drawText puts it;
+        // a run with a control character is drawn as it stands.
+        if (std::any_of(run.text.begin(), run.text.end(), [](char c) { return c >= 0 && c < 0x20; })) {
+            p.drawText(x + run.x, bottom - fm.descent(), QString::fromStdString(run.text));
+            continue;
+        }
+        ShapedText& shaped = TextOf(run.font, run.text);
+        if (!shaped.shaped) {
+            shaped.shaped = std::make_unique<QStaticText>(QString::fromStdString(run.text));
+            shaped.shaped->setTextFormat(Qt::PlainText);
+            shaped.shaped->setPerformanceHint(QStaticText::AggressiveCaching);
+        }
+        p.drawStaticText(QPointF(x + run.x, bottom - fm.descent() - QFontMetricsF(font).ascent()), *shaped.shaped);
     }
 }
 

@@ -11,9 +11,13 @@
 
 #include <QFont>
 #include <QPointF>
+#include <QSize>
+#include <QStaticText>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 class CVobbDoc;
@@ -57,5 +61,15 @@ public:
                    QPoint unprintable);
 
 private:
+    // A run of text in a font, measured once and laid out for painting once:
+    // a repaint mostly shows the texts of the one before.
+    struct ShapedText {
+        QSize size;
+        std::unique_ptr<QStaticText> shaped;
+    };
+    ShapedText& TextOf(const CBbFontState& state, const std::string& run) const;
+    static std::string FontKey(const CBbFontState& state);
+
     mutable std::map<std::string, QFont> m_fonts;
+    mutable std::unordered_map<std::string, ShapedText> m_texts;
 };
