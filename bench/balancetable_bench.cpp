@@ -142,11 +142,7 @@ int main(int argc, char** argv)
     const long lines = args.lines;
     const int rounds = args.rounds;
     OpenedBooksYear year = OpenBooksYear(args);
-    const auto& chart = year.chart;
-    auto& db = year.db;
-    sqlite3* plain = year.plain;
-    const std::string& start = year.start;
-    const std::string& end = year.end;
+    auto& [chart, path, db, plain, start, end] = year;
 
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);

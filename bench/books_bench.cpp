@@ -270,11 +270,7 @@ int main(int argc, char** argv)
     const BenchArgs args = ParseArgs(argc, argv);
     const auto& [lines, rounds, first, last] = args;
     OpenedBooksYear year = OpenBooksYear(args);
-    const auto& chart = year.chart;
-    auto& db = year.db;
-    sqlite3* plain = year.plain;
-    const std::string& start = year.start;
-    const std::string& end = year.end;
+    auto& [chart, path, db, plain, start, end] = year;
     // The chart in the order of the table (depth first), as the document lists it.
     CVoDataArray accounts;
     CZwSubt(1).EnumSubtree(db.get(), accounts);

@@ -143,32 +143,25 @@ struct Database::Impl {
         }
     }
 
-    // A SELECT written in SQLite's own SQL, kept apart from the Jet texts.
-    CachedStatement& LookupSqlite(std::string_view sql)
+    // The cached statement of a Jet text (translated once; skipRefused for
+    // writes that skip refused rows), or of a SELECT in SQLite's own SQL
+    // (sqlite), which is kept apart and runs as it stands.
+    CachedStatement& Lookup(std::string_view text, bool skipRefused, bool sqlite = false)
     {
-        auto& c = cache[2];
-        auto it = c.find(sql);
+        auto& c = cache[sqlite ? 2 : skipRefused ? 1 : 0];
+        auto it = c.find(text);
         if (it != c.end())
             return *it->second;
         if (c.size() >= kCacheLimit)
             DropCache();
         auto entry = std::make_unique<CachedStatement>();
-        entry->translation.sql = std::string(sql);
-        entry->translation.kind = StatementKind::Select;
-        return *c.emplace(std::string(sql), std::move(entry)).first->second;
-    }
-
-    CachedStatement& Lookup(std::string_view jet, bool skipRefused)
-    {
-        auto& c = cache[skipRefused ? 1 : 0];
-        auto it = c.find(jet);
-        if (it != c.end())
-            return *it->second;
-        if (c.size() >= kCacheLimit)
-            DropCache();
-        auto entry = std::make_unique<CachedStatement>();
-        entry->translation = TranslateJet(jet, skipRefused);
-        return *c.emplace(std::string(jet), std::move(entry)).first->second;
+        if (sqlite) {
+            entry->translation.sql = std::string(text);
+            entry->translation.kind = StatementKind::Select;
+        } else {
+            entry->translation = TranslateJet(text, skipRefused);
+        }
+        return *c.emplace(std::string(text), std::move(entry)).first->second;
     }
 
     // Which text to run: with the ranges before Likes on bound patterns
@@ -292,8 +285,12 @@ struct Database::Impl {
     Started StartSelect(std::string_view jet, std::span<const Value> params, bool sqlite = false)
     {
         int variant = 0;
-        CachedStatement& c = sqlite ? (Require(), LookupSqlite(jet)) : Select(jet, params, variant);
+        CachedStatement& c = sqlite ? (Require(), Lookup(jet, false, true)) : Select(jet, params, variant);
         sqlite3_stmt* s = Acquire(jet, c, variant);
+        if (sqlite && !sqlite3_stmt_readonly(s)) {
+            Release(c, variant, s);
+            throw DbError("Only a SELECT statement returns rows.", std::string(jet), c.translation.sql);
+        }
         Bind(jet, c, variant, s, params);
         const int rc = sqlite3_step(s);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
