@@ -463,6 +463,10 @@ void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
     m_settings.amountUnit = m_params.amountUnit;
     CYkCaculate calc(&m_data, &m_settings);
     const int decimals = CYkCaculate::UnitDecimals(m_params.amountUnit);
+    // The codes of every row, read once for all columns.
+    std::vector<std::array<std::string, 3>> rowCodes(static_cast<std::size_t>(GetRowCount()));
+    for (int r = 0; r < GetRowCount(); ++r)
+        rowCodes[static_cast<std::size_t>(r)] = RowCodes(r);
     for (int d = 0; d < m_nDataCols; ++d) {
         const int column = LayoutColumn(d);
         const std::string& formula = m_formulaTexts.GetAt(column);
@@ -472,7 +476,7 @@ void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
         m_minDecimals.at(static_cast<std::size_t>(column)) = decimals;
         m_maxDecimals.at(static_cast<std::size_t>(column)) = decimals;
         for (int r = 0; r < GetRowCount(); ++r) {
-            calc.SetRowCodes(RowCodes(r));
+            calc.SetRowCodes(rowCodes[static_cast<std::size_t>(r)]);
             calc.SetRowGroups(&groups, r);
             std::string result;
             int type = 0;
