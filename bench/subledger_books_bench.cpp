@@ -20,7 +20,9 @@
 //
 //   bench_subledger_books_bench [--benchmark_...]
 //   VORN_BENCH_LINES (default 1000000), VORN_BENCH_DIR (default /tmp/vorn_bench_data)
-// Peak memory (goal 150 MiB): /usr/bin/time -v build/release/bench/bench_subledger_books_bench
+// Peak memory of the process after the first opening of the detail table,
+// before the floor's first run: goal under 150 MiB (run the opening alone
+// with --benchmark_filter='detail table opening').
 
 #include "bench/bookyear.h"
 #include "bench/paired.h"
@@ -38,6 +40,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -492,6 +495,21 @@ std::string OursTable()
            std::to_string(std::hash<std::string>()(out));
 }
 
+// The process's peak memory in MiB so far.
+double PeakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The peak after the first opening, before the floor has run at all.
+double& OpeningPeakMiB()
+{
+    static double peak = 0;
+    return peak;
+}
+
 // A code of digits as a number (-1 when it holds another character).
 int Digits(const unsigned char* text, std::size_t from, std::size_t to)
 {
@@ -610,7 +628,14 @@ void Register()
     columns.goal = 2;
     PairedCase aggregate{"detail table year", OursAggregate, PlainAggregate};
     aggregate.goal = 1.5;
-    PairedCase table{"detail table opening", OursTable, PlainTable};
+    PairedCase table{"detail table opening",
+                     [] {
+                         std::string r = OursTable();
+                         if (OpeningPeakMiB() == 0)
+                             OpeningPeakMiB() = PeakMiB();
+                         return r;
+                     },
+                     PlainTable};
     table.goal = 1.5;
     for (const PairedCase& c : {book, columns, aggregate})
         benchmark::RegisterBenchmark(c.name.c_str(), [c](benchmark::State& s) { vo::bench::RunPairedBenchmark(s, c); })
@@ -622,9 +647,13 @@ void Register()
             const vo::bench::PairedFigures fig = vo::bench::RunPaired(table);
             s.SetIterationTime(fig.oursMedian);
             s.counters["ratio_med"] = fig.ratioMedian;
-            char line[160];
+            char line[200];
             std::snprintf(line, sizeof line, "detail table opening %.3f s (median), goal under 1 s: %s",
                           fig.oursMedian, vo::bench::Verdict(fig.oursMedian < 1.0));
+            vo::bench::SummaryLines().push_back(line);
+            std::snprintf(line, sizeof line,
+                          "peak memory of the process after its first opening %.1f MiB, goal under 150 MiB: %s",
+                          OpeningPeakMiB(), vo::bench::Verdict(OpeningPeakMiB() < 150));
             vo::bench::SummaryLines().push_back(line);
         }
     })->UseManualTime()->Iterations(1);
