@@ -43,11 +43,19 @@ struct Strip {
 
 } // namespace
 
-std::string CBbGridPainter::FontKey(const CBbFontState& state)
+const std::string& CBbGridPainter::FontKey(const CBbFontState& state) const
 {
     const VoLogFont& f = state.font;
-    return std::to_string(f.height) + '|' + std::to_string(f.weight) + '|' + std::to_string(f.italic) +
-           std::to_string(f.underline) + std::to_string(f.strikeOut) + '|' + f.faceName;
+    for (const auto& [k, key] : m_keys)
+        if (f.height == k.height && f.weight == k.weight && f.italic == k.italic && f.underline == k.underline &&
+            f.strikeOut == k.strikeOut && f.faceName == k.faceName)
+            return key;
+    if (m_keys.size() >= 8)
+        m_keys.erase(m_keys.begin());
+    m_keys.emplace_back(f, std::to_string(f.height) + '|' + std::to_string(f.weight) + '|' +
+                               std::to_string(f.italic) + std::to_string(f.underline) +
+                               std::to_string(f.strikeOut) + '|' + f.faceName);
+    return m_keys.back().second;
 }
 
 CBbGridPainter::ShapedText& CBbGridPainter::TextOf(const CBbFontState& state, const std::string& run) const
@@ -69,7 +77,7 @@ CBbGridPainter::ShapedText& CBbGridPainter::TextOf(const CBbFontState& state, co
 
 const QFont& CBbGridPainter::FontOf(const CBbFontState& state) const
 {
-    const std::string key = FontKey(state);
+    const std::string& key = FontKey(state);
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         it = m_fonts.emplace(key, vo::fw::ToQFont(CFormGrid::FontRecordOf(state.font))).first;
@@ -234,6 +242,8 @@ void CBbGridPainter::DrawCellBorders(QPainter& p, const CBbGridGeometry& g, int 
         p.fillRect(QRect(rect.left(), rect.bottom() + 1, rect.width() + 3, 3), ToQ(window));
     else if (!printing && column == lastColumn)
         p.fillRect(QRect(rect.right() + 1, rect.top(), 3, rect.height()), ToQ(window));
+    const bool solidAsRect = !printing && p.transform().type() <= QTransform::TxTranslate &&
+                             !p.testRenderHint(QPainter::Antialiasing);
     auto line = [&](int edge, int x1, int y1, int x2, int y2, bool first) {
         const int style = f.styles[edge];
         if (style == 0)
@@ -242,6 +252,17 @@ void CBbGridPainter::DrawCellBorders(QPainter& p, const CBbGridGeometry& g, int 
         VoColor color = static_cast<VoColor>(f.colors[edge]);
         if (selected)
             color = GetInverseColor(color, false);
+        // On screen a solid line is the band of pixels its flat-capped pen
+        // paints (x1 to x2 - 1, width pixels across its middle), filled at
+        // once rather than stroked.
+        if (solidAsRect && style != 3) {
+            const int half = width / 2;
+            if (x1 == x2)
+                p.fillRect(QRect(x1 - half - half, y1, width, y2 - y1), ToQ(color));
+            else
+                p.fillRect(QRect(x1, y1 - half - half, x2 - x1, width), ToQ(color));
+            return;
+        }
         QPen pen(ToQ(color), width, style == 3 ? Qt::DotLine : Qt::SolidLine);
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);

@@ -19,6 +19,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 class CVobbDoc;
 class QPainter;
@@ -68,8 +69,10 @@ private:
         std::unique_ptr<QStaticText> shaped;
     };
     ShapedText& TextOf(const CBbFontState& state, const std::string& run) const;
-    static std::string FontKey(const CBbFontState& state);
+    // The key of a font in the caches; neighbouring runs mostly share their font.
+    const std::string& FontKey(const CBbFontState& state) const;
 
+    mutable std::vector<std::pair<VoLogFont, std::string>> m_keys; // the last few fonts' keys
     mutable std::map<std::string, QFont> m_fonts;
     mutable std::unordered_map<std::string, ShapedText> m_texts;
 };
