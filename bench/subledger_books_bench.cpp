@@ -20,9 +20,8 @@
 //
 //   bench_subledger_books_bench [--benchmark_...]
 //   VORN_BENCH_LINES (default 1000000), VORN_BENCH_DIR (default /tmp/vorn_bench_data)
-// Peak memory of the process after the first opening of the detail table,
-// before the floor's first run: goal under 150 MiB (run the opening alone
-// with --benchmark_filter='detail table opening').
+// Peak memory of the process after the first opening of the detail table
+// (the first case, before its floor's first run): goal under 150 MiB.
 
 #include "bench/bookyear.h"
 #include "bench/paired.h"
@@ -611,6 +610,34 @@ std::string PlainTable()
 void Register()
 {
     using vo::bench::PairedCase;
+    // The opening of the detail table first, so that the peak memory after
+    // its first opening is its own (the process's peak stays as the largest
+    // case left it). It also has a goal of its own: under a second.
+    PairedCase table{"detail table opening",
+                     [] {
+                         std::string r = OursTable();
+                         if (OpeningPeakMiB() == 0)
+                             OpeningPeakMiB() = PeakMiB();
+                         return r;
+                     },
+                     PlainTable};
+    table.goal = 1.5;
+    benchmark::RegisterBenchmark(table.name.c_str(), [table](benchmark::State& s) {
+        for (auto _ : s) {
+            const vo::bench::PairedFigures fig = vo::bench::RunPaired(table);
+            s.SetIterationTime(fig.oursMedian);
+            s.counters["ratio_med"] = fig.ratioMedian;
+            char line[200];
+            std::snprintf(line, sizeof line, "detail table opening %.3f s (median), goal under 1 s: %s",
+                          fig.oursMedian, vo::bench::Verdict(fig.oursMedian < 1.0));
+            vo::bench::SummaryLines().push_back(line);
+            std::snprintf(line, sizeof line,
+                          "peak memory of the process after its first opening %.1f MiB, goal under 150 MiB: %s",
+                          OpeningPeakMiB(), vo::bench::Verdict(OpeningPeakMiB() < 150));
+            vo::bench::SummaryLines().push_back(line);
+        }
+    })->UseManualTime()->Iterations(1);
+
     static const char* const dims[] = {"first project", "second project", "unit"};
     for (int dim = 0; dim < 3; ++dim) {
         PairedCase c;
@@ -628,35 +655,10 @@ void Register()
     columns.goal = 2;
     PairedCase aggregate{"detail table year", OursAggregate, PlainAggregate};
     aggregate.goal = 1.5;
-    PairedCase table{"detail table opening",
-                     [] {
-                         std::string r = OursTable();
-                         if (OpeningPeakMiB() == 0)
-                             OpeningPeakMiB() = PeakMiB();
-                         return r;
-                     },
-                     PlainTable};
-    table.goal = 1.5;
     for (const PairedCase& c : {book, columns, aggregate})
         benchmark::RegisterBenchmark(c.name.c_str(), [c](benchmark::State& s) { vo::bench::RunPairedBenchmark(s, c); })
             ->UseManualTime()
             ->Iterations(1);
-    // The opening also has a goal of its own: under a second.
-    benchmark::RegisterBenchmark(table.name.c_str(), [table](benchmark::State& s) {
-        for (auto _ : s) {
-            const vo::bench::PairedFigures fig = vo::bench::RunPaired(table);
-            s.SetIterationTime(fig.oursMedian);
-            s.counters["ratio_med"] = fig.ratioMedian;
-            char line[200];
-            std::snprintf(line, sizeof line, "detail table opening %.3f s (median), goal under 1 s: %s",
-                          fig.oursMedian, vo::bench::Verdict(fig.oursMedian < 1.0));
-            vo::bench::SummaryLines().push_back(line);
-            std::snprintf(line, sizeof line,
-                          "peak memory of the process after its first opening %.1f MiB, goal under 150 MiB: %s",
-                          OpeningPeakMiB(), vo::bench::Verdict(OpeningPeakMiB() < 150));
-            vo::bench::SummaryLines().push_back(line);
-        }
-    })->UseManualTime()->Iterations(1);
 }
 
 } // namespace
