@@ -388,8 +388,8 @@ private:
 
 // Inserts the head inside the caller's transaction, which undoes the row
 // when the number proves taken. A batch knows the numbers of the month:
-// the head then went in when its row did and no other head has its number
-// (what the count of the month's heads of that number tells a single save).
+// no other head may have the number (what the count of the month's heads
+// of that number tells a single save).
 bool InsertHeadRow(Database& db, const NumberRules& rules, const CVoucherHead& head, CVoucherRefusal* refusal,
                    BatchNumbers* batch = nullptr)
 {
@@ -407,8 +407,10 @@ bool InsertHeadRow(Database& db, const NumberRules& rules, const CVoucherHead& h
         db.Execute("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values(?,?,?,?,?,?,?,?,?)", vo::db::kDenyWrite,
                    std::vector<Value>{head.T, head.TT, head.CER, head.OPP, head.OPN, static_cast<long long>(head.PN),
                                       head.LY, head.MK, head.bz});
-    if (batch ? written != 1 || !batch->Take(head.TT, head.CER)
-              : QueryLong(&db, "Select Count(*) From CerDir Where TT=? And Cer=?", {head.TT, head.CER}) != 1)
+    // A head whose row did not go in is never written over another's number.
+    if (written != 1 || (batch ? !batch->Take(head.TT, head.CER)
+                               : QueryLong(&db, "Select Count(*) From CerDir Where TT=? And Cer=?",
+                                           {head.TT, head.CER}) != 1))
         return refuse(kVoucherNumberTaken);
     return true;
 }

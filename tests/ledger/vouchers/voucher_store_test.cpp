@@ -221,12 +221,15 @@ TEST(VoucherStore, ABatchMeetsTheNumbersStoredBeforeIt)
     EXPECT_EQ(refusal.text, kVoucherNumberTaken);
     EXPECT_EQ(Heads(f), 1);
     // A head whose row the file refuses (an operator name too wide) is not
-    // written, even where another voucher holds its number.
+    // written, even where another voucher holds its number, in a batch or alone.
     batch[2].head.CER = "0003";
     batch[1].head.CER = "0002";
     batch[1].head.OPN = "陈大文";
     EXPECT_FALSE(InsertVouchers(*f.db, batch, &refusal, &failed));
     EXPECT_EQ(failed, 1);
+    EXPECT_EQ(refusal.text, kVoucherNumberTaken);
+    EXPECT_EQ(Heads(f) + Lines(f), 1 + 2);
+    EXPECT_FALSE(f.Insert(batch[1], &refusal));
     EXPECT_EQ(refusal.text, kVoucherNumberTaken);
     EXPECT_EQ(Heads(f) + Lines(f), 1 + 2);
     batch[1].head.CER = "0001";
