@@ -8,12 +8,12 @@
 // accounts the fastest plain way (the chart read once, one pass over the
 // covering index summed in C++): the closing balances of both are checked
 // equal before any time is taken, rounds alternate between them, and the
-// figures are medians of the rounds. Goal: every table opens in under a
-// second.
+// figures are medians of the rounds. Goals: the balance and turnover
+// tables within 1.2 times the floor and under 0.3 s, the balance table under
+// a second.
 //
 //   bench_balancetable_bench [lines] [rounds] [first month] [last month]
 
-#include "admin/calendar.h"
 #include "bench/bookyear.h"
 #include "bench/paired.h"
 #include "foundation/strhelp.h"
@@ -138,13 +138,11 @@ int main(int argc, char** argv)
 {
     vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication app(argc, argv);
-    const auto [lines, rounds, first, last] = ParseArgs(argc, argv);
-    const auto chart = MakeChart();
-    const std::string path = EnsureYearFile(chart, lines);
-    auto db = vo::db::Database::Open(path);
-    sqlite3* plain = OpenPlain(path);
-    const std::string start = GetPeriodDate(*db, std::stoi(first), false);
-    const std::string end = GetPeriodDate(*db, std::stoi(last), true);
+    const BenchArgs args = ParseArgs(argc, argv);
+    const long lines = args.lines;
+    const int rounds = args.rounds;
+    OpenedBooksYear year = OpenBooksYear(args);
+    auto& [chart, path, db, plain, start, end] = year;
 
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
@@ -158,13 +156,18 @@ int main(int argc, char** argv)
         c.ours = [&] { return DocumentClosing(*OpenTable(*db, t, start, end)); };
         c.floor = [&] { return PlainClosing(plain, t, start, end); };
         c.rounds = rounds;
+        // The balance and turnover table: within 1.2 times the floor and under 0.3 s.
+        if (t.withTurnover)
+            c.goal = 1.2;
+        const double under = t.withTurnover ? 0.3 : 1.0;
         const vo::bench::PairedFigures fig = vo::bench::RunPaired(c);
         const int rows = OpenTable(*db, t, start, end)->GetRowCount();
-        met = met && fig.oursMedian < 1.0;
+        met = met && fig.oursMedian < under && (c.goal == 0 || fig.ratioMedian <= c.goal);
         std::printf("%s: %d rows; the document opens in %.3f s (fastest %.3f s), plain SQLite's sums %.3f s; "
-                    "document / plain, median of the rounds: %.2f (goal: under 1 s: %s)\n",
+                    "document / plain, median of the rounds: %.2f%s (goal: under %.1f s: %s)\n",
                     t.name, rows, fig.oursMedian, fig.oursMin, fig.floorMedian, fig.ratioMedian,
-                    vo::bench::Verdict(fig.oursMedian < 1.0));
+                    c.goal > 0 ? (fig.ratioMedian <= c.goal ? " (goal 1.2: met)" : " (goal 1.2: NOT MET)") : "",
+                    under, vo::bench::Verdict(fig.oursMedian < under));
     }
     sqlite3_close(plain);
     return met ? vo::bench::ExitStatus() : 2;

@@ -159,8 +159,8 @@ std::vector<PlainLine> PlainBook(sqlite3* db, const std::string& first, const st
               db,
               "SELECT SUM(CASE WHEN F>0 AND CER COLLATE BINARY NOT IN ('','    ') THEN round(MY*100) "
               "END),SUM(CASE WHEN F<0 AND CER COLLATE BINARY NOT IN ('','    ') THEN round(MY*100) "
-              "END),SUM(F*round(MY*100)),COUNT(*) FROM P0 WHERE KNO=?1 AND MK='4' COLLATE BINARY AND "
-              "(TT<?2 COLLATE BINARY OR CER COLLATE BINARY IN ('','    '))",
+              "END),SUM(F*round(MY*100)),COUNT(*),MAX(rtrim(MRY)) FROM P0 WHERE KNO=?1 AND MK='4' COLLATE BINARY "
+              "AND (TT<?2 COLLATE BINARY OR CER COLLATE BINARY IN ('','    '))",
               -1, &s, nullptr),
           db);
     sqlite3_bind_text(s, 1, kBusy, -1, SQLITE_STATIC);
@@ -171,7 +171,11 @@ std::vector<PlainLine> PlainBook(sqlite3* db, const std::string& first, const st
         yearDebit = sqlite3_column_int64(s, 0);
         yearCredit = sqlite3_column_int64(s, 1);
         balance = sqlite3_column_int64(s, 2);
-        out.push_back({"2024" + first + "01", "", "期 初 余 额 汇 总", yearDebit, yearCredit, balance});
+        // From January a single opening row shows as itself.
+        const bool single = first == "01" && sqlite3_column_int64(s, 3) == 1;
+        const auto* summary = reinterpret_cast<const char*>(sqlite3_column_text(s, 4));
+        out.push_back({"2024" + first + "01", "", single && summary ? summary : "期 初 余 额 汇 总", yearDebit,
+                       yearCredit, balance});
     }
     sqlite3_finalize(s);
     Check(sqlite3_prepare_v2(
@@ -267,14 +271,10 @@ int main(int argc, char** argv)
 {
     vo::bench::ReadSettingsAsTheProgramDoes();
     QCoreApplication app(argc, argv);
-    const auto [lines, rounds, first, last] = ParseArgs(argc, argv);
-    const auto chart = MakeChart();
-    const std::string path = EnsureYearFile(chart, lines);
-
-    auto db = vo::db::Database::Open(path);
-    sqlite3* plain = OpenPlain(path);
-    const std::string start = GetPeriodDate(*db, std::stoi(first), false);
-    const std::string end = GetPeriodDate(*db, std::stoi(last), true);
+    const BenchArgs args = ParseArgs(argc, argv);
+    const auto& [lines, rounds, first, last] = args;
+    OpenedBooksYear year = OpenBooksYear(args);
+    auto& [chart, path, db, plain, start, end] = year;
     // The chart in the order of the table (depth first), as the document lists it.
     CVoDataArray accounts;
     CZwSubt(1).EnumSubtree(db.get(), accounts);

@@ -6,6 +6,7 @@
 // filled through plain SQLite, the fastest way; a file made before with the
 // same lines is used again. And the timing helpers the benchmarks share.
 
+#include "admin/calendar.h"
 #include "admin/vodatatype.h"
 #include "bench/paired.h"
 #include "ledger/ledgerschema.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +130,18 @@ inline void BindLineHead(sqlite3_stmt* s, const std::string& t, const std::strin
     sqlite3_bind_double(s, 7, static_cast<double>(fen) / 100.0);
 }
 
+// The same pseudo-random amounts and accounts on every run.
+struct XorShift {
+    std::uint64_t seed = 88172645463325252ULL;
+    std::uint64_t operator()()
+    {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    }
+};
+
 // The year file: our schema, then the rows written through plain SQLite (the
 // fastest way to fill it; what is measured is the reading).
 // A new year file of 2024 with the ledger's tables and no rows of its own,
@@ -201,13 +215,7 @@ inline void MakeYearFile(const std::string& path, const std::vector<Account>& ch
     // every 10th voucher is not reviewed.
     char t[32], tt[16], cer[16];
     const long vouchers = lines / 4;
-    std::uint64_t seed = 88172645463325252ULL;
-    auto next = [&] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return seed;
-    };
+    XorShift next;
     const Account* busy =
         &*std::find_if(chart.begin(), chart.end(), [](const Account& x) { return x.code == kBusy; });
     for (long v = 0; v < vouchers; ++v) {
@@ -375,6 +383,28 @@ inline BenchArgs ParseArgs(int argc, char** argv)
     if (argc > 4)
         args.last = argv[4];
     return args;
+}
+
+// The books year of the command line open as the program opens it, with a
+// plain connection beside it and the range's first and last dates.
+struct OpenedBooksYear {
+    std::vector<Account> chart;
+    std::string path;
+    std::unique_ptr<vo::db::Database> db;
+    sqlite3* plain = nullptr;
+    std::string start, end;
+};
+
+inline OpenedBooksYear OpenBooksYear(const BenchArgs& args)
+{
+    OpenedBooksYear y;
+    y.chart = MakeChart();
+    y.path = EnsureYearFile(y.chart, args.lines);
+    y.db = vo::db::Database::Open(y.path);
+    y.plain = OpenPlain(y.path);
+    y.start = GetPeriodDate(*y.db, std::stoi(args.first), false);
+    y.end = GetPeriodDate(*y.db, std::stoi(args.last), true);
+    return y;
 }
 
 struct Times {

@@ -286,12 +286,9 @@ int main(int argc, char** argv)
     run.goal = 2.0;
     run.ours = [&] {
         // Both sides open the year file and the linked file inside the timer.
-        auto year = vo::db::Database::Open(yearPath);
-        CVoucherGenerator generator;
-        generator.Load(*year);
-        generator.m_nKindInUse = 0;
-        auto linked = vo::db::Database::Open(linkedPath, vo::db::OpenMode::ReadOnly);
-        CInventoryVoucherRun r(generator, *linked, picker);
+        benchgen::GeneratorFiles files(yearPath, linkedPath);
+        files.generator.m_nKindInUse = 0;
+        CInventoryVoucherRun r(files.generator, *files.linked, picker);
         if (r.Run() != 1) {
             std::fprintf(stderr, "the run made nothing\n");
             std::exit(1);

@@ -211,13 +211,10 @@ int main(int argc, char** argv)
     std::vector<double> checks;
     bool complete = true;
     for (int round = 0; round < rounds; ++round) {
-        auto ledger = vo::db::Database::Open(yearA);
-        auto linked = vo::db::Database::Open(linkedA, vo::db::OpenMode::ReadOnly);
-        CVoucherGenerator generator;
-        generator.Load(*ledger);
+        benchgen::GeneratorFiles files(yearA, linkedA);
         messages.clear();
         const auto start = std::chrono::steady_clock::now();
-        complete = generator.CheckCompleteness(0, 0, *linked) && complete;
+        complete = files.generator.CheckCompleteness(0, 0, *files.linked) && complete;
         checks.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     if (!complete) {
@@ -237,11 +234,8 @@ int main(int argc, char** argv)
     compare.goal = 2.0;
     compare.ours = [&] {
         // Both sides open the year file and the linked file inside the timer.
-        auto ledgerB = vo::db::Database::Open(yearB);
-        CVoucherGenerator generator;
-        generator.Load(*ledgerB);
-        auto linked = vo::db::Database::Open(linkedB, vo::db::OpenMode::ReadOnly);
-        return Described(BuildBalanceRows(generator, 0, 0, 1, *linked));
+        benchgen::GeneratorFiles files(yearB, linkedB);
+        return Described(BuildBalanceRows(files.generator, 0, 0, 1, *files.linked));
     };
     compare.floor = [&] { return FloorCompare(yearB, linkedB); };
     const vo::bench::PairedFigures figures = vo::bench::RunPaired(compare);

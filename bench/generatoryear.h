@@ -8,6 +8,7 @@
 // transaction.
 
 #include "bench/bookyear.h"
+#include "generator/vouchergenerator.h"
 #include "platform/db/database.h"
 #include "tools/linkedfixture.h"
 
@@ -47,5 +48,18 @@ inline void MakeGeneratorYearFile(
         }
     tx.Commit();
 }
+
+// The year file and the linked file open as a run of the generator opens
+// them, the generator loaded from the year file.
+struct GeneratorFiles {
+    GeneratorFiles(const std::string& yearPath, const std::string& linkedPath)
+        : year(vo::db::Database::Open(yearPath)), linked(vo::db::Database::Open(linkedPath, vo::db::OpenMode::ReadOnly))
+    {
+        generator.Load(*year);
+    }
+    std::unique_ptr<vo::db::Database> year;
+    std::unique_ptr<vo::db::Database> linked;
+    CVoucherGenerator generator;
+};
 
 } // namespace benchgen

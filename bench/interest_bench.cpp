@@ -130,13 +130,7 @@ void MakeYearFile(const std::string& path, const std::vector<Account>& chart, lo
     }
     static const char* const summaries[] = {"支付办公用品费用", "收到货款", "报销差旅费（张三）",
                                             "银行手续费",       "存款利息", "归还借款"};
-    std::uint64_t seed = 88172645463325252ULL;
-    auto next = [&] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return seed;
-    };
+    benchbooks::XorShift next;
     char t[32], cer[32];
     const long entered = lines - made;
     for (long n = 0; n < entered; ++n) {

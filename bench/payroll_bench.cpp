@@ -44,7 +44,6 @@ namespace {
 using benchbooks::Check;
 using benchbooks::OpenPlain;
 using payrollbench::Code;
-using payrollbench::ColumnText;
 using payrollbench::Digest;
 using payrollbench::Two;
 
@@ -125,21 +124,7 @@ std::string FloorGzb(const std::string& path, int items)
 
 std::string FloorDeptSums(const std::string& path)
 {
-    sqlite3* db = OpenPlain(path);
-    sqlite3_stmt* st = nullptr;
-    Check(sqlite3_prepare_v2(db,
-                             "SELECT rtrim(DW),CAST(COL AS INTEGER),SUM(CAST(ROUND(My*1000000) AS INTEGER)) "
-                             "FROM GzVal WHERE TT=? AND FMT='1' GROUP BY 1,2 ORDER BY 1,2",
-                             -1, &st, nullptr),
-          db);
-    sqlite3_bind_text(st, 1, kFrom, -1, SQLITE_STATIC);
-    Digest d;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        d.Add(ColumnText(st, 0) + "|" + std::to_string(sqlite3_column_int(st, 1)) + "|" +
-              std::to_string(sqlite3_column_int64(st, 2)));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return d.Text();
+    return payrollbench::PlainDeptSums(path, kFrom, "", [](std::int64_t micro) { return std::to_string(micro); });
 }
 
 void FloorCopy(const std::string& path)
@@ -185,21 +170,11 @@ void FloorCodeLength(const std::string& path)
 std::string MonthRows(const std::string& path, const char* month)
 {
     sqlite3* db = OpenPlain(path);
-    sqlite3_stmt* st = nullptr;
     Digest d;
     for (const char* sql : {"SELECT TT,KNO,DW,Fmt,NA,BANK FROM GzMen WHERE TT=? ORDER BY KNO",
                             "SELECT TT,KNO,DW,FMT,COL,printf('%.2f',My),SY FROM GzVal WHERE TT=? "
-                            "ORDER BY KNO,COL"}) {
-        Check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
-        sqlite3_bind_text(st, 1, month, -1, SQLITE_STATIC);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::string row;
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                row += ColumnText(st, c) + "|";
-            d.Add(row);
-        }
-        sqlite3_finalize(st);
-    }
+                            "ORDER BY KNO,COL"})
+        payrollbench::AddRows(d, db, sql, month);
     sqlite3_close(db);
     return d.Text();
 }
@@ -207,21 +182,12 @@ std::string MonthRows(const std::string& path, const char* month)
 std::string CodeRows(const std::string& path)
 {
     sqlite3* db = OpenPlain(path);
-    sqlite3_stmt* st = nullptr;
     Digest d;
     for (const char* sql : {"SELECT KNO,count(*) FROM GzMen GROUP BY KNO ORDER BY KNO",
                             "SELECT KNO,count(*),sum(CAST(ROUND(My*100) AS INTEGER)) FROM GzVal GROUP BY KNO "
                             "ORDER BY KNO",
-                            "SELECT CsVal FROM SysCsTab WHERE Cs=9120"}) {
-        Check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::string row;
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                row += ColumnText(st, c) + "|";
-            d.Add(row);
-        }
-        sqlite3_finalize(st);
-    }
+                            "SELECT CsVal FROM SysCsTab WHERE Cs=9120"})
+        payrollbench::AddRows(d, db, sql);
     sqlite3_close(db);
     return d.Text();
 }

@@ -35,7 +35,6 @@
 namespace {
 
 using payrollbench::Check;
-using payrollbench::ColumnText;
 using payrollbench::Digest;
 using payrollbench::kDepts;
 using payrollbench::OpenPlain;
@@ -92,20 +91,9 @@ void AddFormulas(const std::string& path)
 std::string MonthValues(const std::string& path)
 {
     sqlite3* db = OpenPlain(path);
-    sqlite3_stmt* st = nullptr;
-    Check(sqlite3_prepare_v2(db,
-                             "SELECT KNO,DW,FMT,COL,printf('%.2f',My),SY FROM GzVal WHERE TT=? ORDER BY KNO,COL,My",
-                             -1, &st, nullptr),
-          db);
-    sqlite3_bind_text(st, 1, kMonth, -1, SQLITE_STATIC);
     Digest d;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        std::string row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            row += ColumnText(st, c) + "|";
-        d.Add(row);
-    }
-    sqlite3_finalize(st);
+    payrollbench::AddRows(d, db, "SELECT KNO,DW,FMT,COL,printf('%.2f',My),SY FROM GzVal WHERE TT=? ORDER BY KNO,COL,My",
+                          kMonth);
     sqlite3_close(db);
     return d.Text();
 }
@@ -155,22 +143,7 @@ std::string SumText(std::int64_t micro)
 
 std::string FloorSummary(const std::string& path)
 {
-    sqlite3* db = OpenPlain(path);
-    sqlite3_stmt* st = nullptr;
-    Check(sqlite3_prepare_v2(db,
-                             "SELECT rtrim(DW),CAST(COL AS INTEGER),SUM(CAST(ROUND(My*1000000) AS INTEGER)) "
-                             "FROM GzVal WHERE TT=? AND FMT='1' AND COL IN (SELECT KNO FROM gzCol WHERE FMT='1') "
-                             "GROUP BY 1,2 ORDER BY 1,2",
-                             -1, &st, nullptr),
-          db);
-    sqlite3_bind_text(st, 1, kMonth, -1, SQLITE_STATIC);
-    Digest d;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        d.Add(ColumnText(st, 0) + "|" + std::to_string(sqlite3_column_int(st, 1)) + "|" +
-              SumText(sqlite3_column_int64(st, 2)));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return d.Text();
+    return payrollbench::PlainDeptSums(path, kMonth, " AND COL IN (SELECT KNO FROM gzCol WHERE FMT='1')", SumText);
 }
 
 template <class Work> double Seconds(Work work)

@@ -59,6 +59,48 @@ inline std::string ColumnText(sqlite3_stmt* st, int i)
     return t ? reinterpret_cast<const char*>(t) : "";
 }
 
+// Every row of a query (its one parameter bound to `month` when given),
+// each row's columns joined, into the digest.
+inline void AddRows(Digest& d, sqlite3* db, const char* sql, const char* month = nullptr)
+{
+    sqlite3_stmt* st = nullptr;
+    Check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
+    if (month)
+        sqlite3_bind_text(st, 1, month, -1, SQLITE_STATIC);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            row += ColumnText(st, c) + "|";
+        d.Add(row);
+    }
+    sqlite3_finalize(st);
+}
+
+// The month's values of the monthly format summed per department and item
+// in millionths by plain SQLite (`more` narrows the rows), each sum written
+// by `sumText`.
+inline std::string PlainDeptSums(const std::string& path, const char* month, const std::string& more,
+                                 std::string (*sumText)(std::int64_t))
+{
+    sqlite3* db = OpenPlain(path);
+    sqlite3_stmt* st = nullptr;
+    Check(sqlite3_prepare_v2(db,
+                             ("SELECT rtrim(DW),CAST(COL AS INTEGER),SUM(CAST(ROUND(My*1000000) AS INTEGER)) "
+                              "FROM GzVal WHERE TT=? AND FMT='1'" +
+                              more + " GROUP BY 1,2 ORDER BY 1,2")
+                                 .c_str(),
+                             -1, &st, nullptr),
+          db);
+    sqlite3_bind_text(st, 1, month, -1, SQLITE_STATIC);
+    Digest d;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        d.Add(ColumnText(st, 0) + "|" + std::to_string(sqlite3_column_int(st, 1)) + "|" +
+              sumText(sqlite3_column_int64(st, 2)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return d.Text();
+}
+
 // The year file: our core and payroll schema, then the rows through plain
 // SQLite. Odd items are carried to the next month; the last two items are
 // defined by no format (carried too).

@@ -2,17 +2,17 @@
 // of a 900 x 60 report whose cells hold coded texts (colours, faces,
 // italics), spans across columns every tenth row and thick and thin borders,
 // at every zoom of the format bar (25 to 200), headers included. Goal: a
-// full repaint under 30 ms at each. Then the cost follows the visible cells: a pane of
-// 10 columns by 30 rows in the middle of the 900 x 60 report against the
-// same pane over a report of 31 x 11 holding the same cells (the extra row
-// and column keep its last edges out of the pane, so both images must be
-// equal, checked before timing); goal: within 1.2 times. Painting has no
-// plain floor: both sides are our painter.
+// full repaint under 30 ms at each (by a painter that painted the pane
+// before, as scrolling repaints; the first repaint by a new painter, which
+// lays each text out once, is shown beside it). Then the cost follows the
+// visible cells: a pane of 10 columns by 30 rows in the middle of the
+// 900 x 60 report against the same pane over a report of 31 x 11 holding the
+// same cells (the extra row and column keep its last edges out of the pane,
+// so both images must be equal, checked before timing); goal: within 1.2
+// times. Painting has no plain floor: both sides are our painter.
 //
 //   bench_report_paint_bench [rounds]
 //
-// A release build on this machine class printed: zoom 100 12.6 ms, zoom 25
-// 89.7 ms, the pane of 10 x 30 cells 6.4 ms against 6.4 ms (ratio 1.01).
 
 #include "bench/paired.h"
 #include "reports/document/vobbdoc.h"
@@ -129,6 +129,19 @@ int main(int argc, char** argv)
         PaintMs(painter, large, zoom, 1); // fonts of the zoom made once
         const double ms = PaintMs(painter, large, zoom, rounds);
         std::printf("  zoom %3d: %8.2f ms %s\n", zoom, ms, vo::bench::Met(ms < 30) ? "(goal met)" : "(GOAL MISSED)");
+    }
+    // A painter meets a text for the first time once: the first repaint of
+    // each zoom by a new painter (fonts made, no text laid out yet).
+    std::printf("the first repaint by a new painter (no goal; each text is laid out once):\n");
+    for (int zoom = 25; zoom <= 200; zoom += 25) {
+        large.sheet.nScrFact = zoom;
+        std::vector<double> firsts;
+        for (int i = 0; i < rounds; ++i) {
+            CBbGridPainter fresh;
+            fresh.doc = &large;
+            firsts.push_back(PaintMs(fresh, large, zoom, 1));
+        }
+        std::printf("  zoom %3d: %8.2f ms\n", zoom, vo::bench::Median(firsts));
     }
     large.sheet.nScrFact = 100;
 

@@ -6,11 +6,13 @@
 //   - the balance table's sums per sub-item of a busy account, by first
 //     project, second project and unit (SumPmByDimension);
 //   - the detail book and the multi-column book of a busy selection;
-//   - the detail table's aggregation of the year (AggregatePmFigures);
+//   - the detail table's aggregation of the year (AggregatePmFigures; the
+//     floor reads the lines from the covering index and sums them in C++);
 //   - the opening of the detail table by first project (two levels) and
 //     unit, with five figure columns: its rows and figures as the document
 //     makes them when its template opens (63,225 rows on the full year;
-//     the floor is one grouped query summed up to the first level). The
+//     the floor reads the lines once and sums them in C++, up to the first
+//     level; goal also under a second). The
 //     goals hold for the full year: on small years the document's own work
 //     per row outweighs the lines read.
 // Rounds alternate the sides; both results are compared before any time is
@@ -18,7 +20,8 @@
 //
 //   bench_subledger_books_bench [--benchmark_...]
 //   VORN_BENCH_LINES (default 1000000), VORN_BENCH_DIR (default /tmp/vorn_bench_data)
-// Peak memory (goal 150 MiB): /usr/bin/time -v build/release/bench/bench_subledger_books_bench
+// Peak memory of the process after the first opening of the detail table
+// (the first case, before its floor's first run): goal under 150 MiB.
 
 #include "bench/bookyear.h"
 #include "bench/paired.h"
@@ -36,8 +39,10 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -379,25 +384,61 @@ std::string OursAggregate()
     return std::to_string(data.Size()) + "/" + std::to_string(total);
 }
 
+// The lines read from the covering index (in its order, so that the lines
+// of an account, projects and unit come together) and summed per group and
+// bz in C++: the year's turnover, the month's and the year's debit and
+// credit, of amounts and quantities.
 std::string PlainAggregate()
 {
-    auto fen = [](const char* v) { return std::string("round(") + v + ")"; };
-    const std::string my = fen("my*100"), nu = fen("nu*10000");
-    auto five = [](const std::string& v) {
-        return "SUM(f*" + v + ")+SUM(CASE WHEN f=1 AND CER<>'' AND TT='12' THEN " + v +
-               " ELSE 0 END)+SUM(CASE WHEN f=-1 AND CER<>'' AND TT='12' THEN " + v +
-               " ELSE 0 END)+SUM(CASE WHEN f=1 AND CER<>'' THEN " + v + " ELSE 0 END)+SUM(CASE WHEN f=-1 AND CER<>'' THEN " +
-               v + " ELSE 0 END)";
-    };
-    sqlite3_stmt* st =
-        Prepare(TheData().plain, "SELECT " + five(my) + "+" + five(nu) +
-                                     " FROM PM WHERE TT<='12' AND JC='0' AND MK='4' AND KNO0 LIKE '3%' "
-                                     "GROUP BY KNO,KNO0,KNO1,DW,bz");
+    sqlite3_stmt* st = Prepare(TheData().plain,
+                               "SELECT KNO,KNO0,KNO1,DW,bz,F,CER<>'' COLLATE BINARY,TT='12' COLLATE BINARY,MY,NU FROM PM INDEXED BY \"PM$PM4\" "
+                               "WHERE TT<='12' COLLATE BINARY AND JC='0' COLLATE BINARY AND MK='4' COLLATE BINARY "
+                               "AND KNO0>='3' COLLATE BINARY AND KNO0<'4' COLLATE BINARY");
+    using Sums = std::array<long long, 10>;
+    std::array<std::string, 4> group;
+    std::vector<std::pair<std::string, Sums>> byMark;
     long long groups = 0, total = 0;
+    auto flush = [&] {
+        groups += static_cast<long long>(byMark.size());
+        for (const auto& m : byMark)
+            for (long long v : m.second)
+                total += v;
+        byMark.clear();
+    };
     while (sqlite3_step(st) == SQLITE_ROW) {
-        ++groups;
-        total += sqlite3_column_int64(st, 0);
+        bool same = !byMark.empty();
+        for (int i = 0; i < 4 && same; ++i)
+            same = group[static_cast<std::size_t>(i)] ==
+                   std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                    static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+        if (!same) {
+            flush();
+            for (int i = 0; i < 4; ++i)
+                group[static_cast<std::size_t>(i)] = Text(st, i);
+        }
+        const std::string_view mark(reinterpret_cast<const char*>(sqlite3_column_text(st, 4)),
+                                    static_cast<std::size_t>(sqlite3_column_bytes(st, 4)));
+        auto at = std::find_if(byMark.begin(), byMark.end(), [&](const auto& m) { return m.first == mark; });
+        if (at == byMark.end()) {
+            byMark.emplace_back(std::string(mark), Sums{});
+            at = byMark.end() - 1;
+        }
+        const long long f = sqlite3_column_int64(st, 5);
+        const bool voucher = sqlite3_column_int(st, 6) != 0, month = sqlite3_column_int(st, 7) != 0;
+        const long long v[2] = {std::llround(sqlite3_column_double(st, 8) * 100),
+                                std::llround(sqlite3_column_double(st, 9) * 10000)};
+        for (std::size_t q = 0; q < 2; ++q) {
+            Sums& s = at->second;
+            s[5 * q] += f * v[q];
+            if (!voucher)
+                continue;
+            const std::size_t credit = f < 0 ? 1 : 0;
+            if (month)
+                s[5 * q + 1 + credit] += v[q];
+            s[5 * q + 3 + credit] += v[q];
+        }
     }
+    flush();
     sqlite3_finalize(st);
     return std::to_string(groups) + "/" + std::to_string(total);
 }
@@ -453,34 +494,95 @@ std::string OursTable()
            std::to_string(std::hash<std::string>()(out));
 }
 
+// The process's peak memory in MiB so far.
+double PeakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The peak after the first opening, before the floor has run at all.
+double& OpeningPeakMiB()
+{
+    static double peak = 0;
+    return peak;
+}
+
+// A code of digits as a number (-1 when it holds another character).
+int Digits(const unsigned char* text, std::size_t from, std::size_t to)
+{
+    int n = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        n = n * 10 + (text[i] - '0');
+    }
+    return n;
+}
+
 std::string PlainTable()
 {
-    // The five figures of every subject of the second level and unit, in one
-    // pass; the first level sums its subjects.
-    const std::string fen = "round(MY*100)";
-    sqlite3_stmt* st = Prepare(
-        TheData().plain,
-        "SELECT substr(KNO0,1,5),DW,SUM(F*" + fen + "),SUM(CASE WHEN F>0 AND CER<>'' AND TT='12' THEN " + fen +
-            " ELSE 0 END),SUM(CASE WHEN F<0 AND CER<>'' THEN " + fen + " ELSE 0 END),SUM(CASE WHEN KNO='6601-101' "
-            "THEN F*" + fen + " ELSE 0 END),SUM(CASE WHEN CER<>'' AND TT='12' AND KNO IN ('6601-101','6601-102') "
-            "THEN F*" + fen + " ELSE 0 END) FROM PM WHERE TT<='12' AND JC='0' AND MK='4' AND KNO0 LIKE '3%' "
-            "GROUP BY 1,2");
+    // The five figures of every subject of the second level and unit, from
+    // the lines read once and summed in C++ into a table by the digits of
+    // the subject (type digit and two levels of two) and of the unit (three);
+    // the first level sums its subjects.
+    sqlite3_stmt* st = Prepare(TheData().plain,
+                               "SELECT KNO,KNO0,DW,F,CER<>'' COLLATE BINARY,TT='12' COLLATE BINARY,MY FROM PM INDEXED BY \"PM$PM4\" "
+                               "WHERE TT<='12' COLLATE BINARY AND JC='0' COLLATE BINARY AND MK='4' COLLATE BINARY "
+                               "AND KNO0>='3' COLLATE BINARY AND KNO0<'4' COLLATE BINARY");
     using Sums = std::array<long long, 5>;
-    std::map<std::string, std::map<std::string, Sums>> bySubject; // subject -> unit -> sums
-    std::map<std::string, Sums> byTop;
+    std::vector<int> subjectId(10000, -1); // by the digits, in the order met
+    std::vector<int> subjectOf;
+    std::vector<Sums> table; // per subject met, 1000 units
+    std::vector<char> used;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        Sums s{};
-        for (int k = 0; k < 5; ++k)
-            s[static_cast<std::size_t>(k)] = sqlite3_column_int64(st, k + 2);
-        const std::string subject = Text(st, 0);
-        Sums& unit = bySubject[subject][Text(st, 1)];
-        Sums& top = byTop[subject.substr(0, 3)];
-        for (std::size_t k = 0; k < 5; ++k) {
-            unit[k] += s[k];
-            top[k] += s[k];
+        const std::string_view kno(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                   static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+        const int subject = sqlite3_column_bytes(st, 1) >= 5 ? Digits(sqlite3_column_text(st, 1), 1, 5) : -1;
+        const int unit = sqlite3_column_bytes(st, 2) == 3 ? Digits(sqlite3_column_text(st, 2), 0, 3) : -1;
+        if (subject < 0 || unit < 0) {
+            std::fprintf(stderr, "a code the bench did not write\n");
+            std::exit(1);
         }
+        int& id = subjectId[static_cast<std::size_t>(subject)];
+        if (id < 0) {
+            id = static_cast<int>(subjectOf.size());
+            subjectOf.push_back(subject);
+            table.resize(table.size() + 1000, Sums{});
+            used.resize(table.size(), 0);
+        }
+        const std::size_t at = static_cast<std::size_t>(id) * 1000 + static_cast<std::size_t>(unit);
+        Sums& s = table[at];
+        used[at] = 1;
+        const long long f = sqlite3_column_int64(st, 3);
+        const bool voucher = sqlite3_column_int(st, 4) != 0, month = sqlite3_column_int(st, 5) != 0;
+        const long long fen = std::llround(sqlite3_column_double(st, 6) * 100);
+        s[0] += f * fen;
+        if (f > 0 && voucher && month)
+            s[1] += fen;
+        if (f < 0 && voucher)
+            s[2] += fen;
+        if (kno == "6601-101")
+            s[3] += f * fen;
+        if (voucher && month && (kno == "6601-101" || kno == "6601-102"))
+            s[4] += f * fen;
     }
     sqlite3_finalize(st);
+    std::map<std::string, std::map<std::string, Sums>> bySubject; // subject -> unit -> sums
+    std::map<std::string, Sums> byTop;
+    char code[16];
+    for (std::size_t at = 0; at < table.size(); ++at) {
+        if (!used[at])
+            continue;
+        std::snprintf(code, sizeof code, "3%04d", subjectOf[at / 1000]);
+        const std::string subject = code;
+        std::snprintf(code, sizeof code, "%03zu", at % 1000);
+        bySubject[subject][code] = table[at];
+        Sums& top = byTop[subject.substr(0, 3)];
+        for (std::size_t i = 0; i < 5; ++i)
+            top[i] += table[at][i];
+    }
     std::string out;
     long long rows = 0;
     auto put = [&](const std::string& subject, const std::string& unit, const Sums& s) {
@@ -508,6 +610,34 @@ std::string PlainTable()
 void Register()
 {
     using vo::bench::PairedCase;
+    // The opening of the detail table first, so that the peak memory after
+    // its first opening is its own (the process's peak stays as the largest
+    // case left it). It also has a goal of its own: under a second.
+    PairedCase table{"detail table opening",
+                     [] {
+                         std::string r = OursTable();
+                         if (OpeningPeakMiB() == 0)
+                             OpeningPeakMiB() = PeakMiB();
+                         return r;
+                     },
+                     PlainTable};
+    table.goal = 1.5;
+    benchmark::RegisterBenchmark(table.name.c_str(), [table](benchmark::State& s) {
+        for (auto _ : s) {
+            const vo::bench::PairedFigures fig = vo::bench::RunPaired(table);
+            s.SetIterationTime(fig.oursMedian);
+            s.counters["ratio_med"] = fig.ratioMedian;
+            char line[200];
+            std::snprintf(line, sizeof line, "detail table opening %.3f s (median), goal under 1 s: %s",
+                          fig.oursMedian, vo::bench::Verdict(fig.oursMedian < 1.0));
+            vo::bench::SummaryLines().push_back(line);
+            std::snprintf(line, sizeof line,
+                          "peak memory of the process after its first opening %.1f MiB, goal under 150 MiB: %s",
+                          OpeningPeakMiB(), vo::bench::Verdict(OpeningPeakMiB() < 150));
+            vo::bench::SummaryLines().push_back(line);
+        }
+    })->UseManualTime()->Iterations(1);
+
     static const char* const dims[] = {"first project", "second project", "unit"};
     for (int dim = 0; dim < 3; ++dim) {
         PairedCase c;
@@ -525,9 +655,7 @@ void Register()
     columns.goal = 2;
     PairedCase aggregate{"detail table year", OursAggregate, PlainAggregate};
     aggregate.goal = 1.5;
-    PairedCase table{"detail table opening", OursTable, PlainTable};
-    table.goal = 1.5;
-    for (const PairedCase& c : {book, columns, aggregate, table})
+    for (const PairedCase& c : {book, columns, aggregate})
         benchmark::RegisterBenchmark(c.name.c_str(), [c](benchmark::State& s) { vo::bench::RunPairedBenchmark(s, c); })
             ->UseManualTime()
             ->Iterations(1);

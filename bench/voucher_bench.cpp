@@ -318,8 +318,8 @@ int main(int argc, char** argv)
                     batchTimes[r], singleTimes[r], plainTimes[r]);
     std::printf("vouchers per second: store batch %.0f, store one by one %.0f, plain SQLite %.0f\n",
                 n / Median(batchTimes), n / Median(singleTimes), n / Median(plainTimes));
-    std::printf("store batch / plain SQLite, median of the rounds: %.2f (goal: at most 2.00: %s)\n",
-                Median(batchRatios), vo::bench::Verdict(Median(batchRatios) <= 2.0));
+    std::printf("store batch / plain SQLite, median of the rounds: %.2f (goal: at most 1.50: %s)\n",
+                Median(batchRatios), vo::bench::Verdict(Median(batchRatios) <= 1.5));
     std::printf("store one by one / plain SQLite, median of the rounds: %.2f\n", Median(singleRatios));
     std::filesystem::remove_all(Dir());
     return vo::bench::ExitStatus();

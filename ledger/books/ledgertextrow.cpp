@@ -410,12 +410,24 @@ int CLedgerTextRow::SumAccountBalances(bool optA, bool optB, bool dropZeroBalanc
     // from the start date, the closing balance every row, opening rows
     // included.
     CVoSql sql;
-    sql.Bind("Select KNO,T,CER,F,MY,NU From " + table + " Where T<=?", endDate);
-    if (!account.empty()) {
-        sql += " And ";
-        sql += AccountAndBelow("KNO", account);
+    const std::string status = GetStatusFilter(optA, optB);
+    // The whole chart up to a date of digits: the conditions compare bytes,
+    // as the JET collation orders a date of digits and a status digit (a
+    // text without its trailing blanks), without calling it on every row.
+    const bool bytes = account.empty() && AllDigits(endDate) && !endDate.empty() && sTable != "PX" &&
+                       (status.empty() || status == "Mk='4'");
+    if (bytes) {
+        sql.text = "SELECT KNO,T,CER,F,MY,NU FROM " + table + " WHERE " + vo::db::JetAtMostDigits("T", 1) +
+                   (status.empty() ? "" : " AND " + vo::db::JetEqualsDigits("MK", "4")) + " ORDER BY KNO";
+        sql.params = {endDate, endDate + "!"};
+    } else {
+        sql.Bind("Select KNO,T,CER,F,MY,NU From " + table + " Where T<=?", endDate);
+        if (!account.empty()) {
+            sql += " And ";
+            sql += AccountAndBelow("KNO", account);
+        }
+        sql += AndIf(status) + " Order By KNO";
     }
-    sql += AndIf(GetStatusFilter(optA, optB)) + " Order By KNO";
     std::unordered_map<std::string, zw::CBookTotals> byCode;
     {
         std::string last;
@@ -423,7 +435,8 @@ int CLedgerTextRow::SumAccountBalances(bool optA, bool optB, bool dropZeroBalanc
         zw::CBookTotals* totals = nullptr;
         const bool startDigits = AllDigits(startDate);
         vo::db::ValueView row[6];
-        for (auto rows = db.Stream(sql.text, sql.params); rows.Next();) {
+        for (auto rows = bytes ? db.StreamSqlite(sql.text, sql.params) : db.Stream(sql.text, sql.params);
+             rows.Next();) {
             rows.Views(row);
             const vo::db::ValueView& code = row[0];
             if (!started || code.kind != vo::db::ValueView::Text || code.text != last) {

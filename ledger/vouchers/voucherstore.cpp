@@ -12,11 +12,14 @@
 #include "ledger/vouchers/voucherclass.h"
 #include "ledger/accounts/zwsubt.h"
 #include "platform/db/database.h"
+#include "platform/db/jetfunctions.h"
 #include "platform/text/gbk.h"
 
 #include <QDate>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 using vo::db::Database;
 using vo::db::Value;
@@ -355,9 +358,40 @@ private:
     CCodeNameArray m_classes;
 };
 
+// The numbers of the months a batch writes into, each month read once
+// inside the batch's transaction (no other writer changes them until it
+// ends), compared as the engine compares them.
+class BatchNumbers {
+public:
+    explicit BatchNumbers(Database& db) : m_db(db) {}
+
+    // The numbers of the head's month, read before its first head is written.
+    void Load(const std::string& month)
+    {
+        const auto [at, made] = m_months.try_emplace(month);
+        if (!made)
+            return;
+        for (auto rs = m_db.Query("Select CER From CerDir Where TT=? And CER Is Not Null", std::vector<Value>{month});
+             !rs.IsEOF(); rs.MoveNext())
+            at->second.insert(rs.GetText(0));
+    }
+    // Whether the number was free in the month; it is taken from then on.
+    bool Take(const std::string& month, const std::string& number) { return m_months[month].insert(number).second; }
+
+private:
+    struct JetLess {
+        bool operator()(const std::string& a, const std::string& b) const { return vo::db::JetCompare(a, b) < 0; }
+    };
+    Database& m_db;
+    std::map<std::string, std::set<std::string, JetLess>, JetLess> m_months;
+};
+
 // Inserts the head inside the caller's transaction, which undoes the row
-// when the number proves taken.
-bool InsertHeadRow(Database& db, const NumberRules& rules, const CVoucherHead& head, CVoucherRefusal* refusal)
+// when the number proves taken. A batch knows the numbers of the month:
+// no other head may have the number (what the count of the month's heads
+// of that number tells a single save).
+bool InsertHeadRow(Database& db, const NumberRules& rules, const CVoucherHead& head, CVoucherRefusal* refusal,
+                   BatchNumbers* batch = nullptr)
 {
     auto refuse = [&](const char* text) {
         if (refusal)
@@ -366,12 +400,17 @@ bool InsertHeadRow(Database& db, const NumberRules& rules, const CVoucherHead& h
     };
     if (const char* bad = rules.Check(head))
         return refuse(bad);
+    if (batch)
+        batch->Load(head.TT);
     // A row refused for a width is skipped, and the count tells.
-    db.Execute("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values(?,?,?,?,?,?,?,?,?)",
-               vo::db::kDenyWrite,
-               std::vector<Value>{head.T, head.TT, head.CER, head.OPP, head.OPN,
-                                  static_cast<long long>(head.PN), head.LY, head.MK, head.bz});
-    if (QueryLong(&db, "Select Count(*) From CerDir Where TT=? And Cer=?", {head.TT, head.CER}) != 1)
+    const long long written =
+        db.Execute("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values(?,?,?,?,?,?,?,?,?)", vo::db::kDenyWrite,
+                   std::vector<Value>{head.T, head.TT, head.CER, head.OPP, head.OPN, static_cast<long long>(head.PN),
+                                      head.LY, head.MK, head.bz});
+    // A head whose row did not go in is never written over another's number.
+    if (written != 1 || (batch ? !batch->Take(head.TT, head.CER)
+                               : QueryLong(&db, "Select Count(*) From CerDir Where TT=? And Cer=?",
+                                           {head.TT, head.CER}) != 1))
         return refuse(kVoucherNumberTaken);
     return true;
 }
@@ -474,9 +513,9 @@ namespace {
 
 // Head, lines and the caller's step inside the caller's transaction.
 bool WriteVoucher(Database& db, const NumberRules& rules, const CVoucher& voucher, CVoucherRefusal* refusal,
-                  const VoucherWriteStep& step)
+                  const VoucherWriteStep& step, BatchNumbers* batch = nullptr)
 {
-    if (!InsertHeadRow(db, rules, voucher.head, refusal))
+    if (!InsertHeadRow(db, rules, voucher.head, refusal, batch))
         return false;
     if (InsertVoucherLines(db, voucher.head, voucher.lines) == 0) {
         if (refusal)
@@ -558,12 +597,13 @@ bool InsertVouchers(Database& db, const std::vector<CVoucher>& vouchers, CVouche
     const NumberRules rules(db);
     // Every voucher of a batch meets the checks of a save, whoever made it.
     const CVoucherChecks checks(db);
+    BatchNumbers numbers(db);
     for (std::size_t i = 0; i < vouchers.size(); ++i) {
         CVoucherRefusal bad = checks.Check(vouchers[i]);
         const bool refused = !bad.text.empty();
         if (refused && refusal)
             *refusal = std::move(bad);
-        if (refused || !WriteVoucher(db, rules, vouchers[i], refusal, step)) {
+        if (refused || !WriteVoucher(db, rules, vouchers[i], refusal, step, &numbers)) {
             if (failed)
                 *failed = static_cast<int>(i);
             return false;

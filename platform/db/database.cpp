@@ -78,7 +78,7 @@ struct Database::Impl {
     std::span<const std::string_view> denied;
     int depth = 0;
     long long affected = 0;
-    std::unordered_map<std::string, std::unique_ptr<CachedStatement>, TextHash, std::equal_to<>> cache[2];
+    std::unordered_map<std::string, std::unique_ptr<CachedStatement>, TextHash, std::equal_to<>> cache[3];
     // Changes whenever cached statements are dropped, so that a cursor whose
     // statement outlived its cache entry finalizes it instead.
     std::uint64_t generation = 0;
@@ -143,17 +143,25 @@ struct Database::Impl {
         }
     }
 
-    CachedStatement& Lookup(std::string_view jet, bool skipRefused)
+    // The cached statement of a Jet text (translated once; skipRefused for
+    // writes that skip refused rows), or of a SELECT in SQLite's own SQL
+    // (sqlite), which is kept apart and runs as it stands.
+    CachedStatement& Lookup(std::string_view text, bool skipRefused, bool sqlite = false)
     {
-        auto& c = cache[skipRefused ? 1 : 0];
-        auto it = c.find(jet);
+        auto& c = cache[sqlite ? 2 : skipRefused ? 1 : 0];
+        auto it = c.find(text);
         if (it != c.end())
             return *it->second;
         if (c.size() >= kCacheLimit)
             DropCache();
         auto entry = std::make_unique<CachedStatement>();
-        entry->translation = TranslateJet(jet, skipRefused);
-        return *c.emplace(std::string(jet), std::move(entry)).first->second;
+        if (sqlite) {
+            entry->translation.sql = std::string(text);
+            entry->translation.kind = StatementKind::Select;
+        } else {
+            entry->translation = TranslateJet(text, skipRefused);
+        }
+        return *c.emplace(std::string(text), std::move(entry)).first->second;
     }
 
     // Which text to run: with the ranges before Likes on bound patterns
@@ -274,11 +282,15 @@ struct Database::Impl {
         sqlite3_stmt* statement;
         int rc; // SQLITE_ROW or SQLITE_DONE
     };
-    Started StartSelect(std::string_view jet, std::span<const Value> params)
+    Started StartSelect(std::string_view jet, std::span<const Value> params, bool sqlite = false)
     {
         int variant = 0;
-        CachedStatement& c = Select(jet, params, variant);
+        CachedStatement& c = sqlite ? (Require(), Lookup(jet, false, true)) : Select(jet, params, variant);
         sqlite3_stmt* s = Acquire(jet, c, variant);
+        if (sqlite && !sqlite3_stmt_readonly(s)) {
+            Release(c, variant, s);
+            throw DbError("Only a SELECT statement returns rows.", std::string(jet), c.translation.sql);
+        }
         Bind(jet, c, variant, s, params);
         const int rc = sqlite3_step(s);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -683,8 +695,18 @@ Recordset Database::QueryDenying(std::string_view jetSql, std::span<const std::s
 
 Cursor Database::Stream(std::string_view jetSql, std::span<const Value> params)
 {
+    return StreamStatement(jetSql, params, false);
+}
+
+Cursor Database::StreamSqlite(std::string_view sql, std::span<const Value> params)
+{
+    return StreamStatement(sql, params, true);
+}
+
+Cursor Database::StreamStatement(std::string_view text, std::span<const Value> params, bool sqlite)
+{
     Impl& d = *m_impl;
-    const Impl::Started run = d.StartSelect(jetSql, params);
+    const Impl::Started run = d.StartSelect(text, params, sqlite);
     auto owner = std::make_shared<Cursor::Owner>();
     owner->impl = m_impl;
     owner->entry = run.entry;

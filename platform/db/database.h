@@ -108,6 +108,10 @@ public:
                            std::span<const Value> params = {});
     // Runs one SELECT whose rows the caller reads one at a time.
     Cursor Stream(std::string_view jetSql, std::span<const Value> params = {});
+    // The same for one SELECT in SQLite's own SQL, run as it stands: for
+    // engine code whose comparisons name their collation (BINARY where the
+    // JET collation called on every row would cost more than the read).
+    Cursor StreamSqlite(std::string_view sql, std::span<const Value> params = {});
 
     // Workspace transactions; nested calls use savepoints.
     void BeginTrans();
@@ -172,6 +176,7 @@ public:
 
 private:
     explicit Database(std::shared_ptr<Impl> impl);
+    Cursor StreamStatement(std::string_view text, std::span<const Value> params, bool sqlite);
     std::shared_ptr<Impl> m_impl;
 };
 

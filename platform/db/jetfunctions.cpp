@@ -625,6 +625,22 @@ int JetCompare(std::string_view a, std::string_view b)
     return 0;
 }
 
+// A text above the digits but below them followed by "!" is the digits
+// followed by blanks (or by a blank and more, which the trimmed test sorts out).
+std::string JetAtMostDigits(std::string_view column, int param)
+{
+    const std::string c(column), n = "?" + std::to_string(param), m = "?" + std::to_string(param + 1);
+    return "(" + c + "<=" + n + " COLLATE BINARY OR (" + c + ">" + n + " COLLATE BINARY AND " + c + "<" + m +
+           " COLLATE BINARY AND rtrim(" + c + ",' ')=" + n + " COLLATE BINARY))";
+}
+
+std::string JetEqualsDigits(std::string_view column, std::string_view digits)
+{
+    const std::string c(column), d = "'" + std::string(digits) + "'";
+    return "(" + c + "=" + d + " COLLATE BINARY OR (" + c + ">" + d + " COLLATE BINARY AND " + c + "<'" +
+           std::string(digits) + "!' COLLATE BINARY AND rtrim(" + c + ",' ')=" + d + " COLLATE BINARY))";
+}
+
 bool JetLike(std::string_view text, std::string_view pattern)
 {
     return MatchPattern(CompilePattern(pattern), text);

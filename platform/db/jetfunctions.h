@@ -25,6 +25,14 @@ std::string UpperAscii(std::string_view s);
 // other characters by their GBK bytes. <0, 0, >0.
 int JetCompare(std::string_view a, std::string_view b);
 
+// SQLite conditions that decide as the JET collation does against a text of
+// digits, whose JET order is the byte order of a text without its trailing
+// blanks, in byte comparisons (which cost the engine far less than calling
+// the collation on every row): "column <= ?n", with ?n+1 bound to the same
+// digits followed by "!", and "column = 'digits'".
+std::string JetAtMostDigits(std::string_view column, int param);
+std::string JetEqualsDigits(std::string_view column, std::string_view digits);
+
 // Like with the original's patterns: * any run, ? one character, # one
 // digit, [abc], [a-z] and [!abc] classes; ASCII case ignored.
 bool JetLike(std::string_view text, std::string_view pattern);

@@ -43,15 +43,44 @@ struct Strip {
 
 } // namespace
 
-const QFont& CBbGridPainter::FontOf(const CBbFontState& state) const
+const std::string& CBbGridPainter::FontKey(const CBbFontState& state) const
 {
     const VoLogFont& f = state.font;
-    const std::string key = std::to_string(f.height) + '|' + std::to_string(f.weight) + '|' +
-                            std::to_string(f.italic) + std::to_string(f.underline) + std::to_string(f.strikeOut) +
-                            '|' + f.faceName;
+    for (const auto& [k, key] : m_keys)
+        if (f.height == k.height && f.weight == k.weight && f.italic == k.italic && f.underline == k.underline &&
+            f.strikeOut == k.strikeOut && f.faceName == k.faceName)
+            return key;
+    if (m_keys.size() >= 8)
+        m_keys.erase(m_keys.begin());
+    m_keys.emplace_back(f, std::to_string(f.height) + '|' + std::to_string(f.weight) + '|' +
+                               std::to_string(f.italic) + std::to_string(f.underline) +
+                               std::to_string(f.strikeOut) + '|' + f.faceName);
+    return m_keys.back().second;
+}
+
+CBbGridPainter::ShapedText& CBbGridPainter::TextOf(const CBbFontState& state, const std::string& run) const
+{
+    std::string key = FontKey(state);
+    key += '\x1f';
+    key += run;
+    auto it = m_texts.find(key);
+    if (it != m_texts.end())
+        return it->second;
+    // The texts of a few screens at most.
+    if (m_texts.size() >= 8192)
+        m_texts.clear();
+    const QFontMetrics fm(FontOf(state));
+    ShapedText& made = m_texts[key];
+    made.size = QSize(fm.horizontalAdvance(QString::fromStdString(run)), fm.height());
+    return made;
+}
+
+const QFont& CBbGridPainter::FontOf(const CBbFontState& state) const
+{
+    const std::string& key = FontKey(state);
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
-        it = m_fonts.emplace(key, vo::fw::ToQFont(CFormGrid::FontRecordOf(f))).first;
+        it = m_fonts.emplace(key, vo::fw::ToQFont(CFormGrid::FontRecordOf(state.font))).first;
     }
     return it->second;
 }
@@ -62,10 +91,7 @@ CBbRunLayout CBbGridPainter::Layout(const std::string& text, int spacing, int fi
     const double scale = (doc ? doc->sheet.nScrFact : 100) * 0.01;
     return BbLayoutTextRun(
         text, scale, spacing, firstByte, -1, selFrom, selTo,
-        [this](const std::string& run, const CBbFontState& font) {
-            const QFontMetrics fm(FontOf(font));
-            return QSize(fm.horizontalAdvance(QString::fromStdString(run)), fm.height());
-        },
+        [this](const std::string& run, const CBbFontState& font) { return TextOf(font, run).size; },
         xLimit, pageText, countText);
 }
 
@@ -86,7 +112,19 @@ void CBbGridPainter::PaintRuns(QPainter& p, const CBbRunLayout& layout, int x, i
         }
         p.setFont(font);
         p.setPen(ToQ(text));
-        p.drawText(x + run.x, bottom - fm.descent(), QString::fromStdString(run.text));
+        // Laid out once, painted with its baseline where drawText puts it;
+        // a run with a control character is drawn as it stands.
+        if (std::any_of(run.text.begin(), run.text.end(), [](char c) { return c >= 0 && c < 0x20; })) {
+            p.drawText(x + run.x, bottom - fm.descent(), QString::fromStdString(run.text));
+            continue;
+        }
+        ShapedText& shaped = TextOf(run.font, run.text);
+        if (!shaped.shaped) {
+            shaped.shaped = std::make_unique<QStaticText>(QString::fromStdString(run.text));
+            shaped.shaped->setTextFormat(Qt::PlainText);
+            shaped.shaped->setPerformanceHint(QStaticText::AggressiveCaching);
+        }
+        p.drawStaticText(QPointF(x + run.x, bottom - fm.descent() - QFontMetricsF(font).ascent()), *shaped.shaped);
     }
 }
 
@@ -204,6 +242,8 @@ void CBbGridPainter::DrawCellBorders(QPainter& p, const CBbGridGeometry& g, int 
         p.fillRect(QRect(rect.left(), rect.bottom() + 1, rect.width() + 3, 3), ToQ(window));
     else if (!printing && column == lastColumn)
         p.fillRect(QRect(rect.right() + 1, rect.top(), 3, rect.height()), ToQ(window));
+    const bool solidAsRect = !printing && p.transform().type() <= QTransform::TxTranslate &&
+                             !p.testRenderHint(QPainter::Antialiasing);
     auto line = [&](int edge, int x1, int y1, int x2, int y2, bool first) {
         const int style = f.styles[edge];
         if (style == 0)
@@ -212,6 +252,17 @@ void CBbGridPainter::DrawCellBorders(QPainter& p, const CBbGridGeometry& g, int 
         VoColor color = static_cast<VoColor>(f.colors[edge]);
         if (selected)
             color = GetInverseColor(color, false);
+        // On screen a solid line is the band of pixels its flat-capped pen
+        // paints (x1 to x2 - 1, width pixels across its middle), filled at
+        // once rather than stroked.
+        if (solidAsRect && style != 3) {
+            const int half = width / 2;
+            if (x1 == x2)
+                p.fillRect(QRect(x1 - half - half, y1, width, y2 - y1), ToQ(color));
+            else
+                p.fillRect(QRect(x1, y1 - half - half, x2 - x1, width), ToQ(color));
+            return;
+        }
         QPen pen(ToQ(color), width, style == 3 ? Qt::DotLine : Qt::SolidLine);
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
@@ -247,10 +298,13 @@ void CBbGridPainter::DrawCellText(QPainter& p, const CBbGridGeometry& g, int col
     if (f.styles[1] == 2)
         r.translate(0, 1);
     p.fillRect(r, ToQ(background));
+    // Zoomed out, the margins leave no room for text: nothing would show.
+    const QRect area = r.adjusted(5, 3, -5, -3);
+    if (area.isEmpty())
+        return;
     std::string text = doc->GetCellShownText(column, row, true, true);
     if (text.empty())
         return;
-    const QRect area = r.adjusted(5, 3, -5, -3);
     int gaps = 0;
     if (f.align.first == 3)
         gaps = SplitForDistribution(text);

@@ -11,10 +11,15 @@
 
 #include <QFont>
 #include <QPointF>
+#include <QSize>
+#include <QStaticText>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 class CVobbDoc;
 class QPainter;
@@ -57,5 +62,17 @@ public:
                    QPoint unprintable);
 
 private:
+    // A run of text in a font, measured once and laid out for painting once:
+    // a repaint mostly shows the texts of the one before.
+    struct ShapedText {
+        QSize size;
+        std::unique_ptr<QStaticText> shaped;
+    };
+    ShapedText& TextOf(const CBbFontState& state, const std::string& run) const;
+    // The key of a font in the caches; neighbouring runs mostly share their font.
+    const std::string& FontKey(const CBbFontState& state) const;
+
+    mutable std::vector<std::pair<VoLogFont, std::string>> m_keys; // the last few fonts' keys
     mutable std::map<std::string, QFont> m_fonts;
+    mutable std::unordered_map<std::string, ShapedText> m_texts;
 };

@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kFailed = -7; // the base's "函数名出错！"
 
+// Runs of row items kept in a table of every run up to this many (16 MiB).
+constexpr std::size_t kMostDenseRuns = std::size_t(1) << 22;
+
 std::string Trimmed(const std::string& text)
 {
     const char* blanks = " \n\t\r";
@@ -87,21 +90,57 @@ long long CYkFetch::Value(const CYkAggregate::Figures& f) const
     }
 }
 
+namespace {
+
+std::uint64_t CodeHash(std::string_view code)
+{
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : code)
+        h = (h ^ c) * 1099511628211ULL;
+    return h ^ (h >> 32);
+}
+
+} // namespace
+
+std::uint32_t CYkAggregate::CodeId(std::size_t key, std::string_view code)
+{
+    std::vector<std::uint32_t>& table = m_slots[key];
+    std::vector<std::string>& known = m_codes[key];
+    // At most half full.
+    if (table.size() < 2 * (known.size() + 1)) {
+        std::vector<std::uint32_t> grown(std::max<std::size_t>(64, table.size() * 2), 0);
+        for (std::uint32_t id = 0; id < known.size(); ++id) {
+            std::size_t at = CodeHash(known[id]) & (grown.size() - 1);
+            while (grown[at] != 0)
+                at = (at + 1) & (grown.size() - 1);
+            grown[at] = id + 1;
+        }
+        table.swap(grown);
+    }
+    std::size_t at = CodeHash(code) & (table.size() - 1);
+    for (; table[at] != 0; at = (at + 1) & (table.size() - 1))
+        if (known[table[at] - 1] == code)
+            return table[at] - 1;
+    const auto id = static_cast<std::uint32_t>(known.size());
+    known.emplace_back(code);
+    table[at] = id + 1;
+    return id;
+}
+
 void CYkAggregate::Add(const std::array<std::string_view, kKeys>& codes, const Figures& figures)
 {
+    if (m_size >> kGroupShift == m_groups.size()) {
+        m_groups.emplace_back();
+        m_groups.back().reserve(std::size_t(1) << kGroupShift);
+    }
+    const GroupEntry* previous = m_size > 0 ? &Group(m_size - 1) : nullptr;
+    GroupEntry entry{};
     for (std::size_t k = 0; k < kKeys; ++k) {
-        std::vector<std::uint32_t>& ids = m_ids[k];
-        const std::vector<std::string>& known = m_codes[k];
         // Neighbouring groups mostly share their account and projects.
-        if (!ids.empty() && known[ids.back()] == codes[k]) {
-            ids.push_back(ids.back());
-            continue;
-        }
-        const auto [it, made] =
-            m_known[k].try_emplace(std::string(codes[k]), static_cast<std::uint32_t>(known.size()));
-        if (made)
-            m_codes[k].emplace_back(codes[k]);
-        ids.push_back(it->second);
+        if (previous && m_codes[k][previous->ids[k]] == codes[k])
+            entry.ids[k] = previous->ids[k];
+        else
+            entry.ids[k] = CodeId(k, codes[k]);
     }
     // Each figure as a run of 7-bit groups, low first, of its value with
     // the sign moved to the lowest bit.
@@ -111,21 +150,27 @@ void CYkAggregate::Add(const std::array<std::string_view, kKeys>& codes, const F
         m_blocks.back().reserve(kBlock);
     }
     std::vector<std::uint8_t>& block = m_blocks.back();
-    m_at.push_back(static_cast<std::uint64_t>(m_blocks.size() - 1) << 32 | block.size());
+    entry.block = static_cast<std::uint32_t>(m_blocks.size() - 1);
+    entry.offset = static_cast<std::uint32_t>(block.size());
+    std::uint8_t bytes[kLongest];
+    std::size_t n = 0;
     for (long long value : figures) {
         auto bits = (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
         while (bits >= 0x80) {
-            block.push_back(static_cast<std::uint8_t>(bits | 0x80));
+            bytes[n++] = static_cast<std::uint8_t>(bits | 0x80);
             bits >>= 7;
         }
-        block.push_back(static_cast<std::uint8_t>(bits));
+        bytes[n++] = static_cast<std::uint8_t>(bits);
     }
+    block.insert(block.end(), bytes, bytes + n);
+    m_groups.back().push_back(entry);
+    ++m_size;
 }
 
 CYkAggregate::Figures CYkAggregate::GroupFigures(std::size_t group) const
 {
-    const std::uint64_t at = m_at[group];
-    const std::uint8_t* byte = m_blocks[at >> 32].data() + (at & 0xffffffffu);
+    const GroupEntry& entry = Group(group);
+    const std::uint8_t* byte = m_blocks[entry.block].data() + entry.offset;
     Figures figures{};
     for (long long& value : figures) {
         std::uint64_t bits = 0;
@@ -212,6 +257,19 @@ bool CYkCaculate::CallPrg(const std::string& args, std::string& result, int& typ
 
 bool CYkCaculate::CallFetch(const std::string& name, const std::string& args, std::string& result, int& type)
 {
+    // A call the table's rows were summed for (which it passed every check
+    // of below to be): the row's sum, without reading the call again.
+    const bool rows = m_pData && m_pSettings && m_pRows && m_nRow >= 0 && m_nRow < m_pRows->RowCount();
+    if (rows) {
+        m_call.assign(name);
+        m_call += '\x1f';
+        m_call += args;
+        std::size_t keptBase = 0;
+        if (const std::vector<long long>* kept = m_pRows->CachedSums(m_call, keptBase)) {
+            PutFetchResult((*kept)[static_cast<std::size_t>(m_nRow)], keptBase, result, type);
+            return true;
+        }
+    }
     std::string letters = name, digits;
     if (!CCaculateChild::SplitCodeNumber(letters, digits)) {
         SetError(kFailed);
@@ -274,12 +332,17 @@ bool CYkCaculate::CallFetch(const std::string& name, const std::string& args, st
         if (rowSums)
             sum = (*rowSums)[static_cast<std::size_t>(m_nRow)];
     }
+    PutFetchResult(sum, base, result, type);
+    return true;
+}
+
+void CYkCaculate::PutFetchResult(long long sum, std::size_t base, std::string& result, int& type) const
+{
     const int unit = m_pSettings ? m_pSettings->amountUnit : 1;
     const double value = static_cast<double>(sum) / (base == 0 ? 100.0 : 10000.0) / UnitDivisor(unit);
     const int decimals = UnitDecimals(unit);
     result = PlainNumber(RoundTo(value, decimals), decimals, decimals);
     type = kCalcNumber;
-    return true;
 }
 
 void CYkCaculate::CopySettingsTo(CCaculate& nested) const
@@ -344,18 +407,56 @@ CYkRowGroups::CYkRowGroups(const CYkAggregate& data, const std::array<int, 3>& e
 
     // Every run of items a group lies under (neighbouring groups often
     // share their codes), and the runs of groups of one account.
+    std::size_t runs = 1;
+    for (std::size_t k = 0; k < m_depths; ++k) {
+        m_dims[k] = items[k].size() + 1;
+        runs *= m_dims[k];
+        if (runs > kMostDenseRuns)
+            break;
+    }
+    m_dense = runs <= kMostDenseRuns;
+    if (m_dense)
+        m_denseKeys.assign(runs, kAbsent);
     const std::size_t n = data.Size();
     std::array<std::uint32_t, 3> last{};
     for (std::size_t g = 0; g < n; ++g) {
         const std::array<std::uint32_t, 3> codes = CodesOf(g);
         if (g == 0 || codes != last)
-            ForEachRowKey(codes, [&](const ItemKey& key) { m_keysPresent.try_emplace(key, -1); });
+            ForEachRowKey(codes, [&](const ItemKey& key) { MarkPresent(key); });
         last = codes;
         const std::uint32_t account = data.CodeNumber(CYkAggregate::kAccount, g);
         if (m_accountRuns.empty() || m_accountRuns.back()[0] != account)
             m_accountRuns.push_back({account, static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(g)});
         ++m_accountRuns.back()[2];
     }
+}
+
+std::size_t CYkRowGroups::DenseAt(const ItemKey& key) const
+{
+    return (static_cast<std::size_t>(key.at[0] + 1) * m_dims[1] + static_cast<std::size_t>(key.at[1] + 1)) *
+               m_dims[2] +
+           static_cast<std::size_t>(key.at[2] + 1);
+}
+
+void CYkRowGroups::MarkPresent(const ItemKey& key)
+{
+    if (!m_dense) {
+        m_keysPresent.try_emplace(key, -1);
+        return;
+    }
+    int& entry = m_denseKeys[DenseAt(key)];
+    if (entry == kAbsent)
+        entry = -1;
+}
+
+int* CYkRowGroups::Entry(const ItemKey& key)
+{
+    if (!m_dense) {
+        auto it = m_keysPresent.find(key);
+        return it == m_keysPresent.end() ? nullptr : &it->second;
+    }
+    int& entry = m_denseKeys[DenseAt(key)];
+    return entry == kAbsent ? nullptr : &entry;
 }
 
 std::array<std::uint32_t, 3> CYkRowGroups::CodesOf(std::size_t group) const
@@ -402,7 +503,7 @@ bool CYkRowGroups::AnyGroup(const std::array<int, 3>& at, int depth) const
                                   m_items[kk][static_cast<std::size_t>(at[kk])].empty());
     }
     if (!emptyCode)
-        return m_keysPresent.count(key) != 0;
+        return Entry(key) != nullptr;
     // An empty unit or account code: the groups without one.
     for (std::size_t g = 0; g < m_data.Size(); ++g) {
         bool all = true;
@@ -425,16 +526,17 @@ void CYkRowGroups::SetRows(const std::vector<std::array<int, 3>>& rows)
     m_sums.clear();
     for (auto& [key, row] : m_keysPresent)
         row = -1;
+    for (int& row : m_denseKeys)
+        if (row != kAbsent)
+            row = -1;
     m_nRows = static_cast<int>(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        auto it = m_keysPresent.find(ItemKey{rows[r]});
-        if (it != m_keysPresent.end())
-            it->second = static_cast<int>(r);
-    }
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (int* entry = Entry(ItemKey{rows[r]}))
+            *entry = static_cast<int>(r);
     // Counted first, then put in place: the lists take no more than they hold.
     auto eachRow = [&](std::size_t g, auto put) {
         ForEachRowKey(CodesOf(g), [&](const ItemKey& key) {
-            const int row = m_keysPresent.find(key)->second;
+            const int row = *Entry(key);
             if (row >= 0)
                 put(row);
         });
@@ -462,12 +564,23 @@ void CYkRowGroups::SetRows(const std::vector<std::array<int, 3>>& rows)
 const std::vector<long long>* CYkRowGroups::CachedSums(const std::string& call) const
 {
     auto it = m_sums.find(call);
-    return it == m_sums.end() ? nullptr : &it->second;
+    return it == m_sums.end() ? nullptr : &it->second.rows;
+}
+
+const std::vector<long long>* CYkRowGroups::CachedSums(const std::string& call, std::size_t& base) const
+{
+    auto it = m_sums.find(call);
+    if (it == m_sums.end())
+        return nullptr;
+    base = it->second.base;
+    return &it->second.rows;
 }
 
 const std::vector<long long>& CYkRowGroups::SumCall(const std::string& call, const CYkFetch& fetch) const
 {
-    std::vector<long long>& sums = m_sums[call];
+    Sums& kept = m_sums[call];
+    kept.base = fetch.base;
+    std::vector<long long>& sums = kept.rows;
     sums.assign(static_cast<std::size_t>(m_nRows), 0);
     const std::vector<char>& accounts = fetch.takes[CYkAggregate::kAccount];
     for (const auto& [account, first, end] : m_accountRuns) {

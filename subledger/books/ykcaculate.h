@@ -25,7 +25,7 @@
 // A year holds close to a group per line, so a group keeps its five codes
 // as numbers into the lists of distinct codes and its ten figures as
 // numbers of a few bytes each (most are small or nought), in blocks that
-// never move: a group costs some forty bytes.
+// never move (growing, they copy nothing): a group costs some fifty bytes.
 struct CYkAggregate {
     enum Key : std::size_t { kAccount, kProject0, kProject1, kUnit, kBz, kKeys };
     using Figures = std::array<long long, 10>;
@@ -33,19 +33,32 @@ struct CYkAggregate {
     // Appends a group.
     void Add(const std::array<std::string_view, kKeys>& codes, const Figures& figures);
 
-    std::size_t Size() const { return m_at.size(); }
-    const std::string& Code(Key key, std::size_t group) const { return m_codes[key][m_ids[key][group]]; }
+    std::size_t Size() const { return m_size; }
+    const std::string& Code(Key key, std::size_t group) const { return m_codes[key][CodeNumber(key, group)]; }
     // The number of a group's code in the list of the key's distinct codes.
-    std::uint32_t CodeNumber(Key key, std::size_t group) const { return m_ids[key][group]; }
+    std::uint32_t CodeNumber(Key key, std::size_t group) const { return Group(group).ids[key]; }
     const std::vector<std::string>& DistinctCodes(Key key) const { return m_codes[key]; }
     Figures GroupFigures(std::size_t group) const;
 
 private:
     std::array<std::vector<std::string>, kKeys> m_codes;
-    std::array<std::unordered_map<std::string, std::uint32_t>, kKeys> m_known;
-    std::array<std::vector<std::uint32_t>, kKeys> m_ids;
+    // The number of a code of a key, added when new. A year has close to a
+    // group per line, so the look-up is an open table of numbers (plus one,
+    // 0 free) over the codes' hashes: no string is made to find a code.
+    std::uint32_t CodeId(std::size_t key, std::string_view code);
+    std::array<std::vector<std::uint32_t>, kKeys> m_slots;
+    struct GroupEntry {
+        std::array<std::uint32_t, kKeys> ids;
+        std::uint32_t block, offset; // where its figures start
+    };
+    static constexpr std::size_t kGroupShift = 16; // groups per list of entries: 2^16
+    const GroupEntry& Group(std::size_t group) const
+    {
+        return m_groups[group >> kGroupShift][group & ((std::size_t(1) << kGroupShift) - 1)];
+    }
+    std::vector<std::vector<GroupEntry>> m_groups;
+    std::size_t m_size = 0;
     std::vector<std::vector<std::uint8_t>> m_blocks;
-    std::vector<std::uint64_t> m_at; // block number << 32 | offset in the block
 };
 
 // What the table tells the evaluator: its row elements (-1 none, 0 first
@@ -104,12 +117,14 @@ public:
 private:
     bool CallPrg(const std::string& args, std::string& result, int& type);
     bool CallFetch(const std::string& name, const std::string& args, std::string& result, int& type);
+    void PutFetchResult(long long sum, std::size_t base, std::string& result, int& type) const;
 
     const CYkAggregate* m_pData = nullptr;
     const CYkRptSettings* m_pSettings = nullptr;
     std::array<std::string, 3> m_codes;
     const CYkRowGroups* m_pRows = nullptr;
     int m_nRow = -1;
+    std::string m_call; // the key of a fetch call, kept to spare its memory row after row
 };
 
 // The rows of the detail table and the groups each row takes. Per row
@@ -136,6 +151,8 @@ public:
     // not yet summed.
     const std::vector<long long>* CachedSums(const std::string& call) const;
     const std::vector<long long>& SumCall(const std::string& call, const CYkFetch& fetch) const;
+    // The same with the figure base of the fetch summed (0 amounts, 5 quantities).
+    const std::vector<long long>* CachedSums(const std::string& call, std::size_t& base) const;
     // Lets go of the sums kept (a table does so after each column).
     void ForgetSums() { m_sums.clear(); }
 
@@ -156,15 +173,29 @@ private:
     std::vector<std::vector<std::string>> m_items;
     // Per element, per distinct code: the items it falls under.
     std::array<std::vector<std::vector<int>>, 3> m_under;
-    // Every run of items some group lies under, and the row it stands for (-1 none).
+    // Every run of items some group lies under, and the row it stands for
+    // (-1 none): in a table of every run when there are not too many
+    // (kAbsent where no group lies under it), else by hash.
+    static constexpr int kAbsent = -2;
+    std::size_t DenseAt(const ItemKey& key) const;
+    void MarkPresent(const ItemKey& key);
+    int* Entry(const ItemKey& key);
+    const int* Entry(const ItemKey& key) const { return const_cast<CYkRowGroups*>(this)->Entry(key); }
     std::unordered_map<ItemKey, int, ItemKeyHash> m_keysPresent;
+    std::array<std::size_t, 3> m_dims{1, 1, 1};
+    std::vector<int> m_denseKeys;
+    bool m_dense = false;
     // Per group the rows it counts in (offsets into m_rowsOf).
     std::vector<std::uint32_t> m_rowsAt;
     std::vector<int> m_rowsOf;
     // The runs of groups of one account: account number, first group, end.
     std::vector<std::array<std::uint32_t, 3>> m_accountRuns;
     int m_nRows = 0;
-    mutable std::unordered_map<std::string, std::vector<long long>> m_sums;
+    struct Sums {
+        std::vector<long long> rows;
+        std::size_t base = 0;
+    };
+    mutable std::unordered_map<std::string, Sums> m_sums;
 };
 
 // The items of a fetch function's first argument: up to four parts split

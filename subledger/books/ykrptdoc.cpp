@@ -8,6 +8,7 @@
 #include "ledger/books/bookwait.h"
 #include "ledger/books/booksums.h"
 #include "platform/db/database.h"
+#include "platform/db/jetfunctions.h"
 #include "platform/text/number.h"
 #include "sheet/formstruct.h"
 #include "subledger/books/ykheadtexts.h"
@@ -305,36 +306,42 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
     // the kind of line and holds every column read: the engine walks it
     // without sorting and without the table, and the lines of a group of
     // account, projects and unit come one after the other. The conditions
-    // compare trimmed codes, so that the engine neither takes them for a
-    // fixed start of that index (and sorts the rest) nor walks another
-    // index and sorts. Each line's amount and quantity are brought to whole
-    // fen and 1/10000 here, once.
+    // on digits compare bytes as the JET collation orders them (it is not
+    // called on every line), and neither is taken for a fixed start of that
+    // index (which would sort the rest); whether a line has a voucher number
+    // and falls in the report month is decided here. Each line's amount and
+    // quantity are brought to whole fen and 1/10000 here, once.
     CVoSql sql;
-    sql += "Select KNO,KNO0,KNO1,DW,bz,F,iif(Cer<>'',1,0),iif(TT=?,1,0),MY,NU From PM";
-    sql.params.push_back(p.month);
-    sql.Bind(" Where TT<=?", p.month);
+    sql.text = "SELECT KNO,KNO0,KNO1,DW,bz,F,CER,TT,MY,NU FROM PM WHERE " + vo::db::JetAtMostDigits("TT", 1);
+    sql.params = {p.month, p.month + "!"};
     if (!(p.own && p.reported))
-        sql.Bind(" And Rtrim(JC)=?", std::string(p.reported && !p.own ? "1" : "0"));
+        sql += " AND " + vo::db::JetEqualsDigits("JC", p.reported && !p.own ? "1" : "0");
     if (!p.unreviewed)
-        sql += " And Rtrim(MK)='4'";
+        sql += " AND " + vo::db::JetEqualsDigits("MK", "4");
+    auto like = [&sql](const std::string& column, const std::string& pattern) {
+        sql.Bind(" AND jet_like(rtrim(" + column + "),?)", pattern);
+    };
     for (int d = 0; d < 2; ++d) {
         const int type = p.types[static_cast<std::size_t>(d)];
         if (type < 0)
             continue;
+        const std::string column = "KNO" + std::to_string(d);
         const bool element = std::find(p.elements.begin(), p.elements.end(), d) != p.elements.end();
-        if (element)
-            sql.Bind(" And Rtrim(KNO" + std::to_string(d) + ") Like ?", std::to_string(type) + "*");
+        if (element && type <= 9)
+            sql += " AND " + column + ">='" + std::to_string(type) + "' COLLATE BINARY AND " + column + "<'" +
+                   std::to_string(type + 1) + "' COLLATE BINARY";
+        else if (element)
+            like(column, std::to_string(type) + "*");
         if (!p.project[static_cast<std::size_t>(d)].empty())
-            sql.Bind(" And Rtrim(KNO" + std::to_string(d) + ") Like ?",
-                     std::to_string(type) + p.project[static_cast<std::size_t>(d)] + "*");
+            like(column, std::to_string(type) + p.project[static_cast<std::size_t>(d)] + "*");
     }
     if (!p.unit.empty())
-        sql.Bind(" And Rtrim(DW) Like ?", p.unit + "*");
+        like("DW", p.unit + "*");
     if (!p.account.empty()) {
-        sql.Bind(" And (Rtrim(KNO) Like ?", CVoData::LikeLiteral(p.account));
-        sql.Bind(" Or Rtrim(KNO) Like ?)", CVoData::LikeLiteral(p.account) + "-*");
+        sql.Bind(" AND (jet_like(rtrim(KNO),?)", CVoData::LikeLiteral(p.account));
+        sql.Bind(" OR jet_like(rtrim(KNO),?))", CVoData::LikeLiteral(p.account) + "-*");
     }
-    sql += " Order By KNO,JC,MK,KNO0,KNO1,DW";
+    sql += " ORDER BY KNO,JC,MK,KNO0,KNO1,DW";
     const bool unitElement = std::find(p.elements.begin(), p.elements.end(), 2) != p.elements.end();
     const std::string zeroUnit(static_cast<std::size_t>(std::max(GetYkCodeStructure().UnitCodeLength(), 1)), '0');
 
@@ -350,7 +357,7 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
         byMark.clear();
     };
     vo::db::ValueView row[10];
-    for (auto rs = db.Stream(sql.text, sql.params); rs.Next();) {
+    for (auto rs = db.StreamSqlite(sql.text, sql.params); rs.Next();) {
         rs.Views(row);
         std::array<std::string_view, 4> codes;
         for (std::size_t i = 0; i < 4; ++i)
@@ -370,7 +377,10 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
         }
         CYkAggregate::Figures& f = at->second;
         const long long side = vo::db::ValueToLong(row[5]);
-        const bool voucher = vo::db::ValueToLong(row[6]) != 0, month = vo::db::ValueToLong(row[7]) != 0;
+        const bool voucher = row[6].kind == vo::db::ValueView::Text
+                                 ? row[6].text.find_first_not_of(' ') != std::string_view::npos
+                                 : row[6].kind != vo::db::ValueView::Null;
+        const bool month = row[7].kind == vo::db::ValueView::Text && vo::db::JetCompare(row[7].text, p.month) == 0;
         const long long sums[2] = {vo::text::ToUnits(vo::db::ValueToDouble(row[8]), 2),
                                    vo::text::ToUnits(vo::db::ValueToDouble(row[9]), zw::kQuantityDecimals)};
         for (std::size_t q = 0; q < 2; ++q) {
@@ -453,6 +463,10 @@ void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
     m_settings.amountUnit = m_params.amountUnit;
     CYkCaculate calc(&m_data, &m_settings);
     const int decimals = CYkCaculate::UnitDecimals(m_params.amountUnit);
+    // The codes of every row, read once for all columns.
+    std::vector<std::array<std::string, 3>> rowCodes(static_cast<std::size_t>(GetRowCount()));
+    for (int r = 0; r < GetRowCount(); ++r)
+        rowCodes[static_cast<std::size_t>(r)] = RowCodes(r);
     for (int d = 0; d < m_nDataCols; ++d) {
         const int column = LayoutColumn(d);
         const std::string& formula = m_formulaTexts.GetAt(column);
@@ -462,7 +476,7 @@ void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
         m_minDecimals.at(static_cast<std::size_t>(column)) = decimals;
         m_maxDecimals.at(static_cast<std::size_t>(column)) = decimals;
         for (int r = 0; r < GetRowCount(); ++r) {
-            calc.SetRowCodes(RowCodes(r));
+            calc.SetRowCodes(rowCodes[static_cast<std::size_t>(r)]);
             calc.SetRowGroups(&groups, r);
             std::string result;
             int type = 0;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using vo::db::Database;
 using vo::db::DbError;
 using vo::db::Value;
@@ -411,6 +413,41 @@ TEST_F(DbDialect, AnExactPrefixRangeLeavesOutThePatternTestAndMatchesTheSame)
                 << column << " Not Like " << pattern;
         }
     }
+}
+
+// Conditions written for SQLite's own SQL in byte comparisons pick the
+// rows the Jet statement picks through the collation, for texts of digits
+// against every kind of stored text.
+TEST_F(DbDialect, ByteConditionsOnDigitsPickWhatTheCollationPicks)
+{
+    db->Execute("CREATE TABLE DAYS(T CHAR(12),MK CHAR(12))");
+    const char* texts[] = {"20240930",  "20240930 ", "20240930  ", "20240930 x", "20240930!", "202409301",
+                           "2024093",   "2024093 ",  "20240929",   "20241001",   "2024093a",  "2024093A",
+                           "",          " ",         "４",         "20240930\t", "4",         "4 ",
+                           "4  ",       " 4",        "40",         "4x",         "3",         "5"};
+    for (const char* t : texts)
+        db->Execute("Insert Into DAYS(T,MK) Values(?,?)", 128, std::vector<Value>{std::string(t), std::string(t)});
+    db->Execute("Insert Into DAYS(T,MK) Values(Null,Null)");
+    auto rows = [&](vo::db::Cursor rs) {
+        std::vector<std::string> out;
+        for (; rs.Next();)
+            out.push_back(rs.IsNull(0) ? "<null>" : "[" + rs.GetText(0) + "]");
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const char* bound : {"20240930", "2024093", "4", "20240101"}) {
+        const std::string digits = bound;
+        EXPECT_EQ(rows(db->StreamSqlite("SELECT T FROM DAYS WHERE " + vo::db::JetAtMostDigits("T", 1),
+                                        std::vector<Value>{digits, digits + "!"})),
+                  rows(db->Stream("Select T From DAYS Where T<=?", std::vector<Value>{digits})))
+            << "T <= " << bound;
+        EXPECT_EQ(rows(db->StreamSqlite("SELECT MK FROM DAYS WHERE " + vo::db::JetEqualsDigits("MK", digits))),
+                  rows(db->Stream("Select MK From DAYS Where MK=?", std::vector<Value>{digits})))
+            << "MK = " << bound;
+    }
+    // Only a statement that reads runs so.
+    EXPECT_THROW(db->StreamSqlite("DELETE FROM DAYS"), DbError);
+    EXPECT_EQ(db->Query("Select Count(*) From DAYS").GetLong(0), 25);
 }
 
 TEST_F(DbDialect, UnitsOfAFigureRoundHalfAwayFromZeroAndSumAsIntegers)

@@ -208,6 +208,36 @@ TEST(VoucherStore, ABatchOfVouchersIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(Lines(f), 6);
 }
 
+TEST(VoucherStore, ABatchMeetsTheNumbersStoredBeforeIt)
+{
+    VoucherFile f;
+    ASSERT_TRUE(f.Insert(f.Balanced("03", "0002")));
+    // A number its month holds already, in the batch's second month.
+    std::vector<CVoucher> batch{f.Balanced("02", "0002"), f.Balanced("03", "0001"), f.Balanced("03", "0002")};
+    CVoucherRefusal refusal;
+    int failed = -1;
+    EXPECT_FALSE(InsertVouchers(*f.db, batch, &refusal, &failed));
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(refusal.text, kVoucherNumberTaken);
+    EXPECT_EQ(Heads(f), 1);
+    // A head whose row the file refuses (an operator name too wide) is not
+    // written, even where another voucher holds its number, in a batch or alone.
+    batch[2].head.CER = "0003";
+    batch[1].head.CER = "0002";
+    batch[1].head.OPN = "陈大文";
+    EXPECT_FALSE(InsertVouchers(*f.db, batch, &refusal, &failed));
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(refusal.text, kVoucherNumberTaken);
+    EXPECT_EQ(Heads(f) + Lines(f), 1 + 2);
+    EXPECT_FALSE(f.Insert(batch[1], &refusal));
+    EXPECT_EQ(refusal.text, kVoucherNumberTaken);
+    EXPECT_EQ(Heads(f) + Lines(f), 1 + 2);
+    batch[1].head.CER = "0001";
+    batch[1].head.OPN.clear();
+    ASSERT_TRUE(InsertVouchers(*f.db, batch));
+    EXPECT_EQ(Heads(f), 4);
+}
+
 TEST(VoucherStore, EveryVoucherOfABatchMeetsTheChecksOfASave)
 {
     struct Case {
