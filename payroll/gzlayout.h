@@ -4,7 +4,7 @@
 // always shown, and the head fields followed by the foot every payroll
 // sheet carries (复核, 制表, 操作员).
 
-#include "cash/sheetlayout.h"
+#include "sheet/sheetlayout.h"
 
 #include <initializer_list>
 

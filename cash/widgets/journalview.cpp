@@ -32,37 +32,6 @@ CJournalDoc* CJournalView::JournalDoc() const
     return dynamic_cast<CJournalDoc*>(GetDocument());
 }
 
-int CJournalView::ColumnOf(int code) const
-{
-    const CJournalDoc* doc = JournalDoc();
-    return doc ? doc->FindDataColumn(code) : -1;
-}
-
-void CJournalView::MarkModified()
-{
-    m_bModified = 1;
-    if (CJournalDoc* doc = JournalDoc())
-        doc->SetModified(true);
-}
-
-void CJournalView::SetCellText(int row, int col, const std::string& area, const std::string& text)
-{
-    CForthView::SetCellText(row, col, area, text);
-    MarkModified();
-}
-
-void CJournalView::AddRowsAtEnd(int count)
-{
-    CForthView::AddRowsAtEnd(count);
-    MarkModified();
-}
-
-void CJournalView::MoveRows(int first, int last, int count)
-{
-    CForthView::MoveRows(first, last, count);
-    MarkModified();
-}
-
 vo::fw::ColorRef CJournalView::GetCellTextColor(int row, int col, const std::string& area)
 {
     const CJournalDoc* doc = JournalDoc();

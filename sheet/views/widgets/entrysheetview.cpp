@@ -1,0 +1,101 @@
+#include "sheet/views/widgets/entrysheetview.h"
+
+#include "platform/db/database.h"
+#include "sheet/infolines.h"
+#include "sheet/vodoc.h"
+#include "ui/widgets/uienv.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+void CEntrySheetView::SetCellText(int row, int col, const std::string& area, const std::string& text)
+{
+    CForthView::SetCellText(row, col, area, text);
+    MarkModified();
+}
+
+void CEntrySheetView::AddRowsAtEnd(int count)
+{
+    CForthView::AddRowsAtEnd(count);
+    MarkModified();
+}
+
+void CEntrySheetView::MoveRows(int first, int last, int count)
+{
+    CForthView::MoveRows(first, last, count);
+    MarkModified();
+}
+
+int CEntrySheetView::ColumnOf(int code) const
+{
+    const CVoDoc* doc = Doc();
+    return doc ? doc->FindDataColumn(code) : -1;
+}
+
+void CEntrySheetView::MarkModified()
+{
+    m_bModified = 1;
+    if (CVoDoc* doc = Doc())
+        doc->SetModified(true);
+}
+
+void CEntrySheetView::Relayout()
+{
+    m_nBodyFootRows = 1;
+    CForthView::OnInitLayout();
+    BeforeLoadSettings();
+    if (m_pDatabase) {
+        try {
+            m_settings.Load(*m_pDatabase, m_nLayoutNumber, m_settings.sFieldMode);
+        } catch (const vo::db::DbError& e) {
+            vo::ui::ShowDbError(nullptr, e);
+        }
+    }
+    ApplySavedColumnWidths();
+    if (m_nCol >= m_nColumns && m_sArea == "TEXT")
+        m_nCol = std::max(0, m_nColumns - 1);
+    if (m_nRow >= m_nBodyRows && m_sArea == "TEXT")
+        m_nRow = std::max(0, m_nBodyRows - 1);
+    UpdateScrollSizes(true);
+}
+
+void CEntrySheetView::RestartAtFirstCell()
+{
+    m_nRow = m_nCol = 0;
+    m_sArea = "TEXT";
+    Relayout();
+    SaveCurrentCell();
+    ScrollToCurrentCell();
+    CInfoLines::Clear();
+    viewport()->update();
+}
+
+void CEntrySheetView::ShowInfoLines(const std::vector<std::string>& lines, bool beep)
+{
+    if (beep)
+        QApplication::beep();
+    CInfoLines::Clear();
+    for (const std::string& line : lines)
+        CInfoLines::Add(line);
+}
+
+bool CEntrySheetView::EnterOnCodeCell(int code, const std::function<long(const std::string& text)>& count,
+                                      const std::function<void()>& pick)
+{
+    const CVoDoc* doc = Doc();
+    if (!doc || m_sArea != "TEXT" || doc->ColumnCodeOf(m_nCol) != code)
+        return false;
+    std::string text, type;
+    int width = 0, decimals = 0;
+    GetCellValue(m_nRow, m_nCol, m_sArea, text, type, width, decimals, 0);
+    try {
+        if (!text.empty() && count(text) == 1)
+            return false;
+    } catch (const vo::db::DbError& e) {
+        vo::ui::ShowDbError(nullptr, e);
+        return true;
+    }
+    pick();
+    return true;
+}
