@@ -15,7 +15,6 @@
 #include "platform/fw/widgets/menus.h"
 #include "sheet/formdatatype.h"
 #include "sheet/infolines.h"
-#include "sheet/views/totalrow.h"
 #include "ui/widgets/uienv.h"
 
 #include <QApplication>
@@ -31,11 +30,6 @@ CVozwpzView::AccountPicker& Picker()
 {
     static CVozwpzView::AccountPicker picker;
     return picker;
-}
-
-std::string Money(long long fen)
-{
-    return FormatNumber(FenToYuan(fen), 0, 2, 2);
 }
 
 CVozwpzView::GeneratorCommand& Generator()
@@ -581,9 +575,7 @@ bool CVozwpzView::PaintCellCustom(vo::fw::DrawContext& dc, int row, int col, con
 
 void CVozwpzView::DrawTotalsCaption(vo::fw::DrawContext& dc)
 {
-    const int col = ColumnOf(Doc::kAccount);
-    if (col >= 0)
-        DrawCellAt(0, col, dc, "合      计", "MID", "FORMFOOT", 0);
+    DrawTotalsCaptionAt(dc, Doc::kAccount);
 }
 
 void CVozwpzView::DrawTotalColumnLines(vo::fw::DrawContext& dc)
@@ -597,20 +589,16 @@ void CVozwpzView::DrawTotals(vo::fw::DrawContext& dc)
     CVozwpzDoc* doc = VoucherDoc();
     if (!doc)
         return;
-    const int rowCount = std::min(m_nBodyRows, doc->GetRowCount());
-    const auto [first, end] =
-        CTotalRow::RowRange(dc.IsPrinting(), doc->m_entry.m_nMarker != 0, GetScrollTop(dc),
-                            dc.IsPrinting() ? GetRowsPerPage(dc) : rowCount, rowCount);
+    const auto [first, end] = TotalRowRange(dc);
     long long debit = 0, credit = 0;
     doc->SumDebitCredit(first, end, debit, credit);
     if (debit != credit) {
         long long difference = debit;
-        const std::string text = CheckedAdd(difference, credit, -1) ? "借-贷=" + Money(difference) : kSumOutOfBounds;
+        const std::string text =
+            CheckedAdd(difference, credit, -1) ? "借-贷=" + FenText(difference) : kSumOutOfBounds;
         if (const int col = ColumnOf(Doc::kSummary); col >= 0)
             DrawCellAt(0, col, dc, text, "MID", "FORMFOOT", 0);
     }
-    if (const int col = ColumnOf(Doc::kDebit); col >= 0)
-        DrawCellAt(0, col, dc, Money(debit), "RIGHT", "FORMFOOT", 0);
-    if (const int col = ColumnOf(Doc::kCredit); col >= 0)
-        DrawCellAt(0, col, dc, Money(credit), "RIGHT", "FORMFOOT", 0);
+    DrawFenTotal(dc, Doc::kDebit, debit);
+    DrawFenTotal(dc, Doc::kCredit, credit);
 }

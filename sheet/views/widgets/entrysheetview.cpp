@@ -1,7 +1,11 @@
 #include "sheet/views/widgets/entrysheetview.h"
 
+#include "foundation/fenbounds.h"
+#include "foundation/strhelp.h"
 #include "platform/db/database.h"
+#include "platform/fw/drawcontext.h"
 #include "sheet/infolines.h"
+#include "sheet/views/totalrow.h"
 #include "sheet/vodoc.h"
 #include "ui/widgets/uienv.h"
 
@@ -45,14 +49,7 @@ void CEntrySheetView::Relayout()
     m_nBodyFootRows = 1;
     CForthView::OnInitLayout();
     BeforeLoadSettings();
-    if (m_pDatabase) {
-        try {
-            m_settings.Load(*m_pDatabase, m_nLayoutNumber, m_settings.sFieldMode);
-        } catch (const vo::db::DbError& e) {
-            vo::ui::ShowDbError(nullptr, e);
-        }
-    }
-    ApplySavedColumnWidths();
+    LoadLayoutSettings();
     if (m_nCol >= m_nColumns && m_sArea == "TEXT")
         m_nCol = std::max(0, m_nColumns - 1);
     if (m_nRow >= m_nBodyRows && m_sArea == "TEXT")
@@ -98,4 +95,31 @@ bool CEntrySheetView::EnterOnCodeCell(int code, const std::function<long(const s
     }
     pick();
     return true;
+}
+
+void CEntrySheetView::DrawTotalsCaptionAt(vo::fw::DrawContext& dc, int code)
+{
+    if (const int col = ColumnOf(code); col >= 0)
+        DrawCellAt(0, col, dc, "合      计", "MID", "FORMFOOT", 0);
+}
+
+std::pair<int, int> CEntrySheetView::TotalRowRange(vo::fw::DrawContext& dc)
+{
+    const CVoDoc* doc = Doc();
+    if (!doc)
+        return {0, 0};
+    const int rowCount = std::min(m_nBodyRows, doc->GetRowCount());
+    return CTotalRow::RowRange(dc.IsPrinting(), doc->m_entry.m_nMarker != 0, GetScrollTop(dc),
+                               dc.IsPrinting() ? GetRowsPerPage(dc) : rowCount, rowCount);
+}
+
+void CEntrySheetView::DrawFenTotal(vo::fw::DrawContext& dc, int code, long long fen)
+{
+    if (const int col = ColumnOf(code); col >= 0)
+        DrawCellAt(0, col, dc, FenText(fen), "RIGHT", "FORMFOOT", 0);
+}
+
+std::string CEntrySheetView::FenText(long long fen)
+{
+    return FormatNumber(FenToYuan(fen), 0, 2, 2);
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CEntrySheetView : public CForthView {
@@ -37,4 +38,14 @@ protected:
     // False when the caret is elsewhere.
     bool EnterOnCodeCell(int code, const std::function<long(const std::string& text)>& count,
                          const std::function<void()>& pick);
+
+    // ---- the total row ----
+
+    // The caption under the column of the code.
+    void DrawTotalsCaptionAt(vo::fw::DrawContext& dc, int code);
+    // The rows the total row covers here, [first, end).
+    std::pair<int, int> TotalRowRange(vo::fw::DrawContext& dc);
+    // A sum in fen under the column of the code.
+    void DrawFenTotal(vo::fw::DrawContext& dc, int code, long long fen);
+    static std::string FenText(long long fen);
 };
