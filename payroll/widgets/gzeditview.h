@@ -76,6 +76,21 @@ private:
     vo::db::Database& m_db;
 };
 
+// Runs a payroll sheet's dialog on the document's month, format and
+// departments; true after OK with the choice set back into the document.
+template <class Dialog, class Document> bool RunOnSheetChoice(Dialog& dlg, Document& doc)
+{
+    dlg.m_month = doc.m_month;
+    dlg.m_format = doc.m_format;
+    dlg.m_depts = doc.m_depts;
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    doc.m_month = dlg.m_month;
+    doc.m_format = dlg.m_format;
+    doc.m_depts = dlg.m_depts;
+    return true;
+}
+
 // A code column that shows the rows' names in place of the hidden name
 // column is headed with the name column's caption (the layout's own stays).
 void HeadCodeColumnAsNames(CForthView& view, const CVoDoc& doc, int codeCode, int nameCode);
