@@ -117,10 +117,7 @@ void CGzEditView::AfterCellEdit(const std::string& /*text*/, int /*row*/, int /*
 
 void CGzEditView::ResolveSystemField(vo::fw::DrawContext& dc, CHeadNoteItem& field)
 {
-    std::string text;
-    if (const CGzEditDoc* doc = SheetDoc(); doc && doc->FieldText(field.sNote, text))
-        field.sWords = text;
-    else
+    if (!TakeDocumentField(SheetDoc(), field))
         CForthView::ResolveSystemField(dc, field);
 }
 

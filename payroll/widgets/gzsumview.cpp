@@ -64,10 +64,7 @@ void CSumGzView::InitLayout()
 
 void CSumGzView::ResolveSystemField(vo::fw::DrawContext& dc, CHeadNoteItem& field)
 {
-    std::string text;
-    if (const CSumGzDoc* doc = SumDoc(); doc && doc->FieldText(field.sNote, text))
-        field.sWords = text;
-    else
+    if (!TakeDocumentField(SumDoc(), field))
         CForthView::ResolveSystemField(dc, field);
 }
 
