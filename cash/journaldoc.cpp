@@ -2,7 +2,7 @@
 
 #include "admin/calendar.h"
 #include "admin/logentry.h"
-#include "cash/sheetlayout.h"
+#include "sheet/sheetlayout.h"
 #include "cash/xmmodule.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookquery.h"
@@ -163,6 +163,16 @@ bool CJournalDoc::TakeDirection(double debit, double credit, CJournalRow& row)
         return true;
     }
     return false;
+}
+
+bool CJournalDoc::TakeRowFigures(int row, int summaryCode, CJournalRow& record) const
+{
+    record.MRY = CodeCell(row, summaryCode);
+    record.NU = RoundTo(zw::FigureValue(CodeCell(row, kQuantity)), 4);
+    if (!TakeDirection(zw::FigureValue(CodeCell(row, kDebit)), zw::FigureValue(CodeCell(row, kCredit)), record))
+        return false;
+    record.MY = RoundTo(record.MY, 2);
+    return true;
 }
 
 void CJournalDoc::PutFigures(CStrArray& cells, const CJournalRow& record, int quantityExtra) const

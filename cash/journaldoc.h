@@ -59,6 +59,10 @@ public:
     // F and MY of a row from its debit, credit and quantity: false for a row
     // with nothing to store.
     static bool TakeDirection(double debit, double credit, CJournalRow& row);
+    // A sheet row's summary (the column of summaryCode), quantity and
+    // amount into the record, rounded as stored: false for a row with
+    // nothing to store.
+    bool TakeRowFigures(int row, int summaryCode, CJournalRow& record) const;
     // A figure as a cell shows it: up to maxDecimals, no grouping.
     static std::string Figure(double value, int maxDecimals);
     // Puts a row's quantity, rate and amount into the cells; the quantity

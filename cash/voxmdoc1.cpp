@@ -1,7 +1,7 @@
 #include "cash/voxmdoc1.h"
 
 #include "cash/hooks.h"
-#include "cash/sheetlayout.h"
+#include "sheet/sheetlayout.h"
 
 #include "admin/logentry.h"
 #include "admin/yearfile.h"
@@ -49,19 +49,8 @@ void CVoxmDoc1::DefaultColumns(CFormStruct& layout)
 
 int CVoxmDoc1::ColumnState(CFormStruct& layout, int column)
 {
-    switch (layout.m_formulas.at(static_cast<std::size_t>(column)).nType % 100) {
-    case kDay:
-    case kSummary:
-    case kMark:
-    case kDebit:
-    case kCredit:
-        return 1;
-    case kQuantity:
-    case kRate:
-        return m_entry.m_nEntry != 0 ? 1 : 0;
-    default:
-        return 2;
-    }
+    return ColumnStateByCode(layout, column, {kDay, kSummary, kMark, kDebit, kCredit}, {kQuantity, kRate},
+                             m_entry.m_nEntry != 0);
 }
 
 void CVoxmDoc1::DefaultHeadFoot(CFormStruct& layout)
@@ -183,19 +172,15 @@ int CVoxmDoc1::CollectRows(CJournalRowArray& rows)
     const int rowCount = GetRowCount();
     if (FindDataColumn(kSummary) < 0 || FindDataColumn(kDay) < 0)
         return rowCount;
-    auto number = [this](int row, int code) { return zw::FigureValue(CodeCell(row, code)); };
     int problems = 0;
     for (int row = 0; row < rowCount; ++row) {
         if (IsOthersRow(row))
             continue;
         const std::string prefix = "第" + std::to_string(row + 1) + "行：";
         CJournalRow record;
-        record.MRY = CodeCell(row, kSummary);
         record.CER = FindDataColumn(kMark) >= 0 ? NormalJournalMark(CodeCell(row, kMark)) : "0";
-        record.NU = RoundTo(number(row, kQuantity), 4);
-        if (!TakeDirection(number(row, kDebit), number(row, kCredit), record))
+        if (!TakeRowFigures(row, kSummary, record))
             continue;
-        record.MY = RoundTo(record.MY, 2);
         if (m_nSignCheck == 2 && record.MY * record.NU < 0) {
             ++problems;
             CInfoLines::Add(prefix + (m_entry.m_nEntry == 1 ? "数量、金额的符号不匹配！"

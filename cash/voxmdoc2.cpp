@@ -1,7 +1,7 @@
 #include "cash/voxmdoc2.h"
 
 #include "cash/hooks.h"
-#include "cash/sheetlayout.h"
+#include "sheet/sheetlayout.h"
 
 #include "admin/calendar.h"
 #include "admin/logentry.h"
@@ -87,19 +87,8 @@ void CVoxmDoc2::DefaultColumns(CFormStruct& layout)
 
 int CVoxmDoc2::ColumnState(CFormStruct& layout, int column)
 {
-    switch (layout.m_formulas.at(static_cast<std::size_t>(column)).nType % 100) {
-    case kSummary:
-    case kAccount:
-    case kMark:
-    case kDebit:
-    case kCredit:
-        return 1;
-    case kQuantity:
-    case kRate:
-        return m_entry.m_nEntry == 1 ? 1 : 0;
-    default:
-        return 2;
-    }
+    return ColumnStateByCode(layout, column, {kSummary, kAccount, kMark, kDebit, kCredit}, {kQuantity, kRate},
+                             m_entry.m_nEntry == 1);
 }
 
 void CVoxmDoc2::DefaultHeadFoot(CFormStruct& layout)
@@ -315,15 +304,11 @@ int CVoxmDoc2::CollectRows(CJournalRowArray& rows)
         const std::string prefix = "第" + std::to_string(row + 1) + "行：";
         CJournalRow record;
         record.T = m_sDate;
-        record.MRY = CodeCell(row, kSummary);
         record.CER = CodeCell(row, kMark);
         if (record.CER.empty())
             record.CER = "0";
-        record.NU = RoundTo(zw::FigureValue(CodeCell(row, kQuantity)), 4);
-        if (!TakeDirection(zw::FigureValue(CodeCell(row, kDebit)), zw::FigureValue(CodeCell(row, kCredit)),
-                           record))
+        if (!TakeRowFigures(row, kSummary, record))
             continue;
-        record.MY = RoundTo(record.MY, 2);
         record.KNO = CodeCell(row, kAccount);
         const long found = record.KNO.empty() ? 0 : accounts.CountCodeAndBelow(m_pDatabase, record.KNO);
         if (found != 1) {

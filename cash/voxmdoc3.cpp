@@ -1,7 +1,7 @@
 #include "cash/voxmdoc3.h"
 
 #include "cash/hooks.h"
-#include "cash/sheetlayout.h"
+#include "sheet/sheetlayout.h"
 
 #include "foundation/strhelp.h"
 #include "ledger/accounts/zwsubt.h"
@@ -58,7 +58,7 @@ void CVoxmDoc3::DefaultColumns(CFormStruct& layout)
 
 int CVoxmDoc3::ColumnState(CFormStruct& layout, int column)
 {
-    return layout.m_formulas.at(static_cast<std::size_t>(column)).nType % 100 == kCode ? 1 : 2;
+    return ColumnStateByCode(layout, column, {kCode});
 }
 
 void CVoxmDoc3::DefaultHeadFoot(CFormStruct& layout)

@@ -1,7 +1,7 @@
 #include "cash/voxmdoc4.h"
 
 #include "cash/hooks.h"
-#include "cash/sheetlayout.h"
+#include "sheet/sheetlayout.h"
 
 #include "foundation/strhelp.h"
 #include "ledger/accounts/zwsubt.h"
@@ -52,17 +52,7 @@ void CVoxmDoc4::DefaultColumns(CFormStruct& layout)
 
 int CVoxmDoc4::ColumnState(CFormStruct& layout, int column)
 {
-    switch (layout.m_formulas.at(static_cast<std::size_t>(column)).nType % 100) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 20:
-    case 21:
-        return 1;
-    default:
-        return 2;
-    }
+    return ColumnStateByCode(layout, column, {2, 3, 4, 5, 20, 21});
 }
 
 void CVoxmDoc4::DefaultHeadFoot(CFormStruct& layout)

@@ -1,6 +1,6 @@
 #include "generator/pzmakermydoc.h"
 
-#include "cash/sheetlayout.h"
+#include "sheet/sheetlayout.h"
 #include "foundation/strhelp.h"
 #include "generator/balancecompare.h"
 #include "ledger/books/bookquery.h"

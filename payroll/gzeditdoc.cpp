@@ -91,23 +91,13 @@ void CGzEditDoc::DefaultColumns(CFormStruct& layout)
     layout.m_formulas = {SheetColumn(kCode, 606, 0, 0, "代码/MDBSTRING/LEFT"),
                          SheetColumn(kName, 606, 0, 0, "姓名/MDBSTRING/LEFT"),
                          SheetColumn(kBank, 606, 0, 0, "银行账号/MDBSTRING/LEFT")};
-    std::vector<CGzColRec> items;
-    if (m_pDatabase)
-        CGzColRec::LoadAll(m_format, items, *m_pDatabase);
-    for (bool text : {false, true})
-        for (const CGzColRec& item : items) {
-            if ((item.bStr != 0) != text)
-                continue;
-            const std::string column = item.NA + (text ? "/MDBSTRING/LEFT" : "/NUMBER/RIGHT") + "/0/0/";
-            layout.m_formulas.push_back(
-                SheetColumn(gz::ToInt(item.KNO) + 100, text ? 4040 : 1010, 0, text ? 0 : 2, column.c_str()));
-        }
+    gz::AddItemColumns(layout, m_format, m_pDatabase, true);
     CVoDoc::DefaultColumns(layout);
 }
 
 int CGzEditDoc::ColumnState(CFormStruct& layout, int column)
 {
-    return gz::ShowColumnOfCode(layout, column, kCode);
+    return ColumnStateByCode(layout, column, {kCode});
 }
 
 void CGzEditDoc::DefaultHeadFoot(CFormStruct& layout)

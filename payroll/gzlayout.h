@@ -1,34 +1,29 @@
 #pragma once
 
-// What the payroll sheets' default layouts share: the column that is
-// always shown, and the head fields followed by the foot every payroll
-// sheet carries (复核, 制表, 操作员).
+// What the payroll sheets' default layouts share: the head fields
+// followed by the foot every payroll sheet carries (复核, 制表, 操作员).
 
-#include "cash/sheetlayout.h"
+#include "sheet/sheetlayout.h"
 
 #include <initializer_list>
+#include <string>
+
+namespace vo::db {
+class Database;
+}
 
 namespace gz {
 
-// 1 (show) for the column of that code, 2 (keep the stored state) for the others.
-inline int ShowColumnOfCode(const CFormStruct& layout, int column, int code)
-{
-    return layout.m_formulas.at(static_cast<std::size_t>(column)).nType % 100 == code ? 1 : 2;
-}
+// The item columns of a format: the numeric items, then (withText) the text
+// items; none without a year file.
+void AddItemColumns(CFormStruct& layout, const std::string& format, vo::db::Database* db, bool withText);
 
 inline void SetSheetFields(CFormStruct& layout, std::initializer_list<SheetField> head)
 {
-    layout.m_headNotes.clear();
-    auto add = [&](const SheetField& f) {
-        CHeadNoteItem item;
-        item.Set(f.foot, f.row, f.position, f.inUse, 0, f.prompt, f.words);
-        layout.m_headNotes.push_back(item);
-    };
-    for (const SheetField& f : head)
-        add(f);
+    SetHeadFootFields(layout, head);
     for (const SheetField& f : {SheetField{1, 0, 68, "复核", "复核：________"}, SheetField{1, 0, 80, "制表", "制表："},
                                 SheetField{1, 0, 86, "操作员", "系统生成"}})
-        add(f);
+        AddHeadFootField(layout, f);
 }
 
 } // namespace gz

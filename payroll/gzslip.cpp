@@ -1,6 +1,6 @@
 #include "payroll/gzslip.h"
 
-#include "cash/sheetlayout.h"
+#include "sheet/sheetlayout.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookwait.h"
 #include "payroll/gzguard.h"

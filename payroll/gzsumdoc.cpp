@@ -61,21 +61,13 @@ void CSumGzDoc::DefaultColumns(CFormStruct& layout)
     layout.m_formulas = {SheetColumn(kCode, 606, 0, 0, "部门代码/MDBSTRING/MID"),
                          SheetColumn(kName, 606, 0, 0, "部门名称/MDBSTRING/LEFT"),
                          SheetColumn(kCount, 606, 0, 0, "人数/NUMBER/MID")};
-    std::vector<CGzColRec> items;
-    if (m_pDatabase)
-        CGzColRec::LoadAll(m_format, items, *m_pDatabase);
-    for (const CGzColRec& item : items) {
-        if (item.bStr)
-            continue;
-        const std::string text = item.NA + "/NUMBER/RIGHT/0/0/";
-        layout.m_formulas.push_back(SheetColumn(gz::ToInt(item.KNO) + 100, 1010, 0, 2, text.c_str()));
-    }
+    gz::AddItemColumns(layout, m_format, m_pDatabase, false);
     CVoDoc::DefaultColumns(layout);
 }
 
 int CSumGzDoc::ColumnState(CFormStruct& layout, int column)
 {
-    return gz::ShowColumnOfCode(layout, column, kCode);
+    return ColumnStateByCode(layout, column, {kCode});
 }
 
 void CSumGzDoc::DefaultHeadFoot(CFormStruct& layout)

@@ -80,7 +80,7 @@ void CGzSignalSheetDoc::DefaultColumns(CFormStruct& layout)
 
 int CGzSignalSheetDoc::ColumnState(CFormStruct& layout, int column)
 {
-    return gz::ShowColumnOfCode(layout, column, kMonth);
+    return ColumnStateByCode(layout, column, {kMonth});
 }
 
 void CGzSignalSheetDoc::DefaultHeadFoot(CFormStruct& layout)

@@ -4,6 +4,7 @@
 #include "foundation/caculatechild.h"
 #include "ledger/periods/yearcarry.h"
 #include "payroll/gzmonthly.h"
+#include "payroll/payrollschema.h"
 #include "platform/db/database.h"
 #include "sheet/printsetup.h"
 
@@ -165,5 +166,19 @@ int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::
     type = kCalcNumber;
     return 1;
 }
+
+const vo::module::Hooks kHooks = {
+    .module = kModuleNumber,
+    .menu = kMenuResource,
+    .tabLabel = kTabLabel,
+    .checkSchema = CheckPayrollSchema,
+    .initNewDataFile = [](vo::db::Database& db, int) { InitNewDataFile(db); },
+    .functionList = GetFunctionList,
+    .defaultPageSetup = GetDefaultPageSetup,
+    .carryItems = GetCarryItems,
+    .carryItem = CarryItem,
+    .evalFetchFunction = EvalFetchFunction,
+    .logOperationNames = GetLogOperationNames,
+};
 
 } // namespace gz

@@ -2,10 +2,11 @@
 
 // What payroll answers to the application's module hooks: its rights, logged
 // operations, default page setups, the year-end carry of 工资信息 and the
-// fetch functions gzb (pay values by department) and gzz (by employee). The
-// module descriptor (CGzDataType) hands each hook on to these, so they run
-// and are tested without windows.
+// fetch functions gzb (pay values by department) and gzz (by employee),
+// gathered with the schema in gz::kHooks for the module descriptor
+// (CGzDataType), so they run and are tested without windows.
 
+#include "admin/modulehooks.h"
 #include "admin/vodatatype.h"
 #include "foundation/strarray.h"
 
@@ -29,6 +30,9 @@ inline constexpr int kLogItems = 0;
 inline constexpr int kLogDepartments = 1;
 inline constexpr int kLogStaff = 2;
 inline constexpr int kLogFormats = 3;
+
+// The answers below and the schema, for the module descriptor.
+extern const vo::module::Hooks kHooks;
 
 void GetFunctionList(CStrArray& codes, CStrArray& names);
 void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names);

@@ -7,19 +7,9 @@
 #include "platform/fw/commandtarget.h"
 #include "platform/fw/drawcontext.h"
 #include "sheet/formdatatype.h"
-#include "sheet/views/totalrow.h"
 #include "ui/widgets/uienv.h"
 
 #include <cmath>
-
-namespace {
-
-std::string Money(long long fen)
-{
-    return FormatNumber(FenToYuan(fen), 0, 2, 2);
-}
-
-} // namespace
 
 CJournalView::CJournalView()
 {
@@ -30,37 +20,6 @@ CJournalView::CJournalView()
 CJournalDoc* CJournalView::JournalDoc() const
 {
     return dynamic_cast<CJournalDoc*>(GetDocument());
-}
-
-int CJournalView::ColumnOf(int code) const
-{
-    const CJournalDoc* doc = JournalDoc();
-    return doc ? doc->FindDataColumn(code) : -1;
-}
-
-void CJournalView::MarkModified()
-{
-    m_bModified = 1;
-    if (CJournalDoc* doc = JournalDoc())
-        doc->SetModified(true);
-}
-
-void CJournalView::SetCellText(int row, int col, const std::string& area, const std::string& text)
-{
-    CForthView::SetCellText(row, col, area, text);
-    MarkModified();
-}
-
-void CJournalView::AddRowsAtEnd(int count)
-{
-    CForthView::AddRowsAtEnd(count);
-    MarkModified();
-}
-
-void CJournalView::MoveRows(int first, int last, int count)
-{
-    CForthView::MoveRows(first, last, count);
-    MarkModified();
 }
 
 vo::fw::ColorRef CJournalView::GetCellTextColor(int row, int col, const std::string& area)
@@ -86,8 +45,7 @@ bool CJournalView::PaintCellCustom(vo::fw::DrawContext& dc, int row, int col, co
 
 void CJournalView::DrawTotalsCaption(vo::fw::DrawContext& dc)
 {
-    if (const int col = ColumnOf(CaptionCode()); col >= 0)
-        DrawCellAt(0, col, dc, "合      计", "MID", "FORMFOOT", 0);
+    DrawTotalsCaptionAt(dc, CaptionCode());
 }
 
 void CJournalView::DrawTotalColumnLines(vo::fw::DrawContext& dc)
@@ -101,19 +59,14 @@ void CJournalView::DrawTotals(vo::fw::DrawContext& dc)
     CJournalDoc* doc = JournalDoc();
     if (!doc)
         return;
-    const int rowCount = std::min(m_nBodyRows, doc->GetRowCount());
-    const auto [first, end] =
-        CTotalRow::RowRange(dc.IsPrinting(), doc->m_entry.m_nMarker != 0, GetScrollTop(dc),
-                            dc.IsPrinting() ? GetRowsPerPage(dc) : rowCount, rowCount);
+    const auto [first, end] = TotalRowRange(dc);
     long long debit = 0, credit = 0;
     for (int row = std::max(first, 0); row < end; ++row) {
         debit += ToFen(zw::FigureValue(doc->CodeCell(row, CJournalDoc::kDebit)));
         credit += ToFen(zw::FigureValue(doc->CodeCell(row, CJournalDoc::kCredit)));
     }
-    if (const int col = ColumnOf(CJournalDoc::kDebit); col >= 0)
-        DrawCellAt(0, col, dc, Money(debit), "RIGHT", "FORMFOOT", 0);
-    if (const int col = ColumnOf(CJournalDoc::kCredit); col >= 0)
-        DrawCellAt(0, col, dc, Money(credit), "RIGHT", "FORMFOOT", 0);
+    DrawFenTotal(dc, CJournalDoc::kDebit, debit);
+    DrawFenTotal(dc, CJournalDoc::kCredit, credit);
 }
 
 void CJournalView::ResolveSystemField(vo::fw::DrawContext& dc, CHeadNoteItem& field)

@@ -6,13 +6,13 @@
 // reconciliation mark drawn as words, the fields the document fills, and
 // 查账, the account book of an account.
 
-#include "sheet/views/widgets/forthview.h"
+#include "sheet/views/widgets/entrysheetview.h"
 
 #include <string>
 
 class CJournalDoc;
 
-class CJournalView : public CForthView {
+class CJournalView : public CEntrySheetView {
     Q_OBJECT
 public:
     static constexpr int kCmdCheckBook = 43111;
@@ -25,9 +25,6 @@ public:
 
     // ---- the chain's operations ----
 
-    void SetCellText(int row, int col, const std::string& area, const std::string& text) override;
-    void AddRowsAtEnd(int count) override;
-    void MoveRows(int first, int last, int count) override;
     vo::fw::ColorRef GetCellTextColor(int row, int col, const std::string& area) override;
     bool PaintCellCustom(vo::fw::DrawContext& dc, int row, int col, const std::string& area) override;
     void DrawTotalsCaption(vo::fw::DrawContext& dc) override;
@@ -48,9 +45,6 @@ public:
     virtual void OnCheckBook() = 0;
 
 protected:
-    // The data column of a code, -1 when it is not shown.
-    int ColumnOf(int code) const;
-    void MarkModified();
     // After an edit of a figure: the linked cells, then the totals.
     void RecalcFigures(int row, int code, const std::string& text);
     // An empty rate cell of a foreign-currency row takes the rate of the date.

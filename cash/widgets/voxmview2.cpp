@@ -53,26 +53,10 @@ void CVoxmView2::InitLayout()
     CForthView::InitLayout();
 }
 
-void CVoxmView2::Relayout()
+void CVoxmView2::BeforeLoadSettings()
 {
-    m_nBodyFootRows = 1;
-    CForthView::OnInitLayout();
     const CVoxmDoc2* doc = EntryDoc();
-    // Each layout keeps its own page settings.
     m_settings.sFieldMode = std::to_string(doc ? doc->m_entry.m_nEntry : 0);
-    if (m_pDatabase) {
-        try {
-            m_settings.Load(*m_pDatabase, m_nLayoutNumber, m_settings.sFieldMode);
-        } catch (const vo::db::DbError& e) {
-            vo::ui::ShowDbError(nullptr, e);
-        }
-    }
-    ApplySavedColumnWidths();
-    if (m_nCol >= m_nColumns && m_sArea == "TEXT")
-        m_nCol = std::max(0, m_nColumns - 1);
-    if (m_nRow >= m_nBodyRows && m_sArea == "TEXT")
-        m_nRow = std::max(0, m_nBodyRows - 1);
-    UpdateScrollSizes(true);
 }
 
 bool CVoxmView2::CanEditCell(int /*row*/, int col, const std::string& area)
@@ -111,11 +95,7 @@ void CVoxmView2::ShowAccountInfo(const std::string& code)
 {
     bool beep = false;
     const std::vector<std::string> lines = EntryDoc()->AccountInfo(code, beep);
-    if (beep)
-        QApplication::beep();
-    CInfoLines::Clear();
-    for (const std::string& line : lines)
-        CInfoLines::Add(line);
+    ShowInfoLines(lines, beep);
 }
 
 void CVoxmView2::OnEnterCell(int row, int col, const std::string& area)
@@ -185,20 +165,11 @@ bool CVoxmView2::IsCommandEnabled(int id)
 bool CVoxmView2::OnEnterKey()
 {
     CVoxmDoc2* doc = EntryDoc();
-    if (!doc || m_sArea != "TEXT" || doc->ColumnCodeOf(m_nCol) != Doc::kAccount)
+    if (!doc)
         return false;
-    std::string text, type;
-    int width = 0, decimals = 0;
-    GetCellValue(m_nRow, m_nCol, m_sArea, text, type, width, decimals, 0);
-    try {
-        if (!text.empty() && CZwSubt(0).CountCodeAndBelow(doc->m_pDatabase, text) == 1)
-            return false;
-    } catch (const vo::db::DbError& e) {
-        vo::ui::ShowDbError(nullptr, e);
-        return true;
-    }
-    OnAccountList();
-    return true;
+    return EnterOnCodeCell(
+        Doc::kAccount, [doc](const std::string& text) { return CZwSubt(0).CountCodeAndBelow(doc->m_pDatabase, text); },
+        [this] { OnAccountList(); });
 }
 
 bool CVoxmView2::PaintCellCustom(vo::fw::DrawContext& dc, int row, int col, const std::string& area)
@@ -274,12 +245,6 @@ void CVoxmView2::StepDay(bool next)
         vo::ui::ShowDbError(nullptr, e);
         return;
     }
-    m_nRow = m_nCol = 0;
-    m_sArea = "TEXT";
-    Relayout();
-    SaveCurrentCell();
-    ScrollToCurrentCell();
-    CInfoLines::Clear();
+    RestartAtFirstCell();
     m_bModified = 0;
-    viewport()->update();
 }

@@ -50,8 +50,10 @@ public:
     // 43013 (next) and 43012: the sheet of the next or previous day.
     void StepDay(bool next);
 
+protected:
+    // Each layout keeps its own page settings.
+    void BeforeLoadSettings() override;
+
 private:
     void ShowAccountInfo(const std::string& code);
-    // Lays the view out again for the document's layout.
-    void Relayout();
 };

@@ -22,6 +22,7 @@
 #include "platform/fw/message.h"
 #include "sheet/formdatatype.h"
 #include "sheet/infolines.h"
+#include "sheet/sheetlayout.h"
 
 #include <QDate>
 
@@ -33,13 +34,6 @@
 namespace {
 
 namespace msg = vo::fw::msg;
-
-CFormulaItem Column(int code, int fact, int less, int more, const char* text)
-{
-    CFormulaItem item;
-    item.Set(code, fact, less, more, text);
-    return item;
-}
 
 CVozwpzDoc::DirectoryDialog& Directory()
 {
@@ -113,61 +107,49 @@ void CVozwpzDoc::DefaultTitle(CFormStruct& layout)
 
 void CVozwpzDoc::DefaultColumns(CFormStruct& layout)
 {
-    layout.m_formulas = {Column(101, 3040, 0, 0, "摘      要/MDBSTRING/LEFT"),
-                         Column(102, 3025, 0, 0, "会计科目/CLASSNOSTRING/LEFT"),
-                         Column(103, 3050, 0, 0, "科目名称/MDBSTRING/LEFT"),
-                         Column(110, 1014, 0, 4, "外币或数量/NUMBER/RIGHT"),
-                         Column(114, 1014, 2, 4, "汇率或单价/NUMBER/RIGHT"),
-                         Column(120, 1214, 2, 2, "借方金额/NUMBER/RIGHT"),
-                         Column(122, 1214, 2, 2, "贷方金额/NUMBER/RIGHT")};
+    layout.m_formulas = {SheetColumn(101, 3040, 0, 0, "摘      要/MDBSTRING/LEFT"),
+                         SheetColumn(102, 3025, 0, 0, "会计科目/CLASSNOSTRING/LEFT"),
+                         SheetColumn(103, 3050, 0, 0, "科目名称/MDBSTRING/LEFT"),
+                         SheetColumn(110, 1014, 0, 4, "外币或数量/NUMBER/RIGHT"),
+                         SheetColumn(114, 1014, 2, 4, "汇率或单价/NUMBER/RIGHT"),
+                         SheetColumn(120, 1214, 2, 2, "借方金额/NUMBER/RIGHT"),
+                         SheetColumn(122, 1214, 2, 2, "贷方金额/NUMBER/RIGHT")};
     CVoDoc::DefaultColumns(layout);
 }
 
 int CVozwpzDoc::ColumnState(CFormStruct& layout, int column)
 {
-    switch (layout.m_formulas.at(static_cast<std::size_t>(column)).nType % 100) {
-    case kSummary:
-    case kAccount:
-    case kDebit:
-    case kCredit:
-        return 1;
-    case kQuantity:
-    case kRate:
-        return m_entry.m_nEntry == 1 ? 1 : 0;
-    default:
-        return 2;
-    }
+    return ColumnStateByCode(layout, column, {kSummary, kAccount, kDebit, kCredit}, {kQuantity, kRate},
+                             m_entry.m_nEntry == 1);
 }
 
 void CVozwpzDoc::DefaultHeadFoot(CFormStruct& layout)
 {
-    static const struct {
-        const char* prompt;
-        int foot;
-        int position;
-        int field;
-        const char* words;
-    } fields[] = {
-        {"制证年", 0, 439, 1, "用户录入"},   {"制证年后缀", 0, 44, 0, "年"},
-        {"制证月", 0, 247, 1, "用户录入"},   {"制证月后缀", 0, 50, 0, "月"},
-        {"制证日", 0, 253, 1, "用户录入"},   {"制证日后缀", 0, 56, 0, "日"},
-        {"凭证号前导", 0, 59, 0, "第"},      {"凭证号", 0, 462, 1, "用户录入"},
-        {"凭证号后缀", 0, 68, 0, "号"},      {"附件数前导", 0, 85, 0, "附件："},
-        {"附件数", 0, 491, 1, "用户录入"},   {"附件数后缀", 0, 97, 0, "张"},
-        {"主管前导", 1, 0, 0, "会计主管："}, {"主管名", 1, 10, 0, "系统生成"},
-        {"记账员前导", 1, 20, 0, "记账："},  {"记账员", 1, 28, 0, ""},
-        {"出纳员前导", 1, 40, 0, "出纳："},  {"出纳员", 1, 48, 0, ""},
-        {"复核员前导", 1, 60, 0, "复核："},  {"复核员", 1, 68, 0, ""},
-        {"制证员前导", 1, 80, 0, "制证："},  {"制证员", 1, 88, 0, ""},
-        {"主体名", 0, 0, 0, "系统生成"},
-    };
-    layout.m_headNotes.clear();
-    for (const auto& f : fields) {
-        CHeadNoteItem item;
-        const bool inUse = std::string(f.prompt) != "主体名";
-        item.Set(f.foot, 0, f.position, inUse ? 1 : 0, f.field, f.prompt, f.words);
-        layout.m_headNotes.push_back(item);
-    }
+    SetHeadFootFields(layout, {
+        {0, 0, 439, "制证年", "用户录入", 1, 1},
+        {0, 0, 44, "制证年后缀", "年"},
+        {0, 0, 247, "制证月", "用户录入", 1, 1},
+        {0, 0, 50, "制证月后缀", "月"},
+        {0, 0, 253, "制证日", "用户录入", 1, 1},
+        {0, 0, 56, "制证日后缀", "日"},
+        {0, 0, 59, "凭证号前导", "第"},
+        {0, 0, 462, "凭证号", "用户录入", 1, 1},
+        {0, 0, 68, "凭证号后缀", "号"},
+        {0, 0, 85, "附件数前导", "附件："},
+        {0, 0, 491, "附件数", "用户录入", 1, 1},
+        {0, 0, 97, "附件数后缀", "张"},
+        {1, 0, 0, "主管前导", "会计主管："},
+        {1, 0, 10, "主管名", "系统生成"},
+        {1, 0, 20, "记账员前导", "记账："},
+        {1, 0, 28, "记账员", ""},
+        {1, 0, 40, "出纳员前导", "出纳："},
+        {1, 0, 48, "出纳员", ""},
+        {1, 0, 60, "复核员前导", "复核："},
+        {1, 0, 68, "复核员", ""},
+        {1, 0, 80, "制证员前导", "制证："},
+        {1, 0, 88, "制证员", ""},
+        {0, 0, 0, "主体名", "系统生成", 0, 0},
+    });
 }
 
 // ---- opening --------------------------------------------------------------------

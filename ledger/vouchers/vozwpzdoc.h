@@ -144,11 +144,7 @@ public:
 
     // ---- a line as the form edits it ----
 
-    // The code of a shown column (modulo 100).
-    int ColumnCodeOf(int dataColumn) const;
-    // The text of the line's cell of that code; empty without the column.
-    std::string CodeCell(int row, int code) const;
-    void SetCodeCell(int row, int code, const std::string& text);
+    // (ColumnCodeOf, CodeCell and SetCodeCell are the sheet document's.)
     // The hidden cells.
     std::string HiddenName(int row) const;
     std::string HiddenFz(int row) const;

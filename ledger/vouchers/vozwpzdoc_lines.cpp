@@ -54,29 +54,6 @@ AccountLookup LookUpAccount(vo::db::Database* db, const std::string& code)
 
 // ---- cells ---------------------------------------------------------------------------
 
-int CVozwpzDoc::ColumnCodeOf(int dataColumn) const
-{
-    if (dataColumn < 0 || dataColumn >= m_nDataCols)
-        return -1;
-    return m_form.m_formulas.at(Index(LayoutColumn(dataColumn))).nType % 100;
-}
-
-std::string CVozwpzDoc::CodeCell(int row, int code) const
-{
-    const int d = FindDataColumn(code);
-    if (d < 0 || row < 0 || row >= GetRowCount())
-        return {};
-    const CStrArray& cells = m_rows[Index(row)];
-    return d < cells.GetSize() ? cells.GetAt(d) : std::string();
-}
-
-void CVozwpzDoc::SetCodeCell(int row, int code, const std::string& text)
-{
-    const int d = FindDataColumn(code);
-    if (d >= 0)
-        SetCell(row, d, "TEXT", text);
-}
-
 namespace {
 std::string Hidden(const CRowArray& rows, int row, int cell)
 {

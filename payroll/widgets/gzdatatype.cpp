@@ -1,7 +1,6 @@
 #include "payroll/widgets/gzdatatype.h"
 
 #include "payroll/payrollmodule.h"
-#include "payroll/payrollschema.h"
 #include "payroll/widgets/gzeditview.h"
 #include "payroll/widgets/gzslipview.h"
 #include "payroll/widgets/gzsumview.h"
@@ -15,7 +14,7 @@
 #include "platform/fw/resources.h"
 #include "shell/widgets/setupcommands.h"
 
-CGzDataType::CGzDataType() = default;
+CGzDataType::CGzDataType() : CHookedDataType(gz::kHooks) {}
 
 void CGzDataType::InstallMenu()
 {
@@ -51,9 +50,7 @@ void CGzDataType::InstallSetupDialogs(CSetupCommands& setup)
 
 void CGzDataType::RegisterTemplates()
 {
-    m_nSoft = gz::kModuleNumber;
-    m_nResource = gz::kMenuResource;
-    m_sTabLabel = gz::kTabLabel;
+    SetModuleIdentity();
     InstallMenu();
     auto sheets = MakePaySheetTemplates();
     Register(std::move(sheets.front()));
@@ -63,46 +60,4 @@ void CGzDataType::RegisterTemplates()
     AddTemplate(MakePaySlipTemplate());
     AddTemplate(MakePaySummaryTemplate());
     CFormDataType::RegisterTemplates();
-}
-
-void CGzDataType::CheckDataSchema(vo::db::Database& yearDb)
-{
-    CheckPayrollSchema(yearDb);
-}
-
-void CGzDataType::InitNewDataFile(vo::db::Database& yearDb, int /*year*/)
-{
-    gz::InitNewDataFile(yearDb);
-}
-
-void CGzDataType::GetFunctionList(CStrArray& codes, CStrArray& names)
-{
-    gz::GetFunctionList(codes, names);
-}
-
-void CGzDataType::GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup)
-{
-    gz::GetDefaultPageSetup(layout, fieldMode, setup);
-}
-
-void CGzDataType::GetCarryItems(std::vector<int>& keys, CStrArray& names, CStrArray& tableLists)
-{
-    gz::GetCarryItems(keys, names, tableLists);
-}
-
-std::vector<std::string> CGzDataType::CarryItem(int group, int number, vo::db::Database& previousYear,
-                                                vo::db::Database& openYear, const StatusSink& status)
-{
-    return gz::CarryItem(group, number, previousYear, openYear, status);
-}
-
-int CGzDataType::EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
-                                   std::string& result, int& resultType)
-{
-    return gz::EvalFetchFunction(calc, name, args, result, resultType);
-}
-
-void CGzDataType::GetLogOperationNames(std::vector<int>& indexes, CStrArray& names)
-{
-    gz::GetLogOperationNames(indexes, names);
 }

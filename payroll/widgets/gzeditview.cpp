@@ -7,6 +7,7 @@
 #include "payroll/gzeditdoc.h"
 #include "payroll/gzmonthly.h"
 #include "payroll/payrollmodule.h"
+#include "payroll/widgets/paylistedit.h"
 #include "platform/db/database.h"
 #include "platform/fw/commandtarget.h"
 #include "platform/fw/drawcontext.h"
@@ -40,16 +41,8 @@ bool RunSheetDialog(CGzEditDoc& doc, bool copyOffer)
     if (!doc.m_pDatabase)
         return false;
     CPayDeptMonthDlg dlg(*doc.m_pDatabase, VoMainWindow());
-    dlg.m_month = doc.m_month;
-    dlg.m_format = doc.m_format;
-    dlg.m_depts = doc.m_depts;
     dlg.m_bOfferCopy = copyOffer;
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    doc.m_month = dlg.m_month;
-    doc.m_format = dlg.m_format;
-    doc.m_depts = dlg.m_depts;
-    return true;
+    return RunOnSheetChoice(dlg, doc);
 }
 
 } // namespace
@@ -124,10 +117,7 @@ void CGzEditView::AfterCellEdit(const std::string& /*text*/, int /*row*/, int /*
 
 void CGzEditView::ResolveSystemField(vo::fw::DrawContext& dc, CHeadNoteItem& field)
 {
-    std::string text;
-    if (const CGzEditDoc* doc = SheetDoc(); doc && doc->FieldText(field.sNote, text))
-        field.sWords = text;
-    else
+    if (!TakeDocumentField(SheetDoc(), field))
         CForthView::ResolveSystemField(dc, field);
 }
 
@@ -310,8 +300,7 @@ bool CPayDeptMonthDlg::OnInitDialog()
     m_pFormat->setCurrentIndex(m_format.empty() ? -1 : m_pFormat->findText(Q(m_format), Qt::MatchStartsWith));
     if (!m_bMulti)
         m_deptList.setSelectionMode(QAbstractItemView::SingleSelection);
-    m_deptList.InitList();
-    m_deptList.AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
+    paylist::InitGridLists({&m_deptList});
     m_deptList.SetColumns({QStringLiteral("序号"), QStringLiteral("名称")}, {50, 270});
     m_deptList.Refill();
     m_deptList.clearSelection();

@@ -6,6 +6,7 @@
 // their departments, format and month with.
 
 #include "payroll/widgets/paydeptstaffdlg.h"
+#include "sheet/formstruct.h"
 #include "sheet/views/widgets/forthview.h"
 #include "ui/widgets/vodlg.h"
 
@@ -75,6 +76,32 @@ protected:
 private:
     vo::db::Database& m_db;
 };
+
+// A head or foot field the payroll sheet document fills takes its text;
+// false for the fields the view's base resolves.
+template <class Document> bool TakeDocumentField(const Document* doc, CHeadNoteItem& field)
+{
+    std::string text;
+    if (!doc || !doc->FieldText(field.sNote, text))
+        return false;
+    field.sWords = text;
+    return true;
+}
+
+// Runs a payroll sheet's dialog on the document's month, format and
+// departments; true after OK with the choice set back into the document.
+template <class Dialog, class Document> bool RunOnSheetChoice(Dialog& dlg, Document& doc)
+{
+    dlg.m_month = doc.m_month;
+    dlg.m_format = doc.m_format;
+    dlg.m_depts = doc.m_depts;
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    doc.m_month = dlg.m_month;
+    doc.m_format = dlg.m_format;
+    doc.m_depts = dlg.m_depts;
+    return true;
+}
 
 // A code column that shows the rows' names in place of the hidden name
 // column is headed with the name column's caption (the layout's own stays).

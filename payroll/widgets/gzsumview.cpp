@@ -1,6 +1,7 @@
 #include "payroll/widgets/gzsumview.h"
 
 #include "payroll/widgets/gzeditview.h"
+#include "payroll/widgets/paylistedit.h"
 
 #include "ledger/widgets/setuphelp.h"
 #include "payroll/gzdefs.h"
@@ -36,15 +37,7 @@ bool RunSummaryDialog(CSumGzDoc& doc)
     if (!doc.m_pDatabase)
         return false;
     CPaySumOpenDlg dlg(*doc.m_pDatabase, VoMainWindow());
-    dlg.m_month = doc.m_month;
-    dlg.m_format = doc.m_format;
-    dlg.m_depts = doc.m_depts;
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    doc.m_month = dlg.m_month;
-    doc.m_format = dlg.m_format;
-    doc.m_depts = dlg.m_depts;
-    return true;
+    return RunOnSheetChoice(dlg, doc);
 }
 
 } // namespace
@@ -71,10 +64,7 @@ void CSumGzView::InitLayout()
 
 void CSumGzView::ResolveSystemField(vo::fw::DrawContext& dc, CHeadNoteItem& field)
 {
-    std::string text;
-    if (const CSumGzDoc* doc = SumDoc(); doc && doc->FieldText(field.sNote, text))
-        field.sWords = text;
-    else
+    if (!TakeDocumentField(SumDoc(), field))
         CForthView::ResolveSystemField(dc, field);
 }
 
@@ -198,11 +188,7 @@ bool CPaySumOpenDlg::OnInitDialog()
         ShowDbError(this, e);
     }
     m_pFormat->setCurrentIndex(m_format.empty() ? -1 : m_pFormat->findText(Q(m_format), Qt::MatchStartsWith));
-    for (CYearFileList* list :
-         {static_cast<CYearFileList*>(&m_months), static_cast<CYearFileList*>(&m_deptList)}) {
-        list->InitList();
-        list->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
-    }
+    paylist::InitGridLists({&m_months, &m_deptList});
     m_months.SetColumns({QStringLiteral("月份")}, {60});
     m_months.Refill();
     if (!m_month.empty())

@@ -1,5 +1,7 @@
 #include "payroll/widgets/gzyearview.h"
 
+#include "payroll/widgets/gzeditview.h"
+
 #include "ledger/widgets/setuphelp.h"
 #include "payroll/gzyeardoc.h"
 #include "payroll/payrollmodule.h"
@@ -80,10 +82,7 @@ void CGzSignalSheetView::InitLayout()
 
 void CGzSignalSheetView::ResolveSystemField(vo::fw::DrawContext& dc, CHeadNoteItem& field)
 {
-    std::string text;
-    if (const CGzSignalSheetDoc* doc = YearDoc(); doc && doc->FieldText(field.sNote, text))
-        field.sWords = text;
-    else
+    if (!TakeDocumentField(YearDoc(), field))
         CForthView::ResolveSystemField(dc, field);
 }
 

@@ -69,7 +69,27 @@ bool IsDigits(const std::string& text)
 
 // ---- departments ----
 
-CPayDeptList::CPayDeptList(QWidget* parent) : CYearFileList(parent) {}
+void CPayMonthCodeList::ClearMonthValuesOf(const QStringList& codes, const char* noun, ClearOne clear, int logKind)
+{
+    if (VoMessageBox(this,
+                     QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这%1个%2的%3格式%4月份的工资数据吗？")
+                         .arg(codes.size())
+                         .arg(QString::fromUtf8(noun), Q(m_fmt), Q(m_month)),
+                     MsgIcon::None, MsgButtons::YesNo) != MB_RESULT_YES)
+        return;
+    Change([&] {
+        vo::db::Transaction tx(*m_pDatabase);
+        std::string note;
+        for (const QString& code : codes) {
+            clear(code.toStdString(), m_fmt, m_month, *m_pDatabase);
+            note += code.toStdString() + " ";
+        }
+        tx.Commit();
+        CLogEntry(gz::kModuleNumber, logKind, std::string("清空下列") + noun + m_month + "月份的数据：" + note);
+    });
+}
+
+CPayDeptList::CPayDeptList(QWidget* parent) : CPayMonthCodeList(parent) {}
 
 bool CPayDeptList::MayEdit() const
 {
@@ -191,30 +211,13 @@ void CPayDeptList::OnDelete()
 void CPayDeptList::OnClearMonthValues()
 {
     const QStringList codes = SelectedTexts();
-    if (codes.isEmpty() || !IsCommandEnabled(ID_CLEAR_VALUES))
-        return;
-    if (VoMessageBox(
-            this,
-            QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这%1个部门的%2格式%3月份的工资数据吗？")
-                .arg(codes.size())
-                .arg(Q(m_fmt), Q(m_month)),
-            MsgIcon::None, MsgButtons::YesNo) != MB_RESULT_YES)
-        return;
-    Change([&] {
-        vo::db::Transaction tx(*m_pDatabase);
-        std::string note;
-        for (const QString& code : codes) {
-            CGzDwRec::ClearMonthValues(code.toStdString(), m_fmt, m_month, *m_pDatabase);
-            note += code.toStdString() + " ";
-        }
-        tx.Commit();
-        CLogEntry(gz::kModuleNumber, gz::kLogDepartments, "清空下列部门" + m_month + "月份的数据：" + note);
-    });
+    if (!codes.isEmpty() && IsCommandEnabled(ID_CLEAR_VALUES))
+        ClearMonthValuesOf(codes, "部门", &CGzDwRec::ClearMonthValues, gz::kLogDepartments);
 }
 
 // ---- employees ----
 
-CPayStaffList::CPayStaffList(QWidget* parent) : CYearFileList(parent) {}
+CPayStaffList::CPayStaffList(QWidget* parent) : CPayMonthCodeList(parent) {}
 
 void CPayStaffList::Refill()
 {
@@ -386,25 +389,8 @@ void CPayStaffList::OnPaste()
 void CPayStaffList::OnClearMonthValues()
 {
     const QStringList codes = SelectedTexts();
-    if (codes.isEmpty())
-        return;
-    if (VoMessageBox(
-            this,
-            QStringLiteral("数据被清空后，不能恢复！\n\n真的要清空这%1个员工的%2格式%3月份的工资数据吗？")
-                .arg(codes.size())
-                .arg(Q(m_fmt), Q(m_month)),
-            MsgIcon::None, MsgButtons::YesNo) != MB_RESULT_YES)
-        return;
-    Change([&] {
-        vo::db::Transaction tx(*m_pDatabase);
-        std::string note;
-        for (const QString& code : codes) {
-            CGzMenRec::ClearMonthValues(code.toStdString(), m_fmt, m_month, *m_pDatabase);
-            note += code.toStdString() + " ";
-        }
-        tx.Commit();
-        CLogEntry(gz::kModuleNumber, gz::kLogStaff, "清空下列员工" + m_month + "月份的数据：" + note);
-    });
+    if (!codes.isEmpty())
+        ClearMonthValuesOf(codes, "员工", &CGzMenRec::ClearMonthValues, gz::kLogStaff);
 }
 
 // ---- the dialog ----
@@ -497,11 +483,7 @@ bool CPayDeptStaffDlg::OnInitDialog()
     }
     OnMonthCloseUp();
     OnFormatCloseUp();
-    for (CYearFileList* list :
-         {static_cast<CYearFileList*>(&m_depts), static_cast<CYearFileList*>(&m_staff)}) {
-        list->InitList();
-        list->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
-    }
+    paylist::InitGridLists({&m_depts, &m_staff});
     m_depts.SetColumns({QStringLiteral("序号"), QStringLiteral("名称")}, {50, 150});
     m_staff.SetColumns({QStringLiteral("代码"), QStringLiteral("姓名"), QStringLiteral("银行账号")},
                        {80, 90, 120});
@@ -554,9 +536,5 @@ void CPayDeptStaffDlg::OnDeptSelChanged()
 
 bool CPayDeptStaffDlg::Validate()
 {
-    if (m_depts.hasFocus())
-        m_depts.OnModify();
-    else if (m_staff.hasFocus())
-        m_staff.OnModify();
-    return false;
+    return paylist::ModifyFocusedList(m_depts, m_staff);
 }

@@ -17,14 +17,29 @@
 
 class QComboBox;
 
-class CPayDeptList : public CYearFileList {
+// The list of departments or employees shown for a month and format.
+class CPayMonthCodeList : public CYearFileList {
     Q_OBJECT
 public:
     static constexpr int ID_CLEAR_VALUES = 44105;
-    explicit CPayDeptList(QWidget* parent = nullptr);
-    std::vector<CGzDwRec> m_recs;
+    explicit CPayMonthCodeList(QWidget* parent = nullptr) : CYearFileList(parent) {}
     std::string m_month;
     std::string m_fmt;
+
+protected:
+    // 44105 on the chosen codes: asked first, then the month's values of
+    // the format cleared (clear, per code) in one transaction and logged
+    // (logKind); noun names the rows in the question and the log.
+    using ClearOne = void (*)(const std::string& code, const std::string& fmt, const std::string& month,
+                              vo::db::Database& db);
+    void ClearMonthValuesOf(const QStringList& codes, const char* noun, ClearOne clear, int logKind);
+};
+
+class CPayDeptList : public CPayMonthCodeList {
+    Q_OBJECT
+public:
+    explicit CPayDeptList(QWidget* parent = nullptr);
+    std::vector<CGzDwRec> m_recs;
     // Picking use: in the payroll sheets' dialogs.
     bool m_bPicker = false;
     // Told by Open (the dialog's OK).
@@ -47,14 +62,11 @@ private:
     bool MayEdit() const;
 };
 
-class CPayStaffList : public CYearFileList {
+class CPayStaffList : public CPayMonthCodeList {
     Q_OBJECT
 public:
-    static constexpr int ID_CLEAR_VALUES = 44105;
     explicit CPayStaffList(QWidget* parent = nullptr);
     std::string m_dept;
-    std::string m_month;
-    std::string m_fmt;
     // Told after an employee's department or format changed in his edit.
     std::function<void(const CGzMenRec& old, const CGzMenRec& now)> m_onMoved;
 

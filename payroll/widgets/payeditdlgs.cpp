@@ -64,6 +64,19 @@ template <class F> bool Store(QWidget* dlg, F&& write)
     }
 }
 
+// A new record is inserted, an edited one updated under the code it had;
+// on a failure (shown) the focus goes back to the field and the dialog stays.
+template <class Rec>
+bool StoreEdited(QWidget* dlg, vo::db::Database& db, bool isNew, Rec& kept, const Rec& rec, QWidget* focus)
+{
+    if (!Store(dlg, [&] { return isNew ? rec.Insert(db) : rec.Update(kept.KNO, db); })) {
+        focus->setFocus();
+        return false;
+    }
+    kept = rec;
+    return true;
+}
+
 // Selects the entry of the combo box that begins with the text.
 void SelectStarting(QComboBox* box, const std::string& text)
 {
@@ -117,12 +130,7 @@ bool CPayFormatEditDlg::Validate()
     const CGzFmtRec rec{no, gz::Fit(name, 40)};
     if (!m_bNew && rec == m_rec)
         return true;
-    if (!Store(this, [&] { return m_bNew ? rec.Insert(m_db) : rec.Update(m_rec.KNO, m_db); })) {
-        m_pNo->setFocus();
-        return false;
-    }
-    m_rec = rec;
-    return true;
+    return StoreEdited(this, m_db, m_bNew, m_rec, rec, m_pNo);
 }
 
 // ---- 907 ----
@@ -197,12 +205,7 @@ bool CPayItemEditDlg::Validate()
     rec.bStr = m_pText->isChecked() ? 1 : 0;
     if (!m_bNew && rec == m_rec)
         return true;
-    if (!Store(this, [&] { return m_bNew ? rec.Insert(m_db) : rec.Update(m_rec.KNO, m_db); })) {
-        m_pNo->setFocus();
-        return false;
-    }
-    m_rec = rec;
-    return true;
+    return StoreEdited(this, m_db, m_bNew, m_rec, rec, m_pNo);
 }
 
 // ---- 908 ----
@@ -236,12 +239,7 @@ bool CPayDeptEditDlg::Validate()
     m_pCode->setText(Q(rec.KNO));
     if (!m_bNew && rec == m_rec)
         return true;
-    if (!Store(this, [&] { return m_bNew ? rec.Insert(m_db) : rec.Update(m_rec.KNO, m_db); })) {
-        m_pCode->setFocus();
-        return false;
-    }
-    m_rec = rec;
-    return true;
+    return StoreEdited(this, m_db, m_bNew, m_rec, rec, m_pCode);
 }
 
 // ---- 909 ----
@@ -309,10 +307,5 @@ bool CPayStaffEditDlg::Validate()
     rec.DW = m_pDept->currentText().left(2).toStdString();
     rec.NA = gz::Fit(name, 20);
     rec.BANK = gz::Fit(S(m_pBank->text()), 30);
-    if (!Store(this, [&] { return m_bNew ? rec.Insert(m_db) : rec.Update(m_rec.KNO, m_db); })) {
-        m_pCode->setFocus();
-        return false;
-    }
-    m_rec = rec;
-    return true;
+    return StoreEdited(this, m_db, m_bNew, m_rec, rec, m_pCode);
 }

@@ -365,11 +365,7 @@ void CPayFormatItemDlg::Run(vo::db::Database& db)
 bool CPayFormatItemDlg::OnInitDialog()
 {
     CVoDlg::OnInitDialog();
-    for (CYearFileList* list :
-         {static_cast<CYearFileList*>(&m_formats), static_cast<CYearFileList*>(&m_items)}) {
-        list->InitList();
-        list->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
-    }
+    paylist::InitGridLists({&m_formats, &m_items});
     m_formats.SetColumns({QStringLiteral("序"), QStringLiteral("格式名")}, {35, 120});
     m_items.SetColumns({QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("公式"),
                         QStringLiteral("值类型"), QStringLiteral("向下月复制工资数吗")},
@@ -400,10 +396,5 @@ void CPayFormatItemDlg::FormatsChanged()
 
 bool CPayFormatItemDlg::Validate()
 {
-    // OK modifies the row of the list that has the focus; the dialog stays open.
-    if (m_formats.hasFocus())
-        m_formats.OnModify();
-    else if (m_items.hasFocus())
-        m_items.OnModify();
-    return false;
+    return paylist::ModifyFocusedList(m_formats, m_items);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
-// The New command the payroll set-up lists share: the edit dialog runs on
-// new records until it is cancelled, each starting from the one added
-// before, and the list shows every added one at once.
+// What the payroll set-up lists share: the New command, in which the edit
+// dialog runs on new records until it is cancelled, each starting from the
+// one added before, and the list shows every added one at once; and the
+// set-up of the two lists of a dialog.
+
+#include "ledger/widgets/yearfilelist.h"
 
 #include <QDialog>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,23 @@ std::string AddRecords(List& list, Rec start, const char* separator, Select sele
         note += start.KNO + separator;
     }
     return note;
+}
+
+// The lists of a dialog as grids with whole-row selection.
+inline void InitGridLists(std::initializer_list<CYearFileList*> lists)
+{
+    for (CYearFileList* list : lists) {
+        list->InitList();
+        list->AddExtendedStyle(CVoListCtrl::LVS_EX_GRIDLINES | CVoListCtrl::LVS_EX_FULLROWSELECT);
+    }
+}
+
+// OK of a two-list dialog modifies the row of the list that has the focus;
+// the dialog stays open (false).
+template <class... Lists> bool ModifyFocusedList(Lists&... lists)
+{
+    (void)((lists.hasFocus() && (lists.OnModify(), true)) || ...);
+    return false;
 }
 
 } // namespace paylist

@@ -15,7 +15,6 @@
 #include "platform/fw/widgets/menus.h"
 #include "sheet/formdatatype.h"
 #include "sheet/infolines.h"
-#include "sheet/views/totalrow.h"
 #include "ui/widgets/uienv.h"
 
 #include <QApplication>
@@ -31,11 +30,6 @@ CVozwpzView::AccountPicker& Picker()
 {
     static CVozwpzView::AccountPicker picker;
     return picker;
-}
-
-std::string Money(long long fen)
-{
-    return FormatNumber(FenToYuan(fen), 0, 2, 2);
 }
 
 CVozwpzView::GeneratorCommand& Generator()
@@ -98,12 +92,6 @@ CVozwpzDoc* CVozwpzView::VoucherDoc() const
     return dynamic_cast<CVozwpzDoc*>(GetDocument());
 }
 
-int CVozwpzView::ColumnOf(int code) const
-{
-    const CVozwpzDoc* doc = VoucherDoc();
-    return doc ? doc->FindDataColumn(code) : -1;
-}
-
 std::string CVozwpzView::FieldPrompt(int row, int col, const std::string& area) const
 {
     const CVozwpzDoc* doc = VoucherDoc();
@@ -115,13 +103,6 @@ std::string CVozwpzView::FieldPrompt(int row, int col, const std::string& area) 
         return {};
     const int field = index[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
     return doc->m_form.m_headNotes.at(static_cast<std::size_t>(field)).sNote;
-}
-
-void CVozwpzView::MarkModified()
-{
-    m_bModified = 1;
-    if (CVozwpzDoc* doc = VoucherDoc())
-        doc->SetModified(true);
 }
 
 // ---- layout and cells --------------------------------------------------------------
@@ -151,25 +132,6 @@ void CVozwpzView::InitLayout()
     }
 }
 
-void CVozwpzView::Relayout()
-{
-    m_nBodyFootRows = 1;
-    CForthView::OnInitLayout();
-    if (m_pDatabase) {
-        try {
-            m_settings.Load(*m_pDatabase, m_nLayoutNumber, m_settings.sFieldMode);
-        } catch (const vo::db::DbError& e) {
-            vo::ui::ShowDbError(nullptr, e);
-        }
-    }
-    ApplySavedColumnWidths();
-    if (m_nCol >= m_nColumns && m_sArea == "TEXT")
-        m_nCol = std::max(0, m_nColumns - 1);
-    if (m_nRow >= m_nBodyRows && m_sArea == "TEXT")
-        m_nRow = std::max(0, m_nBodyRows - 1);
-    UpdateScrollSizes(true);
-}
-
 int CVozwpzView::GetCellValue(int row, int col, const std::string& area, std::string& text, std::string& type,
                               int& width, int& decimals, int flag)
 {
@@ -182,24 +144,6 @@ int CVozwpzView::GetCellValue(int row, int col, const std::string& area, std::st
             type = "STRING NOT |[]'\"";
     }
     return found;
-}
-
-void CVozwpzView::SetCellText(int row, int col, const std::string& area, const std::string& text)
-{
-    CForthView::SetCellText(row, col, area, text);
-    MarkModified();
-}
-
-void CVozwpzView::AddRowsAtEnd(int count)
-{
-    CForthView::AddRowsAtEnd(count);
-    MarkModified();
-}
-
-void CVozwpzView::MoveRows(int first, int last, int count)
-{
-    CForthView::MoveRows(first, last, count);
-    MarkModified();
 }
 
 bool CVozwpzView::CanEditCell(int row, int col, const std::string& area)
@@ -288,11 +232,7 @@ void CVozwpzView::ShowAccountInfo(int /*row*/, const std::string& code)
 {
     bool beep = false;
     const std::vector<std::string> lines = VoucherDoc()->AccountInfo(code, beep);
-    if (beep)
-        QApplication::beep();
-    CInfoLines::Clear();
-    for (const std::string& line : lines)
-        CInfoLines::Add(line);
+    ShowInfoLines(lines, beep);
 }
 
 void CVozwpzView::FillExchangeRate(int row, int col)
@@ -438,21 +378,12 @@ bool CVozwpzView::IsCommandEnabled(int id)
 bool CVozwpzView::OnEnterKey()
 {
     CVozwpzDoc* doc = VoucherDoc();
-    if (!doc || m_sArea != "TEXT" || doc->ColumnCodeOf(m_nCol) != Doc::kAccount)
+    if (!doc)
         return false;
-    std::string text, type;
-    int width = 0, decimals = 0;
-    GetCellValue(m_nRow, m_nCol, m_sArea, text, type, width, decimals, 0);
     // A code that names one lowest-level account lets Enter move on.
-    try {
-        if (!text.empty() && CZwSubt(1).CountCodeAndBelow(doc->m_pDatabase, text) == 1)
-            return false;
-    } catch (const vo::db::DbError& e) {
-        vo::ui::ShowDbError(nullptr, e);
-        return true;
-    }
-    PickAccount();
-    return true;
+    return EnterOnCodeCell(
+        Doc::kAccount, [doc](const std::string& text) { return CZwSubt(1).CountCodeAndBelow(doc->m_pDatabase, text); },
+        [this] { PickAccount(); });
 }
 
 void CVozwpzView::TakeCurrentCell(const std::string& text)
@@ -546,13 +477,7 @@ void CVozwpzView::MoveToVoucher(bool next)
         vo::ui::ShowDbError(nullptr, e);
         return;
     }
-    m_nRow = m_nCol = 0;
-    m_sArea = "TEXT";
-    Relayout();
-    SaveCurrentCell();
-    ScrollToCurrentCell();
-    CInfoLines::Clear();
-    viewport()->update();
+    RestartAtFirstCell();
 }
 
 void CVozwpzView::PrintBrowseList(bool overlay)
@@ -650,9 +575,7 @@ bool CVozwpzView::PaintCellCustom(vo::fw::DrawContext& dc, int row, int col, con
 
 void CVozwpzView::DrawTotalsCaption(vo::fw::DrawContext& dc)
 {
-    const int col = ColumnOf(Doc::kAccount);
-    if (col >= 0)
-        DrawCellAt(0, col, dc, "合      计", "MID", "FORMFOOT", 0);
+    DrawTotalsCaptionAt(dc, Doc::kAccount);
 }
 
 void CVozwpzView::DrawTotalColumnLines(vo::fw::DrawContext& dc)
@@ -666,20 +589,16 @@ void CVozwpzView::DrawTotals(vo::fw::DrawContext& dc)
     CVozwpzDoc* doc = VoucherDoc();
     if (!doc)
         return;
-    const int rowCount = std::min(m_nBodyRows, doc->GetRowCount());
-    const auto [first, end] =
-        CTotalRow::RowRange(dc.IsPrinting(), doc->m_entry.m_nMarker != 0, GetScrollTop(dc),
-                            dc.IsPrinting() ? GetRowsPerPage(dc) : rowCount, rowCount);
+    const auto [first, end] = TotalRowRange(dc);
     long long debit = 0, credit = 0;
     doc->SumDebitCredit(first, end, debit, credit);
     if (debit != credit) {
         long long difference = debit;
-        const std::string text = CheckedAdd(difference, credit, -1) ? "借-贷=" + Money(difference) : kSumOutOfBounds;
+        const std::string text =
+            CheckedAdd(difference, credit, -1) ? "借-贷=" + FenText(difference) : kSumOutOfBounds;
         if (const int col = ColumnOf(Doc::kSummary); col >= 0)
             DrawCellAt(0, col, dc, text, "MID", "FORMFOOT", 0);
     }
-    if (const int col = ColumnOf(Doc::kDebit); col >= 0)
-        DrawCellAt(0, col, dc, Money(debit), "RIGHT", "FORMFOOT", 0);
-    if (const int col = ColumnOf(Doc::kCredit); col >= 0)
-        DrawCellAt(0, col, dc, Money(credit), "RIGHT", "FORMFOOT", 0);
+    DrawFenTotal(dc, Doc::kDebit, debit);
+    DrawFenTotal(dc, Doc::kCredit, credit);
 }

@@ -10,7 +10,7 @@
 // The project and unit sub-ledger derives its voucher view from this class.
 
 #include "ledger/vouchers/voucher.h"
-#include "sheet/views/widgets/forthview.h"
+#include "sheet/views/widgets/entrysheetview.h"
 
 #include <functional>
 #include <string>
@@ -21,7 +21,7 @@ namespace vo::db {
 class Database;
 }
 
-class CVozwpzView : public CForthView {
+class CVozwpzView : public CEntrySheetView {
     Q_OBJECT
 public:
     static constexpr int kCmdNumberOrAccount = 43201; // F2
@@ -65,9 +65,6 @@ public:
     // attachment fields digits only.
     int GetCellValue(int row, int col, const std::string& area, std::string& text, std::string& type,
                      int& width, int& decimals, int flag) override;
-    void SetCellText(int row, int col, const std::string& area, const std::string& text) override;
-    void AddRowsAtEnd(int count) override;
-    void MoveRows(int first, int last, int count) override;
     bool CanEditCell(int row, int col, const std::string& area) override;
     void AfterCellEdit(const std::string& text, int row, int col, const std::string& area) override;
     void OnEnterCell(int row, int col, const std::string& area) override;
@@ -121,16 +118,10 @@ protected:
                                   CVoucherLineArray& lines);
 
 private:
-    // Lays the view out again for the document's layout (after a switch or
-    // a step to another voucher), with that layout's print settings.
-    void Relayout();
     void ShowAccountInfo(int row, const std::string& code);
     void FillExchangeRate(int row, int col);
     void CheckForeignLayout();
     void SetNumberNote(const std::string& text, int row, int col, const std::string& area);
     // The current cell took a text from a command: the line follows, the cell is entered again.
     void TakeCurrentCell(const std::string& text);
-    void MarkModified();
-    // The data column of a code, -1 when it is not shown.
-    int ColumnOf(int code) const;
 };

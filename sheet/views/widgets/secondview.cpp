@@ -77,6 +77,11 @@ void CSecondView::LayoutFromFormStruct()
                   m_form.GetHeadFootRowCount(true, false));
     SetColumnWidths(std::vector<int>(m_form.m_formulas.size(), 8));
     m_settings.sFieldMode = std::to_string(m_form.nForm);
+    LoadLayoutSettings();
+}
+
+void CSecondView::LoadLayoutSettings()
+{
     if (m_pDatabase) {
         try {
             m_settings.Load(*m_pDatabase, m_nLayoutNumber, m_settings.sFieldMode);

@@ -85,6 +85,9 @@ public:
     int m_bOverlay = 0;
 
 protected:
+    // The page settings of the layout and field mode from the year file,
+    // then the column widths kept with them.
+    void LoadLayoutSettings();
     // Overlay printing: a printer drawn on while the overlay flag is set.
     bool IsOverlayPrinting(const vo::fw::Metrics& dc) const { return dc.IsPrinting() && m_bOverlay != 0; }
     // The figures of the page for this pass; a pass may hold inner passes.

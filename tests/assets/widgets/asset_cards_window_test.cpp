@@ -45,12 +45,7 @@ using ledgertest::ModalScript;
 
 namespace {
 
-// Typed text, a key event per character.
-void TypeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text)
-        vo::test::PressKey(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, Qt::NoModifier, QString(c));
-}
+using vo::test::TypeText;
 
 class AssetCardsInTheProgram : public ledgertest::ProgramTest {
 protected:

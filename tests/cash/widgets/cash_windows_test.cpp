@@ -34,6 +34,7 @@
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "tests/ledger/widgets/program_fixture.h"
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/progressdlg.h"
@@ -47,17 +48,12 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+using ledgertest::Flush;
 using ledgertest::ModalScript;
 
 namespace {
 
 namespace cmd = vo::fw::cmd;
-
-void Flush()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 void AddAccount(vo::db::Database& db, const char* code, const char* name, const char* fz, const char* fzn)
 {
@@ -71,16 +67,17 @@ void AddAccount(vo::db::Database& db, const char* code, const char* name, const 
     ASSERT_TRUE(row.InsertRecord(&db, true)) << code;
 }
 
-class CashInTheProgram : public ::testing::Test {
+class CashInTheProgram : public ledgertest::ProgramTest {
 protected:
     void SetUp() override
     {
-        fw = std::make_unique<CAppCommands>(app);
+        answer = vo::fw::msg::IdNo;
+        answerCancelQuestions = true;
+        MakeCommands();
         app.AddModule(std::make_unique<CZwDataType>());
         CZwDataType::InstallSetupDialogs(fw->Setup());
         app.AddModule(std::make_unique<CXmDataType>());
-        path = dir.file("2024.ykd");
-        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0201", "0212", "0213", "0208", "0214", "0108"}, [](vo::db::Database& db) {
+        ASSERT_NO_FATAL_FAILURE(StartProgram({"0201", "0212", "0213", "0208", "0214", "0108"}, [](vo::db::Database& db) {
             AddAccount(db, "1001", "现金", "0", "");
             AddAccount(db, "1002", "银行存款", "0", "");
             AddAccount(db, "1002-2", "美元户", "2", "01");
@@ -96,28 +93,17 @@ protected:
             ledgertest::LedgerFile::AddAccountTo(db, "1001", "库存现金");
             db.Execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                        "Values('20240101','',0,'上年结转','1001',1,300,0,'4','01','','0','0')");
-        });
-        ASSERT_NE(frame, nullptr);
-        Flush();
+        }));
+        ledgerList = list;
         list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(2)->m_pListWnd);
-        ledgerList = dynamic_cast<CVoTemplateList*>(app.FindModuleType(1)->m_pListWnd);
         ASSERT_NE(list, nullptr);
     }
     void TearDown() override
     {
         answer = vo::fw::msg::IdNo;
-        fw.reset();
-        Flush();
+        ProgramTest::TearDown();
     }
 
-    vo::db::Database& Db() { return *app.GetYearDatabase(); }
-    int EntryRow(const QString& name) const
-    {
-        for (int i = 0; i < list->GetItemCount(); ++i)
-            if (list->GetItemText(i, 0) == name)
-                return i;
-        return -1;
-    }
     void OpenFromTheBox(const QString& name, CVoTemplateList* box = nullptr)
     {
         box = box ? box : list;
@@ -131,25 +117,9 @@ protected:
         box->RunCommand(vo::ui::ID_LIST_OPEN);
         Flush();
     }
-    template <class Doc> Doc* Last() const
-    {
-        Doc* found = nullptr;
-        for (vo::fw::Document* d : fw->Templates().AllDocuments())
-            if (auto* doc = dynamic_cast<Doc*>(d))
-                found = doc;
-        return found;
-    }
     template <class View, class Doc> static View* ViewOf(Doc* doc)
     {
         return doc && !doc->Views().empty() ? dynamic_cast<View*>(doc->Views().front()) : nullptr;
-    }
-    // Types into a body cell as the grid does.
-    template <class View> static void Type(View& view, int row, int col, const std::string& text)
-    {
-        view.OnEnterCell(row, col, "TEXT");
-        view.SetCellText(row, col, "TEXT", text);
-        view.AfterCellEdit(text, row, col, "TEXT");
-        view.OnLeaveCell(row, col, "TEXT");
     }
     long long Count(const std::string& sql) { return Db().Query(sql).GetLong(0); }
     // The active view printed to a PDF file: the text of its pages.
@@ -163,20 +133,7 @@ protected:
         return vo::test::PdfPageTexts(pdf);
     }
 
-    vo::test::TempDir dir;
-    CShellApp app;
-    std::unique_ptr<CAppCommands> fw;
-    std::string path;
-    CVoMainFrm* frame = nullptr;
-    CVoTemplateList* list = nullptr;
     CVoTemplateList* ledgerList = nullptr;
-    std::vector<std::string> messages;
-    int answer = vo::fw::msg::IdNo;
-    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int flags) {
-        messages.push_back(text.toStdString());
-        const int buttons = flags & 0xF;
-        return buttons == vo::fw::msg::YesNo || buttons == vo::fw::msg::YesNoCancel ? answer : vo::fw::msg::IdOk;
-    }};
 };
 
 TEST_F(CashInTheProgram, TheCashTabListsItsTemplatesAndItsSetUpCommandsWork)

@@ -4,10 +4,12 @@
 // application with its commands, the ledger program started on a new 2024
 // year file in a temporary folder, the ledger's page of the template box,
 // and the messages shown, answered with OK (a yes-or-no question with
-// `answer`).
+// `answer`, and a yes-no-cancel one too when `answerCancelQuestions`).
 
 #include "platform/db/database.h"
+#include "platform/fw/document.h"
 #include "platform/fw/message.h"
+#include "platform/fw/widgets/application.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
 #include "shell/widgets/vomainfrm.h"
@@ -58,6 +60,23 @@ protected:
     }
 
     vo::db::Database& Db() { return *app.GetYearDatabase(); }
+    // The document of that type opened last.
+    template <class Doc> Doc* Last() const
+    {
+        Doc* found = nullptr;
+        for (vo::fw::Document* d : fw->Templates().AllDocuments())
+            if (auto* doc = dynamic_cast<Doc*>(d))
+                found = doc;
+        return found;
+    }
+    // Types into a body cell as the grid does.
+    template <class View> static void Type(View& view, int row, int col, const std::string& text)
+    {
+        view.OnEnterCell(row, col, "TEXT");
+        view.SetCellText(row, col, "TEXT", text);
+        view.AfterCellEdit(text, row, col, "TEXT");
+        view.OnLeaveCell(row, col, "TEXT");
+    }
     // The row of the ledger's list that shows the entry.
     int EntryRow(const QString& name) const
     {
@@ -76,9 +95,13 @@ protected:
     CVoTemplateList* list = nullptr;
     std::vector<std::string> messages;
     int answer = vo::fw::msg::IdOk;
+    bool answerCancelQuestions = false;
     vo::fw::ScopedMessageHandler handler{[this](const QString& text, int flags) {
         messages.push_back(text.toStdString());
-        return (flags & 0xF) == vo::fw::msg::YesNo ? answer : vo::fw::msg::IdOk;
+        const int buttons = flags & 0xF;
+        return buttons == vo::fw::msg::YesNo || (answerCancelQuestions && buttons == vo::fw::msg::YesNoCancel)
+                   ? answer
+                   : vo::fw::msg::IdOk;
     }};
 };
 

@@ -27,6 +27,7 @@
 #include "tests/common/pdffile.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "tests/ledger/widgets/program_fixture.h"
 #include "tests/ui/widgets/uitest.h"
 #include "tests/shell/widgets/admin_fixture.h"
 #include "ui/commands.h"
@@ -41,34 +42,23 @@
 
 #include <gtest/gtest.h>
 
+using ledgertest::Flush;
 using ledgertest::ModalScript;
 
 namespace {
 
-// Typed text, a key event per character.
-void TypeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text)
-        vo::test::PressKey(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, Qt::NoModifier, QString(c));
-}
+using vo::test::TypeText;
 
-void Flush()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class PaySheetsInTheProgram : public ::testing::Test {
+class PaySheetsInTheProgram : public ledgertest::ProgramTest {
 protected:
     void SetUp() override
     {
-        fw = std::make_unique<CAppCommands>(app);
+        answer = vo::fw::msg::IdNo;
+        answerCancelQuestions = true;
+        MakeCommands();
         app.AddModule(std::make_unique<CZwDataType>());
         app.AddModule(std::make_unique<CGzDataType>());
-        path = dir.file("2024.ykd");
-        frame = ledgertest::StartLedgerProgram(app, dir, path, {"0604", "0605", "0606", "0608", "0609"});
-        ASSERT_NE(frame, nullptr);
-        Flush();
+        ASSERT_NO_FATAL_FAILURE(StartProgram({"0604", "0605", "0606", "0608", "0609"}));
         list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(6)->m_pListWnd);
         ASSERT_NE(list, nullptr);
         // A year set up as the set-up dialogs store it.
@@ -89,13 +79,6 @@ protected:
                               {"0003", "02", 2, 800, ""}},
                              db);
     }
-    void TearDown() override
-    {
-        fw.reset();
-        Flush();
-    }
-
-    vo::db::Database& Db() { return *app.GetYearDatabase(); }
     bool Enabled(int id)
     {
         vo::fw::CommandState state(id);
@@ -117,13 +100,6 @@ protected:
         list->SelectItem(row);
         list->RunCommand(vo::ui::ID_LIST_OPEN);
         Flush();
-    }
-    template <class View> static void Type(View& view, int row, int col, const std::string& text)
-    {
-        view.OnEnterCell(row, col, "TEXT");
-        view.SetCellText(row, col, "TEXT", text);
-        view.AfterCellEdit(text, row, col, "TEXT");
-        view.OnLeaveCell(row, col, "TEXT");
     }
     // Dialog 910 choosing the departments of the given rows, format 1 and the month.
     static ModalScript::Step Choose(std::vector<int> rows, const char* month)
@@ -154,28 +130,6 @@ protected:
         auto* doc = Last<CGzSheetDoc>();
         return doc ? dynamic_cast<CGzSheetView*>(doc->Views().front()) : nullptr;
     }
-    template <class Doc> Doc* Last() const
-    {
-        Doc* found = nullptr;
-        for (vo::fw::Document* d : fw->Templates().AllDocuments())
-            if (auto* doc = dynamic_cast<Doc*>(d))
-                found = doc;
-        return found;
-    }
-
-    vo::test::TempDir dir;
-    CShellApp app;
-    std::unique_ptr<CAppCommands> fw;
-    std::string path;
-    CVoMainFrm* frame = nullptr;
-    CVoTemplateList* list = nullptr;
-    std::vector<std::string> messages;
-    int answer = vo::fw::msg::IdNo;
-    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int flags) {
-        messages.push_back(text.toStdString());
-        const int buttons = flags & 0xF;
-        return buttons == vo::fw::msg::YesNo || buttons == vo::fw::msg::YesNoCancel ? answer : vo::fw::msg::IdOk;
-    }};
 };
 
 } // namespace

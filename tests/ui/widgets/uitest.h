@@ -43,6 +43,13 @@ inline void PressKey(QWidget* pTarget, int key, Qt::KeyboardModifiers mods = Qt:
     QApplication::sendEvent(pTarget, &release);
 }
 
+// Typed text, a key event per character.
+inline void TypeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text)
+        PressKey(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, Qt::NoModifier, QString(c));
+}
+
 // Runs act on the next modal dialog that opens (a dialog run with exec()
 // from a command the test sends). A dialog that act leaves open is closed
 // as cancelled, so a refused OK never leaves the test waiting.
