@@ -329,48 +329,15 @@ CAstCardFrmView::CAstCardFrmView() : CVoCardFrmView(kForm)
     Build();
     // The frame's editing keys (Ctrl+X, C, V, Z, Y and A) reach the field with the focus.
     namespace cmd = vo::fw::cmd;
-    const std::pair<int, void (*)(QWidget*)> edits[] = {
-        {cmd::EditCut, [](QWidget* w) {
-             if (auto* e = qobject_cast<QLineEdit*>(w))
-                 e->cut();
-             else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
-                 t->cut();
-         }},
-        {cmd::EditCopy, [](QWidget* w) {
-             if (auto* e = qobject_cast<QLineEdit*>(w))
-                 e->copy();
-             else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
-                 t->copy();
-         }},
-        {cmd::EditPaste, [](QWidget* w) {
-             if (auto* e = qobject_cast<QLineEdit*>(w))
-                 e->paste();
-             else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
-                 t->paste();
-         }},
-        {cmd::EditUndo, [](QWidget* w) {
-             if (auto* e = qobject_cast<QLineEdit*>(w))
-                 e->undo();
-             else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
-                 t->undo();
-         }},
-        {cmd::EditRedo, [](QWidget* w) {
-             if (auto* e = qobject_cast<QLineEdit*>(w))
-                 e->redo();
-             else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
-                 t->redo();
-         }},
-        {cmd::EditSelectAll, [](QWidget* w) {
-             if (auto* e = qobject_cast<QLineEdit*>(w))
-                 e->selectAll();
-             else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
-                 t->selectAll();
-         }},
+    // Line edits, phrase boxes' edits and the note share these slots.
+    const std::pair<int, const char*> edits[] = {
+        {cmd::EditCut, "cut"},   {cmd::EditCopy, "copy"}, {cmd::EditPaste, "paste"},
+        {cmd::EditUndo, "undo"}, {cmd::EditRedo, "redo"}, {cmd::EditSelectAll, "selectAll"},
     };
-    for (const auto& [id, run] : edits) {
-        AddCommand(id, [this, run = run] {
+    for (const auto& [id, slot] : edits) {
+        AddCommand(id, [this, slot = slot] {
             if (QWidget* field = FocusedField(Form()))
-                run(field);
+                QMetaObject::invokeMethod(field, slot);
         });
         AddUpdate(id, [this](vo::fw::CommandState& state) {
             QWidget* field = FocusedField(Form());

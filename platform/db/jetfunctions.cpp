@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace vo::db {
@@ -636,6 +637,9 @@ std::string JetAtMostDigits(std::string_view column, int param)
 
 std::string JetEqualsDigits(std::string_view column, std::string_view digits)
 {
+    // The digits stand in the statement as a literal: nothing else may.
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        throw std::invalid_argument("JetEqualsDigits: not a text of digits");
     const std::string c(column), d = "'" + std::string(digits) + "'";
     return "(" + c + "=" + d + " COLLATE BINARY OR (" + c + ">" + d + " COLLATE BINARY AND " + c + "<'" +
            std::string(digits) + "!' COLLATE BINARY AND rtrim(" + c + ",' ')=" + d + " COLLATE BINARY))";

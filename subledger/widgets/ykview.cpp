@@ -209,8 +209,15 @@ void CYkView::OnChar(const QString& text)
     const int code = doc && m_sArea == "TEXT" ? doc->ColumnCodeOf(m_nCol) : 0;
     if (doc && m_bEditable && !text.trimmed().isEmpty() &&
         (code == CVozwpzDoc::kDebit || code == CVozwpzDoc::kCredit) && !CanEditCell(m_nRow, m_nCol, m_sArea)) {
-        const std::string account = TrimChars(doc->CodeCell(m_nRow, CVozwpzDoc::kAccount), " ");
-        if (!account.empty() && !doc->IsPlainAccount(account)) {
+        bool linesSetIt = false;
+        try {
+            const std::string account = TrimChars(doc->CodeCell(m_nRow, CVozwpzDoc::kAccount), " ");
+            linesSetIt = !account.empty() && !doc->IsPlainAccount(account);
+        } catch (const vo::db::DbError& e) {
+            vo::ui::ShowDbError(nullptr, e);
+            return;
+        }
+        if (linesSetIt) {
             RefuseInput();
             if (vo::fw::ChildFrame* frame = Frame())
                 frame->SetPaneText(0, QStringLiteral("分项目、单位核算的分录金额取自附表各行的合计：请在附表中键入（F6 切换窗口）"));

@@ -102,6 +102,15 @@ protected:
                 return doc;
         return nullptr;
     }
+    // The cards' form in the active main window, where keys typed into it go.
+    CAstCardFrmView* OpenCardForm(CAstCardDoc*& doc)
+    {
+        doc = OpenCards();
+        auto* form = doc ? ViewOf<CAstCardFrmView>(doc) : nullptr;
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        return form;
+    }
     template <class View> static View* ViewOf(vo::fw::Document* doc)
     {
         for (vo::fw::View* v : doc->Views())
@@ -224,12 +233,9 @@ TEST_F(AssetCardsInTheProgram, TheDepreciationRunStoresAnUnreviewedVoucherAndWar
 
 TEST_F(AssetCardsInTheProgram, SaveIsOfferedWhileTheCardIsEditedAndCtrlSStoresIt)
 {
-    CAstCardDoc* doc = OpenCards();
-    ASSERT_NE(doc, nullptr);
-    auto* form = ViewOf<CAstCardFrmView>(doc);
+    CAstCardDoc* doc = nullptr;
+    auto* form = OpenCardForm(doc);
     ASSERT_NE(form, nullptr);
-    frame->activateWindow();
-    QApplication::setActiveWindow(frame);
     const auto enabled = [this](int id) {
         vo::fw::CommandState state(id);
         fw->QueryCommand(state);
@@ -250,12 +256,9 @@ TEST_F(AssetCardsInTheProgram, SaveIsOfferedWhileTheCardIsEditedAndCtrlSStoresIt
 
 TEST_F(AssetCardsInTheProgram, ThePhraseBoxesAndTheNoteTakeTheClipboardAndSelectAll)
 {
-    CAstCardDoc* doc = OpenCards();
-    ASSERT_NE(doc, nullptr);
-    auto* form = ViewOf<CAstCardFrmView>(doc);
+    CAstCardDoc* doc = nullptr;
+    auto* form = OpenCardForm(doc);
     ASSERT_NE(form, nullptr);
-    frame->activateWindow();
-    QApplication::setActiveWindow(frame);
     // The phrase boxes take the clipboard and select all; so do the masked edits and the note.
     QApplication::clipboard()->setText(QStringLiteral("二楼"));
     struct Case {

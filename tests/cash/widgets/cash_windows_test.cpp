@@ -104,6 +104,26 @@ protected:
         ProgramTest::TearDown();
     }
 
+    // 按户录入数据 for April 2024 of one account: its document (the view is its first).
+    CVoxmDoc1* OpenAprilJournalOf(const char* account)
+    {
+        ModalScript script({[&](QDialog& d) {
+            auto& dlg = dynamic_cast<CEntryByAccountDlg&>(d);
+            dlg.YearEdit()->setText("2024");
+            dlg.MonthEdit()->setText("04");
+            dlg.AccountEdit()->setText(account);
+            dlg.accept();
+        }});
+        OpenFromTheBox("按户录入数据");
+        return Last<CVoxmDoc1>();
+    }
+    // A new last row, as the grid appends one when the caret leaves a filled last row.
+    static void AddLastRow(CVoxmView1& view)
+    {
+        view.AddRowsAtEnd(1);
+        ++view.m_nBodyRows;
+    }
+
     void OpenFromTheBox(const QString& name, CVoTemplateList* box = nullptr)
     {
         box = box ? box : list;
@@ -179,9 +199,7 @@ TEST_F(CashInTheProgram, TheAccountJournalOpensThroughItsDialogAndSavesTheOperat
 
     frame->ShowControlBar(CForthView::kInfoBox, true);
     ASSERT_TRUE(CInfoLines::IsShown());
-    // A new last row, as the grid appends one when the caret leaves a filled last row.
-    view->AddRowsAtEnd(1);
-    ++view->m_nBodyRows;
+    AddLastRow(*view);
     const auto col = [&](int code) { return doc->FindDataColumn(code); };
     Type(*view, 2, col(CVoxmDoc1::kDay), "5");
     Type(*view, 2, col(CVoxmDoc1::kSummary), "结汇");
@@ -210,22 +228,12 @@ TEST_F(CashInTheProgram, TheAccountJournalOpensThroughItsDialogAndSavesTheOperat
 
 TEST_F(CashInTheProgram, ASaveWithTheInformationBoxHiddenIsReportedInTheStatusBarAndNewRowsShowTheirMark)
 {
-    ModalScript script({[&](QDialog& d) {
-        auto& dlg = dynamic_cast<CEntryByAccountDlg&>(d);
-        dlg.YearEdit()->setText("2024");
-        dlg.MonthEdit()->setText("04");
-        dlg.AccountEdit()->setText("1001");
-        dlg.accept();
-    }});
-    OpenFromTheBox("按户录入数据");
-    auto* doc = Last<CVoxmDoc1>();
+    auto* doc = OpenAprilJournalOf("1001");
     auto* view = ViewOf<CVoxmView1>(doc);
     ASSERT_NE(view, nullptr);
     ASSERT_FALSE(frame->IsBarVisible(CForthView::kInfoBox));
     const int row = doc->GetRowCount() - 1;
-    // A new last row, as the grid appends one when the caret leaves a filled last row.
-    view->AddRowsAtEnd(1);
-    ++view->m_nBodyRows;
+    AddLastRow(*view);
     const auto col = [&](int code) { return doc->FindDataColumn(code); };
     Type(*view, row, col(CVoxmDoc1::kDay), "6");
     EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kMark), "0") << "a row being typed shows the mark it is stored with";
@@ -245,21 +253,11 @@ TEST_F(CashInTheProgram, ASaveWithTheInformationBoxHiddenIsReportedInTheStatusBa
 
 TEST_F(CashInTheProgram, AFilledInRateIsUndoneAndRedoneLikeATypedOne)
 {
-    ModalScript script({[&](QDialog& d) {
-        auto& dlg = dynamic_cast<CEntryByAccountDlg&>(d);
-        dlg.YearEdit()->setText("2024");
-        dlg.MonthEdit()->setText("04");
-        dlg.AccountEdit()->setText("1002-2");
-        dlg.accept();
-    }});
-    OpenFromTheBox("按户录入数据");
-    auto* doc = Last<CVoxmDoc1>();
+    auto* doc = OpenAprilJournalOf("1002-2");
     auto* view = ViewOf<CVoxmView1>(doc);
     ASSERT_NE(view, nullptr);
     frame->ShowControlBar(CForthView::kInfoBox, true);
-    // A new last row, as the grid appends one when the caret leaves a filled last row.
-    view->AddRowsAtEnd(1);
-    ++view->m_nBodyRows;
+    AddLastRow(*view);
     const int row = doc->GetRowCount() - 1;
     const auto col = [&](int code) { return doc->FindDataColumn(code); };
     Type(*view, row, col(CVoxmDoc1::kDay), "5");
