@@ -12,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vo::db {
@@ -19,11 +20,11 @@ class Database;
 }
 
 // Year, month and day texts of a line from a YYYYMMDD text.
-inline void SplitBookDate(const std::string& date, std::string& year, std::string& month, std::string& day)
+inline void SplitBookDate(std::string_view date, std::string& year, std::string& month, std::string& day)
 {
-    year = date.substr(0, 4);
-    month = date.size() > 4 ? date.substr(4, 2) : std::string();
-    day = date.size() > 6 ? date.substr(6, 2) : std::string();
+    year.assign(date.substr(0, 4));
+    month.assign(date.size() > 4 ? date.substr(4, 2) : std::string_view());
+    day.assign(date.size() > 6 ? date.substr(6, 2) : std::string_view());
 }
 
 // The last day of a business month, read from the calendar once per month.
@@ -51,16 +52,19 @@ public:
     {
     }
 
-    // The next movement line, of business month tt.
-    void Add(const std::string& tt, const Row& line)
+    // The next movement line, of business month tt (taken over: a book of
+    // a busy account moves its lines rather than copy their texts).
+    void Add(std::string_view tt, Row&& line)
     {
         if (tt != m_tt && m_rows > 0)
             Close();
-        m_tt = tt;
+        if (tt != m_tt)
+            m_tt.assign(tt);
         ++m_rows;
         m_month.AddAmounts(line);
-        m_out.push_back(line);
+        m_out.push_back(std::move(line));
     }
+    void Add(std::string_view tt, const Row& line) { Add(tt, Row(line)); }
 
     void Finish()
     {

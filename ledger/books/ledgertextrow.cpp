@@ -83,6 +83,18 @@ bool IsMovement(const vo::db::ValueView& cer)
     return cer.kind != vo::db::ValueView::Null;
 }
 
+// A text column as ValueToText gives it (without trailing white space),
+// into a string that keeps its buffer from line to line.
+void AssignText(std::string& to, const vo::db::ValueView& v)
+{
+    if (v.kind != vo::db::ValueView::Text) {
+        to = vo::db::ValueToText(v);
+        return;
+    }
+    const std::size_t end = v.text.find_last_not_of(" \t\n\r\v\f");
+    to.assign(end == std::string_view::npos ? std::string_view() : v.text.substr(0, end + 1));
+}
+
 bool AllDigits(std::string_view text)
 {
     for (char c : text)
@@ -106,6 +118,11 @@ bool IsFrom(const vo::db::ValueView& date, const std::string& start, bool startD
 // voucher number, the balance of all and their count, in whole fen.
 struct OpeningSums {
     long long debit = 0, credit = 0, balance = 0, count = 0;
+    // The account and date of the last row read, when both are texts: with
+    // them the texts of a single opening row are found through the index of
+    // account and date, not by reading every row of the account.
+    std::string kno, date;
+    bool keyed = false;
 };
 
 // The rows are read and summed here, without a function call of the engine
@@ -115,10 +132,15 @@ OpeningSums SumOpening(const std::string& table, const CVoSql& where, Database& 
 {
     OpeningSums sums;
     bool plainSides = true;
-    vo::db::ValueView row[3];
-    for (auto rs = db.Stream("Select F,MY,CER From " + table + where.text, where.params); rs.Next();) {
+    vo::db::ValueView row[5];
+    for (auto rs = db.Stream("Select F,MY,CER,KNO,T From " + table + where.text, where.params); rs.Next();) {
         rs.Views(row);
         ++sums.count;
+        sums.keyed = row[3].kind == vo::db::ValueView::Text && row[4].kind == vo::db::ValueView::Text;
+        if (sums.keyed) {
+            sums.kno.assign(row[3].text);
+            sums.date.assign(row[4].text);
+        }
         if (row[0].kind == vo::db::ValueView::Null)
             continue;
         const double f = NumberOf(row[0]);
@@ -140,7 +162,7 @@ OpeningSums SumOpening(const std::string& table, const CVoSql& where, Database& 
                            ",0)),Sum(F*" + fen + "),Count(*) From " + table + where.text,
                        where.params);
     if (!rs.IsEOF())
-        sums = {rs.GetLong(0), rs.GetLong(1), rs.GetLong(2), rs.GetLong(3)};
+        sums = {rs.GetLong(0), rs.GetLong(1), rs.GetLong(2), rs.GetLong(3), {}, {}, false};
     return sums;
 }
 
@@ -264,8 +286,12 @@ int BuildBookRowsWhere(const std::string& table, const CVoSql& where, const std:
             opening.sSummary = bookcaption::kOpening;
             if (first == "01" && sums.count == 1) {
                 // The single opening row, a carried line for example, shows as itself.
-                auto text =
-                    db.Query("Select Max(RTrim(Mry)),Max(OPNO) From " + table + before.text, before.params);
+                CVoSql one = before;
+                if (sums.keyed) {
+                    one.Bind(" And KNO=?", sums.kno);
+                    one.Bind(" And T=?", sums.date);
+                }
+                auto text = db.Query("Select Max(RTrim(Mry)),Max(OPNO) From " + table + one.text, one.params);
                 opening.sSummary = text.GetText(0);
                 opening.sOperator = text.GetText(1);
             }
@@ -298,19 +324,23 @@ int BuildBookRowsWhere(const std::string& table, const CVoSql& where, const std:
     CMonthEnds ends(db);
     CMonthWalk<CLedgerTextRow> walk(rows, month, year, ends);
     vo::db::ValueView line[7];
+    std::string date, tt;
     while (rs.Next()) {
         rs.Views(line);
         const double f = vo::db::ValueToDouble(line[3]), my = vo::db::ValueToDouble(line[4]);
         const long long debit = ToFen(0.5 * (1 + f) * my), credit = ToFen(0.5 * (1 - f) * my);
         balance += debit - credit;
-        running.SetDate(vo::db::ValueToText(line[0]));
-        running.sCer = vo::db::ValueToText(line[1]);
-        running.sSummary = vo::db::ValueToText(line[2]);
+        // Each line is filled in place and handed to the walk whole.
+        AssignText(date, line[0]);
+        running.SetDate(date);
+        AssignText(running.sCer, line[1]);
+        AssignText(running.sSummary, line[2]);
         running.dDebit = FenToYuan(debit);
         running.dCredit = FenToYuan(credit);
         running.dBalance = FenToYuan(balance);
-        running.sOperator = vo::db::ValueToText(line[6]);
-        walk.Add(vo::db::ValueToText(line[5]), running);
+        AssignText(running.sOperator, line[6]);
+        AssignText(tt, line[5]);
+        walk.Add(tt, std::move(running));
     }
     walk.Finish();
     return static_cast<int>(rows.size());
