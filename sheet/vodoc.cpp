@@ -791,6 +791,51 @@ void CVoDoc::RecomputeAll()
         ComputeRow(calc, targets, formulas, row);
 }
 
+namespace {
+
+// A plain decimal ("-1234.50": no leading zero but a lone one, at most
+// `decimals` decimals, at most 15 digits, exact in a double) as FormatNumber
+// shows its value with no fixed decimals and no grouping: the fraction's
+// trailing zeros go, nought is empty. False for any other text.
+bool TrimmedDecimal(const std::string& text, int decimals, std::string& out)
+{
+    std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    const std::size_t intStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    const std::size_t intEnd = i;
+    if (intEnd == intStart || (text[intStart] == '0' && intEnd - intStart > 1))
+        return false;
+    std::size_t fracEnd = intEnd;
+    if (i < text.size()) {
+        if (text[i] != '.')
+            return false;
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i != text.size() || i == intEnd + 1 || static_cast<int>(i - intEnd - 1) > decimals)
+            return false;
+        fracEnd = i;
+    }
+    if ((intEnd - intStart) + (fracEnd > intEnd ? fracEnd - intEnd - 1 : 0) > 15)
+        return false;
+    std::size_t end = fracEnd;
+    if (fracEnd > intEnd) {
+        while (end > intEnd + 1 && text[end - 1] == '0')
+            --end;
+        if (end == intEnd + 1)
+            end = intEnd; // the point goes with the last decimal
+    }
+    const bool nought = text.find_first_not_of("0.", intStart) >= end;
+    if (nought)
+        out.clear();
+    else
+        out.assign(text, 0, end);
+    return true;
+}
+
+} // namespace
+
 void CVoDoc::ComputeTotals()
 {
     for (int d = 0; d < m_nDataCols; ++d) {
@@ -799,9 +844,16 @@ void CVoDoc::ComputeTotals()
             continue;
         const int scale = m_scales[Index(column)];
         const double factor = std::pow(10.0, std::abs(scale));
+        std::string plain;
         for (CStrArray& row : m_rows) {
-            if (d >= row.GetSize())
+            // An empty cell is nought, which stays empty; a plain decimal
+            // at the scale of 0 is shown by its own digits.
+            if (d >= row.GetSize() || row.GetAt(d).empty())
                 continue;
+            if (scale == 0 && TrimmedDecimal(row.GetAt(d), m_maxDecimals[Index(column)], plain)) {
+                row.SetAt(d, plain);
+                continue;
+            }
             double value = vo::text::LeadingDouble(RemoveChars(row.GetAt(d), ","));
             // Dividing keeps 1234.5 at -3 exactly 1.2345.
             value = scale < 0 ? value / factor : value * factor;

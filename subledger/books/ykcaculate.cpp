@@ -79,7 +79,24 @@ bool CYkFetch::Takes(const CYkAggregate& data, std::size_t group) const
     return true;
 }
 
-long long CYkFetch::Value(const CYkAggregate::Figures& f) const
+bool CYkFetchCall::Narrows(CYkAggregate::Key key) const
+{
+    return key == CYkAggregate::kBz ? !digits.empty() : !parts[static_cast<std::size_t>(key)].empty();
+}
+
+bool CYkFetchCall::TakesCode(CYkAggregate::Key key, const std::string& code) const
+{
+    switch (key) {
+    case CYkAggregate::kAccount:
+        return AnyItem(parts[0], code, true);
+    case CYkAggregate::kBz:
+        return digits.empty() || digits.find(code) != std::string::npos;
+    default:
+        return AnyItem(parts[key], code, false);
+    }
+}
+
+long long CYkFetchCall::Value(const CYkAggregate::Figures& f) const
 {
     const long long balance = f[base], debit = f[base + (year ? 3 : 1)], credit = f[base + (year ? 4 : 2)];
     const int sign = keyword[1] == 'd' ? -1 : 1;
@@ -255,6 +272,38 @@ bool CYkCaculate::CallPrg(const std::string& args, std::string& result, int& typ
     return true;
 }
 
+CYkCaculate::FetchRead CYkCaculate::ReadFetchCall(const std::string& name, const std::string& args,
+                                                 CYkFetchCall& call)
+{
+    std::string letters = name, digits;
+    if (!CCaculateChild::SplitCodeNumber(letters, digits)) {
+        SetError(kFailed);
+        return FetchRead::Failed;
+    }
+    std::string keyword = letters;
+    const int lowerCase = letters.empty() || letters[0] == 't' || letters[0] == 'T'
+                              ? -1
+                              : CCaculateChild::ParseDateKeyword(keyword);
+    if (lowerCase < 0 || keyword[0] == 't')
+        return FetchRead::Other;
+    if (!CheckArgRange(args, 0, 2))
+        return FetchRead::Failed;
+    std::vector<std::vector<std::string>> parts;
+    if (!SplitYkFetchArgument(GetArgument(args, 0), parts)) {
+        SetError(kFailed);
+        return FetchRead::Failed;
+    }
+    parts.resize(4);
+    call = CYkFetchCall();
+    call.keyword = keyword;
+    call.base = lowerCase == 0 ? 5 : 0; // upper case: quantities
+    call.year = Trimmed(GetArgument(args, 1)) == "1";
+    for (std::size_t i = 0; i < 4; ++i)
+        call.parts[i] = std::move(parts[i]);
+    call.digits = digits;
+    return FetchRead::Fetch;
+}
+
 bool CYkCaculate::CallFetch(const std::string& name, const std::string& args, std::string& result, int& type)
 {
     // A call the table's rows were summed for (which it passed every check
@@ -270,75 +319,79 @@ bool CYkCaculate::CallFetch(const std::string& name, const std::string& args, st
             return true;
         }
     }
-    std::string letters = name, digits;
-    if (!CCaculateChild::SplitCodeNumber(letters, digits)) {
-        SetError(kFailed);
-        return false;
-    }
-    std::string keyword = letters;
-    const int lowerCase = letters.empty() || letters[0] == 't' || letters[0] == 'T'
-                              ? -1
-                              : CCaculateChild::ParseDateKeyword(keyword);
-    if (lowerCase < 0 || keyword[0] == 't')
+    CYkFetch fetch;
+    switch (ReadFetchCall(name, args, fetch)) {
+    case FetchRead::Other:
         return CCaculate::CallFunction(name, args, result, type);
-    if (!CheckArgRange(args, 0, 2))
+    case FetchRead::Failed:
         return false;
-    std::vector<std::vector<std::string>> parts;
-    if (!SplitYkFetchArgument(GetArgument(args, 0), parts)) {
-        SetError(kFailed);
-        return false;
+    case FetchRead::Fetch:
+        break;
     }
-    parts.resize(4);
-    const std::size_t base = lowerCase == 0 ? 5 : 0; // upper case: quantities
 
     long long sum = 0;
     if (m_pData && m_pSettings) {
         const CYkAggregate& d = *m_pData;
-        const std::string call = name + '\x1f' + args;
-        const std::vector<long long>* rowSums = nullptr;
-        if (m_pRows && m_nRow >= 0 && m_nRow < m_pRows->RowCount())
-            rowSums = m_pRows->CachedSums(call);
-        if (!rowSums) {
-            CYkFetch fetch;
-            fetch.keyword = keyword;
-            fetch.base = base;
-            fetch.year = Trimmed(GetArgument(args, 1)) == "1";
-            using Key = CYkAggregate::Key;
-            auto take = [&](Key key, auto matches) { TakeCodes(fetch.takes[key], d.DistinctCodes(key), matches); };
-            if (!parts[0].empty())
-                take(CYkAggregate::kAccount, [&](const std::string& c) { return AnyItem(parts[0], c, true); });
-            const Key byPart[] = {CYkAggregate::kProject0, CYkAggregate::kProject1, CYkAggregate::kUnit};
-            for (std::size_t i = 1; i < 4; ++i)
-                if (!parts[i].empty())
-                    take(byPart[i - 1], [&](const std::string& c) { return AnyItem(parts[i], c, false); });
-            if (!digits.empty())
-                take(CYkAggregate::kBz, [&](const std::string& c) { return digits.find(c) != std::string::npos; });
-            if (m_pRows && m_nRow >= 0 && m_nRow < m_pRows->RowCount()) {
-                rowSums = &m_pRows->SumCall(call, fetch);
-            } else {
-                // The row's own codes narrow the groups further.
-                for (std::size_t k = 0; k < 3; ++k) {
-                    const std::string& code = m_codes[k];
-                    const int element = m_pSettings->elements[k];
-                    if (code.empty() || element < 0 || element > 3)
-                        continue;
-                    take(KeyOfElement(element), [&](const std::string& c) { return ElementMatches(element, c, code); });
-                }
-                for (std::size_t g = 0; g < d.Size(); ++g)
-                    if (fetch.Takes(d, g))
-                        sum += fetch.Value(d.GroupFigures(g));
-            }
+        using Key = CYkAggregate::Key;
+        for (std::size_t k = 0; k < CYkAggregate::kKeys; ++k) {
+            const auto key = static_cast<Key>(k);
+            if (fetch.Narrows(key))
+                TakeCodes(fetch.takes[k], d.DistinctCodes(key),
+                          [&](const std::string& c) { return fetch.TakesCode(key, c); });
         }
-        if (rowSums)
-            sum = (*rowSums)[static_cast<std::size_t>(m_nRow)];
+        if (rows) {
+            sum = m_pRows->SumCall(name + '\x1f' + args, fetch)[static_cast<std::size_t>(m_nRow)];
+        } else {
+            // The row's own codes narrow the groups further.
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::string& code = m_codes[k];
+                const int element = m_pSettings->elements[k];
+                if (code.empty() || element < 0 || element > 3)
+                    continue;
+                TakeCodes(fetch.takes[KeyOfElement(element)], d.DistinctCodes(KeyOfElement(element)),
+                          [&](const std::string& c) { return ElementMatches(element, c, code); });
+            }
+            for (std::size_t g = 0; g < d.Size(); ++g)
+                if (fetch.Takes(d, g))
+                    sum += fetch.Value(d.GroupFigures(g));
+        }
     }
-    PutFetchResult(sum, base, result, type);
+    PutFetchResult(sum, fetch.base, result, type);
     return true;
+}
+
+std::string CYkCaculate::FetchResultText(long long sum, std::size_t base) const
+{
+    std::string result;
+    int type = 0;
+    PutFetchResult(sum, base, result, type);
+    return result;
+}
+
+std::string FenPlainText(long long fen)
+{
+    if (fen == 0)
+        return {};
+    const unsigned long long magnitude = fen < 0 ? 0ULL - static_cast<unsigned long long>(fen)
+                                                 : static_cast<unsigned long long>(fen);
+    std::string text = fen < 0 ? "-" : "";
+    text += std::to_string(magnitude / 100);
+    text += '.';
+    text += static_cast<char>('0' + magnitude % 100 / 10);
+    text += static_cast<char>('0' + magnitude % 10);
+    return text;
 }
 
 void CYkCaculate::PutFetchResult(long long sum, std::size_t base, std::string& result, int& type) const
 {
     const int unit = m_pSettings ? m_pSettings->amountUnit : 1;
+    // Amounts in yuan to the fen: the fen's own digits, which the general
+    // formatting gives as well while the sum is exact in a double.
+    if (base == 0 && unit == 0 && sum < (1LL << 50) && sum > -(1LL << 50)) {
+        result = FenPlainText(sum);
+        type = kCalcNumber;
+        return;
+    }
     const double value = static_cast<double>(sum) / (base == 0 ? 100.0 : 10000.0) / UnitDivisor(unit);
     const int decimals = UnitDecimals(unit);
     result = PlainNumber(RoundTo(value, decimals), decimals, decimals);
@@ -377,14 +430,30 @@ std::size_t CYkRowGroups::ItemKeyHash::operator()(const ItemKey& key) const
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
+void CYkRowGroups::Init(const std::array<int, 3>& elements)
+{
+    m_depths = std::min<std::size_t>(m_items.size(), 3);
+    for (std::size_t k = 0; k < m_depths; ++k)
+        m_keys[k] = KeyOfElement(elements[k]);
+    std::size_t runs = 1;
+    for (std::size_t k = 0; k < m_depths; ++k) {
+        m_dims[k] = m_items[k].size() + 1;
+        runs *= m_dims[k];
+        if (runs > kMostDenseRuns)
+            break;
+    }
+    m_dense = runs <= kMostDenseRuns;
+    if (m_dense)
+        m_denseKeys.assign(runs, kAbsent);
+}
+
 CYkRowGroups::CYkRowGroups(const CYkAggregate& data, const std::array<int, 3>& elements,
                            const std::vector<std::vector<std::string>>& items)
-    : m_data(data), m_items(items)
+    : m_data(&data), m_items(items)
 {
-    m_depths = std::min<std::size_t>(items.size(), 3);
+    Init(elements);
     for (std::size_t k = 0; k < m_depths; ++k) {
         const int element = elements[k];
-        m_keys[k] = KeyOfElement(element);
         const std::vector<std::string>& codes = data.DistinctCodes(m_keys[k]);
         std::vector<std::vector<int>>& under = m_under[k];
         under.assign(codes.size(), {});
@@ -407,16 +476,6 @@ CYkRowGroups::CYkRowGroups(const CYkAggregate& data, const std::array<int, 3>& e
 
     // Every run of items a group lies under (neighbouring groups often
     // share their codes), and the runs of groups of one account.
-    std::size_t runs = 1;
-    for (std::size_t k = 0; k < m_depths; ++k) {
-        m_dims[k] = items[k].size() + 1;
-        runs *= m_dims[k];
-        if (runs > kMostDenseRuns)
-            break;
-    }
-    m_dense = runs <= kMostDenseRuns;
-    if (m_dense)
-        m_denseKeys.assign(runs, kAbsent);
     const std::size_t n = data.Size();
     std::array<std::uint32_t, 3> last{};
     for (std::size_t g = 0; g < n; ++g) {
@@ -429,6 +488,35 @@ CYkRowGroups::CYkRowGroups(const CYkAggregate& data, const std::array<int, 3>& e
             m_accountRuns.push_back({account, static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(g)});
         ++m_accountRuns.back()[2];
     }
+}
+
+CYkRowGroups::CYkRowGroups(const std::array<int, 3>& elements, const std::vector<std::vector<std::string>>& items,
+                           CYkLeafSums leaves)
+    : m_leaves(std::make_unique<CYkLeafSums>(std::move(leaves))), m_items(items)
+{
+    Init(elements);
+    // Per element, the items an item lies under: itself and, for projects,
+    // the items its code starts with; the last entry (none) lies under none.
+    for (std::size_t k = 0; k < m_depths; ++k) {
+        const std::vector<std::string>& list = items[k];
+        std::vector<std::vector<int>>& under = m_under[k];
+        under.assign(list.size() + 1, {});
+        for (std::size_t i = 0; i < list.size(); ++i)
+            for (std::size_t j = 0; j < list.size(); ++j)
+                if (j == i || (m_keys[k] != CYkAggregate::kUnit && m_keys[k] != CYkAggregate::kAccount &&
+                               StartsWith(list[i], list[j])))
+                    under[i].push_back(static_cast<int>(j));
+    }
+    for (const std::array<int, 3>& leaf : m_leaves->leaves)
+        ForEachRowKey(LeafCodes(leaf), [&](const ItemKey& key) { MarkPresent(key); });
+}
+
+std::array<std::uint32_t, 3> CYkRowGroups::LeafCodes(const std::array<int, 3>& leaf) const
+{
+    std::array<std::uint32_t, 3> codes{};
+    for (std::size_t k = 0; k < m_depths; ++k)
+        codes[k] = static_cast<std::uint32_t>(leaf[k] < 0 ? m_items[k].size() : static_cast<std::size_t>(leaf[k]));
+    return codes;
 }
 
 std::size_t CYkRowGroups::DenseAt(const ItemKey& key) const
@@ -463,7 +551,7 @@ std::array<std::uint32_t, 3> CYkRowGroups::CodesOf(std::size_t group) const
 {
     std::array<std::uint32_t, 3> codes{};
     for (std::size_t k = 0; k < m_depths; ++k)
-        codes[k] = m_data.CodeNumber(m_keys[k], group);
+        codes[k] = m_data->CodeNumber(m_keys[k], group);
     return codes;
 }
 
@@ -505,12 +593,14 @@ bool CYkRowGroups::AnyGroup(const std::array<int, 3>& at, int depth) const
     if (!emptyCode)
         return Entry(key) != nullptr;
     // An empty unit or account code: the groups without one.
-    for (std::size_t g = 0; g < m_data.Size(); ++g) {
+    if (!m_data)
+        return false; // gathered from the lines, where no item has an empty code
+    for (std::size_t g = 0; g < m_data->Size(); ++g) {
         bool all = true;
         for (int k = 0; k <= depth && all; ++k) {
             const auto kk = static_cast<std::size_t>(k);
             const std::string& code = m_items[kk][static_cast<std::size_t>(at[kk])];
-            const std::string& own = m_data.Code(m_keys[kk], g);
+            const std::string& own = m_data->Code(m_keys[kk], g);
             all = m_keys[kk] == CYkAggregate::kProject0 || m_keys[kk] == CYkAggregate::kProject1
                       ? StartsWith(own, code)
                       : own == code;
@@ -533,6 +623,10 @@ void CYkRowGroups::SetRows(const std::vector<std::array<int, 3>>& rows)
     for (std::size_t r = 0; r < rows.size(); ++r)
         if (int* entry = Entry(ItemKey{rows[r]}))
             *entry = static_cast<int>(r);
+    if (m_leaves) {
+        SetLeafRows();
+        return;
+    }
     // Counted first, then put in place: the lists take no more than they hold.
     auto eachRow = [&](std::size_t g, auto put) {
         ForEachRowKey(CodesOf(g), [&](const ItemKey& key) {
@@ -541,7 +635,7 @@ void CYkRowGroups::SetRows(const std::vector<std::array<int, 3>>& rows)
                 put(row);
         });
     };
-    const std::size_t n = m_data.Size();
+    const std::size_t n = m_data->Size();
     m_rowsAt.assign(n + 1, 0);
     for (std::size_t g = 0; g < n; ++g) {
         std::uint32_t count = 0;
@@ -558,6 +652,30 @@ void CYkRowGroups::SetRows(const std::vector<std::array<int, 3>>& rows)
             std::copy(m_rowsOf.begin() + m_rowsAt[g - 1], m_rowsOf.begin() + m_rowsAt[g], m_rowsOf.begin() + at);
         else
             eachRow(g, [&](int row) { m_rowsOf[at++] = row; });
+    }
+}
+
+void CYkRowGroups::SetLeafRows()
+{
+    // Each leaf's sums go to every row it lies under.
+    const CYkLeafSums& leaves = *m_leaves;
+    const std::size_t calls = leaves.calls.size();
+    std::vector<std::vector<long long>*> rowSums(calls);
+    for (std::size_t c = 0; c < calls; ++c) {
+        Sums& kept = m_sums[leaves.calls[c]];
+        kept.base = leaves.bases[c];
+        kept.rows.assign(static_cast<std::size_t>(m_nRows), 0);
+        rowSums[c] = &kept.rows;
+    }
+    for (std::size_t l = 0; l < leaves.leaves.size(); ++l) {
+        const long long* sums = leaves.sums.data() + l * calls;
+        ForEachRowKey(LeafCodes(leaves.leaves[l]), [&](const ItemKey& key) {
+            const int row = *Entry(key);
+            if (row < 0)
+                return;
+            for (std::size_t c = 0; c < calls; ++c)
+                (*rowSums[c])[static_cast<std::size_t>(row)] += sums[c];
+        });
     }
 }
 
@@ -582,14 +700,18 @@ const std::vector<long long>& CYkRowGroups::SumCall(const std::string& call, con
     kept.base = fetch.base;
     std::vector<long long>& sums = kept.rows;
     sums.assign(static_cast<std::size_t>(m_nRows), 0);
+    if (m_leaves) {
+        m_missed = true; // not gathered: the figures are to be made from the aggregate
+        return sums;
+    }
     const std::vector<char>& accounts = fetch.takes[CYkAggregate::kAccount];
     for (const auto& [account, first, end] : m_accountRuns) {
         if (!accounts.empty() && !accounts[account])
             continue;
         for (std::uint32_t g = first; g < end; ++g) {
-            if (!fetch.Takes(m_data, g))
+            if (!fetch.Takes(*m_data, g))
                 continue;
-            const long long value = fetch.Value(m_data.GroupFigures(g));
+            const long long value = fetch.Value(m_data->GroupFigures(g));
             if (value == 0)
                 continue;
             for (std::uint32_t j = m_rowsAt[g]; j < m_rowsAt[g + 1]; ++j)

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,17 +70,39 @@ struct CYkRptSettings {
     int amountUnit = 1;
 };
 
-// A fetch function as its name and arguments ask: the codes it takes, per
-// key and distinct code of the aggregate (none listed: any), and the figure
-// it sums of a group.
-struct CYkFetch {
-    std::array<std::vector<char>, CYkAggregate::kKeys> takes;
+// A fetch function's call as its name and arguments ask: the figure it sums
+// of a group, and the items of its argument (accounts, first projects,
+// second projects, units; none listed: any) and bz digits that choose the
+// groups it sums.
+struct CYkFetchCall {
     std::string keyword; // y, f or n with direction and period letters
     std::size_t base = 0; // 0 amounts, 5 quantities
     bool year = false;
+    std::array<std::vector<std::string>, 4> parts;
+    std::string digits;
+
+    // Whether the call chooses by the key at all, and whether it takes a code of it.
+    bool Narrows(CYkAggregate::Key key) const;
+    bool TakesCode(CYkAggregate::Key key, const std::string& code) const;
+    long long Value(const CYkAggregate::Figures& f) const;
+};
+
+// A call with the codes it takes, per key and distinct code of the
+// aggregate (none listed: any).
+struct CYkFetch : CYkFetchCall {
+    std::array<std::vector<char>, CYkAggregate::kKeys> takes;
 
     bool Takes(const CYkAggregate& data, std::size_t group) const;
-    long long Value(const CYkAggregate::Figures& f) const;
+};
+
+// The sums of a table's fetch calls gathered straight from the sub-ledger
+// lines: per leaf, a run of the deepest items the lines lie under (one per
+// row element, -1 for none), each call's sum of those lines.
+struct CYkLeafSums {
+    std::vector<std::string> calls; // name, '\x1f', arguments
+    std::vector<std::size_t> bases;
+    std::vector<std::array<int, 3>> leaves;
+    std::vector<long long> sums; // leaf by leaf, a sum per call
 };
 
 // The aggregate's key of a row element (0 first project, 1 second project,
@@ -107,6 +130,13 @@ public:
     }
 
     bool CallFunction(const std::string& name, const std::string& args, std::string& result, int& type) override;
+
+    // A call read as a fetch function, with its checks: Other for a name
+    // the base evaluator answers, Failed (the error set) for a call it refuses.
+    enum class FetchRead { Fetch, Other, Failed };
+    FetchRead ReadFetchCall(const std::string& name, const std::string& args, CYkFetchCall& call);
+    // What a fetch call gives for its sum in fen (base 0) or 1/10000 of a quantity.
+    std::string FetchResultText(long long sum, std::size_t base) const;
     void CopySettingsTo(CCaculate& nested) const override;
     std::unique_ptr<CCaculate> NewInstance() const override;
 
@@ -138,6 +168,14 @@ public:
     // The items of each row element in use, in the order of the elements.
     CYkRowGroups(const CYkAggregate& data, const std::array<int, 3>& elements,
                  const std::vector<std::vector<std::string>>& items);
+    // The same over the sums of the table's calls gathered from the lines:
+    // no call but those is summed (SumCall notes a miss and gives nought),
+    // and no item may have an empty code.
+    CYkRowGroups(const std::array<int, 3>& elements, const std::vector<std::vector<std::string>>& items,
+                 CYkLeafSums leaves);
+    // Whether a call was asked that the leaves do not hold: the figures are
+    // then wrong and are to be made from the aggregate.
+    bool Missed() const { return m_missed; }
 
     // Whether a group lies under the items at[0] to at[depth] (a unit or
     // account item with an empty code takes only groups without one).
@@ -153,8 +191,13 @@ public:
     const std::vector<long long>& SumCall(const std::string& call, const CYkFetch& fetch) const;
     // The same with the figure base of the fetch summed (0 amounts, 5 quantities).
     const std::vector<long long>* CachedSums(const std::string& call, std::size_t& base) const;
-    // Lets go of the sums kept (a table does so after each column).
-    void ForgetSums() { m_sums.clear(); }
+    // Lets go of the sums kept (a table does so after each column); sums
+    // gathered from the lines stay.
+    void ForgetSums()
+    {
+        if (!m_leaves)
+            m_sums.clear();
+    }
 
 private:
     struct ItemKey {
@@ -167,7 +210,15 @@ private:
     std::array<std::uint32_t, 3> CodesOf(std::size_t group) const;
     template <class Visit> void ForEachRowKey(const std::array<std::uint32_t, 3>& codes, Visit visit) const;
 
-    const CYkAggregate& m_data;
+    void Init(const std::array<int, 3>& elements);
+    void SetLeafRows();
+
+    const CYkAggregate* m_data = nullptr;
+    // Gathered from the lines (m_data then unused): the items an item lies
+    // under by element, the last entry standing for none.
+    std::unique_ptr<CYkLeafSums> m_leaves;
+    mutable bool m_missed = false;
+    std::array<std::uint32_t, 3> LeafCodes(const std::array<int, 3>& leaf) const;
     std::array<CYkAggregate::Key, 3> m_keys{};
     std::size_t m_depths = 0;
     std::vector<std::vector<std::string>> m_items;
@@ -197,6 +248,10 @@ private:
     };
     mutable std::unordered_map<std::string, Sums> m_sums;
 };
+
+// An amount in whole fen as PlainNumber gives it to two decimals ("-12.30";
+// nought empty), read off its digits.
+std::string FenPlainText(long long fen);
 
 // The items of a fetch function's first argument: up to four parts split
 // at "\" (accounts, first projects, second projects, units), each a list

@@ -1,5 +1,6 @@
 #include "subledger/books/ykrptdoc.h"
 
+#include "foundation/caculatecalls.h"
 #include "foundation/datehelp.h"
 #include "foundation/strhelp.h"
 #include "foundation/vodata.h"
@@ -17,6 +18,9 @@
 #include "subledger/ykkm.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -293,24 +297,27 @@ namespace {
 
 std::string_view RightTrimmedView(std::string_view text)
 {
-    const std::size_t last = text.find_last_not_of(" \t\r\n");
-    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+    std::size_t n = text.size();
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t' || text[n - 1] == '\r' || text[n - 1] == '\n'))
+        --n;
+    return text.substr(0, n);
 }
 
 } // namespace
 
-int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate& data)
+namespace {
+
+// The lines the parameters choose, in the order of the index that leads
+// with the account and the kind of line and holds every column read: the
+// engine walks it without sorting and without the table, and the lines of a
+// group of account, projects and unit come one after the other. The
+// conditions on digits compare bytes as the JET collation orders them (it is
+// not called on every line), and neither is taken for a fixed start of that
+// index (which would sort the rest); whether a line has a voucher number and
+// falls in the report month is decided by the reader. Columns: KNO, KNO0,
+// KNO1, DW, bz, F, CER, TT, MY, NU.
+CVoSql PmLinesSql(const CYkRptParams& p)
 {
-    data = CYkAggregate();
-    // The lines in the order of the index that leads with the account and
-    // the kind of line and holds every column read: the engine walks it
-    // without sorting and without the table, and the lines of a group of
-    // account, projects and unit come one after the other. The conditions
-    // on digits compare bytes as the JET collation orders them (it is not
-    // called on every line), and neither is taken for a fixed start of that
-    // index (which would sort the rest); whether a line has a voucher number
-    // and falls in the report month is decided here. Each line's amount and
-    // quantity are brought to whole fen and 1/10000 here, once.
     CVoSql sql;
     sql.text = "SELECT KNO,KNO0,KNO1,DW,bz,F,CER,TT,MY,NU FROM PM WHERE " + vo::db::JetAtMostDigits("TT", 1);
     sql.params = {p.month, p.month + "!"};
@@ -342,6 +349,48 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
         sql.Bind(" OR jet_like(rtrim(KNO),?))", CVoData::LikeLiteral(p.account) + "-*");
     }
     sql += " ORDER BY KNO,JC,MK,KNO0,KNO1,DW";
+    return sql;
+}
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A line's figures, as the aggregate sums them: balance, debit and credit
+// of the month, debit and credit of the year, of the amount (whole fen) and
+// of the quantity (1/10000); the last four of a voucher line only.
+void LineFigures(const vo::db::ValueView* row, const std::string& month, CYkAggregate::Figures& f,
+                 bool quantities = true)
+{
+    const long long side = vo::db::ValueToLong(row[5]);
+    const bool voucher = row[6].kind == vo::db::ValueView::Text
+                             ? row[6].text.find_first_not_of(' ') != std::string_view::npos
+                             : row[6].kind != vo::db::ValueView::Null;
+    // The business month is two digits: the collation is asked only of another text.
+    const bool inMonth = row[7].kind == vo::db::ValueView::Text &&
+                         (row[7].text == month || (!AllDigits(row[7].text) && vo::db::JetCompare(row[7].text, month) == 0));
+    const long long sums[2] = {vo::text::ToUnits(vo::db::ValueToDouble(row[8]), 2),
+                               quantities ? vo::text::ToUnits(vo::db::ValueToDouble(row[9]), zw::kQuantityDecimals)
+                                          : 0};
+    for (std::size_t q = 0; q < (quantities ? 2 : 1); ++q) {
+        const std::size_t base = 5 * q;
+        f[base] += side * sums[q];
+        if (!voucher)
+            continue;
+        const std::size_t credit = side < 0 ? 1 : 0;
+        if (inMonth)
+            f[base + 1 + credit] += sums[q];
+        f[base + 3 + credit] += sums[q];
+    }
+}
+
+} // namespace
+
+int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate& data)
+{
+    data = CYkAggregate();
+    const CVoSql sql = PmLinesSql(p);
     const bool unitElement = std::find(p.elements.begin(), p.elements.end(), 2) != p.elements.end();
     const std::string zeroUnit(static_cast<std::size_t>(std::max(GetYkCodeStructure().UnitCodeLength(), 1)), '0');
 
@@ -375,28 +424,282 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
             byMark.emplace_back(std::string(mark), CYkAggregate::Figures{});
             at = byMark.end() - 1;
         }
-        CYkAggregate::Figures& f = at->second;
-        const long long side = vo::db::ValueToLong(row[5]);
-        const bool voucher = row[6].kind == vo::db::ValueView::Text
-                                 ? row[6].text.find_first_not_of(' ') != std::string_view::npos
-                                 : row[6].kind != vo::db::ValueView::Null;
-        const bool month = row[7].kind == vo::db::ValueView::Text && vo::db::JetCompare(row[7].text, p.month) == 0;
-        const long long sums[2] = {vo::text::ToUnits(vo::db::ValueToDouble(row[8]), 2),
-                                   vo::text::ToUnits(vo::db::ValueToDouble(row[9]), zw::kQuantityDecimals)};
-        for (std::size_t q = 0; q < 2; ++q) {
-            const std::size_t base = 5 * q;
-            f[base] += side * sums[q];
-            if (!voucher)
-                continue;
-            const std::size_t credit = side < 0 ? 1 : 0;
-            if (month)
-                f[base + 1 + credit] += sums[q];
-            f[base + 3 + credit] += sums[q];
-        }
+        LineFigures(row, p.month, at->second);
     }
     if (!byMark.empty())
         flush();
     return static_cast<int>(data.Size());
+}
+
+namespace {
+
+// The codes of one key numbered as they are met. A line's codes are mostly
+// short (a unit, a project, an account of a few levels): up to eight bytes
+// they are found as one number in an open table, longer ones by hash.
+class CodeNumbers {
+public:
+    std::uint32_t Of(std::string_view code, bool& added)
+    {
+        added = false;
+        if (code.size() > 8)
+            return Long(code, added);
+        std::uint64_t packed = 0;
+        std::memcpy(&packed, code.data(), code.size());
+        const std::uint8_t length = static_cast<std::uint8_t>(code.size());
+        if (packed == m_lastPacked && length == m_lastLength && m_lastNumber != 0)
+            return m_lastNumber - 1;
+        m_lastPacked = packed;
+        m_lastLength = length;
+        if (m_slots.size() < 2 * (m_count + 1))
+            Grow();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = Spread(packed, length) & mask;; at = (at + 1) & mask) {
+            Slot& slot = m_slots[at];
+            if (slot.number == 0) {
+                slot = {packed, length, Next()};
+                added = true;
+                m_lastNumber = slot.number;
+                return slot.number - 1;
+            }
+            if (slot.packed == packed && slot.length == length) {
+                m_lastNumber = slot.number;
+                return slot.number - 1;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t packed = 0;
+        std::uint8_t length = 0;
+        std::uint32_t number = 0; // plus one; 0 free
+    };
+    static std::size_t Spread(std::uint64_t packed, std::uint8_t length)
+    {
+        const std::uint64_t h = (packed ^ (std::uint64_t(length) << 59)) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>(h ^ (h >> 31));
+    }
+    std::uint32_t Next()
+    {
+        ++m_count;
+        return static_cast<std::uint32_t>(m_total++) + 1;
+    }
+    void Grow()
+    {
+        std::vector<Slot> old(std::max<std::size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.number == 0)
+                continue;
+            std::size_t at = Spread(slot.packed, slot.length) & mask;
+            while (m_slots[at].number != 0)
+                at = (at + 1) & mask;
+            m_slots[at] = slot;
+        }
+    }
+    std::uint32_t Long(std::string_view code, bool& added)
+    {
+        auto it = m_long.find(code);
+        if (it == m_long.end()) {
+            it = m_long.emplace(std::string(code), static_cast<std::uint32_t>(m_total++)).first;
+            added = true;
+        }
+        return it->second;
+    }
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::vector<Slot> m_slots;
+    // The last short code asked (neighbouring lines mostly share their account and projects).
+    std::uint64_t m_lastPacked = 0;
+    std::uint8_t m_lastLength = 0;
+    std::uint32_t m_lastNumber = 0; // plus one; 0 none
+    std::size_t m_count = 0; // in the open table
+    std::size_t m_total = 0; // numbers given
+    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> m_long;
+};
+
+} // namespace
+
+bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
+                          const std::vector<std::vector<std::string>>& items,
+                          const std::vector<std::pair<std::string, CYkFetchCall>>& calls, CYkLeafSums& out)
+{
+    using Key = CYkAggregate::Key;
+    const std::size_t depths = std::min<std::size_t>(items.size(), 3);
+    if (depths == 0)
+        return false;
+    // Per row element, its items by code; an empty or repeated code is
+    // left to the aggregate.
+    std::array<Key, 3> keys{};
+    std::array<std::unordered_map<std::string, int>, 3> itemAt;
+    for (std::size_t k = 0; k < depths; ++k) {
+        keys[k] = KeyOfElement(p.elements[k]);
+        for (std::size_t i = 0; i < items[k].size(); ++i)
+            if (items[k][i].empty() || !itemAt[k].emplace(items[k][i], static_cast<int>(i)).second)
+                return false;
+    }
+    // The deepest item a code lies under: a project under the items its
+    // code starts with, a unit or account under its own.
+    auto deepest = [&](std::size_t k, std::string_view code) {
+        const bool project = keys[k] == CYkAggregate::kProject0 || keys[k] == CYkAggregate::kProject1;
+        for (std::size_t n = code.size(); n > 0; --n) {
+            auto it = itemAt[k].find(std::string(code.substr(0, n)));
+            if (it != itemAt[k].end())
+                return it->second;
+            if (!project)
+                break;
+        }
+        return -1;
+    };
+
+    const std::size_t nCalls = calls.size();
+    // A call's figure is linear in a group's figures: its weights, read off
+    // the call itself, give each line's share.
+    std::vector<CYkAggregate::Figures> weights(nCalls);
+    for (std::size_t c = 0; c < nCalls; ++c)
+        for (std::size_t i = 0; i < weights[c].size(); ++i) {
+            CYkAggregate::Figures unit{};
+            unit[i] = 1;
+            weights[c][i] = calls[c].second.Value(unit);
+        }
+    std::vector<std::vector<Key>> narrows(nCalls);
+    for (std::size_t c = 0; c < nCalls; ++c)
+        for (std::size_t key = 0; key < CYkAggregate::kKeys; ++key)
+            if (calls[c].second.Narrows(static_cast<Key>(key)))
+                narrows[c].push_back(static_cast<Key>(key));
+    std::array<CodeNumbers, CYkAggregate::kKeys> numbers;
+    std::array<std::vector<int>, 3> under;                                  // per element: per code number
+    std::array<std::vector<std::vector<char>>, CYkAggregate::kKeys> takes; // per key: per call, per code number
+    for (auto& t : takes)
+        t.resize(nCalls);
+
+    // The leaves in a table of every run of items when there are not too
+    // many, else by hash.
+    std::array<std::uint64_t, 3> dims{1, 1, 1};
+    for (std::size_t k = 0; k < depths; ++k)
+        dims[k] = items[k].size() + 1;
+    const std::uint64_t runs = dims[0] * dims[1] * dims[2];
+    auto runOf = [&](const std::array<int, 3>& at) {
+        return (static_cast<std::uint64_t>(at[0] + 1) * dims[1] + static_cast<std::uint64_t>(at[1] + 1)) * dims[2] +
+               static_cast<std::uint64_t>(at[2] + 1);
+    };
+    // Where there are not too many runs, each has its sums at its place in
+    // one table: the lines of a project come in their units' order, so their
+    // sums lie together. Else a leaf is numbered when first met.
+    const bool dense = runs * std::max<std::size_t>(nCalls, 1) <= (std::uint64_t(1) << 22);
+    std::vector<long long> runSums(dense ? static_cast<std::size_t>(runs) * nCalls : 0, 0);
+    std::vector<char> met(dense ? static_cast<std::size_t>(runs) : 0, 0);
+    std::unordered_map<std::uint64_t, int> leafOfRun;
+    auto sumsOf = [&](const std::array<int, 3>& at) {
+        const std::uint64_t run = runOf(at);
+        if (dense) {
+            met[run] = 1;
+            return runSums.data() + run * nCalls;
+        }
+        int& leaf = leafOfRun.try_emplace(run, -1).first->second;
+        if (leaf < 0) {
+            leaf = static_cast<int>(out.leaves.size());
+            out.leaves.push_back(at);
+            out.sums.resize(out.sums.size() + nCalls, 0);
+        }
+        return out.sums.data() + static_cast<std::size_t>(leaf) * nCalls;
+    };
+
+    out = CYkLeafSums();
+    for (const auto& [call, fetch] : calls) {
+        out.calls.push_back(call);
+        out.bases.push_back(fetch.base);
+    }
+    const bool unitElement = std::find(p.elements.begin(), p.elements.end(), 2) != p.elements.end();
+    const std::string zeroUnit(static_cast<std::size_t>(std::max(GetYkCodeStructure().UnitCodeLength(), 1)), '0');
+    // Only the keys the leaves or the calls look at are read and numbered;
+    // quantities only when a call sums them.
+    std::array<bool, CYkAggregate::kKeys> read{};
+    for (std::size_t k = 0; k < depths; ++k)
+        read[keys[k]] = true;
+    bool quantities = false;
+    for (std::size_t c = 0; c < nCalls; ++c) {
+        for (Key key : narrows[c])
+            read[key] = true;
+        quantities = quantities || calls[c].second.base != 0;
+    }
+    CVoSql sql = PmLinesSql(p);
+    static const char* const kColumns[] = {"KNO,", "KNO0,", "KNO1,", "DW,", "bz,"};
+    std::string columns;
+    for (std::size_t key = 0; key < CYkAggregate::kKeys; ++key)
+        columns += read[key] ? kColumns[key] : "NULL,";
+    columns += quantities ? "F,CER,TT,MY,NU" : "F,CER,TT,MY,NULL";
+    sql.text.replace(sql.text.find("KNO,KNO0,KNO1,DW,bz,F,CER,TT,MY,NU"), 34, columns);
+    vo::db::ValueView row[10];
+    std::array<std::uint32_t, CYkAggregate::kKeys> codes{};
+    long long* sums = nullptr;
+    bool first = true;
+    for (auto rs = db.StreamSqlite(sql.text, sql.params); rs.Next();) {
+        rs.Views(row);
+        bool moved = first;
+        for (std::size_t key = 0; key < CYkAggregate::kKeys; ++key) {
+            if (!read[key])
+                continue;
+            std::string_view code = RightTrimmedView(row[key].text);
+            if (key == CYkAggregate::kUnit && unitElement && code.empty())
+                code = zeroUnit;
+            bool added = false;
+            const std::uint32_t number = numbers[key].Of(code, added);
+            if (added) {
+                for (std::size_t k = 0; k < depths; ++k)
+                    if (keys[k] == key)
+                        under[k].push_back(deepest(k, code));
+                const std::string text(code);
+                for (std::size_t c = 0; c < nCalls; ++c)
+                    if (calls[c].second.Narrows(static_cast<Key>(key)))
+                        takes[key][c].push_back(calls[c].second.TakesCode(static_cast<Key>(key), text) ? 1 : 0);
+            }
+            moved = moved || number != codes[key];
+            codes[key] = number;
+        }
+        first = false;
+        if (moved) {
+            std::array<int, 3> at{-1, -1, -1};
+            for (std::size_t k = 0; k < depths; ++k)
+                at[k] = under[k][codes[keys[k]]];
+            // A line under no item of the first element counts nowhere.
+            sums = at[0] < 0 ? nullptr : sumsOf(at);
+        }
+        if (!sums)
+            continue;
+        CYkAggregate::Figures figures{};
+        LineFigures(row, p.month, figures, quantities);
+        for (std::size_t c = 0; c < nCalls; ++c) {
+            bool take = true;
+            for (Key key : narrows[c])
+                take = take && takes[key][c][codes[key]];
+            if (!take)
+                continue;
+            long long value = 0;
+            for (std::size_t i = 0; i < figures.size(); ++i)
+                value += weights[c][i] * figures[i];
+            sums[c] += value;
+        }
+    }
+    if (dense) {
+        for (std::uint64_t run = 0; run < runs; ++run) {
+            if (!met[run])
+                continue;
+            std::array<int, 3> at{};
+            std::uint64_t rest = run;
+            for (std::size_t k = 3; k-- > 0;) {
+                at[k] = static_cast<int>(rest % dims[k]) - 1;
+                rest /= dims[k];
+            }
+            out.leaves.push_back(at);
+            out.sums.insert(out.sums.end(), runSums.begin() + static_cast<std::ptrdiff_t>(run * nCalls),
+                            runSums.begin() + static_cast<std::ptrdiff_t>((run + 1) * nCalls));
+        }
+    }
+    return true;
 }
 
 int CYkRptDoc::CodeLevel(int element, const std::string& code) const
@@ -475,6 +778,27 @@ void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
         // The amount unit decides the decimals, whatever the layout says.
         m_minDecimals.at(static_cast<std::size_t>(column)) = decimals;
         m_maxDecimals.at(static_cast<std::size_t>(column)) = decimals;
+        // A formula that is one fetch call the rows were summed for: each
+        // row's figure as the call gives it, without the evaluator.
+        std::vector<CCalcCall> calls;
+        bool sole = false;
+        ListOwnCalls(formula, calls, sole);
+        std::size_t base = 0;
+        const std::vector<long long>* sums =
+            sole ? groups.CachedSums(calls.front().name + '\x1f' + calls.front().args, base) : nullptr;
+        if (sums) {
+            for (int r = 0; r < GetRowCount(); ++r) {
+                const long long sum = (*sums)[static_cast<std::size_t>(r)];
+                std::string text = calc.FetchResultText(sum, base);
+                // The call's text holds the figure to its decimals: read
+                // back it gives itself while the sum is exact in a double.
+                if (sum >= (1LL << 50) || sum <= -(1LL << 50))
+                    text = PlainNumber(CCaculate::ReadNumber(text), decimals, decimals);
+                m_rows[static_cast<std::size_t>(r)].SetAt(d, std::move(text));
+            }
+            groups.ForgetSums();
+            continue;
+        }
         for (int r = 0; r < GetRowCount(); ++r) {
             calc.SetRowCodes(rowCodes[static_cast<std::size_t>(r)]);
             calc.SetRowGroups(&groups, r);
@@ -544,7 +868,6 @@ void CYkRptDoc::LoadRows()
     }
     ArrangeHeadTexts(m_sHead, account, projects, unitText);
 
-    Aggregate();
     std::vector<std::vector<Item>> items(3);
     int depthCount = 0;
     for (int k = 0; k < 3; ++k) {
@@ -554,13 +877,66 @@ void CYkRptDoc::LoadRows()
         LoadItems(e, items[static_cast<std::size_t>(k)]);
         depthCount = k + 1;
     }
-
     std::vector<std::vector<std::string>> itemCodes(static_cast<std::size_t>(depthCount));
     for (std::size_t k = 0; k < itemCodes.size(); ++k)
         for (const Item& item : items[k])
             itemCodes[k].push_back(item.code);
-    CYkRowGroups groups(m_data, m_params.elements, itemCodes);
 
+    // The figures straight from the lines where every fetch call of the
+    // formulas is known beforehand: no group of account, projects, unit and
+    // bz is kept. Else, or should a formula ask another call after all,
+    // from the aggregate of every group.
+    m_data = CYkAggregate();
+    bool done = false;
+    std::vector<std::pair<std::string, CYkFetchCall>> calls;
+    CYkLeafSums leaves;
+    GatherCalls(calls);
+    if (SumPmLinesIntoLeaves(db, m_params, itemCodes, calls, leaves)) {
+        CYkRowGroups groups(m_params.elements, itemCodes, std::move(leaves));
+        BuildRows(items, depthCount, groups);
+        done = !groups.Missed();
+    }
+    if (!done) {
+        Aggregate();
+        CYkRowGroups groups(m_data, m_params.elements, itemCodes);
+        BuildRows(items, depthCount, groups);
+    }
+    RemoveEmptyRows();
+}
+
+void CYkRptDoc::GatherCalls(std::vector<std::pair<std::string, CYkFetchCall>>& calls)
+{
+    calls.clear();
+    CYkCaculate reader(&m_data, &m_settings);
+    for (int d = 0; d < m_nDataCols; ++d) {
+        const int column = LayoutColumn(d);
+        const std::string& formula = m_formulaTexts.GetAt(column);
+        if (formula.empty() || !CFormStruct::IsNumberType(m_types.GetAt(column)))
+            continue;
+        std::vector<CCalcCall> made;
+        bool sole = false;
+        ListOwnCalls(formula, made, sole);
+        for (const CCalcCall& call : made) {
+            std::string lower = call.name;
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (lower == "prg")
+                continue;
+            CYkFetchCall fetch;
+            reader.SetError(0);
+            if (reader.ReadFetchCall(call.name, call.args, fetch) != CYkCaculate::FetchRead::Fetch)
+                continue; // answered without sums, or refused
+            const std::string key = call.name + '\x1f' + call.args;
+            if (std::none_of(calls.begin(), calls.end(), [&](const auto& c) { return c.first == key; }))
+                calls.emplace_back(key, std::move(fetch));
+        }
+    }
+}
+
+void CYkRptDoc::BuildRows(const std::vector<std::vector<Item>>& items, int depthCount, CYkRowGroups& groups)
+{
+    m_rows.clear();
+    m_rowStates.clear();
     // Rows depth first.
     const int name = FindDataColumn(kNameColumn);
     std::array<std::string, 3> codes;
@@ -605,7 +981,6 @@ void CYkRptDoc::LoadRows()
     // The figures first: a row without them is empty.
     groups.SetRows(rowItems);
     EvaluateFigures(groups);
-    RemoveEmptyRows();
 }
 
 bool CYkRptDoc::GetRptFieldText(const std::string& field, std::string& text) const

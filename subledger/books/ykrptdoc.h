@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What dialog 960 asks, with its rules.
@@ -46,6 +47,15 @@ struct CYkRptParams {
 // summed per account, projects, unit and bz (lines without unit under the
 // zero unit code when the unit is a row element). Returns the group count.
 int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& params, CYkAggregate& data);
+
+// The same lines summed straight into the leaves of the table's rows (the
+// deepest items of its row elements each line lies under), a sum per fetch
+// call (its key, name '\x1f' arguments, and the call read). The items of
+// each row element in use, in their order; false, with nothing read, where
+// an element has an empty or repeated item code.
+bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& params,
+                          const std::vector<std::vector<std::string>>& items,
+                          const std::vector<std::pair<std::string, CYkFetchCall>>& calls, CYkLeafSums& out);
 
 class CYkRptDoc : public CVoDoc {
 public:
@@ -85,6 +95,10 @@ private:
     void Aggregate();
     int CodeLevel(int element, const std::string& code) const;
     void PutCodeCells(CStrArray& row, int element, const std::string& code) const;
+    // The fetch calls the figure columns' formulas can make, with their keys
+    // (what the evaluator may still ask beyond them is noted as a miss).
+    void GatherCalls(std::vector<std::pair<std::string, CYkFetchCall>>& calls);
+    void BuildRows(const std::vector<std::vector<Item>>& items, int depthCount, CYkRowGroups& groups);
     void EvaluateFigures(CYkRowGroups& groups);
     void RemoveEmptyRows();
     int DeepestElement(int row) const;

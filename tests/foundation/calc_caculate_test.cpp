@@ -1,5 +1,6 @@
 #include "calc_check.h"
 #include "foundation/caculate.h"
+#include "foundation/caculatecalls.h"
 #include "foundation/chinesenum.h"
 #include "testutil.h"
 
@@ -356,6 +357,33 @@ TEST(CalcHooks, VariablesAndFunctionsReachTheSubclassAlsoInsideArguments)
     ASSERT_TRUE(calc.Evaluate("iif(1>2, #a, 20)", text, type));
     EXPECT_EQ(text, "20");
     EXPECT_EQ(calc.variables, 0);
+}
+
+TEST(CalcHooks, TheCallsOfAnExpressionAreListedWithoutEvaluatingIt)
+{
+    struct ListCase {
+        const char* expression;
+        std::vector<CCalcCall> calls;
+        bool sole;
+    };
+    const std::vector<ListCase> cases = {
+        {"y(6601)", {{"y", "6601"}}, true},
+        {" y(6601) ", {{"y", "6601"}}, true},
+        {"y(6601)+fj(2202,1)", {{"y", "6601"}, {"fj", "2202,1"}}, false},
+        // Inside the arguments of built-in and other calls, once each.
+        {"iif(len(prg(1))>3, y(5501), y(5501)*2)", {{"prg", "1"}, {"y", "5501"}}, false},
+        {"round(twice(thrice(2)), 2)", {{"twice", "thrice(2)"}, {"thrice", "2"}}, false},
+        {"abs(-3)", {}, false},
+        {"#a+1", {}, false},
+        {"", {}, false},
+    };
+    for (const ListCase& c : cases) {
+        std::vector<CCalcCall> calls;
+        bool sole = !c.sole;
+        ListOwnCalls(c.expression, calls, sole);
+        EXPECT_EQ(calls, c.calls) << c.expression;
+        EXPECT_EQ(sole, c.sole) << c.expression;
+    }
 }
 
 TEST(CalcBuiltins, ChoiceBracketsTextsAndRounding)

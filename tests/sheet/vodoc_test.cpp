@@ -1,7 +1,9 @@
 #include "foundation/caculatechild.h"
+#include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/message.h"
+#include "platform/text/number.h"
 #include "sheet/vodoc.h"
 #include "tests/sheet/layoutfixture.h"
 
@@ -368,6 +370,27 @@ TEST_F(VoDocTest, NumericColumnsAreScaledAndRoundedButTextColumnsNever)
                      {{"1,234.5", "1234567.891", "0.125", "1,234.5"}, {"abc", "-2.675", "", "x"}});
     EXPECT_EQ(doc->m_rows[0], (CStrArray{"1.23", "1234567.89", "13", "1,234.5"}));
     EXPECT_EQ(doc->m_rows[1], (CStrArray{"", "-2.68", "", "x"}));
+}
+
+TEST_F(VoDocTest, PlainDecimalsShowAsTheGeneralFormattingShowsTheirValue)
+{
+    // Each text as the general path shows it: read, rounded to two decimals,
+    // trailing zeros dropped, nought empty.
+    const std::vector<std::string> texts = {"1234.50", "-0.00", "0.5",  "-0.05", "007",   "0",   "12.345", "-12.30",
+                                            "999999999999999", "1234567890123.456", "-", "1.", ".5", "1e3", "12abc",
+                                            "1,234.10", "100", "-100.00"};
+    CRowArray rows;
+    for (const std::string& t : texts)
+        rows.push_back(CStrArray{t});
+    auto doc = Sheet({Column(102, 1412, 0, 2, "原数/NUMBER/RIGHT/10/0/")}, rows);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const double value = vo::text::LeadingDouble(RemoveChars(texts[i], ","));
+        EXPECT_EQ(doc->m_rows[i].GetAt(0), RemoveChars(FormatNumber(value, 0, 0, 2), ",")) << texts[i];
+    }
+    EXPECT_EQ(doc->m_rows[0].GetAt(0), "1234.5");
+    EXPECT_EQ(doc->m_rows[1].GetAt(0), "");
+    EXPECT_EQ(doc->m_rows[7].GetAt(0), "-12.3");
+    EXPECT_EQ(doc->m_rows[17].GetAt(0), "-100");
 }
 
 TEST_F(VoDocTest, StateItemsOfAnEntryAreKeptInTheSettingsDatabase)

@@ -1,5 +1,7 @@
 #include "subledger/books/ykcaculate.h"
 
+#include "foundation/strhelp.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -83,6 +85,43 @@ TEST(YkCaculate, ArgumentItemsAreSplitAtSeparatorsOutsideQuotes)
     EXPECT_EQ(parts[1], (std::vector<std::string>{"301"}));
     EXPECT_TRUE(parts[2].empty());
     EXPECT_EQ(parts[3], (std::vector<std::string>{"001"}));
+}
+
+TEST(YkCaculate, AnAmountInFenReadsAsTheGeneralFormattingShowsIt)
+{
+    for (long long fen : {0LL, 1LL, -1LL, 5LL, 10LL, 99LL, 100LL, -100LL, 123456LL, -123450LL, 100000000001LL,
+                          (1LL << 50) - 1, -(1LL << 50) + 1}) {
+        const double yuan = static_cast<double>(fen) / 100.0;
+        EXPECT_EQ(FenPlainText(fen), PlainNumber(RoundTo(yuan, 2), 2, 2)) << fen;
+    }
+    EXPECT_EQ(FenPlainText(-5), "-0.05");
+    EXPECT_EQ(FenPlainText(0), "");
+}
+
+// Rows summed from leaves answer only the calls gathered for them; any
+// other call is noted as a miss, so that the table is made the full way.
+TEST(YkCaculate, RowsOfGatheredLeavesNoteACallTheyWereNotSummedFor)
+{
+    CYkLeafSums leaves;
+    leaves.calls = {std::string("y\x1f") + "5501"};
+    leaves.bases = {0};
+    // Items of the first element: 301 and 30101 under it; leaves: 30101, 301.
+    leaves.leaves = {{1, -1, -1}, {0, -1, -1}};
+    leaves.sums = {700, 50};
+    CYkRowGroups rows({0, -1, -1}, {{"301", "30101"}}, leaves);
+    EXPECT_TRUE(rows.AnyGroup({0, -1, -1}, 0));
+    EXPECT_TRUE(rows.AnyGroup({1, -1, -1}, 0));
+    rows.SetRows({{0, -1, -1}, {1, -1, -1}});
+    const std::vector<long long>* sums = rows.CachedSums(leaves.calls[0]);
+    ASSERT_NE(sums, nullptr);
+    EXPECT_EQ(*sums, (std::vector<long long>{750, 700}));
+    rows.ForgetSums();
+    ASSERT_NE(rows.CachedSums(leaves.calls[0]), nullptr);
+    EXPECT_FALSE(rows.Missed());
+    CYkFetch other;
+    other.keyword = "y";
+    EXPECT_EQ(rows.SumCall(std::string("y\x1f") + "2202", other), (std::vector<long long>{0, 0}));
+    EXPECT_TRUE(rows.Missed());
 }
 
 } // namespace

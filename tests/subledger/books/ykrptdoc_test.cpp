@@ -51,8 +51,9 @@ public:
     using OpenedDoc::OpenedDoc;
     void DefaultColumns(CFormStruct& layout) override
     {
-        for (const char* formula : {"y(5501)", "yc(5501;2202)", "fj(2202,1)+fd(5501)", "Y(5501)", "nd12(5501\\301)",
-                                    "yj1(\\\\\\001)", "y(2202\\30101;302)", "fj(5*\\\\4)"}) {
+        for (const char* formula :
+             {"y(5501)", "yc(5501;2202)", "fj(2202,1)+fd(5501)", "Y(5501)", "nd12(5501\\301)", "yj1(\\\\\\001)",
+              "y(2202\\30101;302)", "fj(5*\\\\4)", "iif(len(prg(1))>3,y(5501),fd(2202,1))", "round(y(2202)/3,2)"}) {
             CFormulaItem item;
             item.Set(100, 1515, 0, 2, std::string("数/NUMBER/RIGHT/1/0/") + formula);
             layout.m_formulas.push_back(item);
@@ -107,8 +108,10 @@ TEST(SubLedgerDetailTable, EachRowsFiguresAreThoseOfTheGroupsUnderItsCodes)
         ASSERT_TRUE(opened);
         EXPECT_EQ(doc.GetRowCount(), c.rows);
         // Each cell as the evaluator gives it for the row's codes alone,
-        // reading every group.
-        CYkCaculate alone(&doc.m_data, &doc.m_settings);
+        // reading every group of the lines the parameters choose.
+        CYkAggregate data;
+        AggregatePmFigures(*file.db, doc.m_params, data);
+        CYkCaculate alone(&data, &doc.m_settings);
         const int decimals = CYkCaculate::UnitDecimals(c.amountUnit);
         int figures = 0;
         for (int r = 0; r < doc.GetRowCount(); ++r) {
@@ -137,13 +140,13 @@ TEST(SubLedgerDetailTable, EachRowsFiguresAreThoseOfTheGroupsUnderItsCodes)
             if (!c.dropEmpty[static_cast<std::size_t>(element)])
                 continue;
             bool any = false;
-            for (std::size_t g = 0; g < doc.m_data.Size() && !any; ++g) {
+            for (std::size_t g = 0; g < data.Size() && !any; ++g) {
                 any = true;
                 for (int k = 0; k <= depth && any; ++k) {
                     const int e = c.elements[static_cast<std::size_t>(k)];
                     static constexpr CYkAggregate::Key keys[] = {CYkAggregate::kProject0, CYkAggregate::kProject1,
                                                                  CYkAggregate::kUnit, CYkAggregate::kAccount};
-                    const std::string& own = doc.m_data.Code(keys[e], g);
+                    const std::string& own = data.Code(keys[e], g);
                     const std::string& code = codes[static_cast<std::size_t>(k)];
                     any = e < 2 ? StartsWith(own, code) : own == code;
                 }
