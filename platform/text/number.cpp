@@ -217,37 +217,10 @@ constexpr double kPowers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 
 } // namespace
 
-long long ToUnits(double value, int decimals)
+long long ToUnitsBeyondTheFastPath(double value, int decimals)
 {
     if (value == 0 || !std::isfinite(value))
         return 0;
-    const double magnitude = std::fabs(value);
-    if (decimals >= 0 && decimals < static_cast<int>(std::size(kPowers))) {
-        const double scale = kPowers[decimals];
-        const double scaled = magnitude * scale;
-        if (scaled < 0x1p52) {
-            // The rounding error of magnitude x scale, exactly, without fma():
-            // the library's fma is VEX code, which pays a transition on every
-            // call while another library has left the upper halves of the
-            // vector registers in use (Qt's settings read does). The powers
-            // have at most 19 significant bits, so the magnitude cut into its
-            // upper 26 and lower 27 bits gives two exact products (Dekker).
-            const double high = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) &
-                                                      ~((std::uint64_t{1} << 27) - 1));
-            const double low = magnitude - high;
-            const double error = (high * scale - scaled) + low * scale;
-            // scaled is positive and below 2^52: truncation is floor().
-            const double whole = static_cast<double>(static_cast<long long>(scaled));
-            const double fraction = (scaled - whole) + error;
-            // The shortest decimal text of the value lies within half an ulp
-            // of it; only a fraction this near a half may round otherwise
-            // than the value does (1.005 is held as 1.00499999...).
-            if (std::fabs(fraction - 0.5) > (scaled + 1.0) * 0x1p-50) {
-                const auto units = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
-                return value < 0 ? -units : units;
-            }
-        }
-    }
     const long long units = UnitsOfShortest(value, decimals);
     return value < 0 ? -units : units;
 }

@@ -3,6 +3,8 @@
 // Numbers in SQL text, files and formulas are written and read without the
 // user's locale: the decimal point is always ".".
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +35,46 @@ long long LeadingLong(std::string_view text);
 // its shortest decimal text, at every magnitude: a half as written (1.005,
 // held as 1.00499999...) rounds up, 5000000000.00 stays 500000000000 fen.
 // Beyond a long long: its largest value. Not a number or infinite: 0.
+// Inline: books and sums convert every amount they read.
 long long ToUnits(double value, int decimals);
+
+// ToUnits where the product of the value and the power is not clear of a
+// half, or the decimals are outside 0 to 8: the value's shortest text decides.
+long long ToUnitsBeyondTheFastPath(double value, int decimals);
+
+inline long long ToUnits(double value, int decimals)
+{
+    constexpr double kPowers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimals >= 0 && decimals <= 8 && value != 0) {
+        const double magnitude = value < 0 ? -value : value;
+        const double scale = kPowers[decimals];
+        const double scaled = magnitude * scale;
+        if (scaled < 0x1p52) {
+            // The rounding error of magnitude x scale, exactly, without fma():
+            // the library's fma is VEX code, which pays a transition on every
+            // call while another library has left the upper halves of the
+            // vector registers in use (Qt's settings read does). The powers
+            // have at most 19 significant bits, so the magnitude cut into its
+            // upper 26 and lower 27 bits gives two exact products (Dekker).
+            const double high = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) &
+                                                      ~((std::uint64_t{1} << 27) - 1));
+            const double low = magnitude - high;
+            const double error = (high * scale - scaled) + low * scale;
+            // scaled is positive and below 2^52: truncation is floor().
+            const double whole = static_cast<double>(static_cast<long long>(scaled));
+            const double fraction = (scaled - whole) + error;
+            // The shortest decimal text of the value lies within half an ulp
+            // of it; only a fraction this near a half may round otherwise
+            // than the value does (1.005 is held as 1.00499999...).
+            const double offHalf = fraction - 0.5;
+            if ((offHalf < 0 ? -offHalf : offHalf) > (scaled + 1.0) * 0x1p-50) {
+                const auto units = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
+                return value < 0 ? -units : units;
+            }
+        }
+    }
+    return ToUnitsBeyondTheFastPath(value, decimals);
+}
 
 // The figure as written rounded half away from zero to the decimals, as the
 // nearest double: what ToUnits gives, as a figure (2.675 -> 2.68,
