@@ -294,14 +294,16 @@ std::string PlainBook()
 {
     Data& d = TheData();
     sqlite3_stmt* open = Prepare(d.plain, "SELECT COUNT(*),SUM(F*round(MY*100)) FROM PM WHERE JC='0' AND KNO=?1 "
-                                          "AND KNO0 LIKE '301%' AND MK='4' AND (TT<'01' OR CER='')");
+                                          "AND KNO0>='301' COLLATE BINARY AND KNO0<'302' COLLATE BINARY AND MK='4' "
+                                          "AND (TT<'01' OR CER='')");
     sqlite3_bind_text(open, 1, kBusy, -1, SQLITE_STATIC);
     sqlite3_step(open);
     const long long count = sqlite3_column_int64(open, 0);
     long long balance = sqlite3_column_int64(open, 1);
     sqlite3_finalize(open);
-    sqlite3_stmt* st = Prepare(d.plain, "SELECT F,MY,TT FROM PM WHERE JC='0' AND KNO=?1 AND KNO0 LIKE '301%' AND "
-                                        "MK='4' AND CER<>'' AND TT>='01' AND TT<='12' ORDER BY T,CER,RN");
+    sqlite3_stmt* st = Prepare(d.plain, "SELECT F,MY,TT FROM PM WHERE JC='0' AND KNO=?1 AND KNO0>='301' COLLATE BINARY "
+                                        "AND KNO0<'302' COLLATE BINARY AND MK='4' AND CER<>'' AND TT>='01' AND "
+                                        "TT<='12' ORDER BY T,CER,RN");
     sqlite3_bind_text(st, 1, kBusy, -1, SQLITE_STATIC);
     long long rows = count > 0 ? 1 : 0, debit = 0, credit = 0, inMonth = 0, months = 0;
     std::string tt;
@@ -347,23 +349,29 @@ std::string OursColumns()
     return std::to_string(rows.size()) + "/" + std::to_string(sum) + "/" + std::to_string(ToFen(rows.back().dBalance));
 }
 
+// The lines of the selection read from the covering index and summed in
+// C++: the months met, whether there are opening lines, the year's total.
 std::string PlainColumns()
 {
     Data& d = TheData();
-    sqlite3_stmt* st = Prepare(d.plain, "SELECT TT,DW,SUM(F*round(MY*100)),MAX(CER='') FROM PM WHERE KNO=?1 AND "
-                                        "KNO0 LIKE '301%' AND MK='4' GROUP BY TT,DW ORDER BY TT");
+    sqlite3_stmt* st = Prepare(d.plain, "SELECT TT,F,MY,CER='' COLLATE BINARY FROM PM INDEXED BY \"PM$PM4\" "
+                                        "WHERE KNO=?1 AND MK='4' COLLATE BINARY AND KNO0>='301' COLLATE BINARY "
+                                        "AND KNO0<'302' COLLATE BINARY");
     sqlite3_bind_text(st, 1, kBusy, -1, SQLITE_STATIC);
     // Opening rows are in month 01 only here; all lines count in the year's columns.
     long long sum = 0;
-    std::map<std::string, int> months;
+    std::array<char, 100> months{};
     bool opening = false;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        sum += sqlite3_column_int64(st, 2);
-        months[Text(st, 0)] = 1;
-        opening = opening || sqlite3_column_int64(st, 3) != 0;
+        sum += sqlite3_column_int64(st, 1) * std::llround(sqlite3_column_double(st, 2) * 100);
+        const unsigned char* tt = sqlite3_column_text(st, 0);
+        if (sqlite3_column_bytes(st, 0) == 2)
+            months[static_cast<std::size_t>((tt[0] - '0') * 10 + (tt[1] - '0')) % 100] = 1;
+        opening = opening || sqlite3_column_int(st, 3) != 0;
     }
     sqlite3_finalize(st);
-    return std::to_string((opening ? 1 : 0) + 2 * months.size()) + "/" + std::to_string(sum) + "/" +
+    const auto monthCount = std::count(months.begin(), months.end(), 1);
+    return std::to_string((opening ? 1 : 0) + 2 * monthCount) + "/" + std::to_string(sum) + "/" +
            std::to_string(sum);
 }
 

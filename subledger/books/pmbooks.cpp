@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 
@@ -312,30 +313,89 @@ void PmColumnRowsByVoucher(const PmColumnQuery& q, const std::string& first, con
     }
 }
 
-void PmColumnRowsByMonth(const PmColumnQuery& q, const std::string& first, const std::string& last,
-                         CLedgerColumnRow year, long long balance, CLedgerColumnRowArray& rows, Database& db)
+// The lines of the selection read once: the opening (lines before the
+// first month and opening lines of any month) and each month's movement
+// lines (with a voucher number) summed per column here, in whole fen; then
+// the opening row, each month's total and the year's, as the grouped sums
+// gave them.
+void PmColumnRowsByMonthRead(const PmColumnQuery& q, const std::string& first, const std::string& last,
+                             CLedgerColumnRowArray& rows, Database& db)
 {
-    CLedgerColumnRow month = EmptyLine(q.codes.size());
-    CMonthEnds ends(db);
+    const std::size_t n = q.codes.size();
+    struct Sums {
+        long long total = 0;
+        std::vector<long long> columns;
+    };
+    Sums opening{0, std::vector<long long>(n, 0)};
+    bool anyOpening = false;
+    // Months in the order of the collation; the columns of each key found once.
+    auto jetLess = [](const std::string& a, const std::string& b) { return vo::db::JetCompare(a, b) < 0; };
+    std::map<std::string, Sums, decltype(jetLess)> months(jetLess);
+    std::unordered_map<std::string, std::vector<std::size_t>> columnsOf;
     CVoSql sql;
-    sql += "Select Sum(F*" + zw::FenOf("MY") + "),RTrim(TT)," + q.key + " From PM";
+    sql += "Select RTrim(TT),Cer,F,MY," + q.key + " From PM";
     sql += q.where;
-    sql.Bind(" And TT>=?", first);
-    sql.Bind(" And TT<=? And Cer<>''", last);
-    sql += " Group By TT," + q.key + " Order By TT";
-    std::string tt;
-    for (auto rs = db.Query(sql.text, sql.params);; rs.MoveNext()) {
-        const bool end = rs.IsEOF();
-        const std::string groupMonth = end ? std::string() : rs.GetText(1);
-        if (!tt.empty() && (end || groupMonth != tt))
-            CloseMonth(month, year, ends.Of(tt), balance, true, rows);
-        if (end)
-            break;
-        tt = groupMonth;
-        const long long sum = rs.GetLong(0);
-        balance += sum;
-        q.ForColumns(rs.GetText(2),
-                     [&](std::size_t i) { month.aColumns[i] = zw::AddFen(month.aColumns[i], q.sign * sum); });
+    vo::db::ValueView line[5];
+    std::string tt, key;
+    for (auto rs = db.Stream(sql.text, sql.params); rs.Next();) {
+        rs.Views(line);
+        // TT<first, TT between the months, Cer='' and Cer<>'' as the engine
+        // compares them: NULL is none of these.
+        const bool hasMonth = line[0].kind != vo::db::ValueView::Null;
+        tt = vo::db::ValueToText(line[0]);
+        const bool before = hasMonth && vo::db::JetCompare(tt, first) < 0;
+        const bool inRange = hasMonth && !before && vo::db::JetCompare(tt, last) <= 0;
+        const bool hasCer = line[1].kind != vo::db::ValueView::Null;
+        const bool blankCer = hasCer && line[1].kind == vo::db::ValueView::Text &&
+                              line[1].text.find_first_not_of(' ') == std::string_view::npos;
+        Sums* sums = nullptr;
+        if (before || blankCer) {
+            anyOpening = true;
+            sums = &opening;
+        } else if (inRange && hasCer) {
+            auto at = months.find(tt);
+            if (at == months.end())
+                at = months.emplace(tt, Sums{0, std::vector<long long>(n, 0)}).first;
+            sums = &at->second;
+        } else {
+            continue;
+        }
+        if (line[2].kind == vo::db::ValueView::Null || line[3].kind == vo::db::ValueView::Null)
+            continue; // a NULL product, which a sum leaves out
+        const long long side = vo::db::ValueToLong(line[2]);
+        const long long fen = ToFen(vo::db::ValueToDouble(line[3]));
+        AddOrThrow(sums->total, fen, side);
+        key = vo::db::ValueToText(line[4]);
+        auto columns = columnsOf.find(key);
+        if (columns == columnsOf.end()) {
+            std::vector<std::size_t> found;
+            q.ForColumns(key, [&](std::size_t i) { found.push_back(i); });
+            columns = columnsOf.emplace(key, std::move(found)).first;
+        }
+        for (std::size_t i : columns->second)
+            AddOrThrow(sums->columns[i], fen, side * q.sign);
+    }
+
+    long long balance = 0;
+    CLedgerColumnRow year = EmptyLine(n);
+    if (anyOpening || opening.total != 0) {
+        CLedgerColumnRow row = EmptyLine(n);
+        for (std::size_t i = 0; i < n; ++i)
+            row.aColumns[i] = FenToYuan(opening.columns[i]);
+        row.SetDate(GetPeriodDate(db, CLedgerTextRow::MonthNumber(first), false));
+        row.sSummary = "期初余额汇总";
+        balance = opening.total;
+        row.dBalance = FenToYuan(balance);
+        rows.push_back(row);
+        year = row;
+    }
+    CMonthEnds ends(db);
+    CLedgerColumnRow month = EmptyLine(n);
+    for (const auto& [monthText, sums] : months) {
+        AddOrThrow(balance, sums.total);
+        for (std::size_t i = 0; i < n; ++i)
+            month.aColumns[i] = FenToYuan(sums.columns[i]);
+        CloseMonth(month, year, ends.Of(monthText), balance, true, rows);
     }
 }
 
@@ -365,6 +425,10 @@ int BuildPmColumnBookRows(const CPmSelection& selection, const CZwSubt& account,
         q.key = "Rtrim(DW)";
     }
 
+    if (byMonth) {
+        PmColumnRowsByMonthRead(q, r.first, r.last, rows, db);
+        return static_cast<int>(rows.size());
+    }
     CLedgerColumnRow opening = EmptyLine(columnCodes.size());
     long long total = 0;
     bool any = false;
@@ -391,9 +455,6 @@ int BuildPmColumnBookRows(const CPmSelection& selection, const CZwSubt& account,
         rows.push_back(opening);
     }
     const CLedgerColumnRow year = hasOpening ? opening : EmptyLine(columnCodes.size());
-    if (byMonth)
-        PmColumnRowsByMonth(q, r.first, r.last, year, total, rows, db);
-    else
-        PmColumnRowsByVoucher(q, r.first, r.last, year, total, rows, db);
+    PmColumnRowsByVoucher(q, r.first, r.last, year, total, rows, db);
     return static_cast<int>(rows.size());
 }
