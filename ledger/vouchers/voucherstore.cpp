@@ -483,25 +483,20 @@ CVoucherRefusal CVoucherChecks::Check(const CVoucher& voucher) const
 int InsertVoucherLines(Database& db, const CVoucherHead& head, const CVoucherLineArray& lines)
 {
     int rn = 0;
-    std::vector<Value> values(13);
+    // The head's values once; each line's put in place (the texts keep their buffers).
+    std::vector<Value> values{head.T,         head.TT,       head.CER, head.MK, 0LL,  std::string(), std::string(),
+                              head.OPP,       head.LY,       head.bz,  0LL,     0.0,  0.0};
     for (const CVoucherLine& line : lines) {
         const long long fen = LineFen(line);
         const long long quantity = LineQuantity(line);
         if (fen == 0 && quantity == 0)
             continue;
-        values = {head.T,
-                  head.TT,
-                  head.CER,
-                  head.MK,
-                  static_cast<long long>(++rn),
-                  line.MRY,
-                  line.KNO,
-                  head.OPP,
-                  head.LY,
-                  head.bz,
-                  static_cast<long long>(line.F),
-                  FenToYuan(fen),
-                  static_cast<double>(quantity) / 10000.0};
+        values[4] = static_cast<long long>(++rn);
+        values[5] = line.MRY;
+        values[6] = line.KNO;
+        values[10] = static_cast<long long>(line.F);
+        values[11] = FenToYuan(fen);
+        values[12] = static_cast<double>(quantity) / 10000.0;
         db.Execute(
             "Insert Into P0(T,TT,CER,MK,RN,MRY,KNO,OPNO,LY,bz,F,MY,NU) Values(?,?,?,?,?,?,?,?,?,?,?,?,?)",
             vo::db::kFailOnError, values);

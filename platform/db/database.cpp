@@ -218,9 +218,12 @@ struct Database::Impl {
 
     // Binds the values to the ? marks; before a failure is raised,
     // onFailure gives a cached statement back.
+    // Texts are copied by the engine unless `held`: the caller keeps the
+    // values until the statement is given back (Execute does), and giving
+    // it back clears the bindings.
     template <class OnFailure>
     void Bind(std::string_view jet, const std::string& sql, sqlite3_stmt* s, std::span<const Value> params,
-              OnFailure onFailure)
+              OnFailure onFailure, bool held = false)
     {
         int n = sqlite3_bind_parameter_count(s);
         if (n != static_cast<int>(params.size())) {
@@ -237,7 +240,8 @@ struct Database::Impl {
             else if (auto p = std::get_if<double>(&v))
                 rc = sqlite3_bind_double(s, i + 1, *p);
             else if (auto p = std::get_if<std::string>(&v))
-                rc = sqlite3_bind_text(s, i + 1, p->data(), static_cast<int>(p->size()), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_text(s, i + 1, p->data(), static_cast<int>(p->size()),
+                                       held ? SQLITE_STATIC : SQLITE_TRANSIENT);
             else
                 rc = sqlite3_bind_null(s, i + 1);
             if (rc != SQLITE_OK) {
@@ -248,9 +252,9 @@ struct Database::Impl {
     }
 
     void Bind(std::string_view jet, CachedStatement& c, int variant, sqlite3_stmt* s,
-              std::span<const Value> params)
+              std::span<const Value> params, bool held = false)
     {
-        Bind(jet, SqlOf(c, variant), s, params, [&] { Release(c, variant, s); });
+        Bind(jet, SqlOf(c, variant), s, params, [&] { Release(c, variant, s); }, held);
     }
 
     [[noreturn]] void FailStep(std::string_view jet, CachedStatement& c, int variant, sqlite3_stmt* s)
@@ -555,7 +559,8 @@ long long Database::Execute(std::string_view jetSql, int options, std::span<cons
         throw DbError("The database is open read-only.", std::string(jetSql), t.sql, SQLITE_READONLY);
     const int variant = Impl::ChooseSql(t, params);
     sqlite3_stmt* s = d.Acquire(jetSql, c, variant);
-    d.Bind(jetSql, c, variant, s, params);
+    // The values outlive the statement's run here: the engine need not copy them.
+    d.Bind(jetSql, c, variant, s, params, true);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     }
