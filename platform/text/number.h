@@ -3,8 +3,6 @@
 // Numbers in SQL text, files and formulas are written and read without the
 // user's locale: the decimal point is always ".".
 
-#include <bit>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,22 +48,15 @@ inline long long ToUnits(double value, int decimals)
         const double scale = kPowers[decimals];
         const double scaled = magnitude * scale;
         if (scaled < 0x1p52) {
-            // The rounding error of magnitude x scale, exactly, without fma():
-            // the library's fma is VEX code, which pays a transition on every
-            // call while another library has left the upper halves of the
-            // vector registers in use (Qt's settings read does). The powers
-            // have at most 19 significant bits, so the magnitude cut into its
-            // upper 26 and lower 27 bits gives two exact products (Dekker).
-            const double high = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) &
-                                                      ~((std::uint64_t{1} << 27) - 1));
-            const double low = magnitude - high;
-            const double error = (high * scale - scaled) + low * scale;
-            // scaled is positive and below 2^52: truncation is floor().
+            // scaled is positive and below 2^52: truncation is floor(), and
+            // the fraction is exact. The figure as written (the value's
+            // shortest decimal text) lies within half an ulp of the value,
+            // so its product with the power lies within 2^-52 x scaled of
+            // scaled, rounding included: a fraction further than that from
+            // a half rounds as the figure does (1.005, held as
+            // 1.00499999..., is near a half and goes the long way).
             const double whole = static_cast<double>(static_cast<long long>(scaled));
-            const double fraction = (scaled - whole) + error;
-            // The shortest decimal text of the value lies within half an ulp
-            // of it; only a fraction this near a half may round otherwise
-            // than the value does (1.005 is held as 1.00499999...).
+            const double fraction = scaled - whole;
             const double offHalf = fraction - 0.5;
             if ((offHalf < 0 ? -offHalf : offHalf) > (scaled + 1.0) * 0x1p-50) {
                 const auto units = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
