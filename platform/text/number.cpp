@@ -1,6 +1,5 @@
 #include "platform/text/number.h"
 
-#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
