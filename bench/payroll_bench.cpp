@@ -24,6 +24,7 @@
 #include "payroll/payrollmodule.h"
 #include "payroll/payrollschema.h"
 #include "platform/db/database.h"
+#include "tests/ledger/fetch_app.h"
 
 #include <QCoreApplication>
 
@@ -70,15 +71,7 @@ Args ParseArgs(int argc, char** argv)
     return a;
 }
 
-// The application the calculator asks for the open year file and the
-// payroll fetch functions.
-class FetchApp : public CRootApp {
-public:
-    std::string OpenYearFilePath() override { return path; }
-    vo::db::Database* OpenYearDatabase() override { return db; }
-    std::string path;
-    vo::db::Database* db = nullptr;
-};
+using ledgertest::FetchApp;
 
 class PayrollFetchModule : public CVoDataType {
 public:

@@ -692,16 +692,15 @@ std::shared_ptr<const Program> Compile(std::string_view text)
 
 namespace {
 
-void ListCallsOf(std::string_view text, std::vector<CCalcCall>& calls, int depth)
+void ListCallsOf(const Program& prog, std::vector<CCalcCall>& calls, int depth)
 {
     if (depth > 32) // deeper than any formula nests
         return;
-    const std::shared_ptr<const Program> prog = Compile(text);
-    for (const Call& call : prog->calls) {
+    for (const Call& call : prog.calls) {
         if (call.builtin < 0 && std::find(calls.begin(), calls.end(), CCalcCall{call.name, call.args}) == calls.end())
             calls.push_back({call.name, call.args});
         for (const auto& [from, length] : call.spans)
-            ListCallsOf(std::string_view(call.args).substr(from, length), calls, depth + 1);
+            ListCallsOf(*Compile(std::string_view(call.args).substr(from, length)), calls, depth + 1);
     }
 }
 
@@ -715,7 +714,7 @@ void ListOwnCalls(std::string_view expression, std::vector<CCalcCall>& calls, bo
     const std::shared_ptr<const calc_detail::Program> prog = calc_detail::Compile(expression);
     sole = prog->code.size() == 1 && prog->code[0].op == calc_detail::Op::Call &&
            prog->calls[static_cast<std::size_t>(prog->code[0].arg)].builtin < 0;
-    calc_detail::ListCallsOf(expression, calls, 0);
+    calc_detail::ListCallsOf(*prog, calls, 0);
 }
 
 namespace calc_detail {

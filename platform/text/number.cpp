@@ -210,10 +210,6 @@ long long UnitsOfShortest(double value, int decimals)
     return units;
 }
 
-// Powers of ten up to the decimals callers use, without pow() per call:
-// the SQL sums convert once for every row they read.
-constexpr double kPowers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-
 } // namespace
 
 long long ToUnitsBeyondTheFastPath(double value, int decimals)
@@ -228,8 +224,8 @@ double RoundDecimals(double value, int decimals)
 {
     if (decimals < 0 || !std::isfinite(value))
         return value;
-    if (decimals < static_cast<int>(std::size(kPowers))) {
-        const double scale = kPowers[decimals];
+    if (decimals < static_cast<int>(std::size(kPowersOfTen))) {
+        const double scale = kPowersOfTen[decimals];
         if (std::fabs(value) * scale < 0x1p52) {
             // Whole units below 2^52 and the power are exact doubles, and a
             // division rounds correctly: the double nearest the rounded figure.

@@ -3,6 +3,7 @@
 // Numbers in SQL text, files and formulas are written and read without the
 // user's locale: the decimal point is always ".".
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,12 +41,15 @@ long long ToUnits(double value, int decimals);
 // half, or the decimals are outside 0 to 8: the value's shortest text decides.
 long long ToUnitsBeyondTheFastPath(double value, int decimals);
 
+// Powers of ten up to the decimals callers use, without pow() per call:
+// the SQL sums convert once for every row they read.
+inline constexpr double kPowersOfTen[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+
 inline long long ToUnits(double value, int decimals)
 {
-    constexpr double kPowers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    if (decimals >= 0 && decimals <= 8 && value != 0) {
+    if (decimals >= 0 && decimals < static_cast<int>(std::size(kPowersOfTen)) && value != 0) {
         const double magnitude = value < 0 ? -value : value;
-        const double scale = kPowers[decimals];
+        const double scale = kPowersOfTen[decimals];
         const double scaled = magnitude * scale;
         if (scaled < 0x1p52) {
             // scaled is positive and below 2^52: truncation is floor(), and

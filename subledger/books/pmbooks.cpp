@@ -252,6 +252,17 @@ CLedgerColumnRow EmptyLine(std::size_t columns)
     return line;
 }
 
+// The opening row of a multi-column book (its columns filled): dated the
+// first day of the first month, with the balance of all opening lines.
+void PutOpeningLine(CLedgerColumnRow& opening, const std::string& first, long long balance,
+                    CLedgerColumnRowArray& rows, Database& db)
+{
+    opening.SetDate(GetPeriodDate(db, CLedgerTextRow::MonthNumber(first), false));
+    opening.sSummary = "期初余额汇总";
+    opening.dBalance = FenToYuan(balance);
+    rows.push_back(opening);
+}
+
 void CloseMonth(CLedgerColumnRow& month, CLedgerColumnRow& year, const std::string& end, long long balance,
                 bool showMonth, CLedgerColumnRowArray& rows)
 {
@@ -378,16 +389,11 @@ void PmColumnRowsByMonthRead(const PmColumnQuery& q, const std::string& first, c
 
     long long balance = 0;
     CLedgerColumnRow year = EmptyLine(n);
-    if (anyOpening || opening.total != 0) {
-        CLedgerColumnRow row = EmptyLine(n);
+    if (anyOpening) {
         for (std::size_t i = 0; i < n; ++i)
-            row.aColumns[i] = FenToYuan(opening.columns[i]);
-        row.SetDate(GetPeriodDate(db, CLedgerTextRow::MonthNumber(first), false));
-        row.sSummary = "期初余额汇总";
+            year.aColumns[i] = FenToYuan(opening.columns[i]);
         balance = opening.total;
-        row.dBalance = FenToYuan(balance);
-        rows.push_back(row);
-        year = row;
+        PutOpeningLine(year, first, balance, rows, db);
     }
     CMonthEnds ends(db);
     CLedgerColumnRow month = EmptyLine(n);
@@ -448,12 +454,8 @@ int BuildPmColumnBookRows(const CPmSelection& selection, const CZwSubt& account,
         }
     }
     const bool hasOpening = any || total != 0;
-    if (hasOpening) {
-        opening.SetDate(GetPeriodDate(db, CLedgerTextRow::MonthNumber(r.first), false));
-        opening.sSummary = "期初余额汇总";
-        opening.dBalance = FenToYuan(total);
-        rows.push_back(opening);
-    }
+    if (hasOpening)
+        PutOpeningLine(opening, r.first, total, rows, db);
     const CLedgerColumnRow year = hasOpening ? opening : EmptyLine(columnCodes.size());
     PmColumnRowsByVoucher(q, r.first, r.last, year, total, rows, db);
     return static_cast<int>(rows.size());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -117,31 +118,83 @@ std::uint64_t CodeHash(std::string_view code)
     return h ^ (h >> 32);
 }
 
+std::size_t PackedHash(std::uint64_t packed, std::uint8_t length)
+{
+    const std::uint64_t h = (packed ^ (std::uint64_t(length) << 59)) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(h ^ (h >> 31));
+}
+
 } // namespace
 
-std::uint32_t CYkAggregate::CodeId(std::size_t key, std::string_view code)
+std::uint32_t CYkCodeNumbers::FindShort(std::string_view code, std::uint64_t packed, std::uint8_t length,
+                                        bool& added)
 {
-    std::vector<std::uint32_t>& table = m_slots[key];
-    std::vector<std::string>& known = m_codes[key];
-    // At most half full.
-    if (table.size() < 2 * (known.size() + 1)) {
-        std::vector<std::uint32_t> grown(std::max<std::size_t>(64, table.size() * 2), 0);
-        for (std::uint32_t id = 0; id < known.size(); ++id) {
-            std::size_t at = CodeHash(known[id]) & (grown.size() - 1);
-            while (grown[at] != 0)
-                at = (at + 1) & (grown.size() - 1);
-            grown[at] = id + 1;
-        }
-        table.swap(grown);
+    m_lastPacked = packed;
+    m_lastLength = length;
+    if (m_short.size() < 2 * (m_shortCount + 1))
+        GrowShort();
+    const std::size_t mask = m_short.size() - 1;
+    std::size_t at = PackedHash(packed, length) & mask;
+    for (; m_short[at].number != 0; at = (at + 1) & mask)
+        if (m_short[at].packed == packed && m_short[at].length == length)
+            return (m_last = m_short[at].number) - 1;
+    m_short[at] = {packed, Add(code), length};
+    ++m_shortCount;
+    added = true;
+    return m_last - 1;
+}
+
+std::uint32_t CYkCodeNumbers::FindLong(std::string_view code, bool& added)
+{
+    m_lastLength = 0xFF; // no short code asked last
+    if (m_long.size() < 2 * (m_longCount + 1))
+        GrowLong();
+    const std::size_t mask = m_long.size() - 1;
+    std::size_t at = CodeHash(code) & mask;
+    for (; m_long[at] != 0; at = (at + 1) & mask)
+        if (m_codes[m_long[at] - 1] == code)
+            return (m_last = m_long[at]) - 1;
+    m_long[at] = Add(code);
+    ++m_longCount;
+    added = true;
+    return m_last - 1;
+}
+
+std::uint32_t CYkCodeNumbers::Add(std::string_view code)
+{
+    m_codes.emplace_back(code);
+    m_last = static_cast<std::uint32_t>(m_codes.size());
+    return m_last;
+}
+
+void CYkCodeNumbers::GrowShort()
+{
+    std::vector<Slot> old(std::max<std::size_t>(64, m_short.size() * 2));
+    old.swap(m_short);
+    const std::size_t mask = m_short.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.number == 0)
+            continue;
+        std::size_t at = PackedHash(slot.packed, slot.length) & mask;
+        while (m_short[at].number != 0)
+            at = (at + 1) & mask;
+        m_short[at] = slot;
     }
-    std::size_t at = CodeHash(code) & (table.size() - 1);
-    for (; table[at] != 0; at = (at + 1) & (table.size() - 1))
-        if (known[table[at] - 1] == code)
-            return table[at] - 1;
-    const auto id = static_cast<std::uint32_t>(known.size());
-    known.emplace_back(code);
-    table[at] = id + 1;
-    return id;
+}
+
+void CYkCodeNumbers::GrowLong()
+{
+    std::vector<std::uint32_t> old(std::max<std::size_t>(64, m_long.size() * 2), 0);
+    old.swap(m_long);
+    const std::size_t mask = m_long.size() - 1;
+    for (std::uint32_t number : old) {
+        if (number == 0)
+            continue;
+        std::size_t at = CodeHash(m_codes[number - 1]) & mask;
+        while (m_long[at] != 0)
+            at = (at + 1) & mask;
+        m_long[at] = number;
+    }
 }
 
 void CYkAggregate::Add(const std::array<std::string_view, kKeys>& codes, const Figures& figures)
@@ -150,15 +203,9 @@ void CYkAggregate::Add(const std::array<std::string_view, kKeys>& codes, const F
         m_groups.emplace_back();
         m_groups.back().reserve(std::size_t(1) << kGroupShift);
     }
-    const GroupEntry* previous = m_size > 0 ? &Group(m_size - 1) : nullptr;
     GroupEntry entry{};
-    for (std::size_t k = 0; k < kKeys; ++k) {
-        // Neighbouring groups mostly share their account and projects.
-        if (previous && m_codes[k][previous->ids[k]] == codes[k])
-            entry.ids[k] = previous->ids[k];
-        else
-            entry.ids[k] = CodeId(k, codes[k]);
-    }
+    for (std::size_t k = 0; k < kKeys; ++k)
+        entry.ids[k] = m_codes[k].Of(codes[k]);
     // Each figure as a run of 7-bit groups, low first, of its value with
     // the sign moved to the lowest bit.
     constexpr std::size_t kBlock = 1 << 16, kLongest = 10 * 10;
@@ -234,12 +281,21 @@ double CYkCaculate::UnitDivisor(int amountUnit)
     return amountUnit >= 0 && amountUnit <= 6 ? divisors[amountUnit] : 1;
 }
 
+namespace {
+
+// prg(n), the code of a row element, in any case.
+bool IsPrg(const std::string& name)
+{
+    return name.size() == 3 && std::tolower(static_cast<unsigned char>(name[0])) == 'p' &&
+           std::tolower(static_cast<unsigned char>(name[1])) == 'r' &&
+           std::tolower(static_cast<unsigned char>(name[2])) == 'g';
+}
+
+} // namespace
+
 bool CYkCaculate::CallFunction(const std::string& name, const std::string& args, std::string& result, int& type)
 {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lower == "prg")
+    if (IsPrg(name))
         return CallPrg(args, result, type);
     return CallFetch(name, args, result, type);
 }
@@ -275,6 +331,8 @@ bool CYkCaculate::CallPrg(const std::string& args, std::string& result, int& typ
 CYkCaculate::FetchRead CYkCaculate::ReadFetchCall(const std::string& name, const std::string& args,
                                                  CYkFetchCall& call)
 {
+    if (IsPrg(name))
+        return FetchRead::Other;
     std::string letters = name, digits;
     if (!CCaculateChild::SplitCodeNumber(letters, digits)) {
         SetError(kFailed);
@@ -310,9 +368,7 @@ bool CYkCaculate::CallFetch(const std::string& name, const std::string& args, st
     // of below to be): the row's sum, without reading the call again.
     const bool rows = m_pData && m_pSettings && m_pRows && m_nRow >= 0 && m_nRow < m_pRows->RowCount();
     if (rows) {
-        m_call.assign(name);
-        m_call += '\x1f';
-        m_call += args;
+        MakeYkCallKey(m_call, name, args);
         std::size_t keptBase = 0;
         if (const std::vector<long long>* kept = m_pRows->CachedSums(m_call, keptBase)) {
             PutFetchResult((*kept)[static_cast<std::size_t>(m_nRow)], keptBase, result, type);
@@ -340,7 +396,7 @@ bool CYkCaculate::CallFetch(const std::string& name, const std::string& args, st
                           [&](const std::string& c) { return fetch.TakesCode(key, c); });
         }
         if (rows) {
-            sum = m_pRows->SumCall(name + '\x1f' + args, fetch)[static_cast<std::size_t>(m_nRow)];
+            sum = m_pRows->SumCall(m_call, fetch)[static_cast<std::size_t>(m_nRow)];
         } else {
             // The row's own codes narrow the groups further.
             for (std::size_t k = 0; k < 3; ++k) {

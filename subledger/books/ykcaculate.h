@@ -11,11 +11,63 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// The codes of one key (accounts, projects, units, bz marks) numbered as
+// they are met, the distinct codes kept in their numbers' order. A year has
+// close to a line per group, so a code is found without making a string:
+// codes of up to eight bytes (units, projects, most accounts) as one number
+// in an open table, longer ones by a hash of their bytes; the last code
+// asked is kept, as neighbouring lines mostly share it.
+class CYkCodeNumbers {
+public:
+    // The code's number; `added` when it is new.
+    std::uint32_t Of(std::string_view code, bool& added)
+    {
+        added = false;
+        if (code.size() > 8) {
+            if (m_last != 0 && m_codes[m_last - 1] == code)
+                return m_last - 1;
+            return FindLong(code, added);
+        }
+        std::uint64_t packed = 0;
+        std::memcpy(&packed, code.data(), code.size());
+        const auto length = static_cast<std::uint8_t>(code.size());
+        if (m_last != 0 && packed == m_lastPacked && length == m_lastLength)
+            return m_last - 1;
+        return FindShort(code, packed, length, added);
+    }
+    std::uint32_t Of(std::string_view code)
+    {
+        bool added = false;
+        return Of(code, added);
+    }
+    const std::vector<std::string>& Codes() const { return m_codes; }
+
+private:
+    struct Slot {
+        std::uint64_t packed = 0;
+        std::uint32_t number = 0; // plus one; 0 free
+        std::uint8_t length = 0;
+    };
+    std::uint32_t FindShort(std::string_view code, std::uint64_t packed, std::uint8_t length, bool& added);
+    std::uint32_t FindLong(std::string_view code, bool& added);
+    std::uint32_t Add(std::string_view code);
+    void GrowShort();
+    void GrowLong();
+    std::vector<std::string> m_codes;
+    std::vector<Slot> m_short;         // at most half full
+    std::vector<std::uint32_t> m_long; // numbers plus one; at most half full
+    std::size_t m_shortCount = 0, m_longCount = 0;
+    std::uint32_t m_last = 0; // plus one; 0 none
+    std::uint64_t m_lastPacked = 0; // of the last code asked, when short
+    std::uint8_t m_lastLength = 0xFF;
+};
 
 // The sub-ledger lines up to the report month, summed per account, first
 // project, second project, unit and bz. Per group, in whole fen (0-4) and
@@ -35,19 +87,17 @@ struct CYkAggregate {
     void Add(const std::array<std::string_view, kKeys>& codes, const Figures& figures);
 
     std::size_t Size() const { return m_size; }
-    const std::string& Code(Key key, std::size_t group) const { return m_codes[key][CodeNumber(key, group)]; }
+    const std::string& Code(Key key, std::size_t group) const
+    {
+        return m_codes[key].Codes()[CodeNumber(key, group)];
+    }
     // The number of a group's code in the list of the key's distinct codes.
     std::uint32_t CodeNumber(Key key, std::size_t group) const { return Group(group).ids[key]; }
-    const std::vector<std::string>& DistinctCodes(Key key) const { return m_codes[key]; }
+    const std::vector<std::string>& DistinctCodes(Key key) const { return m_codes[key].Codes(); }
     Figures GroupFigures(std::size_t group) const;
 
 private:
-    std::array<std::vector<std::string>, kKeys> m_codes;
-    // The number of a code of a key, added when new. A year has close to a
-    // group per line, so the look-up is an open table of numbers (plus one,
-    // 0 free) over the codes' hashes: no string is made to find a code.
-    std::uint32_t CodeId(std::size_t key, std::string_view code);
-    std::array<std::vector<std::uint32_t>, kKeys> m_slots;
+    std::array<CYkCodeNumbers, kKeys> m_codes;
     struct GroupEntry {
         std::array<std::uint32_t, kKeys> ids;
         std::uint32_t block, offset; // where its figures start
@@ -95,11 +145,27 @@ struct CYkFetch : CYkFetchCall {
     bool Takes(const CYkAggregate& data, std::size_t group) const;
 };
 
+// The key a fetch call's sums are kept under: its name and its arguments
+// as written (they alone decide the figure), into a buffer kept from call
+// to call, or as a new text.
+inline void MakeYkCallKey(std::string& key, std::string_view name, std::string_view args)
+{
+    key.assign(name);
+    key += '\x1f';
+    key += args;
+}
+inline std::string YkCallKey(std::string_view name, std::string_view args)
+{
+    std::string key;
+    MakeYkCallKey(key, name, args);
+    return key;
+}
+
 // The sums of a table's fetch calls gathered straight from the sub-ledger
 // lines: per leaf, a run of the deepest items the lines lie under (one per
 // row element, -1 for none), each call's sum of those lines.
 struct CYkLeafSums {
-    std::vector<std::string> calls; // name, '\x1f', arguments
+    std::vector<std::string> calls; // YkCallKey
     std::vector<std::size_t> bases;
     std::vector<std::array<int, 3>> leaves;
     std::vector<long long> sums; // leaf by leaf, a sum per call
@@ -131,8 +197,9 @@ public:
 
     bool CallFunction(const std::string& name, const std::string& args, std::string& result, int& type) override;
 
-    // A call read as a fetch function, with its checks: Other for a name
-    // the base evaluator answers, Failed (the error set) for a call it refuses.
+    // A call read as a fetch function, with its checks: Other for prg() and
+    // for a name the base evaluator answers, Failed (the error set) for a
+    // call it refuses.
     enum class FetchRead { Fetch, Other, Failed };
     FetchRead ReadFetchCall(const std::string& name, const std::string& args, CYkFetchCall& call);
     // What a fetch call gives for its sum in fen (base 0) or 1/10000 of a quantity.

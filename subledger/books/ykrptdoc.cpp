@@ -18,8 +18,6 @@
 #include "subledger/ykkm.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -314,12 +312,15 @@ namespace {
 // conditions on digits compare bytes as the JET collation orders them (it is
 // not called on every line), and neither is taken for a fixed start of that
 // index (which would sort the rest); whether a line has a voucher number and
-// falls in the report month is decided by the reader. Columns: KNO, KNO0,
-// KNO1, DW, bz, F, CER, TT, MY, NU.
-CVoSql PmLinesSql(const CYkRptParams& p)
+// falls in the report month is decided by the reader. The columns, in this
+// order: KNO, KNO0, KNO1, DW, bz, F, CER, TT, MY, NU (a reader may put NULL
+// for one it does not look at).
+constexpr const char* kPmLineColumns = "KNO,KNO0,KNO1,DW,bz,F,CER,TT,MY,NU";
+
+CVoSql PmLinesSql(const CYkRptParams& p, const std::string& columns = kPmLineColumns)
 {
     CVoSql sql;
-    sql.text = "SELECT KNO,KNO0,KNO1,DW,bz,F,CER,TT,MY,NU FROM PM WHERE " + vo::db::JetAtMostDigits("TT", 1);
+    sql.text = "SELECT " + columns + " FROM PM WHERE " + vo::db::JetAtMostDigits("TT", 1);
     sql.params = {p.month, p.month + "!"};
     if (!(p.own && p.reported))
         sql += " AND " + vo::db::JetEqualsDigits("JC", p.reported && !p.own ? "1" : "0");
@@ -352,11 +353,6 @@ CVoSql PmLinesSql(const CYkRptParams& p)
     return sql;
 }
 
-bool AllDigits(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // A line's figures, as the aggregate sums them: balance, debit and credit
 // of the month, debit and credit of the year, of the amount (whole fen) and
 // of the quantity (1/10000); the last four of a voucher line only.
@@ -369,7 +365,7 @@ void LineFigures(const vo::db::ValueView* row, const std::string& month, CYkAggr
                              : row[6].kind != vo::db::ValueView::Null;
     // The business month is two digits: the collation is asked only of another text.
     const bool inMonth = row[7].kind == vo::db::ValueView::Text &&
-                         (row[7].text == month || (!AllDigits(row[7].text) && vo::db::JetCompare(row[7].text, month) == 0));
+                         (row[7].text == month || (!IsAllDigits(row[7].text) && vo::db::JetCompare(row[7].text, month) == 0));
     const long long sums[2] = {vo::text::ToUnits(vo::db::ValueToDouble(row[8]), 2),
                                quantities ? vo::text::ToUnits(vo::db::ValueToDouble(row[9]), zw::kQuantityDecimals)
                                           : 0};
@@ -431,98 +427,6 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& p, CYkAggregate
     return static_cast<int>(data.Size());
 }
 
-namespace {
-
-// The codes of one key numbered as they are met. A line's codes are mostly
-// short (a unit, a project, an account of a few levels): up to eight bytes
-// they are found as one number in an open table, longer ones by hash.
-class CodeNumbers {
-public:
-    std::uint32_t Of(std::string_view code, bool& added)
-    {
-        added = false;
-        if (code.size() > 8)
-            return Long(code, added);
-        std::uint64_t packed = 0;
-        std::memcpy(&packed, code.data(), code.size());
-        const std::uint8_t length = static_cast<std::uint8_t>(code.size());
-        if (packed == m_lastPacked && length == m_lastLength && m_lastNumber != 0)
-            return m_lastNumber - 1;
-        m_lastPacked = packed;
-        m_lastLength = length;
-        if (m_slots.size() < 2 * (m_count + 1))
-            Grow();
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t at = Spread(packed, length) & mask;; at = (at + 1) & mask) {
-            Slot& slot = m_slots[at];
-            if (slot.number == 0) {
-                slot = {packed, length, Next()};
-                added = true;
-                m_lastNumber = slot.number;
-                return slot.number - 1;
-            }
-            if (slot.packed == packed && slot.length == length) {
-                m_lastNumber = slot.number;
-                return slot.number - 1;
-            }
-        }
-    }
-
-private:
-    struct Slot {
-        std::uint64_t packed = 0;
-        std::uint8_t length = 0;
-        std::uint32_t number = 0; // plus one; 0 free
-    };
-    static std::size_t Spread(std::uint64_t packed, std::uint8_t length)
-    {
-        const std::uint64_t h = (packed ^ (std::uint64_t(length) << 59)) * 0x9E3779B97F4A7C15ULL;
-        return static_cast<std::size_t>(h ^ (h >> 31));
-    }
-    std::uint32_t Next()
-    {
-        ++m_count;
-        return static_cast<std::uint32_t>(m_total++) + 1;
-    }
-    void Grow()
-    {
-        std::vector<Slot> old(std::max<std::size_t>(64, m_slots.size() * 2));
-        old.swap(m_slots);
-        const std::size_t mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.number == 0)
-                continue;
-            std::size_t at = Spread(slot.packed, slot.length) & mask;
-            while (m_slots[at].number != 0)
-                at = (at + 1) & mask;
-            m_slots[at] = slot;
-        }
-    }
-    std::uint32_t Long(std::string_view code, bool& added)
-    {
-        auto it = m_long.find(code);
-        if (it == m_long.end()) {
-            it = m_long.emplace(std::string(code), static_cast<std::uint32_t>(m_total++)).first;
-            added = true;
-        }
-        return it->second;
-    }
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::vector<Slot> m_slots;
-    // The last short code asked (neighbouring lines mostly share their account and projects).
-    std::uint64_t m_lastPacked = 0;
-    std::uint8_t m_lastLength = 0;
-    std::uint32_t m_lastNumber = 0; // plus one; 0 none
-    std::size_t m_count = 0; // in the open table
-    std::size_t m_total = 0; // numbers given
-    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> m_long;
-};
-
-} // namespace
-
 bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
                           const std::vector<std::vector<std::string>>& items,
                           const std::vector<std::pair<std::string, CYkFetchCall>>& calls, CYkLeafSums& out)
@@ -570,7 +474,7 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
         for (std::size_t key = 0; key < CYkAggregate::kKeys; ++key)
             if (calls[c].second.Narrows(static_cast<Key>(key)))
                 narrows[c].push_back(static_cast<Key>(key));
-    std::array<CodeNumbers, CYkAggregate::kKeys> numbers;
+    std::array<CYkCodeNumbers, CYkAggregate::kKeys> numbers;
     std::array<std::vector<int>, 3> under;                                  // per element: per code number
     std::array<std::vector<std::vector<char>>, CYkAggregate::kKeys> takes; // per key: per call, per code number
     for (auto& t : takes)
@@ -626,13 +530,12 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
             read[key] = true;
         quantities = quantities || calls[c].second.base != 0;
     }
-    CVoSql sql = PmLinesSql(p);
-    static const char* const kColumns[] = {"KNO,", "KNO0,", "KNO1,", "DW,", "bz,"};
+    static const char* const kKeyColumns[] = {"KNO,", "KNO0,", "KNO1,", "DW,", "bz,"};
     std::string columns;
     for (std::size_t key = 0; key < CYkAggregate::kKeys; ++key)
-        columns += read[key] ? kColumns[key] : "NULL,";
+        columns += read[key] ? kKeyColumns[key] : "NULL,";
     columns += quantities ? "F,CER,TT,MY,NU" : "F,CER,TT,MY,NULL";
-    sql.text.replace(sql.text.find("KNO,KNO0,KNO1,DW,bz,F,CER,TT,MY,NU"), 34, columns);
+    const CVoSql sql = PmLinesSql(p, columns);
     vo::db::ValueView row[10];
     std::array<std::uint32_t, CYkAggregate::kKeys> codes{};
     long long* sums = nullptr;
@@ -785,7 +688,7 @@ void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
         ListOwnCalls(formula, calls, sole);
         std::size_t base = 0;
         const std::vector<long long>* sums =
-            sole ? groups.CachedSums(calls.front().name + '\x1f' + calls.front().args, base) : nullptr;
+            sole ? groups.CachedSums(YkCallKey(calls.front().name, calls.front().args), base) : nullptr;
         if (sums) {
             for (int r = 0; r < GetRowCount(); ++r) {
                 const long long sum = (*sums)[static_cast<std::size_t>(r)];
@@ -917,16 +820,11 @@ void CYkRptDoc::GatherCalls(std::vector<std::pair<std::string, CYkFetchCall>>& c
         bool sole = false;
         ListOwnCalls(formula, made, sole);
         for (const CCalcCall& call : made) {
-            std::string lower = call.name;
-            std::transform(lower.begin(), lower.end(), lower.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (lower == "prg")
-                continue;
             CYkFetchCall fetch;
             reader.SetError(0);
             if (reader.ReadFetchCall(call.name, call.args, fetch) != CYkCaculate::FetchRead::Fetch)
                 continue; // answered without sums, or refused
-            const std::string key = call.name + '\x1f' + call.args;
+            const std::string key = YkCallKey(call.name, call.args);
             if (std::none_of(calls.begin(), calls.end(), [&](const auto& c) { return c.first == key; }))
                 calls.emplace_back(key, std::move(fetch));
         }

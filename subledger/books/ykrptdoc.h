@@ -50,7 +50,7 @@ int AggregatePmFigures(vo::db::Database& db, const CYkRptParams& params, CYkAggr
 
 // The same lines summed straight into the leaves of the table's rows (the
 // deepest items of its row elements each line lies under), a sum per fetch
-// call (its key, name '\x1f' arguments, and the call read). The items of
+// call (its YkCallKey, and the call read). The items of
 // each row element in use, in their order; false, with nothing read, where
 // an element has an empty or repeated item code.
 bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& params,

@@ -11,6 +11,7 @@
 #include "ledger/ledgermodule.h"
 #include "platform/db/database.h"
 #include "tests/common/testutil.h"
+#include "tests/ledger/fetch_app.h"
 #include "tests/foundation/calc_check.h"
 #include "tests/foundation/help_env.h"
 #include "tests/ledger/ledger_fixture.h"
@@ -23,15 +24,6 @@
 #include <string>
 
 namespace ledgertest {
-
-// An application with its year file open.
-class FetchApp : public CRootApp {
-public:
-    std::string OpenYearFilePath() override { return path; }
-    vo::db::Database* OpenYearDatabase() override { return db; }
-    std::string path;
-    vo::db::Database* db = nullptr;
-};
 
 // A year file with the core tables and the module's schema.
 inline std::unique_ptr<vo::db::Database> MakeYearFile(const std::string& path, int year,

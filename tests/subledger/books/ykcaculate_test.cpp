@@ -103,7 +103,7 @@ TEST(YkCaculate, AnAmountInFenReadsAsTheGeneralFormattingShowsIt)
 TEST(YkCaculate, RowsOfGatheredLeavesNoteACallTheyWereNotSummedFor)
 {
     CYkLeafSums leaves;
-    leaves.calls = {std::string("y\x1f") + "5501"};
+    leaves.calls = {YkCallKey("y", "5501")};
     leaves.bases = {0};
     // Items of the first element: 301 and 30101 under it; leaves: 30101, 301.
     leaves.leaves = {{1, -1, -1}, {0, -1, -1}};
@@ -120,7 +120,7 @@ TEST(YkCaculate, RowsOfGatheredLeavesNoteACallTheyWereNotSummedFor)
     EXPECT_FALSE(rows.Missed());
     CYkFetch other;
     other.keyword = "y";
-    EXPECT_EQ(rows.SumCall(std::string("y\x1f") + "2202", other), (std::vector<long long>{0, 0}));
+    EXPECT_EQ(rows.SumCall(YkCallKey("y", "2202"), other), (std::vector<long long>{0, 0}));
     EXPECT_TRUE(rows.Missed());
 }
 
@@ -131,12 +131,16 @@ TEST(YkCaculate, TheAggregateGivesBackEveryFigureAndCodeAsAdded)
     CYkAggregate d;
     const CYkAggregate::Figures edges = {LLONG_MAX, LLONG_MIN, 0, -1, 1, 63, 64, -64, -65, 1LL << 40};
     const CYkAggregate::Figures small = {150000, 0, -2550, 0, 0, 10000, 0, 0, 0, -1};
-    // Enough groups to fill more than one block.
-    for (int g = 0; g < 3000; ++g)
-        d.Add({"5501", g % 2 ? "30101" : "30102", "", std::to_string(g % 7), "0"}, g % 2 ? edges : small);
+    // Enough groups to fill more than one block; accounts of up to eight
+    // bytes and longer ones, each met again after the other.
+    auto account = [](std::size_t g) { return g % 3 ? std::string("5501") : "5501-01-" + std::to_string(g % 5); };
+    for (std::size_t g = 0; g < 3000; ++g)
+        d.Add({account(g), g % 2 ? "30101" : "30102", "", std::to_string(g % 7), "0"}, g % 2 ? edges : small);
     ASSERT_EQ(d.Size(), 3000U);
+    EXPECT_EQ(d.DistinctCodes(CYkAggregate::kAccount).size(), 6U);
     for (std::size_t g = 0; g < d.Size(); ++g) {
         ASSERT_EQ(d.GroupFigures(g), g % 2 ? edges : small) << g;
+        ASSERT_EQ(d.Code(CYkAggregate::kAccount, g), account(g));
         ASSERT_EQ(d.Code(CYkAggregate::kProject0, g), g % 2 ? "30101" : "30102");
         ASSERT_EQ(d.Code(CYkAggregate::kUnit, g), std::to_string(g % 7));
     }
