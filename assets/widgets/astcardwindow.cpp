@@ -23,6 +23,7 @@
 #include "ui/widgets/volistctrl.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QValidator>
 
 namespace {
@@ -151,6 +153,46 @@ QWidget* FocusedField(const QWidget* form)
     if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
         return focus;
     return nullptr;
+}
+
+// Whether an editing command has something to do in a field: cut and copy
+// a selection, paste into a writable field, undo and redo what the field
+// keeps, select all of a text that is not empty.
+bool FieldCan(QWidget* field, int command)
+{
+    namespace cmd = vo::fw::cmd;
+    bool selection = false, readOnly = false, undo = false, redo = false, empty = true;
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        selection = line->hasSelectedText();
+        readOnly = line->isReadOnly();
+        undo = line->isUndoAvailable();
+        redo = line->isRedoAvailable();
+        empty = line->text().isEmpty();
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(field)) {
+        selection = text->textCursor().hasSelection();
+        readOnly = text->isReadOnly();
+        undo = text->document()->isUndoAvailable();
+        redo = text->document()->isRedoAvailable();
+        empty = text->document()->isEmpty();
+    } else {
+        return false;
+    }
+    switch (command) {
+    case cmd::EditCut:
+        return selection && !readOnly;
+    case cmd::EditCopy:
+        return selection;
+    case cmd::EditPaste:
+        return !readOnly && QGuiApplication::clipboard() && !QGuiApplication::clipboard()->text().isEmpty();
+    case cmd::EditUndo:
+        return undo && !readOnly;
+    case cmd::EditRedo:
+        return redo && !readOnly;
+    case cmd::EditSelectAll:
+        return !empty;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -339,9 +381,9 @@ CAstCardFrmView::CAstCardFrmView() : CVoCardFrmView(kForm)
             if (QWidget* field = FocusedField(Form()))
                 QMetaObject::invokeMethod(field, slot);
         });
-        AddUpdate(id, [this](vo::fw::CommandState& state) {
+        AddUpdate(id, [this, id = id](vo::fw::CommandState& state) {
             QWidget* field = FocusedField(Form());
-            state.Enable(field && field->isEnabled());
+            state.Enable(field && field->isEnabled() && FieldCan(field, id));
         });
     }
 }

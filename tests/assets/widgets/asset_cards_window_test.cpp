@@ -278,6 +278,41 @@ TEST_F(AssetCardsInTheProgram, ThePhraseBoxesAndTheNoteTakeTheClipboardAndSelect
     }
 }
 
+TEST_F(AssetCardsInTheProgram, TheEditCommandsAreOnOnlyWhenTheFieldHasSomethingForThem)
+{
+    CAstCardDoc* doc = nullptr;
+    auto* form = OpenCardForm(doc);
+    ASSERT_NE(form, nullptr);
+    namespace cmd = vo::fw::cmd;
+    const auto enabled = [this](int id) {
+        vo::fw::CommandState state(id);
+        fw->QueryCommand(state);
+        return state.IsEnabled();
+    };
+    QApplication::clipboard()->clear();
+    // The card's own view is the active one (the user has clicked into it),
+    // and the note has the focus.
+    form->setFocus();
+    auto* note = static_cast<QPlainTextEdit*>(form->Control(astctl::Note));
+    note->setFocus();
+    note->clear();
+    note->document()->clearUndoRedoStacks();
+    Flush();
+    for (int id : {cmd::EditCut, cmd::EditCopy, cmd::EditPaste, cmd::EditUndo, cmd::EditRedo, cmd::EditSelectAll})
+        EXPECT_FALSE(enabled(id)) << id << " with an empty note and nothing to paste";
+    TypeText(note, QStringLiteral("备注"));
+    EXPECT_TRUE(enabled(cmd::EditUndo));
+    EXPECT_TRUE(enabled(cmd::EditSelectAll));
+    EXPECT_FALSE(enabled(cmd::EditCopy)) << "nothing selected";
+    note->selectAll();
+    EXPECT_TRUE(enabled(cmd::EditCut));
+    EXPECT_TRUE(enabled(cmd::EditCopy));
+    QApplication::clipboard()->setText(QStringLiteral("二楼"));
+    EXPECT_TRUE(enabled(cmd::EditPaste));
+    EXPECT_TRUE(fw->ExecuteCommand(cmd::EditUndo));
+    EXPECT_TRUE(enabled(cmd::EditRedo));
+}
+
 TEST_F(AssetCardsInTheProgram, EveryControlStaysInsideItsCell)
 {
     CAstCardDoc* doc = OpenCards();
