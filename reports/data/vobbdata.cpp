@@ -123,6 +123,14 @@ bool CVobbData::IsEqual(const CVobbData& o) const
            varTable.m_nNo == o.varTable.m_nNo && varTable.IsEqual(o.varTable);
 }
 
+void CVobbData::ClearEditing()
+{
+    nCurCol = nCurRow = nTextScroll = nCaretPos = nSelKind = 0;
+    rectSel = {};
+    nSelFrom = nSelTo = 0;
+    aSelBlocks.clear();
+}
+
 bool CVobbData::HasConsistentSizes() const
 {
     if (nRowNum < 0 || nColNum < 0)

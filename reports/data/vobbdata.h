@@ -82,6 +82,8 @@ public:
 
     // Every field equal, the variables in their order with their owner key.
     bool IsEqual(const CVobbData& other) const;
+    // Forgets the current cell, the caret and the selection.
+    void ClearEditing();
 
     // Sizes every format array to the sheet's rows and columns with the
     // values a cell or grid point has when nothing was set.

@@ -335,14 +335,6 @@ void ReadCatalogRow(CVobbData& s, int nNo, const std::string& path, Database& db
     s.srptNo = rs.GetText(1);
 }
 
-void ClearEditing(CVobbData& s)
-{
-    s.nCurCol = s.nCurRow = s.nTextScroll = s.nCaretPos = s.nSelKind = 0;
-    s.rectSel = {};
-    s.nSelFrom = s.nSelTo = 0;
-    s.aSelBlocks.clear();
-}
-
 void ReadPage(CVobbData& s, int nNo, Database& db)
 {
     vo::db::Recordset rs = db.Query("Select \trtrim(rectBound),rtrim(rectStatic),rtrim(sizePaper),\t\t"
@@ -578,7 +570,7 @@ bool CVobbData::LoadFromDatabase(int nNo, const std::string& sSubNo, bool values
         ReadValuesOnlyLayout(s);
     } else {
         ReadPage(s, nNo, db);
-        ClearEditing(s);
+        s.ClearEditing();
         ReadBreaks(s, nNo, db);
         ReadSizes(s, nNo, db);
         ReadFormats(s, nNo, db);

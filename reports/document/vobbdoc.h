@@ -81,7 +81,9 @@ public:
     // a .BSJ with the .LNR found upwards, with the password check.
     bool OpenFromFile(const std::string& path);
     // Writes the .BSJ of a sub-table (its values) and the .LNR (every
-    // part 3 empty); both or neither.
+    // part 3 empty); both or neither. A locked parent is written only when
+    // changed and its modify password is given; refused, the values are
+    // written and the result is false after its message, the changes kept.
     bool WriteFiles();
     // Carries layoutChanges into every stored sub-table, then saves the
     // report whole. False when refused (another window shows one).
@@ -204,7 +206,7 @@ public:
     std::vector<CBbLayoutChange> layoutChanges;
     // A sub-table file opened new (writable although asked read-only) of a
     // parent with a modify password: it is asked before the parent is
-    // written.
+    // written, and until it was given the baseline is the parent as loaded.
     bool bParentLocked = false;
     int bBold = 0, bItalic = 0, bUnderline = 0, nHorzAlign = 0, nVertAlign = 0;
     // Print states: every body row (column) printed as its own strip.
@@ -222,7 +224,8 @@ protected:
 
 private:
     bool CheckPasswordsFromDatabase();
-    bool AskPassword(const std::string& name, bool writePassword) const;
+    // Dialog 835 for the modify (or read) password of that sheet.
+    static bool AskPassword(const CVobbData& of, const std::string& name, bool writePassword);
     // Adjusted copies of the stored sub-tables; false when the year file
     // could not be read.
     void AdjustDatabaseSubTables(vo::db::Database& db);

@@ -7,6 +7,7 @@
 #include "foundation/dbset.h"
 #include "foundation/helper.h"
 #include "foundation/filenamecheck.h"
+#include "foundation/otheryearfile.h"
 #include "platform/db/database.h"
 #include "platform/db/safefile.h"
 #include "platform/fw/doctemplate.h"
@@ -150,19 +151,24 @@ void FinishCutOffSave(const std::string& report, const std::string& otherFolder)
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         in.close();
+        // The list is read back from the disk: a name in it counts only when
+        // the file it reaches, links followed, lies in the report's folder.
+        const auto reached = [&folder](const std::string& path) {
+            return IsListedTarget(path, folder) && IsInsideFolder(path, folder);
+        };
         bool finished = true;
         if (!lines.empty() && lines[0] == kMade) {
             for (std::size_t i = 1; i + 1 < lines.size(); i += 2) {
                 const PlacedFile f{lines[i], lines[i + 1]};
-                if (!IsListedTarget(f.target, folder) || !IsStagedSibling(f.staged, f.target) ||
-                    !fs::exists(f.staged, ec))
+                if (!reached(f.target) || !IsStagedSibling(f.staged, f.target) ||
+                    !IsInsideFolder(f.staged, folder) || !fs::exists(f.staged, ec))
                     continue;
                 if (vo::db::PutInPlace(f.staged, f.target, vo::db::Placement::Replace))
                     finished = false;
             }
         } else {
             for (std::size_t i = 1; i < lines.size(); ++i)
-                if (IsListedTarget(lines[i], folder))
+                if (reached(lines[i]))
                     RemoveStagedSiblings(lines[i]);
         }
         if (finished)
@@ -290,18 +296,35 @@ CVobbData ValuesSheet(const CVobbData& s)
     return values;
 }
 
+// The sheet of a report file: every value emptied.
+CVobbData ParentSheet(const CVobbData& s)
+{
+    CVobbData parent = s;
+    for (std::string& text : parent.aCellText)
+        text = SetTextPart(text, std::string(), 3);
+    return parent;
+}
+
+// Whether the parent differs from the one loaded, apart from what only the
+// window shows (the current cell, the selection, the zoom).
+bool ParentChanged(const CVobbData& sheet, const CVobbData& loaded)
+{
+    CVobbData now = ParentSheet(sheet), then = ParentSheet(loaded);
+    for (CVobbData* s : {&now, &then}) {
+        s->ClearEditing();
+        s->nScrFact = 0;
+    }
+    return !now.IsEqual(then);
+}
+
 // The document's own files: a sub-table's values and, unless its modify
 // password was not given, the report with every value emptied.
 void AddOwnFiles(ReportFileSet& files, const CVobbDoc& doc, bool writeParent)
 {
     if (doc.bSubTable)
         files.Add(doc.sSubFilePath, ValuesSheet(doc.sheet));
-    if (writeParent) {
-        CVobbData parent = doc.sheet;
-        for (std::string& text : parent.aCellText)
-            text = SetTextPart(text, std::string(), 3);
-        files.Add(doc.sFilePath, std::move(parent));
-    }
+    if (writeParent)
+        files.Add(doc.sFilePath, ParentSheet(doc.sheet));
 }
 
 } // namespace
@@ -317,11 +340,10 @@ CVobbDocUi& CVobbDoc::Ui()
     return ui;
 }
 
-bool CVobbDoc::AskPassword(const std::string& name, bool writePassword) const
+bool CVobbDoc::AskPassword(const CVobbData& s, const std::string& name, bool writePassword)
 {
     if (!Ui().askPassword)
         return false;
-    const CVobbData& s = sheet;
     return Ui().askPassword(name, [&s, writePassword](std::string_view typed) {
         return writePassword ? s.CheckWritePassword(typed) : s.CheckReadPassword(typed);
     });
@@ -330,15 +352,15 @@ bool CVobbDoc::AskPassword(const std::string& name, bool writePassword) const
 bool CVobbDoc::CheckPasswordsFromDatabase()
 {
     if (!bReadOnly && !sheet.sWritePsd.empty()) {
-        if (AskPassword(sheet.sNa, true))
+        if (AskPassword(sheet, sheet.sNa, true))
             return true;
         if (Show("你想以只读方式打开此报表吗？", msg::YesNo | msg::IconQuestion) != msg::IdYes)
             return false;
         bReadOnly = true;
-        return sheet.sReadPsd.empty() || AskPassword(sheet.sNa, false);
+        return sheet.sReadPsd.empty() || AskPassword(sheet, sheet.sNa, false);
     }
     if (bReadOnly && !sheet.sReadPsd.empty())
-        return AskPassword(sheet.sNa, false);
+        return AskPassword(sheet, sheet.sNa, false);
     return true;
 }
 
@@ -407,7 +429,7 @@ bool CVobbDoc::OpenFromFile(const std::string& path)
     sheet.sWritePsd = loaded.sWritePsd;
     sheet.sReadPsd = loaded.sReadPsd;
     const bool askRead = bReadOnly;
-    if (!(askRead ? sheet.sReadPsd : sheet.sWritePsd).empty() && !AskPassword(sFilePath, !askRead))
+    if (!(askRead ? sheet.sReadPsd : sheet.sWritePsd).empty() && !AskPassword(sheet, sFilePath, !askRead))
         return false;
     loaded = CVobbData();
     if (!loaded.LoadFromFile(sFilePath, false))
@@ -481,27 +503,36 @@ bool CVobbDoc::SaveReport(const std::string& path, int number)
             return false;
         bCompareBase = 1;
         // A report saved over another one takes its number alone: the old
-        // report's sub-tables, texts and variables go with it.
+        // report's sub-tables, texts and variables go with it. Under its own
+        // number (a sub-table under its own parent) a report is saved in
+        // place: what the save does not write stays, its sub-tables too.
         bool replacing = false;
+        bool own = number >= 0;
+        // A save that fails leaves the window on the report it showed.
+        const int oldNo = nNo;
+        const std::string oldSubNo = sSubNo, oldName = sheet.sNa;
+        const auto failed = [&] {
+            nNo = oldNo;
+            sSubNo = oldSubNo;
+            sheet.sNa = oldName;
+            return false;
+        };
         try {
             if (number < 0) {
                 int chosen = -1;
                 std::string subNo, name = sheet.sNa;
                 if (!Ui().chooseNumber || !Ui().chooseNumber(bSubTable ? 1 : 0, chosen, subNo, name) || chosen <= 0)
                     return false;
+                own = nNo > 0 && chosen == nNo;
                 // A number another report has: replaced only when the user
                 // says so and knows its modify password.
                 CVobbData other;
-                replacing = other.LoadFromDatabase(chosen, std::string(), true, *db);
+                replacing = !own && other.LoadFromDatabase(chosen, std::string(), true, *db);
                 if (replacing) {
                     if (Show("表号 " + std::to_string(chosen) + " 已有报表“" + other.sNa + "”，替换它吗？",
                              msg::YesNo | msg::IconQuestion) != msg::IdYes)
                         return false;
-                    if (!other.sWritePsd.empty() &&
-                        (!Ui().askPassword ||
-                         !Ui().askPassword(other.sNa, [&other](std::string_view typed) {
-                             return other.CheckWritePassword(typed);
-                         })))
+                    if (!other.sWritePsd.empty() && !AskPassword(other, other.sNa, true))
                         return false;
                 }
                 sheet.sNa = name;
@@ -509,26 +540,27 @@ bool CVobbDoc::SaveReport(const std::string& path, int number)
                 if (bSubTable)
                     sSubNo = subNo;
                 bCompareBase = 0;
-            } else if (!layoutChanges.empty()) {
+            } else {
                 nNo = number;
+            }
+            if (own && !layoutChanges.empty()) {
+                // The stored sub-tables take the new rows and columns too.
                 if (!SaveWithLayoutChanges())
-                    return false;
+                    return failed();
                 baseline = sheet;
                 bCompareBase = 1;
                 return true;
-            } else {
-                nNo = number;
             }
             vo::db::Transaction trans(*db);
             if (replacing)
                 DeleteCatalogEntry(nNo, std::string(), *db);
             if (!sheet.SaveChangesToDatabase(baseline, bCompareBase != 0, nNo, bSubTable ? sSubNo : std::string(),
                                              *db))
-                return false;
+                return failed();
             trans.Commit();
         } catch (const vo::db::DbError& e) {
             ShowDbError(e);
-            return false;
+            return failed();
         }
         sheet.varTable.m_nNo = nNo;
         AfterDatabaseSave();
@@ -576,15 +608,25 @@ bool CVobbDoc::WriteFiles()
 {
     if (bReadOnly)
         return true;
-    bool writeParent = true;
+    // A locked parent is written only when it was changed and its modify
+    // password is given; the baseline is the parent as loaded until then.
+    bool writeParent = true, refused = false;
     if (bSubTable && bParentLocked) {
-        writeParent = AskPassword(sFilePath, true);
+        const bool changed = ParentChanged(sheet, baseline);
+        writeParent = changed && AskPassword(baseline, sFilePath, true);
+        refused = changed && !writeParent;
         bParentLocked = !writeParent;
     }
     ReportFileSet files(sFilePath);
     AddOwnFiles(files, *this, writeParent);
     if (!files.Commit())
         return false;
+    if (refused) {
+        // The values are stored; the parent's changes stay in the window,
+        // which stays changed, so that closing it asks again.
+        Show("没有母表的修改密码，母表的修改不能存盘！", msg::Ok | msg::IconError);
+        return false;
+    }
     changeCount.fill(0);
     layoutChanges.clear();
     return true;
@@ -681,7 +723,7 @@ bool CVobbDoc::SaveWithLayoutChanges()
     // The new layout is the parent's: nothing is written without its
     // modify password.
     if (bSubTable && bParentLocked) {
-        if (!AskPassword(sFilePath, true)) {
+        if (!AskPassword(baseline, sFilePath, true)) {
             Show("没有母表的修改密码，插入或删除的行、栏不能存盘！", msg::Ok | msg::IconError);
             return false;
         }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -139,6 +140,57 @@ TEST(ReportStorage, ANewReportTakesAStoredNumberOnlyAfterTheQuestionAndItsPasswo
     EXPECT_EQ(GetPlainPart(old->sheet.aCellText[0], 3), "");
 }
 
+TEST(ReportStorage, SavedAsUnderItsOwnNumberAReportKeepsEverySubTable)
+{
+    // The parent, a sub-table copied to a new number of its own report,
+    // and the same with a row inserted: no question, nothing replaced.
+    struct Case {
+        std::string sub, newSub;
+        bool insertRow;
+    };
+    const Case cases[] = {{"", "", false}, {"1", "3", false}, {"1", "3", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sub + " " + c.newSub + (c.insertRow ? " +row" : ""));
+        MessageLog log;
+        Dialogs dialogs;
+        YearFile y;
+        CVobbData stored = BlankSheet(2, 1, "");
+        stored.sNa = "月报";
+        ASSERT_TRUE(stored.SaveToDatabase(2, "", false, *y.db));
+        for (const char* sub : {"1", "2"}) {
+            CVobbData v = stored;
+            v.aCellText.assign(2, std::string(sub) + "0");
+            v.sTableNa = std::string(sub) + "月";
+            ASSERT_TRUE(v.SaveSubTableValues(2, sub, true, *y.db));
+            ASSERT_TRUE(v.WriteCatalogRow(2, sub, *y.db));
+        }
+
+        auto doc = y.Doc(2, c.sub);
+        ASSERT_TRUE(doc->OnOpenDocument(""));
+        if (c.insertRow)
+            doc->InsertRows(0, 1);
+        dialogs.number = 2;
+        dialogs.subNo = c.newSub;
+        dialogs.name = "月报";
+        ASSERT_TRUE(doc->SaveReport(std::string(), -1));
+        EXPECT_TRUE(log.texts.empty()) << log.Last();
+        EXPECT_EQ(doc->sSubNo, c.newSub);
+
+        const int rows = c.insertRow ? 3 : 2;
+        std::vector<std::pair<std::string, std::string>> kept{{"1", "10"}, {"2", "20"}};
+        if (!c.newSub.empty())
+            kept.emplace_back(c.newSub, "10");
+        for (const auto& [sub, value] : kept) {
+            CVobbData v;
+            ASSERT_TRUE(v.LoadFromDatabase(2, sub, false, *y.db)) << sub;
+            ASSERT_EQ(v.nRowNum, rows) << sub;
+            EXPECT_EQ(GetPlainPart(v.aCellText[rows - 1], 3), value) << sub;
+        }
+        EXPECT_EQ(vo::test::Count(*y.db, "Select Count(*) From bbInfo7 Where nNo=2 And sSubNo='2' And sNa='2月'"),
+                  1);
+    }
+}
+
 TEST(ReportStorage, PasswordsAreAskedOnOpening)
 {
     YearFile y;
@@ -253,29 +305,40 @@ TEST(ReportStorage, ASubTableFileSavesBothFilesAndEveryReportCellHoldsFourParts)
     EXPECT_EQ(log.Last(), dir.file("a.txt") + "\n\n该文件名无效!");
 }
 
-TEST(ReportStorage, ANewSubTableFileOpensWritableButItsParentNeedsTheModifyPassword)
-{
+// A report file with both passwords and a new sub-table file of it opened
+// read-only with the read password.
+struct LockedSubTable {
     MessageLog log;
     Dialogs dialogs;
     vo::test::TempDir dir;
     const std::string lnr = dir.file("年报.LNR");
-    CVobbData report = BlankSheet(1, 1, "");
-    report.sWritePsd = "W1";
-    report.sReadPsd = "R1";
-    ASSERT_TRUE(report.SaveToFile(lnr));
-    const std::string before = ReadFile(lnr);
-
+    const std::string bsj = dir.file("年报.BSJ");
+    std::string before;
     CVobbDoc sub;
-    sub.bInDatabase = false;
-    sub.bReadOnly = true;
-    dialogs.typed = {"R1"};
-    ASSERT_TRUE(sub.OnOpenDocument(dir.file("年报.BSJ")));
-    EXPECT_FALSE(sub.bReadOnly);
-    sub.SetCellText(0, 0, "5");
-    dialogs.typed = {"x"}; // the modify password not known
-    ASSERT_TRUE(sub.DoFileSave());
-    EXPECT_TRUE(fs::exists(dir.file("年报.BSJ")));
-    EXPECT_EQ(ReadFile(lnr), before);
+    explicit LockedSubTable(int rows)
+    {
+        CVobbData report = BlankSheet(rows, 1, "");
+        report.sWritePsd = "W1";
+        report.sReadPsd = "R1";
+        EXPECT_TRUE(report.SaveToFile(lnr));
+        before = ReadFile(lnr);
+        sub.bInDatabase = false;
+        sub.bReadOnly = true;
+        dialogs.typed = {"R1"};
+        EXPECT_TRUE(sub.OnOpenDocument(bsj));
+        dialogs.asked.clear();
+    }
+};
+
+TEST(ReportStorage, ANewSubTableFileOpensWritableButItsParentNeedsTheModifyPassword)
+{
+    LockedSubTable t(1);
+    EXPECT_FALSE(t.sub.bReadOnly);
+    t.sub.SetCellText(0, 0, "5");
+    t.dialogs.typed = {"x"}; // the modify password not known
+    ASSERT_TRUE(t.sub.DoFileSave());
+    EXPECT_TRUE(fs::exists(t.bsj));
+    EXPECT_EQ(ReadFile(t.lnr), t.before);
 }
 
 namespace {
@@ -291,6 +354,59 @@ std::map<std::string, std::string> Files(const fs::path& folder)
 }
 
 } // namespace
+
+TEST(ReportStorage, ChangesOfALockedParentStayUnsavedAndCountedWithoutItsPassword)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CVobbDoc&)> edit;
+        bool parentChanged;
+    };
+    const Case cases[] = {
+        {"text",
+         [](CVobbDoc& d) {
+             d.nEditPart = 0;
+             d.sheet.nCurRow = 1;
+             d.sheet.nCaretPos = 0;
+             d.TypeText("标题");
+         },
+         true},
+        {"passwords", [](CVobbDoc& d) { d.SetPasswords("", ""); }, true}, // still asks the old one
+        {"width", [](CVobbDoc& d) { d.SetColumnWidthPixels(0, 90); }, true},
+        {"view only",
+         [](CVobbDoc& d) {
+             d.sheet.nCurRow = 1;
+             d.sheet.nScrFact = 150;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LockedSubTable t(2);
+        CVobbDoc& sub = t.sub;
+        sub.TypeText("5");
+        c.edit(sub);
+        sub.nEditPart = 3;
+        t.dialogs.typed = {"x"}; // the modify password not known
+        EXPECT_EQ(sub.DoFileSave(), !c.parentChanged);
+        CVobbData values;
+        ASSERT_TRUE(values.LoadFromFile(t.bsj, false));
+        EXPECT_EQ(values.aCellText[0], "5");
+        EXPECT_EQ(ReadFile(t.lnr), t.before);
+        EXPECT_EQ(sub.IsReportModified(), c.parentChanged);
+        if (!c.parentChanged) {
+            EXPECT_TRUE(t.dialogs.asked.empty()); // nothing of the parent to write
+            EXPECT_TRUE(t.log.texts.empty()) << t.log.Last();
+            continue;
+        }
+        EXPECT_EQ(t.log.Last(), "没有母表的修改密码，母表的修改不能存盘！");
+
+        t.dialogs.typed = {"W1"};
+        ASSERT_TRUE(sub.DoFileSave());
+        EXPECT_NE(ReadFile(t.lnr), t.before);
+        EXPECT_FALSE(sub.IsReportModified());
+    }
+}
 
 TEST(ReportStorage, NewRowsOfALockedParentAreRefusedBeforeAnyFileIsWritten)
 {
@@ -368,6 +484,44 @@ TEST(ReportStorage, ASaveCutOffBetweenItsFilesOpensAllOldOrAllNew)
         for (const auto& [name, bytes] : Files(dir.path()))
             EXPECT_TRUE(name.find(".part-") == std::string::npos && name.find(".saving") == std::string::npos)
                 << name;
+    }
+}
+
+TEST(ReportStorage, ACutOffSaveListTouchesNothingOutsideTheReportsFolder)
+{
+    MessageLog log;
+    vo::test::TempDir dir;
+    const fs::path folder = dir.path() / "r";
+    const fs::path out = dir.path() / "外";
+    fs::create_directories(folder);
+    fs::create_directories(out);
+    const std::string lnr = (folder / "年报.LNR").string();
+    ASSERT_TRUE(BlankSheet(1, 1, "").SaveToFile(lnr));
+    for (const char* name : {"1.BSJ", "2.BSJ"}) {
+        ASSERT_TRUE(BlankSheet(1, 1, "旧").SaveToFile((out / name).string()));
+        std::ofstream((out / name).string() + ".part-0123456789abcdef", std::ios::binary) << "新";
+    }
+    // Reached through a linked sub-folder, and through a linked file.
+    fs::create_directory_symlink(out, folder / "链");
+    fs::create_symlink(out / "2.BSJ", folder / "2.BSJ");
+    const std::string real = fs::canonical(out).string();
+    const std::string staged1 = real + "/1.BSJ.part-0123456789abcdef";
+    const std::string staged2 = real + "/2.BSJ.part-0123456789abcdef";
+    const std::string linked1 = (folder / "链" / "1.BSJ").string();
+    const std::string linked2 = (folder / "2.BSJ").string();
+    const std::string lists[] = {
+        "made\n" + staged1 + "\n" + linked1 + "\n",
+        "made\n" + staged2 + "\n" + linked2 + "\n",
+        "pending\n" + linked1 + "\n" + linked2 + "\n",
+    };
+    const auto before = Files(out);
+    for (const std::string& list : lists) {
+        SCOPED_TRACE(list);
+        std::ofstream(lnr + ".saving", std::ios::binary) << list;
+        CVobbDoc doc;
+        doc.bInDatabase = false;
+        ASSERT_TRUE(doc.OnOpenDocument(lnr));
+        EXPECT_EQ(Files(out), before);
     }
 }
 
