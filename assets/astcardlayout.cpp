@@ -163,6 +163,10 @@ bool CheckAssetCard(CAssetCardRecord& card, vo::db::Database& db, CAssetCardRefu
         return refuse(astctl::Installation, "安装费应不小于零！");
     if (card.m_nMethod < 0 || card.m_nMethod > 3)
         return refuse(astctl::Method, "折旧方法不正确！");
+    // The methods over time charge the months of a period: without them a
+    // run charges nothing. A workload period may be idle (0).
+    if (card.m_nMethod != CAssetCardRecord::kWorkload && !(card.m_dPeriod > 0))
+        return refuse(astctl::Period, "未给出折旧计提期！");
     if (card.m_sUnit.empty())
         return refuse(astctl::Unit, "未给出固定资产计量单位！");
     if (card.m_nMethod != CAssetCardRecord::kWorkload)

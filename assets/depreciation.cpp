@@ -38,48 +38,71 @@ double Sound(double amount)
 double ComputePeriodDepreciation(double gross, double residual, double life, int method, int startYear,
                                  int startMonth, int year, int month, double period)
 {
+    std::string why;
+    return ComputePeriodDepreciation(gross, residual, life, method, startYear, startMonth, year, month,
+                                     period, why);
+}
+
+double ComputePeriodDepreciation(double gross, double residual, double life, int method, int startYear,
+                                 int startMonth, int year, int month, double period, std::string& why)
+{
+    const auto none = [&why](const char* reason) {
+        why = reason;
+        return 0.0;
+    };
+    const auto sound = [&](double amount) { return Sound(amount) > 0 ? amount : none("本期折旧额为零"); };
     if (!(gross >= 0.000001))
-        return 0;
+        return none("截至本月没有已复核的原值");
     const int n = (year - startYear) * 12 - startMonth + month;
     if (n + 1 < 1)
-        return 0;
+        return none("购建月的下月起计提折旧，本月尚未开始");
     if (method == 4) {
         if (life >= 3)
-            return 0;
+            return none("折旧方法不正确");
         method = CAssetCardRecord::kStraightLine;
     }
     const double base = gross - residual;
     const double life12 = life * 12;
     double p = period;
+    if (method == CAssetCardRecord::kWorkload) {
+        if (!(life > 0))
+            return none("未给出总工作量");
+        if (!(p > 0))
+            return none("本期工作量为零");
+        if (p > life)
+            return none("本期工作量大于总工作量");
+        return sound(base * p / life);
+    }
+    if (method < CAssetCardRecord::kStraightLine || method > CAssetCardRecord::kDoubleDeclining)
+        return none("折旧方法不正确");
+    // The methods over time: the life in years, the period in months.
+    if (!(life > 0))
+        return none("未给出使用年限");
+    if (!(p > 0))
+        return none("未给出折旧计提期");
+    if (n + 1 > life12)
+        return none("已超过使用年限");
     switch (method) {
     case CAssetCardRecord::kStraightLine:
-        if (n + 1 > life12)
-            return 0;
         if (n + p > life12)
             p = life12 - n;
-        return Sound(base * p / life12);
-    case CAssetCardRecord::kWorkload:
-        if (!(life > 0) || p > life)
-            return 0;
-        return Sound(base * p / life);
+        return sound(base * p / life12);
     case CAssetCardRecord::kSumOfYears: {
-        if (n + 1 > life12)
-            return 0;
         const double s = (life + 1) * life * 12;
         if (n + p > life12)
-            return Sound(2 * base * (life12 - n) / s);
+            return sound(2 * base * (life12 - n) / s);
         const int y = n / 12;
         const double r = RoundHalfUp(life - y);
         const int d = MonthsToAnniversary(startMonth, month);
         const bool crosses = startMonth >= month ? p > d : RoundHalfUp(p) > d;
         if (crosses)
-            return Sound(2 * base * (r * d + (r - 1) * (p - d)) / s);
-        return Sound(2 * base * r * p / s);
+            return sound(2 * base * (r * d + (r - 1) * (p - d)) / s);
+        return sound(2 * base * r * p / s);
     }
-    case CAssetCardRecord::kDoubleDeclining: {
-        // Under two years the rate passes 1 and the balance turns negative.
-        if (life < 2 || n + 1 > life12)
-            return 0;
+    default: {
+        // Double declining balance. Under two years the rate passes 1 and the balance turns negative.
+        if (life < 2)
+            return none("双倍余额递减法的使用年限不足两年");
         const double rate = 2 / life;
         const double q = 1 - rate;
         const double before = (life - 2) * 12;
@@ -98,10 +121,8 @@ double ComputePeriodDepreciation(double gross, double residual, double life, int
             else
                 declining = gross * rate * p * std::pow(q, y) / 12;
         }
-        return Sound(partial + declining);
+        return sound(partial + declining);
     }
-    default:
-        return 0;
     }
 }
 
@@ -110,7 +131,8 @@ std::string DepreciationSummary(const std::string& month)
     return "计提" + month + "月折旧";
 }
 
-CVoucherLineArray GenerateDepreciationLines(vo::db::Database& db, const std::string& month, int year)
+CVoucherLineArray GenerateDepreciationLines(vo::db::Database& db, const std::string& month, int year,
+                                            std::vector<CSkippedCard>* skipped)
 {
     struct Card {
         double residual, life, period;
@@ -152,15 +174,22 @@ CVoucherLineArray GenerateDepreciationLines(vo::db::Database& db, const std::str
         // Depreciation starts in the month after the purchase.
         const int startYear = purchaseYear + purchaseMonth / 12;
         const int startMonth = purchaseMonth % 12 + 1;
+        std::string why;
         const double amount =
             ComputePeriodDepreciation(FenToYuan(grossFen), card.residual, card.life, StrToInt(card.method),
-                                      startYear, startMonth, year, currentMonth, card.period);
+                                      startYear, startMonth, year, currentMonth, card.period, why);
         long long fen = ToFen(RoundTo(amount, 2));
         const long long room = grossFen - ToFen(card.residual) - depreciatedFen;
         if (room < fen)
             fen = room;
-        if (fen < 1)
+        if (fen < 1) {
+            if (skipped) {
+                if (why.empty())
+                    why = room < 1 ? "已提足折旧" : "本期折旧额不足0.01";
+                skipped->push_back({card.code, why});
+            }
             continue;
+        }
         CVoucherLine debit;
         debit.MRY = summary;
         debit.KNO = card.expense;
@@ -173,6 +202,17 @@ CVoucherLineArray GenerateDepreciationLines(vo::db::Database& db, const std::str
         lines.push_back(credit);
     }
     return lines;
+}
+
+std::string SkippedCardsText(const std::vector<CSkippedCard>& skipped)
+{
+    constexpr std::size_t kShown = 20;
+    std::string text = "以下固定资产卡片未计提折旧：";
+    for (std::size_t i = 0; i < skipped.size() && i < kShown; ++i)
+        text += "\n" + skipped[i].code + " " + skipped[i].reason;
+    if (skipped.size() > kShown)
+        text += "\n……另有" + std::to_string(skipped.size() - kShown) + "张卡片";
+    return text;
 }
 
 bool HasDepreciationVoucher(vo::db::Database& db, const std::string& month)

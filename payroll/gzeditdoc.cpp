@@ -2,6 +2,7 @@
 
 #include "payroll/gzlayout.h"
 #include "foundation/caculatechild.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookquery.h"
 #include "ledger/books/bookwait.h"
@@ -42,6 +43,7 @@ struct ColumnFormula {
     int column = 0; // data column
     int order = 0;
     std::string text;
+    std::size_t item = 0; // index into the format's items
 };
 
 } // namespace
@@ -70,7 +72,7 @@ void CGzEditDoc::OnInit()
 {
     CVoDoc::OnInit();
     if (StateItems().GetSize() < 2)
-        StateItems().assign({"01", "1"});
+        StateItems().assign({m_pDatabase ? WorkingMonth(*m_pDatabase) : "01", "1"});
     m_month = GetStateItem(0);
     m_format = GetStateItem(1);
     m_depts.clear();
@@ -205,7 +207,7 @@ bool CGzEditDoc::RunColumnFormulas()
         std::string text = items[i].FLA;
         gz::ReplaceAll(text, "#y", "\"" + m_month + "\"");
         gz::ReplaceAll(text, "#n", year);
-        formulas.push_back({columns[i], 0, text});
+        formulas.push_back({columns[i], 0, text, i});
     }
     if (formulas.empty() || m_rows.empty())
         return true;
@@ -215,6 +217,10 @@ bool CGzEditDoc::RunColumnFormulas()
             vo::fw::ShowMessage(QString::fromStdString("栏公式：“" + f.text + "”出错！"), vo::fw::msg::Ok);
             return false;
         }
+        // A name of an item in place of its column reference would be taken for a text.
+        if (const std::string stray = gz::StrayName(f.text); !stray.empty())
+            return gz::Refuse(
+                gz::FormulaRefusal(items[f.item].NA, items[f.item].FLA, gz::StrayNameReason(stray)));
     }
     for (std::size_t p = 0; p + 1 < formulas.size(); ++p)
         for (std::size_t q = p + 1; q < formulas.size(); ++q)
@@ -256,8 +262,19 @@ bool CGzEditDoc::RunColumnFormulas()
                 return false;
             }
             const int column = LayoutColumn(f.column);
-            if (IsNumericString(result))
-                result = PlainAmount(StrToDouble(result), m_maxDecimals[static_cast<std::size_t>(column)]);
+            const bool amount = IsAmountColumn(f.column);
+            if (IsNumericString(result)) {
+                const double value = StrToDouble(result);
+                if (amount && !IsAmountInBounds(value))
+                    return gz::Refuse(std::string(kAmountOutOfBounds) + "\n" + EmployeeOf(row) +
+                                      "，工资项目“" + items[f.item].NA + "”");
+                result = PlainAmount(value, m_maxDecimals[static_cast<std::size_t>(column)]);
+            } else if (amount && !result.empty()) {
+                // An amount column takes no text.
+                return gz::Refuse(gz::FormulaRefusal(items[f.item].NA, items[f.item].FLA,
+                                                     EmployeeOf(row) + "的计算结果“" + result +
+                                                         "”不是数值，金额栏不填文字。"));
+            }
             row.SetAt(f.column, result);
             const auto item = static_cast<std::size_t>(
                 std::find(columns.begin(), columns.end(), f.column) - columns.begin());
@@ -265,6 +282,24 @@ bool CGzEditDoc::RunColumnFormulas()
         }
     }
     return true;
+}
+
+bool CGzEditDoc::IsAmountColumn(int dataColumn) const
+{
+    return ItemOf(dataColumn) > 0 && CFormStruct::IsNumberType(m_types.GetAt(LayoutColumn(dataColumn)));
+}
+
+bool CGzEditDoc::FitsColumn(int dataColumn, const std::string& text) const
+{
+    return !IsAmountColumn(dataColumn) || IsAmountInBounds(StrToDouble(RemoveChars(text, ",")));
+}
+
+std::string CGzEditDoc::EmployeeOf(const CStrArray& row) const
+{
+    const int codeColumn = FindDataColumn(kCode), nameColumn = FindDataColumn(kName);
+    const std::string code = codeColumn >= 0 ? row.GetAt(codeColumn) : std::string();
+    const std::string name = row.GetAt(nameColumn >= 0 ? nameColumn : m_nDataCols + kExtraName);
+    return "员工" + code + (code.empty() || name.empty() ? "" : " ") + name;
 }
 
 bool CGzEditDoc::CollectValues(std::vector<CGzValRec>& out) const
@@ -302,6 +337,10 @@ bool CGzEditDoc::StoreValues()
     std::vector<CGzValRec> values;
     if (!CollectValues(values))
         return gz::Refuse("当前工资表没有代码栏，不能存盘！");
+    // What was typed but never left, or stored before amounts were bounded.
+    for (const CGzValRec& v : values)
+        if (!IsAmountInBounds(v.My))
+            return gz::Refuse(kAmountOutOfBounds);
     try {
         vo::db::Transaction tx(*m_pDatabase);
         for (int d = 0; d < m_nDataCols; ++d) {

@@ -57,6 +57,12 @@ public:
     // failure shown, the stored values as they were) when it fails.
     bool StoreValues();
 
+    // An item column of amounts.
+    bool IsAmountColumn(int dataColumn) const;
+    // Whether the text may stand in the column: an amount column takes no
+    // figure beyond the bound of amounts.
+    bool FitsColumn(int dataColumn, const std::string& text) const;
+
     bool FieldText(const std::string& prompt, std::string& text) const;
     // The employee's name, for the code column of a sheet without a name column.
     std::string RowName(int row) const;
@@ -65,6 +71,8 @@ public:
     int ItemOf(int dataColumn) const;
     // Rows whose code cell is not empty, among rows first..last.
     int CountEmployees(int first, int last) const;
+    // "员工0001 张三": whose figure a formula could not give.
+    std::string EmployeeOf(const CStrArray& row) const;
 
     std::vector<std::string> m_depts;
     std::string m_deptName;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace gz {
@@ -20,6 +21,19 @@ namespace gz {
 // removed or a range ends beyond lastItem (text then holds what was made so
 // far).
 bool PrepareColumnFormula(CCaculate& calc, std::string& text, int& order, int lastItem);
+// The first name of a formula made ready that is not a column reference
+// ("#c" or "#s" with an item number, "#y", "#n", "#dw"), outside quoted
+// texts and the arguments of function calls: the evaluator would take it
+// for a text ("基本工资+奖金" gives "基本工资奖金"). Empty when there is none.
+std::string StrayName(std::string_view text);
+// The refusal of an item's formula: "栏公式：“…”出错！" naming the item,
+// with the reason on a second line when there is one.
+std::string FormulaRefusal(const std::string& item, const std::string& formula, const std::string& reason);
+// The reason of a stray name, with the form a column reference takes.
+std::string StrayNameReason(const std::string& name);
+// An item's formula as it is saved: made ready as a run makes it (any item
+// number allowed) and free of stray names. False with the refusal's text.
+bool CheckItemFormula(const std::string& item, const std::string& formula, std::string& refusal);
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
 
 class CFormulaCalc : public CCaculateChild {

@@ -1,10 +1,15 @@
 #include "payroll/gzmonthly.h"
 
+#include "admin/calendar.h"
 #include "foundation/dbset.h"
 #include "foundation/fenbounds.h"
+#include "foundation/strhelp.h"
+#include "ledger/books/bookquery.h"
 #include "payroll/gzdefs.h"
 #include "payroll/gzguard.h"
 #include "platform/db/database.h"
+
+#include <QDate>
 
 #include <algorithm>
 #include <cmath>
@@ -339,6 +344,21 @@ int CountMonthStaff(const std::string& month, const std::string& dept, const std
     std::vector<Value> params;
     const std::string where = MonthFilter(month, dept, fmt, params);
     return static_cast<int>(QueryLong(&db, "Select Count(*) From GzMen" + where, params));
+}
+
+std::string WorkingMonth(Database& db)
+{
+    const QDate today = QDate::currentDate();
+    return WorkingMonth(db, today.month(), today.day());
+}
+
+std::string WorkingMonth(Database& db, int todayMonth, int todayDay)
+{
+    const int year = YearOfYearFile(db);
+    // 29 February in a common year is its 28th.
+    const int day = std::min(todayDay, std::max(1, DaysInMonth(year, todayMonth)));
+    const int month = std::clamp(GetPeriodOfDate(FormatPeriodDate(year, todayMonth, day), db), 1, 12);
+    return gz::Digits(std::max(month, std::min(ClosedMonthOf(db) + 1, 12)), 2);
 }
 
 // ---- values ----

@@ -69,6 +69,13 @@ struct CGzMenRec {
 int CountMonthStaff(const std::string& month, const std::string& dept, const std::string& fmt,
                     vo::db::Database& db);
 
+// The month the year file works in, "01" to "12", where the pay dialogs
+// start without a choice of their own: the business month a voucher dated
+// today takes (today's month and day in the file's year, by its calendar),
+// or the first month not yet closed when that is later.
+std::string WorkingMonth(vo::db::Database& db);
+std::string WorkingMonth(vo::db::Database& db, int todayMonth, int todayDay);
+
 struct CGzValRec {
     std::string KNO;
     std::string DW;

@@ -88,7 +88,7 @@ void CGzSheetDoc::OnInit()
 {
     CVoDoc::OnInit();
     if (StateItems().GetSize() != 3)
-        StateItems().assign({"01", "01", "1"});
+        StateItems().assign({m_pDatabase ? WorkingMonth(*m_pDatabase) : "01", "01", "1"});
     m_month = GetStateItem(0);
     m_deptCode = GetStateItem(1);
     m_format = GetStateItem(2);

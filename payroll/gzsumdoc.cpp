@@ -39,7 +39,7 @@ void CSumGzDoc::OnInit()
 {
     CVoDoc::OnInit();
     if (StateItems().GetSize() != 3)
-        StateItems().assign({"01", "1", "01"});
+        StateItems().assign({m_pDatabase ? WorkingMonth(*m_pDatabase) : "01", "1", "01"});
     m_month = GetStateItem(0);
     m_format = GetStateItem(1);
     m_depts.clear();

@@ -56,6 +56,19 @@ bool CDepreciationVoucherDlg::BuildLines()
             vo::ui::MB_RESULT_YES)
             return false;
     }
-    Lines() = GenerateDepreciationLines(Maker().Db(), month, YearOfYearFile(Maker().Db()));
-    return true;
+    std::vector<CSkippedCard> skipped;
+    Lines() = GenerateDepreciationLines(Maker().Db(), month, YearOfYearFile(Maker().Db()), &skipped);
+    if (skipped.empty())
+        return true;
+    // Every card left out is named with its reason, so that a card short of
+    // a field is found and mended.
+    const QString list = QString::fromStdString(SkippedCardsText(skipped));
+    if (Lines().empty()) {
+        vo::ui::VoMessageBox(this, QStringLiteral("未生成有效的会计分录行！\n\n") + list,
+                             vo::ui::MsgIcon::Error);
+        return false;
+    }
+    return vo::ui::VoMessageBox(this, list + QStringLiteral("\n\n要为其余卡片生成折旧凭证吗？"),
+                                vo::ui::MsgIcon::Question,
+                                vo::ui::MsgButtons::YesNo) == vo::ui::MB_RESULT_YES;
 }

@@ -1,10 +1,12 @@
 #include "payroll/widgets/gzeditview.h"
 
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookwait.h"
 #include "ledger/widgets/setuphelp.h"
 #include "payroll/gzdefs.h"
 #include "payroll/gzeditdoc.h"
+#include "payroll/gzguard.h"
 #include "payroll/gzmonthly.h"
 #include "payroll/payrollmodule.h"
 #include "payroll/widgets/paylistedit.h"
@@ -107,10 +109,31 @@ int CGzEditView::GetCellValue(int row, int col, const std::string& area, std::st
     return got;
 }
 
-void CGzEditView::AfterCellEdit(const std::string& /*text*/, int /*row*/, int /*col*/, const std::string& /*area*/)
+void CGzEditView::SetCellText(int row, int col, const std::string& area, const std::string& text)
 {
+    std::string before, type;
+    int width = 0, decimals = 0;
+    if (CForthView::GetCellValue(row, col, area, before, type, width, decimals, 0))
+        m_replaced = {row, col, area, std::move(before)};
+    CForthView::SetCellText(row, col, area, text);
+}
+
+void CGzEditView::AfterCellEdit(const std::string& text, int row, int col, const std::string& area)
+{
+    CGzEditDoc* doc = SheetDoc();
+    if (doc && area == "TEXT" && !doc->FitsColumn(col, text)) {
+        // Typed, the cell held what it had when the caret came in; pasted,
+        // what it had before the paste.
+        const bool held = row == m_nHeldRow && col == m_nHeldCol && area == m_sHeldArea;
+        const bool replaced = row == m_replaced.row && col == m_replaced.col && area == m_replaced.area;
+        const std::string before = held ? m_sEntryText : replaced ? m_replaced.text : std::string();
+        CForthView::SetCellText(row, col, area, before);
+        Redraw();
+        gz::Refuse(kAmountOutOfBounds);
+        return;
+    }
     // A typed figure is a change to store: closing the sheet asks for it.
-    if (CGzEditDoc* doc = SheetDoc())
+    if (doc)
         doc->SetModified(true);
     RedrawTotals();
 }

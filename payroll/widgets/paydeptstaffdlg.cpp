@@ -464,11 +464,12 @@ bool CPayDeptStaffDlg::OnInitDialog()
     CVoDlg::OnInitDialog();
     for (int m = 1; m <= 12; ++m)
         m_pMonth->addItem(QString::asprintf("%02d", m));
-    std::string key;
+    std::string key, working = "01";
     try {
         for (const std::string& text : CGzFmtRec::ComboTexts(m_db))
             m_pFmt->addItem(Q(text));
         key = CGzMenRec::LatestKey(m_db);
+        working = WorkingMonth(m_db);
     } catch (const vo::db::DbError& e) {
         ShowDbError(this, e);
     }
@@ -478,7 +479,7 @@ bool CPayDeptStaffDlg::OnInitDialog()
         m_pFmt->setCurrentIndex(m_pFmt->findText(Q(key.substr(4, 1)), Qt::MatchStartsWith));
         startDept = key.substr(2, 2);
     } else {
-        m_pMonth->setCurrentIndex(0);
+        m_pMonth->setCurrentIndex(m_pMonth->findText(Q(working)));
         m_pFmt->setCurrentIndex(m_pFmt->count() > 0 ? 0 : -1);
     }
     OnMonthCloseUp();

@@ -2,6 +2,7 @@
 
 #include "foundation/dbset.h"
 #include "ledger/widgets/setuphelp.h"
+#include "payroll/gzformula.h"
 #include "payroll/gzguard.h"
 #include "platform/db/database.h"
 #include "platform/text/gbk.h"
@@ -159,10 +160,14 @@ CPayItemEditDlg::CPayItemEditDlg(vo::db::Database& db, const CGzColRec& rec, boo
     layout->addWidget(m_pName, 2, 1, 1, 3);
     layout->addWidget(new QLabel(QStringLiteral("公式："), this), 3, 0);
     layout->addWidget(m_pFormula, 3, 1, 1, 3);
-    layout->addWidget(m_pNumber, 4, 1);
-    layout->addWidget(m_pText, 4, 2);
-    layout->addWidget(m_pCopy, 5, 1, 1, 3);
-    AddButtons(this, layout, 6, 4);
+    // Items are named in a formula by their number, never by their name.
+    m_pFormulaForm =
+        new QLabel(QStringLiteral("注：栏目写作#c加序号，如#c1+#c2；栏目合计写作#s加序号"), this);
+    layout->addWidget(m_pFormulaForm, 4, 1, 1, 3);
+    layout->addWidget(m_pNumber, 5, 1);
+    layout->addWidget(m_pText, 5, 2);
+    layout->addWidget(m_pCopy, 6, 1, 1, 3);
+    AddButtons(this, layout, 7, 4);
 }
 
 bool CPayItemEditDlg::OnInitDialog()
@@ -195,6 +200,8 @@ bool CPayItemEditDlg::Validate()
         return RefuseField(this, "名称不能含有 ' | [ ] / 字符!", m_pName, true);
     if (vo::text::GbkLength(formula) > 240)
         return RefuseField(this, "公式不能超过240个字节!", m_pFormula, true);
+    if (std::string refusal; !gz::CheckItemFormula(name, formula, refusal))
+        return RefuseField(this, refusal, m_pFormula, true);
     m_pNo->setText(Q(gz::Digits(no, 2)));
     CGzColRec rec;
     rec.FMT = m_rec.FMT;

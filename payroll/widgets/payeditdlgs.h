@@ -49,6 +49,8 @@ public:
     QRadioButton* m_pNumber;
     QRadioButton* m_pText;
     QCheckBox* m_pCopy;
+    // The form of a column reference, beside the formula.
+    QLabel* m_pFormulaForm;
 
 protected:
     bool OnInitDialog() override;

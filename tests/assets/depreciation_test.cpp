@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -106,6 +107,63 @@ TEST(Depreciation, CardsSharingAnAccumulatedAccountAreCappedAgainstItsBalance)
                                         "计提03月折旧 5501-1 1 1000", "计提03月折旧 172-1 -1 1000"}));
     f.AddLine("172-1", 10, "0005", "02", -1);
     EXPECT_EQ(GenerateDepreciationLines(*f.db, "03", 2024).size(), 2u) << "the second card is fully depreciated";
+}
+
+TEST(Depreciation, ACardThatChargesNothingSaysWhy)
+{
+    struct Case {
+        const char* name;
+        double gross, residual, life;
+        int method, year, month;
+        double period;
+        const char* why;
+    };
+    // Every card starts in January 2024.
+    const Case cases[] = {
+        {"no gross value", 0, 0, 5, 0, 2024, 6, 1, "截至本月没有已复核的原值"},
+        {"before the start", 6000, 0, 5, 0, 2023, 12, 1, "购建月的下月起计提折旧，本月尚未开始"},
+        {"code 7", 3600, 0, 3, 7, 2024, 7, 1, "折旧方法不正确"},
+        {"code 4 three years", 3600, 0, 3, 4, 2024, 7, 1, "折旧方法不正确"},
+        {"no life", 6000, 0, 0, 2, 2024, 6, 1, "未给出使用年限"},
+        {"no period", 6000, 0, 5, 0, 2024, 6, 0, "未给出折旧计提期"},
+        {"past the life", 6000, 0, 5, 3, 2029, 1, 1, "已超过使用年限"},
+        {"declining under two years", 10000, 1000, 1.5, 3, 2024, 7, 1, "双倍余额递减法的使用年限不足两年"},
+        {"no total workload", 6000, 0, 0, 1, 2024, 3, 10, "未给出总工作量"},
+        {"an idle workload period", 6000, 0, 1000, 1, 2024, 3, 0, "本期工作量为零"},
+        {"workload beyond the total", 6000, 0, 1000, 1, 2024, 3, 1001, "本期工作量大于总工作量"},
+        {"residual above gross", 100, 600, 5, 0, 2024, 6, 1, "本期折旧额为零"},
+        {"charged", 6000, 0, 5, 0, 2024, 6, 1, ""},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        const double amount = ComputePeriodDepreciation(c.gross, c.residual, c.life, c.method, 2024, 1,
+                                                        c.year, c.month, c.period, why);
+        EXPECT_EQ(why, c.why) << c.name;
+        EXPECT_EQ(amount > 0, std::string(c.why).empty()) << c.name;
+    }
+}
+
+TEST(Depreciation, TheRunNamesEveryCardItLeavesOut)
+{
+    DepreciationFile f;
+    f.Run("Update AST Set zt=0 Where KNO='171-1-2'");
+    std::vector<CSkippedCard> skipped;
+    EXPECT_EQ(GenerateDepreciationLines(*f.db, "03", 2024, &skipped).size(), 2u);
+    EXPECT_EQ(skipped, (std::vector<CSkippedCard>{{"171-1-2", "未给出折旧计提期"},
+                                                  {"171-2-3", "截至本月没有已复核的原值"}}));
+    // A card whose depreciation has reached its gross value less the residual.
+    f.AddLine("172-1", 6000, "0004", "02", -1);
+    skipped.clear();
+    EXPECT_TRUE(GenerateDepreciationLines(*f.db, "03", 2024, &skipped).empty());
+    ASSERT_EQ(skipped.size(), 3u);
+    EXPECT_EQ(skipped[0], (CSkippedCard{"171-1-1", "已提足折旧"}));
+    EXPECT_EQ(SkippedCardsText(skipped),
+              "以下固定资产卡片未计提折旧：\n171-1-1 已提足折旧\n171-1-2 未给出折旧计提期\n"
+              "171-2-3 截至本月没有已复核的原值");
+    skipped.assign(22, CSkippedCard{"171-1-1", "已提足折旧"});
+    const std::string many = SkippedCardsText(skipped);
+    EXPECT_EQ(std::count(many.begin(), many.end(), '\n'), 21);
+    EXPECT_TRUE(many.ends_with("\n……另有2张卡片")) << many;
 }
 
 TEST(Depreciation, AMonthWithADepreciationVoucherIsKnownByItsSummary)

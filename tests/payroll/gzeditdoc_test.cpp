@@ -244,3 +244,86 @@ TEST_F(PaySheet, AQuerySheetNeitherComputesNorSaves)
     EXPECT_EQ(f.messages, (std::vector<std::string>{"该文档是只读的，不能存盘！"}));
     EXPECT_EQ(Stored(), before);
 }
+
+TEST(ColumnFormula, ANameThatIsNoColumnReferenceIsFound)
+{
+    struct Case {
+        const char* formula;
+        const char* stray; // "" for none
+    };
+    const Case cases[] = {
+        {"基本工资+奖金", "基本工资"},
+        {"#c1+奖金", "奖金"},
+        {"#c1+#c2*0.1-#s3", ""},
+        {"#c1:3+#s2:4", ""},
+        {"iif(#c1>5000,(#c1-5000)*0.1,0)", ""},
+        {"\"#dw\"+#dw+#y+#n", ""},
+        {"gzb(01,奖金)+1", ""}, // a call's arguments are the function's
+        {"(#c1+x)", "x"},
+        {"#c1*3a", "3a"},
+        {"#x+1", "#x"},
+        {"2:#c1", "2:#c1"}, // the order prefix is taken before the check
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gz::StrayName(c.formula), c.stray) << c.formula;
+    std::string refusal;
+    EXPECT_TRUE(gz::CheckItemFormula("应发合计", "2:#c01:03 // 合计", refusal)) << refusal;
+    EXPECT_FALSE(gz::CheckItemFormula("应发合计", "基本工资+奖金", refusal));
+    EXPECT_EQ(refusal, "工资项目“应发合计”的栏公式：“基本工资+奖金”出错！\n"
+                       "“基本工资”不是栏目引用：栏目写作#c加序号（如#c1+#c2），栏目合计写作#s加序号。");
+    EXPECT_FALSE(gz::CheckItemFormula("应发合计", "\"#c1 /* x */", refusal));
+    EXPECT_EQ(refusal, "工资项目“应发合计”的栏公式：“\"#c1 /* x */”出错！");
+}
+
+TEST_F(PaySheet, AFormulaNamingItemsOrGivingTextToAnAmountColumnChangesNoCell)
+{
+    struct Case {
+        const char* formula;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"基本工资+奖金", "工资项目“应发”的栏公式：“基本工资+奖金”出错！\n"
+                          "“基本工资”不是栏目引用：栏目写作#c加序号（如#c1+#c2），栏目合计写作#s加序号。"},
+        {"\"合计\"+#c1", "工资项目“应发”的栏公式：“\"合计\"+#c1”出错！\n"
+                         "员工0001 张三的计算结果“合计1000”不是数值，金额栏不填文字。"},
+    };
+    for (const Case& c : cases) {
+        f.Run("Update GzCol Set FLA=? Where KNO='03'", {c.formula});
+        auto doc = Open();
+        f.messages.clear();
+        EXPECT_FALSE(doc->RunColumnFormulas()) << c.formula;
+        EXPECT_EQ(f.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(doc->At(0, 3), "") << c.formula;
+        EXPECT_EQ(doc->At(1, 3), "") << c.formula;
+    }
+}
+
+TEST_F(PaySheet, NoFigureBeyondTheBoundOfAmountsEntersAnAmountColumn)
+{
+    const std::string bound = "金额超出范围（绝对值须小于10,000,000,000,000.00）！";
+    auto doc = Open();
+    const int basic = doc->FindDataColumn(1), note = doc->FindDataColumn(4);
+    EXPECT_TRUE(doc->FitsColumn(basic, "9999999999999.99"));
+    EXPECT_TRUE(doc->FitsColumn(basic, ""));
+    EXPECT_FALSE(doc->FitsColumn(basic, "10000000000000"));
+    EXPECT_FALSE(doc->FitsColumn(basic, "-10,000,000,000,000"));
+    EXPECT_TRUE(doc->FitsColumn(note, "10000000000000")) << "a text item holds any text";
+    EXPECT_TRUE(doc->FitsColumn(doc->FindDataColumn(CGzEditDoc::kCode), "10000000000000"));
+
+    // Computed: the run stops at the figure, the cell keeps what it had.
+    f.Run("Update GzCol Set FLA='#c1*10000000000' Where KNO='03'");
+    doc = Open();
+    const auto before = Stored();
+    f.messages.clear();
+    EXPECT_FALSE(doc->RunColumnFormulas());
+    EXPECT_EQ(f.messages, std::vector<std::string>{bound + "\n员工0001 张三，工资项目“应发”"});
+    EXPECT_EQ(doc->At(0, 3), "");
+    // Typed and never taken by the sheet, it is refused at the save with nothing stored.
+    f.Run("Update GzCol Set FLA='' Where KNO='03'");
+    doc = Open();
+    f.messages.clear();
+    doc->At(1, 1) = "10000000000000";
+    EXPECT_EQ(doc->SaveData(0), 0);
+    EXPECT_EQ(f.messages, std::vector<std::string>{bound});
+    EXPECT_EQ(Stored(), before);
+}

@@ -270,3 +270,27 @@ TEST(GzMonthly, AMonthCopyThatFailsHalfWayLeavesTheTargetMonthAsItWas)
     EXPECT_THROW(gz::ReplaceMonth("07", "09", *f.db), vo::db::DbError);
     EXPECT_EQ(f.Rows("Select TT,KNO From GzMen Order By TT,KNO"), before);
 }
+
+TEST(GzMonthly, TheWorkingMonthIsTodaysBusinessMonthOrTheFirstOneOpen)
+{
+    struct Case {
+        const char* name;
+        int closed, month, day;
+        const char* working;
+    };
+    const Case cases[] = {
+        {"today's month", 0, 3, 15, "03"},
+        {"a day beyond the month's end", 0, 4, 31, "04"},
+        {"the first open month is later", 11, 3, 15, "12"},
+        {"a closed year", 12, 3, 15, "12"},
+        {"today is later", 2, 9, 1, "09"},
+        {"a month of the calendar ends early", 0, 6, 30, "07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PayrollFile f;
+        f.Run("Update SYSTAB Set MM=?", {static_cast<long long>(c.closed)});
+        f.Run("Update SysCsTab Set CsVal='20240630' Where Cs=4 And CsN=7");
+        EXPECT_EQ(WorkingMonth(*f.db, c.month, c.day), c.working);
+    }
+}

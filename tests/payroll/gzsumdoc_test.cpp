@@ -118,11 +118,12 @@ TEST_F(PaySummary, TheDefaultLayoutShowsCodesAndItemsAndKeepsTheNameAfterTheRow)
     doc->OnCloseDocument();
 }
 
-TEST_F(PaySummary, ParametersStartAtMonth01Format1Department01AndCarryToTheNextOpening)
+TEST_F(PaySummary, ParametersStartAtTheWorkingMonthFormat1Department01AndCarryToTheNextOpening)
 {
+    f.Run("Update SYSTAB Set MM=11"); // the file works in December
     answer = false;
     auto first = Open(false, false);
-    EXPECT_EQ(first->m_month, "01");
+    EXPECT_EQ(first->m_month, "12");
     EXPECT_EQ(first->m_format, "1");
     EXPECT_EQ(first->m_depts, (std::vector<std::string>{"01"}));
     answer = true;

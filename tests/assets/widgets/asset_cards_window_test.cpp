@@ -91,6 +91,21 @@ protected:
     }
 
     long Count(const std::string& sql) { return QueryLong(&Db(), sql); }
+    // 计提固定资产折旧... dated the 31st without attachments; a refused OK cancels the dialog.
+    void RunDepreciation()
+    {
+        ModalScript script({[](QDialog& d) {
+            auto& dlg = dynamic_cast<CDepreciationVoucherDlg&>(d);
+            dlg.DlgItem<CMaskEdit>(CMakeVoucher::kDay)->setText(QStringLiteral("31"));
+            dlg.DlgItem<CMaskEdit>(CMakeVoucher::kAttachments)->setText(QStringLiteral("0"));
+            dlg.accept();
+            if (dlg.isVisible())
+                dlg.reject();
+        }});
+        EXPECT_TRUE(fw->ExecuteCommand(setupcmd::Depreciation));
+        Flush();
+        EXPECT_TRUE(script.Done());
+    }
     CAstCardDoc* OpenCards()
     {
         list->clearSelection();
@@ -201,23 +216,10 @@ TEST_F(AssetCardsInTheProgram, CardsAreListedEditedSavedAndDeletedUnderTheGroupA
 
 TEST_F(AssetCardsInTheProgram, TheDepreciationRunStoresAnUnreviewedVoucherAndWarnsBeforeASecond)
 {
-    const auto run = [this] {
-        ModalScript script({[](QDialog& d) {
-            auto& dlg = dynamic_cast<CDepreciationVoucherDlg&>(d);
-            dlg.DlgItem<CMaskEdit>(CMakeVoucher::kDay)->setText(QStringLiteral("31"));
-            dlg.DlgItem<CMaskEdit>(CMakeVoucher::kAttachments)->setText(QStringLiteral("0"));
-            dlg.accept();
-            if (dlg.isVisible())
-                dlg.reject();
-        }});
-        EXPECT_TRUE(fw->ExecuteCommand(setupcmd::Depreciation));
-        Flush();
-        EXPECT_TRUE(script.Done());
-    };
     vo::fw::CommandState state(setupcmd::Depreciation);
     fw->QueryCommand(state);
     ASSERT_TRUE(state.IsEnabled());
-    run();
+    RunDepreciation();
     EXPECT_EQ(Count("Select Count(*) From P0 Where TT='03' And MK='0' And MRY='计提03月折旧'"), 2);
     EXPECT_EQ(QueryDouble(&Db(), "Select Sum(MY) From P0 Where TT='03' And KNO='172-1'"), 100);
     EXPECT_EQ(messages.back(), "凭证生成完毕！");
@@ -225,7 +227,7 @@ TEST_F(AssetCardsInTheProgram, TheDepreciationRunStoresAnUnreviewedVoucherAndWar
     // A second run warns; No leaves the month with its one voucher.
     answer = vo::fw::msg::IdNo;
     messages.clear();
-    run();
+    RunDepreciation();
     EXPECT_EQ(Count("Select Count(*) From CerDir Where TT='03'"), 1);
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.front().find("已有计提折旧的凭证"), std::string::npos);
@@ -405,4 +407,46 @@ TEST_F(AssetCardsInTheProgram, TheAccountChooserOnlyChoosesAndSaysWhatItWants)
         EXPECT_FALSE(PickAssetAccount(Db(), code, c.lowest));
         EXPECT_TRUE(script.Done());
     }
+}
+
+TEST_F(AssetCardsInTheProgram, ACardAsksForItsPeriodAndTheRunNamesEachCardItLeavesOut)
+{
+    CAstCardDoc* doc = nullptr;
+    auto* form = OpenCardForm(doc);
+    ASSERT_NE(form, nullptr);
+    // Straight line charges the months of a period: a card without them is not stored.
+    auto* period = static_cast<QLineEdit*>(form->Control(astctl::Period));
+    period->setFocus();
+    period->selectAll();
+    TypeText(period, QStringLiteral("0"));
+    messages.clear();
+    vo::test::PressKey(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    Flush();
+    EXPECT_EQ(messages, std::vector<std::string>{"未给出折旧计提期！"});
+    EXPECT_EQ(QApplication::focusWidget(), period);
+    CAssetCardRecord stored;
+    ASSERT_TRUE(stored.Load(false, "171-1-1", Db()));
+    EXPECT_EQ(stored.m_dPeriod, 1);
+    doc->SelectCard("171-1-1");
+
+    // Cards stored without a period before the check: the run names each.
+    CAssetCardRecord printer = assettest::AssetFile::Card("171-1-2");
+    printer.m_dPeriod = 0;
+    SaveAssetCard(printer, Db());
+    Db().Execute("Update AST Set zt=0 Where KNO='171-1-1'");
+    messages.clear();
+    RunDepreciation();
+    EXPECT_EQ(messages, std::vector<std::string>{"未生成有效的会计分录行！\n\n以下固定资产卡片未计提折旧：\n"
+                                                 "171-1-1 未给出折旧计提期\n171-1-2 未给出折旧计提期"});
+    EXPECT_EQ(Count("Select Count(*) From P0 Where TT='03'"), 0);
+
+    // With one card mended the run asks whether to go on without the other.
+    Db().Execute("Update AST Set zt=1 Where KNO='171-1-1'");
+    messages.clear();
+    RunDepreciation();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages.front(),
+              "以下固定资产卡片未计提折旧：\n171-1-2 未给出折旧计提期\n\n要为其余卡片生成折旧凭证吗？");
+    EXPECT_EQ(messages.back(), "凭证生成完毕！");
+    EXPECT_EQ(QueryDouble(&Db(), "Select Sum(MY) From P0 Where TT='03' And KNO='172-1'"), 100);
 }

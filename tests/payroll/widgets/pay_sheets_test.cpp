@@ -33,6 +33,7 @@
 #include "ui/commands.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -113,6 +114,21 @@ protected:
             dlg.m_pMonth->setCurrentIndex(dlg.m_pMonth->findText(QString::fromUtf8(month)));
             dlg.accept();
         };
+    }
+    // 工资表编辑(一) of the 销售部 in March, its view in the active window with the focus.
+    CGzEditView* OpenSalesSheet()
+    {
+        ModalScript script({Choose({1}, "03")});
+        OpenFromTheBox(QStringLiteral("工资表编辑(一)"));
+        EXPECT_TRUE(script.Done());
+        auto* doc = Last<CGzEditDoc>();
+        auto* view = doc ? dynamic_cast<CGzEditView*>(doc->Views().front()) : nullptr;
+        if (view) {
+            frame->activateWindow();
+            QApplication::setActiveWindow(frame);
+            view->setFocus();
+        }
+        return view;
     }
     // 工资发放单 of the 销售部 in March for the format in the given row of dialog 910.
     CGzSheetView* OpenSlips(int formatRow)
@@ -533,4 +549,97 @@ TEST_F(PaySheetsInTheProgram, SlipsSideBySideKeepAGapBetweenTheirTitlesAndHeadLi
     const int headY = y0 + topicH + g.gap;
     EXPECT_GE(widestGap(y0, y0 + topicH), cw) << "titles";
     EXPECT_GE(widestGap(headY, headY + headH), cw) << "head lines";
+}
+
+TEST_F(PaySheetsInTheProgram, AFigureBeyondTheBoundOfAmountsIsRefusedTypedPastedOrComputed)
+{
+    Db().Execute("Update GzCol Set FLA='#c1*10000000000' Where KNO='03'");
+    // The bonus column widened in the layout to twenty digits.
+    CGzEditView* view = OpenSalesSheet();
+    ASSERT_NE(view, nullptr);
+    view->GetDocument()->OnCloseDocument();
+    Flush();
+    Db().Execute("Update VoFormFormula Set nFact=1020 Where nFlag=145 And nForm=1 And nType=102");
+    view = OpenSalesSheet();
+    ASSERT_NE(view, nullptr);
+    CGzEditDoc* doc = view->SheetDoc();
+    ASSERT_EQ(doc->GetRowCount(), 2);
+    const std::string bound = "金额超出范围（绝对值须小于10,000,000,000,000.00）！";
+    const int bonus = doc->FindDataColumn(2), total = doc->FindDataColumn(3);
+    const auto cell = [doc](int row, int col) {
+        return doc->m_rows[static_cast<std::size_t>(row)].GetAt(col);
+    };
+
+    // Typed: leaving the cell refuses the figure and the cell has what it had.
+    view->MoveToCell(1, bonus, 0, "TEXT", 0, 0, true);
+    messages.clear();
+    TypeText(view, QStringLiteral("10000000000000"));
+    vo::test::PressKey(view, Qt::Key_Up);
+    EXPECT_EQ(messages, std::vector<std::string>{bound});
+    EXPECT_EQ(cell(1, bonus), "800");
+    EXPECT_EQ(view->m_nRow, 0);
+
+    // Pasted as a block: the figure beyond is refused, the other cell takes its figure.
+    messages.clear();
+    QApplication::clipboard()->setText(QStringLiteral("900\n10000000000000"));
+    vo::test::PressKey(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(messages, std::vector<std::string>{bound});
+    EXPECT_EQ(cell(0, bonus), "900");
+    EXPECT_EQ(cell(1, bonus), "800");
+
+    // Computed by F5: the run stops there, the total stays empty.
+    messages.clear();
+    vo::test::PressKey(view, Qt::Key_F5);
+    EXPECT_EQ(messages, std::vector<std::string>{bound + "\n员工0002 李四，工资项目“应发”"});
+    EXPECT_EQ(cell(0, total), "");
+
+    // Saved after the question: what the sheet holds is stored, the figure beyond nowhere.
+    answer = vo::fw::msg::IdYes;
+    vo::test::PressKey(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Db().Query("Select My From GzVal Where TT='03' And KNO='0002' And COL='02'").GetDouble(0), 900);
+    EXPECT_EQ(Db().Query("Select Count(*) From GzVal Where Abs(My)>=10000000000000").GetLong(0), 0);
+}
+
+TEST_F(PaySheetsInTheProgram, F5RefusesAFormulaThatNamesItemsInsteadOfTheirColumns)
+{
+    Db().Execute("Update GzCol Set FLA='基本工资+奖金' Where KNO='03'");
+    CGzEditView* view = OpenSalesSheet();
+    ASSERT_NE(view, nullptr);
+    const CGzEditDoc* doc = view->SheetDoc();
+    messages.clear();
+    for (int run = 0; run < 2; ++run) {
+        vo::test::PressKey(view, Qt::Key_F5);
+        EXPECT_EQ(doc->m_rows[0].GetAt(doc->FindDataColumn(3)), "") << run;
+    }
+    const std::string refusal =
+        "工资项目“应发”的栏公式：“基本工资+奖金”出错！\n"
+        "“基本工资”不是栏目引用：栏目写作#c加序号（如#c1+#c2），栏目合计写作#s加序号。";
+    EXPECT_EQ(messages, (std::vector<std::string>{refusal, refusal}));
+}
+
+TEST_F(PaySheetsInTheProgram, ThePayDialogsStartOnTheMonthTheFileWorksIn)
+{
+    // Eleven months closed: the file works in December.
+    Db().Execute("Update SYSTAB Set MM=11");
+    ASSERT_TRUE((CGzMenRec{"0001", "01", "1", "张三", "", "12"}.Insert(Db())));
+    for (const char* entry : {"工资表编辑(一)", "工资表查询(二)", "工资发放单"}) {
+        std::string month;
+        ModalScript script({[&month](QDialog& d) {
+            month = dynamic_cast<CPayDeptMonthDlg&>(d).m_pMonth->currentText().toStdString();
+            d.reject();
+        }});
+        OpenFromTheBox(QString::fromUtf8(entry));
+        EXPECT_TRUE(script.Done()) << entry;
+        EXPECT_EQ(month, "12") << entry;
+    }
+    std::vector<std::string> chosen;
+    ModalScript script({[&chosen](QDialog& d) {
+        auto& dlg = dynamic_cast<CPaySumOpenDlg&>(d);
+        for (int row : dlg.m_months.GetSelectedIndexes())
+            chosen.push_back(dlg.m_months.GetItemText(row, 0).toStdString());
+        dlg.reject();
+    }});
+    OpenFromTheBox(QStringLiteral("工资汇总表"));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(chosen, std::vector<std::string>{"12"});
 }

@@ -305,9 +305,11 @@ TEST_F(Payroll, DepartmentsAndEmployeesAreDefinedAndCopiedBetweenMonths)
 {
     Run("Insert Into GzFmt Values('1','月薪')");
     Run("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9120,1,'员工代码长度','4')");
+    // Without employees the dialog starts on the month the file works in.
+    Run("Update SYSTAB Set MM=11");
     CPayDeptStaffDlg dlg(Db());
     dlg.show();
-    EXPECT_EQ(dlg.m_pMonth->currentText(), "01");
+    EXPECT_EQ(dlg.m_pMonth->currentText(), "12");
     {
         ModalScript script({On<CPayDeptEditDlg>([](CPayDeptEditDlg& d) {
                                 d.m_pCode->setText("0");
@@ -559,4 +561,39 @@ TEST_F(Payroll, DepartmentsAndEmployeesAreAddedThroughTheirButtons)
     const auto [pos, owner] = ContextMenuAt(dlg.m_staff, at);
     EXPECT_EQ(pos, dlg.m_staff.viewport()->mapToGlobal(at));
     EXPECT_EQ(owner, dlg.windowHandle());
+}
+
+TEST_F(Payroll, AnItemFormulaNamesItsColumnsAndTheDialogShowsHow)
+{
+    Run("Insert Into GzFmt Values('1','月薪')");
+    Run("Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values('1','01','基本工资','0','0','')");
+    Run("Insert Into GzCol(FMT,KNO,NA,COPY,bSTR,FLA) Values('1','02','奖金','0','0','')");
+    CPayFormatItemDlg dlg(Db());
+    dlg.show();
+    dlg.m_formats.SelectItem(0);
+    dlg.FormatsChanged();
+    ASSERT_EQ(dlg.m_items.m_fmt, "1");
+    QString form;
+    ModalScript script({On<CPayItemEditDlg>([&form](CPayItemEditDlg& d) {
+                            form = d.m_pFormulaForm->text();
+                            EXPECT_TRUE(d.m_pFormulaForm->isVisible());
+                            d.m_pName->setText(QStringLiteral("应发合计"));
+                            d.m_pFormula->setFocus();
+                            vo::test::TypeText(d.m_pFormula, QStringLiteral("基本工资+奖金"));
+                            d.accept();
+                            EXPECT_TRUE(d.isVisible()) << "refused";
+                            EXPECT_EQ(QApplication::focusWidget(), d.m_pFormula);
+                            d.m_pFormula->selectAll();
+                            vo::test::TypeText(d.m_pFormula, QStringLiteral("#c1+#c2"));
+                            d.accept();
+                        }),
+                        ModalScript::Cancel()});
+    dlg.m_items.OnNew();
+    EXPECT_TRUE(script.Done());
+    EXPECT_NE(form.indexOf(QStringLiteral("#c1+#c2")), -1) << form.toStdString();
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "工资项目“应发合计”的栏公式：“基本工资+奖金”出错！\n"
+                            "“基本工资”不是栏目引用：栏目写作#c加序号（如#c1+#c2），栏目合计写作#s加序号。"});
+    EXPECT_EQ(Rows("Select KNO,NA,FLA From GzCol Order By KNO"),
+              (std::vector<std::string>{"01|基本工资|", "02|奖金|", "03|应发合计|#c1+#c2"}));
 }
