@@ -299,7 +299,7 @@ void CRootApp::PrepareModulesAfterLogin(vo::db::Database& yearDb)
         try {
             m->CheckDataSchema(yearDb);
         } catch (const vo::db::DbError& e) {
-            vo::fw::ShowMessage(QString::fromStdString(e.UserMessage() + "\n" + e.EngineMessage()),
+            vo::fw::ShowMessage(QString::fromStdString(e.UserMessageWithEngine()),
                                 vo::fw::msg::Ok | vo::fw::msg::IconError);
         }
         m->LoadListStyle();

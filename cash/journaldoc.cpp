@@ -4,6 +4,7 @@
 #include "admin/logentry.h"
 #include "sheet/sheetlayout.h"
 #include "cash/xmmodule.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookquery.h"
 #include "ledger/books/booksums.h"
@@ -108,6 +109,15 @@ void CJournalDoc::SetCellMark(int row, int code, char mark)
 std::string CJournalDoc::Figure(double value, int maxDecimals)
 {
     return RemoveChars(FormatNumber(value, 0, 0, maxDecimals), ",");
+}
+
+std::optional<long long> CJournalDoc::ColumnFen(int code, int first, int end) const
+{
+    long long fen = 0;
+    for (int row = std::max(first, 0); row < end && row < GetRowCount(); ++row)
+        if (!CheckedAdd(fen, ToFen(zw::FigureValue(CodeCell(row, code)))))
+            return std::nullopt;
+    return IsFenInBounds(fen) ? std::optional(fen) : std::nullopt;
 }
 
 std::vector<int> CJournalDoc::RecalcAmounts(int row, int code, const std::string& text)
@@ -228,7 +238,7 @@ int CJournalDoc::SaveCollected(const std::function<int(CJournalRowArray&)>& coll
     } catch (const vo::db::DbError& e) {
         // The store rolled back: the year file is as it was.
         CInfoLines::Add("存盘失败！");
-        vo::fw::ShowMessage(QString::fromStdString("存盘失败！\n" + e.UserMessage() + "\n" + e.EngineMessage()),
+        vo::fw::ShowMessage(QString::fromStdString("存盘失败！\n" + e.UserMessageWithEngine()),
                             vo::fw::msg::Ok | vo::fw::msg::IconError);
         return 0;
     }

@@ -6,6 +6,7 @@
 #include "admin/logentry.h"
 #include "admin/yearfile.h"
 #include "cash/xmmodule.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/currencies.h"
 #include "ledger/accounts/zwsubt.h"
@@ -209,12 +210,14 @@ int CVoxmDoc1::SaveData(int /*saveAs*/)
                              (m_sMonth.size() == 6 ? m_sMonth.substr(4, 2) : std::string()) + "月的账簿记录");
 }
 
-long long CVoxmDoc1::ClosingFen() const
+std::optional<long long> CVoxmDoc1::ClosingFen() const
 {
     long long fen = ToFen(m_dOpening);
     for (int row = 0; row < GetRowCount(); ++row)
-        fen += ToFen(zw::FigureValue(CodeCell(row, kDebit))) - ToFen(zw::FigureValue(CodeCell(row, kCredit)));
-    return fen;
+        if (!CheckedAdd(fen, ToFen(zw::FigureValue(CodeCell(row, kDebit)))) ||
+            !CheckedAdd(fen, ToFen(zw::FigureValue(CodeCell(row, kCredit))), -1))
+            return std::nullopt;
+    return IsFenInBounds(fen) ? std::optional(fen) : std::nullopt;
 }
 
 std::string CVoxmDoc1::BalanceText(const char* lead, long long fen)
@@ -230,10 +233,14 @@ std::string CVoxmDoc1::BalanceText(const char* lead, long long fen)
 
 bool CVoxmDoc1::FieldText(const std::string& name, std::string& text) const
 {
+    // A balance that is no amount shows why in place of a figure.
+    const auto balance = [](const char* lead, std::optional<long long> fen) {
+        return fen && IsFenInBounds(*fen) ? BalanceText(lead, *fen) : lead + std::string(kSumOutOfBounds);
+    };
     if (name == "月初余额")
-        text = BalanceText("月初：", ToFen(m_dOpening));
+        text = balance("月初：", ToFen(m_dOpening));
     else if (name == "月末余额")
-        text = BalanceText("月末：", ClosingFen());
+        text = balance("月末：", ClosingFen());
     else if (name == "账户代码")
         text = m_sAccount;
     else if (name == "账户名称")

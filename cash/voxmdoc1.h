@@ -11,6 +11,7 @@
 #include "cash/journaldoc.h"
 
 #include <functional>
+#include <optional>
 
 class CVoxmDoc1 : public CJournalDoc {
 public:
@@ -54,8 +55,9 @@ public:
     std::string DateOfDay(const std::string& day) const;
     // The exchange rate of the account on a day of the month; 0 when none.
     double RateOnDay(const std::string& day);
-    // The closing balance over every row of the sheet, saved or not, in fen.
-    long long ClosingFen() const;
+    // The closing balance over every row of the sheet, saved or not, in fen;
+    // nullopt when it is no amount (passes the bound).
+    std::optional<long long> ClosingFen() const;
     // The text of a free head or foot field the document fills; false for others.
     bool FieldText(const std::string& name, std::string& text) const;
     // "(借)" / "(贷)" after the absolute amount.

@@ -1,6 +1,7 @@
 #include "cash/xmfetch.h"
 
 #include "foundation/caculatechild.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/booksums.h"
 #include "ledger/ledgerfetch.h"
@@ -68,9 +69,9 @@ int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::
             for (const auto& [code, totals] : zw::SumBookRowsByKey(*calc.m_pFetchDb, "PX", {"KNO"}, where)) {
                 const long long balance = quantity ? totals.netUnits : totals.netFen;
                 if (debit && balance > 0)
-                    sum += balance;
+                    AddOrThrow(sum, balance);
                 else if (!debit && balance < 0)
-                    sum -= balance;
+                    AddOrThrow(sum, balance, -1);
             }
         } else {
             const zw::CBookTotals totals = zw::SumBookRows(*calc.m_pFetchDb, "PX", where);
@@ -84,12 +85,15 @@ int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::
             if (key[0] != 'f' && key[1] == 'd')
                 sum = -sum;
         }
+        if (!quantity && !IsFenInBounds(sum))
+            throw CSumOverflow();
         result = zw::FetchNumberText(quantity ? zw::UnitsToQuantity(sum) : FenToYuan(sum));
         type = kCalcNumber;
         return 1;
-    } catch (const vo::db::DbError&) {
-        // A year file without the journal tables, or one the engine refuses.
-        calc.SetError(kFetchSql);
+    } catch (const vo::db::DbError& e) {
+        // A sum too large for an amount; else a year file without the
+        // journal tables, or one the engine refuses.
+        calc.SetError(e.IsRefusal() ? kCalcSumOutOfBounds : kFetchSql);
         return -1;
     }
 }

@@ -14,7 +14,7 @@
 // Amounts must lie strictly between -kLargestAmount and kLargestAmount yuan.
 inline constexpr double kLargestAmount = 1e13;
 inline constexpr const char* kAmountOutOfBounds = "金额超出范围（绝对值须小于10,000,000,000,000.00）！";
-inline constexpr const char* kSumOutOfBounds = "金额合计超出范围！";
+inline constexpr const char* kSumOutOfBounds = vo::db::kSumOutOfBoundsText;
 
 // A number that may be stored and shown as an amount.
 inline bool IsAmountInBounds(double yuan)
@@ -34,13 +34,20 @@ inline bool CheckedAdd(long long& sum, long long value, long long factor = 1)
     return true;
 }
 
+// A sum in whole fen that may be stored and shown as an amount (below
+// kLargestAmount yuan).
+inline bool IsFenInBounds(long long fen)
+{
+    constexpr long long kLargestFen = 1'000'000'000'000'000; // kLargestAmount in fen
+    return fen < kLargestFen && fen > -kLargestFen;
+}
+
 // sum += fen when the result is still an amount (below kLargestAmount
 // yuan); false, sum unchanged, otherwise.
 inline bool AddFenInBounds(long long& sum, long long fen)
 {
-    constexpr long long kLargestFen = 1'000'000'000'000'000; // kLargestAmount in fen
     long long result = sum;
-    if (!CheckedAdd(result, fen) || result >= kLargestFen || result <= -kLargestFen)
+    if (!CheckedAdd(result, fen) || !IsFenInBounds(result))
         return false;
     sum = result;
     return true;
@@ -49,10 +56,11 @@ inline bool AddFenInBounds(long long& sum, long long fen)
 // A sum too large for whole fen, raised where a total cannot be refused
 // line by line (the books). It is a failure of the database layer's kind,
 // as the engine's own Sum raises one on the same overflow, so the handlers
-// that show those show it and the data stays as it was.
+// that show those show it (its sentence, no statement) and the data stays
+// as it was.
 class CSumOverflow : public vo::db::DbError {
 public:
-    CSumOverflow() : vo::db::DbError(kSumOutOfBounds) {}
+    CSumOverflow() : vo::db::DbError(vo::db::DbError::SumOutOfBounds()) {}
 };
 
 // The same as CheckedAdd, raising CSumOverflow instead of returning false.

@@ -2,6 +2,7 @@
 
 #include "admin/logentry.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "foundation/vodata.h"
 #include "ledger/periods/yearcarry.h"
@@ -116,8 +117,8 @@ std::vector<std::string> CarrySubLedgerBalances(vo::db::Database& source, vo::db
                                 "Where mk='4'");
          !rs.IsEOF(); rs.MoveNext()) {
         auto& [fen, units] = sums[Key{rs.GetText(3), rs.GetText(4), rs.GetText(5), rs.GetText(6), rs.GetText(7)}];
-        fen += rs.GetLong(0) * ToFen(rs.GetDouble(1));
-        units += rs.GetLong(0) * ToUnits(rs.GetDouble(2), 4);
+        AddOrThrow(fen, ToFen(rs.GetDouble(1)), rs.GetLong(0));
+        AddOrThrow(units, ToUnits(rs.GetDouble(2), 4), rs.GetLong(0));
     }
     const auto lowestSubject = [&](const std::string& code) {
         return code.empty() || (QueryLong(&target, "Select Count(*) From PRG Where KNO=?", Values{code}) == 1 &&
@@ -140,6 +141,10 @@ std::vector<std::string> CarrySubLedgerBalances(vo::db::Database& source, vo::db
                 PassOver(passed, status, "项目单位账余额" + combination + (jc == "1" ? "（报入）" : ""));
             continue;
         }
+        // A balance no opening line can carry stops the carry; the
+        // transaction is not committed, so the new year stays as it was.
+        if (!IsFenInBounds(totals.first))
+            throw CSumOverflow();
         target.Execute("Delete From PM Where Cer='' And KNO=? And KNO0=? And KNO1=? And DW=? And JC=?",
                        vo::db::kFailOnError, Values{account, project0, project1, unit, jc});
         if (totals.first == 0 && totals.second == 0)
@@ -156,11 +161,14 @@ std::vector<std::string> CarrySubLedgerBalances(vo::db::Database& source, vo::db
     std::map<std::string, long long> openings;
     for (auto rs = target.Query("Select F,MY,Rtrim(KNO) From PM Where JC='0' And Cer=''"); !rs.IsEOF();
          rs.MoveNext())
-        openings[rs.GetText(2)] += rs.GetLong(0) * ToFen(rs.GetDouble(1));
-    for (const auto& [account, fen] : openings)
+        AddOrThrow(openings[rs.GetText(2)], ToFen(rs.GetDouble(1)), rs.GetLong(0));
+    for (const auto& [account, fen] : openings) {
+        if (!IsFenInBounds(fen))
+            throw CSumOverflow();
         target.Execute("Insert Into P0(RN,F,MY,NU,T,TT,Cer,Mry,KNO,Mk,Opno,LY,bz) "
                        "Values(0,1,?,0,?,'01','','上年结转',?,'4','','0','0')",
                        vo::db::kFailOnError, Values{FenToYuan(fen), opening, account});
+    }
     tx.Commit();
     return passed;
 }

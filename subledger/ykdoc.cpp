@@ -1,5 +1,6 @@
 #include "subledger/ykdoc.h"
 
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/booksums.h"
 #include "platform/db/database.h"
@@ -274,7 +275,7 @@ std::size_t CYkDoc::FindEntryLine(int n) const
     return m_lines.size();
 }
 
-long long CYkDoc::SumEntryLines(int from, int to) const
+std::optional<long long> CYkDoc::SumEntryLines(int from, int to) const
 {
     long long sum = 0;
     for (int n = from; n < to; ++n) {
@@ -284,9 +285,10 @@ long long CYkDoc::SumEntryLines(int from, int to) const
         const LineInfo& info = m_lineInfo[i];
         if ((m_bProject[0] && !info.valid[0]) || (m_bProject[1] && !info.valid[1]) || (m_bUnit && !info.valid[2]))
             continue;
-        sum += ToFen(m_lines[i].MY);
+        if (!CheckedAdd(sum, ToFen(m_lines[i].MY)))
+            return std::nullopt;
     }
-    return sum;
+    return IsFenInBounds(sum) ? std::optional(sum) : std::nullopt;
 }
 
 void CYkDoc::InsertLinesAt(std::size_t at, int count)
@@ -596,6 +598,7 @@ int CYkDoc::CompleteLines()
             only[2] = unit.KNO;
         }
         long long sum = 0;
+        bool refused = false;
         int lineNumber = 0;
         for (const CYkPmRecord& typed : m_lines) {
             if (typed.KNO != code || typed.F != direction)
@@ -640,10 +643,17 @@ int CYkDoc::CompleteLines()
                 line.Mry = CodeCell(row, kSummary);
             line.MY = RoundTo(line.MY, 2);
             line.NU = RoundTo(line.NU, 4);
-            sum += ToFen(line.MY);
+            if (!CheckedAdd(sum, ToFen(line.MY)))
+                refused = true;
             m_toWrite.push_back(std::move(line));
         }
-        SetCodeCell(row, amountCode, PlainNumber(FenToYuan(sum), 0, 2));
+        // The entry takes its lines' sum: one no entry can carry refuses the save.
+        if (refused || !IsFenInBounds(sum)) {
+            CInfoLines::Add(prefix + kSumOutOfBounds);
+            ++problems;
+        } else {
+            SetCodeCell(row, amountCode, PlainNumber(FenToYuan(sum), 0, 2));
+        }
     }
     return problems;
 }

@@ -20,6 +20,7 @@
 #include "subledger/ykpmrecord.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,9 @@ public:
     // m_lines when there is none.
     std::size_t FindEntryLine(int n) const;
     // The amounts of the entry's lines n to m-1 in fen, leaving out lines
-    // with a code marked invalid in a shown dimension.
-    long long SumEntryLines(int from, int to) const;
+    // with a code marked invalid in a shown dimension; nullopt when the sum
+    // is no amount (passes the bound).
+    std::optional<long long> SumEntryLines(int from, int to) const;
     // A line with the current account and direction, nothing else.
     void AddEmptyLine();
     // n > 0: n empty lines after the entry's last; n < 0: up to -n lines

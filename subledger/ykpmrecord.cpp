@@ -4,6 +4,7 @@
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "foundation/vodata.h"
 #include "ledger/accounts/openingbalance.h"
@@ -176,9 +177,14 @@ bool SaveOpeningPmLine(vo::db::Database& db, CYkPmRecord line)
                vo::db::kFailOnError, Values{line.KNO, line.KNOS[0], line.KNOS[1], line.DW});
     InsertPmLine(db, line, 0, 0);
     long long totalFen = 0;
+    bool added = true;
     for (auto rs = db.Query("Select F,MY From PM Where KNO=? And JC='0' And Cer=''", Values{line.KNO});
-         !rs.IsEOF(); rs.MoveNext())
-        totalFen += rs.GetLong(0) * ToFen(rs.GetDouble(1));
+         added && !rs.IsEOF(); rs.MoveNext())
+        added = CheckedAdd(totalFen, ToFen(rs.GetDouble(1)), rs.GetLong(0));
+    // An opening the ledger cannot carry is refused; the transaction is not
+    // committed, so the year file stays as it was.
+    if (!added || !IsFenInBounds(totalFen))
+        return Refuse(kSumOutOfBounds);
     if (!COpeningBalance(1).Save(line.KNO, 1, 0.0, FenToYuan(totalFen), db))
         return Refuse("年初时间异常！");
     tx.Commit();

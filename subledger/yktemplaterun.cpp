@@ -1,6 +1,7 @@
 #include "subledger/yktemplaterun.h"
 
 #include "foundation/caculate.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
@@ -84,6 +85,7 @@ int CYkTemplateVoucherRun::ProcessLine()
     }
     // The lines of the combinations first: their amounts make the entry's.
     long long sumFen = 0;
+    const char* refused = nullptr;
     CYkPmArray made;
     for (int i = first; i < first + count; ++i) {
         const CAutCerRec& part = m_expanded.at(static_cast<std::size_t>(i));
@@ -102,6 +104,10 @@ int CYkTemplateVoucherRun::ProcessLine()
         int type = kCalcText;
         if (!amountOk || !m_calc.Evaluate(part.MRY, summary, type))
             continue; // the entry fails below with the same formulas
+        if (!IsAmountInBounds(value)) {
+            refused = kAmountOutOfBounds;
+            break;
+        }
         const double amount = RoundTo(value, 2);
         if (std::fabs(amount) <= 0.001)
             continue;
@@ -113,15 +119,28 @@ int CYkTemplateVoucherRun::ProcessLine()
         line.KNOS[0] = fields.project0;
         line.KNOS[1] = fields.project1;
         line.DW = fields.unit;
-        sumFen += ToFen(amount);
+        if (!CheckedAdd(sumFen, ToFen(amount))) {
+            refused = kSumOutOfBounds;
+            break;
+        }
         made.push_back(std::move(line));
     }
+    // No entry line can carry a sum beyond the bound; the entry takes the sum
+    // into the voucher's totals in place of its own amount.
+    long long total = m_lines.at(k).F > 0 ? m_debitFen : m_creditFen;
+    if (!refused && (!IsFenInBounds(sumFen) || !CheckedAdd(total, sumFen)))
+        refused = kSumOutOfBounds;
+    if (refused)
+        return RefuseLine(refused);
     const std::size_t before = m_generated.size();
     const int result = CTemplateVoucherRun::ProcessLine();
     if (result == 1 && m_generated.size() == before + 1) {
         CVoucherLine& entry = m_generated.back();
-        long long& total = entry.F > 0 ? m_debitFen : m_creditFen;
-        total += sumFen - ToFen(entry.MY);
+        long long& entryTotal = entry.F > 0 ? m_debitFen : m_creditFen;
+        // Neither add can fail: the entry's own amount was just added, and the
+        // sum fitted the total without it.
+        CheckedAdd(entryTotal, ToFen(entry.MY), -1);
+        CheckedAdd(entryTotal, sumFen);
         entry.MY = FenToYuan(sumFen);
         m_calc.m_entry.dDebit = FenToYuan(m_debitFen);
         m_calc.m_entry.dCredit = FenToYuan(m_creditFen);
@@ -131,4 +150,21 @@ int CYkTemplateVoucherRun::ProcessLine()
         m_pairs.erase(m_pairs.begin() + static_cast<std::ptrdiff_t>(k));
     }
     return result;
+}
+
+int CYkTemplateVoucherRun::RefuseLine(const char* why)
+{
+    // As the ledger's run drops a line whose amount fails: shown with the
+    // reason, no entry and no sub-ledger line made.
+    const CAutCerRec& line = m_lines.at(static_cast<std::size_t>(m_current));
+    m_shown = {};
+    m_shown.summaryFormula = line.MRY;
+    m_shown.account = line.KNO;
+    m_shown.direction = line.F < 0 ? "贷" : "借";
+    m_shown.amount = why;
+    m_shown.amountFormula = line.FML;
+    m_shown.quantityFormula = line.FMLNU;
+    m_pairs.erase(m_pairs.begin() + m_current);
+    m_lines.erase(m_lines.begin() + m_current);
+    return 0;
 }

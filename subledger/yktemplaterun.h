@@ -27,6 +27,9 @@ protected:
     int ProcessLine() override;
 
 private:
+    // Drops the current line, shown with why it was refused; 0.
+    int RefuseLine(const char* why);
+
     // One template line per combination, and per entry line {first, count} into them.
     CAutCerArray m_expanded;
     std::vector<std::pair<int, int>> m_pairs;

@@ -2,8 +2,8 @@
 
 #include "admin/rootapp.h"
 #include "cash/journaldoc.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
-#include "ledger/books/booksums.h"
 #include "platform/fw/commandtarget.h"
 #include "platform/fw/drawcontext.h"
 #include "sheet/formdatatype.h"
@@ -60,13 +60,12 @@ void CJournalView::DrawTotals(vo::fw::DrawContext& dc)
     if (!doc)
         return;
     const auto [first, end] = TotalRowRange(dc);
-    long long debit = 0, credit = 0;
-    for (int row = std::max(first, 0); row < end; ++row) {
-        debit += ToFen(zw::FigureValue(doc->CodeCell(row, CJournalDoc::kDebit)));
-        credit += ToFen(zw::FigureValue(doc->CodeCell(row, CJournalDoc::kCredit)));
+    for (int code : {static_cast<int>(CJournalDoc::kDebit), static_cast<int>(CJournalDoc::kCredit)}) {
+        if (const auto fen = doc->ColumnFen(code, first, end))
+            DrawFenTotal(dc, code, *fen);
+        else if (const int col = ColumnOf(code); col >= 0)
+            DrawCellAt(0, col, dc, kSumOutOfBounds, "RIGHT", "FORMFOOT", 0);
     }
-    DrawFenTotal(dc, CJournalDoc::kDebit, debit);
-    DrawFenTotal(dc, CJournalDoc::kCredit, credit);
 }
 
 void CJournalView::ResolveSystemField(vo::fw::DrawContext& dc, CHeadNoteItem& field)

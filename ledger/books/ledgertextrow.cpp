@@ -1,6 +1,7 @@
 #include "ledger/books/ledgertextrow.h"
 
 #include "admin/calendar.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/zwsubt.h"
 #include "ledger/books/bookfilter.h"
@@ -150,10 +151,10 @@ OpeningSums SumOpening(const std::string& table, const CVoSql& where, Database& 
         }
         const long long fen = ToFen(NumberOf(row[1]));
         if (f > 0 && IsMovement(row[2]))
-            sums.debit += fen;
+            AddOrThrow(sums.debit, fen);
         else if (f < 0 && IsMovement(row[2]))
-            sums.credit += fen;
-        sums.balance += f > 0 ? fen : f < 0 ? -fen : 0;
+            AddOrThrow(sums.credit, fen);
+        AddOrThrow(sums.balance, fen, f > 0 ? 1 : f < 0 ? -1 : 0);
     }
     if (plainSides)
         return sums;
@@ -329,7 +330,8 @@ int BuildBookRowsWhere(const std::string& table, const CVoSql& where, const std:
         rs.Views(line);
         const double f = vo::db::ValueToDouble(line[3]), my = vo::db::ValueToDouble(line[4]);
         const long long debit = ToFen(0.5 * (1 + f) * my), credit = ToFen(0.5 * (1 - f) * my);
-        balance += debit - credit;
+        AddOrThrow(balance, debit);
+        AddOrThrow(balance, credit, -1);
         // Each line is filled in place and handed to the walk whole.
         AssignText(date, line[0]);
         running.SetDate(date);
@@ -406,7 +408,7 @@ int BuildMonthSummaryRowsWhere(const std::string& table, const CVoSql& where, co
         running.dDebit = FenToYuan(rs.GetLong(1) / 2);
         running.dCredit = FenToYuan(rs.GetLong(2) / 2);
         year.AddAmounts(running);
-        balance += rs.GetLong(3);
+        AddOrThrow(balance, rs.GetLong(3));
         running.dBalance = FenToYuan(balance);
         rows.push_back(running);
         year.dBalance = running.dBalance;
@@ -482,8 +484,8 @@ int CLedgerTextRow::SumAccountBalances(bool optA, bool optB, bool dropZeroBalanc
             if (IsMovement(row[2]) && IsFrom(row[1], startDate, startDigits)) {
                 totals->AddSums(direction, fen, units);
             } else {
-                totals->netFen += direction * fen;
-                totals->netUnits += direction * units;
+                AddOrThrow(totals->netFen, fen, direction);
+                AddOrThrow(totals->netUnits, units, direction);
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "ledger/books/quantityledgerrow.h"
 
 #include "admin/calendar.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookfilter.h"
 #include "ledger/books/booksums.h"
@@ -116,8 +117,10 @@ int BuildQuantityRowsWhere(const std::string& table, const CVoSql& where, const 
         const long long debitUnits = ToUnits(0.5 * (1 + f) * nu, zw::kQuantityDecimals);
         const long long creditUnits = ToUnits(0.5 * (1 - f) * nu, zw::kQuantityDecimals);
         const long long debit = ToFen(0.5 * (1 + f) * my), credit = ToFen(0.5 * (1 - f) * my);
-        balanceUnits += debitUnits - creditUnits;
-        balance += debit - credit;
+        AddOrThrow(balanceUnits, debitUnits);
+        AddOrThrow(balanceUnits, creditUnits, -1);
+        AddOrThrow(balance, debit);
+        AddOrThrow(balance, credit, -1);
         running.SetDate(rs.GetText(0));
         running.sCer = rs.GetText(1);
         running.sSummary = rs.GetText(2);

@@ -53,6 +53,16 @@ void KeepFreedPageCache()
 #endif
 }
 
+// A statement that failed as it ran. The engine's Sum raises "integer
+// overflow" when a sum of integers (the books sum whole fen) does not fit
+// in 64 bits: that is a refusal of the sum, shown with its own sentence.
+DbError StepError(const std::string& message, std::string_view jet, std::string sql, int code)
+{
+    if (message == "integer overflow")
+        return DbError::SumOutOfBounds(std::string(jet), std::move(sql), code);
+    return DbError(message, std::string(jet), std::move(sql), code);
+}
+
 } // namespace
 
 // One translated statement and its prepared forms not in use.
@@ -122,7 +132,7 @@ struct Database::Impl {
     [[noreturn]] void Fail(std::string_view jet, std::string_view sql, int rc) const
     {
         std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        throw DbError(msg, std::string(jet), std::string(sql), rc);
+        throw StepError(msg, jet, std::string(sql), rc);
     }
 
     void Require() const
@@ -262,7 +272,7 @@ struct Database::Impl {
         std::string msg = sqlite3_errmsg(db);
         int code = sqlite3_extended_errcode(db);
         Release(c, variant, s);
-        throw DbError(msg, std::string(jet), SqlOf(c, variant), code);
+        throw StepError(msg, jet, SqlOf(c, variant), code);
     }
 
     // The cached statement of a text that must be a SELECT, and which of
@@ -790,7 +800,7 @@ bool Cursor::Next()
     const int code = impl->db ? sqlite3_extended_errcode(impl->db) : rc;
     const std::string sql = sqlite3_sql(m_statement) ? sqlite3_sql(m_statement) : "";
     Release();
-    throw DbError(msg, sql, sql, code);
+    throw StepError(msg, sql, sql, code);
 }
 
 ValueView Cursor::View(int column) const

@@ -10,6 +10,8 @@ namespace vo::fw {
 std::string FailureText(const std::exception& e)
 {
     if (const auto* db = dynamic_cast<const vo::db::DbError*>(&e)) {
+        if (db->IsRefusal())
+            return db->UserMessage();
         if (db->JetSql().empty())
             return "数据库错误：" + db->EngineMessage();
         return db->UserMessage() + "\n" + db->EngineMessage();

@@ -174,7 +174,7 @@ bool CSaveAsTextPage3::OnWizardFinish()
     try {
         refusal = m_text.Save(m_pFileName->text().toStdString(), m_columns.Chosen());
     } catch (const vo::db::DbError& e) {
-        refusal = {e.UserMessage() + "\n" + e.EngineMessage(), 0, true};
+        refusal = {e.UserMessageWithEngine(), 0, true};
     }
     wait.Hide();
     if (refusal) {

@@ -316,7 +316,7 @@ void PmColumnRowsByVoucher(const PmColumnQuery& q, const std::string& first, con
         voucher.sCer = cer;
         voucher.sSummary = rs.GetText(5);
         const long long sum = rs.GetLong(0);
-        balance += sum;
+        AddOrThrow(balance, sum);
         q.ForColumns(rs.GetText(3), [&](std::size_t i) {
             voucher.aColumns[i] = zw::AddFen(voucher.aColumns[i], q.sign * sum);
             month.aColumns[i] = zw::AddFen(month.aColumns[i], q.sign * sum);
@@ -447,7 +447,7 @@ int BuildPmColumnBookRows(const CPmSelection& selection, const CZwSubt& account,
         for (auto rs = db.Query(sql.text, sql.params); !rs.IsEOF(); rs.MoveNext()) {
             any = true;
             const long long sum = rs.GetLong(0);
-            total += sum;
+            AddOrThrow(total, sum);
             q.ForColumns(rs.GetText(1), [&](std::size_t i) {
                 opening.aColumns[i] = zw::AddFen(opening.aColumns[i], q.sign * sum);
             });

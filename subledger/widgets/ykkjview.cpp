@@ -1,6 +1,7 @@
 #include "subledger/widgets/ykkjview.h"
 
 #include "admin/rootapp.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
@@ -351,7 +352,11 @@ void CYkKjView::PushEntryAmount(int row, int col)
     CYkView* form = VoucherView();
     if (!m_bEditThrough || !doc || !form)
         return;
-    const long long total = doc->SumEntryLines(0, doc->CountEntryLines());
+    // A sum past the bound is not pushed: the save refuses it.
+    const std::optional<long long> sum = doc->SumEntryLines(0, doc->CountEntryLines());
+    if (!sum)
+        return;
+    const long long total = *sum;
     const int code = doc->ColumnCodeOf(col);
     if (doc->m_nDirection == 0 && total != 0)
         doc->SetEntryDirection(code == CVozwpzDoc::kCredit ? -1 : 1);
@@ -425,7 +430,7 @@ vo::fw::ColorRef CYkKjView::GetCellTextColor(int row, int col, const std::string
 
 // ---- the total row and the banner --------------------------------------------------------
 
-long long CYkKjView::TotalOf(int first, int end) const
+std::optional<long long> CYkKjView::TotalOf(int first, int end) const
 {
     const CYkDoc* doc = Doc();
     return doc ? doc->SumEntryLines(first, end) : 0;
@@ -463,8 +468,10 @@ void CYkKjView::DrawHeadFoot(vo::fw::DrawContext& dc)
         const int perPage = std::max(1, GetRowsPerPage(dc));
         end = std::min(lines, GetScrollTop(dc) + perPage);
     }
-    DrawCellAt(0, amountCol, dc, FormatNumber(FenToYuan(TotalOf(first, end)), 0, 2, 2), "RIGHT", "FORMFOOT",
-               0);
+    const std::optional<long long> total = TotalOf(first, end);
+    DrawCellAt(0, amountCol, dc,
+               total ? FormatNumber(FenToYuan(*total), 0, 2, 2) : std::string(kSumOutOfBounds), "RIGHT",
+               "FORMFOOT", 0);
 }
 
 void CYkKjView::OnDraw(vo::fw::DrawContext& dc)

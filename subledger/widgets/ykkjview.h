@@ -12,6 +12,7 @@
 #include "sheet/formstruct.h"
 #include "sheet/views/widgets/thirdview.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ private:
     void ToggleSwitch(bool summary);
     void MarkChanged();
     // The sum of the valid lines shown on screen or, printing, up to the page's end.
-    long long TotalOf(int first, int end) const;
+    std::optional<long long> TotalOf(int first, int end) const;
     CFormStruct m_kjForm;
     std::vector<int> m_widths;
 };

@@ -124,7 +124,7 @@ void CYkView::OnEnterCell(int row, int col, const std::string& area)
                                 (doc->m_nDirection == -1 && code == CVozwpzDoc::kCredit);
         // Lines typed before the caret came to the amount: the empty cell takes their total.
         if (lines->m_bEditThrough && std::fabs(zw::FigureValue(doc->CodeCell(row, code))) <= 0.00001 &&
-            doc->SumEntryLines(0, doc->CountEntryLines()) != 0)
+            doc->SumEntryLines(0, doc->CountEntryLines()).value_or(0) != 0)
             lines->PushEntryAmount(row, col);
     } catch (const vo::db::DbError& e) {
         vo::ui::ShowDbError(nullptr, e);
@@ -186,9 +186,11 @@ void CYkView::TakeAmountFromLines(const std::string& typed, int row, int col)
         if (doc->m_nDirection != (code == CVozwpzDoc::kDebit ? 1 : -1))
             return;
         const long long typedFen = ToFen(zw::FigureValue(typed));
-        const long long total = doc->SumEntryLines(0, doc->CountEntryLines());
-        if (typedFen == total)
+        // A sum past the bound is left to the save, which refuses it.
+        const std::optional<long long> sum = doc->SumEntryLines(0, doc->CountEntryLines());
+        if (!sum || typedFen == *sum)
             return;
+        const long long total = *sum;
         const std::string text = total == 0 ? std::string() : PlainNumber(FenToYuan(total), 0, 2);
         SetCellText(row, col, "TEXT", text);
         doc->RecalcLineAmounts(row, code, text);

@@ -3,8 +3,12 @@
 
 #include "cash/voxmdoc1.h"
 #include "cash/voxmdoc2.h"
+#include "foundation/fenbounds.h"
+#include "ledger/books/ledgertextrow.h"
 #include "sheet/infolines.h"
 #include "tests/cash/cash_fixture.h"
+
+#include <functional>
 
 namespace cashtest {
 namespace {
@@ -248,6 +252,64 @@ TEST_F(EntryDocs, DaysStepWithinTheYearAndTheAccountInfoNamesEveryLevel)
     EXPECT_EQ(doc->AccountInfo("1002", beep).front(), "账户：1002 非最低级！");
     EXPECT_TRUE(beep);
     EXPECT_EQ(doc->AccountInfo("77", beep), (Lines{"账户：77 不存在！"}));
+}
+
+TEST_F(EntryDocs, ASumPastTheBoundShowsItsSentenceInPlaceOfAFigure)
+{
+    constexpr double kLargest = 9'999'999'999'999.99;
+    const auto doubled = [this](int n) {
+        // 2^n copies of the journal's rows.
+        const std::string columns = "T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz";
+        for (int i = 0; i < n; ++i)
+            Db().Execute("Insert Into PX(" + columns + ") Select " + columns + " From PX");
+    };
+    const struct {
+        const char* place;
+        std::function<void()> prepare;
+        // The text shown.
+        std::function<std::string()> shown;
+    } cases[] = {
+        {"the journal's book over the rows before its first month",
+         [&] {
+             AddRow("20240110", "1001", 1, kLargest);
+             doubled(14);
+         },
+         [&] {
+             CVoSql where;
+             where.Bind(" Where KNO=?", std::string("1001"));
+             CLedgerTextRowArray rows;
+             try {
+                 BuildBookRowsWhere("PX", where, "02", "02", " Order By T", rows, Db());
+             } catch (const vo::db::DbError& e) {
+                 return e.UserMessage();
+             }
+             return std::string();
+         }},
+        {"the month-end balance", [&] { AddOpening("1001", kLargest); },
+         [&] {
+             auto doc = ByAccount("03", "1001");
+             Type(*doc, 0, D1::kDay, "5");
+             Type(*doc, 0, D1::kDebit, "9999999999999.99");
+             std::string text;
+             EXPECT_TRUE(doc->FieldText("月末余额", text));
+             return text.substr(std::string("月末：").size());
+         }},
+        {"the total row", [] {},
+         [&] {
+             auto doc = ByAccount("03", "1001");
+             for (int row = 0; row < 2; ++row)
+                 Type(*doc, row, D1::kDebit, "9999999999999.99");
+             EXPECT_EQ(doc->ColumnFen(D1::kDebit, 0, 1), 999'999'999'999'999LL) << "one row is an amount";
+             return doc->ColumnFen(D1::kDebit, 0, 2) ? std::string() : std::string(kSumOutOfBounds);
+         }},
+    };
+    for (const auto& c : cases) {
+        Db().Execute("Delete From PX");
+        c.prepare();
+        const Lines before = Stored("1=1");
+        EXPECT_EQ(c.shown(), kSumOutOfBounds) << c.place;
+        EXPECT_EQ(Stored("1=1"), before) << c.place;
+    }
 }
 
 } // namespace

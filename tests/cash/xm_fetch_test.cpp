@@ -117,3 +117,15 @@ TEST_F(XmFetch, ABalanceEqualsThePlainSumOfItsCountedRows)
     ASSERT_TRUE(calc.Evaluate("xmyjm(1001,2)", result, type));
     EXPECT_DOUBLE_EQ(std::stod(result), plain);
 }
+
+TEST_F(XmFetch, ABalanceThatIsNoAmountIsRefusedWithTheSumError)
+{
+    for (const char* code : {"1001", "2202"})
+        db->Execute("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                    "Values('20240415','0',20,'摘要',?,1,9999999999999.99,0,'4','04','102','0','0')",
+                    vo::db::kFailOnError, std::vector<vo::db::Value>{std::string(code)});
+    Check({
+        {"xmyjm(1001,4)", nullptr, kCalcSumOutOfBounds},
+        {"xmtjm(1001;2202,4)", nullptr, kCalcSumOutOfBounds},
+    });
+}

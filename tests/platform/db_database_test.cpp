@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/fw/errorguard.h"
 
 #include "testutil.h"
 
@@ -335,6 +336,42 @@ TEST_F(DbFile, ErrorsCarryTheStatementAndTheUsersText)
     EXPECT_THROW(db->Execute("Insert Into T(N) Values(?)", 128, std::vector<Value>{}), DbError);
     EXPECT_THROW(db->Execute("Insert Into T(N) Values(1)", 128, std::vector<Value>{1LL}), DbError);
     EXPECT_EQ(Count("T"), 0);
+}
+
+TEST_F(DbFile, ASumTooLargeForWholeFenShowsItsSentenceNotTheStatement)
+{
+    // 9,300 rows of 9,999,999,999,999.99 in fen pass a 64-bit sum.
+    db->Execute("CREATE TABLE T(N LONG)");
+    db->Execute("Insert Into T(N) Values(?)", vo::db::kFailOnError,
+                std::vector<Value>{999'999'999'999'999LL});
+    for (int i = 0; i < 14; ++i)
+        db->Execute("Insert Into T(N) Select N From T");
+    const std::vector<std::string> statements = {"Select Sum(N) From T", "Select N,Sum(N) From T Group By N"};
+    for (const std::string& statement : statements) {
+        try {
+            if (statement == statements[0]) {
+                auto rs = db->Query(statement);
+            } else {
+                for (auto rs = db->Stream(statement); rs.Next();) {
+                }
+            }
+            FAIL() << statement;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.IsRefusal()) << statement;
+            EXPECT_EQ(e.UserMessage(), "金额合计超出范围！");
+            EXPECT_EQ(e.UserMessageWithEngine(), "金额合计超出范围！");
+            EXPECT_EQ(vo::fw::FailureText(e), "金额合计超出范围！");
+            EXPECT_EQ(e.JetSql(), statement) << "kept for the log, not shown";
+        }
+    }
+    // A statement that fails otherwise still names itself.
+    try {
+        db->Execute("Select Count(*) From NOSUCH");
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.IsRefusal());
+        EXPECT_EQ(e.UserMessageWithEngine(), "错误1：Select Count(*) From NOSUCH\n" + e.EngineMessage());
+    }
 }
 
 TEST_F(DbFile, EngineInternalsStayOutOfReach)

@@ -212,12 +212,16 @@ TEST(YkDoc, ALineThatCannotBeCompletedOrAnUnbalancedResultRefusesTheSaveAndStore
         const char* unit;
         const char* credit;
         const char* reported; // in the information box, empty: the balance refusal
+        const char* amount = "100";
+        bool twice = false; // a second line of the amount, project 02 and unit 002
     };
     const Case cases[] = {
         {"unknown project", "09", "001", "100", "第1行：第1条明细：项目科目代码“09”不存在或不是最低级项目"},
         {"parent project", "03", "001", "100", "第1行：第1条明细：项目科目代码“03”不存在或不是最低级项目"},
         {"unknown unit", "01", "009", "100", "第1行：第1条明细：单位或部门代码“009”不存在"},
         {"lines out of balance", "01", "001", "90", ""},
+        {"lines past the largest amount", "01", "001", "1", "第1行：金额合计超出范围！", "9999999999999.99",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,7 +234,14 @@ TEST(YkDoc, ALineThatCannotBeCompletedOrAnUnbalancedResultRefusesTheSaveAndStore
         doc->AddLinesAtEnd(1);
         YkDocFile::Grid(*doc, 0, CYkDoc::kLineProject0, c.project);
         YkDocFile::Grid(*doc, 0, CYkDoc::kLineUnit, c.unit);
-        YkDocFile::Grid(*doc, 0, CYkDoc::kLineAmount, "100");
+        YkDocFile::Grid(*doc, 0, CYkDoc::kLineAmount, c.amount);
+        if (c.twice) {
+            doc->AddLinesAtEnd(1);
+            YkDocFile::Grid(*doc, 1, CYkDoc::kLineProject0, "02");
+            YkDocFile::Grid(*doc, 1, CYkDoc::kLineUnit, "002");
+            YkDocFile::Grid(*doc, 1, CYkDoc::kLineAmount, c.amount);
+            EXPECT_FALSE(doc->SumEntryLines(0, 2)) << "no figure past the bound for the total row";
+        }
         EXPECT_EQ(doc->SaveData(0), 0);
         const auto& info = CInfoLines::Lines();
         if (*c.reported)

@@ -78,9 +78,7 @@ int VoMessageBox(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons 
 
 void ShowDbError(QWidget* parent, const vo::db::DbError& error, bool withEngine)
 {
-    std::string text = error.UserMessage();
-    if (withEngine)
-        text += "\n" + error.EngineMessage();
+    const std::string text = withEngine ? error.UserMessageWithEngine() : error.UserMessage();
     VoMessageBox(parent, QString::fromStdString(text), MsgIcon::Error);
 }
 
