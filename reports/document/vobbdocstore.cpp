@@ -563,10 +563,16 @@ bool CVobbDoc::SaveReport(const std::string& path, int number)
     return true;
 }
 
-void CVobbDoc::AfterDatabaseSave()
+void CVobbDoc::MarkStored()
 {
     changeCount.fill(0);
     layoutChanges.clear();
+    CloseTypingRun();
+}
+
+void CVobbDoc::AfterDatabaseSave()
+{
+    MarkStored();
     UpdateTitle();
     if (Ui().savedToDatabase)
         Ui().savedToDatabase(nNo, bSubTable ? sSubNo : std::string());
@@ -585,8 +591,7 @@ bool CVobbDoc::WriteFiles()
     AddOwnFiles(files, *this, writeParent);
     if (!files.Commit())
         return false;
-    changeCount.fill(0);
-    layoutChanges.clear();
+    MarkStored();
     return true;
 }
 
@@ -705,8 +710,7 @@ bool CVobbDoc::SaveWithLayoutChanges()
     AddOwnFiles(set, *this, true);
     if (!set.Commit())
         return false;
-    changeCount.fill(0);
-    layoutChanges.clear();
+    MarkStored();
     return true;
 }
 
