@@ -257,16 +257,18 @@ bool HasFrame(const QWidget* pWindow)
     return pWindow->frameGeometry().size() != pWindow->size();
 }
 
-} // namespace
-
+// The frame around a window: its own once it has one, else (not shown yet)
+// the one the reference window has; none when neither has one.
 QMargins ExpectedFrame(const QWidget* pWindow, const QWidget* pReference)
 {
     if (HasFrame(pWindow))
         return FrameOf(pWindow);
     if (pReference != nullptr && HasFrame(pReference))
         return FrameOf(pReference);
-    return {8, 8, 8, 8};
+    return {};
 }
+
+} // namespace
 
 void MoveFrameTo(QWidget* pWindow, const QPoint& frameTopLeft, const QWidget* pReference)
 {
@@ -288,7 +290,9 @@ void FitDialogWindow(QWidget* pWindow)
         pParent = nullptr;
     const QScreen* pScreen = pWindow->screen() ? pWindow->screen() : QGuiApplication::primaryScreen();
     const QRect room = pScreen ? pScreen->availableGeometry() : QRect();
-    const QMargins frame = ExpectedFrame(pWindow, pParent);
+    QMargins frame = ExpectedFrame(pWindow, pParent);
+    if (frame.isNull())
+        frame = QMargins(8, 8, 8, 8); // room kept for a frame not known yet
     const int border = frame.left() + frame.right();
     int need = TitleFrameWidth(pWindow) - border;
     if (room.isValid())
@@ -317,7 +321,7 @@ void FitDialogWindow(QWidget* pWindow)
         return;
     // A dialog the toolkit placed (centred over its parent) is placed by it again next time.
     const bool placed = pWindow->testAttribute(Qt::WA_Moved);
-    MoveFrameTo(pWindow, to, pParent);
+    pWindow->setGeometry(pWindow->geometry().translated(to - outer.topLeft()));
     if (!placed)
         pWindow->setAttribute(Qt::WA_Moved, false);
 }

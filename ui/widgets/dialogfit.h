@@ -5,8 +5,6 @@
 // window (where it fits there) and on the screen, and labels whose "&X"
 // caption is a mnemonic for the control they name.
 
-#include <QMargins>
-
 class QLabel;
 class QPoint;
 class QWidget;
@@ -26,10 +24,8 @@ int TitleFrameWidth(const QWidget* pWindow);
 // window, or centres it over the parent when it is larger, and wholly onto
 // its screen.
 void FitDialogWindow(QWidget* pWindow);
-// The frame around a window: its own once it has one, else (not shown yet)
-// the one the reference window has, else a guess of borders and a title bar.
-QMargins ExpectedFrame(const QWidget* pWindow, const QWidget* pReference);
-// Places a window so that its frame's top-left corner comes to the point.
+// Places a window so that its frame (its own, else one like the reference
+// window's) has its top-left corner at the point.
 // The client rectangle is set, not the frame's place: before a window is
 // shown the desktop may know no frame of it and take the point for the
 // client area's, and a place stored from the frame would creep each time.
