@@ -23,10 +23,6 @@ inline constexpr int EditReplace = 57641;
 inline constexpr int EditSelectAll = 57642;
 inline constexpr int EditUndo = 57643;
 inline constexpr int EditRedo = 57644;
-inline constexpr int HelpFinder = 57667;
-inline constexpr int ContextHelp = 57669;
-inline constexpr int Help = 57670;
-inline constexpr int DefaultHelp = 57671;
 // The window menu of the main window.
 inline constexpr int WindowNew = 57648;
 inline constexpr int WindowArrange = 57649;

@@ -102,6 +102,9 @@ public:
     // The name proposed for the text file.
     std::string TextFileName() const;
     void AfterDatabaseSave();
+    // The report as stored is the baseline of its changes; a typing run
+    // goes on as a new one, so that a key typed after the save counts.
+    void MarkStored();
     // New passwords from dialog 836: the report counts as changed when they
     // differ from the stored ones. Whether they did.
     bool SetPasswords(const std::string& readPsd, const std::string& writePsd);

@@ -595,10 +595,16 @@ bool CVobbDoc::SaveReport(const std::string& path, int number)
     return true;
 }
 
-void CVobbDoc::AfterDatabaseSave()
+void CVobbDoc::MarkStored()
 {
     changeCount.fill(0);
     layoutChanges.clear();
+    CloseTypingRun();
+}
+
+void CVobbDoc::AfterDatabaseSave()
+{
+    MarkStored();
     UpdateTitle();
     if (Ui().savedToDatabase)
         Ui().savedToDatabase(nNo, bSubTable ? sSubNo : std::string());
@@ -627,8 +633,7 @@ bool CVobbDoc::WriteFiles()
         Show("没有母表的修改密码，母表的修改不能存盘！", msg::Ok | msg::IconError);
         return false;
     }
-    changeCount.fill(0);
-    layoutChanges.clear();
+    MarkStored();
     return true;
 }
 
@@ -747,8 +752,7 @@ bool CVobbDoc::SaveWithLayoutChanges()
     AddOwnFiles(set, *this, true);
     if (!set.Commit())
         return false;
-    changeCount.fill(0);
-    layoutChanges.clear();
+    MarkStored();
     return true;
 }
 

@@ -27,7 +27,6 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QWhatsThis>
 
 #include <cstdio>
 
@@ -75,7 +74,6 @@ CVoMainFrm::CVoMainFrm() : vo::fw::MainFrame(kMainResource)
         if (vo::fw::Application* app = vo::fw::Application::Instance())
             app->ExecuteCommand(kCmdOpen);
     });
-    AddCommand(57669, [] { QWhatsThis::enterWhatsThisMode(); });
     AddCommand(kCmdExit, [this] { close(); });
     // There is no help file on this platform: the help topics and F1 are left
     // out of the menus and keys rather than offered and idle.

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QMargins>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -229,12 +230,50 @@ int TitleFrameWidth(const QWidget* pWindow)
     title.remove(QStringLiteral("[*]"));
     if (title.isEmpty())
         return 0;
+    // Window managers draw titles in a bold font of their own, as a rule
+    // larger than the program's: room is kept for one of 11 points at least.
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
+    if (font.pointSizeF() > 0 && font.pointSizeF() < 11)
+        font.setPointSizeF(11);
     const int text = QFontMetrics(font).horizontalAdvance(title);
-    const int bar = std::max(pWindow->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pWindow), 20);
+    const int bar = std::max(pWindow->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pWindow), 24);
     // The icon on the left and the close, minimise and maximise buttons on the right.
-    return text + 4 * bar + 24;
+    return text + 4 * bar + 32;
+}
+
+namespace {
+
+QMargins FrameOf(const QWidget* pWindow)
+{
+    const QRect frame = pWindow->frameGeometry();
+    const QRect inner = pWindow->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+bool HasFrame(const QWidget* pWindow)
+{
+    return pWindow->frameGeometry().size() != pWindow->size();
+}
+
+// The frame around a window: its own once it has one, else (not shown yet)
+// the one the reference window has; none when neither has one.
+QMargins ExpectedFrame(const QWidget* pWindow, const QWidget* pReference)
+{
+    if (HasFrame(pWindow))
+        return FrameOf(pWindow);
+    if (pReference != nullptr && HasFrame(pReference))
+        return FrameOf(pReference);
+    return {};
+}
+
+} // namespace
+
+void MoveFrameTo(QWidget* pWindow, const QPoint& frameTopLeft, const QWidget* pReference)
+{
+    const QMargins frame = ExpectedFrame(pWindow, pReference);
+    pWindow->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), pWindow->size()));
 }
 
 void FitDialogWindow(QWidget* pWindow)
@@ -246,11 +285,15 @@ void FitDialogWindow(QWidget* pWindow)
     if ((pWindow->windowFlags() & Qt::FramelessWindowHint) || kind == Qt::Popup || kind == Qt::ToolTip ||
         kind == Qt::SplashScreen)
         return;
+    QWidget* pParent = pWindow->parentWidget() ? pWindow->parentWidget()->window() : nullptr;
+    if (pParent != nullptr && (pParent == pWindow || !pParent->isVisible()))
+        pParent = nullptr;
     const QScreen* pScreen = pWindow->screen() ? pWindow->screen() : QGuiApplication::primaryScreen();
     const QRect room = pScreen ? pScreen->availableGeometry() : QRect();
-    // A window not shown yet has no frame: room is kept for one.
-    const bool framed = pWindow->frameGeometry().size() != pWindow->size();
-    const int border = framed ? pWindow->frameGeometry().width() - pWindow->width() : 16;
+    QMargins frame = ExpectedFrame(pWindow, pParent);
+    if (frame.isNull())
+        frame = QMargins(8, 8, 8, 8); // room kept for a frame not known yet
+    const int border = frame.left() + frame.right();
     int need = TitleFrameWidth(pWindow) - border;
     if (room.isValid())
         need = std::min(need, room.width() - border);
@@ -258,14 +301,29 @@ void FitDialogWindow(QWidget* pWindow)
         pWindow->setMinimumWidth(std::max(pWindow->minimumWidth(), need));
         pWindow->resize(need, pWindow->height());
     }
-    if (!room.isValid() || !pWindow->testAttribute(Qt::WA_Moved))
-        return; // an unmoved dialog is centred over its parent, on the screen, as it is shown
-    const int pad = framed ? 0 : 8;
-    const QRect now = pWindow->frameGeometry().adjusted(-pad, -pad, pad, pad);
-    const int x = std::clamp(now.left(), room.left(), std::max(room.left(), room.right() + 1 - now.width()));
-    const int y = std::clamp(now.top(), room.top(), std::max(room.top(), room.bottom() + 1 - now.height()));
-    if (QPoint(x, y) != now.topLeft())
-        pWindow->move(pWindow->pos() + QPoint(x, y) - now.topLeft());
+    // Whole over its parent window where it fits there, else centred over
+    // it; whole on the screen in any case.
+    const QRect outer = pWindow->geometry().marginsAdded(frame);
+    QRect area = room;
+    QPoint to = outer.topLeft();
+    if (pParent != nullptr) {
+        const QRect over = room.isValid() ? pParent->frameGeometry() & room : pParent->frameGeometry();
+        if (outer.width() <= over.width() && outer.height() <= over.height())
+            area = over;
+        else
+            to = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    }
+    if (!area.isValid())
+        return;
+    to.setX(std::clamp(to.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+    to.setY(std::clamp(to.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    if (to == outer.topLeft())
+        return;
+    // A dialog the toolkit placed (centred over its parent) is placed by it again next time.
+    const bool placed = pWindow->testAttribute(Qt::WA_Moved);
+    pWindow->setGeometry(pWindow->geometry().translated(to - outer.topLeft()));
+    if (!placed)
+        pWindow->setAttribute(Qt::WA_Moved, false);
 }
 
 void InstallDialogFitter()

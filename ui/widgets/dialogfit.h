@@ -1,10 +1,12 @@
 #pragma once
 
 // What every dialog of the program gets on being shown, whatever its class:
-// a window wide enough for its whole title and lying wholly on the screen,
-// and labels whose "&X" caption is a mnemonic for the control they name.
+// a window wide enough for its whole title, lying wholly over its parent
+// window (where it fits there) and on the screen, and labels whose "&X"
+// caption is a mnemonic for the control they name.
 
 class QLabel;
+class QPoint;
 class QWidget;
 
 namespace vo::ui {
@@ -18,8 +20,16 @@ QWidget* MnemonicBuddy(const QLabel* pLabel);
 void BindMnemonicLabel(QLabel* pLabel);
 // The width a window's frame needs for its whole title with the caption buttons.
 int TitleFrameWidth(const QWidget* pWindow);
-// Widens a dialog window for its title and moves it wholly onto its screen.
+// Widens a dialog window for its title and moves it wholly over its parent
+// window, or centres it over the parent when it is larger, and wholly onto
+// its screen.
 void FitDialogWindow(QWidget* pWindow);
+// Places a window so that its frame (its own, else one like the reference
+// window's) has its top-left corner at the point.
+// The client rectangle is set, not the frame's place: before a window is
+// shown the desktop may know no frame of it and take the point for the
+// client area's, and a place stored from the frame would creep each time.
+void MoveFrameTo(QWidget* pWindow, const QPoint& frameTopLeft, const QWidget* pReference = nullptr);
 // Watches the application: every dialog and label shown gets the above.
 // Installed once per QApplication; called by the dialog base at start-up.
 void InstallDialogFitter();

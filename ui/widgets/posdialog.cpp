@@ -1,5 +1,6 @@
 #include "ui/widgets/posdialog.h"
 
+#include "ui/widgets/dialogfit.h"
 #include "ui/widgets/uienv.h"
 
 #include <QGuiApplication>
@@ -68,7 +69,7 @@ bool CPosDialog::RestorePlacement(int nDialog, QWidget* pWindow)
     QRect stored;
     if (pWindow == nullptr || pStore == nullptr || !pStore->GetRect(nDialog, stored))
         return false;
-    pWindow->move(stored.topLeft());
+    vo::ui::MoveFrameTo(pWindow, stored.topLeft(), vo::ui::VoMainWindow());
     return true;
 }
 
@@ -104,7 +105,7 @@ bool CPosDialog::PlaceWindow(int nDialog, QWidget* pWindow, int nKind, QWidget* 
         window.adjust(0, 0, 2 * nFrameWidth, 2 * nFrameHeight + nCaptionHeight);
     const QRect placed =
         PlaceWindowRect(nKind, window, frame, nFrameWidth, nFrameHeight, nCaptionHeight, nScreenHeight);
-    pWindow->move(placed.topLeft());
+    vo::ui::MoveFrameTo(pWindow, placed.topLeft(), pReference);
     return true;
 }
 
@@ -119,22 +120,12 @@ bool CPosDialog::OnInitDialog()
     if (!bPlaced && !testAttribute(Qt::WA_Moved))
         adjustPosition(parentWidget());
     // A stored place outside the main window (another screen size, say) is
-    // not kept: the dialog comes back over the main window.
+    // not kept: the dialog comes back over the main window. The window is
+    // then kept whole over its parent and the screen as every dialog is.
     if (QWidget* pMain = vo::ui::VoMainWindow()) {
         const QRect main = pMain->frameGeometry();
         if (!main.contains(frameGeometry().topLeft()))
-            move(main.center() - QPoint(width() / 2, height() / 2));
-    }
-    // Whole on the screen, whatever the placement asked; a dialog not shown
-    // yet will get a frame like the main window's.
-    if (const QScreen* pScreen = screen()) {
-        const QRect room = pScreen->availableGeometry();
-        // A dialog not shown yet has no frame: room is kept for one.
-        const int pad = isVisible() ? 0 : 8;
-        const QRect now = frameGeometry().adjusted(-pad, -pad, pad, pad);
-        const int x = std::clamp(now.left(), room.left(), std::max(room.left(), room.right() + 1 - now.width()));
-        const int y = std::clamp(now.top(), room.top(), std::max(room.top(), room.bottom() + 1 - now.height()));
-        move(pos() + QPoint(x, y) - now.topLeft());
+            vo::ui::MoveFrameTo(this, main.center() - QPoint(width() / 2, height() / 2), pMain);
     }
     return true;
 }

@@ -3,14 +3,6 @@
 #include "platform/fw/commands.h"
 
 #include <QMdiSubWindow>
-#include <QWhatsThis>
-
-CVoChildFrm::CVoChildFrm()
-{
-    // No help file exists on this platform, so the help commands have no
-    // handler and stay disabled wherever a module's menu names them.
-    AddCommand(kCmdContextHelp, [] { QWhatsThis::enterWhatsThisMode(); });
-}
 
 void CVoChildFrm::ActivateFrame()
 {

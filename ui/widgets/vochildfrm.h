@@ -1,18 +1,13 @@
 #pragma once
 
 // The base of every document window of the system: it always opens
-// maximised, carries the resource number of its tool bar and accelerators,
-// and sends context help (Shift+F1) to the main window.
+// maximised and carries the resource number of its tool bar and accelerators.
 
 #include "platform/fw/widgets/childframe.h"
 
 class CVoChildFrm : public vo::fw::ChildFrame {
     Q_OBJECT
 public:
-    static constexpr int kCmdContextHelp = 57669;
-
-    CVoChildFrm();
-
     // Maximised first, so every document window activated after one is maximised too.
     void ActivateFrame() override;
 

@@ -6,7 +6,9 @@
 #include "ui/widgets/uienv.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -17,7 +19,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QTextEdit>
 
 #include <filesystem>
 
@@ -74,17 +78,33 @@ bool ReplaceFile(const QString& source, const QString& target)
     return true;
 }
 
-// The control the Tab key would move the focus to in the dialog; null when none.
-QWidget* NextTabStop(const QWidget* pDialog, QWidget* pFrom)
+// A field the user types or chooses a value in; buttons, check boxes and
+// lists are none.
+bool IsEntryField(const QWidget* w)
 {
-    if (pFrom == nullptr)
-        return nullptr;
-    for (QWidget* w = pFrom->nextInFocusChain(); w != nullptr && w != pFrom; w = w->nextInFocusChain()) {
+    return qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const QComboBox*>(w) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(w) != nullptr || qobject_cast<const QPlainTextEdit*>(w) != nullptr ||
+           qobject_cast<const QTextEdit*>(w) != nullptr;
+}
+
+// Whether another field the user can reach by Tab comes after the one with
+// the focus, up to the end of the dialog's tab order. The parts of the
+// focused field (the edit box of a combo box) are the field itself.
+bool FieldFollows(const QWidget* pDialog, QWidget* pFrom)
+{
+    QWidget* pField = pFrom;
+    while (pField->parentWidget() != nullptr && pField->parentWidget() != pDialog &&
+           IsEntryField(pField->parentWidget()))
+        pField = pField->parentWidget();
+    for (QWidget* w = pFrom->nextInFocusChain(); w != nullptr && w != pFrom && w != pDialog;
+         w = w->nextInFocusChain()) {
+        if (w == pField || pField->isAncestorOf(w))
+            continue;
         if (w->window() == pDialog && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(pDialog) &&
-            w->isEnabled())
-            return w;
+            w->isEnabled() && IsEntryField(w))
+            return true;
     }
-    return nullptr;
+    return false;
 }
 
 void StartDialogFitter()
@@ -313,10 +333,11 @@ bool CVoDlg::OnCommand(int nId)
 void CVoDlg::OnEnterKey()
 {
     QWidget* pFocus = focusWidget();
-    // Enter in the last field, whose next stop is OK, presses OK at once.
-    const QWidget* pNext = NextTabStop(this, pFocus);
-    const bool bBeforeOk = pNext != nullptr && GetControlId(pNext) == vo::ui::IDC_OK;
-    if (m_bEnterMovesFocus && !bBeforeOk && (pFocus == nullptr || GetControlId(pFocus) != vo::ui::IDC_OK))
+    // Enter moves on to the next stop; in the last field, after which only
+    // buttons, check boxes and lists follow, it presses OK at once, whatever
+    // number the dialog's confirm button bears.
+    if (m_bEnterMovesFocus &&
+        (pFocus == nullptr || (GetControlId(pFocus) != vo::ui::IDC_OK && FieldFollows(this, pFocus))))
         focusNextChild();
     else
         OnOK();

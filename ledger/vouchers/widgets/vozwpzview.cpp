@@ -146,6 +146,50 @@ int CVozwpzView::GetCellValue(int row, int col, const std::string& area, std::st
     return found;
 }
 
+void CVozwpzView::OnChar(const QString& text)
+{
+    if (!TypeOverDate(text))
+        CForthView::OnChar(text);
+}
+
+bool CVozwpzView::TypeOverDate(const QString& typed)
+{
+    if (m_sArea != "HEAD" || !m_bEditable || typed.isEmpty() || m_sAnchorArea != m_sArea || IsRangeSelected() ||
+        m_nAnchorCaret != m_nCaret || !CanEditCell(m_nRow, m_nCol, m_sArea))
+        return false;
+    const std::string prompt = FieldPrompt(m_nRow, m_nCol, m_sArea);
+    if (prompt != "制证年" && prompt != "制证月" && prompt != "制证日")
+        return false;
+    for (const QChar c : typed)
+        if (c < u'0' || c > u'9')
+            return false;
+    std::string current, type;
+    int width = 0, decimals = 0;
+    GetCellValue(m_nRow, m_nCol, m_sArea, current, type, width, decimals, 0);
+    QString text = QString::fromStdString(current);
+    if (width <= 0 || text.size() + typed.size() <= width)
+        return false; // room enough: the digits go in as typed
+    int caret = std::clamp(m_nCaret, 0, static_cast<int>(text.size()));
+    const CCellState before = CurrentState();
+    for (const QChar c : typed) {
+        if (text.size() < width) {
+            text.insert(caret++, c);
+            continue;
+        }
+        if (caret >= text.size())
+            caret = 0;
+        text[caret++] = c;
+    }
+    SetCellText(m_nRow, m_nCol, m_sArea, text.toStdString());
+    m_nAnchorCaret = caret;
+    MoveToCell(m_nRow, m_nCol, caret, m_sArea, 0, 0, true);
+    ScrollToCurrentCell();
+    m_bModified = 1;
+    PushUndo(before);
+    Redraw();
+    return true;
+}
+
 bool CVozwpzView::CanEditCell(int row, int col, const std::string& area)
 {
     CVozwpzDoc* doc = VoucherDoc();

@@ -112,6 +112,8 @@ public:
     bool m_bInsertBypass = false;
 
 protected:
+    // The date fields of the head are typed over (TypeOverDate); the rest as the grid types.
+    void OnChar(const QString& text) override;
     // Runs dialog 877 for the chosen template at the voucher's date; true on
     // OK with the lines it made. The sub-ledger runs its own with its lines.
     virtual bool RunEntryTemplate(vo::db::Database& db, const CAutDirRec& chosen, int year, int month, int day,
@@ -122,6 +124,13 @@ private:
     void FillExchangeRate(int row, int col);
     void CheckForeignLayout();
     void SetNumberNote(const std::string& text, int row, int col, const std::string& area);
+    // Digits typed into a full date field of the head take the place of
+    // those at the caret, as in a masked field; at the end of the field the
+    // caret starts again at its first digit. A digit cleared by Backspace
+    // leaves room, which the next digit fills where it stood. False when the
+    // typing is not such (no date field, text selected, not digits, or room
+    // enough for the digits as typed).
+    bool TypeOverDate(const QString& typed);
     // The current cell took a text from a command: the line follows, the cell is entered again.
     void TakeCurrentCell(const std::string& text);
 };

@@ -6,6 +6,7 @@
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/menus.h"
+#include "platform/fw/widgets/view.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -24,6 +25,66 @@
 
 namespace vo::fw {
 
+namespace {
+
+bool IsTextField(const QWidget* widget)
+{
+    if (auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           // the viewport of a text edit, where its keys may arrive
+           (widget->parentWidget() && (qobject_cast<const QPlainTextEdit*>(widget->parentWidget()) ||
+                                       qobject_cast<const QTextEdit*>(widget->parentWidget())));
+}
+
+// The keys a text field edits with: cut, copy, paste, undo and redo in
+// both of their spellings, select all, and deleting. They are named here by
+// the key itself: the desktop's key scheme names only some of them (Redo is
+// Ctrl+Shift+Z on X11, Ctrl+Y elsewhere), and a key it leaves out must still
+// stay in the field and never run a command on the window behind it.
+bool IsFieldEditingKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool plain = mods == Qt::NoModifier;
+    const bool ctrl = mods == Qt::ControlModifier;
+    const bool shift = mods == Qt::ShiftModifier;
+    switch (key.key()) {
+    case Qt::Key_Backspace:
+        return plain || ctrl || shift || mods == Qt::AltModifier || mods == (Qt::AltModifier | Qt::ShiftModifier);
+    case Qt::Key_Delete:
+        return plain || ctrl || shift;
+    case Qt::Key_Insert:
+        return ctrl || shift;
+    case Qt::Key_Z:
+        return ctrl || mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    case Qt::Key_Y:
+    case Qt::Key_X:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_A:
+        return ctrl;
+    default:
+        return false;
+    }
+}
+
+// A control inside a document view (a field of a card) makes that view the
+// active one of its window, as focus on the view itself does, so that the
+// window's commands act on the view the user works in.
+void ActivateViewOf(QWidget* focus)
+{
+    for (QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget()) {
+        if (auto* view = qobject_cast<View*>(w)) {
+            if (ChildFrame* frame = view->Frame())
+                frame->SetActiveView(view);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 MainFrame::MainFrame(int resourceId) : m_resourceId(resourceId), m_mdiArea(new QMdiArea(this))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -40,6 +101,7 @@ MainFrame::MainFrame(int resourceId) : m_resourceId(resourceId), m_mdiArea(new Q
         OnActiveChildChanged(active);
     });
     qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) { ActivateViewOf(now); });
 
     auto hasChild = [this](CommandState& state) { state.Enable(ActiveChild() != nullptr); };
     AddCommand(cmd::WindowNew, [this] { OpenNewWindow(); });
@@ -258,30 +320,6 @@ int MainFrame::AcceleratorFor(const QKeySequence& key) const
     return 0;
 }
 
-namespace {
-
-bool IsTextField(const QWidget* widget)
-{
-    if (auto* combo = qobject_cast<const QComboBox*>(widget))
-        return combo->isEditable();
-    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
-           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
-           // the viewport of a text edit, where its keys may arrive
-           (widget->parentWidget() && (qobject_cast<const QPlainTextEdit*>(widget->parentWidget()) ||
-                                       qobject_cast<const QTextEdit*>(widget->parentWidget())));
-}
-
-bool IsEditingKey(const QKeyEvent& key)
-{
-    for (QKeySequence::StandardKey k : {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
-                                        QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll})
-        if (key.matches(k))
-            return true;
-    return false;
-}
-
-} // namespace
-
 bool MainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -291,9 +329,9 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != this || QApplication::activeModalWidget())
         return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
-    // A text field in a document window keeps its own editing keys, as it
-    // would anywhere else: the window's commands act on the view, not on it.
-    if (IsTextField(widget) && IsEditingKey(*keyEvent))
+    // A text field keeps its own editing keys, as it would anywhere else;
+    // every other key of the window's tables runs the window's command.
+    if (IsTextField(widget) && IsFieldEditingKey(*keyEvent))
         return false;
     const int id = AcceleratorFor(QKeySequence(keyEvent->keyCombination()));
     if (id == 0)

@@ -133,7 +133,6 @@ QIcon StandardCommandIcon(int id)
         {cmd::FileNew, QStyle::SP_FileIcon},          {cmd::FileOpen, QStyle::SP_DialogOpenButton},
         {cmd::FileSave, QStyle::SP_DialogSaveButton}, {cmd::FileClose, QStyle::SP_DialogCloseButton},
         {cmd::EditUndo, QStyle::SP_ArrowBack},        {cmd::EditRedo, QStyle::SP_ArrowForward},
-        {cmd::Help, QStyle::SP_DialogHelpButton},
     };
     for (const auto& [command, pixmap] : kIcons) {
         if (command == id)

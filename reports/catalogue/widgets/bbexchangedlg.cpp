@@ -157,7 +157,7 @@ void CBbExChangeTree::InitPopupMenu(QMenu& menu)
 
 bool CBbExChangeTree::IsCommandEnabled(int nId)
 {
-    if (nId == ID_CALCULATOR || nId == kCmdRefresh || nId == kCmdHelp)
+    if (nId == ID_CALCULATOR || nId == kCmdRefresh)
         return true;
     CRootApp* app = GetRootApp();
     if (app && app->YearFile().IsOpen() && app->YearFile().GetOperatorNo() == "101")

@@ -181,7 +181,7 @@ int CVobbTree::GetSelectedLevels(std::vector<std::string>& levels)
 
 bool CVobbTree::IsCommandEnabled(int nId)
 {
-    if (nId == ID_CALCULATOR || nId == kCmdRefresh || nId == kCmdHelp)
+    if (nId == ID_CALCULATOR || nId == kCmdRefresh)
         return true;
     CRootApp* app = GetRootApp();
     if (app && app->YearFile().IsOpen() && app->YearFile().GetOperatorNo() == "101")

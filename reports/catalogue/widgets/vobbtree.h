@@ -41,7 +41,6 @@ public:
     static constexpr int kCmdRefresh = 43112;
     static constexpr int kCmdExport = 43352;
     static constexpr int kCmdLoad = 43353;
-    static constexpr int kCmdHelp = 57670;
 
     explicit CVobbTree(QWidget* parent = nullptr);
 

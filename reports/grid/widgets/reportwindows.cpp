@@ -65,7 +65,8 @@ void InstallReportMenu()
                           item(CVobbChildFrm::kCmdSplit, "拆分窗口(&P)")})});
     auto key = [](const char* k, int id) { return vo::fw::Accelerator{QKeySequence(QString::fromLatin1(k)), id}; };
     res.SetAccelerators(CVobbDocTemplate::kResource,
-                        {key("F2", bbcmd::kEditText), key("F3", bbcmd::kEditSubText), key("F4", bbcmd::kEditFetch),
+                        {key("Ctrl+S", CVobbDoc::kCmdSave), key("Ctrl+F4", cmd::FileClose),
+                         key("F2", bbcmd::kEditText), key("F3", bbcmd::kEditSubText), key("F4", bbcmd::kEditFetch),
                          key("F5", bbcmd::kCalculate), key("F7", bbcmd::kAudit), key("F8", bbcmd::kSum),
                          key("F12", bbcmd::kCalculator), key("Ctrl+C", cmd::EditCopy),
                          key("Ctrl+Ins", cmd::EditCopy), key("Ctrl+X", cmd::EditCut), key("Shift+Del", cmd::EditCut),

@@ -137,9 +137,10 @@ void CVobbView::OnInitialUpdate()
     vo::fw::View::OnInitialUpdate();
     m_firstColumn = m_firstRow = 0;
     SyncScrollBars();
+    // The boxes get their lists first, so that the current cell's font shows in them at once.
+    FillFormatBar();
     RefreshCurrentCell(Doc() ? Doc()->sheet.nCurCol : 0, Doc() ? Doc()->sheet.nCurRow : 0, nullptr, 1);
     UpdateCellStatus();
-    FillFormatBar();
 }
 
 void CVobbView::OnUpdate(vo::fw::View*, long, QObject*)

@@ -342,4 +342,14 @@ TEST_F(LoginDialogTest, TheTypedNewYearStaysWhenTheFolderIsCorrectedAndARefusalI
     ASSERT_EQ(box.messages.size(), 1u);
     EXPECT_EQ(box.messages[0].text, "请输入四位的新年度，且该年度文件尚不存在！");
     EXPECT_EQ(dlg.YearList()->count(), 1);
+    // Enter in the year field presses 新建: the list of years after it is no field to move to.
+    dlg.activateWindow();
+    dlg.YearEdit()->setFocus();
+    vo::test::PressKey(dlg.YearEdit(), Qt::Key_Return);
+    ASSERT_EQ(box.messages.size(), 2u);
+    EXPECT_EQ(box.messages[1].text, "请输入四位的新年度，且该年度文件尚不存在！");
+    dlg.YearEdit()->setText("2006");
+    dlg.YearEdit()->setFocus();
+    vo::test::PressKey(dlg.YearEdit(), Qt::Key_Return);
+    EXPECT_EQ(dlg.YearList()->count(), 2);
 }

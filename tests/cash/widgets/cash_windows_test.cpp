@@ -34,6 +34,7 @@
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "tests/ui/widgets/uitest.h"
 #include "tests/ledger/widgets/program_fixture.h"
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
@@ -183,8 +184,11 @@ TEST_F(CashInTheProgram, TheAccountJournalOpensThroughItsDialogAndSavesTheOperat
         dlg.AccountEdit()->setText("1002");
         dlg.accept();
         EXPECT_TRUE(dlg.isVisible());
+        // Enter in the account, the last field, opens the journal.
         dlg.AccountEdit()->setText("1002-2");
-        dlg.accept();
+        dlg.AccountEdit()->setFocus();
+        vo::test::PressKey(dlg.AccountEdit(), Qt::Key_Return);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }});
     OpenFromTheBox("按户录入数据");
     EXPECT_TRUE(script.Done());
@@ -342,7 +346,10 @@ TEST_F(CashInTheProgram, TheReconciliationStatementOpensThroughItsDialogAndPrint
         dlg.accept();
         dlg.m_pAccount->setText("1002-2");
         dlg.m_pBalance->setText("80");
-        dlg.accept();
+        // Enter in the other side's balance, the last field, confirms.
+        dlg.m_pBalance->setFocus();
+        vo::test::PressKey(dlg.m_pBalance, Qt::Key_Return);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }});
     frame->ShowControlBar(CForthView::kInfoBox, true);
     OpenFromTheBox("余额调节表");

@@ -10,6 +10,7 @@
 #include "tests/ledger/widgets/modal_script.h"
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
+#include "ui/widgets/uienv.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -482,6 +484,32 @@ TEST(LinkedDirectories, TheWarehouseEditShowsTheNotesInUseAtTheMainWindowsLowerR
     EXPECT_TRUE(two.m_pNotes[2]->isHidden());
     EXPECT_EQ(two.m_pNotes[0]->text(), QStringLiteral("东街"));
     EXPECT_LT(two.height(), all.height());
+}
+
+// Placed at the main window's lower right, the dialog still opens wholly
+// over the directory it was opened from.
+TEST(LinkedDirectories, TheWarehouseEditOpensWholeOverItsParent)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setGeometry(screen.adjusted(20, 20, -20, -20));
+    main.show();
+    vo::ui::SetVoMainWindow(&main);
+    QDialog directory(&main);
+    directory.setGeometry(QRect(0, 0, 520, 420).translated(main.geometry().center() - QPoint(260, 210)));
+    directory.show();
+    QCoreApplication::processEvents();
+    QStringList captions{QStringLiteral("仓库代码"), QStringLiteral("仓库名称"), QStringLiteral("地址")};
+    CWarehouseEditDlg dlg(captions, {}, true, &directory);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("新增仓库"));
+    dlg.Place();
+    dlg.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(directory.frameGeometry().contains(dlg.frameGeometry()))
+        << dlg.frameGeometry().x() << "," << dlg.frameGeometry().y();
+    EXPECT_TRUE(screen.contains(dlg.frameGeometry()));
+    dlg.reject();
+    vo::ui::SetVoMainWindow(nullptr);
 }
 
 TEST(LinkedDirectories, ItemsAreListedLevelByLevelAndReferencedOnesStay)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
@@ -280,6 +281,80 @@ TEST_F(FrameworkTest, AFocusedListInADockedBoxTakesItsCommandsFirst)
     Flush();
     EXPECT_FALSE(app->ExecuteCommand(cmd::EditCopy));
     EXPECT_EQ(list->copies, 1);
+}
+
+// Keys typed into fields of a document window: a field keeps the keys it
+// edits with, whatever the desktop's key scheme calls them; every other key
+// of the window's table runs the window's command from any field.
+TEST_F(FrameworkTest, AFieldKeepsItsEditingKeysAndPassesTheWindowsKeysOn)
+{
+    const struct {
+        QKeyCombination key;
+        bool field;
+    } cases[] = {
+        {Qt::CTRL | Qt::Key_Y, true},           {Qt::ALT | Qt::Key_Backspace, true},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, true}, {Qt::CTRL | Qt::Key_Z, true},
+        {Qt::SHIFT | Qt::Key_Insert, true},      {Qt::SHIFT | Qt::Key_Delete, true},
+        {QKeyCombination(Qt::Key_Delete), true}, {Qt::CTRL | Qt::Key_A, true},
+        {Qt::CTRL | Qt::Key_K, false},           {QKeyCombination(Qt::Key_F5), false},
+    };
+    std::vector<Accelerator> keys;
+    for (const auto& c : cases)
+        keys.push_back({QKeySequence(c.key), c.field ? kCmdViewOnly : kCmdStamp});
+    ResourceTable::Instance().SetAccelerators(kTestResource, keys);
+    TestDocument* doc = OpenNew();
+    Flush();
+    TestView* view = ViewOf(doc);
+    ChildFrame* frame = view->Frame();
+    // One field on the window's tool bar, one inside the view.
+    auto* barField = new QLineEdit;
+    frame->ToolBar()->addWidget(barField);
+    auto* viewField = new QLineEdit(view->viewport());
+    Flush();
+    int stamps = 0;
+    for (QLineEdit* field : {barField, viewField}) {
+        for (const auto& c : cases) {
+            field->setText(QStringLiteral("日期"));
+            QKeyEvent press(QEvent::KeyPress, c.key.key(), c.key.keyboardModifiers());
+            QCoreApplication::sendEvent(field, &press);
+            if (!c.field)
+                ++stamps;
+            EXPECT_EQ(view->viewCommands, 0) << QKeySequence(c.key).toString().toStdString();
+            EXPECT_EQ(doc->stamps, stamps) << QKeySequence(c.key).toString().toStdString();
+        }
+    }
+    // The view itself has no editing keys of a field: they run its commands.
+    QKeyEvent redo(QEvent::KeyPress, Qt::Key_Y, Qt::ControlModifier);
+    QCoreApplication::sendEvent(view, &redo);
+    EXPECT_EQ(view->viewCommands, 1);
+}
+
+// Focus on a control inside a view makes that view the active one of its
+// window, so the window's commands act on it and not on the view before.
+TEST_F(FrameworkTest, FocusOnAFieldOfAViewMakesThatViewActive)
+{
+    TestDocument* doc = OpenNew();
+    Flush();
+    TestView* first = ViewOf(doc);
+    ChildFrame* frame = first->Frame();
+    auto* second = new TestView;
+    auto* dock = new QDockWidget(QString::fromUtf8("卡片"), frame);
+    dock->setWidget(second);
+    frame->addDockWidget(Qt::RightDockWidgetArea, dock);
+    doc->AddView(second);
+    auto* field = new QLineEdit(second->viewport());
+    dock->show();
+    app->MainWindow()->activateWindow();
+    first->setFocus();
+    Flush();
+    ASSERT_EQ(frame->ActiveView(), first);
+    field->setFocus();
+    Flush();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(frame->ActiveView(), second);
+    EXPECT_TRUE(app->ExecuteCommand(kCmdViewOnly));
+    EXPECT_EQ(second->viewCommands, 1);
+    EXPECT_EQ(first->viewCommands, 0);
 }
 
 TEST_F(FrameworkTest, MainAcceleratorsAnswerWhenNoDocumentWindowIsActive)

@@ -272,6 +272,8 @@ TEST_F(WiringTest, CommandsThatCannotWorkYetAreDisabledAndHelpIsNotOffered)
     ASSERT_NE(res.Accelerators(128), nullptr);
     for (const vo::fw::Accelerator& key : *res.Accelerators(128))
         EXPECT_NE(key.key, QKeySequence(Qt::Key_F1));
+    // Nor does the main window keep a context-help mode that nothing reaches.
+    EXPECT_FALSE(frame->RunCommand(57669));
 
     // Whether each command is enabled without a module template or viewer,
     // and once a module offers a template.

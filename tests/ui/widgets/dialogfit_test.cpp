@@ -8,6 +8,7 @@
 
 #include "uitest.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -200,6 +201,88 @@ TEST(DialogFit, EnterInTheLastFieldPressesOk)
     PressKey(dlg.second, Qt::Key_Return);
     EXPECT_EQ(dlg.validations, 1) << "the hidden field is no stop";
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+// The confirm button may bear another number than OK's and a list, check
+// boxes or buttons may follow the last field: Enter there still presses it.
+class ConfirmDlg : public CVoDlg {
+public:
+    ConfirmDlg() : CVoDlg(4203)
+    {
+        auto* layout = new QGridLayout(this);
+        first = new QLineEdit(this);
+        last = new QComboBox(this);
+        last->setEditable(true);
+        layout->addWidget(first, 0, 0);
+        layout->addWidget(last, 1, 0);
+        layout->addWidget(new QPushButton(QStringLiteral("浏览..."), this), 1, 1);
+        layout->addWidget(new QCheckBox(QStringLiteral("只读打开"), this), 2, 0);
+        layout->addWidget(new QListWidget(this), 3, 0);
+        auto* confirm = new QPushButton(QStringLiteral("&S.确认"), this);
+        SetControlId(confirm, 1034);
+        connect(confirm, &QPushButton::clicked, this, &CVoDlg::OnConfirmButton);
+        layout->addWidget(confirm, 4, 0);
+    }
+    bool Validate() override
+    {
+        ++validations;
+        return false;
+    }
+    QLineEdit* first;
+    QComboBox* last;
+    int validations = 0;
+};
+
+TEST(DialogFit, EnterInTheLastFieldPressesTheConfirmButtonWhateverFollows)
+{
+    ConfirmDlg dlg;
+    ShowActive(&dlg);
+    dlg.first->setFocus();
+    PressKey(dlg.first, Qt::Key_Return);
+    EXPECT_EQ(dlg.validations, 0);
+    ASSERT_TRUE(dlg.last->hasFocus() || dlg.last->isAncestorOf(QApplication::focusWidget()));
+    PressKey(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dlg.validations, 1);
+    EXPECT_TRUE(dlg.isVisible()) << "refused";
+    dlg.reject();
+}
+
+// Window managers draw titles larger than the program's font: the room kept
+// is that of a bold title of 11 points at least.
+TEST(DialogFit, TheTitleRoomAllowsForTheWindowManagersFont)
+{
+    TitledDlg dlg;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    font.setPointSizeF(std::max(font.pointSizeF(), 11.0));
+    EXPECT_GT(vo::ui::TitleFrameWidth(&dlg), QFontMetrics(font).horizontalAdvance(dlg.windowTitle()) + 64);
+}
+
+// A dialog is kept wholly over its parent window, also once widened for its
+// title, and a dialog larger than its parent is centred over it.
+TEST(DialogFit, ADialogOpensWholeOverItsParent)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setGeometry(screen.left() + 40, screen.top() + 40, 600, 400);
+    main.show();
+    QApplication::processEvents();
+    {
+        TitledDlg dlg(&main);
+        dlg.move(main.frameGeometry().bottomRight() - QPoint(60, 40));
+        ShowActive(&dlg);
+        EXPECT_TRUE(main.frameGeometry().contains(dlg.frameGeometry()))
+            << dlg.frameGeometry().x() << "," << dlg.frameGeometry().y();
+        dlg.reject();
+    }
+    {
+        TitledDlg dlg(&main);
+        dlg.resize(660, 450);
+        ShowActive(&dlg);
+        EXPECT_LE(std::abs(dlg.frameGeometry().center().x() - main.frameGeometry().center().x()), 2);
+        EXPECT_TRUE(screen.contains(dlg.frameGeometry()));
+        dlg.reject();
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ui/widgets/vodockbar.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -171,7 +172,7 @@ TEST(FrameButton, AtMostOneFlatButtonShowsItsHoverFrame)
     EXPECT_FALSE(CVoButton::HoverFlag());
 }
 
-TEST(FrameChildFrm, ActivatingMaximisesAndShiftF1EntersContextHelp)
+TEST(FrameChildFrm, ActivatingMaximisesAndShiftF1OffersNoContextHelp)
 {
     vo::fw::MainFrame main;
     main.resize(800, 600);
@@ -188,9 +189,11 @@ TEST(FrameChildFrm, ActivatingMaximisesAndShiftF1EntersContextHelp)
     EXPECT_TRUE(second->SubWindow()->isMaximized());
     EXPECT_EQ(main.MdiArea()->activeSubWindow(), second->SubWindow());
 
-    ASSERT_TRUE(child->RunCommand(CVoChildFrm::kCmdContextHelp));
-    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
-    QWhatsThis::leaveWhatsThisMode();
+    // There is no help on this platform: Shift+F1 and its command do nothing.
+    QKeyEvent shiftF1(QEvent::KeyPress, Qt::Key_F1, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(second, &shiftF1);
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    EXPECT_FALSE(child->RunCommand(57669));
 }
 
 } // namespace

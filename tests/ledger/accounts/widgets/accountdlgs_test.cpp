@@ -9,6 +9,8 @@
 #include "ui/commands.h"
 #include "ui/widgets/dialogfit.h"
 #include "ui/widgets/maskedit.h"
+#include "ui/widgets/posdialog.h"
+#include "ui/widgets/uienv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -564,4 +566,37 @@ TEST(AccountEditDialog, OpensWholeOverItsParentWithItsTitleAndEnterAfterTheNameS
     vo::test::PressKey(dlg.NameEdit(), Qt::Key_Return);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(a.Text("Select NA From SUBT Where KNO Like '1001-*'"), "零用金");
+}
+
+// The modify dialog remembers where it was left and opens there again, not
+// a frame's height away each time.
+TEST(AccountEditDialog, TheModifyDialogOpensAgainWhereItWasLeft)
+{
+    Browsing a;
+    a.Add("1001", "现金");
+    QWidget main;
+    main.setGeometry(60, 60, 700, 500);
+    main.show();
+    vo::ui::SetVoMainWindow(&main);
+    CMemoryRectStore store;
+    SetDialogRectStore(&store);
+    QPoint left;
+    for (int round = 0; round < 3; ++round) {
+        CAccountEditDlg dlg(1, &a.Db(), QString(), QStringLiteral("1001"), false, &main);
+        dlg.m_bOpeningFlag = true;
+        vo::test::ShowActive(&dlg);
+        const QRect frame = dlg.frameGeometry();
+        EXPECT_TRUE(main.frameGeometry().contains(frame)) << round;
+        if (round > 0) {
+            EXPECT_EQ(frame.topLeft(), left) << round;
+        } else {
+            // The user drags it elsewhere over the main window.
+            dlg.move(frame.topLeft() - QPoint(40, 30));
+            QApplication::processEvents();
+        }
+        left = dlg.frameGeometry().topLeft();
+        dlg.reject();
+    }
+    SetDialogRectStore(nullptr);
+    vo::ui::SetVoMainWindow(nullptr);
 }

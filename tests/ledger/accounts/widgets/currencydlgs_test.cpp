@@ -170,6 +170,35 @@ TEST(CurrencyDialog, TheEditDialogsRefuseWithTheirOwnCaptionAndStayOpen)
     rate.reject();
 }
 
+// Enter in the last field of either edit dialog presses its 确认.
+TEST(CurrencyDialog, EnterInTheLastFieldConfirmsTheCurrencyAndTheRate)
+{
+    SetupApp a;
+    a.Add("6603", "财务费用");
+    a.Add("6603-1", "汇兑损益");
+    vo::test::MessageRecorder messages;
+    CCurrencyEditDlg currency(&a.Db(), {}, true);
+    vo::test::ShowActive(&currency);
+    currency.CodeEdit()->setText(QStringLiteral("12"));
+    currency.NameEdit()->setText(QStringLiteral("美元"));
+    currency.AccountEdit()->setText(QStringLiteral("6603-1"));
+    currency.AccountEdit()->setFocus();
+    vo::test::PressKey(currency.AccountEdit(), Qt::Key_Return);
+    EXPECT_EQ(currency.result(), QDialog::Accepted);
+    EXPECT_EQ(currency.Record(), (CCurrencyRecord{"0012", "美元", "6603-1"}));
+
+    CRateEditDlg rate(&a.Db(), QStringLiteral("0012"), {}, true);
+    vo::test::ShowActive(&rate);
+    rate.YearEdit()->setText(QStringLiteral("2023"));
+    rate.MonthEdit()->setText(QStringLiteral("2"));
+    rate.DayEdit()->setText(QStringLiteral("28"));
+    rate.HomeEdit()->setText(QStringLiteral("827"));
+    rate.HomeEdit()->setFocus();
+    vo::test::PressKey(rate.HomeEdit(), Qt::Key_Return);
+    EXPECT_EQ(rate.result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+}
+
 TEST(CurrencyDialog, DeletingKeepsCurrenciesInUseAndPasteComesFromAnotherYearFile)
 {
     SetupApp a;

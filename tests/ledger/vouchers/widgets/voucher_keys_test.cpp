@@ -6,6 +6,7 @@
 
 #include "tests/ledger/widgets/voucher_window_fixture.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -14,10 +15,10 @@ using namespace ledgertest;
 
 namespace {
 
-void Click(CVozwpzView* view, int row, int col)
+void Click(CVozwpzView* view, int row, int col, const std::string& area = "TEXT")
 {
     const auto dc = view->WindowMetrics();
-    const QPoint at = view->GetCellRect(row, col, "TEXT", *dc).center() - view->GetScrollPos();
+    const QPoint at = view->GetCellRect(row, col, area, *dc).center() - view->GetScrollPos();
     const QPoint global = view->viewport()->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &press);
@@ -165,4 +166,64 @@ TEST_F(VoucherKeys, AProjectAccountIsEmptiedUnlessTheCaretCrossedTheWholeRow)
         EXPECT_EQ(doc->CodeCell(0, D::kAccount), c.kept) << c.entering;
     }
     EXPECT_EQ(doc->CodeCell(0, D::kAccountName), "项目支出");
+}
+
+// The date in the head is typed over like a masked field: digits take the
+// place of those at the caret wherever it stands, Backspace clears the digit
+// before it, and only room left at the end takes digits in as typed.
+TEST_F(VoucherKeys, TheHeadDateIsTypedOverAtTheCaret)
+{
+    CVozwpzView* view = NewWithOneLine();
+    ASSERT_NE(view, nullptr);
+    D* doc = view->VoucherDoc();
+    struct Case {
+        const char* field;
+        const char* before;
+        std::vector<int> keys; // caret keys before typing; 0 stands for a click on the field
+        const char* typed;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"制证月", "12", {0}, "11", "11"},
+        {"制证月", "12", {Qt::Key_Home}, "11", "11"},
+        {"制证月", "12", {Qt::Key_End}, "11", "11"},
+        {"制证月", "12", {Qt::Key_Home, Qt::Key_Right}, "3", "13"},
+        {"制证月", "12", {Qt::Key_End, Qt::Key_Backspace}, "1", "11"},
+        {"制证月", "12", {Qt::Key_Home, Qt::Key_Right, Qt::Key_Backspace}, "0", "02"},
+        {"制证月", "12", {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace}, "03", "03"},
+        {"制证日", "28", {0}, "05", "05"},
+        {"制证年", "2024", {Qt::Key_End}, "2024", "2024"},
+        {"制证年", "2024", {Qt::Key_End, Qt::Key_Left}, "5", "2025"},
+    };
+    for (const Case& c : cases) {
+        int row = 0, position = 0;
+        bool foot = false;
+        ASSERT_TRUE(doc->FindHeadFootField(c.field, row, position, foot)) << c.field;
+        doc->SetCell(row, position, "HEAD", c.before);
+        view->MoveToCell(row, position, 0, "HEAD", 0, 0, true);
+        for (int key : c.keys) {
+            if (key == 0)
+                Click(view, row, position, "HEAD");
+            else
+                Press(view, key);
+        }
+        ASSERT_EQ(view->FieldPrompt(view->m_nRow, view->m_nCol, view->m_sArea), c.field);
+        for (const QChar digit : QString::fromLatin1(c.typed)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
+            QApplication::sendEvent(view, &press);
+        }
+        std::string text;
+        doc->GetHeadFootFieldText(c.field, text);
+        EXPECT_EQ(text, c.after) << c.field << " " << c.before << " typed " << c.typed;
+    }
+    // The rest of the head is typed as before: the attachments field takes digits in.
+    int row = 0, position = 0;
+    bool foot = false;
+    ASSERT_TRUE(doc->FindHeadFootField("附件数", row, position, foot));
+    doc->SetCell(row, position, "HEAD", "1");
+    view->MoveToCell(row, position, 0, "HEAD", 0, 0, true);
+    Compose(view, QStringLiteral("2"));
+    std::string attachments;
+    doc->GetHeadFootFieldText("附件数", attachments);
+    EXPECT_EQ(attachments, "21");
 }

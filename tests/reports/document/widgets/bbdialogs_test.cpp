@@ -191,6 +191,14 @@ TEST_F(ReportDialogsTest, CaptionLettersReachTheirFieldsAndEnterInTheLastFieldPr
         EXPECT_EQ(label->buddy(), c.dlg->GetDlgItem(c.field)) << c.caption;
     }
 
+    // Enter in the read-only password, the last field, presses 确认: nothing
+    // changed, so the dialog closes as cancelled.
+    set.activateWindow();
+    Edit(set, 1054)->setFocus();
+    vo::test::PressKey(Edit(set, 1054), Qt::Key_Return);
+    EXPECT_FALSE(set.isVisible());
+    EXPECT_EQ(set.result(), QDialog::Rejected);
+
     // The password asked before a report opens: typed, then Enter.
     CBbPasswordDlg ask("年报.LNR", [](std::string_view t) { return t == "Ab1"; });
     vo::test::ShowActive(&ask);

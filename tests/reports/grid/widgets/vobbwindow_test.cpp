@@ -283,6 +283,81 @@ TEST_F(ReportWindow, InsertingRowsAndColumnsIntoAnEmptyReportIsOneStep)
     EXPECT_EQ(doc->undoList.back().kind, CBbUndoRec::kStructure);
 }
 
+// A key pressed in a widget of the report window as the user presses it.
+void PressIn(QWidget* widget, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+TEST_F(ReportWindow, CtrlSAndCtrlF4ReachTheReportRightAfterTyping)
+{
+    Open(vo::test::BlankSheet(3, 3));
+    const std::string path = doc->sFilePath;
+    for (const QString& typed : {QStringLiteral("标"), QStringLiteral("签")})
+        PressIn(view, 0, Qt::NoModifier, typed);
+    ASSERT_TRUE(doc->IsReportModified());
+    PressIn(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsReportModified());
+    CVobbData saved;
+    ASSERT_TRUE(saved.LoadFromFile(path, false));
+    EXPECT_EQ(GetPlainPart(saved.aCellText[0], 0), "标签");
+    // Typed again and closed by its key: the window goes, asking to save first.
+    PressIn(view, 0, Qt::NoModifier, QStringLiteral("表"));
+    int asked = 0;
+    vo::fw::ScopedMessageHandler yes{[&asked](const QString&, int) {
+        ++asked;
+        return vo::fw::msg::IdYes;
+    }};
+    PressIn(view, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(asked, 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main->Children().empty());
+    doc = nullptr;
+    ASSERT_TRUE(saved.LoadFromFile(path, false));
+    EXPECT_EQ(GetPlainPart(saved.aCellText[0], 0), "标签表");
+}
+
+// In the format bar's font and size boxes the editing keys stay in the box,
+// under any desktop's key scheme; the window's own keys go to the report.
+TEST_F(ReportWindow, TheFormatBarBoxesKeepTheirEditingKeys)
+{
+    Open(vo::test::BlankSheet(3, 3));
+    PressIn(view, 0, Qt::NoModifier, QStringLiteral("数"));
+    const std::string typed = doc->sheet.aCellText[0];
+    ASSERT_EQ(doc->undoList.size(), 1u);
+    for (QComboBox* box : {frame->FormatBar()->FontBox(), frame->FormatBar()->SizeBox()}) {
+        box->setFocus();
+        for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Z, Qt::ALT | Qt::Key_Backspace, Qt::CTRL | Qt::Key_Y,
+                                          Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_X,
+                                          Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert})
+            PressIn(box, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(doc->sheet.aCellText[0], typed) << box->objectName().toStdString();
+        EXPECT_EQ(doc->undoList.size(), 1u) << box->objectName().toStdString();
+        EXPECT_TRUE(doc->redoList.empty()) << box->objectName().toStdString();
+    }
+    // The report's keys work from the box.
+    PressIn(frame->FormatBar()->SizeBox(), Qt::Key_F4);
+    EXPECT_EQ(doc->nEditPart, 1);
+    PressIn(frame->FormatBar()->SizeBox(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsReportModified());
+}
+
+TEST_F(ReportWindow, TheFormatBarShowsTheCurrentCellsFontOnOpening)
+{
+    Open(vo::test::BlankSheet(3, 3));
+    QComboBox* size = frame->FormatBar()->SizeBox();
+    const QString atOpening = size->currentText();
+    EXPECT_FALSE(atOpening.isEmpty());
+    EXPECT_GE(size->currentIndex(), 0);
+    // The same as once the cell is visited.
+    PressIn(view, Qt::Key_Right);
+    PressIn(view, Qt::Key_Left);
+    EXPECT_EQ(size->currentText(), atOpening);
+}
+
 // 60 rows of 10 mm and 10 columns of 40 mm: one fixed column at each side,
 // two fixed rows at the top and one at the bottom, page numbers in the last
 // row's fixed column.
