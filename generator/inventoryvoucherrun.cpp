@@ -263,6 +263,21 @@ std::string CInventoryVoucherRun::DefaultMonth()
     return m >= 2 && m <= 12 ? Two(m) : "01";
 }
 
+std::string CInventoryVoucherRun::OpeningMonth(const std::string& table, const std::string& monthColumn)
+{
+    const std::string month = DefaultMonth();
+    const std::string type = std::to_string(m_nDocType);
+    if (QueryLong(m_pLinked, "Select Count(*) From " + table + " Where Yw=? And " + monthColumn + "=?",
+                  {type, month}) > 0)
+        return month;
+    const std::string latest =
+        QueryText(m_pLinked,
+                  "Select Max(" + monthColumn + ") From " + table + " Where Yw=? And " + monthColumn +
+                      ">='01' And " + monthColumn + "<='12'",
+                  {type});
+    return latest.size() == 2 ? latest : month;
+}
+
 int CInventoryVoucherRun::PickDocuments()
 {
     std::vector<std::string> state;
@@ -271,7 +286,7 @@ int CInventoryVoucherRun::PickDocuments()
     const std::vector<std::string> before = state;
     if (state.size() != 7) {
         const std::string first = state.empty() ? std::string() : state[0];
-        state = {first, DefaultMonth(), "", "", "", "0", "0"};
+        state = {first, OpeningMonth("GdDir", "PTT"), "", "", "", "0", "0"};
     }
     std::string result;
     if (!m_pPicker->PickDocuments(m_nDocType, kEntries[Kind()], state, *m_pLinked, result))
@@ -288,7 +303,7 @@ int CInventoryVoucherRun::PickSettlements()
     ReadState(kSettlementState, state);
     const std::vector<std::string> before = state;
     if (state.size() != 5)
-        state = {"", DefaultMonth(), "", "", "0"};
+        state = {"", OpeningMonth("MoneySheetDir", "JTT"), "", "", "0"};
     std::string result;
     if (!m_pPicker->PickSettlements(m_nDocType, kEntries[Kind()], state, *m_pLinked, result))
         return 0;

@@ -91,6 +91,10 @@ public:
     int MonthOfDate(const std::string& date);
     // The picker's month when none is remembered.
     std::string DefaultMonth();
+    // The month a picker opens on when none is remembered: the default month,
+    // or when that holds no source of the type, the latest month that does,
+    // so that the list does not open empty. Table and column come from code.
+    std::string OpeningMonth(const std::string& table, const std::string& monthColumn);
 
     int Option(int k) const { return m_link.m_nOptions[k]; }
 

@@ -2,13 +2,19 @@
 
 #include "foundation/vodata.h"
 #include "generator/gensetup.h"
+#include "generator/linkedfile.h"
 #include "generator/vouchergenerator.h"
 #include "ledger/accounts/zwsubt.h"
 #include "platform/db/database.h"
+#include "platform/db/safefile.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <map>
+#include <ostream>
 
 using vo::db::Database;
 using vo::db::Value;
@@ -167,13 +173,21 @@ void FillLinkedSet(Database& db, const LinkedSet& set)
     tx.Commit();
 }
 
-std::string WriteLinkedFile(const std::string& folder, const LinkedSet& set, const std::string& name)
+std::string LinkedFilePath(const std::string& folder, int year)
+{
+    return (std::filesystem::path(folder) / (std::to_string(year) + ".CHD")).string();
+}
+
+std::string WriteLinkedFile(const std::string& folder, const LinkedSet& set, const std::string& name,
+                            bool replace)
 {
     const std::string path =
-        (std::filesystem::path(folder) / (name.empty() ? std::to_string(set.year) + ".CHD" : name)).string();
-    auto db = Database::Create(path);
+        name.empty() ? LinkedFilePath(folder, set.year) : (std::filesystem::path(folder) / name).string();
+    // Built aside and put in place whole, so that a file replaced is never half written.
+    auto db = Database::CreateStaged(path);
     CreateLinkedTables(*db);
     FillLinkedSet(*db, set);
+    db->Publish(replace ? vo::db::Placement::Replace : vo::db::Placement::NewOnly);
     return path;
 }
 
@@ -243,15 +257,13 @@ namespace {
 struct SampleAccount {
     const char* code;
     const char* name;
-    int clas;
 };
 
 const SampleAccount kAccounts[] = {
-    {"1002", "银行存款", 1},      {"1122", "应收账款", 1},   {"1401", "库存钢材", 1},
-    {"1402", "库存其他", 1},      {"1406", "零售库存", 1},   {"1407", "进销差价", 1},
-    {"2202", "应付账款", 2},      {"2221", "应交税费", 2},   {"2221-1", "进项税额", 2},
-    {"2221-2", "销项税额", 2},    {"6001", "主营业务收入", 5}, {"6401", "主营业务成本", 5},
-    {"6602", "管理费用", 5},
+    {"1002", "银行存款"},   {"1122", "应收账款"},   {"1401", "库存钢材"},     {"1402", "库存其他"},
+    {"1406", "零售库存"},   {"1407", "进销差价"},   {"2202", "应付账款"},     {"2221", "应交税费"},
+    {"2221-1", "进项税额"}, {"2221-2", "销项税额"}, {"6001", "主营业务收入"}, {"6401", "主营业务成本"},
+    {"6602", "管理费用"},
 };
 
 struct SampleLink {
@@ -284,7 +296,7 @@ void PrepareYearFile(Database& year, int kindInUse, const std::string& dataFileP
                          "Values(?,?,?,'0','0','','0',0,0,'0','0','0')",
                          vo::db::kFailOnError,
                          std::vector<Value>{std::string(a.code), std::string(a.name),
-                                            static_cast<long long>(a.clas)});
+                                            static_cast<long long>(CVoData::CountLevels(a.code))});
     }
     for (const SampleLink& l : kLinks) {
         const std::vector<Value> row{static_cast<long long>(l.rn), std::string(l.account), std::string(l.k1),
@@ -316,10 +328,42 @@ std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kin
     // The sample goes into the user's file whole or not at all.
     vo::db::Transaction tx(year);
     std::vector<std::string> notes;
-    std::vector<std::string> skipped;
+    const auto linksTo = [](const std::string& code) {
+        return std::any_of(std::begin(kLinks), std::end(kLinks),
+                           [&](const SampleLink& l) { return l.account == code; });
+    };
+    // Each sample account as the user's chart has it: the same code, else
+    // the first account of the same name at the same level (a user's 5502
+    // 管理费用 stands for the sample's 6602).
+    std::map<std::string, std::string> user;
     for (const SampleAccount& a : kAccounts) {
         const std::string code = a.code;
-        if (Count(year, "Select Count(*) From SUBT Where KNO=?", {code}) > 0)
+        if (Count(year, "Select Count(*) From SUBT Where KNO=?", {code}) > 0) {
+            user[code] = code;
+            continue;
+        }
+        auto rs = year.Query("Select Trim(KNO) From SUBT Where Trim(NA)=? And CLAS=? Order By KNO",
+                             std::vector<Value>{std::string(a.name),
+                                                static_cast<long long>(CVoData::CountLevels(code))});
+        if (rs.IsEOF())
+            continue;
+        user[code] = rs.GetText(0);
+        if (linksTo(code))
+            notes.push_back("科目" + code + " " + a.name + "：关联已有的科目" + user[code]);
+    }
+    // What is still missing is added, parents first; an account that only
+    // holds linked ones is added only for a child that is added.
+    for (const SampleAccount& a : kAccounts) {
+        const std::string code = a.code;
+        if (user.count(code))
+            continue;
+        const bool needed =
+            linksTo(code) ||
+            std::any_of(std::begin(kAccounts), std::end(kAccounts), [&](const SampleAccount& c) {
+                return std::string(c.code).rfind(code + "-", 0) == 0 && linksTo(c.code) &&
+                       !user.count(c.code);
+            });
+        if (!needed)
             continue;
         // A first sub-account takes its parent's lines over: the user's
         // account stays as it is, and its links are left to him.
@@ -327,7 +371,6 @@ std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kin
         if (!parent.empty() && Count(year, "Select Count(*) From SUBT Where KNO Like ?", {parent + "-*"}) == 0 &&
             Count(year, "Select Count(*) From P0 Where KNO=?", {parent}) > 0) {
             notes.push_back("科目" + code + "未增加：" + parent + "已有余额或发生额");
-            skipped.push_back(code);
             continue;
         }
         CZwSubt row(1);
@@ -341,36 +384,52 @@ std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kin
         row.Dl() = "0";
         if (!row.InsertRecord(&year, false)) {
             notes.push_back("科目" + code + "未增加：会计科目表不接受");
-            skipped.push_back(code);
             continue;
         }
+        user[code] = code;
         notes.push_back("增加科目" + code + " " + a.name);
     }
     CVoucherGenerator generator;
     generator.Load(year);
+    const auto typeText = [&](int rn) {
+        const auto& types = generator.m_dataSets.front().linkTypes;
+        return "关联类型" + std::to_string(rn) +
+               (rn >= 0 && static_cast<std::size_t>(rn) < types.size()
+                    ? "（" + types[static_cast<std::size_t>(rn)].name + "）"
+                    : std::string());
+    };
+    const auto rowOf = [&](const SampleLink& l) {
+        const auto found = user.find(l.account);
+        return found == user.end() ? CGenLinkRow() : CGenLinkRow{found->second, l.k1, l.k2, "", "", ""};
+    };
     // The user's links of a type stand: the sample's join only a type that
     // has none but the sample's own.
-    const auto isSample = [](int rn, const CGenLinkRow& row) {
-        for (const SampleLink& l : kLinks)
-            if (l.rn == rn && row.size() >= 3 && row[0] == l.account && row[1] == l.k1 && row[2] == l.k2 &&
-                std::all_of(row.begin() + 3, row.end(), [](const std::string& k) { return k.empty(); }))
-                return true;
-        return false;
+    const auto isSample = [&](int rn, const CGenLinkRow& row) {
+        return std::any_of(std::begin(kLinks), std::end(kLinks), [&](const SampleLink& l) {
+            return l.rn == rn && !rowOf(l).empty() && rowOf(l) == row;
+        });
     };
     for (const SampleLink& l : kLinks) {
-        if (std::find(skipped.begin(), skipped.end(), l.account) != skipped.end())
-            continue;
+        const CGenLinkRow row = rowOf(l);
+        if (row.empty())
+            continue; // the account's note says why
+        std::string shown = row[0];
+        if (!row[1].empty() || !row[2].empty())
+            shown += "（" + row[1] + (row[2].empty() ? "" : "，" + row[2]) + "）";
         std::vector<CGenLinkRow> stored;
         generator.LoadLinks(0, l.rn, stored);
-        const CGenLinkRow row{l.account, l.k1, l.k2, "", "", ""};
         if (std::any_of(stored.begin(), stored.end(), [&](const CGenLinkRow& r) { return !isSample(l.rn, r); })) {
-            notes.push_back("关联类型" + std::to_string(l.rn) + "已有关联，" + l.account + "未关联");
+            notes.push_back(typeText(l.rn) + "已有关联，" + shown + "未关联");
             continue;
         }
-        if (std::any_of(stored.begin(), stored.end(), [&](const CGenLinkRow& r) { return r == row; }))
+        if (std::any_of(stored.begin(), stored.end(), [&](const CGenLinkRow& r) { return r == row; })) {
+            notes.push_back(typeText(l.rn) + "：" + shown + "已关联");
             continue;
+        }
         if (CheckLinkRow(generator, 0, l.rn, row, &linked) != 0 || generator.InsertLink(0, l.rn, row) != 1)
-            notes.push_back("关联" + std::to_string(l.rn) + " " + l.account + "未增加");
+            notes.push_back(typeText(l.rn) + "：" + shown + "未关联");
+        else
+            notes.push_back(typeText(l.rn) + "：关联" + shown);
     }
     if (kindInUse >= 0 && generator.ReadKindInUse() != kindInUse) {
         SaveKindInUse(generator, kindInUse);
@@ -378,6 +437,62 @@ std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kin
     }
     tx.Commit();
     return notes;
+}
+
+int RunFixtureTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+{
+    std::vector<std::string> args;
+    bool link = false, replace = false;
+    for (const std::string& a : arguments) {
+        if (a == "--link")
+            link = true;
+        else if (a == "--replace")
+            replace = true;
+        else
+            args.push_back(a);
+    }
+    if (args.empty() || args.size() == 3 || args.size() > 4) {
+        err << "用法：vorn-linked-fixture [--link] [--replace] 年度数据文件 [生成器种类 [单据数 每单行数]]\n";
+        return 2;
+    }
+    const std::string& yearPath = args[0];
+    std::unique_ptr<Database> year;
+    try {
+        year = Database::Open(yearPath, link ? vo::db::OpenMode::ReadWrite : vo::db::OpenMode::ReadOnly);
+    } catch (const vo::db::DbError& e) {
+        err << "打开年度数据文件“" << yearPath << "”失败：" << e.what() << "\n";
+        return 1;
+    }
+    try {
+        const int y = static_cast<int>(year->Query("Select Max(PY) From SYSTAB").GetLong(0));
+        const std::string path = LinkedFilePath(gen::FolderOf(yearPath), y);
+        const bool exists = std::filesystem::exists(path);
+        if (exists && !replace && (!link || args.size() > 3)) {
+            // The data set there may be the user's own: only --replace writes over it.
+            err << "数据文件“" << path
+                << "”已存在，未改动。--link 关联已有的数据文件，--replace 重新生成它。\n";
+            return 1;
+        }
+        if (exists && !replace) {
+            out << "使用已有的数据文件：" << path << "\n";
+        } else {
+            const LinkedSet set = args.size() > 3 ? BulkPurchases(y, std::atoi(args[2].c_str()),
+                                                                  std::atoi(args[3].c_str()), 500, 20)
+                                                  : SampleSet(y);
+            WriteLinkedFile(gen::FolderOf(yearPath), set, {}, replace);
+            out << (exists ? "已重新生成数据文件：" : "已生成数据文件：") << path << "\n";
+        }
+        if (link) {
+            const int kind = args.size() > 1 ? std::atoi(args[1].c_str()) : 0;
+            auto linkedDb = Database::Open(path, vo::db::OpenMode::ReadOnly);
+            for (const std::string& note : LinkSampleSet(*year, *linkedDb, kind))
+                out << note << "\n";
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        err << "操作失败，年度数据文件未改动：" << e.what() << "\n";
+        return 1;
+    }
 }
 
 } // namespace genfix

@@ -8,6 +8,7 @@
 // description or in bulk; and the year file's side (accounts, links, the
 // data-file path and the kind in use).
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <utility>
@@ -88,9 +89,12 @@ struct LinkedSet {
 void CreateLinkedTables(vo::db::Database& db);
 // Fills the tables from the description, in one transaction.
 void FillLinkedSet(vo::db::Database& db, const LinkedSet& set);
+// "<folder>/<year>.CHD", where the program looks for the year's data set.
+std::string LinkedFilePath(const std::string& folder, int year);
 // Writes "<folder>/<year>.CHD" (the name given instead when not empty);
-// returns its path. Refuses to write over a file.
-std::string WriteLinkedFile(const std::string& folder, const LinkedSet& set, const std::string& name = {});
+// returns its path. Refuses to write over a file unless told to replace it.
+std::string WriteLinkedFile(const std::string& folder, const LinkedSet& set, const std::string& name = {},
+                            bool replace = false);
 
 // A small set: two warehouses, items 01 (with 01-01, 01-02) and 02,
 // partners of every kind, two money accounts, purchase, sale, stock-loss
@@ -106,12 +110,20 @@ LinkedSet BulkPurchases(int year, int documents, int linesPerDoc, int items, int
 // transaction.
 void PrepareYearFile(vo::db::Database& year, int kindInUse, const std::string& dataFilePath = {});
 
-// The same for a user's year file, through the program's own checks: the
-// accounts missing are added as the chart adds them (not as the first
-// sub-account of an account with lines, which would take them over), a
-// sample link is added only to a link type that has no link of the user's,
-// and the kind in use is set when kindInUse is 0 or more. Nothing is
-// removed. Returns what was done and left, one line each.
+// The same for a user's year file, through the program's own checks: a
+// sample account the chart lacks stands for the user's account of the same
+// name and level where there is one, else it is added as the chart adds it
+// (not as the first sub-account of an account with lines, which would take
+// them over); a sample link is added only to a link type that has no link
+// of the user's, and the kind in use is set when kindInUse is 0 or more.
+// Nothing is removed. Returns what was done and left, one line each.
 std::vector<std::string> LinkSampleSet(vo::db::Database& year, vo::db::Database& linked, int kindInUse);
+
+// The command line of vorn-linked-fixture, without the program's name:
+// [--link] [--replace] YEARFILE [KIND [DOCUMENTS LINES]]. Writes the data
+// set beside the year file (an existing one only with --replace; --link
+// links an existing one as it is) and links it with --link. Reports go to
+// out, failures to err, in the program's language; returns the exit code.
+int RunFixtureTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace genfix

@@ -9,7 +9,9 @@
 #include "sheet/formdatatype.h"
 #include "ui/widgets/uienv.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 CJournalView::CJournalView()
 {
@@ -87,17 +89,30 @@ void CJournalView::RecalcFigures(int row, int code, const std::string& text)
 void CJournalView::FillRate(int row, int col, double rate)
 {
     // An undone rate stays undone while the caret lands on its cell.
-    if (std::fabs(rate) < 0.000001 || m_bRestoringCell)
+    if (std::fabs(rate) < 0.000001 || m_bRestoringCell || col < 0 || col >= m_nColumns)
         return;
     const std::string text = CJournalDoc::Figure(rate, 6);
-    CCellState before{m_nCaret, row, col, "TEXT", {}};
-    std::string type;
-    int width = 0, decimals = 0;
-    GetCellValue(row, col, "TEXT", before.text, type, width, decimals, 0);
+    const auto rowTexts = [&] {
+        std::vector<std::string> texts(static_cast<std::size_t>(std::max(m_nColumns, 0)));
+        std::string type;
+        int width = 0, decimals = 0;
+        for (int c = 0; c < m_nColumns; ++c)
+            GetCellValue(row, c, "TEXT", texts[static_cast<std::size_t>(c)], type, width, decimals, 0);
+        return texts;
+    };
+    const std::vector<std::string> was = rowTexts();
     SetCellText(row, col, "TEXT", text);
     AfterCellEdit(text, row, col, "TEXT");
-    // A rate filled in is undone like one typed.
-    m_undo.Push(before, CCellState{m_nCaret, row, col, "TEXT", text});
+    // A rate filled in is undone like one typed, together with the amount it gave.
+    CCellState before{m_nCaret, row, col, "TEXT", was[static_cast<std::size_t>(col)]};
+    const std::vector<std::string> now = rowTexts();
+    for (int c = 0; c < m_nColumns; ++c)
+        if (c != col && now[static_cast<std::size_t>(c)] != was[static_cast<std::size_t>(c)])
+            before.linked.push_back({row, c, "TEXT", was[static_cast<std::size_t>(c)]});
+    CCellState after{m_nCaret, row, col, "TEXT", text};
+    for (const CCellText& c : before.linked)
+        after.linked.push_back({c.row, c.col, c.area, now[static_cast<std::size_t>(c.col)]});
+    m_undo.Push(before, after);
     if (row == m_nHeldRow && col == m_nHeldCol && m_sHeldArea == "TEXT")
         m_sEntryText = text;
     viewport()->update();

@@ -450,6 +450,16 @@ void CWarehouseDirDlg::Delete()
 
 // ---- money accounts ----
 
+void CMoneyAccountDirDlg::accept()
+{
+    // Several rows selected: the first is picked.
+    const std::vector<std::string> codes = SelectedCodes();
+    if (codes.empty())
+        return;
+    m_code = codes.front();
+    QDialog::accept();
+}
+
 CMoneyAccountDirDlg::CMoneyAccountDirDlg(const std::string& linkedPath, const std::string& code, int mode,
                                          QWidget* parent)
     : CLinkedDirDlg(linkedPath, code, mode, parent)
@@ -478,7 +488,7 @@ void CMoneyAccountDirDlg::Refill()
     UpdateButtons();
 }
 
-bool CMoneyAccountDirDlg::Edit(const std::string& code, const std::string& name, const std::string& mno,
+bool CMoneyAccountDirDlg::Edit(const std::string& code, std::string& name, const std::string& mno,
                                bool adding)
 {
     std::string saved;
@@ -513,6 +523,7 @@ bool CMoneyAccountDirDlg::Edit(const std::string& code, const std::string& name,
         CLogEntry(gen::kSettlementModule, gen::kMoneyAccountLogIndex,
                   adding ? "新增：" + newCode : "修改：" + code + "为" + newCode + "_" + newName);
         saved = newCode;
+        name = newName;
         return true;
     };
     if (dlg.exec() != QDialog::Accepted)
@@ -556,8 +567,10 @@ void CMoneyAccountDirDlg::Modify()
     db.reset();
     const auto it =
         std::find_if(rows.begin(), rows.end(), [&](const CThreeStrings& r) { return r.KNo == codes[0]; });
-    if (it != rows.end())
-        Edit(it->KNo, it->Na, it->MNo, false);
+    if (it != rows.end()) {
+        std::string name = it->Na;
+        Edit(it->KNo, name, it->MNo, false);
+    }
 }
 
 void CMoneyAccountDirDlg::Delete()

@@ -77,6 +77,8 @@ private:
 class CMoneyAccountDirDlg : public CLinkedDirDlg {
 public:
     CMoneyAccountDirDlg(const std::string& linkedPath, const std::string& code, int mode, QWidget* parent);
+    // Open: the first selected row ends the dialog with its code.
+    void accept() override;
     void New() override;
     void Modify() override;
     void Delete() override;
@@ -84,7 +86,8 @@ public:
 private:
     bool IsRowCommandEnabled(int id) override;
     void Refill() override;
-    bool Edit(const std::string& code, const std::string& name, const std::string& mno, bool adding);
+    // On OK name takes the name saved, which the next new account proposes.
+    bool Edit(const std::string& code, std::string& name, const std::string& mno, bool adding);
 };
 
 // Dialog 937: one money account's code and name.

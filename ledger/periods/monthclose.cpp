@@ -10,6 +10,7 @@
 #include "ledger/vouchers/voucherclass.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
+#include "sheet/infolines.h"
 
 #include <cstdio>
 #include <vector>
@@ -105,6 +106,9 @@ void CMonthClose::Close()
 {
     m_db.Execute("Update SysTab Set MM=MM+1", vo::db::kFailOnError);
     CLogEntry(kModuleNumber, kLogCloseMonth, m_monthText + " 月份结账");
+    // The dialog closes at once: the box (or a status bar) tells which month went.
+    CInfoLines::Clear();
+    CInfoLines::Add(DisplayText() + "已结账");
 }
 
 } // namespace zw

@@ -42,7 +42,7 @@ public:
     Result Run(const Question& ask);
     // Why the month's vouchers cannot be closed; empty when they are in order.
     std::string CheckVouchers() const;
-    // Closes the month and logs it.
+    // Closes the month, logs it and says so in the information lines.
     void Close();
 
     inline static const char* const kNoRightText = "您无结账权！";

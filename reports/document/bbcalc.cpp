@@ -92,8 +92,12 @@ std::string CBbCellWalk::ButtonText() const
 CBbCalcRun::CBbCalcRun(const CVobbDoc& doc, const std::string& yearPath) : m_sheet(doc.sheet)
 {
     reportName = doc.bSubTable ? doc.sSubFilePath : doc.sFilePath;
-    if (doc.bInDatabase)
+    shownName = reportName;
+    if (doc.bInDatabase) {
         reportName = yearPath + "\\" + std::to_string(doc.nNo) + "\\" + doc.sSubNo;
+        shownName = yearPath + "/" + std::to_string(doc.nNo) + (doc.sSubNo.empty() ? "" : "/") +
+                    StrReplaceAll(doc.sSubNo, "\\", "/");
+    }
     walk.regions = RunRegions(doc.sheet);
     regionText = RegionText(doc.sheet, walk.regions);
     walk.EnterRegion(0);

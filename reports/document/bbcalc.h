@@ -41,7 +41,10 @@ public:
     // yearPath: the year file's path, for the name of a report kept there.
     CBbCalcRun(const CVobbDoc& doc, const std::string& yearPath);
 
+    // The name formulas know the report by; shownName is the one the title
+    // shows, a report kept in the year file written with "/" like any path.
     std::string reportName;
+    std::string shownName;
     std::string regionText;
     CBbCellWalk walk;
     bool pause = false;

@@ -1,11 +1,20 @@
 #pragma once
 
 // The undo and redo histories of a grid view. Each entry is the state of one
-// cell before an edit: where the caret stood, which cell, and its text. Undo
-// puts the newest state back and keeps the state it replaced for redo.
+// cell before an edit: where the caret stood, which cell, and its text, with
+// the other cells the same step changed. Undo puts the newest state back and
+// keeps the state it replaced for redo.
 
 #include <string>
 #include <vector>
+
+struct CCellText {
+    int row = 0;
+    int col = 0;
+    std::string area;
+    std::string text;
+    bool operator==(const CCellText&) const = default;
+};
 
 struct CCellState {
     int caret = 0;
@@ -13,6 +22,9 @@ struct CCellState {
     int col = 0;
     std::string area;
     std::string text;
+    // Cells the step changed besides this one (the figures a filled-in value
+    // derives), as they were: undone and redone with it.
+    std::vector<CCellText> linked{};
     bool operator==(const CCellState&) const = default;
 };
 

@@ -948,22 +948,33 @@ void CFormEdit::UndoRedo(bool undo)
     CCellState state;
     if (!m_undo.Take(undo, state))
         return;
+    const auto exists = [this](int row, int col, const std::string& area) {
+        const int count = area == "HEAD"   ? m_nHeadRows
+                          : area == "FOOT" ? m_nFootRows
+                          : area == "TEXT" ? m_nBodyRows
+                                           : 0;
+        return row >= 0 && row < count && col >= 0 && col < CellCount(row, area);
+    };
+    const auto textOf = [this](int row, int col, const std::string& area) {
+        std::string text, type;
+        int width = 0, decimals = 0;
+        GetCellValue(row, col, area, text, type, width, decimals, 0);
+        return text;
+    };
     // A cell that rows deleted since have taken away: the state is dropped.
-    const int count = state.area == "HEAD"   ? m_nHeadRows
-                      : state.area == "FOOT" ? m_nFootRows
-                      : state.area == "TEXT" ? m_nBodyRows
-                                             : 0;
-    if (state.row < 0 || state.row >= count || state.col < 0 || state.col >= CellCount(state.row, state.area))
+    if (!exists(state.row, state.col, state.area))
         return;
-    std::string text, type;
-    int width = 0, decimals = 0;
-    GetCellValue(state.row, state.col, state.area, text, type, width, decimals, 0);
+    std::erase_if(state.linked, [&](const CCellText& c) { return !exists(c.row, c.col, c.area); });
     if (state.row != m_nRow || state.col != m_nCol || state.area != m_sArea)
         m_nCaret = 0;
-    const CCellState now{m_nCaret, state.row, state.col, state.area, text};
+    CCellState now{m_nCaret, state.row, state.col, state.area, textOf(state.row, state.col, state.area)};
+    for (const CCellText& c : state.linked)
+        now.linked.push_back({c.row, c.col, c.area, textOf(c.row, c.col, c.area)});
     if (now == state)
         return;
     m_undo.KeepReplaced(undo, now);
+    for (const CCellText& c : state.linked)
+        SetCellText(c.row, c.col, c.area, c.text);
     SetCellText(state.row, state.col, state.area, state.text);
     {
         struct Restoring {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using gentest::GeneratorFile;
@@ -389,4 +391,68 @@ TEST(LinkedFixture, LinkingTheSampleIntoAUsersYearFileAddsOnlyWhatIsMissingThrou
     const std::string before = f.Text("Select Count(*) From PzMakerKno") + f.Text("Select Count(*) From Subt");
     genfix::LinkSampleSet(*f.db, *set, 0);
     EXPECT_EQ(f.Text("Select Count(*) From PzMakerKno") + f.Text("Select Count(*) From Subt"), before);
+}
+
+namespace {
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct ToolRun {
+    int code;
+    std::string out, err;
+};
+
+ToolRun RunTool(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    const int code = genfix::RunFixtureTool(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+bool Says(const std::string& text, const std::string& line)
+{
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+} // namespace
+
+TEST(LinkedFixture, TheToolLinksTheDataSetItWroteAndWritesOverOneOnlyWhenTold)
+{
+    // The user's chart has 5501 管理费用 where the sample has 6602.
+    ledgertest::VoucherFile f;
+    const std::string linked = (f.dir.path() / "2024.CHD").string();
+    const std::string yearBytes = FileBytes(f.path);
+    ToolRun run = RunTool({f.path});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(Says(run.out, "已生成数据文件：" + linked)) << run.out;
+    EXPECT_EQ(FileBytes(f.path), yearBytes) << "the plain run only reads the year file";
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{f.path}, {"--link", f.path, "0", "5", "2"}}) {
+        run = RunTool(args);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, "数据文件“" + linked +
+                               "”已存在，未改动。--link 关联已有的数据文件，--replace 重新生成它。\n");
+    }
+    EXPECT_EQ(FileBytes(f.path), yearBytes);
+
+    run = RunTool({"--link", f.path});
+    ASSERT_EQ(run.code, 0) << run.err;
+    for (const std::string& line :
+         {"使用已有的数据文件：" + linked, std::string("科目6602 管理费用：关联已有的科目5501"),
+          std::string("关联类型0（存货(资产类)）：关联1401（01，01）"),
+          std::string("关联类型3（存货领用成本(损益类或成本类)）：关联5501")})
+        EXPECT_TRUE(Says(run.out, line)) << line << "\n" << run.out;
+    EXPECT_EQ(f.Count("Select Count(*) From SUBT Where KNO='6602'"), 0);
+    EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where Fn=0 And Rn=3 And ZWNO='5501'"), 1);
+
+    run = RunTool({"--link", "--replace", f.path});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(Says(run.out, "已重新生成数据文件：" + linked)) << run.out;
+    EXPECT_TRUE(Says(run.out, "关联类型3（存货领用成本(损益类或成本类)）：5501已关联")) << run.out;
+    EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where Fn=0 And Rn=3"), 1);
 }

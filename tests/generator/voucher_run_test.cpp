@@ -275,6 +275,37 @@ TEST(GenerationRun, MonthOfADateInTheLinkedCalendarAndThePickersDefault)
     }
 }
 
+TEST(GenerationRun, APickerWithNothingRememberedOpensOnAMonthThatHasSources)
+{
+    // The sample's documents and sheets are all of January, whatever today is.
+    for (int kind : {0, 7}) {
+        GeneratorFile f(kind);
+        FakePicker picker;
+        ASSERT_NE(RunKind(f, kind, "000001", picker), std::vector<std::string>{"cancelled"});
+        ASSERT_EQ(picker.seenState.size(), kind == 0 ? 7u : 5u);
+        EXPECT_EQ(picker.seenState[1], "01") << kind;
+    }
+    GeneratorFile f;
+    f.generator.m_nKindInUse = 0;
+    auto linked = f.Linked();
+    FakePicker picker;
+    CInventoryVoucherRun run(f.generator, *linked, picker);
+    run.m_nDocType = 0;
+    run.m_nTodayDay = 15;
+    const struct {
+        int today;
+        const char* added; // a purchase of that month
+        const char* expected;
+    } cases[] = {{3, "", "01"}, {3, "05", "05"}, {3, "03", "03"}, {1, "", "01"}};
+    for (const auto& c : cases) {
+        if (*c.added)
+            f.RunLinked("Insert Into GdDir(Yw,GNo,PTT) Values('0',?,?)",
+                        {std::string("0000") + c.added, std::string(c.added)});
+        run.m_nTodayMonth = c.today;
+        EXPECT_EQ(run.OpeningMonth("GdDir", "PTT"), c.expected) << c.today << " " << c.added;
+    }
+}
+
 TEST(GenerationRun, TheCostSheetPathOffersTheLatestMonthAndNeedsRowsOfTheKind)
 {
     genfix::LinkedSet set = genfix::SampleSet(2024);

@@ -50,7 +50,7 @@ CBbCalcDlg::CBbCalcDlg(CVobbDoc& doc, QWidget* parent)
     : CVoDlg(834, parent), m_run(std::make_unique<CBbCalcRun>(doc, OpenYearPath()))
 {
     m_bEnterMovesFocus = false;
-    setWindowTitle(QStringLiteral("报表计算：") + Q(m_run->reportName));
+    setWindowTitle(QStringLiteral("报表计算：") + Q(m_run->shownName));
     m_pCell = new QLabel(this);
     SetControlId(m_pCell, 1051);
     m_pFormula = new QLineEdit(this);

@@ -10,9 +10,9 @@
 #include "cash/voxmdoc4.h"
 #include "cash/widgets/entrydlgs.h"
 #include "cash/widgets/interestdlgs.h"
-#include "cash/widgets/voxmview3.h"
 #include "cash/widgets/voxmview1.h"
 #include "cash/widgets/voxmview2.h"
+#include "cash/widgets/voxmview3.h"
 #include "cash/widgets/xmdatatype.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/zwsubt.h"
@@ -25,17 +25,18 @@
 #include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/mainframe.h"
 #include "platform/fw/widgets/printer.h"
+#include "sheet/infolines.h"
 #include "shell/widgets/setupcommands.h"
 #include "shell/widgets/startup.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatelist.h"
-#include "sheet/infolines.h"
 #include "tests/common/pdffile.h"
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
 #include "tests/ui/widgets/uitest.h"
 #include "tests/ledger/widgets/program_fixture.h"
+#include "tests/ui/widgets/uitest.h"
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/progressdlg.h"
@@ -255,7 +256,7 @@ TEST_F(CashInTheProgram, ASaveWithTheInformationBoxHiddenIsReportedInTheStatusBa
     EXPECT_FALSE(frame->IsBarVisible(CForthView::kInfoBox)) << "the box stays as the user left it";
 }
 
-TEST_F(CashInTheProgram, AFilledInRateIsUndoneAndRedoneLikeATypedOne)
+TEST_F(CashInTheProgram, AFilledInRateIsUndoneAndRedoneInOneStepWithTheAmountItGave)
 {
     auto* doc = OpenAprilJournalOf("1002-2");
     auto* view = ViewOf<CVoxmView1>(doc);
@@ -264,18 +265,28 @@ TEST_F(CashInTheProgram, AFilledInRateIsUndoneAndRedoneLikeATypedOne)
     AddLastRow(*view);
     const int row = doc->GetRowCount() - 1;
     const auto col = [&](int code) { return doc->FindDataColumn(code); };
-    Type(*view, row, col(CVoxmDoc1::kDay), "5");
-    Type(*view, row, col(CVoxmDoc1::kQuantity), "20");
-    view->m_nRow = row;
-    view->m_nCol = col(CVoxmDoc1::kRate);
-    view->m_sArea = "TEXT";
-    view->OnEnterCell(row, col(CVoxmDoc1::kRate), "TEXT");
-    ASSERT_EQ(doc->CodeCell(row, CVoxmDoc1::kRate), "7.25");
-    ASSERT_TRUE(fw->ExecuteCommand(cmd::EditUndo));
-    EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kRate), "");
-    EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kQuantity), "20") << "one undo takes back the rate only";
-    ASSERT_TRUE(fw->ExecuteCommand(cmd::EditRedo));
-    EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kRate), "7.25");
+    const auto press = [&](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        vo::test::PressKey(view, key, mods);
+        Flush();
+    };
+    const auto figures = [&] {
+        return doc->CodeCell(row, CVoxmDoc1::kQuantity) + " " + doc->CodeCell(row, CVoxmDoc1::kRate) + " " +
+               doc->CodeCell(row, CVoxmDoc1::kDebit);
+    };
+    view->MoveToCell(row, col(CVoxmDoc1::kDay), 0, "TEXT", 0, 0, true);
+    vo::test::TypeText(view, QStringLiteral("5"));
+    view->MoveToCell(row, col(CVoxmDoc1::kQuantity), 0, "TEXT", 0, 0, true);
+    vo::test::TypeText(view, QStringLiteral("20"));
+    press(Qt::Key_Tab); // onto the rate: the rate of the day comes in and gives the amount
+    ASSERT_EQ(view->m_nCol, col(CVoxmDoc1::kRate));
+    ASSERT_EQ(figures(), "20 7.25 145");
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(figures(), "20  ") << "the rate goes with the amount it gave";
+    press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(figures(), "20 7.25 145");
+    press(Qt::Key_Z, Qt::ControlModifier);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(figures(), "2  ") << "the next undo takes back the typing";
 }
 
 TEST_F(CashInTheProgram, TheDayJournalSwitchesItsLayoutAndStepsFromDayToDay)

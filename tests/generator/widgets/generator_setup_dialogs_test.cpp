@@ -8,6 +8,7 @@
 #include "generator/widgets/linkeddirectories.h"
 #include "tests/generator/generator_fixture.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "tests/ui/widgets/uitest.h"
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/uienv.h"
@@ -414,6 +415,47 @@ TEST(LinkedDirectories, MoneyAccountsAreSavedWithFourDigitsAndUsedOnesStay)
     f.messages.clear();
     dir.Delete();
     EXPECT_EQ(f.messages, (std::vector<std::string>{"“0001”已被引用，不能删除！"}));
+}
+
+TEST(LinkedDirectories, ANewMoneyAccountSeriesProposesTheNameLastTypedAndOkPicksTheFirstOfSeveralRows)
+{
+    GeneratorFile f;
+    Grant(f);
+    CMoneyAccountDirDlg dir(f.linkedPath, "0002", 1, nullptr);
+    dir.show();
+    const auto button = [](QWidget& w, const QString& text) {
+        for (auto* b : w.findChildren<QPushButton*>())
+            if (b->text() == text)
+                return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    QStringList proposed;
+    const auto typeName = [&](const QString& name) {
+        return [&, name](QDialog& d) {
+            auto* edit = d.findChild<QLineEdit*>("field1");
+            proposed << d.findChild<QLineEdit*>("code")->text() + " " + edit->text();
+            edit->selectAll();
+            vo::test::TypeText(edit, name);
+            button(d, QStringLiteral("&S.确认"))->click();
+        };
+    };
+    ModalScript series(
+        {typeName(QStringLiteral("建设银行")), typeName(QStringLiteral("农业银行")), [&](QDialog& d) {
+             proposed << d.findChild<QLineEdit*>("code")->text() + " " +
+                             d.findChild<QLineEdit*>("field1")->text();
+             d.reject();
+         }});
+    button(dir, QStringLiteral("新增(&N)"))->click(); // 0002 工商银行 is selected
+    EXPECT_TRUE(series.Done());
+    EXPECT_EQ(proposed, (QStringList{"0003 工商银行", "0004 建设银行", "0005 农业银行"}));
+    EXPECT_EQ(f.LinkedText("Select Na From MoneyDir Where KNo='0004'"), "农业银行");
+
+    dir.List()->clearSelection();
+    for (int row : {2, 0})
+        dir.List()->topLevelItem(row)->setSelected(true);
+    button(dir, QStringLiteral("确定(&O)"))->click();
+    EXPECT_EQ(dir.result(), QDialog::Accepted);
+    EXPECT_EQ(dir.Code(), "0001");
 }
 
 TEST(LinkedDirectories, TheDirectoriesUseTheListMenuWithTheirRowRules)

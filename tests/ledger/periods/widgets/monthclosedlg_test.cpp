@@ -1,10 +1,16 @@
 #include "ledger/periods/widgets/monthclosedlg.h"
 #include "ledger/widgets/zwdatatype.h"
+#include "sheet/views/widgets/forthview.h"
 #include "shell/widgets/setupcommands.h"
 #include "tests/ledger/ledger_app_fixture.h"
+#include "tests/ledger/widgets/modal_script.h"
+#include "tests/ledger/widgets/program_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -78,3 +84,51 @@ TEST(MonthCloseDialog, TheDialogRefusesAtOnceWithoutTheRightOrWhenTheYearIsClose
         EXPECT_EQ(a.Count("Select MM From SysTab"), c.closedMonths) << c.op;
     }
 }
+
+namespace {
+
+class MonthCloseInTheProgram : public ledgertest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        answer = vo::fw::msg::IdYes;
+        MakeCommands();
+        app.AddModule(std::make_unique<CZwDataType>());
+        CZwDataType::InstallSetupDialogs(fw->Setup());
+        ASSERT_NO_FATAL_FAILURE(StartProgram({"0119"}));
+    }
+};
+
+TEST_F(MonthCloseInTheProgram, AConfirmedCloseSaysWhichMonthWasClosed)
+{
+    // With the information box hidden a status bar says it, with the box shown the box does.
+    const struct {
+        bool box;
+        const char* line;
+    } cases[] = {{false, "2024 年 01 月已结账"}, {true, "2024 年 02 月已结账"}};
+    for (const auto& c : cases) {
+        frame->ShowControlBar(CForthView::kInfoBox, c.box);
+        frame->statusBar()->clearMessage();
+        ledgertest::ModalScript confirm({[](QDialog& d) {
+            for (auto* button : d.findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("&S.确认"))
+                    button->click();
+        }});
+        ASSERT_TRUE(fw->ExecuteCommand(setupcmd::MonthClose));
+        ledgertest::Flush();
+        EXPECT_TRUE(confirm.Done());
+        const QString line = QString::fromUtf8(c.line);
+        if (c.box) {
+            auto* list = frame->Bar(CForthView::kInfoBox)->findChild<QListWidget*>();
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->count(), 1);
+            EXPECT_EQ(list->item(0)->text(), line);
+        } else {
+            EXPECT_TRUE(frame->statusBar()->isVisibleTo(frame));
+            EXPECT_EQ(frame->statusBar()->currentMessage(), line);
+        }
+    }
+    EXPECT_EQ(Db().Query("Select MM From SysTab").GetLong(0), 2);
+}
+
+} // namespace

@@ -339,6 +339,24 @@ TEST_F(ReportDialogsTest, TheCalculationDialogRunsPausesAndConfirms)
     EXPECT_EQ(GetPlainPart(doc.sheet.aCellText[1], 3), "5.00");
 }
 
+TEST_F(ReportDialogsTest, TheCalculationTitleShowsAReportOfTheYearFileAsAPath)
+{
+    const vo::test::OpenYearFile open("/home/会计/岚衡数据/2024.ykd", nullptr);
+    CVobbDoc doc;
+    SubTableOf(doc);
+    doc.bSubTable = false;
+    doc.bInDatabase = true;
+    doc.nNo = 12;
+    for (const auto& [sub, title] : {std::pair{"", "报表计算：/home/会计/岚衡数据/2024.ykd/12"},
+                                     {"3\\1", "报表计算：/home/会计/岚衡数据/2024.ykd/12/3/1"}}) {
+        doc.sSubNo = sub;
+        CBbCalcDlg dlg(doc);
+        EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(title));
+        // Formulas still know the report by its name in the year file.
+        EXPECT_EQ(dlg.Run().reportName, "/home/会计/岚衡数据/2024.ykd\\12\\" + std::string(sub));
+    }
+}
+
 TEST_F(ReportDialogsTest, TheAuditDialogListsVerdicts)
 {
     CVobbDoc doc;
