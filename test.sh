@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the sanitizers and runs every test.
-# Both this build and a release build of the program compile with warnings
-# as errors (the optimiser finds some warnings only in the release build).
+# Both this build and a release build of the program and of every benchmark
+# compile with warnings as errors (the optimiser finds some warnings only in
+# the release build); the benchmarks are built, not run.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -10,9 +11,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVO
       -DVORN_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 check=build/release-check
-cmake -S . -B "$check" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVORN_BENCH=OFF \
+cmake -S . -B "$check" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVORN_BENCH=ON \
       -DVORN_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$check" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target vorn
+cmake --build "$check" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target vorn benches
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=Asia/Shanghai
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"

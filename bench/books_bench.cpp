@@ -5,15 +5,17 @@
 //     turnover and closing balance (amounts and quantities) of every account
 //     and of every subtree for a month range (SumAccountBalances over the
 //     whole chart, against one grouped query and a walk up the code levels);
-//   - the detail book of one busy account (BuildBookRows, against an opening
-//     query, the ordered movement rows and the same walk in plain code).
+//   - the detail book of one busy account (BuildBookRows, against one read
+//     of the account's rows through its (KNO,T) index in date order, sorted
+//     into opening and lines and summed in plain code).
 // Both sides open the same file. Rounds alternate the order of the sides;
 // the figures of both are compared before any time is printed, and each
 // figure is the median of the per-round ratios (engine / plain).
 //
 //   bench_books_bench [lines] [rounds] [first month] [last month]
 //
-// Peak memory: /usr/bin/time -v build/release/bench/bench_books_bench
+// The peak memory goal is our side's: the peak is read after our side has
+// run once and before any floor has.
 
 #include "admin/calendar.h"
 #include "bench/bookyear.h"
@@ -41,7 +43,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -151,42 +152,104 @@ std::string MonthEnd(const std::string& tt)
     return "2024" + tt + days[std::stoi(tt) - 1];
 }
 
-std::vector<PlainLine> PlainBook(sqlite3* db, const std::string& first, const std::string& last)
+// No voucher number: empty, blanks or NULL.
+bool Blank(const unsigned char* cer)
 {
-    std::vector<PlainLine> out;
+    if (cer == nullptr)
+        return true;
+    while (*cer == ' ')
+        ++cer;
+    return *cer == 0;
+}
+
+// The fastest plain program: the opening summed in C++ from one walk of the
+// account's entries in the covering index (every row before the first month
+// and every row without a number), then the account's lines of the months
+// read through the (KNO,T) index in date order, sorted into place in C++
+// by bytes (a date's lines by number and row).
+std::vector<PlainLine> PlainBook(sqlite3* db, const std::string& first, const std::string& last,
+                                 const std::string& firstDay, const std::string& lastDay)
+{
+    long long openDebit = 0, openCredit = 0, balance = 0, openings = 0;
+    sqlite3_int64 openingRow = 0;
     sqlite3_stmt* s = nullptr;
-    Check(sqlite3_prepare_v2(
-              db,
-              "SELECT SUM(CASE WHEN F>0 AND CER COLLATE BINARY NOT IN ('','    ') THEN round(MY*100) "
-              "END),SUM(CASE WHEN F<0 AND CER COLLATE BINARY NOT IN ('','    ') THEN round(MY*100) "
-              "END),SUM(F*round(MY*100)),COUNT(*),MAX(rtrim(MRY)) FROM P0 WHERE KNO=?1 AND MK='4' COLLATE BINARY "
-              "AND (TT<?2 COLLATE BINARY OR CER COLLATE BINARY IN ('','    '))",
-              -1, &s, nullptr),
+    Check(sqlite3_prepare_v2(db, "SELECT TT,MK,CER,F,MY,rowid FROM P0 INDEXED BY \"P0$P03\" WHERE KNO=?1", -1, &s,
+                             nullptr),
           db);
     sqlite3_bind_text(s, 1, kBusy, -1, SQLITE_STATIC);
-    sqlite3_bind_text(s, 2, first.c_str(), -1, SQLITE_STATIC);
-    Check(sqlite3_step(s), db);
-    long long balance = 0, yearDebit = 0, yearCredit = 0;
-    if (sqlite3_column_int64(s, 3) > 0) {
-        yearDebit = sqlite3_column_int64(s, 0);
-        yearCredit = sqlite3_column_int64(s, 1);
-        balance = sqlite3_column_int64(s, 2);
-        // From January a single opening row shows as itself.
-        const bool single = first == "01" && sqlite3_column_int64(s, 3) == 1;
-        const auto* summary = reinterpret_cast<const char*>(sqlite3_column_text(s, 4));
-        out.push_back({"2024" + first + "01", "", single && summary ? summary : "期 初 余 额 汇 总", yearDebit,
-                       yearCredit, balance});
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const auto* tt = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const auto* mk = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        if (mk == nullptr || std::strcmp(mk, "4") != 0)
+            continue;
+        const bool blank = Blank(sqlite3_column_text(s, 2));
+        if (!blank && (tt == nullptr || std::strcmp(tt, first.c_str()) >= 0))
+            continue;
+        const long long f = sqlite3_column_int64(s, 3);
+        const long long fen = std::llround(sqlite3_column_double(s, 4) * 100);
+        ++openings;
+        if (!blank)
+            (f > 0 ? openDebit : openCredit) += fen;
+        balance += f * fen;
+        openingRow = sqlite3_column_int64(s, 5);
     }
     sqlite3_finalize(s);
-    Check(sqlite3_prepare_v2(
-              db,
-              "SELECT T,CER,MRY,F,round(MY*100),TT FROM P0 WHERE KNO=?1 AND MK='4' COLLATE BINARY "
-              "AND CER COLLATE BINARY NOT IN ('','    ') AND TT BETWEEN ?2 AND ?3 ORDER BY T,CER,RN",
-              -1, &s, nullptr),
+    // From January a single opening row shows as itself.
+    std::string openingSummary = "期 初 余 额 汇 总";
+    if (first == "01" && openings == 1) {
+        Check(sqlite3_prepare_v2(db, "SELECT rtrim(MRY) FROM P0 WHERE rowid=?1", -1, &s, nullptr), db);
+        sqlite3_bind_int64(s, 1, openingRow);
+        if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
+            openingSummary = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+    }
+
+    struct Line {
+        std::string date, cer, summary;
+        long long rn, fen;
+        bool debit;
+        char tt[3];
+    };
+    std::vector<Line> lines;
+    std::size_t dateStart = 0;
+    auto sortDate = [&] {
+        std::sort(lines.begin() + static_cast<std::ptrdiff_t>(dateStart), lines.end(),
+                  [](const Line& a, const Line& b) { return a.cer != b.cer ? a.cer < b.cer : a.rn < b.rn; });
+        dateStart = lines.size();
+    };
+    Check(sqlite3_prepare_v2(db,
+                             "SELECT T,CER,TT,MK,F,MY,RN,MRY FROM P0 INDEXED BY \"P0$P01\" WHERE KNO=?1 AND T>=?2 "
+                             "AND T<=?3",
+                             -1, &s, nullptr),
           db);
     sqlite3_bind_text(s, 1, kBusy, -1, SQLITE_STATIC);
-    sqlite3_bind_text(s, 2, first.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(s, 3, last.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 2, firstDay.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 3, lastDay.c_str(), -1, SQLITE_STATIC);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const auto* mk = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
+        const auto* cer = sqlite3_column_text(s, 1);
+        const auto* tt = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        if (mk == nullptr || std::strcmp(mk, "4") != 0 || Blank(cer) || tt == nullptr ||
+            std::strcmp(tt, first.c_str()) < 0 || std::strcmp(tt, last.c_str()) > 0)
+            continue;
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (!lines.empty() && lines.back().date != t)
+            sortDate();
+        const auto* mry = reinterpret_cast<const char*>(sqlite3_column_text(s, 7));
+        Line l{t, reinterpret_cast<const char*>(cer), mry ? mry : "", sqlite3_column_int64(s, 6),
+               std::llround(sqlite3_column_double(s, 5) * 100), sqlite3_column_int64(s, 4) > 0,
+               {tt[0], tt[1], 0}};
+        l.summary.erase(l.summary.find_last_not_of(' ') + 1);
+        lines.push_back(std::move(l));
+    }
+    sortDate();
+    sqlite3_finalize(s);
+
+    std::vector<PlainLine> out;
+    out.reserve(lines.size() + 2 * 12 + 1);
+    long long yearDebit = openDebit, yearCredit = openCredit;
+    if (openings > 0)
+        out.push_back({"2024" + first + "01", "", openingSummary, yearDebit, yearCredit, balance});
     std::string tt;
     long long monthDebit = 0, monthCredit = 0;
     int rows = 0, months = 0;
@@ -200,24 +263,18 @@ std::vector<PlainLine> PlainBook(sqlite3* db, const std::string& first, const st
         monthDebit = monthCredit = 0;
         rows = 0;
     };
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        const char* month = reinterpret_cast<const char*>(sqlite3_column_text(s, 5));
-        if (rows > 0 && tt != month)
+    for (Line& l : lines) {
+        if (rows > 0 && tt != l.tt)
             close();
-        tt = month;
+        tt = l.tt;
         ++rows;
-        const long long fen = static_cast<long long>(sqlite3_column_double(s, 4));
-        const bool debit = sqlite3_column_int(s, 3) > 0;
-        balance += debit ? fen : -fen;
-        (debit ? monthDebit : monthCredit) += fen;
-        out.push_back({reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
-                       reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
-                       reinterpret_cast<const char*>(sqlite3_column_text(s, 2)), debit ? fen : 0,
-                       debit ? 0 : fen, balance});
+        balance += l.debit ? l.fen : -l.fen;
+        (l.debit ? monthDebit : monthCredit) += l.fen;
+        out.push_back({std::move(l.date), std::move(l.cer), std::move(l.summary), l.debit ? l.fen : 0,
+                       l.debit ? 0 : l.fen, balance});
     }
     if (rows > 0)
         close();
-    sqlite3_finalize(s);
     return out;
 }
 
@@ -283,19 +340,22 @@ int main(int argc, char** argv)
         ordered.push_back(
             {RightTrimmed(a.m_Texts.at(CZwSubt::kKno)), "", RightTrimmed(a.m_Texts.at(CZwSubt::kFz)), 0});
 
-    // Figures first: every side must agree.
+    // Figures first: every side must agree. Ours run first, so that the
+    // peak memory is our side's, before any floor has read a page.
+    vo::bench::ResetPeak();
     const auto engineTable = EngineTable(*db, accounts, start, end);
+    const auto engineBook = Texts(EngineBook(*db, first, last));
+    const auto engineChart = EngineChart(*db);
+    const double peakMiB = vo::bench::PeakMiB();
     if (engineTable != PlainTable(plain, ordered, start, end) ||
         engineTable != PlainRowsTable(plain, ordered, start, end)) {
         std::fprintf(stderr, "the engine and plain SQLite give different balance tables\n");
         return 1;
     }
-    const auto engineBook = Texts(EngineBook(*db, first, last));
-    if (engineBook != Texts(PlainBook(plain, first, last))) {
+    if (engineBook != Texts(PlainBook(plain, first, last, start, end))) {
         std::fprintf(stderr, "the engine and plain SQLite give different detail books\n");
         return 1;
     }
-    const auto engineChart = EngineChart(*db);
     if (engineChart != PlainChartCodes(plain)) {
         std::fprintf(stderr, "the chart walk and plain SQLite give different charts\n");
         return 1;
@@ -313,7 +373,7 @@ int main(int argc, char** argv)
         {"detail book of " + std::string(kBusy),
          {"ours", "indexed read"},
          {[&] { benchmark::DoNotOptimize(EngineBook(*db, first, last)); },
-          [&] { benchmark::DoNotOptimize(PlainBook(plain, first, last)); }},
+          [&] { benchmark::DoNotOptimize(PlainBook(plain, first, last, start, end)); }},
          1.5},
         {"chart in table order",
          {"ours", "one read"},
@@ -336,9 +396,6 @@ int main(int argc, char** argv)
 
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     std::printf(
         "%zu accounts, %ld voucher lines, months %s-%s, %d rounds, sides rotated (figures checked equal), "
         "load average %.2f %.2f %.2f\n",
@@ -377,6 +434,7 @@ int main(int argc, char** argv)
             std::printf("; goal under %.2f s: %s", w.goalSeconds, Verdict(medians[0] < w.goalSeconds));
         std::printf("\n");
     }
-    std::printf("peak memory %.1f MiB; goal under 150 MiB: %s\n", peakMiB, Verdict(peakMiB < 150));
+    std::printf("peak memory of our side (before any floor ran) %.1f MiB; goal under 150 MiB: %s\n", peakMiB,
+                Verdict(peakMiB < 150));
     return vo::bench::ExitStatus();
 }

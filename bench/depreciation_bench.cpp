@@ -59,13 +59,14 @@ std::string Floor(const std::string& path)
                          text(3), text(4), text(5), text(6), text(7)});
     sqlite3_finalize(st);
     // One walk of the covering index per account, summed here: a grouped
-    // query over the accounts of the cards reads more of the year.
+    // query over the accounts of the cards reads more of the year. Month
+    // and status are digits, compared byte by byte as ours compares them.
     std::map<std::string, long long> balances;
     for (const Card& c : cards)
         for (const std::string* code : {&c.code, &c.mo})
             if (!code->empty())
                 balances.emplace(*code, 0);
-    Check(sqlite3_prepare_v2(db, "SELECT F,MY FROM P0 WHERE KNO=? AND TT<=? AND MK='4'", -1, &st, nullptr), db);
+    Check(sqlite3_prepare_v2(db, "SELECT F,MY FROM P0 WHERE KNO=? AND TT<=? COLLATE BINARY AND MK='4' COLLATE BINARY", -1, &st, nullptr), db);
     sqlite3_bind_text(st, 2, kMonth, -1, SQLITE_STATIC);
     for (auto& [code, fen] : balances) {
         sqlite3_bind_text(st, 1, code.c_str(), -1, SQLITE_STATIC);

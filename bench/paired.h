@@ -89,6 +89,31 @@ inline void ReadSettingsAsTheProgramDoes()
     (void)settingsRead;
 }
 
+// The process's peak resident memory in MiB so far.
+inline double PeakMiB()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib / 1024.0;
+}
+
+// Starts the peak afresh from what the process holds now, so that an
+// untimed preparation (making a year file) is not counted in a goal.
+inline void ResetPeak()
+{
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
 inline std::vector<std::string>& SummaryLines()
 {
     static std::vector<std::string> lines;

@@ -8,7 +8,7 @@
 //   save           against deleting and inserting the same rows with plain SQLite in one transaction
 //                  (both files opened untimed, with one page cache size), goal 2x
 //   summary        against one grouped query over the same rows, goal 2x
-//   slips          every department's slips read, laid out and paged, goal under 0.5 s
+//   slips          every department's slips read, laid out and paged (the three together), goal under 0.5 s
 //
 //   bench_payroll_sheets_bench [employees] [rounds]
 
@@ -266,8 +266,8 @@ int main(int argc, char** argv)
     const auto sumFigures = vo::bench::RunPaired(sum);
 
     // The slips of every department: read by their documents, then laid
-    // out and paged (the goal's part), timed apart.
-    std::vector<double> slipReads, slipLayouts;
+    // out and paged; the goal holds the two together, each part is shown.
+    std::vector<double> slipReads, slipLayouts, slipTotals;
     int pages = 0;
     for (int r = 0; r < rounds; ++r) {
         auto db = vo::db::Database::Open(path);
@@ -298,22 +298,23 @@ int main(int argc, char** argv)
                 pages += g.pages;
             }
         }));
+        slipTotals.push_back(slipReads.back() + slipLayouts.back());
     }
 
     std::printf("\n%d employees, %d items, month %s (median of %d rounds):\n", employees, kItems, kMonth, rounds);
     for (const std::string& line : vo::bench::SummaryLines())
         std::printf("  %s\n", line.c_str());
     const double open = vo::bench::Median(opens), run = vo::bench::Median(runs),
-                 slipRead = vo::bench::Median(slipReads), slip = vo::bench::Median(slipLayouts);
+                 slipRead = vo::bench::Median(slipReads), slipLayout = vo::bench::Median(slipLayouts),
+                 slips = vo::bench::Median(slipTotals);
     std::printf("\n  %-22s %6.3f s, goal 1.00 s: %s\n", "open pay sheet", open, vo::bench::Verdict(open < 1.0));
     std::printf("  %-22s %6.3f s, goal 1.00 s: %s\n", "F5 (15 formulas)", run, vo::bench::Verdict(run < 1.0));
     std::printf("  %-22s ratio %5.2f, goal 2.00: %s\n", "save pay sheet", saveFigures.ratioMedian,
                 vo::bench::Verdict(saveFigures.ratioMedian <= 2.0));
     std::printf("  %-22s ratio %5.2f, goal 2.00: %s\n", "pay summary", sumFigures.ratioMedian,
                 vo::bench::Verdict(sumFigures.ratioMedian <= 2.0));
-    std::printf("  %-22s %6.3f s (%d pages), goal 0.50 s: %s\n", "slips laid out, paged", slip, pages,
-                vo::bench::Verdict(slip < 0.5));
-    std::printf("  %-22s %6.3f s (20 documents; no goal)\n", "slips read", slipRead);
+    std::printf("  %-22s %6.3f s (%d pages; read %.3f s, laid out and paged %.3f s), goal 0.50 s: %s\n",
+                "slips read, laid out", slips, pages, slipRead, slipLayout, vo::bench::Verdict(slips < 0.5));
     std::filesystem::remove(work);
     return vo::bench::ExitStatus();
 }

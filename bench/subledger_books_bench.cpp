@@ -39,7 +39,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -502,14 +501,6 @@ std::string OursTable()
            std::to_string(std::hash<std::string>()(out));
 }
 
-// The process's peak memory in MiB so far.
-double PeakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 // The peak after the first opening, before the floor has run at all.
 double& OpeningPeakMiB()
 {
@@ -625,7 +616,7 @@ void Register()
                      [] {
                          std::string r = OursTable();
                          if (OpeningPeakMiB() == 0)
-                             OpeningPeakMiB() = PeakMiB();
+                             OpeningPeakMiB() = vo::bench::PeakMiB();
                          return r;
                      },
                      PlainTable};
@@ -682,6 +673,8 @@ int main(int argc, char** argv)
     d.db = vo::db::Database::Open(d.path);
     GetYkCodeStructure().LoadCodeStructure(*d.db);
     Check(sqlite3_open_v2(d.path.c_str(), &d.plain, SQLITE_OPEN_READONLY, nullptr), d.plain);
+    // Making the year file is not the program's memory.
+    vo::bench::ResetPeak();
     // The same page cache as ours.
     Check(sqlite3_exec(d.plain, ("PRAGMA cache_size=" + std::to_string(-vo::db::kPageCacheKiB)).c_str(), nullptr,
                        nullptr, nullptr),

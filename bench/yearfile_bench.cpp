@@ -212,7 +212,7 @@ void BM_Backup(benchmark::State& state)
         Remove(Work("set.bak"));
     };
     c.oursResult = [] { return Text(SetSums(Work("set.bak"))); };
-    c.goal = 3.0;
+    c.goal = 2.0;
     vo::bench::RunPairedBenchmark(state, c);
 }
 
@@ -314,7 +314,7 @@ void BM_Restore(benchmark::State& state)
     c.prepareFloor = [] { Remove(Work("floor.ykd")); };
     c.oursResult = [] { return Text(PlainTableSums(Work("restored.ykd"))); };
     c.floorResult = [] { return Text(PlainTableSums(Work("floor.ykd"))); };
-    c.goal = 1.5;
+    c.goal = 1.2;
     vo::bench::RunPairedBenchmark(state, c);
 }
 
@@ -345,7 +345,7 @@ void BM_Compact(benchmark::State& state)
     };
     c.oursResult = [] { return Text(PlainTableSums(Work("compact.ykd"))); };
     c.floorResult = [] { return Text(PlainTableSums(Work("vacuumed.ykd"))); };
-    c.goal = 1.3;
+    c.goal = 1.2;
     vo::bench::RunPairedBenchmark(state, c);
 }
 
