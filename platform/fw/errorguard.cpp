@@ -10,11 +10,9 @@ namespace vo::fw {
 std::string FailureText(const std::exception& e)
 {
     if (const auto* db = dynamic_cast<const vo::db::DbError*>(&e)) {
-        if (db->IsRefusal())
-            return db->UserMessage();
-        if (db->JetSql().empty())
+        if (db->JetSql().empty() && !db->IsRefusal())
             return "数据库错误：" + db->EngineMessage();
-        return db->UserMessage() + "\n" + db->EngineMessage();
+        return db->UserMessageWithEngine();
     }
     return std::string("程序错误：") + e.what();
 }
