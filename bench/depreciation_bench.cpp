@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -59,19 +60,23 @@ std::string Floor(const std::string& path)
                          text(3), text(4), text(5), text(6), text(7)});
     sqlite3_finalize(st);
     // One walk of the covering index per account, summed here: a grouped
-    // query over the accounts of the cards reads more of the year. Month
-    // and status are digits, compared byte by byte as ours compares them.
+    // query over the accounts of the cards reads more of the year. The
+    // month bounds the index's range; the status, a digit, is compared here
+    // byte by byte as ours compares it, not through the collation per row.
     std::map<std::string, long long> balances;
     for (const Card& c : cards)
         for (const std::string* code : {&c.code, &c.mo})
             if (!code->empty())
                 balances.emplace(*code, 0);
-    Check(sqlite3_prepare_v2(db, "SELECT F,MY FROM P0 WHERE KNO=? AND TT<=? COLLATE BINARY AND MK='4' COLLATE BINARY", -1, &st, nullptr), db);
+    Check(sqlite3_prepare_v2(db, "SELECT MK,F,MY FROM P0 WHERE KNO=?1 AND TT<=?2", -1, &st, nullptr), db);
     sqlite3_bind_text(st, 2, kMonth, -1, SQLITE_STATIC);
     for (auto& [code, fen] : balances) {
         sqlite3_bind_text(st, 1, code.c_str(), -1, SQLITE_STATIC);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            fen += sqlite3_column_int64(st, 0) * std::llround(sqlite3_column_double(st, 1) * 100);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto* mk = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (mk && std::strcmp(mk, "4") == 0)
+                fen += sqlite3_column_int64(st, 1) * std::llround(sqlite3_column_double(st, 2) * 100);
+        }
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);

@@ -7,7 +7,7 @@
 //     document number), from the reading of each document's lines to the
 //     compacted voucher lines, against the hand-written floor: one plain
 //     SQLite statement for the lines and one for the links, first-matching
-//     link in plain C++ with sums in whole fen. Goals: within 2x, under 1 s.
+//     link in plain C++ with sums in whole fen. Goals: within 1.5x, under 1 s.
 // (b) write-back: the 10,000 documents each take their voucher's month and
 //     number (heads and lines), in one transaction, against the same
 //     updates as plain prepared SQLite statements in one transaction. Goal:
@@ -283,7 +283,7 @@ int main(int argc, char** argv)
     vo::bench::PairedCase run;
     run.name = "generation run";
     run.rounds = rounds;
-    run.goal = 2.0;
+    run.goal = 1.5;
     run.ours = [&] {
         // Both sides open the year file and the linked file inside the timer.
         benchgen::GeneratorFiles files(yearPath, linkedPath);
@@ -346,10 +346,10 @@ int main(int argc, char** argv)
                 documents, documents * kLinesPerDoc, kItemGroups * kWarehouses, rounds);
     for (const std::string& line : vo::bench::SummaryLines())
         std::printf("  %.400s\n", line.c_str());
-    const bool runWithin = runFigures.ratioMedian <= 2.0;
+    const bool runWithin = runFigures.ratioMedian <= run.goal;
     const bool runUnder = runFigures.oursMedian < 1.0;
     const bool backWithin = backFigures.ratioMedian <= 2.0;
-    std::printf("\n  generation run within 2x of the floor: %s (ratio %.2f)\n", vo::bench::Verdict(runWithin),
+    std::printf("\n  generation run within 1.5x of the floor: %s (ratio %.2f)\n", vo::bench::Verdict(runWithin),
                 runFigures.ratioMedian);
     std::printf("  generation run under 1 s: %s (median %.3f s)\n", vo::bench::Verdict(runUnder),
                 runFigures.oursMedian);

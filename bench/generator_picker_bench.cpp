@@ -2,7 +2,8 @@
 // purchase documents with 10 note columns (made with the fixture library),
 // all listed with every filter empty, from the head statement to the cell
 // texts of each row. Against the plain floor: one prepared SQLite statement
-// reading the same columns into the same cells. Goal: under 0.5 s.
+// reading the same columns into the same cells. Goals: under 0.5 s and
+// within 3x of the floor.
 //
 //   bench_generator_picker_bench [documents] [rounds]
 
@@ -110,6 +111,7 @@ int main(int argc, char** argv)
     vo::bench::PairedCase fill;
     fill.name = "document picker list, " + std::to_string(documents) + " documents x 10 notes";
     fill.rounds = rounds;
+    fill.goal = 3.0;
     fill.ours = [&] {
         auto linked = vo::db::Database::Open(path, vo::db::OpenMode::ReadOnly);
         CGoodsDocList list(0);

@@ -13,30 +13,28 @@ using vo::db::Value;
 
 namespace {
 
-std::string TextAt(const vo::db::Recordset& rs, int column)
-{
-    return rs.IsNull(column) ? std::string() : rs.GetText(column);
-}
-
+// The head's columns as they stand: a text loses its trailing blanks as it
+// is read (an RTrim of the engine would copy each into a new text first).
 std::string HeadSelect(int notes)
 {
-    std::string sql = "Select Rtrim(Yw),Rtrim(GNo),Rtrim(PTT),Rtrim(PT),Rtrim(TT),Rtrim(T),Rtrim(Cer),Rtrim(STT),"
-                      "Rtrim(ST),Rtrim(SCer),Rtrim(DPY),Rtrim(DNo),Rtrim(FNo),Rtrim(Op0),Rtrim(Op1),Rtrim(Op2),"
-                      "Rtrim(Op3)";
+    std::string sql = "Select Yw,GNo,PTT,PT,TT,T,Cer,STT,ST,SCer,DPY,DNo,FNo,Op0,Op1,Op2,Op3";
     for (int i = 0; i < notes; ++i)
-        sql += ",RTrim(Nt" + std::to_string(i) + ")";
+        sql += ",Nt" + std::to_string(i);
     return sql + " From GdDir Where Yw=?";
 }
 
-void FillHead(const vo::db::Recordset& rs, int notes, CGoodsDocRec& h)
+constexpr int kHeadColumns = 17;
+
+// row holds the 17 head columns and then the notes.
+void FillHead(const std::vector<vo::db::ValueView>& row, CGoodsDocRec& h)
 {
-    std::string* fields[] = {&h.Yw, &h.GNo, &h.PTT, &h.PT,   &h.TT,  &h.T,   &h.Cer, &h.STT, &h.ST,
-                             &h.SCer, &h.DPY, &h.DNo, &h.FNo, &h.Op0, &h.Op1, &h.Op2, &h.Op3};
-    for (int i = 0; i < 17; ++i)
-        *fields[i] = TextAt(rs, i);
-    h.notes.assign(static_cast<std::size_t>(notes), std::string());
-    for (int i = 0; i < notes; ++i)
-        h.notes[static_cast<std::size_t>(i)] = TextAt(rs, 17 + i);
+    std::string* fields[kHeadColumns] = {&h.Yw,   &h.GNo, &h.PTT, &h.PT,  &h.TT,  &h.T,   &h.Cer, &h.STT, &h.ST,
+                                         &h.SCer, &h.DPY, &h.DNo, &h.FNo, &h.Op0, &h.Op1, &h.Op2, &h.Op3};
+    for (int i = 0; i < kHeadColumns; ++i)
+        *fields[i] = vo::db::ValueToText(row[static_cast<std::size_t>(i)]);
+    h.notes.resize(row.size() - kHeadColumns);
+    for (std::size_t i = kHeadColumns; i < row.size(); ++i)
+        h.notes[i - kHeadColumns] = vo::db::ValueToText(row[i]);
 }
 
 } // namespace
@@ -59,28 +57,38 @@ bool LoadDocRec(int type, const std::string& number, CGoodsDocRec& head, vo::db:
     const int notes = DocNoteCount(type, db);
     head.notes.assign(static_cast<std::size_t>(notes), std::string());
     head.Clear();
-    auto rs = db.Query(HeadSelect(notes) + " And GNo=?", std::vector<Value>{std::to_string(type), number});
-    if (rs.IsEOF())
+    auto rs = db.Stream(HeadSelect(notes) + " And GNo=?", std::vector<Value>{std::to_string(type), number});
+    if (!rs.Next())
         return false;
-    FillHead(rs, notes, head);
+    std::vector<vo::db::ValueView> row(static_cast<std::size_t>(kHeadColumns + notes));
+    rs.Views(row);
+    FillHead(row, head);
     return true;
 }
 
-int LoadDocList(int type, const std::string& suffix, const std::vector<std::string>& suffixValues,
-                CGoodsDocArray& heads, vo::db::Database& db)
+int ForEachDocHead(int type, const std::string& suffix, const std::vector<std::string>& suffixValues,
+                   const std::function<void(CGoodsDocRec&)>& each, vo::db::Database& db)
 {
     const int notes = DocNoteCount(type, db);
     std::vector<Value> v{std::to_string(type)};
     for (const std::string& s : suffixValues)
         v.emplace_back(s);
-    auto rs = db.Query(HeadSelect(notes) + suffix + " Order By GNo", v);
+    std::vector<vo::db::ValueView> row(static_cast<std::size_t>(kHeadColumns + notes));
+    CGoodsDocRec h;
     int n = 0;
-    for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
-        CGoodsDocRec h;
-        FillHead(rs, notes, h);
-        heads.push_back(std::move(h));
+    for (auto rs = db.Stream(HeadSelect(notes) + suffix + " Order By GNo", v); rs.Next(); ++n) {
+        rs.Views(row);
+        FillHead(row, h);
+        each(h);
     }
     return n;
+}
+
+int LoadDocList(int type, const std::string& suffix, const std::vector<std::string>& suffixValues,
+                CGoodsDocArray& heads, vo::db::Database& db)
+{
+    return ForEachDocHead(
+        type, suffix, suffixValues, [&](CGoodsDocRec& h) { heads.push_back(std::move(h)); }, db);
 }
 
 int GetDocNoteCaptions(const std::string& type, std::vector<std::string>& captions, vo::db::Database& db)

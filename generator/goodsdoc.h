@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,11 @@ bool LoadDocRec(int type, const std::string& number, CGoodsDocRec& head, vo::db:
 // to its ? marks.
 int LoadDocList(int type, const std::string& suffix, const std::vector<std::string>& suffixValues,
                 CGoodsDocArray& heads, vo::db::Database& db);
+// The same heads handed to each as they are read, one head object filled
+// again for every row (each may take its texts), for a caller that keeps
+// only what it shows; the number of heads.
+int ForEachDocHead(int type, const std::string& suffix, const std::vector<std::string>& suffixValues,
+                   const std::function<void(CGoodsDocRec&)>& each, vo::db::Database& db);
 // The captions of the type's notes, "未定义" for each one missing.
 int GetDocNoteCaptions(const std::string& type, std::vector<std::string>& captions, vo::db::Database& db);
 // Appends the P3 lines of the document in Rn order.
@@ -79,6 +85,13 @@ int LoadLinesOfDocuments(int type, const std::vector<std::string>& numbers, cons
     // Up to one statement's worth of numbers are bound; more are found by
     // walking all the type's lines once, which is quicker than many lookups.
     const bool walk = distinct.size() > kNumbersPerStatement;
+    if (walk) {
+        // The array of a walk takes its lines in one allocation: growing it
+        // line by line writes every line again into new memory, which costs
+        // more than a count from the index.
+        auto count = db.Query("Select Count(*) From P3 Where Yw=?", std::vector<vo::db::Value>{std::to_string(type)});
+        read.reserve(read.size() + static_cast<std::size_t>(std::max(0LL, count.IsEOF() ? 0 : count.GetLong(0))));
+    }
     for (std::size_t first = 0; first < distinct.size(); first += walk ? distinct.size() : kNumbersPerStatement) {
         const std::size_t count = walk ? distinct.size() : std::min(kNumbersPerStatement, distinct.size() - first);
         std::string sql = "Select GNo," + columns + " From P3 Where Yw=?";
@@ -89,8 +102,10 @@ int LoadLinesOfDocuments(int type, const std::vector<std::string>& numbers, cons
         }
         auto rs = db.Stream(sql + (walk ? "" : ")") + " Order By GNo,Rn", values);
         std::size_t at = first;
+        std::string number;
         while (rs.Next()) {
-            const std::string number = rs.IsNull(0) ? std::string() : rs.GetText(0);
+            const vo::db::ValueView gno = rs.View(0);
+            number = gno.kind == vo::db::ValueView::Null ? std::string() : vo::db::ValueToText(gno);
             while (at < first + count && distinct[at] < number)
                 ++at;
             if (at == first + count || distinct[at] != number)

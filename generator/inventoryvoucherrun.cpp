@@ -74,17 +74,29 @@ bool Matches(const SourceLine& l, const CGenLinkRow& link, int type)
 
 // An amount of the linked data set in fen: empty is 0; false when it is not
 // finite or beyond the bound of amounts.
-template <class Row>
-bool ReadFen(const Row& rs, int column, long long& fen)
+bool ReadFen(const vo::db::ValueView& v, long long& fen)
 {
     fen = 0;
-    if (rs.IsNull(column))
+    if (v.kind == vo::db::ValueView::Null)
         return true;
-    const double value = rs.GetDouble(column);
+    const double value = vo::db::ValueToDouble(v);
     if (!IsAmountInBounds(value))
         return false;
     fen = ToFen(value);
     return true;
+}
+
+// A code column as Trim() and a read of its text leave it: no blanks before
+// it, no white space after it, NULL empty.
+std::string TrimmedCode(const vo::db::ValueView& v)
+{
+    if (v.kind != vo::db::ValueView::Text)
+        return v.kind == vo::db::ValueView::Null ? std::string() : vo::db::ValueToText(v);
+    const std::size_t from = v.text.find_first_not_of(' ');
+    if (from == std::string_view::npos)
+        return std::string();
+    const std::size_t to = v.text.find_last_not_of(" \t\n\r\v\f");
+    return std::string(v.text.substr(from, to + 1 - from));
 }
 
 } // namespace
@@ -231,7 +243,7 @@ int CInventoryVoucherRun::MakeFromCostSheet()
         l.cno = rs.GetText(1);
         l.fno = rs.GetText(2);
         l.f = static_cast<int>(rs.GetLong(3));
-        if (!ReadFen(rs, 4, l.my) || !ReadFen(rs, 5, l.mys))
+        if (!ReadFen(rs.View(4), l.my) || !ReadFen(rs.View(5), l.mys))
             return Refuse(kAmountOutOfBounds);
         lines.push_back(std::move(l));
     }
@@ -331,19 +343,23 @@ bool CInventoryVoucherRun::LoadDocumentLines(std::vector<SourceLine>& lines)
     std::vector<std::string> numbers;
     for (std::size_t i = 0; i + 6 <= m_sSources.size(); i += 6)
         numbers.push_back(m_sSources.substr(i, 6));
-    // Only what the entry rules read, by position in this select list.
-    const auto text = [](const vo::db::Cursor& rs, int c) { return rs.IsNull(c) ? std::string() : rs.GetText(c); };
+    // Only what the entry rules read, by position in this select list, all
+    // columns of a row at once; the codes are trimmed here rather than by a
+    // function of the engine, which copies each into a new text.
     bool inBounds = true;
-    const auto fen = [&](const vo::db::Cursor& rs, int c) {
+    const auto fen = [&](const vo::db::ValueView& v) {
         long long value = 0;
-        inBounds = ReadFen(rs, c, value) && inBounds;
+        inBounds = ReadFen(v, value) && inBounds;
         return value;
     };
+    vo::db::ValueView row[8];
     LoadLinesOfDocuments(
-        m_nDocType, numbers, "Trim(CNo),Trim(KNo),Trim(FNO),F,My,Mys,Tax",
+        m_nDocType, numbers, "CNo,KNo,FNO,F,My,Mys,Tax",
         [&](const vo::db::Cursor& rs) {
-            return SourceLine{text(rs, 1), text(rs, 2), text(rs, 3), rs.IsNull(4) ? 0 : static_cast<int>(rs.GetLong(4)),
-                              fen(rs, 5), fen(rs, 6), fen(rs, 7)};
+            rs.Views(row);
+            return SourceLine{TrimmedCode(row[1]), TrimmedCode(row[2]), TrimmedCode(row[3]),
+                              row[4].kind == vo::db::ValueView::Null ? 0 : static_cast<int>(vo::db::ValueToLong(row[4])),
+                              fen(row[5]), fen(row[6]), fen(row[7])};
         },
         lines, *m_pLinked);
     return inBounds;

@@ -51,25 +51,26 @@ void CGoodsDocList::Fill(const std::vector<std::string>& state, const CPickerCon
     const int type = m_type;
     rows.clear();
     const CPickerCondition c = DocumentCondition(type, state, extra);
-    CGoodsDocArray heads;
-    LoadDocList(type % 6, c.suffix, c.values, heads, db);
-    rows.reserve(heads.size());
-    for (CGoodsDocRec& h : heads) {
-        std::vector<std::string> cells;
-        cells.reserve(columns.size());
-        cells.push_back(h.GNo);
-        cells.push_back(DocDate(h.PT));
-        if (type == 0 || type == 1)
-            cells.push_back(h.FNo);
-        cells.push_back(h.Op0);
-        cells.push_back(h.Op1);
-        if (voucherColumn >= 0)
-            cells.push_back(type == 1 ? Reference(h.STT, h.SCer) : Reference(h.TT, h.Cer));
-        h.notes.resize(static_cast<std::size_t>(noteCount));
-        for (std::string& note : h.notes)
-            cells.push_back(std::move(note));
-        rows.push_back(std::move(cells));
-    }
+    // Each head becomes its row as it is read: no array of heads is kept.
+    ForEachDocHead(
+        type % 6, c.suffix, c.values,
+        [&](CGoodsDocRec& h) {
+            std::vector<std::string> cells;
+            cells.reserve(columns.size());
+            cells.push_back(std::move(h.GNo));
+            cells.push_back(DocDate(h.PT));
+            if (type == 0 || type == 1)
+                cells.push_back(std::move(h.FNo));
+            cells.push_back(std::move(h.Op0));
+            cells.push_back(std::move(h.Op1));
+            if (voucherColumn >= 0)
+                cells.push_back(type == 1 ? Reference(h.STT, h.SCer) : Reference(h.TT, h.Cer));
+            h.notes.resize(static_cast<std::size_t>(noteCount));
+            for (std::string& note : h.notes)
+                cells.push_back(std::move(note));
+            rows.push_back(std::move(cells));
+        },
+        db);
 }
 
 void CSettleList::BuildColumns()

@@ -10,6 +10,7 @@
 #include "admin/calendar.h"
 #include "ledger/books/ledgertextrow.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -51,20 +52,29 @@ public:
         : m_out(out), m_month(month), m_year(year), m_ends(ends)
     {
     }
+    // A walk whose lines stay where the caller put them: only the totals go
+    // to out, each with the number of lines before it in at (PlaceTotals
+    // then puts them among the lines).
+    CMonthWalk(std::vector<Row>& out, std::vector<std::size_t>& at, Row& month, Row& year, CMonthEnds& ends)
+        : m_out(out), m_month(month), m_year(year), m_ends(ends), m_at(&at)
+    {
+    }
 
     // The next movement line, of business month tt (taken over: a book of
     // a busy account moves its lines rather than copy their texts).
     void Add(std::string_view tt, Row&& line)
     {
-        if (tt != m_tt && m_rows > 0)
-            Close();
-        if (tt != m_tt)
-            m_tt.assign(tt);
-        ++m_rows;
-        m_month.AddAmounts(line);
-        m_out.push_back(std::move(line));
+        Count(tt, line);
+        if (!m_at)
+            m_out.push_back(std::move(line));
     }
-    void Add(std::string_view tt, const Row& line) { Add(tt, Row(line)); }
+    void Add(std::string_view tt, const Row& line)
+    {
+        if (m_at)
+            Count(tt, line);
+        else
+            Add(tt, Row(line));
+    }
 
     void Finish()
     {
@@ -73,6 +83,17 @@ public:
     }
 
 private:
+    void Count(std::string_view tt, const Row& line)
+    {
+        if (tt != m_tt && m_rows > 0)
+            Close();
+        if (tt != m_tt)
+            m_tt.assign(tt);
+        ++m_rows;
+        ++m_lines;
+        m_month.AddAmounts(line);
+    }
+
     void Close()
     {
         const std::string& end = m_ends.Of(m_tt);
@@ -83,21 +104,46 @@ private:
             m_month.ClearText();
             m_month.SetDate(end);
             m_month.sSummary = bookcaption::kMonthTotal;
-            m_out.push_back(m_month);
+            Put(m_month);
         }
         m_year.AddAmounts(m_month);
         if (m_closed > 0)
-            m_out.push_back(m_year);
+            Put(m_year);
         m_month.Clear();
         m_rows = 0;
         ++m_closed;
+    }
+
+    void Put(const Row& total)
+    {
+        m_out.push_back(total);
+        if (m_at)
+            m_at->push_back(m_lines);
     }
 
     std::vector<Row>& m_out;
     Row& m_month;
     Row& m_year;
     CMonthEnds& m_ends;
+    std::vector<std::size_t>* m_at = nullptr;
+    std::size_t m_lines = 0;
     std::string m_tt;
     int m_rows = 0;
     int m_closed = 0;
 };
+
+// Puts the totals of a walk whose lines stayed in rows (from `from` on)
+// among them: totals[k] after at[k] lines. One pass from the end moves
+// each line once, into room the array already holds.
+template <class Row>
+void PlaceTotals(std::vector<Row>& rows, std::size_t from, std::vector<Row>& totals, const std::vector<std::size_t>& at)
+{
+    std::size_t line = rows.size() - from; // the lines not yet moved
+    rows.resize(rows.size() + totals.size());
+    std::size_t to = rows.size();
+    for (std::size_t k = totals.size(); k-- > 0;) {
+        while (line > at[k])
+            rows[--to] = std::move(rows[from + --line]);
+        rows[--to] = std::move(totals[k]);
+    }
+}

@@ -11,6 +11,8 @@
 #include "platform/db/jetfunctions.h"
 #include "platform/text/number.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 using vo::db::Database;
@@ -115,6 +117,59 @@ bool IsFrom(const vo::db::ValueView& date, const std::string& start, bool startD
     return vo::db::JetCompare(date.text, start) >= 0;
 }
 
+// One key of a line's order in a form that compares as the engine's ORDER
+// BY does: NULL first, then integers, then texts of at most 16 digits (the
+// JET collation orders those as their bytes), each digit in four bits after
+// a 0 that stands for "ended" so that the number orders as the text. ToKey
+// is false for any other value: such lines are sorted by the engine.
+struct OrderKey {
+    int rank = 0; // 0 NULL, 1 integer, 2 digits
+    unsigned long long value = 0;
+    auto operator<=>(const OrderKey&) const = default;
+};
+
+bool ToKey(const vo::db::ValueView& v, OrderKey& key)
+{
+    key = {};
+    switch (v.kind) {
+    case vo::db::ValueView::Null:
+        return true;
+    case vo::db::ValueView::Integer:
+        key.rank = 1;
+        key.value = static_cast<unsigned long long>(v.integer) ^ (1ULL << 63);
+        return true;
+    case vo::db::ValueView::Text:
+        if (v.text.size() > 16 || !AllDigits(v.text))
+            return false;
+        key.rank = 2;
+        for (std::size_t i = 0; i < 16; ++i)
+            key.value = key.value << 4 | (i < v.text.size() ? static_cast<unsigned>(v.text[i] - '0') + 1 : 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The columns of " Order By A,B,C" (plain names); empty when the order says
+// more than that.
+std::vector<std::string> OrderColumns(const std::string& order)
+{
+    static const std::string_view head = " Order By ";
+    if (order.size() <= head.size() || !vo::db::EqualsNoCase(std::string_view(order).substr(0, head.size()), head))
+        return {};
+    std::vector<std::string> columns(1);
+    for (std::size_t i = head.size(); i < order.size(); ++i) {
+        const char c = order[i];
+        if (c == ',' && !columns.back().empty())
+            columns.emplace_back();
+        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')
+            columns.back() += c;
+        else
+            return {};
+    }
+    return columns.back().empty() ? std::vector<std::string>() : columns;
+}
+
 // The opening of a book: debit and credit turnover of the rows with a
 // voucher number, the balance of all and their count, in whole fen.
 struct OpeningSums {
@@ -124,18 +179,44 @@ struct OpeningSums {
     // account and date, not by reading every row of the account.
     std::string kno, date;
     bool keyed = false;
+    // The rows of the book's months with a voucher number, which size the
+    // book's array before they are read.
+    long long lines = 0;
 };
 
-// The rows are read and summed here, without a function call of the engine
-// per row; a side other than 1, -1 or 0 (never written by a voucher) is
-// left to the engine's sums, which weigh the amount by it.
-OpeningSums SumOpening(const std::string& table, const CVoSql& where, Database& db)
+// TT<first as the engine compares it: a number is below any text, NULL is not.
+bool IsBefore(const vo::db::ValueView& tt, const std::string& first)
+{
+    if (tt.kind == vo::db::ValueView::Text)
+        return vo::db::JetCompare(tt.text, first) < 0;
+    return tt.kind != vo::db::ValueView::Null;
+}
+
+// Val(TT) between the two months, as the count of the book's lines takes it.
+bool IsWithin(const vo::db::ValueView& tt, double first, double last)
+{
+    const double month = NumberOf(tt);
+    return tt.kind != vo::db::ValueView::Null && month >= first && month <= last;
+}
+
+// The rows of the selection (where) are read once and sorted here into the
+// opening (before: every row before the first month and every row without
+// a voucher number), summed without a function call of the engine per row,
+// and the count of the lines. A side other than 1, -1 or 0 (never written
+// by a voucher) is left to the engine's sums, which weigh the amount by it.
+OpeningSums SumOpening(const std::string& table, const CVoSql& where, const CVoSql& before,
+                       const std::string& first, const std::string& last, Database& db)
 {
     OpeningSums sums;
     bool plainSides = true;
-    vo::db::ValueView row[5];
-    for (auto rs = db.Stream("Select F,MY,CER,KNO,T From " + table + where.text, where.params); rs.Next();) {
+    const double firstMonth = std::stoi(first), lastMonth = std::stoi(last);
+    vo::db::ValueView row[6];
+    for (auto rs = db.Stream("Select F,MY,CER,KNO,T,TT From " + table + where.text, where.params); rs.Next();) {
         rs.Views(row);
+        if (IsMovement(row[2]) && !IsBefore(row[5], first)) {
+            sums.lines += IsWithin(row[5], firstMonth, lastMonth) ? 1 : 0;
+            continue;
+        }
         ++sums.count;
         sums.keyed = row[3].kind == vo::db::ValueView::Text && row[4].kind == vo::db::ValueView::Text;
         if (sums.keyed) {
@@ -160,10 +241,10 @@ OpeningSums SumOpening(const std::string& table, const CVoSql& where, Database& 
         return sums;
     const std::string fen = zw::FenOf("MY");
     auto rs = db.Query("Select Sum(iif(F>0 And Cer<>''," + fen + ",0)),Sum(iif(F<0 And Cer<>''," + fen +
-                           ",0)),Sum(F*" + fen + "),Count(*) From " + table + where.text,
-                       where.params);
+                           ",0)),Sum(F*" + fen + "),Count(*) From " + table + before.text,
+                       before.params);
     if (!rs.IsEOF())
-        sums = {rs.GetLong(0), rs.GetLong(1), rs.GetLong(2), rs.GetLong(3), {}, {}, false};
+        sums = {rs.GetLong(0), rs.GetLong(1), rs.GetLong(2), rs.GetLong(3), {}, {}, false, 0};
     return sums;
 }
 
@@ -279,9 +360,13 @@ int BuildBookRowsWhere(const std::string& table, const CVoSql& where, const std:
     CVoSql before = where;
     before.Bind(" And (TT<? Or Cer='' Or Cer Is Null)", first);
     CLedgerTextRow running, month, year;
-    long long balance = 0;
+    // The number of lines, counted as the opening is read, sizes the arrays
+    // they are read into (a statement of its own would read the account's
+    // rows once more; growing them line by line costs more still).
+    long long balance = 0, lineCount = 0;
     {
-        const OpeningSums sums = SumOpening(table, before, db);
+        const OpeningSums sums = SumOpening(table, where, before, first, last, db);
+        lineCount = sums.lines;
         if (sums.count > 0) {
             CLedgerTextRow& opening = running;
             opening.sSummary = bookcaption::kOpening;
@@ -310,41 +395,103 @@ int BuildBookRowsWhere(const std::string& table, const CVoSql& where, const std:
     CVoSql range = where;
     range += " And CER<>'' And ";
     range += MonthsBetween(first, last);
-    // The array takes the lines and at most two totals a month in one
-    // allocation: growing it line by line costs more than the count, which
-    // the covering index answers.
-    {
-        auto count = db.Query("Select Count(*) From " + table + range.text, range.params);
-        const long long lines = count.IsEOF() ? 0 : count.GetLong(0);
-        rows.reserve(rows.size() + static_cast<std::size_t>(lines) + 2 * 12);
+    // The lines are read as the engine finds them into the book and put in
+    // order there: the engine's sort calls the JET collation for every
+    // comparison, while dates and voucher numbers of digits compare as
+    // numbers. A line whose order takes more (letters in a number) has the
+    // lines read again, sorted by the engine. Texts lose their trailing blanks
+    // as they are read.
+    const std::vector<std::string> keys = OrderColumns(order);
+    const std::size_t firstLine = rows.size();
+    const auto readLines = [&](bool sortHere, std::vector<long long>& fen, std::vector<std::string>& months,
+                               std::vector<OrderKey>& lineKeys) {
+        std::string select = "Select T,Trim(CER),MRY,F,MY,TT,OPNO";
+        for (const std::string& key : keys)
+            select += "," + key;
+        auto rs = db.Stream(select + " From " + table + range.text + (sortHere ? std::string() : order),
+                            range.params);
+        std::vector<vo::db::ValueView> line(7 + keys.size());
+        std::string date;
+        while (rs.Next()) {
+            rs.Views(line);
+            if (sortHere)
+                for (std::size_t k = 0; k < keys.size(); ++k)
+                    if (!ToKey(line[7 + k], lineKeys.emplace_back()))
+                        return false;
+            const double f = vo::db::ValueToDouble(line[3]), my = vo::db::ValueToDouble(line[4]);
+            const long long debit = ToFen(0.5 * (1 + f) * my), credit = ToFen(0.5 * (1 - f) * my);
+            fen.push_back(debit - credit);
+            CLedgerTextRow& r = rows.emplace_back();
+            AssignText(date, line[0]);
+            r.SetDate(date);
+            AssignText(r.sCer, line[1]);
+            AssignText(r.sSummary, line[2]);
+            r.dDebit = FenToYuan(debit);
+            r.dCredit = FenToYuan(credit);
+            AssignText(r.sOperator, line[6]);
+            AssignText(months.emplace_back(), line[5]);
+        }
+        return true;
+    };
+    // The book takes the lines and at most two totals a month in one
+    // allocation.
+    rows.reserve(rows.size() + static_cast<std::size_t>(lineCount) + 2 * 12);
+    std::vector<long long> fen;
+    std::vector<std::string> months;
+    std::vector<OrderKey> lineKeys; // keys.size() a line
+    fen.reserve(static_cast<std::size_t>(lineCount));
+    months.reserve(static_cast<std::size_t>(lineCount));
+    lineKeys.reserve(static_cast<std::size_t>(lineCount) * keys.size());
+    const bool sortHere = !keys.empty() && readLines(true, fen, months, lineKeys);
+    if (!sortHere) {
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(firstLine), rows.end());
+        fen.clear();
+        months.clear();
+        lineKeys.clear();
+        readLines(false, fen, months, lineKeys);
     }
-    // The lines are read as the engine steps them, never held twice.
-    // Texts lose their trailing blanks as they are read.
-    auto rs =
-        db.Stream("Select T,Trim(CER),MRY,F,MY,TT,OPNO From " + table + range.text + order, range.params);
+    const std::size_t count = fen.size(), n = keys.size();
+    std::vector<std::uint32_t> byOrder(count);
+    for (std::size_t i = 0; i < count; ++i)
+        byOrder[i] = static_cast<std::uint32_t>(i);
+    const auto ordered = [&](std::uint32_t a, std::uint32_t b) {
+        return std::lexicographical_compare(lineKeys.begin() + a * n, lineKeys.begin() + (a + 1) * n,
+                                            lineKeys.begin() + b * n, lineKeys.begin() + (b + 1) * n);
+    };
+    if (sortHere && !std::is_sorted(byOrder.begin(), byOrder.end(), ordered)) {
+        std::stable_sort(byOrder.begin(), byOrder.end(), ordered);
+        // The lines take their places by following each cycle of the order.
+        for (std::size_t i = 0; i < count; ++i) {
+            if (byOrder[i] == i)
+                continue;
+            CLedgerTextRow held = std::move(rows[firstLine + i]);
+            const long long heldFen = fen[i];
+            std::string heldMonth = std::move(months[i]);
+            std::size_t at = i;
+            for (std::size_t next = byOrder[at]; next != i; at = next, next = byOrder[at]) {
+                rows[firstLine + at] = std::move(rows[firstLine + next]);
+                fen[at] = fen[next];
+                months[at] = std::move(months[next]);
+                byOrder[at] = static_cast<std::uint32_t>(at);
+            }
+            rows[firstLine + at] = std::move(held);
+            fen[at] = heldFen;
+            months[at] = std::move(heldMonth);
+            byOrder[at] = static_cast<std::uint32_t>(at);
+        }
+    }
     CMonthEnds ends(db);
-    CMonthWalk<CLedgerTextRow> walk(rows, month, year, ends);
-    vo::db::ValueView line[7];
-    std::string date, tt;
-    while (rs.Next()) {
-        rs.Views(line);
-        const double f = vo::db::ValueToDouble(line[3]), my = vo::db::ValueToDouble(line[4]);
-        const long long debit = ToFen(0.5 * (1 + f) * my), credit = ToFen(0.5 * (1 - f) * my);
-        AddOrThrow(balance, debit);
-        AddOrThrow(balance, credit, -1);
-        // Each line is filled in place and handed to the walk whole.
-        AssignText(date, line[0]);
-        running.SetDate(date);
-        AssignText(running.sCer, line[1]);
-        AssignText(running.sSummary, line[2]);
-        running.dDebit = FenToYuan(debit);
-        running.dCredit = FenToYuan(credit);
-        running.dBalance = FenToYuan(balance);
-        AssignText(running.sOperator, line[6]);
-        AssignText(tt, line[5]);
-        walk.Add(tt, std::move(running));
+    CLedgerTextRowArray totals;
+    std::vector<std::size_t> totalsAt;
+    CMonthWalk<CLedgerTextRow> walk(totals, totalsAt, month, year, ends);
+    for (std::size_t i = 0; i < count; ++i) {
+        CLedgerTextRow& r = rows[firstLine + i];
+        AddOrThrow(balance, fen[i]);
+        r.dBalance = FenToYuan(balance);
+        walk.Add(months[i], r);
     }
     walk.Finish();
+    PlaceTotals(rows, firstLine, totals, totalsAt);
     return static_cast<int>(rows.size());
 }
 

@@ -78,6 +78,12 @@ void CVobbDoc::RecordRangeForUndo()
     CBbUndoRec rec;
     if (sheet.nSelKind == 2) {
         const BbRect b = SelectionBounds(sheet);
+        // Sized once: the texts of a whole sheet run to megabytes.
+        std::size_t size = 0;
+        for (int r = b.top; r <= b.bottom; ++r)
+            for (int c = b.left; c <= b.right; ++c)
+                size += sheet.aCellText.GetAt(c + r * sheet.nColNum).size() + 1;
+        rec.text.reserve(size);
         for (int r = b.top; r <= b.bottom; ++r)
             for (int c = b.left; c <= b.right; ++c) {
                 rec.text += sheet.aCellText.GetAt(c + r * sheet.nColNum);
@@ -253,18 +259,20 @@ void CVobbDoc::RecordUndo(CBbUndoRec rec, bool takePosition, bool toUndo, bool c
         rec.row = sheet.nCurRow;
     }
     rec.editPart = nEditPart;
+    // Counted first, so that the record (the texts of a whole sheet for a
+    // range) moves into its list rather than being copied.
+    if (rec.kind != CBbUndoRec::kStructure)
+        MoveCounters(rec, toUndo ? 1 : -1);
     if (toUndo) {
         if (undoList.size() >= kUndoSteps) {
             if (undoList.front().kind == CBbUndoRec::kStructure && !undoSheets.empty())
                 undoSheets.pop_front();
             undoList.pop_front();
         }
-        undoList.push_back(rec);
+        undoList.push_back(std::move(rec));
     } else {
-        redoList.push_back(rec);
+        redoList.push_back(std::move(rec));
     }
-    if (rec.kind != CBbUndoRec::kStructure)
-        MoveCounters(rec, toUndo ? 1 : -1);
 }
 
 bool CVobbDoc::PopUndo(CBbUndoRec& rec, bool fromUndo)

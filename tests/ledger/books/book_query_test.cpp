@@ -142,6 +142,34 @@ TEST(BookQuery, BooksOfBillionsKeepEveryFen)
     EXPECT_EQ(totals.netFen, 1250727247924);
 }
 
+TEST(BookQuery, LinesComeInDateNumberAndRowOrderWhateverOrderTheyWereEnteredIn)
+{
+    // Entered out of order, on the account and one below it; rows 9 and 10
+    // order as numbers. A voucher number with a letter orders by the
+    // collation too.
+    const std::vector<BookRow> scrambled = {
+        {"20240520", "05", "0007", 2, "2202", -1, 30.00, 0},  {"20240503", "05", "0009", 1, "2202-1", 1, 5.00, 0},
+        {"20240520", "05", "0007", 10, "2202", -1, 1.00, 0},  {"20240520", "05", "0007", 9, "2202-1", 1, 2.00, 0},
+        {"20240511", "05", "0012", 1, "2202", 1, 4.00, 0},    {"20240601", "06", "0001", 1, "2202-1", -1, 6.00, 0},
+        {"20240520", "05", "0004", 1, "2202", 1, 3.00, 0},    {"20240515", "05", "0010", 3, "2202", 1, 7.00, 0},
+        {"20240301", "03", "0011", 1, "2202", -1, 9.00, 0},
+    };
+    for (const bool letter : {false, true}) {
+        BookFile f;
+        std::vector<BookRow> rows = scrambled;
+        if (letter)
+            rows.insert(rows.begin() + 3, {"20240520", "05", "A001", 1, "2202", 1, 8.00, 0});
+        f.Insert("P0", rows);
+        f.ledger.insert(f.ledger.end(), rows.begin(), rows.end());
+        for (const BookCase& c : {BookCase{"P0", "2202", "01", "12", false, false},
+                                  BookCase{"P0", "2202", "04", "06", false, false}}) {
+            CLedgerTextRowArray lines;
+            CLedgerTextRow(c.table).BuildBookRows(false, false, c.codes, c.first, c.last, lines, *f.db);
+            EXPECT_EQ(Lines(lines), ExpectedDetail(f.ledger, c)) << CaseName(c) << (letter ? " letter" : "");
+        }
+    }
+}
+
 TEST(BookQuery, TheOpeningOfADetailBookSumsTurnoverOfNumberedRowsAndTheBalanceOfAll)
 {
     // Before the first month: two vouchers and a typed opening; in March a
