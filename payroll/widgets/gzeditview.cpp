@@ -81,13 +81,15 @@ bool CGzEditView::OnKeyDown(QKeyEvent& event)
     const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
     if (!enter || mods != Qt::NoModifier || m_sArea != "TEXT" || m_nRow + 1 < m_nBodyRows)
         return CForthView::OnKeyDown(event);
-    // No row below to move to: the typed value is taken where it stands.
+    // No row below to move to: the typed value is taken where it stands and
+    // the cell leaves its entry, as the cells left by Enter above it do.
     std::string text, type;
     int width = 0, decimals = 0;
     if (m_nHeldRow == m_nRow && m_nHeldCol == m_nCol && m_sHeldArea == m_sArea &&
         GetCellValue(m_nRow, m_nCol, m_sArea, text, type, width, decimals, 0) && text != m_sEntryText)
         AfterCellEdit(text, m_nRow, m_nCol, m_sArea);
     SaveCurrentCell();
+    CloseEntry();
     Redraw();
     return true;
 }

@@ -130,6 +130,9 @@ int CFormEdit::MoveToCell(int row, int col, int caret, const std::string& area, 
 {
     if (!IsEditArea(area))
         return 0;
+    // Only giving the focus back leaves an ended entry ended.
+    if (track || row != m_nRow || col != m_nCol || area != m_sArea || caret != m_nCaret)
+        m_bEntryClosed = false;
     if (m_bEditable && (row != m_nHeldRow || col != m_nHeldCol || area != m_sHeldArea)) {
         std::string text, type;
         int width = 0, decimals = 0;
@@ -330,19 +333,22 @@ void CFormEdit::OnChar(const std::string& typed)
         ScrollToCurrentCell();
         return;
     }
-    if (m_nAnchorCaret != m_nCaret)
+    // Typing into an ended entry replaces the value as a whole.
+    const bool fresh = m_bEntryClosed;
+    if (!fresh && m_nAnchorCaret != m_nCaret)
         OnDeleteCells();
     std::string text;
     GetCellValue(m_nRow, m_nCol, m_sArea, text, m_sEntryType, m_nEntryWidth, m_nEntryDecimals, 0);
     const CCellState before{m_nCaret, m_nRow, m_nCol, m_sArea, text};
     const std::string insertion = IsNumberType(m_sEntryType) ? StrReplaceAll(typed, "。", ".") : typed;
-    const int caret = std::clamp(m_nCaret, 0, CharLen(text));
-    if (!CheckTypedText(insertion, text, caret, m_sEntryType, m_nEntryWidth, m_nEntryDecimals)) {
+    const std::string kept = fresh ? std::string() : text;
+    const int caret = fresh ? 0 : std::clamp(m_nCaret, 0, CharLen(text));
+    if (!CheckTypedText(insertion, kept, caret, m_sEntryType, m_nEntryWidth, m_nEntryDecimals)) {
         RefuseInput();
         return;
     }
-    std::string changed = text;
-    changed.insert(ByteAt(text, caret), insertion);
+    std::string changed = kept;
+    changed.insert(ByteAt(kept, caret), insertion);
     const int after = caret + CharLen(insertion);
     m_nAnchorCaret = after;
     SetCellText(m_nRow, m_nCol, m_sArea, changed);
@@ -370,6 +376,14 @@ bool CFormEdit::RestoreEntryText()
     m_bModified = 1;
     PushUndo(before);
     return true;
+}
+
+void CFormEdit::CloseEntry()
+{
+    if (!m_bEditable || !CanEditCell(m_nRow, m_nCol, m_sArea))
+        return;
+    m_bEntryClosed = true;
+    Redraw();
 }
 
 void CFormEdit::DeleteCharAtCaret(int key)
@@ -404,6 +418,8 @@ bool CFormEdit::OnKeyDown(int key, bool shift, bool ctrl)
     const int rows = RowsShown();
     if (rows < 1)
         return false;
+    if (key != kKeyShift && key != kKeyControl)
+        m_bEntryClosed = false;
     if (key == kKeyReturn && m_bEnterMovesDown)
         key = kKeyDown;
     switch (key) {

@@ -80,6 +80,12 @@ public:
     // Escape: the current cell gets back the text it had when the cursor
     // entered it, as one edit that can be undone; false when it had not changed.
     bool RestoreEntryText();
+    // Ends the entry of the current cell without leaving it (Enter where no
+    // cell follows): the cell shows its value as every other cell does, with
+    // a frame and no caret, until a key or a click comes; typing then starts
+    // a new value in it.
+    void CloseEntry();
+    bool IsEntryClosed() const { return m_bEntryClosed; }
     // Backspace (kKeyBack) or Delete (kKeyDelete) inside the current cell.
     void DeleteCharAtCaret(int key);
     // A key with the Shift and Ctrl keys as they are held; true when handled.
@@ -222,6 +228,8 @@ public:
     bool m_bRestoringCell = false;
     // Enter moves down instead of right.
     int m_bEnterMovesDown = 0;
+    // The current cell's entry was ended in place (CloseEntry).
+    bool m_bEntryClosed = false;
     // Find and replace: the texts of the last confirmation and the range of the last find.
     std::string m_sFindText;
     std::string m_sReplaceFindText;

@@ -271,7 +271,10 @@ void CVoFormView::DrawEditing(vo::fw::DrawContext& dc)
     if (dc.IsPrinting())
         return;
     EditCellPlace place;
-    if (m_bEditable && GetEditCellPlace(dc, place)) {
+    if (m_bEditable && GetEditCellPlace(dc, place) && IsEntryClosed()) {
+        // An ended entry: the body has drawn the value; a frame marks the cell.
+        dc.FrameRect(GetCellRect(m_nRow, m_nCol, m_sArea, dc).adjusted(1, 1, -1, -1), GetAreaColor(m_sArea));
+    } else if (m_bEditable && GetEditCellPlace(dc, place)) {
         // The cell being edited shows its text from the left, scrolled so
         // that the caret stays in it.
         dc.FillRect(place.field, kWindowColor);

@@ -497,18 +497,47 @@ TEST_F(PaySheetsInTheProgram, EnterOnTheLastEmployeeCommitsTheCell)
     view->setFocus();
     const int bonus = doc->FindDataColumn(2);
     view->MoveToCell(0, bonus, 0, "TEXT", 0, 0, true);
-    // On every row but the last Enter commits and moves down; on the last it commits in place.
+    // On every row but the last Enter commits and moves down; on the last it
+    // commits in place and the cell leaves its entry.
+    std::string typed;
     for (int row : {0, 1}) {
         const std::string before = doc->m_rows[static_cast<std::size_t>(row)].GetAt(bonus);
         TypeText(view, QStringLiteral("7"));
-        const std::string typed = doc->m_rows[static_cast<std::size_t>(row)].GetAt(bonus);
+        typed = doc->m_rows[static_cast<std::size_t>(row)].GetAt(bonus);
         ASSERT_NE(typed, before) << row;
+        EXPECT_FALSE(view->IsEntryClosed()) << row;
         vo::test::PressKey(view, Qt::Key_Return);
         EXPECT_EQ(view->m_nRow, 1) << row;
+        EXPECT_EQ(view->IsEntryClosed(), row == 1) << row;
         vo::test::PressKey(view, Qt::Key_Escape);
         EXPECT_EQ(doc->m_rows[static_cast<std::size_t>(row)].GetAt(bonus), typed) << "Escape after Enter keeps it";
     }
     EXPECT_TRUE(doc->IsModified()) << "closing asks to store the typed figures";
+    // Drawn, the ended cell is the cell as any other shows it: the window
+    // looks the same once the cursor has gone up a row, but for the cursor.
+    vo::test::PressKey(view, Qt::Key_Return);
+    ASSERT_TRUE(view->IsEntryClosed());
+    const QImage ended = view->viewport()->grab().toImage();
+    vo::test::PressKey(view, Qt::Key_Up);
+    EXPECT_FALSE(view->IsEntryClosed());
+    const QImage left = view->viewport()->grab().toImage();
+    {
+        const auto dc = view->WindowMetrics();
+        const QRect cell = view->GetCellRect(1, bonus, "TEXT", *dc)
+                               .translated(-view->ScrollPosition())
+                               .adjusted(3, 3, -3, -3);
+        ASSERT_FALSE(cell.isEmpty());
+        EXPECT_EQ(ended.copy(cell), left.copy(cell));
+    }
+    // Typing in an ended cell starts a new value; Escape brings back the stored one.
+    vo::test::PressKey(view, Qt::Key_Down);
+    vo::test::PressKey(view, Qt::Key_Return);
+    ASSERT_TRUE(view->IsEntryClosed());
+    TypeText(view, QStringLiteral("8"));
+    EXPECT_EQ(doc->m_rows[1].GetAt(bonus), "8");
+    EXPECT_FALSE(view->IsEntryClosed());
+    vo::test::PressKey(view, Qt::Key_Escape);
+    EXPECT_EQ(doc->m_rows[1].GetAt(bonus), typed);
 }
 
 TEST_F(PaySheetsInTheProgram, SlipsSideBySideKeepAGapBetweenTheirTitlesAndHeadLines)
