@@ -258,7 +258,8 @@ void CGenLinkDlg::FillLinks(const std::string& select)
             auto* item = new QTreeWidgetItem(texts);
             m_links->addTopLevelItem(item);
             if (!select.empty() && r[0] == select)
-                m_links->setCurrentItem(item);
+                m_links->setCurrentItem(item, 0,
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
     }
     m_links->setHeaderLabels(headers);
@@ -332,7 +333,8 @@ void CGenLinkDlg::DeleteLink()
     FillLinks();
     const int n = m_links->topLevelItemCount();
     if (n > 0)
-        m_links->setCurrentItem(m_links->topLevelItem(std::min(current, n - 1)));
+        m_links->setCurrentItem(m_links->topLevelItem(std::min(current, n - 1)), 0,
+                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     CLogEntry(zw::kModuleNumber, gen::kLogLinks, "");
 }
 

@@ -227,8 +227,9 @@ void CLinkedDirDlg::Select(const std::string& code)
 void CLinkedDirDlg::SelectRow(int row)
 {
     m_list->SelectOnly(row);
+    // The row alone, whatever modifier keys are held while the list opens.
     if (QTreeWidgetItem* item = m_list->topLevelItem(row))
-        m_list->setCurrentItem(item);
+        m_list->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 // ---- warehouses ----

@@ -312,7 +312,8 @@ void CSourceDirDlg::SelectNumber(const QString& number)
 {
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
         if (m_list->topLevelItem(i)->text(0) == number) {
-            m_list->setCurrentItem(m_list->topLevelItem(i));
+            m_list->setCurrentItem(m_list->topLevelItem(i), 0,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             m_list->scrollToItem(m_list->topLevelItem(i));
             return;
         }

@@ -165,8 +165,7 @@ TEST_F(ItemDirectory, GroupsAndItemsAreAddedApartItemsKeepNotesAndAGroupRateReac
             EXPECT_EQ(d.windowTitle(), QStringLiteral("新增存货..."));
             d.reject();
         }});
-        QKeyEvent ctrlN(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
-        QCoreApplication::sendEvent(&dir->List(), &ctrlN);
+        vo::test::PressKey(&dir->List(), Qt::Key_N, Qt::ControlModifier);
         EXPECT_TRUE(script.Done());
     }
     EXPECT_EQ(ListedCodes(*dir), (QStringList{"4-1"}));
@@ -357,9 +356,19 @@ TEST(LinkedDirectories, WarehousesArePickedAddedAndKeptWhileInUse)
     GeneratorFile f;
     Grant(f);
     f.RunLinked("Insert Into GdLib(Kno,Na) Values('03','空库')");
+    // Opened by a shortcut whose Ctrl is still held, the list has the code's row selected.
+    QWidget keys;
+    keys.show();
+    QKeyEvent shortcut(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&keys, &shortcut);
+    ASSERT_EQ(QGuiApplication::keyboardModifiers(), Qt::ControlModifier);
     CWarehouseDirDlg dir(f.linkedPath, "02", 1, nullptr);
+    vo::test::PressKey(&keys, Qt::Key_unknown); // the next key comes without Ctrl
+    ASSERT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
     ASSERT_EQ(dir.List()->topLevelItemCount(), 3);
     EXPECT_EQ(dir.List()->currentItem()->text(0), "02");
+    ASSERT_EQ(dir.List()->selectedItems().size(), 1);
+    EXPECT_EQ(dir.List()->selectedItems().front()->text(0), "02");
 
     ModalScript add({[&](QDialog& d) {
         d.findChild<QLineEdit*>("code")->setText("0");
