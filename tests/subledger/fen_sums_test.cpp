@@ -203,6 +203,20 @@ TEST(FenSums, ASumPastTheBoundIsRefusedWithItsSentenceAndNothingIsWritten)
                                                     quantities, flag);
              });
          }},
+        {"summary to report: the lines of one group", twoOpenings,
+         [](Years& y) {
+             CYkPmArray lines;
+             return Refusal([&] { LoadPmSummary(*y.open.db, 0, "12", lines); });
+         }},
+        {"opening of a combination read for editing", twoOpenings,
+         [](Years& y) {
+             CYkPmRecord line;
+             line.KNO = "5501";
+             line.KNOS[0] = "30101";
+             line.DW = "001";
+             double amount = 0, quantity = 0;
+             return Refusal([&] { ReadOpeningPmBalance(*y.open.db, line, amount, quantity); });
+         }},
         {"detail table: a figure summed from the lines", twoOpenings,
          [](Years& y) {
              CStrArray state;
@@ -281,6 +295,16 @@ TEST(FenSums, SumsBelowTheBoundComeOutAsBefore)
                                            flag);
         ASSERT_EQ(children.size(), 2u);
         EXPECT_EQ(ToFen(amounts[0]), 999'999'999'999'999LL);
+        CYkPmArray summary;
+        ASSERT_EQ(LoadPmSummary(*y.open.db, 0, "12", summary), 1);
+        EXPECT_EQ(ToFen(summary[0].MY), 999'999'999'999'999LL);
+        CYkPmRecord line;
+        line.KNO = "5501";
+        line.KNOS[0] = "30101";
+        line.DW = "001";
+        double amount = 0, quantity = 0;
+        ReadOpeningPmBalance(*y.open.db, line, amount, quantity);
+        EXPECT_EQ(ToFen(amount), 999'999'999'999'999LL);
         CStrArray state;
         DetailTable table(y.open.db.get(), state, "y(5501)");
         EXPECT_EQ(table.OpenRefused(), "");
