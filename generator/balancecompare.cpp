@@ -1,6 +1,7 @@
 #include "generator/balancecompare.h"
 
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "ledger/books/booksums.h"
 #include "platform/db/cursor.h"
 
@@ -59,6 +60,14 @@ bool ShapeOf(int linkType, SourceShape& shape)
     }
 }
 
+// A balance the sheet shows or compares: one that is no amount refuses the
+// comparison with the sum sentence.
+long long ShownFen(long long fen)
+{
+    if (!IsFenInBounds(fen))
+        throw CSumOverflow();
+    return fen;
+}
 
 bool KeyMatches(const std::string& value, const std::string& key, bool exact)
 {
@@ -143,16 +152,19 @@ std::vector<CBalanceRow> BuildBalanceRows(CVoucherGenerator& generator, int data
                 r.item += "_";
             r.item += link[k].empty() ? std::string("全部") : link[k];
         }
-        r.ledgerFen = static_cast<long long>(QueryDouble(
-            ledger, "Select Sum(F*" + zw::FenOf("My") + ") From P0 Where Mk='4' And TT<=? And KNo=?",
-            {monthText, r.account}));
+        // Read as the engine's 64-bit sum, not through a double or a 32-bit field.
+        const std::vector<Value> values{monthText, r.account};
+        auto ledgerSum = ledger->Query(
+            "Select Sum(F*" + zw::FenOf("My") + ") From P0 Where Mk='4' And TT<=? And KNo=?", values);
+        r.ledgerFen = ShownFen(ledgerSum.GetLong(0));
         for (const auto& [key, fen] : groups) {
             bool inside = true;
             for (std::size_t k = 0; k < key.size() && inside; ++k)
                 inside = KeyMatches(key[k], k + 1 < link.size() ? link[k + 1] : std::string(), shape.keys[k].second);
             if (inside)
-                r.linkedFen += shape.sign * fen;
+                AddOrThrow(r.linkedFen, fen, shape.sign);
         }
+        ShownFen(r.linkedFen);
         rows.push_back(std::move(r));
     }
     // The rows of one account follow each other (account order): the first
@@ -161,12 +173,15 @@ std::vector<CBalanceRow> BuildBalanceRows(CVoucherGenerator& generator, int data
         std::size_t end = i + 1;
         long long linkedSum = rows[i].linkedFen;
         for (; end < rows.size() && rows[end].account == rows[i].account; ++end) {
-            linkedSum += rows[end].linkedFen;
+            AddOrThrow(linkedSum, rows[end].linkedFen);
             rows[end].first = false;
         }
         if (withDifference) {
+            ShownFen(linkedSum);
+            long long difference = rows[i].ledgerFen;
+            AddOrThrow(difference, linkedSum, -1);
             rows[i].hasDifference = true;
-            rows[i].differenceFen = rows[i].ledgerFen - linkedSum;
+            rows[i].differenceFen = ShownFen(difference);
         }
         i = end;
     }

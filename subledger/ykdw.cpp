@@ -4,6 +4,7 @@
 #include "admin/logentry.h"
 #include "admin/rootapp.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/otheryearfile.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
@@ -164,10 +165,13 @@ int LoadYkDwBalances(const std::string& account, const std::string& project0, co
         const std::string dw = rs.GetText(2);
         for (std::size_t i = 0; i < units.size(); ++i)
             if (units[i].KNO == dw)
-                fen[i] += rs.GetLong(0) * ToFen(rs.GetDouble(1));
+                AddOrThrow(fen[i], ToFen(rs.GetDouble(1)), rs.GetLong(0));
     }
-    for (long long f : fen)
+    for (long long f : fen) {
+        if (!IsFenInBounds(f))
+            throw CSumOverflow();
         amounts.push_back(FenToYuan(f));
+    }
     return static_cast<int>(units.size());
 }
 

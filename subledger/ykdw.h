@@ -54,7 +54,8 @@ bool DeleteYkDw(const std::string& code, vo::db::Database& db);
 // the code structure, in one transaction; the cache is reloaded.
 bool ChangeYkDwCodeLength(int oldLength, int newLength, vo::db::Database& db);
 // Every unit with its opening balance (debit positive) of the account and
-// projects; returns the unit count.
+// projects; returns the unit count. A balance that is no amount raises
+// CSumOverflow.
 int LoadYkDwBalances(const std::string& account, const std::string& project0, const std::string& project1,
                      vo::db::Database& db, CYkDwArray& units, std::vector<double>& amounts);
 // Every unit, flagged 1 when it has reported-in lines of the month.

@@ -2,6 +2,7 @@
 
 #include "admin/paramtable.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "foundation/typedinput.h"
 #include "foundation/vodata.h"
@@ -458,12 +459,14 @@ int CYkKm::LoadChildBalances(const std::string& account, const std::string& othe
         const std::string code = rs.GetText(3);
         for (std::size_t i = 0; i < children.size(); ++i)
             if (code.compare(0, children[i].KNO.size(), children[i].KNO) == 0) {
-                fen[i] += rs.GetLong(0) * ToFen(rs.GetDouble(1));
-                units[i] += rs.GetLong(0) * ToUnits(rs.GetDouble(2), 4);
+                AddOrThrow(fen[i], ToFen(rs.GetDouble(1)), rs.GetLong(0));
+                AddOrThrow(units[i], ToUnits(rs.GetDouble(2), 4), rs.GetLong(0));
                 break;
             }
     }
     for (std::size_t i = 0; i < children.size(); ++i) {
+        if (!IsFenInBounds(fen[i]))
+            throw CSumOverflow();
         amounts.push_back(FenToYuan(fen[i]));
         quantities.push_back(static_cast<double>(units[i]) / 10000.0);
     }

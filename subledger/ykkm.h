@@ -77,7 +77,8 @@ public:
     // opening amounts and quantities of the account's own lines below each,
     // in the column (0 KNO0, 1 KNO1), filtered by the other column's project
     // and the unit when given; returns the number of children, the type's
-    // quantity flag in quantityFlag.
+    // quantity flag in quantityFlag. A balance that is no amount, or a
+    // quantity past 64 bits, raises CSumOverflow.
     int LoadChildBalances(const std::string& account, const std::string& otherProject, const std::string& unit,
                           int column, vo::db::Database& db, CYkKmArray& children, std::vector<double>& amounts,
                           std::vector<double>& quantities, int& quantityFlag) const;

@@ -9,6 +9,7 @@
 #include "foundation/vodata.h"
 #include "ledger/accounts/openingbalance.h"
 #include "ledger/accounts/zwsubt.h"
+#include "ledger/books/booksums.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "subledger/ykcodestructure.h"
@@ -74,15 +75,21 @@ int LoadPmSummary(vo::db::Database& db, int jc, const std::string& lastMonth, CY
     where.Bind("Where Mk='4' And TT<=?", lastMonth);
     if (jc >= 0)
         where.Bind(" And Jc=?", std::to_string(jc));
+    // Summed by the engine in whole fen and 1/10000 of the quantity.
     const std::string sql =
-        "Select 0,F,Sum(MY),Sum(NU),Rtrim(TT),iif(Cer='','','0000'),Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(bz) "
+        "Select 0,F,Sum(" + zw::FenOf("MY") + "),Sum(" + zw::UnitsOf("NU") +
+        "),Rtrim(TT),iif(Cer='','','0000'),Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(bz) "
         "From PM " +
-        where.text + " Group By F,Rtrim(TT),iif(Cer='','','0000'),Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(bz)";
+        where.text +
+        " Group By F,Rtrim(TT),iif(Cer='','','0000'),Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(bz)";
     for (auto rs = db.Query(sql, where.params); !rs.IsEOF(); rs.MoveNext()) {
         CYkPmRecord line;
         line.F = static_cast<std::int32_t>(rs.GetLong(1));
-        line.MY = rs.IsNull(2) ? 0.0 : FenToYuan(ToFen(rs.GetDouble(2)));
-        line.NU = rs.IsNull(3) ? 0.0 : RoundTo(rs.GetDouble(3), 4);
+        // A summary line no amount can carry is refused before anything is written.
+        if (!IsFenInBounds(rs.GetLong(2)))
+            throw CSumOverflow();
+        line.MY = FenToYuan(rs.GetLong(2));
+        line.NU = zw::UnitsToQuantity(rs.GetLong(3));
         line.TT = rs.GetText(4);
         line.Cer = rs.GetText(5);
         line.KNO = rs.GetText(6);
@@ -120,13 +127,15 @@ int SavePmLines(vo::db::Database& db, int jc, const CYkPmArray& lines)
 
 void ReadOpeningPmBalance(vo::db::Database& db, const CYkPmRecord& line, double& amount, double& quantity)
 {
-    auto rs = db.Query("Select Count(*),Sum(f*my),Sum(f*nu) From PM Where KNO=? And KNO0=? And KNO1=? And DW=? "
-                       "And JC='0' And Cer=''",
+    auto rs = db.Query("Select Count(*),Sum(F*" + zw::FenOf("MY") + "),Sum(F*" + zw::UnitsOf("NU") +
+                           ") From PM Where KNO=? And KNO0=? And KNO1=? And DW=? And JC='0' And Cer=''",
                        Values{line.KNO, line.KNOS[0], line.KNOS[1], line.DW});
     amount = quantity = 0.0;
     if (!rs.IsEOF() && rs.GetLong(0) > 0) {
-        amount = FenToYuan(ToFen(rs.GetDouble(1)));
-        quantity = RoundTo(rs.GetDouble(2), 4);
+        if (!IsFenInBounds(rs.GetLong(1)))
+            throw CSumOverflow();
+        amount = FenToYuan(rs.GetLong(1));
+        quantity = zw::UnitsToQuantity(rs.GetLong(2));
     }
 }
 

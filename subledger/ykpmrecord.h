@@ -44,7 +44,8 @@ int LoadPmLines(vo::db::Database& db, const CVoSql& where, const std::string& or
 int LoadVoucherPmLines(vo::db::Database& db, const std::string& month, const std::string& cer, CYkPmArray& lines);
 // The reviewed lines up to the month, summed by direction, month, opening or
 // voucher line, account, projects and bz; amounts and quantities alike. A
-// negative jc reads own and reported-in lines together.
+// negative jc reads own and reported-in lines together. A summed amount that
+// is no amount raises CSumOverflow.
 int LoadPmSummary(vo::db::Database& db, int jc, const std::string& lastMonth, CYkPmArray& lines);
 // Writes the lines numbered from 1 (a line of no amount and no quantity is
 // left out and takes no number); returns how many were stored. Runs in the
@@ -60,6 +61,7 @@ bool InsertPmLine(vo::db::Database& db, const CYkPmRecord& line, int jc, int rn)
 // Refusals are shown; false when nothing was written.
 bool SaveOpeningPmLine(vo::db::Database& db, CYkPmRecord line);
 // The opening amount and quantity of the combination; 0 when it has none.
+// An amount that is no amount raises CSumOverflow.
 void ReadOpeningPmBalance(vo::db::Database& db, const CYkPmRecord& line, double& amount, double& quantity);
 // The own lines of an account, filtered by project and unit prefixes, the
 // reviewed ones unless unreviewed lines are included.

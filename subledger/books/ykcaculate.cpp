@@ -1,6 +1,7 @@
 #include "subledger/books/ykcaculate.h"
 
 #include "foundation/caculatechild.h"
+#include "foundation/fenbounds.h"
 #include "foundation/fieldhelp.h"
 #include "foundation/strhelp.h"
 
@@ -101,10 +102,20 @@ long long CYkFetchCall::Value(const CYkAggregate::Figures& f) const
 {
     const long long balance = f[base], debit = f[base + (year ? 3 : 1)], credit = f[base + (year ? 4 : 2)];
     const int sign = keyword[1] == 'd' ? -1 : 1;
+    long long value = 0;
     switch (keyword[0]) {
-    case 'y': return sign * (keyword[2] == 'c' ? balance - debit + credit : balance);
+    case 'y':
+        AddOrThrow(value, balance, sign);
+        if (keyword[2] == 'c') {
+            AddOrThrow(value, debit, -sign);
+            AddOrThrow(value, credit, sign);
+        }
+        return value;
     case 'f': return keyword[1] == 'j' ? debit : credit;
-    default: return sign * (debit - credit);
+    default:
+        AddOrThrow(value, debit, sign);
+        AddOrThrow(value, credit, -sign);
+        return value;
     }
 }
 
@@ -370,10 +381,8 @@ bool CYkCaculate::CallFetch(const std::string& name, const std::string& args, st
     if (rows) {
         MakeYkCallKey(m_call, name, args);
         std::size_t keptBase = 0;
-        if (const std::vector<long long>* kept = m_pRows->CachedSums(m_call, keptBase)) {
-            PutFetchResult((*kept)[static_cast<std::size_t>(m_nRow)], keptBase, result, type);
-            return true;
-        }
+        if (const std::vector<long long>* kept = m_pRows->CachedSums(m_call, keptBase))
+            return PutFetchSum((*kept)[static_cast<std::size_t>(m_nRow)], keptBase, result, type);
     }
     CYkFetch fetch;
     switch (ReadFetchCall(name, args, fetch)) {
@@ -386,33 +395,52 @@ bool CYkCaculate::CallFetch(const std::string& name, const std::string& args, st
     }
 
     long long sum = 0;
-    if (m_pData && m_pSettings) {
-        const CYkAggregate& d = *m_pData;
-        using Key = CYkAggregate::Key;
-        for (std::size_t k = 0; k < CYkAggregate::kKeys; ++k) {
-            const auto key = static_cast<Key>(k);
-            if (fetch.Narrows(key))
-                TakeCodes(fetch.takes[k], d.DistinctCodes(key),
-                          [&](const std::string& c) { return fetch.TakesCode(key, c); });
-        }
-        if (rows) {
-            sum = m_pRows->SumCall(m_call, fetch)[static_cast<std::size_t>(m_nRow)];
-        } else {
-            // The row's own codes narrow the groups further.
-            for (std::size_t k = 0; k < 3; ++k) {
-                const std::string& code = m_codes[k];
-                const int element = m_pSettings->elements[k];
-                if (code.empty() || element < 0 || element > 3)
-                    continue;
-                TakeCodes(fetch.takes[KeyOfElement(element)], d.DistinctCodes(KeyOfElement(element)),
-                          [&](const std::string& c) { return ElementMatches(element, c, code); });
-            }
-            for (std::size_t g = 0; g < d.Size(); ++g)
-                if (fetch.Takes(d, g))
-                    sum += fetch.Value(d.GroupFigures(g));
-        }
+    try {
+        if (m_pData && m_pSettings)
+            sum = SumFetch(fetch, rows);
+    } catch (const CSumOverflow&) {
+        SetError(kCalcSumOutOfBounds);
+        return false;
     }
-    PutFetchResult(sum, fetch.base, result, type);
+    return PutFetchSum(sum, fetch.base, result, type);
+}
+
+long long CYkCaculate::SumFetch(CYkFetch& fetch, bool rows)
+{
+    const CYkAggregate& d = *m_pData;
+    using Key = CYkAggregate::Key;
+    for (std::size_t k = 0; k < CYkAggregate::kKeys; ++k) {
+        const auto key = static_cast<Key>(k);
+        if (fetch.Narrows(key))
+            TakeCodes(fetch.takes[k], d.DistinctCodes(key),
+                      [&](const std::string& c) { return fetch.TakesCode(key, c); });
+    }
+    if (rows)
+        return m_pRows->SumCall(m_call, fetch)[static_cast<std::size_t>(m_nRow)];
+    // The row's own codes narrow the groups further.
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string& code = m_codes[k];
+        const int element = m_pSettings->elements[k];
+        if (code.empty() || element < 0 || element > 3)
+            continue;
+        TakeCodes(fetch.takes[KeyOfElement(element)], d.DistinctCodes(KeyOfElement(element)),
+                  [&](const std::string& c) { return ElementMatches(element, c, code); });
+    }
+    long long sum = 0;
+    for (std::size_t g = 0; g < d.Size(); ++g)
+        if (fetch.Takes(d, g))
+            AddOrThrow(sum, fetch.Value(d.GroupFigures(g)));
+    return sum;
+}
+
+bool CYkCaculate::PutFetchSum(long long sum, std::size_t base, std::string& result, int& type)
+{
+    // An amount that is no amount is refused, not shown as a wrong figure.
+    if (base == 0 && !IsFenInBounds(sum)) {
+        SetError(kCalcSumOutOfBounds);
+        return false;
+    }
+    PutFetchResult(sum, base, result, type);
     return true;
 }
 
@@ -730,7 +758,7 @@ void CYkRowGroups::SetLeafRows()
             if (row < 0)
                 return;
             for (std::size_t c = 0; c < calls; ++c)
-                (*rowSums[c])[static_cast<std::size_t>(row)] += sums[c];
+                AddOrThrow((*rowSums[c])[static_cast<std::size_t>(row)], sums[c]);
         });
     }
 }
@@ -752,13 +780,18 @@ const std::vector<long long>* CYkRowGroups::CachedSums(const std::string& call, 
 
 const std::vector<long long>& CYkRowGroups::SumCall(const std::string& call, const CYkFetch& fetch) const
 {
-    Sums& kept = m_sums[call];
-    kept.base = fetch.base;
-    std::vector<long long>& sums = kept.rows;
-    sums.assign(static_cast<std::size_t>(m_nRows), 0);
+    // Summed apart and kept only when whole: a sum that overflows leaves no
+    // part of itself to be read back for the next row.
+    std::vector<long long> sums(static_cast<std::size_t>(m_nRows), 0);
+    const auto keep = [&]() -> const std::vector<long long>& {
+        Sums& kept = m_sums[call];
+        kept.base = fetch.base;
+        kept.rows = std::move(sums);
+        return kept.rows;
+    };
     if (m_leaves) {
         m_missed = true; // not gathered: the figures are to be made from the aggregate
-        return sums;
+        return keep();
     }
     const std::vector<char>& accounts = fetch.takes[CYkAggregate::kAccount];
     for (const auto& [account, first, end] : m_accountRuns) {
@@ -771,8 +804,8 @@ const std::vector<long long>& CYkRowGroups::SumCall(const std::string& call, con
             if (value == 0)
                 continue;
             for (std::uint32_t j = m_rowsAt[g]; j < m_rowsAt[g + 1]; ++j)
-                sums[static_cast<std::size_t>(m_rowsOf[j])] += value;
+                AddOrThrow(sums[static_cast<std::size_t>(m_rowsOf[j])], value);
         }
     }
-    return sums;
+    return keep();
 }

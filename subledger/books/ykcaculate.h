@@ -214,6 +214,10 @@ public:
 private:
     bool CallPrg(const std::string& args, std::string& result, int& type);
     bool CallFetch(const std::string& name, const std::string& args, std::string& result, int& type);
+    // The sum of the fetch over the groups the row takes; CSumOverflow past 64 bits.
+    long long SumFetch(CYkFetch& fetch, bool rows);
+    // The sum as the call's result; an amount that is no amount fails with kCalcSumOutOfBounds.
+    bool PutFetchSum(long long sum, std::size_t base, std::string& result, int& type);
     void PutFetchResult(long long sum, std::size_t base, std::string& result, int& type) const;
 
     const CYkAggregate* m_pData = nullptr;

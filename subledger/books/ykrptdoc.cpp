@@ -1,7 +1,9 @@
 #include "subledger/books/ykrptdoc.h"
 
 #include "foundation/caculatecalls.h"
+#include "foundation/caculatechild.h"
 #include "foundation/datehelp.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "foundation/vodata.h"
 #include "ledger/accounts/zwsubt.h"
@@ -371,13 +373,13 @@ void LineFigures(const vo::db::ValueView* row, const std::string& month, CYkAggr
                                           : 0};
     for (std::size_t q = 0; q < (quantities ? 2 : 1); ++q) {
         const std::size_t base = 5 * q;
-        f[base] += side * sums[q];
+        AddOrThrow(f[base], sums[q], side);
         if (!voucher)
             continue;
         const std::size_t credit = side < 0 ? 1 : 0;
         if (inMonth)
-            f[base + 1 + credit] += sums[q];
-        f[base + 3 + credit] += sums[q];
+            AddOrThrow(f[base + 1 + credit], sums[q]);
+        AddOrThrow(f[base + 3 + credit], sums[q]);
     }
 }
 
@@ -583,8 +585,8 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
                 continue;
             long long value = 0;
             for (std::size_t i = 0; i < figures.size(); ++i)
-                value += weights[c][i] * figures[i];
-            sums[c] += value;
+                AddOrThrow(value, figures[i], weights[c][i]);
+            AddOrThrow(sums[c], value);
         }
     }
     if (dense) {
@@ -692,6 +694,8 @@ void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
         if (sums) {
             for (int r = 0; r < GetRowCount(); ++r) {
                 const long long sum = (*sums)[static_cast<std::size_t>(r)];
+                if (base == 0 && !IsFenInBounds(sum))
+                    throw CSumOverflow();
                 std::string text = calc.FetchResultText(sum, base);
                 // The call's text holds the figure to its decimals: read
                 // back it gives itself while the sum is exact in a double.
@@ -709,6 +713,9 @@ void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
             int type = 0;
             calc.SetError(0);
             const bool ok = calc.Evaluate(formula, result, type);
+            // A fetch whose sum is no amount refuses the table with its sentence.
+            if (!ok && calc.m_nError == kCalcSumOutOfBounds)
+                throw CSumOverflow();
             m_rows[static_cast<std::size_t>(r)].SetAt(
                 d, ok ? PlainNumber(CCaculate::ReadNumber(result), decimals, decimals) : std::string());
         }

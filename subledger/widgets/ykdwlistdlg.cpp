@@ -55,17 +55,17 @@ void CYkDwList::Fill()
     }
     std::vector<double> amounts;
     LoadYkDwBalances(m_dlg.m_account, m_dlg.m_projects[0], m_dlg.m_projects[1], *m_pDatabase, units, amounts);
-    long long total = 0;
+    std::vector<long long> balances;
     for (std::size_t i = 0; i < units.size(); ++i) {
         const long long fen = i < amounts.size() ? ToFen(amounts[i]) : 0;
-        total += fen;
+        balances.push_back(fen);
         m_codes.push_back(units[i].KNO);
         InsertRow({Q(units[i].KNO), Q(units[i].NA), Q(YkRowSideText(fen)),
                    Q(FormatNumber(FenToYuan(std::llabs(fen)), 0, 2, 2))},
                   0);
     }
     if (m_dlg.m_pTotal)
-        m_dlg.m_pTotal->setText(Q(YkOpeningTotalText(total)));
+        m_dlg.m_pTotal->setText(Q(YkOpeningTotalText(YkBalanceTotal(balances))));
 }
 
 std::string CYkDwList::SelectedCode() const

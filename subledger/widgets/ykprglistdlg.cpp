@@ -273,14 +273,14 @@ void CYkPrgListDlg::FillList()
             int flag = 0;
             probe.LoadChildBalances(m_account, m_otherProject, m_unit, m_nBalanceColumn, *m_pDb, rows,
                                     amounts, quantities, flag);
-            long long total = 0;
+            std::vector<long long> balances;
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const long long fen = ToFen(amounts[i]);
                 const double quantity = quantities[i];
                 int factor = fen > 0 ? 1 : fen < 0 ? -1 : 0;
                 if (factor == 0 && m_bQuantity)
                     factor = quantity > 0.0001 ? 1 : quantity < -0.0001 ? -1 : 0;
-                total += fen;
+                balances.push_back(fen);
                 QStringList texts{Q(rows[i].KNO.substr(1)), Q(rows[i].NA)};
                 if (m_bQuantity)
                     texts << Q(rows[i].UN);
@@ -293,10 +293,9 @@ void CYkPrgListDlg::FillList()
                 texts << Q(FormatNumber(FenToYuan(fen * factor), 0, 2, 2));
                 List().InsertRow(texts, 0);
             }
-            const std::string text = YkOpeningTotalText(total);
-            const std::string caption = "年初余额合计：";
-            m_pTotalSide->setText(Q(text.substr(caption.size(), 3)));
-            m_pTotalAmount->setText(Q(text.substr(caption.size() + 3)));
+            const std::optional<long long> total = YkBalanceTotal(balances);
+            m_pTotalSide->setText(Q(YkTotalSideText(total)));
+            m_pTotalAmount->setText(Q(YkTotalAmountText(total)));
         }
     } catch (const vo::db::DbError& e) {
         vo::ui::ShowDbError(this, e);

@@ -3,6 +3,7 @@
 #include "generator/gensetup.h"
 #include "generator/linkedfile.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "generator/moneyaccount.h"
 #include "ledger/ledgermodule.h"
 #include "generator/warehouse.h"
@@ -233,6 +234,58 @@ TEST(BalanceComparison, LinkedBalancesAreSummedInFenAndGroupedPerAccount)
     ASSERT_EQ(receipts.size(), 1u);
     EXPECT_EQ(receipts[0].item, "全部");
     EXPECT_FALSE(receipts[0].hasDifference);
+}
+
+TEST(BalanceComparison, ABalanceThatIsNoAmountRefusesTheComparisonWithTheSumSentence)
+{
+    // Links of 1401: warehouse 01 with item 01, and warehouse 02 with all.
+    // Each case adds figures of 9,000,000,000,000.00, each an amount, to one
+    // sum the sheet shows or compares and that is none.
+    const auto stock = [](GeneratorFile& f, const char* warehouse, int side) {
+        f.RunLinked("Insert Into P3(Yw,GNo,Rn,PTT,TT,CER,CNo,KNo,MRY,FNO,F,Nu,My,Mym,MyPercent,Mys,Tax) "
+                    "Values('0','900001',1,'01','01','',?,'01','入库','',?,0,9000000000000,0,0,0,0)",
+                    {std::string(warehouse), static_cast<long long>(side)});
+    };
+    struct Case {
+        const char* sum;
+        std::function<void(GeneratorFile&)> prepare;
+    };
+    const Case cases[] = {
+        {"the ledger balance",
+         [](GeneratorFile& f) {
+             f.AddLine("1401", 9e12, "0001");
+             f.AddLine("1401", 9e12, "0002");
+         }},
+        {"the linked balance of one link",
+         [&](GeneratorFile& f) {
+             stock(f, "01", 1);
+             stock(f, "01", 1);
+         }},
+        {"the linked balances of one account",
+         [&](GeneratorFile& f) {
+             stock(f, "01", 1);
+             stock(f, "02", 1);
+         }},
+        {"the difference",
+         [&](GeneratorFile& f) {
+             f.AddLine("1401", 9e12);
+             stock(f, "01", -1);
+         }},
+    };
+    for (const Case& c : cases) {
+        GeneratorFile f;
+        f.RunLinked("Update P3 Set TT='01'");
+        SetLinks(f, 0, {{"1401", "01", "01"}, {"1401", "02", ""}});
+        c.prepare(f);
+        auto linked = f.Linked();
+        std::string refused;
+        try {
+            BuildBalanceRows(f.generator, 0, 0, 1, *linked);
+        } catch (const vo::db::DbError& e) {
+            refused = e.UserMessage();
+        }
+        EXPECT_EQ(refused, kSumOutOfBounds) << c.sum;
+    }
 }
 
 TEST(GeneratorSetup, ADataSourceIsStoredOnlyWhenItsYearFileOpens)

@@ -1,9 +1,15 @@
+#include "foundation/caculatechild.h"
 #include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/ledgertextrow.h"
+#include "subledger/books/ykrptdoc.h"
 #include "subledger/ykcarry.h"
+#include "subledger/ykdw.h"
+#include "subledger/ykkm.h"
 #include "subledger/ykpmrecord.h"
 #include "subledger/yktemplaterun.h"
+#include "tests/ledger/book_docs.h"
+#include "tests/sheet/layoutfixture.h"
 #include "tests/subledger/subledger_fixture.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +65,42 @@ std::string Refusal(const std::function<void()>& work)
     return {};
 }
 
+// The detail table of account 5501 by first project with one figure column.
+class DetailTable : public booktest::OpenedDoc<CYkRptDoc> {
+public:
+    DetailTable(vo::db::Database* db, CStrArray& state, const std::string& formula)
+        : OpenedDoc(db, state, 13, CYkRptDoc::kTemplate, CDocEntry()), m_formula(formula)
+    {
+    }
+    void DefaultColumns(CFormStruct& layout) override
+    {
+        CFormulaItem item;
+        item.Set(100, 1515, 0, 2, "数/NUMBER/RIGHT/1/0/" + m_formula);
+        layout.m_formulas.push_back(item);
+        CYkRptDoc::DefaultColumns(layout);
+    }
+    // The table opened for the month; the text a refusal gives, else "".
+    std::string OpenRefused()
+    {
+        vo::db::Database* db = m_pDatabase;
+        vo::test::CreateLayoutTables(*db);
+        const auto previous = CYkRptDoc::SetOpenDialog([](vo::db::Database&, CYkRptParams& p) {
+            p.month = "01";
+            p.elements = {0, -1, -1};
+            p.types = {3, -1};
+            p.levels = {1, 0};
+            p.amountUnit = 0; // yuan to the fen
+            return p.Validate().empty();
+        });
+        const std::string refused = Refusal([&] { EXPECT_TRUE(Open()); });
+        CYkRptDoc::SetOpenDialog(previous);
+        return refused;
+    }
+
+private:
+    std::string m_formula;
+};
+
 } // namespace
 
 TEST(FenSums, ASumPastTheBoundIsRefusedWithItsSentenceAndNothingIsWritten)
@@ -73,6 +115,13 @@ TEST(FenSums, ASumPastTheBoundIsRefusedWithItsSentenceAndNothingIsWritten)
     const auto ledgerRows = [](Years& y) {
         y.open.AddLine("5501", kLargest);
         Years::Double(y.open, "P0", 14);
+    };
+    // Two opening lines of one project and unit this year, each an amount,
+    // their sum none.
+    const auto twoOpenings = [](Years& y) {
+        for (int i = 0; i < 2; ++i)
+            y.open.AddPm(
+                Pm{.account = "5501", .kno0 = "30101", .kno1 = "", .dw = "001", .amount = 9e12, .cer = ""});
     };
     CVoSql account;
     account.Bind(" Where KNO=?", std::string("5501"));
@@ -138,6 +187,61 @@ TEST(FenSums, ASumPastTheBoundIsRefusedWithItsSentenceAndNothingIsWritten)
              CLedgerTextRowArray rows;
              return Refusal([&] { BuildMonthSummaryRowsWhere("P0", account, "02", "02", rows, *y.open.db); });
          }},
+        {"unit list: the opening balance of a unit", twoOpenings,
+         [](Years& y) {
+             CYkDwArray units;
+             std::vector<double> amounts;
+             return Refusal([&] { LoadYkDwBalances("5501", "", "", *y.open.db, units, amounts); });
+         }},
+        {"project list: the opening balance of a subject", twoOpenings,
+         [](Years& y) {
+             CYkKmArray children;
+             std::vector<double> amounts, quantities;
+             int flag = 0;
+             return Refusal([&] {
+                 CYkKm("301", "").LoadChildBalances("5501", "", "", 0, *y.open.db, children, amounts,
+                                                    quantities, flag);
+             });
+         }},
+        {"summary to report: the lines of one group", twoOpenings,
+         [](Years& y) {
+             CYkPmArray lines;
+             return Refusal([&] { LoadPmSummary(*y.open.db, 0, "12", lines); });
+         }},
+        {"opening of a combination read for editing", twoOpenings,
+         [](Years& y) {
+             CYkPmRecord line;
+             line.KNO = "5501";
+             line.KNOS[0] = "30101";
+             line.DW = "001";
+             double amount = 0, quantity = 0;
+             return Refusal([&] { ReadOpeningPmBalance(*y.open.db, line, amount, quantity); });
+         }},
+        {"detail table: a figure summed from the lines", twoOpenings,
+         [](Years& y) {
+             CStrArray state;
+             return DetailTable(y.open.db.get(), state, "y(5501)").OpenRefused();
+         }},
+        {"detail table: a figure through the evaluator", twoOpenings,
+         [](Years& y) {
+             CStrArray state;
+             return DetailTable(y.open.db.get(), state, "y(5501)+0").OpenRefused();
+         }},
+        {"detail table: a fetch over the groups of the aggregate", twoOpenings,
+         [](Years& y) {
+             CYkRptParams params;
+             params.month = "01";
+             params.elements = {0, -1, -1};
+             params.types = {3, -1};
+             CYkAggregate data;
+             AggregatePmFigures(*y.open.db, params, data);
+             const CYkRptSettings settings;
+             CYkCaculate calc(&data, &settings);
+             std::string result;
+             int type = 0;
+             EXPECT_FALSE(calc.Evaluate("y(5501)", result, type));
+             return std::string(CCaculateChild::ChildErrorText(calc.m_nError));
+         }},
     };
     for (const Case& c : cases) {
         Years y;
@@ -173,5 +277,38 @@ TEST(FenSums, SumsBelowTheBoundComeOutAsBefore)
         ASSERT_EQ(run.GeneratedLines().size(), 1u);
         EXPECT_EQ(ToFen(run.GeneratedLines()[0].MY), 999'999'999'999'998LL);
         EXPECT_EQ(run.GeneratedPmLines().size(), 2u);
+    }
+    {
+        // The largest amount in three opening lines of one subject and unit:
+        // listed and fetched to the fen.
+        Years y;
+        for (double amount : {kHalf, kHalf, 0.01})
+            y.open.AddPm(
+                Pm{.account = "5501", .kno0 = "30101", .kno1 = "", .dw = "001", .amount = amount, .cer = ""});
+        CYkDwArray units;
+        std::vector<double> amounts, quantities;
+        ASSERT_EQ(LoadYkDwBalances("5501", "", "", *y.open.db, units, amounts), 1);
+        EXPECT_EQ(ToFen(amounts[0]), 999'999'999'999'999LL);
+        CYkKmArray children;
+        int flag = 0;
+        CYkKm("301", "").LoadChildBalances("5501", "", "", 0, *y.open.db, children, amounts, quantities,
+                                           flag);
+        ASSERT_EQ(children.size(), 2u);
+        EXPECT_EQ(ToFen(amounts[0]), 999'999'999'999'999LL);
+        CYkPmArray summary;
+        ASSERT_EQ(LoadPmSummary(*y.open.db, 0, "12", summary), 1);
+        EXPECT_EQ(ToFen(summary[0].MY), 999'999'999'999'999LL);
+        CYkPmRecord line;
+        line.KNO = "5501";
+        line.KNOS[0] = "30101";
+        line.DW = "001";
+        double amount = 0, quantity = 0;
+        ReadOpeningPmBalance(*y.open.db, line, amount, quantity);
+        EXPECT_EQ(ToFen(amount), 999'999'999'999'999LL);
+        CStrArray state;
+        DetailTable table(y.open.db.get(), state, "y(5501)");
+        EXPECT_EQ(table.OpenRefused(), "");
+        ASSERT_GT(table.GetRowCount(), 0);
+        EXPECT_EQ(table.m_rows[0].GetAt(table.m_nDataCols - 1), "9999999999999.99");
     }
 }

@@ -396,6 +396,71 @@ TEST_F(SubLedgerProgram, TheUnitListsOpeningModeShowsSidesAndStoresACreditAsEnte
     EXPECT_EQ(QueryText(&db, "Select F&'/'&MY&'/'&DW From PM Where Cer=''"), "1/50.0/002");
 }
 
+TEST_F(SubLedgerProgram, AnOpeningTotalThatIsNoAmountShowsTheSumSentenceInPlaceOfTheFigure)
+{
+    // Two openings of 5501, each an amount, their sum none: one per project and unit.
+    ASSERT_TRUE(Login({"0111"}, [](vo::db::Database& db) {
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,K0,K1,DW,DLF) "
+                   "Values('5501','管理费用',5,'a','0','0','3','','1',1)");
+        for (const auto& [project, unit] : {std::pair{"301", "001"}, std::pair{"302", "002"}}) {
+            db.Execute("Insert Into PRG(KNO,NA,UN) Values(?,'工程','')", vo::db::kFailOnError,
+                       std::vector<vo::db::Value>{std::string(project)});
+            db.Execute("Insert Into YKDW(KNO,NA,Path) Values(?,'分厂','')", vo::db::kFailOnError,
+                       std::vector<vo::db::Value>{std::string(unit)});
+            db.Execute(
+                "Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+                "Values('20240101','',0,'期初','5501',?,'',?,1,9000000000000,0,'4','01','','0','0','0')",
+                vo::db::kFailOnError, std::vector<vo::db::Value>{std::string(project), std::string(unit)});
+        }
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    struct Case {
+        const char* list;
+        std::function<std::unique_ptr<QDialog>()> make;
+        // The total as the dialog shows it.
+        std::function<std::string(QDialog&)> total;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"units",
+         [&] {
+             auto dlg = std::make_unique<CYkDwListDlg>(false, "001", &db);
+             dlg->SetBalanceMode("5501", "", "");
+             return std::unique_ptr<QDialog>(std::move(dlg));
+         },
+         [](QDialog& d) { return dynamic_cast<CYkDwListDlg&>(d).TotalText()->text().toStdString(); },
+         "年初余额合计：金额合计超出范围！"},
+        {"projects",
+         [&] {
+             auto dlg = std::make_unique<CYkPrgListDlg>("3", 0, &db);
+             dlg->SetBalanceMode("5501", 0, "", "");
+             return std::unique_ptr<QDialog>(std::move(dlg));
+         },
+         [](QDialog& d) {
+             auto& list = dynamic_cast<CYkPrgListDlg&>(d);
+             return list.TotalSide()->text().toStdString() + "|" + list.TotalAmount()->text().toStdString();
+         },
+         "|金额合计超出范围！"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QDialog> dlg = c.make();
+        std::vector<std::string> shown;
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            auto* list = d.findChild<CVoListCtrl*>();
+            for (int i = 0; list && i < list->GetItemCount(); ++i)
+                shown.push_back(list->GetItemText(i, 3).toStdString());
+            shown.push_back(c.total(d));
+            d.reject();
+        }});
+        dlg->exec();
+        EXPECT_TRUE(script.Done()) << c.list;
+        EXPECT_TRUE(messages.empty()) << c.list;
+        EXPECT_EQ(shown,
+                  (std::vector<std::string>{"9,000,000,000,000.00", "9,000,000,000,000.00", c.expected}))
+            << c.list;
+    }
+}
+
 TEST_F(SubLedgerProgram, TheProjectListAddsSubjectsPaddedToTheLevelAndGoesDownAndBack)
 {
     ASSERT_TRUE(Login({"0111"}, [](vo::db::Database& db) {
