@@ -24,7 +24,8 @@ bool CAccountBrowse::HasEditRight() const
 std::optional<long long> CAccountBrowse::Level::BalanceFen() const
 {
     long long balance = 0;
-    if (!debitFen || !creditFen || !AddFenInBounds(balance, *debitFen) || !AddFenInBounds(balance, -*creditFen))
+    if (!debitFen || !creditFen || !AddFenInBounds(balance, *debitFen) ||
+        !AddFenInBounds(balance, -*creditFen))
         return std::nullopt;
     return balance;
 }

@@ -72,7 +72,8 @@ public:
     void Reset() { m_units = 0; }
     void Add(const std::string& cell)
     {
-        if (m_units && (!CheckedAdd(*m_units, Units(cell, Decimals())) || (m_amount && !IsFenInBounds(*m_units))))
+        if (m_units &&
+            (!CheckedAdd(*m_units, Units(cell, Decimals())) || (m_amount && !IsFenInBounds(*m_units))))
             m_units.reset();
     }
     std::optional<double> Value() const

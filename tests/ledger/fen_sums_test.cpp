@@ -7,6 +7,7 @@
 #include "foundation/strhelp.h"
 #include "ledger/accounts/accountbrowse.h"
 #include "ledger/periods/yearcarry.h"
+#include "tests/common/refusal.h"
 #include "tests/ledger/ledger_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <functional>
 
 using ledgertest::LedgerFile;
+using vo::test::RefusalText;
 
 namespace {
 
@@ -36,17 +38,6 @@ struct Years {
     LedgerFile old, open;
 };
 
-// The text a refusal gives the user, or "" when nothing was refused.
-std::string Refusal(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const vo::db::DbError& e) {
-        return e.UserMessage();
-    }
-    return {};
-}
-
 } // namespace
 
 TEST(FenSums, ASumPastTheBoundIsRefusedWithItsSentenceAndNothingIsWritten)
@@ -64,7 +55,9 @@ TEST(FenSums, ASumPastTheBoundIsRefusedWithItsSentenceAndNothingIsWritten)
                  y.old.AddLine("1001", kLargest, "000" + std::to_string(i + 1));
              y.open.AddLine("1001", 5, ""); // an earlier carry stays
          },
-         [](Years& y) { return Refusal([&] { zw::CarryForwardAccountBalances(1, *y.old.db, *y.open.db, {}); }); }},
+         [](Years& y) {
+             return RefusalText([&] { zw::CarryForwardAccountBalances(1, *y.old.db, *y.open.db, {}); });
+         }},
         {"account browser: an account's openings over its sub-accounts",
          [](Years& y) {
              y.open.AddLine("1001", 5, "    ");

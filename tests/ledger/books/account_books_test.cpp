@@ -530,7 +530,7 @@ TEST(AccountBooks, ACarriedSumThatIsNoAmountShowsTheSumSentence)
     // side: each is an amount, their sum is not.
     for (int row : {1, 2})
         doc->m_rows[static_cast<std::size_t>(row)].SetAt(doc->FindDataColumn(CZwSanLDoc::ColDebit),
-                                                          "9,999,999,999,999.99");
+                                                         "9,999,999,999,999.99");
     std::vector<int> inserted;
     doc->InsertCarriedRows(10, inserted);
     ASSERT_EQ(inserted, (std::vector<int>{9, 10, 19, 20}));

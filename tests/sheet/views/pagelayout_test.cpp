@@ -329,13 +329,12 @@ TEST_F(TotalRowTest, ASumThatIsNoAmountShowsTheSumSentenceAndOthersComeOutAsBefo
 {
     // Each figure is an amount. 借方 sums past the bound; 单价 (six
     // decimals) sums below it, in more millionths than 64 bits hold.
-    auto doc = Sheet({Column(101, 1010, 0, 0, "摘要/MDBSTRING/LEFT"),
-                      Column(102, 1412, 2, 2, "借方/NUMBER/RIGHT/10/0"),
-                      Column(103, 1412, 2, 2, "贷方/NUMBER/RIGHT/10/0"),
-                      Column(104, 1412, 2, 2, "差额/NUMBER/RIGHT/22/0/#c2-#c3"),
-                      Column(105, 1412, 0, 6, "单价/NUMBER/RIGHT/10/0")},
-                     {{"甲", "9999999999999.99", "1", "", "4700000000000.5"},
-                      {"乙", "0.01", "2", "", "4700000000000.5"}});
+    auto doc = Sheet(
+        {Column(101, 1010, 0, 0, "摘要/MDBSTRING/LEFT"), Column(102, 1412, 2, 2, "借方/NUMBER/RIGHT/10/0"),
+         Column(103, 1412, 2, 2, "贷方/NUMBER/RIGHT/10/0"),
+         Column(104, 1412, 2, 2, "差额/NUMBER/RIGHT/22/0/#c2-#c3"),
+         Column(105, 1412, 0, 6, "单价/NUMBER/RIGHT/10/0")},
+        {{"甲", "9999999999999.99", "1", "", "4700000000000.5"}, {"乙", "0.01", "2", "", "4700000000000.5"}});
     const CTotalRow total(*doc);
     const CStrArray texts = CTotalRow::Compute(*doc, 0, doc->GetRowCount());
     // 差额 is worked over the total row and cannot be told either.
