@@ -5,6 +5,7 @@
 // voucher lines of P0 count.
 
 #include "foundation/caculatechild.h"
+#include "foundation/fenbounds.h"
 #include "foundation/fieldhelp.h"
 #include "foundation/strhelp.h"
 #include "ledger/vouchers/flxzrec.h"
@@ -81,10 +82,10 @@ int CLedgerFetch::Correspondence(const std::string& args, const CVoSql& status, 
             long long fen = 0;
             if (entry.Amount(fen) == 2)
                 return Fail(kUnapportionable);
-            total += fen;
+            AddOrThrow(total, fen);
         }
     }
-    result = FetchNumberText(FenToYuan(total));
+    result = FetchSumText(total, false);
     type = kCalcNumber;
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "ledger/ledgerfetch.h"
 
 #include "foundation/caculatechild.h"
+#include "foundation/fenbounds.h"
 #include "foundation/fieldhelp.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/booksums.h"
@@ -41,6 +42,15 @@ CVoSql StatusFilter(const std::string& digits)
 std::string FetchNumberText(double value, int minDecimals, int maxDecimals)
 {
     return PlainNumber(value, minDecimals, maxDecimals);
+}
+
+std::string FetchSumText(long long sum, bool quantity)
+{
+    if (quantity)
+        return FetchNumberText(UnitsToQuantity(sum));
+    if (!IsFenInBounds(sum))
+        throw CSumOverflow();
+    return FetchNumberText(FenToYuan(sum));
 }
 
 int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,
@@ -88,9 +98,10 @@ int CLedgerFetch::Eval(const std::string& name, const std::string& args, std::st
         if (key[0] == 't')
             return AccountTotals(key, lower == 0, args, status, result, type);
         return BalanceOrTurnover(key, lower == 0, args, status, result, type);
-    } catch (const vo::db::DbError&) {
-        // A year file without the ledger's tables, or one the engine refuses.
-        return Fail(kFetchSql);
+    } catch (const vo::db::DbError& e) {
+        // A sum too large for an amount; else a year file without the
+        // ledger's tables, or one the engine refuses.
+        return Fail(e.IsRefusal() ? kCalcSumOutOfBounds : kFetchSql);
     }
 }
 
@@ -255,7 +266,7 @@ int CLedgerFetch::BalanceOrTurnover(const std::string& key, bool quantity, const
     // Credit balances and net credit turnovers are read as positive amounts.
     if (key[0] != 'f' && key[1] == 'd')
         sum = -sum;
-    result = FetchNumberText(quantity ? UnitsToQuantity(sum) : FenToYuan(sum));
+    result = FetchSumText(sum, quantity);
     type = kCalcNumber;
     return 1;
 }
@@ -278,11 +289,11 @@ int CLedgerFetch::AccountTotals(const std::string& key, bool quantity, const std
          SumBookRowsByKey(*m_calc.m_pFetchDb, account.table, keyColumns, where)) {
         const long long balance = quantity ? totals.netUnits : totals.netFen;
         if (debit && balance > 0)
-            total += balance;
+            AddOrThrow(total, balance);
         else if (!debit && balance < 0)
-            total -= balance;
+            AddOrThrow(total, balance, -1);
     }
-    result = FetchNumberText(quantity ? UnitsToQuantity(total) : FenToYuan(total));
+    result = FetchSumText(total, quantity);
     type = kCalcNumber;
     return 1;
 }

@@ -91,4 +91,9 @@ private:
 // trailing zeros dropped, no grouping; zero is the empty text.
 std::string FetchNumberText(double value, int minDecimals = 0, int maxDecimals = 6);
 
+// A fetched sum as FetchNumberText writes it: fen as yuan, or quantity units
+// as a quantity. A sum of fen that is no amount raises CSumOverflow
+// (foundation/fenbounds.h) rather than showing a figure.
+std::string FetchSumText(long long sum, bool quantity);
+
 } // namespace zw

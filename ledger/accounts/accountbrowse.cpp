@@ -3,6 +3,7 @@
 #include "admin/logentry.h"
 #include "admin/rootapp.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "foundation/typedinput.h"
 #include "ledger/accounts/openingbalance.h"
@@ -20,18 +21,39 @@ bool CAccountBrowse::HasEditRight() const
     return HasModuleRight(LogModule(), "11");
 }
 
-void CAccountBrowse::OpeningCells(double q, double m, Row& row, long long& debitFen, long long& creditFen)
+std::optional<long long> CAccountBrowse::Level::BalanceFen() const
 {
+    long long balance = 0;
+    if (!debitFen || !creditFen || !AddFenInBounds(balance, *debitFen) ||
+        !AddFenInBounds(balance, -*creditFen))
+        return std::nullopt;
+    return balance;
+}
+
+void CAccountBrowse::OpeningCells(const COpeningBalance& balance, Row& row, Level& level)
+{
+    if (balance.m_bSumOutOfBounds) {
+        row.cells = {"", "", "", kSumOutOfBounds};
+        level.debitFen.reset();
+        level.creditFen.reset();
+        return;
+    }
+    const double q = balance.m_dQuantity;
+    const double m = balance.m_dAmount;
+    const auto join = [](std::optional<long long>& total, long long fen) {
+        if (total && !AddFenInBounds(*total, fen))
+            total.reset();
+    };
     row.cells[0] = FormatNumber(q, 0, 0, 4);
     row.cells[1] = std::fabs(q) > 0.00001 && q * m > 0.00001 ? FormatNumber(m / q, 0, 2, 4) : std::string();
     if (std::fabs(m) <= 1e-6) {
         row.cells[2] = "平";
     } else if (m > 1e-6) {
         row.cells[2] = "借";
-        debitFen += ToFen(m);
+        join(level.debitFen, ToFen(m));
     } else {
         row.cells[2] = "贷";
-        creditFen += ToFen(-m);
+        join(level.creditFen, ToFen(-m));
     }
     row.cells[3] = FormatNumber(std::fabs(m), 0, 2, 2);
 }
@@ -67,8 +89,7 @@ CAccountBrowse::Level CAccountBrowse::LoadLevel(const std::string& parent, bool 
         out.code = RightTrimmed(child.Kno());
         out.name = RightTrimmed(child.Na());
         if (openingFlag) {
-            OpeningCells(balances[i].m_dQuantity, balances[i].m_dAmount, out, level.debitFen,
-                         level.creditFen);
+            OpeningCells(balances[i], out, level);
         } else {
             const std::string fz = RightTrimmed(child.Fz());
             if (fz == "1")

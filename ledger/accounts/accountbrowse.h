@@ -8,12 +8,14 @@
 // move and copy of accounts with their operation-log lines.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vo::db {
 class Database;
 }
+class COpeningBalance;
 
 class CAccountBrowse {
 public:
@@ -27,9 +29,12 @@ public:
         // The parent's code, two blanks and its name; empty at the top.
         std::string parentText;
         std::vector<Row> rows;
-        // Opening balances of the rows on each side, in fen.
-        long long debitFen = 0;
-        long long creditFen = 0;
+        // Opening balances of the rows on each side, in fen; none when the
+        // sum is no amount (an account's own sum or the side's).
+        std::optional<long long> debitFen = 0;
+        std::optional<long long> creditFen = 0;
+        // Debit less credit; none when either side or the difference is no amount.
+        std::optional<long long> BalanceFen() const;
     };
     // The query months did not pass.
     enum class MonthCheck { Ok, BadFrom, BadTo, ToBeforeFrom };
@@ -45,9 +50,10 @@ public:
 
     // The children of the parent (the top level for an empty one) in code order.
     Level LoadLevel(const std::string& parent, bool openingFlag) const;
-    // Columns 2 to 5 of an account with the opening quantity q and amount m
-    // (debit positive); its amount joins the side's total.
-    static void OpeningCells(double q, double m, Row& row, long long& debitFen, long long& creditFen);
+    // Columns 2 to 5 of an account with its opening balance (debit
+    // positive); its amount joins the side's total. A balance that is no
+    // amount shows the sum sentence and leaves both totals without a figure.
+    static void OpeningCells(const COpeningBalance& balance, Row& row, Level& level);
 
     bool CodeExists(const std::string& code) const;
     bool IsLowestLevel(const std::string& code) const;

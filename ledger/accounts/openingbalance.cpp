@@ -2,6 +2,7 @@
 
 #include "admin/paramtable.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookquery.h"
 #include "ledger/books/booksums.h"
@@ -44,6 +45,7 @@ void COpeningBalance::Clear()
 {
     m_dQuantity = 0.0;
     m_dAmount = 0.0;
+    m_bSumOutOfBounds = false;
 }
 
 long long COpeningBalance::AmountFen() const
@@ -70,6 +72,7 @@ void COpeningBalance::LoadSubtree(const std::string& code, const CVoDataArray& a
     const std::size_t first = records.size();
     records.resize(first + accounts.size(), COpeningBalance(m_nSelector));
     std::vector<long long> fen(accounts.size(), 0), units(accounts.size(), 0);
+    std::vector<char> outOfBounds(accounts.size(), 0);
     // Trimmed once: every row is matched against every account of the list.
     std::vector<std::string> codes;
     codes.reserve(accounts.size());
@@ -89,14 +92,18 @@ void COpeningBalance::LoadSubtree(const std::string& code, const CVoDataArray& a
         const long long rowFen = ToFen(direction * rows.GetDouble(2));
         const long long rowUnits = ToUnits(direction * rows.GetDouble(3), kQuantityDecimals);
         for (std::size_t i = 0; i < accounts.size(); ++i) {
-            if (!BelongsTo(rowCode, codes[i]))
+            if (!BelongsTo(rowCode, codes[i]) || outOfBounds[i])
                 continue;
-            fen[i] += rowFen;
-            units[i] += rowUnits;
+            if (!AddFenInBounds(fen[i], rowFen) || !CheckedAdd(units[i], rowUnits))
+                outOfBounds[i] = 1;
         }
     }
     for (std::size_t i = 0; i < accounts.size(); ++i) {
         COpeningBalance& r = records[first + i];
+        if (outOfBounds[i]) {
+            r.m_bSumOutOfBounds = true;
+            continue;
+        }
         r.m_dAmount = FenToYuan(fen[i]);
         r.m_dQuantity =
             CZwSubt::IsFreeMark(accounts[i].m_Texts.at(CZwSubt::kFz)) ? 0.0 : UnitsToQuantity(units[i]);

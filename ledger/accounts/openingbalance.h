@@ -32,7 +32,8 @@ public:
     // One record per account of the list, in its order: the signed sums
     // (debit positive) of the opening rows of the account and its
     // sub-accounts. An empty code reads every opening row. The quantity of
-    // an account without quantity or currency accounting stays 0.
+    // an account without quantity or currency accounting stays 0. A sum
+    // that is no amount leaves the record at zero with m_bSumOutOfBounds.
     void LoadSubtree(const std::string& code, const CVoDataArray& accounts,
                      std::vector<COpeningBalance>& records, vo::db::Database& db) const;
     // Replaces the account's opening row (and drops one of its parent, which
@@ -51,4 +52,5 @@ public:
     int m_nSelector = 1;
     double m_dQuantity = 0.0; // NU: quantity or foreign amount
     double m_dAmount = 0.0;   // MY, a whole number of fen
+    bool m_bSumOutOfBounds = false;
 };

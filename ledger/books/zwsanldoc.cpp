@@ -3,6 +3,7 @@
 #include "admin/calendar.h"
 #include "admin/yearfile.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookfilter.h"
 #include "ledger/books/bookquery.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -59,6 +61,45 @@ double PriceOf(double amount, double quantity)
 long long Units(const std::string& cell, int decimals)
 {
     return ToUnits(zw::FigureValue(cell), decimals);
+}
+
+// A carried sum of a column's shown figures, in whole fen (an amount) or
+// 1/10000 (a quantity). A sum that is no longer an amount, or no longer fits
+// 64 bits, shows the sum sentence in place of a figure.
+class CarriedSum {
+public:
+    explicit CarriedSum(bool amount) : m_amount(amount) {}
+    void Reset() { m_units = 0; }
+    void Add(const std::string& cell)
+    {
+        if (m_units &&
+            (!CheckedAdd(*m_units, Units(cell, Decimals())) || (m_amount && !IsFenInBounds(*m_units))))
+            m_units.reset();
+    }
+    std::optional<double> Value() const
+    {
+        if (!m_units)
+            return std::nullopt;
+        return m_amount ? FenToYuan(*m_units) : zw::UnitsToQuantity(*m_units);
+    }
+    std::string Text() const
+    {
+        const std::optional<double> value = Value();
+        return value ? PlainNumber(*value, 0, Decimals()) : std::string(kSumOutOfBounds);
+    }
+
+private:
+    int Decimals() const { return m_amount ? 2 : zw::kQuantityDecimals; }
+
+    bool m_amount;
+    std::optional<long long> m_units = 0;
+};
+
+// The price of two carried sums; none when either shows no figure.
+std::string CarriedPrice(const CarriedSum& amount, const CarriedSum& quantity)
+{
+    const std::optional<double> a = amount.Value(), q = quantity.Value();
+    return a && q ? PlainNumber(PriceOf(*a, *q), 0, 4) : std::string();
 }
 
 void Show(const std::string& text)
@@ -849,8 +890,8 @@ void CZwSanLDoc::InsertCarriedRows(int rowsPerPage, std::vector<int>& inserted)
     const int amounts = m_nFirstAmountCell >= 0 ? m_nColumnCount : 0;
 
     // Amounts in fen, quantities in 1/10000.
-    long long sDebitQty = 0, sDebit = 0, sCreditQty = 0, sCredit = 0;
-    std::vector<long long> sColumns(Index(amounts), 0);
+    CarriedSum sDebitQty(false), sDebit(true), sCreditQty(false), sCredit(true);
+    std::vector<CarriedSum> sColumns(Index(amounts), CarriedSum(true));
     auto cell = [](const CStrArray& r, int c) { return c >= 0 ? r.GetAt(c) : std::string(); };
     auto put = [](CStrArray& r, int c, const std::string& text) {
         if (c >= 0)
@@ -863,8 +904,10 @@ void CZwSanLDoc::InsertCarriedRows(int rowsPerPage, std::vector<int>& inserted)
 
     for (int i = 0; i < GetRowCount(); ++i) {
         if (RowVoucher(i).empty()) {
-            sDebitQty = sDebit = sCreditQty = sCredit = 0;
-            std::fill(sColumns.begin(), sColumns.end(), 0);
+            for (CarriedSum* sum : {&sDebitQty, &sDebit, &sCreditQty, &sCredit})
+                sum->Reset();
+            for (CarriedSum& sum : sColumns)
+                sum.Reset();
         }
         if (i > 0 && i % n == n - 1 && !RowVoucher(i).empty()) {
             if (RowVoucher(i - 1).empty()) {
@@ -874,16 +917,14 @@ void CZwSanLDoc::InsertCarriedRows(int rowsPerPage, std::vector<int>& inserted)
                 CStrArray out = m_rows[Index(i - 1)];
                 put(out, voucher, "");
                 put(out, summary, kCarriedOut);
-                const double dq = zw::UnitsToQuantity(sDebitQty), da = FenToYuan(sDebit);
-                const double cq = zw::UnitsToQuantity(sCreditQty), ca = FenToYuan(sCredit);
-                put(out, debitQty, PlainNumber(dq, 0, 4));
-                put(out, debit, PlainNumber(da, 0, 2));
-                put(out, creditQty, PlainNumber(cq, 0, 4));
-                put(out, credit, PlainNumber(ca, 0, 2));
-                put(out, debitPrice, PlainNumber(PriceOf(da, dq), 0, 4));
-                put(out, creditPrice, PlainNumber(PriceOf(ca, cq), 0, 4));
+                put(out, debitQty, sDebitQty.Text());
+                put(out, debit, sDebit.Text());
+                put(out, creditQty, sCreditQty.Text());
+                put(out, credit, sCredit.Text());
+                put(out, debitPrice, CarriedPrice(sDebit, sDebitQty));
+                put(out, creditPrice, CarriedPrice(sCredit, sCreditQty));
                 for (int k = 0; k < amounts; ++k)
-                    out.SetAt(m_nFirstAmountCell + k, PlainNumber(FenToYuan(sColumns[Index(k)]), 0, 2));
+                    out.SetAt(m_nFirstAmountCell + k, sColumns[Index(k)].Text());
                 insertAt(i, out);
                 put(out, summary, kCarriedIn);
                 insertAt(i + 1, out);
@@ -892,12 +933,12 @@ void CZwSanLDoc::InsertCarriedRows(int rowsPerPage, std::vector<int>& inserted)
         }
         if (!RowVoucher(i).empty()) {
             const CStrArray& r = m_rows[Index(i)];
-            sDebitQty += Units(cell(r, debitQty), zw::kQuantityDecimals);
-            sDebit += Units(cell(r, debit), 2);
-            sCreditQty += Units(cell(r, creditQty), zw::kQuantityDecimals);
-            sCredit += Units(cell(r, credit), 2);
+            sDebitQty.Add(cell(r, debitQty));
+            sDebit.Add(cell(r, debit));
+            sCreditQty.Add(cell(r, creditQty));
+            sCredit.Add(cell(r, credit));
             for (int k = 0; k < amounts; ++k)
-                sColumns[Index(k)] += Units(r.GetAt(m_nFirstAmountCell + k), 2);
+                sColumns[Index(k)].Add(r.GetAt(m_nFirstAmountCell + k));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "admin/calendar.h"
 #include "admin/operators.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookquery.h"
 #include "ledger/books/booksums.h"
@@ -214,7 +215,10 @@ void ImportBalancesText(Database& db, const std::string& folder, const std::stri
         }
         Balance b;
         b.line = file.Line();
-        const long long net = ToFen(v[1]) - ToFen(v[4]);
+        // The balance is an amount, or the import is refused: nothing of it is kept.
+        long long net = ToFen(v[1]);
+        if (!AddFenInBounds(net, -ToFen(v[4])))
+            throw CSumOverflow();
         b.f = net < 0 ? -1 : 1;
         b.fen = b.f * net;
         b.units = b.f * (ToUnits(v[2], kQuantityDecimals) - ToUnits(v[5], kQuantityDecimals));
@@ -240,7 +244,8 @@ void ImportBalancesText(Database& db, const std::string& folder, const std::stri
             for (auto it = balances.upper_bound(code + "-");
                  it != balances.end() && it->first.compare(0, code.size() + 1, code + "-") == 0; ++it)
                 if (accounts.count(it->first) && !HasSubAccount(accounts, it->first))
-                    below += it->second.f * it->second.fen;
+                    if (!AddFenInBounds(below, it->second.f * it->second.fen))
+                        throw CSumOverflow();
             if (below == b.f * b.fen)
                 report.Unused(name);
             else

@@ -2,6 +2,7 @@
 
 #include "admin/paramtable.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookquery.h"
 #include "ledger/books/booksums.h"
@@ -128,6 +129,11 @@ std::vector<std::string> CarryForwardAccountBalances(int selector, Database& sou
     CVoSql reviewed;
     reviewed += "mk='4'";
     const auto balances = SumBookRowsByKey(source, lines, {"KNo"}, reviewed);
+    // A balance that is no amount cannot be carried as one: the carry is
+    // refused before the new year is touched.
+    for (const auto& [code, totals] : balances)
+        if (!IsFenInBounds(totals.netFen))
+            throw CSumOverflow();
 
     vo::db::Transaction tx(target);
     for (const auto& [code, totals] : balances) {

@@ -53,7 +53,8 @@ std::vector<std::string> CarryForwardAccounts(int selector, vo::db::Database& so
 // fen and in 1/10000 of NU) becomes one row "上年结转" of the new year on its
 // first day, direction +1, a credit balance as a negative amount. Only an
 // account that the new year has without sub-accounts gets one; its earlier
-// carried and opening rows are replaced, and a zero balance leaves none.
+// carried and opening rows are replaced, and a zero balance leaves none. A
+// balance that is no amount raises CSumOverflow with nothing carried.
 std::vector<std::string> CarryForwardAccountBalances(int selector, vo::db::Database& source,
                                                      vo::db::Database& target, const StatusSink& status);
 

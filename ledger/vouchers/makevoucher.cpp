@@ -5,6 +5,7 @@
 #include "admin/yearfile.h"
 #include "foundation/datehelp.h"
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/vouchers/voucherclass.h"
 #include "ledger/accounts/zwsubt.h"
@@ -86,7 +87,10 @@ bool CMakeVoucher::CheckLines(Database& db, CVoucherLineArray& lines, Refusal& r
     for (std::size_t i = 0; i < lines.size(); ++i)
         for (std::size_t j = i + 1; j < lines.size();) {
             if (lines[j].KNO == lines[i].KNO && lines[j].F == lines[i].F) {
-                lines[i].MY = FenToYuan(ToFen(lines[i].MY) + ToFen(lines[j].MY));
+                long long fen = ToFen(lines[i].MY);
+                if (!AddFenInBounds(fen, ToFen(lines[j].MY)))
+                    return Refuse(refusal, 0, kSumOutOfBounds);
+                lines[i].MY = FenToYuan(fen);
                 lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(j));
             } else {
                 ++j;

@@ -1,6 +1,7 @@
 #include "sheet/views/totalrow.h"
 
 #include "foundation/caculatechild.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "platform/fw/message.h"
 #include "sheet/vodoc.h"
@@ -23,11 +24,26 @@ int SumDecimals(int maxDecimals)
     return std::clamp(maxDecimals, 2, 6);
 }
 
+// A figure in whole units of the decimals; false when it is no amount.
+// Below six decimals every amount's units fit 64 bits and ToUnits gives
+// them; at six the exact conversion takes the largest amounts.
+bool FigureUnits(double value, int decimals, ExactUnits& units)
+{
+    if (!IsAmountInBounds(value))
+        return false;
+    if (decimals < 6) {
+        units = ToUnits(value, decimals);
+        return true;
+    }
+    return AmountToUnits(value, decimals, units);
+}
+
 } // namespace
 
 CTotalRow::CTotalRow(CVoDoc& doc) : m_doc(doc)
 {
     m_units.assign(Index(std::max(0, doc.m_nDataCols)), 0);
+    m_outOfBounds.assign(m_units.size(), 0);
     for (int col = 0; col < doc.m_nDataCols; ++col)
         m_decimals.push_back(SumDecimals(doc.m_maxDecimals[Index(doc.LayoutColumn(col))]));
 }
@@ -89,14 +105,20 @@ std::pair<int, int> CTotalRow::RowRange(bool printing, bool perPageSum, int page
 
 void CTotalRow::Add(int col, double value)
 {
-    if (col >= 0 && col < Columns())
-        m_units[Index(col)] += ToUnits(value, m_decimals[Index(col)]);
+    if (col < 0 || col >= Columns() || m_outOfBounds[Index(col)])
+        return;
+    const int decimals = m_decimals[Index(col)];
+    ExactUnits units = 0;
+    if (!FigureUnits(value, decimals, units) || !AddUnitsInBounds(m_units[Index(col)], units, decimals))
+        m_outOfBounds[Index(col)] = 1;
 }
 
-double CTotalRow::Sum(int col) const
+std::optional<double> CTotalRow::Sum(int col) const
 {
     if (col < 0 || col >= Columns())
-        return 0;
+        return 0.0;
+    if (m_outOfBounds[Index(col)])
+        return std::nullopt;
     return static_cast<double>(m_units[Index(col)]) / std::pow(10.0, m_decimals[Index(col)]);
 }
 
@@ -113,7 +135,8 @@ void CTotalRow::AccumulateRow(int row)
 
 std::string CTotalRow::SumText(int col) const
 {
-    return RemoveChars(FormatNumber(Sum(col), 0, 0, 6), ",");
+    const std::optional<double> sum = Sum(col);
+    return sum ? RemoveChars(FormatNumber(*sum, 0, 0, 6), ",") : std::string(kSumOutOfBounds);
 }
 
 CStrArray CTotalRow::Texts() const
@@ -131,9 +154,14 @@ CStrArray CTotalRow::Texts() const
         if (m_doc.CompileFormulas(calc, targets, formulas))
             m_doc.ComputeRow(calc, targets, formulas, texts);
     }
+    // A formula that could not be worked out over a sum that is no amount
+    // shows why rather than nothing.
+    const bool outOfBounds = std::find(m_outOfBounds.begin(), m_outOfBounds.end(), 1) != m_outOfBounds.end();
     for (int col = 0; col < Columns(); ++col) {
         if (TotalKind(col) == 1)
             texts.SetAt(col, SumText(col));
+        else if (TotalKind(col) == 2 && outOfBounds && texts.GetAt(col).empty())
+            texts.SetAt(col, kSumOutOfBounds);
     }
     return texts;
 }
@@ -142,6 +170,8 @@ std::string CTotalRow::DrawnText(int col, const std::string& text) const
 {
     if (col < 0 || col >= Columns())
         return std::string();
+    if (text == kSumOutOfBounds)
+        return text;
     const int layout = m_doc.LayoutColumn(col);
     return FormatNumber(StrToDouble(text), 0, m_doc.m_minDecimals[Index(layout)],
                         m_doc.m_maxDecimals[Index(layout)]);

@@ -6,10 +6,13 @@
 // "合计" or "累计" over the widest text column before the summed ones. The
 // views draw it; the figures are worked out here. Sums are exact: each
 // amount is rounded to the column's decimals (at least the fen) and added
-// as a whole number of those units.
+// as a whole number of those units. A sum that is no amount (see
+// foundation/fenbounds.h) shows the sum sentence in place of a figure.
 
+#include "foundation/exactunits.h"
 #include "foundation/strarray.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,13 +49,15 @@ public:
     void AccumulateRow(int row);
     // Adds one figure to a column's sum.
     void Add(int col, double value);
-    double Sum(int col) const;
+    // None when the column's sum is no amount.
+    std::optional<double> Sum(int col) const;
 
     // The total row's texts, one per column: every sum, then the computed
     // columns worked over the row by the document's formulas, the vertical
     // sums again on top (they win over a formula).
     CStrArray Texts() const;
-    // A total as drawn: the column's minimum and maximum decimals.
+    // A total as drawn: the column's minimum and maximum decimals; the sum
+    // sentence as it is.
     std::string DrawnText(int col, const std::string& text) const;
 
     // The texts of the total row over the rows [first, end).
@@ -62,6 +67,7 @@ private:
     std::string SumText(int col) const;
 
     CVoDoc& m_doc;
-    std::vector<long long> m_units;
+    std::vector<ExactUnits> m_units;
     std::vector<int> m_decimals;
+    std::vector<char> m_outOfBounds;
 };

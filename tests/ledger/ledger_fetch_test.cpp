@@ -300,3 +300,24 @@ TEST_F(LedgerFetch, CorrespondenceMeasuresWhatPassedBetweenTwoGroupsWithinVouche
         {"tl(1001,6001,4,zw(),1)", nullptr, -12},
     });
 }
+
+TEST_F(LedgerFetch, ASumThatIsNoAmountIsRefusedWithTheSumError)
+{
+    // In April two vouchers take the largest amount each from 6001 to 1001
+    // and to 2202: every line is an amount, their sums are not.
+    constexpr double kLargest = 9'999'999'999'999.99;
+    AddLines(*db, {
+                      {"04", "0001", "1001", 1, kLargest, 0, "4", "0"},
+                      {"04", "0001", "6001", -1, kLargest, 0, "4", "0"},
+                      {"04", "0002", "1001", 1, kLargest, 0, "4", "0"},
+                      {"04", "0002", "6001", -1, kLargest, 0, "4", "0"},
+                      {"04", "0003", "2202", 1, kLargest, 0, "4", "0"},
+                      {"04", "0003", "6001", -1, kLargest, 0, "4", "0"},
+                  });
+    Check({
+        {"fj(1001,4)", nullptr, kCalcSumOutOfBounds},
+        {"ydm(6001,4)", nullptr, kCalcSumOutOfBounds},
+        {"tjm(1001;2202,4)", nullptr, kCalcSumOutOfBounds},
+        {"tl(1001,6001,4)", nullptr, kCalcSumOutOfBounds},
+    });
+}

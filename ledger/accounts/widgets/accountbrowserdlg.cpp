@@ -1,5 +1,6 @@
 #include "ledger/accounts/widgets/accountbrowserdlg.h"
 
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/widgets/accountattrdlg.h"
 #include "ledger/accounts/widgets/accounteditdlg.h"
@@ -32,9 +33,9 @@ QString Q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-QString Total(long long fen)
+QString Total(std::optional<long long> fen)
 {
-    return Q(FormatNumber(FenToYuan(fen), 17, 2, 2));
+    return Q(fen ? FormatNumber(FenToYuan(*fen), 17, 2, 2) : std::string(kSumOutOfBounds));
 }
 
 QPushButton* MakeButton(CVoDlg* dlg, const QString& text, int id)
@@ -296,7 +297,7 @@ void CAccountBrowserDlg::FillList()
     if (m_bOpening) {
         m_pDebitTotal->setText(Total(level.debitFen));
         m_pCreditTotal->setText(Total(level.creditFen));
-        m_pBalanceTotal->setText(Total(level.debitFen - level.creditFen));
+        m_pBalanceTotal->setText(Total(level.BalanceFen()));
     }
     List().setFocus();
 }

@@ -5,6 +5,7 @@
 // hand over, and what a print adds to the rows and rules under them.
 
 #include "admin/calendar.h"
+#include "foundation/fenbounds.h"
 #include "ledger/books/zwsanldoc.h"
 #include "tests/ledger/book_expect.h"
 #include "tests/ledger/book_fixture.h"
@@ -519,6 +520,29 @@ TEST(AccountBooks, APrintedPageEndsWithTheCarriedSumsAndTheNextBeginsWithThem)
     doc->InsertCarriedRows(2, inserted);
     EXPECT_TRUE(inserted.empty());
     EXPECT_EQ(doc->RuleCount(1), 0);
+}
+
+TEST(AccountBooks, ACarriedSumThatIsNoAmountShowsTheSumSentence)
+{
+    Books f;
+    auto doc = f.Open("2241");
+    // Two of January's first lines carry the largest amount on the debit
+    // side: each is an amount, their sum is not.
+    for (int row : {1, 2})
+        doc->m_rows[static_cast<std::size_t>(row)].SetAt(doc->FindDataColumn(CZwSanLDoc::ColDebit),
+                                                         "9,999,999,999,999.99");
+    std::vector<int> inserted;
+    doc->InsertCarriedRows(10, inserted);
+    ASSERT_EQ(inserted, (std::vector<int>{9, 10, 19, 20}));
+    long long credit = 0;
+    for (int i = 3; i <= 8; i += 3)
+        credit += Fen(i * 1.11);
+    for (int row : {9, 10}) {
+        EXPECT_EQ(Cell(*doc, row, CZwSanLDoc::ColDebit), kSumOutOfBounds);
+        EXPECT_EQ(Cell(*doc, row, CZwSanLDoc::ColCredit), Money(credit));
+    }
+    // February's sums start again and come out as before.
+    EXPECT_EQ(Cell(*doc, 19, CZwSanLDoc::ColDebit), Money(Fen(10.01) + Fen(20.02) + Fen(30.03)));
 }
 
 TEST(AccountBooks, RedRulesGoUnderTotalsTheirLastLinesAndEachMonthsEnd)

@@ -1,4 +1,5 @@
 #include "admin/operators.h"
+#include "foundation/fenbounds.h"
 #include "ledger/interface/stdformat.h"
 #include "ledger/interface/stdledger.h"
 #include "tests/ledger/std_fixture.h"
@@ -366,6 +367,38 @@ TEST(StdImport, OnlyTheFirstMonthsBalancesOfTheYearOnLowestAccountsAreTaken)
     EXPECT_EQ(counts->reasons,
               (std::vector<std::string>{"第6行：科目102有下级科目，其余额与下级科目余额之和不符，未导入",
                                         "第8行：科目104不存在"}));
+}
+
+TEST(StdImport, BalancesWhoseSumIsNoAmountRefuseTheImportAndKeepTheOldYearFile)
+{
+    const std::string balanceSection =
+        "[余额]\n文件名=余额.txt\n字段数=5\n字段=会计年度,0,2\n字段=会计期间,1,2\n字段=科目代码,2,2\n"
+        "字段=本位币期初借方余额,3,2\n字段=本位币期初贷方余额,4,2\n";
+    struct Case {
+        const char* name;
+        const char* balances;
+    } const cases[] = {
+        // Each line is an amount; what they add up to is not.
+        {"the sub-accounts' sum beside their parent's line",
+         "2024\t1\t1021\t9000000000000\t0\n2024\t1\t1022\t9000000000000\t0\n2024\t1\t102\t0\t0\n"},
+        {"one line's debit less its credit", "2024\t1\t101\t9000000000000\t-9000000000000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StdApp a;
+        a.app.YearFile().Close();
+        const std::string oldBytes = stdtest::ReadBytes(a.path);
+        ASSERT_TRUE(a.Login(a.path, "101"));
+        a.WriteSet({{"Format.int", Format(std::string(kAccountSection) + balanceSection)},
+                    {"会计科目.txt", "101\t现金\t\n102\t银行\t\n1021\t工行\t\n1022\t农行\t\n"},
+                    {"余额.txt", c.balances}});
+        std::string message;
+        EXPECT_FALSE(a.Import(&message));
+        EXPECT_NE(message.find(kSumOutOfBounds), std::string::npos) << message;
+        EXPECT_TRUE(a.app.YearFile().IsOpen());
+        a.app.YearFile().Close();
+        EXPECT_EQ(stdtest::ReadBytes(a.path), oldBytes);
+    }
 }
 
 TEST(StdImport, VouchersAreNumberedByTheirOldIdentityAndKeepTheirSidesAndStatus)

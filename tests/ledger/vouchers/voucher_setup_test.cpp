@@ -1,3 +1,4 @@
+#include "foundation/fenbounds.h"
 #include "ledger/vouchers/makevoucher.h"
 #include "ledger/vouchers/voucherclass.h"
 #include "ledger/vouchers/voucherclassedit.h"
@@ -228,6 +229,8 @@ TEST(MakeVoucher, TheChecksOfTheBuiltLinesRefuseWhatCannotBeStored)
         {{Line("5602", 1, 10), Line("9999", -1, 10)}, 0, "会计科目(9999)不存在！"},
         {{Line("", 1, 10)}, 0, "会计科目()不存在！"},
         {{}, CMakeVoucher::kYear, "未生成有效的会计分录行！"},
+        // Two lines of one account and side that merge into no amount.
+        {{Line("5602", 1, 9'999'999'999'999.99), Line("5602", 1, 0.01)}, 0, kSumOutOfBounds},
     };
     for (const auto& c : cases) {
         CVoucherLineArray lines = c.lines;

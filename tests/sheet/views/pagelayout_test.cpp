@@ -2,6 +2,7 @@
 // the odd and even page plan, page-number, time and system field texts, the
 // placement of head and foot cells, the total row and the page setup values.
 
+#include "foundation/fenbounds.h"
 #include "platform/fw/message.h"
 #include "platform/fw/metrics.h"
 #include "sheet/printsetup.h"
@@ -322,6 +323,24 @@ TEST_F(TotalRowTest, SumsAreExactToTheFenOverManyRows)
     EXPECT_EQ(total.Texts().GetAt(1), "100");
     // A column of four decimals keeps them.
     EXPECT_EQ(total.Texts().GetAt(2), "5");
+}
+
+TEST_F(TotalRowTest, ASumThatIsNoAmountShowsTheSumSentenceAndOthersComeOutAsBefore)
+{
+    // Each figure is an amount. 借方 sums past the bound; 单价 (six
+    // decimals) sums below it, in more millionths than 64 bits hold.
+    auto doc = Sheet(
+        {Column(101, 1010, 0, 0, "摘要/MDBSTRING/LEFT"), Column(102, 1412, 2, 2, "借方/NUMBER/RIGHT/10/0"),
+         Column(103, 1412, 2, 2, "贷方/NUMBER/RIGHT/10/0"),
+         Column(104, 1412, 2, 2, "差额/NUMBER/RIGHT/22/0/#c2-#c3"),
+         Column(105, 1412, 0, 6, "单价/NUMBER/RIGHT/10/0")},
+        {{"甲", "9999999999999.99", "1", "", "4700000000000.5"}, {"乙", "0.01", "2", "", "4700000000000.5"}});
+    const CTotalRow total(*doc);
+    const CStrArray texts = CTotalRow::Compute(*doc, 0, doc->GetRowCount());
+    // 差额 is worked over the total row and cannot be told either.
+    EXPECT_EQ(texts, (CStrArray{"", kSumOutOfBounds, "3", kSumOutOfBounds, "9400000000001"}));
+    EXPECT_EQ(total.DrawnText(1, texts.GetAt(1)), kSumOutOfBounds);
+    EXPECT_EQ(total.DrawnText(2, texts.GetAt(2)), "3.00");
 }
 
 TEST_F(TotalRowTest, TheCaptionStandsOverTheWidestTextColumnBeforeTheSums)

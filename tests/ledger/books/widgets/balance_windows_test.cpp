@@ -328,10 +328,10 @@ TEST_F(BalanceWindows, TheTotalsLineNetsTheBalancesAndChecksDebitAgainstCredit)
             (r.f > 0 ? debit : credit) += Fen(r.my);
     }
     opening = closing - debit + credit;
-    EXPECT_EQ(ToFen(totals.Sum(doc->FindDataColumn(CZwFaShengEDoc::ColOpening))), opening);
-    EXPECT_EQ(ToFen(totals.Sum(doc->FindDataColumn(CZwFaShengEDoc::ColDebit))), debit);
-    EXPECT_EQ(ToFen(totals.Sum(doc->FindDataColumn(CZwFaShengEDoc::ColCredit))), credit);
-    EXPECT_EQ(ToFen(totals.Sum(doc->FindDataColumn(CZwFaShengEDoc::ColClosing))), closing);
+    EXPECT_EQ(ToFen(totals.Sum(doc->FindDataColumn(CZwFaShengEDoc::ColOpening)).value()), opening);
+    EXPECT_EQ(ToFen(totals.Sum(doc->FindDataColumn(CZwFaShengEDoc::ColDebit)).value()), debit);
+    EXPECT_EQ(ToFen(totals.Sum(doc->FindDataColumn(CZwFaShengEDoc::ColCredit)).value()), credit);
+    EXPECT_EQ(ToFen(totals.Sum(doc->FindDataColumn(CZwFaShengEDoc::ColClosing)).value()), closing);
     // Debit equals credit, the openings do not net to nil: the status bar says so.
     EXPECT_EQ(debit, credit);
     const QString check = view->Frame()->statusBar()->currentMessage();
