@@ -40,7 +40,7 @@ struct Years {
 
 } // namespace
 
-TEST(FenSums, ASumPastTheBoundIsRefusedWithItsSentenceAndNothingIsWritten)
+TEST(LedgerFenSums, ASumPastTheBoundIsRefusedWithItsSentenceAndNothingIsWritten)
 {
     struct Case {
         const char* place;
@@ -92,7 +92,7 @@ TEST(FenSums, ASumPastTheBoundIsRefusedWithItsSentenceAndNothingIsWritten)
     }
 }
 
-TEST(FenSums, SumsBelowTheBoundComeOutAsBefore)
+TEST(LedgerFenSums, SumsBelowTheBoundComeOutAsBefore)
 {
     // Half the largest amount twice and one fen: carried and shown exactly.
     constexpr double kHalf = 4'999'999'999'999.99;

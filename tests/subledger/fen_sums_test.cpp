@@ -8,6 +8,7 @@
 #include "subledger/ykkm.h"
 #include "subledger/ykpmrecord.h"
 #include "subledger/yktemplaterun.h"
+#include "tests/common/refusal.h"
 #include "tests/ledger/book_docs.h"
 #include "tests/sheet/layoutfixture.h"
 #include "tests/subledger/subledger_fixture.h"
@@ -16,6 +17,7 @@
 
 #include <functional>
 
+using vo::test::RefusalText;
 using yktest::SubLedgerFile;
 
 namespace {
@@ -54,17 +56,6 @@ struct Years {
 
 using Pm = SubLedgerFile::Pm;
 
-// The text a refusal gives the user, or "" when nothing was refused.
-std::string Refusal(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const vo::db::DbError& e) {
-        return e.UserMessage();
-    }
-    return {};
-}
-
 // The detail table of account 5501 by first project with one figure column.
 class DetailTable : public booktest::OpenedDoc<CYkRptDoc> {
 public:
@@ -92,7 +83,7 @@ public:
             p.amountUnit = 0; // yuan to the fen
             return p.Validate().empty();
         });
-        const std::string refused = Refusal([&] { EXPECT_TRUE(Open()); });
+        const std::string refused = RefusalText([&] { EXPECT_TRUE(Open()); });
         CYkRptDoc::SetOpenDialog(previous);
         return refused;
     }
@@ -132,20 +123,20 @@ TEST(FenSums, ASumPastTheBoundIsRefusedWithItsSentenceAndNothingIsWritten)
                  y.old.AddPm(
                      Pm{.account = "5501", .kno0 = "30101", .kno1 = "", .dw = "001", .amount = kLargest});
          },
-         [](Years& y) { return Refusal([&] { yk::CarryItem(4, *y.old.db, *y.open.db, {}); }); }},
+         [](Years& y) { return RefusalText([&] { yk::CarryItem(4, *y.old.db, *y.open.db, {}); }); }},
         {"year carry: the ledger opening over the combinations",
          [](Years& y) {
              for (const char* project : {"30101", "30102"})
                  y.old.AddPm(
                      Pm{.account = "5501", .kno0 = project, .kno1 = "", .dw = "001", .amount = kLargest});
          },
-         [](Years& y) { return Refusal([&] { yk::CarryItem(4, *y.old.db, *y.open.db, {}); }); }},
+         [](Years& y) { return RefusalText([&] { yk::CarryItem(4, *y.old.db, *y.open.db, {}); }); }},
         {"year carry: past 64 bits",
          [](Years& y) {
              y.old.AddPm(Pm{.account = "5501", .kno0 = "30101", .kno1 = "", .dw = "001", .amount = kLargest});
              Years::Double(y.old, "PM", 14);
          },
-         [](Years& y) { return Refusal([&] { yk::CarryItem(4, *y.old.db, *y.open.db, {}); }); }},
+         [](Years& y) { return RefusalText([&] { yk::CarryItem(4, *y.old.db, *y.open.db, {}); }); }},
         {"opening entry beside the other openings",
          [](Years& y) {
              y.open.AddPm(Pm{
@@ -179,26 +170,27 @@ TEST(FenSums, ASumPastTheBoundIsRefusedWithItsSentenceAndNothingIsWritten)
         {"ledger book over the rows before its first month", ledgerRows,
          [&](Years& y) {
              CLedgerTextRowArray rows;
-             return Refusal(
+             return RefusalText(
                  [&] { BuildBookRowsWhere("P0", account, "02", "02", " Order By T", rows, *y.open.db); });
          }},
         {"ledger month summary over the rows before its first month", ledgerRows,
          [&](Years& y) {
              CLedgerTextRowArray rows;
-             return Refusal([&] { BuildMonthSummaryRowsWhere("P0", account, "02", "02", rows, *y.open.db); });
+             return RefusalText(
+                 [&] { BuildMonthSummaryRowsWhere("P0", account, "02", "02", rows, *y.open.db); });
          }},
         {"unit list: the opening balance of a unit", twoOpenings,
          [](Years& y) {
              CYkDwArray units;
              std::vector<double> amounts;
-             return Refusal([&] { LoadYkDwBalances("5501", "", "", *y.open.db, units, amounts); });
+             return RefusalText([&] { LoadYkDwBalances("5501", "", "", *y.open.db, units, amounts); });
          }},
         {"project list: the opening balance of a subject", twoOpenings,
          [](Years& y) {
              CYkKmArray children;
              std::vector<double> amounts, quantities;
              int flag = 0;
-             return Refusal([&] {
+             return RefusalText([&] {
                  CYkKm("301", "").LoadChildBalances("5501", "", "", 0, *y.open.db, children, amounts,
                                                     quantities, flag);
              });
@@ -206,7 +198,7 @@ TEST(FenSums, ASumPastTheBoundIsRefusedWithItsSentenceAndNothingIsWritten)
         {"summary to report: the lines of one group", twoOpenings,
          [](Years& y) {
              CYkPmArray lines;
-             return Refusal([&] { LoadPmSummary(*y.open.db, 0, "12", lines); });
+             return RefusalText([&] { LoadPmSummary(*y.open.db, 0, "12", lines); });
          }},
         {"opening of a combination read for editing", twoOpenings,
          [](Years& y) {
@@ -215,7 +207,7 @@ TEST(FenSums, ASumPastTheBoundIsRefusedWithItsSentenceAndNothingIsWritten)
              line.KNOS[0] = "30101";
              line.DW = "001";
              double amount = 0, quantity = 0;
-             return Refusal([&] { ReadOpeningPmBalance(*y.open.db, line, amount, quantity); });
+             return RefusalText([&] { ReadOpeningPmBalance(*y.open.db, line, amount, quantity); });
          }},
         {"detail table: a figure summed from the lines", twoOpenings,
          [](Years& y) {
