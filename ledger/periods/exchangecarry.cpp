@@ -1,6 +1,7 @@
 #include "ledger/periods/exchangecarry.h"
 
 #include "admin/calendar.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookfilter.h"
 #include "ledger/books/booksums.h"
@@ -45,8 +46,15 @@ int ExchangeLineForAccount(const std::string& tt, const std::string& account, CV
     const double rate = GetExchangeRate(GetPeriodDate(db, m, true), account, db, 1);
     if (std::fabs(rate) < 0.000001)
         return 0;
-    // The foreign balance at the rate, less the balance in the home currency.
-    const long long difference = ToFen(rate * zw::UnitsToQuantity(sums.GetLong(2))) - sums.GetLong(1);
+    // The foreign balance at the rate, less the balance in the home currency;
+    // a value or difference that is no amount refuses the carry.
+    const double value = rate * zw::UnitsToQuantity(sums.GetLong(2));
+    if (!IsAmountInBounds(value))
+        throw CSumOverflow();
+    long long difference = ToFen(value);
+    AddOrThrow(difference, sums.GetLong(1), -1);
+    if (!IsFenInBounds(difference))
+        throw CSumOverflow();
     if (difference == 0)
         return 0;
     line.KNO = account;
@@ -68,7 +76,10 @@ int ExchangeLineForAccount(const std::string& tt, const std::string& account, CV
         contra.push_back(added);
         counter = contra.end() - 1;
     }
-    const long long net = ToFen(counter->MY) - difference;
+    long long net = ToFen(counter->MY);
+    AddOrThrow(net, difference, -1);
+    if (!IsFenInBounds(net))
+        throw CSumOverflow();
     counter->MY = FenToYuan(net);
     if (net == 0) {
         contra.erase(counter);
@@ -86,6 +97,7 @@ int CollectExchangeLines(const std::string& tt, CVoucherLineArray& lines, Databa
     for (auto rs = db.Query("Select Trim(KNO) From Subt Where Trim(FZ)='2' Order By KNO"); !rs.IsEOF();
          rs.MoveNext())
         accounts.push_back(rs.GetText(0));
+    CVoucherLineArray all;
     CVoucherLineArray contra;
     for (std::size_t i = 0; i < accounts.size(); ++i) {
         if (progress)
@@ -93,12 +105,10 @@ int CollectExchangeLines(const std::string& tt, CVoucherLineArray& lines, Databa
         CVoucherLine line;
         const int made = ExchangeLineForAccount(tt, accounts[i], line, contra, db);
         if (made == 1 || made == 2)
-            lines.push_back(line);
+            all.push_back(line);
     }
     // Debits first, in order; the others turn into credits of the positive amount.
-    CVoucherLineArray all = std::move(lines);
     all.insert(all.end(), contra.begin(), contra.end());
-    lines.clear();
     CVoucherLineArray credits;
     for (CVoucherLine& l : all) {
         if (ToFen(l.MY) > 0) {

@@ -25,7 +25,9 @@ using ExchangeProgress = std::function<void(int index, int count)>;
 // general ledger: the debit lines first (account lines, then counter lines,
 // each in their order), then the credit lines, every amount positive.
 // Returns the number of lines; none when there is no foreign-currency
-// account, no reviewed row, no rate or no difference of a fen.
+// account, no reviewed row, no rate or no difference of a fen. A value at
+// the rate, a difference or a counter line that is no amount raises
+// CSumOverflow, with no line made.
 int CollectExchangeLines(const std::string& tt, CVoucherLineArray& lines, vo::db::Database& db,
                          const ExchangeProgress& progress = {});
 

@@ -1,6 +1,8 @@
 // The exchange gain and loss carry-forward on the fixture year file.
 
+#include "foundation/fenbounds.h"
 #include "ledger/periods/exchangecarry.h"
+#include "tests/common/refusal.h"
 #include "tests/ledger/book_fixture.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +98,29 @@ TEST(ExchangeCarry, OppositeDifferencesOfOneCurrencyCancelAndACurrencyWithoutRec
                                 "1122-1 1 " + std::to_string(hkd) + " 转出3月份汇兑收益",
                                 "1012 -1 " + std::to_string(usd) + " 转出3月份汇兑损失",
                             }));
+}
+
+TEST(ExchangeCarry, AValueOrCounterLineThatIsNoAmountRefusesTheCarryWithTheSumSentence)
+{
+    const struct {
+        const char* place;
+        const char* rate; // the dollar's March rate
+        // A second dollar account whose difference is the first one's, added.
+        bool second;
+    } cases[] = {
+        {"the value at the rate", "1e12", false},
+        {"the counter line of two differences", "5e9", true},
+    };
+    for (const auto& c : cases) {
+        BookFile f;
+        f.Run(std::string("Update WBR Set MY2=") + c.rate + " Where WNO='0001' And T='20240301'");
+        if (c.second) {
+            f.Run("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,FZN) Values('1012','美元押金',1,'0','2','0001')");
+            f.Insert("P0", {{"20240101", "01", "    ", 0, "1012", 1, 1.0, 1000}});
+        }
+        CVoucherLineArray lines;
+        EXPECT_EQ(vo::test::RefusalText([&] { CollectExchangeLines("03", lines, *f.db); }), kSumOutOfBounds)
+            << c.place;
+        EXPECT_TRUE(lines.empty()) << c.place;
+    }
 }
