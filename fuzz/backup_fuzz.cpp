@@ -4,6 +4,7 @@
 // the reader goes as far as a set lets it.
 
 #include "admin/mdbbak.h"
+#include "fuzz/backuprebuild.h"
 #include "fuzz/fuzzkit.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
@@ -22,13 +23,6 @@ namespace {
 using fuzzkit::Check;
 using fuzzkit::Folder;
 
-void CreateSchema(vo::db::Database& db)
-{
-    db.Execute("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),PY LONG,MM LONG)");
-    db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
-    db.Execute("CREATE TABLE P0(TT CHAR(2),KNO CHAR(20),F LONG,MY DOUBLE,MRY CHAR(40))");
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -46,22 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     header.LoadFromFile(set, CVoMDBBak::ModeProbe);
     header.LoadFromFile(set, CVoMDBBak::ModeHeader);
 
-    std::error_code ec;
-    fs::remove(target, ec);
-    auto db = vo::db::Database::Create(target);
-    CreateSchema(*db);
-    db->Execute("INSERT INTO P0(TT,KNO,F,MY,MRY) VALUES('01','1001',1,5.5,'旧')");
-    CVoMDBBak rebuild;
-    rebuild.m_pDatabase = db.get();
-    rebuild.m_nYear = 2005;
-    rebuild.m_createSchema = CreateSchema;
-    const bool rebuilt = rebuild.LoadFromFile(set, CVoMDBBak::ModeRebuild);
-    Check(!rebuilt || rebuild.IsDatabaseClosed());
-    db.reset();
+    const backuprebuild::Outcome run = backuprebuild::RebuildFrom(set, target);
+    Check(!run.rebuilt || run.closed);
     // Refused: the old rows are there. Rebuilt: the file is a year file again.
     auto again = vo::db::Database::Open(target);
     const auto rows = again->Query("SELECT Count(*) FROM P0 WHERE MRY='旧'");
-    if (!rebuilt)
+    if (!run.rebuilt)
         Check(rows.GetLong(0) == 1);
     for (const auto& entry : fs::directory_iterator(Folder()))
         Check(entry.path() == set || entry.path() == target);

@@ -2,7 +2,7 @@
 // found): each is rebuilt into a small year-file schema as the fuzz target
 // does it and ends either rebuilt or refused with the old rows as they were.
 
-#include "admin/mdbbak.h"
+#include "fuzz/backuprebuild.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 
@@ -18,13 +18,6 @@ using vo::db::Database;
 
 namespace {
 
-void CreateSchema(Database& db)
-{
-    db.Execute("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),PY LONG,MM LONG)");
-    db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
-    db.Execute("CREATE TABLE P0(TT CHAR(2),KNO CHAR(20),F LONG,MY DOUBLE,MRY CHAR(40))");
-}
-
 struct Rebuilt {
     bool rebuilt = false;
     std::string rows; // P0 after the run, one "KNO|F|MY|MRY" a line
@@ -34,19 +27,12 @@ struct Rebuilt {
 Rebuilt RebuildFrom(const vo::test::TempDir& dir, const std::string& bytes)
 {
     const std::string set = dir.file("2005_ykd.bak"), target = dir.file("2005.ykd");
-    std::ofstream(set, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    fs::remove(target);
-    auto db = Database::Create(target);
-    CreateSchema(*db);
-    db->Execute("INSERT INTO P0(TT,KNO,F,MY,MRY) VALUES('01','1001',1,5.5,'旧')");
-    CVoMDBBak rebuild;
-    rebuild.m_pDatabase = db.get();
-    rebuild.m_nYear = 2005;
-    rebuild.m_createSchema = CreateSchema;
+    std::ofstream(set, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const backuprebuild::Outcome run = backuprebuild::RebuildFrom(set, target);
     Rebuilt out;
-    out.rebuilt = rebuild.LoadFromFile(set, CVoMDBBak::ModeRebuild);
-    EXPECT_TRUE(!out.rebuilt || rebuild.IsDatabaseClosed());
-    db.reset();
+    out.rebuilt = run.rebuilt;
+    EXPECT_TRUE(!out.rebuilt || run.closed);
     auto again = Database::Open(target);
     for (auto rs = again->Query("SELECT KNO,F,MY,MRY FROM P0 ORDER BY KNO"); !rs.IsEOF(); rs.MoveNext())
         out.rows += rs.GetText(0) + "|" + rs.GetText(1) + "|" + rs.GetText(2) + "|" + rs.GetText(3) + "\n";
@@ -68,7 +54,8 @@ TEST(BackupFuzzInputs, EveryKeptSetIsRebuiltOrRefusedWithTheOldRowsKept)
             EXPECT_EQ(r.rows, "1001|1|5.5|旧\n") << name;
         }
         // Nothing is left beside the year file and the set.
-        EXPECT_EQ(vo::test::FileNames(dir.path()), (std::vector<std::string>{"2005.ykd", "2005_ykd.bak"})) << name;
+        EXPECT_EQ(vo::test::FileNames(dir.path()), (std::vector<std::string>{"2005.ykd", "2005_ykd.bak"}))
+            << name;
     }
     EXPECT_GE(files, 1);
 }
