@@ -418,8 +418,6 @@ bool CFormEdit::OnKeyDown(int key, bool shift, bool ctrl)
     const int rows = RowsShown();
     if (rows < 1)
         return false;
-    if (key != kKeyShift && key != kKeyControl)
-        m_bEntryClosed = false;
     if (key == kKeyReturn && m_bEnterMovesDown)
         key = kKeyDown;
     switch (key) {

@@ -73,7 +73,8 @@ public:
     // Scrolls so that the current cell is shown.
     void ScrollToCurrentCell();
     // Text typed or composed by an input method, inserted at the caret as
-    // one edit (replacing selected text first). "。" becomes "." in number
+    // one edit (replacing selected text first, or the whole value of an
+    // ended entry). "。" becomes "." in number
     // cells. A text the cell's type refuses changes nothing and is refused
     // aloud (RefuseInput).
     void OnChar(const std::string& text);

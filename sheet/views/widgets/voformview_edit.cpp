@@ -271,10 +271,11 @@ void CVoFormView::DrawEditing(vo::fw::DrawContext& dc)
     if (dc.IsPrinting())
         return;
     EditCellPlace place;
-    if (m_bEditable && GetEditCellPlace(dc, place) && IsEntryClosed()) {
+    const bool shown = m_bEditable && GetEditCellPlace(dc, place);
+    if (shown && IsEntryClosed()) {
         // An ended entry: the body has drawn the value; a frame marks the cell.
         dc.FrameRect(GetCellRect(m_nRow, m_nCol, m_sArea, dc).adjusted(1, 1, -1, -1), GetAreaColor(m_sArea));
-    } else if (m_bEditable && GetEditCellPlace(dc, place)) {
+    } else if (shown) {
         // The cell being edited shows its text from the left, scrolled so
         // that the caret stays in it.
         dc.FillRect(place.field, kWindowColor);
