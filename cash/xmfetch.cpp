@@ -85,9 +85,7 @@ int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::
             if (key[0] != 'f' && key[1] == 'd')
                 sum = -sum;
         }
-        if (!quantity && !IsFenInBounds(sum))
-            throw CSumOverflow();
-        result = zw::FetchNumberText(quantity ? zw::UnitsToQuantity(sum) : FenToYuan(sum));
+        result = zw::FetchSumText(sum, quantity);
         type = kCalcNumber;
         return 1;
     } catch (const vo::db::DbError& e) {

@@ -63,6 +63,15 @@ public:
     CSumOverflow() : vo::db::DbError(vo::db::DbError::SumOutOfBounds()) {}
 };
 
+// A sum of fen that is shown, compared or stored as an amount: itself when
+// it is one (IsFenInBounds), else CSumOverflow is raised.
+inline long long AmountFenOrThrow(long long fen)
+{
+    if (!IsFenInBounds(fen))
+        throw CSumOverflow();
+    return fen;
+}
+
 // The same as CheckedAdd, raising CSumOverflow instead of returning false.
 inline void AddOrThrow(long long& sum, long long value, long long factor = 1)
 {

@@ -60,15 +60,6 @@ bool ShapeOf(int linkType, SourceShape& shape)
     }
 }
 
-// A balance the sheet shows or compares: one that is no amount refuses the
-// comparison with the sum sentence.
-long long ShownFen(long long fen)
-{
-    if (!IsFenInBounds(fen))
-        throw CSumOverflow();
-    return fen;
-}
-
 bool KeyMatches(const std::string& value, const std::string& key, bool exact)
 {
     static const std::string dash("-");
@@ -156,7 +147,7 @@ std::vector<CBalanceRow> BuildBalanceRows(CVoucherGenerator& generator, int data
         const std::vector<Value> values{monthText, r.account};
         auto ledgerSum = ledger->Query(
             "Select Sum(F*" + zw::FenOf("My") + ") From P0 Where Mk='4' And TT<=? And KNo=?", values);
-        r.ledgerFen = ShownFen(ledgerSum.GetLong(0));
+        r.ledgerFen = AmountFenOrThrow(ledgerSum.GetLong(0));
         for (const auto& [key, fen] : groups) {
             bool inside = true;
             for (std::size_t k = 0; k < key.size() && inside; ++k)
@@ -164,7 +155,7 @@ std::vector<CBalanceRow> BuildBalanceRows(CVoucherGenerator& generator, int data
             if (inside)
                 AddOrThrow(r.linkedFen, fen, shape.sign);
         }
-        ShownFen(r.linkedFen);
+        AmountFenOrThrow(r.linkedFen);
         rows.push_back(std::move(r));
     }
     // The rows of one account follow each other (account order): the first
@@ -177,11 +168,11 @@ std::vector<CBalanceRow> BuildBalanceRows(CVoucherGenerator& generator, int data
             rows[end].first = false;
         }
         if (withDifference) {
-            ShownFen(linkedSum);
+            AmountFenOrThrow(linkedSum);
             long long difference = rows[i].ledgerFen;
             AddOrThrow(difference, linkedSum, -1);
             rows[i].hasDifference = true;
-            rows[i].differenceFen = ShownFen(difference);
+            rows[i].differenceFen = AmountFenOrThrow(difference);
         }
         i = end;
     }

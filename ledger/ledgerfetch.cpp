@@ -48,9 +48,7 @@ std::string FetchSumText(long long sum, bool quantity)
 {
     if (quantity)
         return FetchNumberText(UnitsToQuantity(sum));
-    if (!IsFenInBounds(sum))
-        throw CSumOverflow();
-    return FetchNumberText(FenToYuan(sum));
+    return FetchNumberText(FenToYuan(AmountFenOrThrow(sum)));
 }
 
 int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,

@@ -143,8 +143,7 @@ std::vector<std::string> CarrySubLedgerBalances(vo::db::Database& source, vo::db
         }
         // A balance no opening line can carry stops the carry; the
         // transaction is not committed, so the new year stays as it was.
-        if (!IsFenInBounds(totals.first))
-            throw CSumOverflow();
+        AmountFenOrThrow(totals.first);
         target.Execute("Delete From PM Where Cer='' And KNO=? And KNO0=? And KNO1=? And DW=? And JC=?",
                        vo::db::kFailOnError, Values{account, project0, project1, unit, jc});
         if (totals.first == 0 && totals.second == 0)
@@ -163,8 +162,7 @@ std::vector<std::string> CarrySubLedgerBalances(vo::db::Database& source, vo::db
          rs.MoveNext())
         AddOrThrow(openings[rs.GetText(2)], ToFen(rs.GetDouble(1)), rs.GetLong(0));
     for (const auto& [account, fen] : openings) {
-        if (!IsFenInBounds(fen))
-            throw CSumOverflow();
+        AmountFenOrThrow(fen);
         target.Execute("Insert Into P0(RN,F,MY,NU,T,TT,Cer,Mry,KNO,Mk,Opno,LY,bz) "
                        "Values(0,1,?,0,?,'01','','上年结转',?,'4','','0','0')",
                        vo::db::kFailOnError, Values{FenToYuan(fen), opening, account});

@@ -168,9 +168,7 @@ int LoadYkDwBalances(const std::string& account, const std::string& project0, co
                 AddOrThrow(fen[i], ToFen(rs.GetDouble(1)), rs.GetLong(0));
     }
     for (long long f : fen) {
-        if (!IsFenInBounds(f))
-            throw CSumOverflow();
-        amounts.push_back(FenToYuan(f));
+        amounts.push_back(FenToYuan(AmountFenOrThrow(f)));
     }
     return static_cast<int>(units.size());
 }

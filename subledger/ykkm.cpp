@@ -465,9 +465,7 @@ int CYkKm::LoadChildBalances(const std::string& account, const std::string& othe
             }
     }
     for (std::size_t i = 0; i < children.size(); ++i) {
-        if (!IsFenInBounds(fen[i]))
-            throw CSumOverflow();
-        amounts.push_back(FenToYuan(fen[i]));
+        amounts.push_back(FenToYuan(AmountFenOrThrow(fen[i])));
         quantities.push_back(static_cast<double>(units[i]) / 10000.0);
     }
     return static_cast<int>(children.size());

@@ -86,9 +86,7 @@ int LoadPmSummary(vo::db::Database& db, int jc, const std::string& lastMonth, CY
         CYkPmRecord line;
         line.F = static_cast<std::int32_t>(rs.GetLong(1));
         // A summary line no amount can carry is refused before anything is written.
-        if (!IsFenInBounds(rs.GetLong(2)))
-            throw CSumOverflow();
-        line.MY = FenToYuan(rs.GetLong(2));
+        line.MY = FenToYuan(AmountFenOrThrow(rs.GetLong(2)));
         line.NU = zw::UnitsToQuantity(rs.GetLong(3));
         line.TT = rs.GetText(4);
         line.Cer = rs.GetText(5);
@@ -132,9 +130,7 @@ void ReadOpeningPmBalance(vo::db::Database& db, const CYkPmRecord& line, double&
                        Values{line.KNO, line.KNOS[0], line.KNOS[1], line.DW});
     amount = quantity = 0.0;
     if (!rs.IsEOF() && rs.GetLong(0) > 0) {
-        if (!IsFenInBounds(rs.GetLong(1)))
-            throw CSumOverflow();
-        amount = FenToYuan(rs.GetLong(1));
+        amount = FenToYuan(AmountFenOrThrow(rs.GetLong(1)));
         quantity = zw::UnitsToQuantity(rs.GetLong(2));
     }
 }

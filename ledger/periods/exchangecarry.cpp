@@ -53,8 +53,7 @@ int ExchangeLineForAccount(const std::string& tt, const std::string& account, CV
         throw CSumOverflow();
     long long difference = ToFen(value);
     AddOrThrow(difference, sums.GetLong(1), -1);
-    if (!IsFenInBounds(difference))
-        throw CSumOverflow();
+    AmountFenOrThrow(difference);
     if (difference == 0)
         return 0;
     line.KNO = account;
@@ -78,8 +77,7 @@ int ExchangeLineForAccount(const std::string& tt, const std::string& account, CV
     }
     long long net = ToFen(counter->MY);
     AddOrThrow(net, difference, -1);
-    if (!IsFenInBounds(net))
-        throw CSumOverflow();
+    AmountFenOrThrow(net);
     counter->MY = FenToYuan(net);
     if (net == 0) {
         contra.erase(counter);

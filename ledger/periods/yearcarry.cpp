@@ -132,8 +132,7 @@ std::vector<std::string> CarryForwardAccountBalances(int selector, Database& sou
     // A balance that is no amount cannot be carried as one: the carry is
     // refused before the new year is touched.
     for (const auto& [code, totals] : balances)
-        if (!IsFenInBounds(totals.netFen))
-            throw CSumOverflow();
+        AmountFenOrThrow(totals.netFen);
 
     vo::db::Transaction tx(target);
     for (const auto& [code, totals] : balances) {

@@ -694,8 +694,8 @@ void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
         if (sums) {
             for (int r = 0; r < GetRowCount(); ++r) {
                 const long long sum = (*sums)[static_cast<std::size_t>(r)];
-                if (base == 0 && !IsFenInBounds(sum))
-                    throw CSumOverflow();
+                if (base == 0)
+                    AmountFenOrThrow(sum);
                 std::string text = calc.FetchResultText(sum, base);
                 // The call's text holds the figure to its decimals: read
                 // back it gives itself while the sum is exact in a double.
