@@ -53,28 +53,38 @@ inline constexpr double kPowersOfTen[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7
 #error "ToUnits rounds by the rules of IEEE arithmetic, which -ffast-math gives up"
 #endif
 
+// The quick rule of ToUnits: true, with the units, when the product of the
+// value and 10^decimals (0 to 8) lies within a quarter of a whole number
+// below 2^39 in size. The figure as written then rounds to that number at
+// any rule of rounding a half; false leaves the figure to its text.
+inline bool ToUnitsQuickly(double value, int decimals, long long& units)
+{
+    if (decimals < 0 || decimals >= static_cast<int>(std::size(kPowersOfTen))) [[unlikely]]
+        return false;
+    // Twice the product (doubling is exact) rounded to its nearest whole
+    // number k by adding 1.5 x 2^52, whose bits then hold k below 2^51 in
+    // size; biased by 2^40, so that one test of the bits finds k even and
+    // below 2^40 in size. An even k puts the product within a quarter of
+    // the whole number k / 2, far from a half: the figure as written (the
+    // value's shortest decimal text) lies within half an ulp of the value,
+    // so its product with the power lies within 2^-52 x |product| of the
+    // product, rounding included, and rounds to k / 2 too. No branch
+    // depends on the digits, and a long run of amounts converts at the pace
+    // of plain rounding.
+    const double twice = value * (2.0 * kPowersOfTen[decimals]);
+    const double shifted = twice + 0x1.8p52;
+    const std::uint64_t biased = std::bit_cast<std::uint64_t>(shifted) -
+                                 std::bit_cast<std::uint64_t>(0x1.8p52) + (std::uint64_t(1) << 40);
+    if ((biased & ~((std::uint64_t(1) << 41) - 2)) != 0) [[unlikely]]
+        return false;
+    units = static_cast<long long>(biased >> 1) - (1LL << 39);
+    return true;
+}
+
 inline long long ToUnits(double value, int decimals)
 {
-    if (decimals >= 0 && decimals < static_cast<int>(std::size(kPowersOfTen))) [[likely]] {
-        // Twice the product (doubling is exact) rounded to its nearest whole
-        // number k by adding 1.5 x 2^52, whose bits then hold k below 2^51
-        // in size; biased by 2^40, so that one test of the bits finds k even
-        // and below 2^40 in size. An even k puts the product within a
-        // quarter of the whole number k / 2, far from a half: the figure as
-        // written (the value's shortest decimal text) lies within half an
-        // ulp of the value, so its product with the power lies within
-        // 2^-52 x |product| of the product, rounding included, and rounds
-        // half away from zero to k / 2 too. Any other product goes the long
-        // way. No branch depends on the digits, and a long run of amounts
-        // converts at the pace of plain rounding.
-        const double twice = value * (2.0 * kPowersOfTen[decimals]);
-        const double shifted = twice + 0x1.8p52;
-        const std::uint64_t biased = std::bit_cast<std::uint64_t>(shifted) -
-                                     std::bit_cast<std::uint64_t>(0x1.8p52) + (std::uint64_t(1) << 40);
-        if ((biased & ~((std::uint64_t(1) << 41) - 2)) == 0) [[likely]]
-            return static_cast<long long>(biased >> 1) - (1LL << 39);
-    }
-    return ToUnitsBeyondTheFastPath(value, decimals);
+    long long units = 0;
+    return ToUnitsQuickly(value, decimals, units) ? units : ToUnitsBeyondTheFastPath(value, decimals);
 }
 
 // The figure as written rounded half away from zero to the decimals, as the
