@@ -142,4 +142,11 @@ TEST(SampleDataSet, TheReadmeWalkAgreesOnTheStockAndLeavesThePayableDifferenceTh
     GenerateAndReview(f, "000001");
     EXPECT_EQ(ComparisonRows(f.Db(), 6, 1), std::vector<std::string>{"2202|应付账款|全部|-605|1695|-2300"});
     EXPECT_EQ(ComparisonRows(f.Db(), 0, 1).size(), 2u);
+
+    // The receipt of sheet 000001 credits the customer and brings money in:
+    // the money account and the receivable agree with the sheets made vouchers.
+    ASSERT_EQ(genfix::RunFixtureTool({"--link", f.path, "8"}, out, err), 0) << err.str();
+    GenerateAndReview(f, "000001");
+    EXPECT_EQ(ComparisonRows(f.Db(), 8, 1), std::vector<std::string>{"1002-1|工商银行|全部|-1356|-1356|"});
+    EXPECT_EQ(ComparisonRows(f.Db(), 7, 1), std::vector<std::string>{"1122|应收账款|全部|-339|-339|"});
 }
