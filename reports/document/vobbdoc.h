@@ -236,7 +236,7 @@ private:
     // on it is asked unless it is `known` (the one this window read or last
     // wrote there; none for another report's file). False when refused.
     bool MayReplaceReportFile(const std::string& path, const std::string* known) const;
-    // After a save: the baseline and the title; true.
+    // After a save: the baseline, the title and "存盘成功！"; true.
     bool Saved();
     // Dialog 835 for the modify (or read) password of that sheet.
     static bool AskPassword(const CVobbData& of, const std::string& name, bool writePassword);

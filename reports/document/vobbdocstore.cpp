@@ -15,6 +15,7 @@
 #include "platform/text/gbk.h"
 #include "reports/catalogue/bbcatalog.h"
 #include "reports/document/vobbdoc.h"
+#include "sheet/infolines.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -617,6 +618,9 @@ bool CVobbDoc::Saved()
     bCompareBase = 1;
     baseline = sheet;
     UpdateTitle();
+    // Said where the voucher window says it: the status bar while the
+    // information box is hidden.
+    CInfoLines::Add("存盘成功！");
     return true;
 }
 
