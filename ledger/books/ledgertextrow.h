@@ -43,6 +43,12 @@ public:
     void AddAmounts(const CLedgerTextRow& other);
     // Year, month and day from a YYYYMMDD text.
     void SetDate(const std::string& date);
+    // Adds the debit and credit, in whole fen, to the sums of a total line,
+    // which stay exact however large they grow (FigureFen).
+    void AddTurnoverTo(zw::CBookTotals& sums) const;
+    // A total line of the sums' debit and credit that closes on the line
+    // last: its balance and that balance's direction. Texts untouched.
+    void PutTurnover(const zw::CBookTotals& sums, const CLedgerTextRow& last);
 
     bool operator==(const CLedgerTextRow&) const = default;
 
