@@ -3,6 +3,7 @@
 #include "admin/paramtable.h"
 #include "admin/rootapp.h"
 #include "foundation/caculatechild.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
@@ -847,8 +848,9 @@ void CVoDoc::ComputeTotals()
         std::string plain;
         for (CStrArray& row : m_rows) {
             // An empty cell is nought, which stays empty; a plain decimal
-            // at the scale of 0 is shown by its own digits.
-            if (d >= row.GetSize() || row.GetAt(d).empty())
+            // at the scale of 0 is shown by its own digits; a sum that is
+            // no amount keeps the sentence it shows in place of a figure.
+            if (d >= row.GetSize() || row.GetAt(d).empty() || row.GetAt(d) == kSumOutOfBounds)
                 continue;
             if (scale == 0 && TrimmedDecimal(row.GetAt(d), m_maxDecimals[Index(column)], plain)) {
                 row.SetAt(d, plain);

@@ -49,6 +49,9 @@ public:
     void AccumulateRow(int row);
     // Adds one figure to a column's sum.
     void Add(int col, double value);
+    // Adds a cell's figure; a cell that shows the sum sentence (a figure
+    // that is no amount) leaves the column's sum none.
+    void AddCell(int col, const std::string& cell);
     // None when the column's sum is no amount.
     std::optional<double> Sum(int col) const;
 

@@ -343,6 +343,17 @@ TEST_F(TotalRowTest, ASumThatIsNoAmountShowsTheSumSentenceAndOthersComeOutAsBefo
     EXPECT_EQ(total.DrawnText(2, texts.GetAt(2)), "3.00");
 }
 
+TEST_F(TotalRowTest, ACellShowingTheSumSentenceKeepsItAndMakesItsColumnsTotalTheSentence)
+{
+    auto doc = Sheet({Column(101, 1010, 0, 0, "摘要/MDBSTRING/LEFT"),
+                      Column(102, 1412, 2, 2, "借方/NUMBER/RIGHT/10/0"),
+                      Column(103, 1412, 2, 2, "贷方/NUMBER/RIGHT/10/0")},
+                     {{"甲", kSumOutOfBounds, "1.50"}, {"乙", "0.01", "2"}});
+    EXPECT_EQ(doc->m_rows[0].GetAt(1), kSumOutOfBounds);
+    EXPECT_EQ(doc->m_rows[0].GetAt(2), "1.5");
+    EXPECT_EQ(CTotalRow::Compute(*doc, 0, doc->GetRowCount()), (CStrArray{"", kSumOutOfBounds, "3.5"}));
+}
+
 TEST_F(TotalRowTest, TheCaptionStandsOverTheWidestTextColumnBeforeTheSums)
 {
     auto doc = Sheet(
