@@ -7,29 +7,14 @@
 #include "tests/ledger/widgets/voucher_window_fixture.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 
-#include <optional>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
 using namespace ledgertest;
 
 namespace {
-
-// A click on the cell, in its middle or at a point of the document.
-void Click(CVozwpzView* view, int row, int col, const std::string& area = "TEXT",
-           std::optional<QPoint> point = std::nullopt)
-{
-    const auto dc = view->WindowMetrics();
-    const QPoint at = point.value_or(view->GetCellRect(row, col, area, *dc).center()) - view->GetScrollPos();
-    const QPoint global = view->viewport()->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &release);
-    Flush();
-}
 
 // A new voucher with one debit line typed.
 struct VoucherKeys : VoucherWindow {
@@ -240,7 +225,6 @@ TEST_F(VoucherKeys, DigitsTypedIntoAClickedDatePartGiveTheDigitsTyped)
 {
     CVozwpzView* view = NewWithOneLine();
     ASSERT_NE(view, nullptr);
-    D* doc = view->VoucherDoc();
     struct Case {
         const char* field;
         const char* before;
@@ -251,33 +235,8 @@ TEST_F(VoucherKeys, DigitsTypedIntoAClickedDatePartGiveTheDigitsTyped)
         {"制证日", "28", "15"}, {"制证日", "05", "31"}, {"制证年", "2023", "2024"},
     };
     for (const Case& c : cases) {
-        int row = 0, position = 0;
-        bool foot = false;
-        ASSERT_TRUE(doc->FindHeadFootField(c.field, row, position, foot)) << c.field;
-        const QString before = QString::fromLatin1(c.before);
-        for (int at = 0; at <= before.size(); ++at) {
-            doc->SetCell(row, position, "HEAD", c.before);
-            view->MoveToCell(0, 0, 0, "TEXT", 0, 0, true);
-            // Within the digit at the caret's place, or right of the last one
-            // (a field its digits fill is left by End after the click).
-            const auto dc = view->WindowMetrics();
-            const QRect cell = view->GetCellRect(row, position, "HEAD", *dc);
-            const int x0 = view->GetColumnX(position, *dc, "HEAD", row, true);
-            const int x = x0 + view->GetTextWidth(before.left(at).toStdString(), "HEAD", *dc) + 1;
-            const bool end = x > cell.right();
-            Click(view, row, position, "HEAD", QPoint(end ? cell.center().x() : x, cell.center().y()));
-            if (end)
-                Press(view, Qt::Key_End);
-            ASSERT_EQ(view->FieldPrompt(view->m_nRow, view->m_nCol, view->m_sArea), c.field);
-            ASSERT_EQ(view->m_nCaret, at) << c.field << " clicked at " << x - x0;
-            for (const QChar digit : QString::fromLatin1(c.typed)) {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier,
-                                QString(digit));
-                QApplication::sendEvent(view, &press);
-            }
-            std::string text;
-            doc->GetHeadFootFieldText(c.field, text);
-            EXPECT_EQ(text, c.typed) << c.field << " " << c.before << " caret " << at << " typed " << c.typed;
-        }
+        for (int at = 0; at <= static_cast<int>(std::strlen(c.before)); ++at)
+            EXPECT_EQ(TypeAtClick(view, c.field, c.before, at, c.typed), c.typed)
+                << c.field << " " << c.before << " caret " << at << " typed " << c.typed;
     }
 }
