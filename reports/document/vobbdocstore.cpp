@@ -956,11 +956,7 @@ bool CVobbDoc::SaveAsText()
     if (path.empty())
         return false;
     // Text over a report file would replace that report without its password.
-    if (HasExtension(path, "LNR") || HasExtension(path, "BSJ")) {
-        Show(path + "\n\n该文件名无效!", msg::Ok);
-        return false;
-    }
-    return WriteTextFile(path);
+    return !CVobbData::RefuseReportFileName(path) && WriteTextFile(path);
 }
 
 bool CVobbDoc::SetPasswords(const std::string& readPsd, const std::string& writePsd)

@@ -923,6 +923,13 @@ TEST(ReportStorage, TheTextFileHoldsShownValuesInGbkLines)
     EXPECT_FALSE(doc.SaveAsText());
     EXPECT_EQ(log.Last(), dialogs.file + "\n\n该文件名无效!");
     EXPECT_EQ(ReadFile(dialogs.file), report);
+    // Nor through a link to one.
+    const std::string lnr = dialogs.file;
+    dialogs.file = dir.file("链.txt");
+    fs::create_symlink(lnr, dialogs.file);
+    EXPECT_FALSE(doc.SaveAsText());
+    EXPECT_EQ(log.Last(), dialogs.file + "\n\n该文件名无效!");
+    EXPECT_EQ(ReadFile(lnr), report);
 }
 
 } // namespace
