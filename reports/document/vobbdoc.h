@@ -236,6 +236,13 @@ private:
     // on it is asked unless it is `known` (the one this window read or last
     // wrote there; none for another report's file). False when refused.
     bool MayReplaceReportFile(const std::string& path, const std::string* known) const;
+    // The same for the report stored under this window's number in the year
+    // file, whose known password is the one this window read or last saved.
+    // Passwords the window did not change become the stored ones.
+    bool MayReplaceStoredReport(vo::db::Database& db);
+    // Whether a report stored with that header may be replaced: its modify
+    // password, unless empty or `known`, is asked under `name`.
+    static bool MayReplace(const CVobbData& stored, const std::string& name, const std::string* known);
     // After a save: the baseline, the title and "存盘成功！"; true.
     bool Saved();
     // Dialog 835 for the modify (or read) password of that sheet.

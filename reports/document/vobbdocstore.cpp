@@ -588,6 +588,10 @@ bool CVobbDoc::SaveReport(const std::string& path, int number)
             } else {
                 nNo = number;
             }
+            // Under its own number as under its own file: a modify password
+            // another window stored for the report meanwhile is asked first.
+            if (own && !MayReplaceStoredReport(*db))
+                return failed();
             if (own && !layoutChanges.empty()) {
                 // The stored sub-tables take the new rows and columns too.
                 if (!SaveWithLayoutChanges())
@@ -672,11 +676,30 @@ bool CVobbDoc::SaveToReportFile(const std::string& path)
 bool CVobbDoc::MayReplaceReportFile(const std::string& path, const std::string* known) const
 {
     CVobbData header;
-    if (!ReadReportHeader(path, header) || header.sWritePsd.empty())
+    return !ReadReportHeader(path, header) || MayReplace(header, path, known);
+}
+
+bool CVobbDoc::MayReplaceStoredReport(vo::db::Database& db)
+{
+    CVobbData stored;
+    if (!stored.LoadFromDatabase(nNo, std::string(), true, db))
         return true;
-    if (known && header.CheckWritePassword(*known))
+    if (!MayReplace(stored, stored.sNa, &baseline.sWritePsd))
+        return false;
+    // Only the parts this window changed are written: passwords it did not
+    // change itself are the stored ones, kept by the save and not asked again.
+    if (sheet.sWritePsd == baseline.sWritePsd && sheet.sReadPsd == baseline.sReadPsd) {
+        sheet.sWritePsd = baseline.sWritePsd = stored.sWritePsd;
+        sheet.sReadPsd = baseline.sReadPsd = stored.sReadPsd;
+    }
+    return true;
+}
+
+bool CVobbDoc::MayReplace(const CVobbData& stored, const std::string& name, const std::string* known)
+{
+    if (stored.sWritePsd.empty() || (known && stored.CheckWritePassword(*known)))
         return true;
-    return AskPassword(header, path, true);
+    return AskPassword(stored, name, true);
 }
 
 void CVobbDoc::MarkStored()
@@ -956,11 +979,7 @@ bool CVobbDoc::SaveAsText()
     if (path.empty())
         return false;
     // Text over a report file would replace that report without its password.
-    if (HasExtension(path, "LNR") || HasExtension(path, "BSJ")) {
-        Show(path + "\n\n该文件名无效!", msg::Ok);
-        return false;
-    }
-    return WriteTextFile(path);
+    return !CVobbData::RefuseReportFileName(path) && WriteTextFile(path);
 }
 
 bool CVobbDoc::SetPasswords(const std::string& readPsd, const std::string& writePsd)

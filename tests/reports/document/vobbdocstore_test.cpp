@@ -581,6 +581,60 @@ TEST(ReportStorage, AReportSavedOverAFileThatTookAModifyPasswordAsksIt)
     EXPECT_TRUE(dialogs.asked.empty());
 }
 
+TEST(ReportStorage, AReportSavedUnderItsOwnNumberAsksAModifyPasswordStoredMeanwhile)
+{
+    // 保存 of a typed change, and 另存为 under its own number with a row
+    // inserted (the sub-tables adjusted too) and a new name.
+    for (const bool saveAs : {false, true}) {
+        SCOPED_TRACE(saveAs ? "另存为" : "保存");
+        MessageLog log;
+        Dialogs dialogs;
+        YearFile y;
+        CVobbData stored = BlankSheet(1, 1, "旧");
+        stored.sNa = "月报";
+        ASSERT_TRUE(stored.SaveToDatabase(4, "", false, *y.db));
+        const auto saved = [&y] {
+            CVobbData v;
+            EXPECT_TRUE(v.LoadFromDatabase(4, "", false, *y.db));
+            return v;
+        };
+        auto doc = y.Doc(4);
+        ASSERT_TRUE(doc->OnOpenDocument(""));
+        doc->SetCellText(0, 0, "新");
+        doc->changeCount[0] = 1;
+        if (saveAs)
+            doc->InsertRows(0, 1);
+        // Meanwhile another window gave the report a modify password.
+        auto other = y.Doc(4);
+        ASSERT_TRUE(other->OnOpenDocument(""));
+        ASSERT_TRUE(other->SetPasswords("R4", "W4"));
+        ASSERT_TRUE(other->DoFileSave());
+        const auto save = [&] { return saveAs ? doc->SaveReport(std::string(), -1) : doc->DoFileSave(); };
+        dialogs.number = 4;
+        dialogs.typed = {"w4"};
+        EXPECT_FALSE(save());
+        EXPECT_EQ(dialogs.asked, std::vector<std::string>{"月报"});
+        EXPECT_EQ(GetPlainPart(saved().aCellText[0], 0), "旧");
+        EXPECT_EQ(saved().nRowNum, 1);
+        EXPECT_TRUE(doc->IsReportModified());
+        EXPECT_EQ(doc->sheet.sNa, "月报");
+
+        dialogs.typed = {"W4"};
+        ASSERT_TRUE(save());
+        EXPECT_EQ(GetPlainPart(saved().aCellText[saveAs ? 1 : 0], 0), "新");
+        EXPECT_EQ(saved().sNa, saveAs ? "利润表" : "月报");
+        // The other window's passwords stay, and are not asked again.
+        EXPECT_EQ(saved().sWritePsd, "W4");
+        EXPECT_EQ(saved().sReadPsd, "R4");
+        dialogs.asked.clear();
+        doc->SetCellText(0, 0, "再");
+        doc->changeCount[0] = 1;
+        ASSERT_TRUE(doc->DoFileSave());
+        EXPECT_TRUE(dialogs.asked.empty());
+        EXPECT_EQ(GetPlainPart(saved().aCellText[0], 0), "再");
+    }
+}
+
 TEST(ReportStorage, ASaveCutOffBetweenItsFilesOpensAllOldOrAllNew)
 {
     // Stopped once every file is written (-1) or after 1, 2 or all 3 were
@@ -923,6 +977,13 @@ TEST(ReportStorage, TheTextFileHoldsShownValuesInGbkLines)
     EXPECT_FALSE(doc.SaveAsText());
     EXPECT_EQ(log.Last(), dialogs.file + "\n\n该文件名无效!");
     EXPECT_EQ(ReadFile(dialogs.file), report);
+    // Nor through a link to one.
+    const std::string lnr = dialogs.file;
+    dialogs.file = dir.file("链.txt");
+    fs::create_symlink(lnr, dialogs.file);
+    EXPECT_FALSE(doc.SaveAsText());
+    EXPECT_EQ(log.Last(), dialogs.file + "\n\n该文件名无效!");
+    EXPECT_EQ(ReadFile(lnr), report);
 }
 
 } // namespace

@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <typeinfo>
 
 namespace {
@@ -502,6 +504,29 @@ TEST_F(ReportWindow, PrintingRepeatsTheFixedRowsAndColumnsOnEveryPage)
         doc = nullptr;
     }
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ReportWindow, PrintingToAFileNeverReplacesAReportFile)
+{
+    Open(PrintedReport());
+    const auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string lnr = dir.file("表.LNR");
+    const std::string report = bytes(lnr);
+    const std::string link = dir.file("打印.pdf");
+    std::filesystem::create_symlink(lnr, link);
+    // The report's own file as the print dialog's file, and a link to it.
+    for (const std::string& file : {lnr, link}) {
+        SCOPED_TRACE(file);
+        messages.clear();
+        fw->Printer().SetOutputFile(QString::fromStdString(file));
+        ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect, view));
+        EXPECT_EQ(messages, std::vector<std::string>{file + "\n\n该文件名无效!"});
+        EXPECT_TRUE(bytes(lnr) == report) << "the report file was replaced";
+    }
+    fw->Printer().SetOutputFile(QString());
 }
 
 TEST_F(ReportWindow, ALedgerFigureFetchedByF5IsShownAndPrinted)
