@@ -29,9 +29,12 @@ std::size_t Index(int i)
     return static_cast<std::size_t>(i);
 }
 
-// The value a formula variable takes for a cell.
+// The value a formula variable takes for a cell. A cell that shows the sum
+// sentence gives the sentence itself, which the evaluator refuses to read.
 std::string VariableText(bool number, const std::string& cell)
 {
+    if (cell == kSumOutOfBounds)
+        return cell;
     return number ? RemoveChars(cell, ",") : "\"" + cell + "\"";
 }
 
@@ -769,8 +772,10 @@ void CVoDoc::ComputeRow(CCaculateChild& calc, const std::vector<int>& targets, c
     for (std::size_t k = 0; k < formulas.size() && k < targets.size(); ++k) {
         std::string result;
         int type = kCalcNumber;
+        // A formula that reads a sum past the bound of amounts (a cell that
+        // shows the sum sentence, a fetch) shows the sentence, not a figure.
         if (!calc.Evaluate(formulas[k], result, type))
-            result.clear();
+            result = calc.m_nError == kCalcSumOutOfBounds ? kSumOutOfBounds : "";
         const int target = targets[k];
         if (calc.m_nPass != calc.m_nOrder || target >= row.GetSize())
             continue;

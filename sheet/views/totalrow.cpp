@@ -164,14 +164,9 @@ CStrArray CTotalRow::Texts() const
         if (m_doc.CompileFormulas(calc, targets, formulas))
             m_doc.ComputeRow(calc, targets, formulas, texts);
     }
-    // A formula that could not be worked out over a sum that is no amount
-    // shows why rather than nothing.
-    const bool outOfBounds = std::find(m_outOfBounds.begin(), m_outOfBounds.end(), 1) != m_outOfBounds.end();
     for (int col = 0; col < Columns(); ++col) {
         if (TotalKind(col) == 1)
             texts.SetAt(col, SumText(col));
-        else if (TotalKind(col) == 2 && outOfBounds && texts.GetAt(col).empty())
-            texts.SetAt(col, kSumOutOfBounds);
     }
     return texts;
 }

@@ -56,8 +56,9 @@ public:
     std::optional<double> Sum(int col) const;
 
     // The total row's texts, one per column: every sum, then the computed
-    // columns worked over the row by the document's formulas, the vertical
-    // sums again on top (they win over a formula).
+    // columns worked over the row by the document's formulas (one that reads
+    // a sum that is no amount shows the sum sentence), the vertical sums
+    // again on top (they win over a formula).
     CStrArray Texts() const;
     // A total as drawn: the column's minimum and maximum decimals; the sum
     // sentence as it is.

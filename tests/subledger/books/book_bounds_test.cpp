@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -358,4 +360,51 @@ TEST(BookBounds, EveryBookShowsASumPastTheBoundAsItsSentenceAndEverySumWithinItE
         EXPECT_EQ(SubLedgerTableOpenedIn(f, "20240401"), fromApril) << "sub-ledger";
         EXPECT_TRUE(f.messages.empty());
     }
+}
+
+TEST(BookBounds, AColumnOfTheUsersOwnShowsTheSentenceWhereItsFormulaReadsASumPastTheBound)
+{
+    BoundFile f(10);
+    const std::string s = kSumOutOfBounds;
+    const auto fen = [](const std::string& shown) { return std::llround(StrToDouble(shown) * 100); };
+    const auto open = [&f](int book) -> std::unique_ptr<CZwSanLDoc> {
+        if (book == 0)
+            return OpenBook<CZwSanLDoc>(f, 1, CZwSanLDoc::kTemplate, {"01", "12", "1001"}, true);
+        if (book == 1)
+            return OpenBook<CZwSanLDoc>(f, 2, CZwSanLDoc::kCashTemplate, {"01", "12", "1001"}, true);
+        return OpenBook<CYkBookDoc>(f, 1, CYkBookDoc::kTemplate, {"5501", "30101", "", ""}, true);
+    };
+    for (const int book : {0, 1, 2}) {
+        SCOPED_TRACE(book == 0 ? "ledger" : book == 1 ? "cash journal" : "sub-ledger");
+        // The book stores its layout when first opened; the user adds two
+        // columns to it: 借减贷 reads both sides, 贷方 the credit only.
+        const auto first = open(book);
+        const int debit = first->FindDataColumn(CZwSanLDoc::ColDebit) + 1;
+        const int credit = first->FindDataColumn(CZwSanLDoc::ColCredit) + 1;
+        const std::pair<long long, std::string> added[] = {
+            {161, "借减贷/NUMBER/RIGHT/12/0/#c" + std::to_string(debit) + "-#c" + std::to_string(credit)},
+            {162, "贷方/NUMBER/RIGHT/12/0/#c" + std::to_string(credit)}};
+        for (const auto& [code, formula] : added)
+            f.Run("Insert Into VoFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
+                  "Values(?,?,?,?,1212,2,2,?)",
+                  {static_cast<long long>(first->m_form.nFlag), static_cast<long long>(first->m_form.nForm),
+                   code, code, formula});
+
+        const auto doc = open(book);
+        const int net = doc->FindDataColumn(161), own = doc->FindDataColumn(162);
+        ASSERT_GE(net, 0);
+        ASSERT_GE(own, 0);
+        int sentences = 0, figures = 0;
+        for (const CStrArray& row : doc->m_rows) {
+            const std::string& d = row.GetAt(debit - 1);
+            const std::string& c = row.GetAt(credit - 1);
+            const std::string expected = d == s || c == s ? s : Shown(fen(d) - fen(c));
+            EXPECT_EQ(row.GetAt(net), expected) << d << " - " << c;
+            EXPECT_EQ(row.GetAt(own), c);
+            (expected == s ? sentences : figures) += 1;
+        }
+        EXPECT_GT(sentences, 0);
+        EXPECT_GT(figures, 0);
+    }
+    EXPECT_TRUE(f.messages.empty());
 }
