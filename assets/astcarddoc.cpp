@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/db/value.h"
 #include "platform/fw/message.h"
+#include "sheet/infolines.h"
 
 #include <algorithm>
 
@@ -125,8 +126,12 @@ int CAstCardDoc::SaveData(int /*saveAs*/)
     if (IsReadOnly())
         return 0;
     CAssetCardRefusal refusal;
-    if (Save(refusal))
+    if (Save(refusal)) {
+        // Told as a voucher's save is: in the information box, or the status bar while the box is hidden.
+        CInfoLines::Clear();
+        CInfoLines::Add("存盘成功！");
         return 1;
+    }
     if (!refusal.text.empty()) {
         vo::fw::ShowMessage(Q(refusal.text), vo::fw::msg::Ok | vo::fw::msg::IconError);
         if (m_focusControl)

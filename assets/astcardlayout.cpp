@@ -1,5 +1,6 @@
 #include "assets/astcardlayout.h"
 
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/zwsubt.h"
 
@@ -62,6 +63,13 @@ std::string Money(double value)
     return FormatNumber(value, 0, 2, 2);
 }
 
+// A book value of the card: a sum of the ledger's lines, shown as the sum
+// sentence when it passes the bound of amounts.
+std::string BookValue(double value)
+{
+    return IsAmountInBounds(value) ? Money(value) : std::string(kSumOutOfBounds);
+}
+
 std::string Measure(double value)
 {
     return FormatNumber(value, 0, 0, 6);
@@ -103,10 +111,10 @@ void BuildAssetCardCells(const CAssetCardRecord& card, bool withValues, std::vec
     // depreciation so far are always shown.
     std::string values[42];
     values[3] = card.m_sCodeName;
-    values[11] = Money(card.m_dGrossValue);
+    values[11] = BookValue(card.m_dGrossValue);
     values[24] = card.m_sAccumulatedName;
     values[27] = card.m_sExpenseName;
-    values[37] = Money(card.m_dDepreciated);
+    values[37] = BookValue(card.m_dDepreciated);
     if (withValues) {
         values[1] = card.m_sCode;
         values[5] = card.m_sSpec;

@@ -1,6 +1,7 @@
 #include "assets/depreciation.h"
 
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "foundation/vosql.h"
 #include "ledger/books/booksums.h"
@@ -168,7 +169,19 @@ CVoucherLineArray GenerateDepreciationLines(vo::db::Database& db, const std::str
     const int currentMonth = StrToInt(month);
     for (const Card& card : cards) {
         const long long grossFen = card.code.empty() ? 0 : balance(card.code);
-        const long long depreciatedFen = card.accumulated.empty() ? 0 : -balance(card.accumulated);
+        long long depreciatedFen = 0, room = grossFen;
+        // The book values and the room left between them are sums of money: a
+        // card whose sums pass the bound of amounts is charged nothing and is
+        // named with the sum sentence.
+        const bool amounts =
+            (card.accumulated.empty() || CheckedAdd(depreciatedFen, balance(card.accumulated), -1)) &&
+            IsFenInBounds(grossFen) && IsFenInBounds(depreciatedFen) &&
+            CheckedAdd(room, ToFen(card.residual), -1) && CheckedAdd(room, depreciatedFen, -1);
+        if (!amounts) {
+            if (skipped)
+                skipped->push_back({card.code, kSumOutOfBounds});
+            continue;
+        }
         const int purchaseYear = StrToInt(card.purchased.substr(0, 4));
         const int purchaseMonth = card.purchased.size() > 4 ? StrToInt(card.purchased.substr(4)) : 0;
         // Depreciation starts in the month after the purchase.
@@ -179,7 +192,6 @@ CVoucherLineArray GenerateDepreciationLines(vo::db::Database& db, const std::str
             ComputePeriodDepreciation(FenToYuan(grossFen), card.residual, card.life, StrToInt(card.method),
                                       startYear, startMonth, year, currentMonth, card.period, why);
         long long fen = ToFen(RoundTo(amount, 2));
-        const long long room = grossFen - ToFen(card.residual) - depreciatedFen;
         if (room < fen)
             fen = room;
         if (fen < 1) {

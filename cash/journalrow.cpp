@@ -128,6 +128,11 @@ bool SaveJournalRows(const std::string& account, const std::string& period, cons
 
 double GetJournalOpening(const std::string& account, const std::string& month, Database& db)
 {
+    return FenToYuan(GetJournalOpeningFen(account, month, db));
+}
+
+long long GetJournalOpeningFen(const std::string& account, const std::string& month, Database& db)
+{
     CVoSql where;
     where.Bind("MK='4' And KNO=?", account);
     where.Bind(" And (T<?", month);
@@ -139,5 +144,5 @@ double GetJournalOpening(const std::string& account, const std::string& month, D
     outside.params.emplace_back(kLargestAmount);
     if (db.Query(outside.text, outside.params).GetLong(0) > 0)
         throw CSumOverflow();
-    return FenToYuan(zw::SumBookRows(db, "PX", where).netFen);
+    return zw::SumBookRows(db, "PX", where).netFen;
 }

@@ -58,6 +58,9 @@ bool SaveJournalRows(const std::string& account, const std::string& period, cons
 // counted rows dated before the month and the month's opening rows, summed
 // in whole fen. The code alone, not its sub-accounts.
 double GetJournalOpening(const std::string& account, const std::string& month, vo::db::Database& db);
+// The same in whole fen, which may pass the bound of amounts (a balance the
+// sheet then shows as the sum sentence).
+long long GetJournalOpeningFen(const std::string& account, const std::string& month, vo::db::Database& db);
 
 // The reconciliation mark as stored: "1" and "2" stay, anything else is "0".
 std::string NormalJournalMark(const std::string& mark);

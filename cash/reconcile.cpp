@@ -1,9 +1,12 @@
 #include "cash/reconcile.h"
 
-#include "foundation/countsum.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/booksums.h"
 #include "platform/db/database.h"
+
+#include <cmath>
+#include <optional>
 
 using vo::db::Value;
 
@@ -19,14 +22,26 @@ struct Item {
 // number and their sum in fen.
 long CountAndFen(vo::db::Database& db, const std::vector<Value>& key, int f, const char* mark, long long& fen)
 {
-    double sum = 0;
-    const long count = QueryCountSum(db,
-                                     "Select Count(*),Sum(" + zw::FenOf("MY") +
-                                         ") From PX Where KNO=? And T>=? And T<=? And RN>0 And F=? And "
-                                         "Trim(CER)=?",
-                                     {key[0], key[1], key[2], static_cast<long long>(f), std::string(mark)}, sum);
-    fen = static_cast<long long>(sum);
+    auto rs =
+        db.Query("Select Count(*),Sum(" + zw::FenOf("MY") +
+                     ") From PX Where KNO=? And T>=? And T<=? And RN>0 And F=? And Trim(CER)=?",
+                 std::vector<Value>{key[0], key[1], key[2], static_cast<long long>(f), std::string(mark)});
+    const long count = rs.IsEOF() ? 0 : static_cast<long>(rs.GetLong(0));
+    fen = count > 0 && !rs.IsNull(1) ? rs.GetLong(1) : 0;
     return count;
+}
+
+// A sum as the statement shows it: past the bound of amounts (or past 64
+// bits, none) it is no amount, and the sheet shows the sum sentence.
+double Shown(std::optional<long long> fen)
+{
+    return fen ? FenToYuan(*fen) : HUGE_VAL;
+}
+
+// balance + in - out in whole fen; none past 64 bits.
+std::optional<long long> Adjusted(long long balance, long long in, long long out)
+{
+    return CheckedAdd(balance, in) && CheckedAdd(balance, out, -1) ? std::optional(balance) : std::nullopt;
 }
 
 // The unmatched items of one side: receipts first, then payments, each by date.
@@ -131,6 +146,6 @@ void CalcReconcileSums(const std::string& start, const std::string& stop, const 
         if (l.state == Half::Ended && r.state == Half::Ended)
             break;
     }
-    Append(rows, {"", "调节后本账户余额", FenToYuan(balance + in1 - out1)},
-           {"", "调节后对方账户余额", FenToYuan(other + in0 - out0)});
+    Append(rows, {"", "调节后本账户余额", Shown(Adjusted(balance, in1, out1))},
+           {"", "调节后对方账户余额", Shown(Adjusted(other, in0, out0))});
 }

@@ -106,7 +106,7 @@ void CVoxmDoc1::LoadRows()
     LoadJournalRows(m_sAccount, m_sMonth, records, Db(), true, Operator());
     if (records.empty())
         records.emplace_back();
-    m_dOpening = GetJournalOpening(m_sAccount, m_sMonth, Db());
+    m_nOpeningFen = GetJournalOpeningFen(m_sAccount, m_sMonth, Db());
     m_entry.m_nEntry = layout;
     BuildStructure();
     FillJournalRows(records);
@@ -212,7 +212,7 @@ int CVoxmDoc1::SaveData(int /*saveAs*/)
 
 std::optional<long long> CVoxmDoc1::ClosingFen() const
 {
-    long long fen = ToFen(m_dOpening);
+    long long fen = m_nOpeningFen;
     for (int row = 0; row < GetRowCount(); ++row)
         if (!CheckedAdd(fen, ToFen(zw::FigureValue(CodeCell(row, kDebit)))) ||
             !CheckedAdd(fen, ToFen(zw::FigureValue(CodeCell(row, kCredit))), -1))
@@ -238,7 +238,7 @@ bool CVoxmDoc1::FieldText(const std::string& name, std::string& text) const
         return fen && IsFenInBounds(*fen) ? BalanceText(lead, *fen) : lead + std::string(kSumOutOfBounds);
     };
     if (name == "月初余额")
-        text = balance("月初：", ToFen(m_dOpening));
+        text = balance("月初：", m_nOpeningFen);
     else if (name == "月末余额")
         text = balance("月末：", ClosingFen());
     else if (name == "账户代码")

@@ -67,7 +67,7 @@ public:
     std::string m_sAuxText;
     std::string m_sAccount;
     std::string m_sAccountName;
-    double m_dOpening = 0;
+    long long m_nOpeningFen = 0; // the balance at the start of the month
     int m_nSignCheck = 0;
 
 private:

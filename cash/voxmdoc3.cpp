@@ -157,13 +157,6 @@ void CVoxmDoc3::LoadRows()
     }
     if (m_rows.empty())
         AppendEmptyRow();
-    // The table lists the accounts below the chosen one: say so rather than show a blank table.
-    if (results.empty() && !m_query.account.empty() &&
-        CZwSubt(IsLedger() ? 1 : 0).CountCodeAndBelow(m_pDatabase, m_query.account) == 1)
-        vo::fw::ShowMessage(QString::fromStdString("账户“" + m_query.account +
-                                                   "”没有下级账户，利息计算表列出所选账户的下级账户；"
-                                                   "请输入其上级账户代码，或不输入账户代码。"),
-                            vo::fw::msg::Ok | vo::fw::msg::IconInformation);
 }
 
 void CVoxmDoc3::ComputeTotals()

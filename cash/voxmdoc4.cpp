@@ -6,14 +6,16 @@
 #include "foundation/strhelp.h"
 #include "ledger/accounts/zwsubt.h"
 #include "ledger/books/bookquery.h"
+#include "ledger/books/booksums.h"
 #include "ledger/books/bookwait.h"
 #include "platform/db/database.h"
 
 namespace {
 
+// A figure of the statement; a sum that is no amount shows the sum sentence.
 std::string Amount(double value)
 {
-    return value == 0 ? std::string() : RemoveChars(FormatNumber(value, 0, 0, 2), ",");
+    return zw::AmountFigureText(value, 0, 2);
 }
 
 } // namespace

@@ -181,6 +181,13 @@ bool CCaculateChild::GetVariable(const std::string& name, std::string& result, i
     // A variable reached again and again is defined through itself.
     if (!var || NestingDepth() >= kMaxNesting / 2)
         return CCaculate::GetVariable(name, result, type);
+    // A variable that holds the sum sentence stands for a sum past the bound
+    // of amounts: it has no value, and reading it fails as a fetch of such a
+    // sum does.
+    if (var->m_strExpression == kSumOutOfBounds) {
+        m_nError = kCalcSumOutOfBounds;
+        return false;
+    }
     // A variable's expression may carry comments.
     if (!EvaluateNested(var->m_strExpression, result, type, true))
         return false;

@@ -14,6 +14,7 @@
 #include "platform/fw/commands.h"
 #include "platform/fw/commandtarget.h"
 #include "platform/fw/message.h"
+#include "sheet/infolines.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -378,6 +379,9 @@ int CGzEditDoc::SaveData(int saveAs)
     if (!StoreValues())
         return 0;
     SetModified(false);
+    // Told as a voucher's save is: in the information box, or the status bar while the box is hidden.
+    CInfoLines::Clear();
+    CInfoLines::Add("存盘成功！");
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "admin/paramtable.h"
 #include "admin/rootapp.h"
 #include "foundation/caculatechild.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
@@ -28,9 +29,12 @@ std::size_t Index(int i)
     return static_cast<std::size_t>(i);
 }
 
-// The value a formula variable takes for a cell.
+// The value a formula variable takes for a cell. A cell that shows the sum
+// sentence gives the sentence itself, which the evaluator refuses to read.
 std::string VariableText(bool number, const std::string& cell)
 {
+    if (cell == kSumOutOfBounds)
+        return cell;
     return number ? RemoveChars(cell, ",") : "\"" + cell + "\"";
 }
 
@@ -768,8 +772,10 @@ void CVoDoc::ComputeRow(CCaculateChild& calc, const std::vector<int>& targets, c
     for (std::size_t k = 0; k < formulas.size() && k < targets.size(); ++k) {
         std::string result;
         int type = kCalcNumber;
+        // A formula that reads a sum past the bound of amounts (a cell that
+        // shows the sum sentence, a fetch) shows the sentence, not a figure.
         if (!calc.Evaluate(formulas[k], result, type))
-            result.clear();
+            result = calc.m_nError == kCalcSumOutOfBounds ? kSumOutOfBounds : "";
         const int target = targets[k];
         if (calc.m_nPass != calc.m_nOrder || target >= row.GetSize())
             continue;
@@ -847,8 +853,9 @@ void CVoDoc::ComputeTotals()
         std::string plain;
         for (CStrArray& row : m_rows) {
             // An empty cell is nought, which stays empty; a plain decimal
-            // at the scale of 0 is shown by its own digits.
-            if (d >= row.GetSize() || row.GetAt(d).empty())
+            // at the scale of 0 is shown by its own digits; a sum that is
+            // no amount keeps the sentence it shows in place of a figure.
+            if (d >= row.GetSize() || row.GetAt(d).empty() || row.GetAt(d) == kSumOutOfBounds)
                 continue;
             if (scale == 0 && TrimmedDecimal(row.GetAt(d), m_maxDecimals[Index(column)], plain)) {
                 row.SetAt(d, plain);

@@ -73,7 +73,10 @@ public:
     // Prepares the computed columns' formulas in evaluation order; nonzero
     // when there is something to compute and every formula is valid.
     virtual int CompileFormulas(CCaculateChild& calc, std::vector<int>& targets, CStrArray& formulas);
-    // Fills the computed cells of one row (a document row or the view's total row).
+    // Fills the computed cells of one row (a document row or the view's total
+    // row). A formula that reads a sum past the bound of amounts (a cell that
+    // shows the sum sentence, or a fetch) gives the sentence; any other
+    // failure leaves its cell empty.
     virtual void ComputeRow(CCaculateChild& calc, const std::vector<int>& targets, const CStrArray& formulas,
                             CStrArray& row);
     virtual void RecomputeAll();

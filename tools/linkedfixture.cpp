@@ -1,5 +1,6 @@
 #include "tools/linkedfixture.h"
 
+#include "admin/yearfile.h"
 #include "foundation/vodata.h"
 #include "generator/gensetup.h"
 #include "generator/linkedfile.h"
@@ -7,10 +8,10 @@
 #include "ledger/accounts/zwsubt.h"
 #include "platform/db/database.h"
 #include "platform/db/safefile.h"
+#include "platform/fw/errorguard.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -213,8 +214,10 @@ LinkedSet SampleSet(int year)
         {5, "000001", m, "", "", "102", "102", "", "", "", "", false, {},
          {{"01", "01-01", "", "盘盈", 1, 1, 100, 0, 0}, {"01", "01-02", "", "盘亏", -1, 1, 40, 0, 0}}},
     };
+    // F is the side of the partner's account: a payment debits the payable
+    // (+1, money out), a receipt credits the receivable (-1, money in).
     s.settles = {{0, "000001", m, "", "01", "102", "", "", false, {{"0002", "000001", 1, 1695}}},
-                 {1, "000001", m, "", "01", "102", "", "", true, {{"0001", "000001", 1, 339}}}};
+                 {1, "000001", m, "", "01", "102", "", "", true, {{"0001", "000001", -1, 339}}}};
     s.costRows = {{2, m, "02", "02", "01", -1, 80, 100}, {3, m, "01-02", "01", "01", -1, 60, 0},
                   {4, m, "02", "02", "", -1, 50, 0},     {4, m, "02", "01", "", 1, 50, 0}};
     s.costSheets = {{m, ""}};
@@ -273,10 +276,13 @@ struct SampleLink {
     const char* k2;
 };
 
+// Stock by item in every warehouse: 1401 the steel (01 and its sub-items),
+// 1402 the cement. The links of a type must not overlap, else a line lands
+// on the first of them while the comparison counts it under both.
 const SampleLink kLinks[] = {
-    {0, "1401", "01", "01"}, {0, "1402", "", ""},  {1, "6001", "", ""}, {2, "6401", "", ""},
-    {3, "6602", "", ""},     {4, "2221-1", "", ""}, {5, "2221-2", "", ""}, {6, "2202", "", ""},
-    {7, "1122", "", ""},     {8, "1002", "", ""},   {9, "1406", "", ""},   {10, "1407", "", ""},
+    {0, "1401", "", "01"}, {0, "1402", "", "02"}, {1, "6001", "", ""},   {2, "6401", "", ""},
+    {3, "6602", "", ""},   {4, "2221-1", "", ""}, {5, "2221-2", "", ""}, {6, "2202", "", ""},
+    {7, "1122", "", ""},   {8, "1002", "", ""},   {9, "1406", "", ""},   {10, "1407", "", ""},
 };
 
 long Count(Database& db, const std::string& sql, const std::vector<Value>& values)
@@ -391,8 +397,8 @@ std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kin
     }
     CVoucherGenerator generator;
     generator.Load(year);
+    const auto& types = generator.m_dataSets.front().linkTypes;
     const auto typeText = [&](int rn) {
-        const auto& types = generator.m_dataSets.front().linkTypes;
         return "关联类型" + std::to_string(rn) +
                (rn >= 0 && static_cast<std::size_t>(rn) < types.size()
                     ? "（" + types[static_cast<std::size_t>(rn)].name + "）"
@@ -413,9 +419,15 @@ std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kin
         const CGenLinkRow row = rowOf(l);
         if (row.empty())
             continue; // the account's note says why
+        // The keys as the comparison names them: an empty one is 全部.
         std::string shown = row[0];
-        if (!row[1].empty() || !row[2].empty())
-            shown += "（" + row[1] + (row[2].empty() ? "" : "，" + row[2]) + "）";
+        if (!row[1].empty() || !row[2].empty()) {
+            const std::size_t keys = types[static_cast<std::size_t>(l.rn)].keyCaptions.size();
+            std::string text;
+            for (std::size_t k = 1; k <= keys; ++k)
+                text += (k > 1 ? "，" : "") + (row[k].empty() ? std::string("全部") : row[k]);
+            shown += "（" + text + "）";
+        }
         std::vector<CGenLinkRow> stored;
         generator.LoadLinks(0, l.rn, stored);
         if (std::any_of(stored.begin(), stored.end(), [&](const CGenLinkRow& r) { return !isSample(l.rn, r); })) {
@@ -439,28 +451,87 @@ std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kin
     return notes;
 }
 
+namespace {
+
+const char kUsage[] =
+    "用法：vorn-linked-fixture [--link] [--replace] 年度数据文件 [生成器种类 [单据数 每单行数]]\n"
+    "\n"
+    "在年度数据文件旁写出存货数据文件“<年度>.CHD”：只给年度数据文件（和生成器种类）时是样本数据，\n"
+    "再给单据数和每单行数时是一个月的购货单。不加 --link 时年度数据文件只读不写。\n"
+    "\n"
+    "  --link     把数据文件关联到年度数据文件：缺少的样本科目由同名同级的科目代替或者增加，\n"
+    "             样本关联只加到没有自己关联的关联类型，在使用凭证生成器设为生成器种类\n"
+    "             （缺省为0）；已有的数据文件照原样关联。什么都不删除。\n"
+    "  --replace  重新生成已有的数据文件。\n"
+    "  --help     显示本说明。\n"
+    "\n"
+    "生成器种类：0 存货购进，1 存货销售成本，2 内部调拨成本，3 存货领用，4 存货移库，\n"
+    "            5 存货损溢，6 存货销售收入，7 付存货货款，8 收存货货款。\n";
+
+// A whole number from from to to, else false.
+bool NumberArgument(const std::string& text, int from, int to, int& value)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stoi(text);
+    return value >= from && value <= to;
+}
+
+} // namespace
+
 int RunFixtureTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
     std::vector<std::string> args;
     bool link = false, replace = false;
     for (const std::string& a : arguments) {
+        if (a == "--help" || a == "-h") {
+            out << kUsage;
+            return 0;
+        }
         if (a == "--link")
             link = true;
         else if (a == "--replace")
             replace = true;
-        else
+        else if (a.size() > 1 && a[0] == '-') {
+            err << "未知的选项：" << a << "\n" << kUsage;
+            return 2;
+        } else
             args.push_back(a);
     }
     if (args.empty() || args.size() == 3 || args.size() > 4) {
-        err << "用法：vorn-linked-fixture [--link] [--replace] 年度数据文件 [生成器种类 [单据数 每单行数]]\n";
+        err << kUsage;
+        return 2;
+    }
+    int kind = 0, documents = 0, lines = 0;
+    if (args.size() > 1 && !NumberArgument(args[1], 0, 8, kind)) {
+        err << "生成器种类应是0到8的整数：" << args[1] << "\n";
+        return 2;
+    }
+    if (args.size() > 3 &&
+        (!NumberArgument(args[2], 1, 1000000, documents) || !NumberArgument(args[3], 1, 1000, lines))) {
+        err << "单据数应是1到1000000的整数，每单行数应是1到1000的整数：" << args[2] << " " << args[3] << "\n";
         return 2;
     }
     const std::string& yearPath = args[0];
+    const auto refuse = [&](int code) {
+        err << "打开年度数据文件“" << yearPath << "”失败：" << CYearFile::OpenErrorText(code, 0, {}) << "\n";
+        return 1;
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(yearPath, ec))
+        return refuse(-4);
+    if (!std::filesystem::is_regular_file(yearPath, ec))
+        return refuse(-1);
     std::unique_ptr<Database> year;
     try {
+        if (!Database::IsOurFile(yearPath))
+            return refuse(-13);
         year = Database::Open(yearPath, link ? vo::db::OpenMode::ReadWrite : vo::db::OpenMode::ReadOnly);
-    } catch (const vo::db::DbError& e) {
-        err << "打开年度数据文件“" << yearPath << "”失败：" << e.what() << "\n";
+        if (!year->TableExists("SYSTAB"))
+            return refuse(-13);
+    } catch (const std::exception& e) {
+        err << "打开年度数据文件“" << yearPath << "”失败：" << CYearFile::OpenErrorText(-13, 0, {}) << "\n"
+            << vo::fw::FailureText(e) << "\n";
         return 1;
     }
     try {
@@ -476,21 +547,19 @@ int RunFixtureTool(const std::vector<std::string>& arguments, std::ostream& out,
         if (exists && !replace) {
             out << "使用已有的数据文件：" << path << "\n";
         } else {
-            const LinkedSet set = args.size() > 3 ? BulkPurchases(y, std::atoi(args[2].c_str()),
-                                                                  std::atoi(args[3].c_str()), 500, 20)
-                                                  : SampleSet(y);
+            const LinkedSet set =
+                args.size() > 3 ? BulkPurchases(y, documents, lines, 500, 20) : SampleSet(y);
             WriteLinkedFile(gen::FolderOf(yearPath), set, {}, replace);
             out << (exists ? "已重新生成数据文件：" : "已生成数据文件：") << path << "\n";
         }
         if (link) {
-            const int kind = args.size() > 1 ? std::atoi(args[1].c_str()) : 0;
             auto linkedDb = Database::Open(path, vo::db::OpenMode::ReadOnly);
             for (const std::string& note : LinkSampleSet(*year, *linkedDb, kind))
                 out << note << "\n";
         }
         return 0;
     } catch (const std::exception& e) {
-        err << "操作失败，年度数据文件未改动：" << e.what() << "\n";
+        err << "操作失败，年度数据文件未改动：" << vo::fw::FailureText(e) << "\n";
         return 1;
     }
 }

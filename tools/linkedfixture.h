@@ -120,10 +120,12 @@ void PrepareYearFile(vo::db::Database& year, int kindInUse, const std::string& d
 std::vector<std::string> LinkSampleSet(vo::db::Database& year, vo::db::Database& linked, int kindInUse);
 
 // The command line of vorn-linked-fixture, without the program's name:
-// [--link] [--replace] YEARFILE [KIND [DOCUMENTS LINES]]. Writes the data
-// set beside the year file (an existing one only with --replace; --link
-// links an existing one as it is) and links it with --link. Reports go to
-// out, failures to err, in the program's language; returns the exit code.
+// [--link] [--replace] YEARFILE [KIND [DOCUMENTS LINES]], or --help for the
+// usage (on out, exit code 0). Writes the data set beside the year file (an
+// existing one only with --replace; --link links an existing one as it is)
+// and links it with --link. Reports go to out, failures and the usage of a
+// wrong command line to err, in the program's language; returns the exit
+// code (2 for a wrong command line).
 int RunFixtureTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace genfix

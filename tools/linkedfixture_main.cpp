@@ -9,9 +9,11 @@
 //
 //   vorn-linked-fixture [--link] [--replace] YEARFILE [KIND]            the small sample set
 //   vorn-linked-fixture [--link] [--replace] YEARFILE KIND DOCS LINES   a month of purchases in bulk
+//   vorn-linked-fixture --help                                          the usage
 
 #include "tools/linkedfixture.h"
 
+#include "platform/fw/errorguard.h"
 #include "platform/fw/message.h"
 
 #include <QString>
@@ -32,7 +34,7 @@ int main(int argc, char** argv)
     try {
         return genfix::RunFixtureTool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", vo::fw::FailureText(e).c_str());
         return 1;
     }
 }

@@ -70,7 +70,8 @@ int RunBookSearch(const CVoSql& statement, std::vector<CBookSearchRow>& rows, vo
         CBookSearchRow total;
         total.sCode = "  合      计";
         total.nDirection = sumFen > 0 ? 1 : sumFen < 0 ? -1 : 0;
-        total.dAmount = FenToYuan(std::llabs(sumFen));
+        // Past the bound of amounts the total shows the sum sentence (CFendoDoc).
+        total.dAmount = std::fabs(FenToYuan(sumFen));
         rows.push_back(std::move(total));
     }
     return found;

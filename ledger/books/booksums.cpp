@@ -44,9 +44,22 @@ double FigureValue(const std::string& figure)
     return StrToDouble(RemoveChars(figure, ","));
 }
 
+long long FigureFen(double yuan)
+{
+    if (!IsAmountInBounds(yuan))
+        throw CSumOverflow();
+    return ToFen(yuan);
+}
+
+std::string AmountFigureText(double yuan, int minDecimals, int maxDecimals)
+{
+    return IsAmountInBounds(yuan) ? PlainNumber(yuan, minDecimals, maxDecimals)
+                                  : std::string(kSumOutOfBounds);
+}
+
 double AddFen(double yuan, long long fen)
 {
-    long long sum = ToFen(yuan);
+    long long sum = FigureFen(yuan);
     AddOrThrow(sum, fen);
     return FenToYuan(sum);
 }

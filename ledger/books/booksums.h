@@ -58,8 +58,19 @@ inline double UnitsToQuantity(long long units)
 // that is no number reads as 0.
 double FigureValue(const std::string& figure);
 
+// The whole fen of an amount figure of a book line. A figure past the bound
+// of amounts (a sum the book shows as the sum sentence) holds its fen no
+// longer exactly: reading it back raises CSumOverflow.
+long long FigureFen(double yuan);
+
+// The text of an amount figure of a book line: PlainNumber with the
+// decimals, or the sum sentence in place of a figure that is no amount.
+std::string AmountFigureText(double yuan, int minDecimals, int maxDecimals);
+
 // A running figure of a book line plus a sum already in fen (units), added
 // as whole fen (units) so that a line built up over many rows never drifts.
+// The result may pass the bound (it is then shown as the sum sentence); a
+// running amount that already had raises CSumOverflow (FigureFen).
 double AddFen(double yuan, long long fen);
 double AddUnits(double quantity, long long units);
 

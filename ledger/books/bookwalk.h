@@ -46,17 +46,23 @@ private:
     std::map<int, std::string> m_ends;
 };
 
+// The totals add the lines' figures as whole fen (AddTurnoverTo) and show
+// the sums (PutTurnover), so that a total past the bound of amounts is told
+// as such and one within it is exact, whatever sums it passed through.
 template <class Row> class CMonthWalk {
 public:
-    CMonthWalk(std::vector<Row>& out, Row& month, Row& year, CMonthEnds& ends)
-        : m_out(out), m_month(month), m_year(year), m_ends(ends)
+    // opening: the turnover the year line starts from (the opening line's).
+    CMonthWalk(std::vector<Row>& out, Row& month, Row& year, CMonthEnds& ends,
+               const zw::CBookTotals& opening = {})
+        : m_out(out), m_month(month), m_year(year), m_ends(ends), m_yearSums(opening)
     {
     }
     // A walk whose lines stay where the caller put them: only the totals go
     // to out, each with the number of lines before it in at (PlaceTotals
     // then puts them among the lines).
-    CMonthWalk(std::vector<Row>& out, std::vector<std::size_t>& at, Row& month, Row& year, CMonthEnds& ends)
-        : m_out(out), m_month(month), m_year(year), m_ends(ends), m_at(&at)
+    CMonthWalk(std::vector<Row>& out, std::vector<std::size_t>& at, Row& month, Row& year, CMonthEnds& ends,
+               const zw::CBookTotals& opening = {})
+        : m_out(out), m_month(month), m_year(year), m_ends(ends), m_at(&at), m_yearSums(opening)
     {
     }
 
@@ -91,7 +97,8 @@ private:
             m_tt.assign(tt);
         ++m_rows;
         ++m_lines;
-        m_month.AddAmounts(line);
+        line.AddTurnoverTo(m_monthSums);
+        m_month.PutTurnover(m_monthSums, line);
     }
 
     void Close()
@@ -106,10 +113,12 @@ private:
             m_month.sSummary = bookcaption::kMonthTotal;
             Put(m_month);
         }
-        m_year.AddAmounts(m_month);
+        m_yearSums += m_monthSums;
+        m_year.PutTurnover(m_yearSums, m_month);
         if (m_closed > 0)
             Put(m_year);
         m_month.Clear();
+        m_monthSums = {};
         m_rows = 0;
         ++m_closed;
     }
@@ -126,6 +135,7 @@ private:
     Row& m_year;
     CMonthEnds& m_ends;
     std::vector<std::size_t>* m_at = nullptr;
+    zw::CBookTotals m_monthSums, m_yearSums;
     std::size_t m_lines = 0;
     std::string m_tt;
     int m_rows = 0;

@@ -5,6 +5,7 @@
 #include "ledger/books/bookquery.h"
 #include "ledger/books/bookrows.h"
 #include "ledger/books/booksearch.h"
+#include "ledger/books/booksums.h"
 #include "ledger/books/bookwait.h"
 
 #include <cstdio>
@@ -182,7 +183,7 @@ void CFendoDoc::LoadRows()
         if (const int side = FindDataColumn(ColDirection); side >= 0)
             row.SetAt(side, r.nDirection > 0 ? "借" : r.nDirection == 0 ? "平" : "贷");
         if (const int amount = FindDataColumn(ColAmount); amount >= 0)
-            row.SetAt(amount, PlainNumber(r.dAmount, 0, 2));
+            row.SetAt(amount, zw::AmountFigureText(r.dAmount, 0, 2));
         m_rows.push_back(std::move(row));
         m_rowStates.push_back(std::move(state));
     }

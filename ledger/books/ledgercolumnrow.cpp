@@ -1,13 +1,14 @@
 #include "ledger/books/ledgercolumnrow.h"
 
 #include "admin/calendar.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "foundation/vodata.h"
+#include "ledger/accounts/zwsubt.h"
 #include "ledger/books/bookfilter.h"
 #include "ledger/books/booksums.h"
 #include "ledger/books/bookwalk.h"
 #include "ledger/books/ledgertextrow.h"
-#include "ledger/accounts/zwsubt.h"
 #include "platform/db/database.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@ using vo::db::Database;
 using vo::db::Value;
 
 namespace {
-
-using zw::AddFen;
 
 // What the two forms of lines share: the table, the condition, the key that
 // cuts a code after the level below the account, and the columns.
@@ -51,12 +50,11 @@ CLedgerColumnRow EmptyLine(std::size_t columns)
 }
 
 void RowsByVoucher(const ColumnQuery& q, const std::string& first, const std::string& last,
-                   const CLedgerColumnRow* opening, CLedgerColumnRowArray& rows, Database& db)
+                   const CColumnFen& opening, CLedgerColumnRowArray& rows, Database& db)
 {
-    CLedgerColumnRow year = opening ? *opening : EmptyLine(q.codes.size());
-    CLedgerColumnRow voucher = year;
-    voucher.ClearAmounts();
-    CLedgerColumnRow month = EmptyLine(q.codes.size());
+    CColumnFen year = opening, voucherFen(q.codes.size()), monthFen(q.codes.size());
+    voucherFen.balance = opening.balance;
+    CLedgerColumnRow voucher = EmptyLine(q.codes.size()), month = voucher;
     CMonthEnds ends(db);
 
     CVoSql sql;
@@ -81,21 +79,14 @@ void RowsByVoucher(const ColumnQuery& q, const std::string& first, const std::st
         const std::string cer = end ? std::string() : rs.GetText(2);
         const std::string groupMonth = end ? std::string() : rs.GetText(1);
         if (any && (end || date != lastDate || cer != lastCer)) {
+            voucherFen.Put(voucher);
             rows.push_back(voucher);
-            voucher.ClearAmounts();
+            voucherFen.ClearColumns();
             ++vouchers;
         }
         if ((end || groupMonth != tt) && vouchers > 0) {
-            month.SetDate(ends.Of(tt));
-            month.sCer.clear();
-            month.sSummary = "本 月 合 计";
-            month.dBalance = voucher.dBalance;
-            if (vouchers > 1)
-                rows.push_back(month);
-            year.AddAmounts(month);
-            year.sSummary = "本 年 累 计";
-            rows.push_back(year);
-            month.ClearAmounts();
+            monthFen.balance = voucherFen.balance;
+            CloseColumnMonth(month, monthFen, year, ends.Of(tt), vouchers > 1, rows);
             vouchers = 0;
         }
         if (end)
@@ -109,20 +100,22 @@ void RowsByVoucher(const ColumnQuery& q, const std::string& first, const std::st
         voucher.sSummary = rs.GetText(5);
         const long long sum = rs.GetLong(0);
         q.ForColumns(rs.GetText(3), [&](std::size_t i, int sign) {
-            voucher.aColumns[i] = FenToYuan(sign * sum);
-            voucher.dBalance = AddFen(voucher.dBalance, sum);
-            month.aColumns[i] = AddFen(month.aColumns[i], sign * sum);
+            // A voucher's group of one key fills its column.
+            voucherFen.columns[i] = 0;
+            voucherFen.Add(i, sum, sign);
+            AddOrThrow(voucherFen.balance, sum);
+            monthFen.Add(i, sum, sign);
         });
         rs.MoveNext();
     }
 }
 
 void RowsByMonth(const ColumnQuery& q, const std::string& first, const std::string& last,
-                 const CLedgerColumnRow* opening, CLedgerColumnRowArray& rows, Database& db)
+                 const CColumnFen& opening, CLedgerColumnRowArray& rows, Database& db)
 {
-    CLedgerColumnRow year = opening ? *opening : EmptyLine(q.codes.size());
-    CLedgerColumnRow month = year;
-    month.ClearAmounts();
+    CColumnFen year = opening, monthFen(q.codes.size());
+    monthFen.balance = opening.balance;
+    CLedgerColumnRow month = EmptyLine(q.codes.size());
     CMonthEnds ends(db);
 
     CVoSql sql;
@@ -140,23 +133,15 @@ void RowsByMonth(const ColumnQuery& q, const std::string& first, const std::stri
     for (;;) {
         const bool end = rs.IsEOF();
         const std::string groupMonth = end ? std::string() : rs.GetText(1);
-        if (!tt.empty() && (end || groupMonth != tt)) {
-            month.SetDate(ends.Of(tt));
-            month.sCer.clear();
-            month.sSummary = "本 月 合 计";
-            rows.push_back(month);
-            year.AddAmounts(month);
-            year.sSummary = "本 年 累 计";
-            rows.push_back(year);
-            month.ClearAmounts();
-        }
+        if (!tt.empty() && (end || groupMonth != tt))
+            CloseColumnMonth(month, monthFen, year, ends.Of(tt), true, rows);
         if (end)
             return;
         tt = groupMonth;
         const long long sum = rs.GetLong(0);
         q.ForColumns(rs.GetText(2), [&](std::size_t i, int sign) {
-            month.aColumns[i] = AddFen(month.aColumns[i], sign * sum);
-            month.dBalance = AddFen(month.dBalance, sum);
+            monthFen.Add(i, sum, sign);
+            AddOrThrow(monthFen.balance, sum);
         });
         rs.MoveNext();
     }
@@ -195,13 +180,56 @@ void CLedgerColumnRow::AddAmounts(const CLedgerColumnRow& other)
     sSummary = other.sSummary;
     const std::size_t n = std::min(aColumns.size(), other.aColumns.size());
     for (std::size_t i = 0; i < n; ++i)
-        aColumns[i] = AddFen(aColumns[i], ToFen(other.aColumns[i]));
+        aColumns[i] = zw::AddFen(aColumns[i], zw::FigureFen(other.aColumns[i]));
     dBalance = other.dBalance;
 }
 
 void CLedgerColumnRow::SetDate(const std::string& date)
 {
     SplitBookDate(date, sYear, sMonth, sDay);
+}
+
+void CloseColumnMonth(CLedgerColumnRow& month, CColumnFen& monthFen, CColumnFen& year, const std::string& end,
+                      bool showMonth, CLedgerColumnRowArray& rows)
+{
+    month.SetDate(end);
+    month.sCer.clear();
+    month.sSummary = "本 月 合 计";
+    monthFen.Put(month);
+    if (showMonth)
+        rows.push_back(month);
+    year.AddColumns(monthFen);
+    year.balance = monthFen.balance;
+    CLedgerColumnRow& yearLine = rows.emplace_back(month);
+    year.Put(yearLine);
+    yearLine.sSummary = "本 年 累 计";
+    monthFen.ClearColumns();
+}
+
+void CColumnFen::Add(std::size_t i, long long fen, long long factor)
+{
+    AddOrThrow(columns.at(i), fen, factor);
+}
+
+void CColumnFen::AddColumns(const CColumnFen& other)
+{
+    CColumnFen sum = *this;
+    for (std::size_t i = 0; i < std::min(sum.columns.size(), other.columns.size()); ++i)
+        sum.Add(i, other.columns[i]);
+    *this = std::move(sum);
+}
+
+void CColumnFen::ClearColumns()
+{
+    std::fill(columns.begin(), columns.end(), 0);
+}
+
+void CColumnFen::Put(CLedgerColumnRow& line) const
+{
+    line.aColumns.resize(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        line.aColumns[i] = FenToYuan(columns[i]);
+    line.dBalance = FenToYuan(balance);
 }
 
 int ListColumnAccounts(bool generalLedger, const std::string& account, CStrArray& codes, CStrArray& names,
@@ -246,7 +274,7 @@ int BuildColumnLedgerRows(bool generalLedger, bool optA, bool optB, const std::s
     q.key = NextLevelCodeOf("KNO", account);
 
     // The opening: the rows before the first month and the opening rows.
-    CLedgerColumnRow opening = EmptyLine(columnCodes.size());
+    CColumnFen openingFen(columnCodes.size());
     bool hasOpening = false;
     {
         CVoSql sql;
@@ -258,19 +286,20 @@ int BuildColumnLedgerRows(bool generalLedger, bool optA, bool optB, const std::s
             hasOpening = true;
             const long long sum = rs.GetLong(0);
             q.ForColumns(rs.GetText(1), [&](std::size_t i, int sign) {
-                opening.aColumns[i] = AddFen(opening.aColumns[i], sign * sum);
-                opening.dBalance = AddFen(opening.dBalance, sum);
+                openingFen.Add(i, sum, sign);
+                AddOrThrow(openingFen.balance, sum);
             });
         }
     }
     if (hasOpening) {
+        CLedgerColumnRow& opening = rows.emplace_back(EmptyLine(columnCodes.size()));
+        openingFen.Put(opening);
         opening.SetDate(GetPeriodDate(db, CLedgerTextRow::MonthNumber(first), false));
         opening.sSummary = "期初余额汇总";
-        rows.push_back(opening);
     }
     if (byMonth)
-        RowsByMonth(q, first, last, hasOpening ? &opening : nullptr, rows, db);
+        RowsByMonth(q, first, last, openingFen, rows, db);
     else
-        RowsByVoucher(q, first, last, hasOpening ? &opening : nullptr, rows, db);
+        RowsByVoucher(q, first, last, openingFen, rows, db);
     return static_cast<int>(rows.size());
 }

@@ -41,6 +41,30 @@ public:
 };
 using CLedgerColumnRowArray = std::vector<CLedgerColumnRow>;
 
+// The amounts of a multi-column line in whole fen. The lines' builders add
+// here and put the sums into the line they show (Put), so that a sum past
+// the bound of amounts is told as such and one within it is exact; a sum
+// past 64 bits raises CSumOverflow.
+struct CColumnFen {
+    explicit CColumnFen(std::size_t n = 0) : columns(n, 0) {}
+    // Adds factor x fen to column i.
+    void Add(std::size_t i, long long fen, long long factor = 1);
+    // Adds the other's columns; the balance stays.
+    void AddColumns(const CColumnFen& other);
+    void ClearColumns();
+    // The line's column amounts and balance.
+    void Put(CLedgerColumnRow& line) const;
+
+    std::vector<long long> columns;
+    long long balance = 0;
+};
+
+// Closes a month of a multi-column book on the month's balance: the month's
+// total line dated end (when shown) and the year's, whose columns add the
+// month's; the month's columns start again from 0.
+void CloseColumnMonth(CLedgerColumnRow& month, CColumnFen& monthFen, CColumnFen& year, const std::string& end,
+                      bool showMonth, CLedgerColumnRowArray& rows);
+
 // The columns of the multi-column book of the account: its next-level
 // accounts of SUBT (general ledger) or XM, in the chart's order, those with
 // DLF 0 or above (debit) first, then those with DLF below 0 (credit); the

@@ -274,9 +274,23 @@ void CLedgerTextRow::ClearText()
 
 void CLedgerTextRow::AddAmounts(const CLedgerTextRow& other)
 {
-    dDebit = zw::AddFen(dDebit, ToFen(other.dDebit));
-    dCredit = zw::AddFen(dCredit, ToFen(other.dCredit));
+    dDebit = zw::AddFen(dDebit, zw::FigureFen(other.dDebit));
+    dCredit = zw::AddFen(dCredit, zw::FigureFen(other.dCredit));
     dBalance = other.dBalance;
+    nDirection = DirectionOf(dBalance);
+}
+
+void CLedgerTextRow::AddTurnoverTo(zw::CBookTotals& sums) const
+{
+    AddOrThrow(sums.debitFen, zw::FigureFen(dDebit));
+    AddOrThrow(sums.creditFen, zw::FigureFen(dCredit));
+}
+
+void CLedgerTextRow::PutTurnover(const zw::CBookTotals& sums, const CLedgerTextRow& last)
+{
+    dDebit = FenToYuan(sums.debitFen);
+    dCredit = FenToYuan(sums.creditFen);
+    dBalance = last.dBalance;
     nDirection = DirectionOf(dBalance);
 }
 
@@ -364,6 +378,7 @@ int BuildBookRowsWhere(const std::string& table, const CVoSql& where, const std:
     // they are read into (a statement of its own would read the account's
     // rows once more; growing them line by line costs more still).
     long long balance = 0, lineCount = 0;
+    zw::CBookTotals openingSums;
     {
         const OpeningSums sums = SumOpening(table, where, before, first, last, db);
         lineCount = sums.lines;
@@ -381,6 +396,8 @@ int BuildBookRowsWhere(const std::string& table, const CVoSql& where, const std:
                 opening.sSummary = text.GetText(0);
                 opening.sOperator = text.GetText(1);
             }
+            openingSums.debitFen = sums.debit;
+            openingSums.creditFen = sums.credit;
             opening.dDebit = FenToYuan(sums.debit);
             opening.dCredit = FenToYuan(sums.credit);
             balance = sums.balance;
@@ -483,7 +500,7 @@ int BuildBookRowsWhere(const std::string& table, const CVoSql& where, const std:
     CMonthEnds ends(db);
     CLedgerTextRowArray totals;
     std::vector<std::size_t> totalsAt;
-    CMonthWalk<CLedgerTextRow> walk(totals, totalsAt, month, year, ends);
+    CMonthWalk<CLedgerTextRow> walk(totals, totalsAt, month, year, ends, openingSums);
     for (std::size_t i = 0; i < count; ++i) {
         CLedgerTextRow& r = rows[firstLine + i];
         AddOrThrow(balance, fen[i]);
@@ -524,14 +541,19 @@ int BuildMonthSummaryRowsWhere(const std::string& table, const CVoSql& where, co
     before.params.push_back(first);
     before.params.push_back(first);
     CLedgerTextRow running, year;
+    // The year's turnover in whole fen: its line shows the sum, not a sum
+    // of figures read back.
+    zw::CBookTotals yearSums;
     long long balance = 0;
     {
         auto rs = db.Query("Select Count(*)," + sums + " From " + table + before.text, before.params);
         if (!rs.IsEOF() && rs.GetLong(0) > 0) {
             running.SetDate(GetPeriodDate(db, CLedgerTextRow::MonthNumber(first), false));
             running.sSummary = bookcaption::kOpening;
-            running.dDebit = FenToYuan(rs.GetLong(1) / 2);
-            running.dCredit = FenToYuan(rs.GetLong(2) / 2);
+            yearSums.debitFen = rs.GetLong(1) / 2;
+            yearSums.creditFen = rs.GetLong(2) / 2;
+            running.dDebit = FenToYuan(yearSums.debitFen);
+            running.dCredit = FenToYuan(yearSums.creditFen);
             balance = rs.GetLong(3);
             running.dBalance = FenToYuan(balance);
             year = running;
@@ -552,14 +574,16 @@ int BuildMonthSummaryRowsWhere(const std::string& table, const CVoSql& where, co
         const std::string& end = ends.Of(rs.GetText(0));
         running.SetDate(end);
         running.sSummary = "本 月 合 计";
-        running.dDebit = FenToYuan(rs.GetLong(1) / 2);
-        running.dCredit = FenToYuan(rs.GetLong(2) / 2);
-        year.AddAmounts(running);
+        const long long debit = rs.GetLong(1) / 2, credit = rs.GetLong(2) / 2;
+        running.dDebit = FenToYuan(debit);
+        running.dCredit = FenToYuan(credit);
+        AddOrThrow(yearSums.debitFen, debit);
+        AddOrThrow(yearSums.creditFen, credit);
         AddOrThrow(balance, rs.GetLong(3));
         running.dBalance = FenToYuan(balance);
         rows.push_back(running);
-        year.dBalance = running.dBalance;
-        year.nDirection = DirectionOf(year.dBalance); // the direction of the balance it shows
+        // The balance it shows and that balance's direction.
+        year.PutTurnover(yearSums, running);
         year.SetDate(end);
         year.sSummary = "本 年 累 计";
         if (k > 0)

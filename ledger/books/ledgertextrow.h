@@ -9,7 +9,10 @@
 //
 // The engine only reads. Amounts are summed in whole fen and quantities in
 // 1/10000 (booksums.h): every figure of a line is a whole number of fen, so
-// balances, totals and their directions are exact. Codes and months from the
+// balances, totals and their directions are exact. A sum past the bound of
+// amounts is put into its line all the same (a figure that is no amount,
+// which the books show as the sum sentence and never read back); a sum past
+// 64 bits raises CSumOverflow and the book is refused. Codes and months from the
 // user are checked (bookfilter.h, CBookFilterError) and bound; a database
 // error propagates to the caller, and the lines appended before it stay in
 // the caller's array, which the engine never empties.
@@ -39,10 +42,18 @@ public:
     // Empties the six texts after sTable; the numbers stay.
     void ClearText();
     // Adds the other's debit and credit (in fen), takes its balance and sets
-    // the direction from it: +1 debit, -1 credit, 0 nil. Texts untouched.
+    // the direction from it: +1 debit, -1 credit, 0 nil. Texts untouched. A
+    // figure past the bound of amounts cannot be added to exactly and raises
+    // CSumOverflow; the engine's totals add their sums (AddTurnoverTo).
     void AddAmounts(const CLedgerTextRow& other);
     // Year, month and day from a YYYYMMDD text.
     void SetDate(const std::string& date);
+    // Adds the debit and credit, in whole fen, to the sums of a total line,
+    // which stay exact however large they grow (FigureFen).
+    void AddTurnoverTo(zw::CBookTotals& sums) const;
+    // A total line of the sums' debit and credit that closes on the line
+    // last: its balance and that balance's direction. Texts untouched.
+    void PutTurnover(const zw::CBookTotals& sums, const CLedgerTextRow& last);
 
     bool operator==(const CLedgerTextRow&) const = default;
 
@@ -53,7 +64,7 @@ public:
     std::string sCer;            // voucher number of a movement line
     std::string sSummary;        // summary, or the caption of an opening or total line
     std::string sOperator;       // OPNO
-    std::int32_t nDirection = 0; // set by AddAmounts only (total lines)
+    std::int32_t nDirection = 0; // set on total lines only
     double dDebit = 0.0;
     double dCredit = 0.0;
     double dBalance = 0.0; // after the line, debit positive

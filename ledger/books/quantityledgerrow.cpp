@@ -29,11 +29,29 @@ void CQuantityLedgerRow::ClearText()
 void CQuantityLedgerRow::AddAmounts(const CQuantityLedgerRow& other)
 {
     dDebitQty = zw::AddUnits(dDebitQty, ToUnits(other.dDebitQty, zw::kQuantityDecimals));
-    dDebit = zw::AddFen(dDebit, ToFen(other.dDebit));
+    dDebit = zw::AddFen(dDebit, zw::FigureFen(other.dDebit));
     dCreditQty = zw::AddUnits(dCreditQty, ToUnits(other.dCreditQty, zw::kQuantityDecimals));
-    dCredit = zw::AddFen(dCredit, ToFen(other.dCredit));
+    dCredit = zw::AddFen(dCredit, zw::FigureFen(other.dCredit));
     dBalance = other.dBalance;
     dBalanceQty = other.dBalanceQty;
+}
+
+void CQuantityLedgerRow::AddTurnoverTo(zw::CBookTotals& sums) const
+{
+    AddOrThrow(sums.debitFen, zw::FigureFen(dDebit));
+    AddOrThrow(sums.creditFen, zw::FigureFen(dCredit));
+    AddOrThrow(sums.debitUnits, ToUnits(dDebitQty, zw::kQuantityDecimals));
+    AddOrThrow(sums.creditUnits, ToUnits(dCreditQty, zw::kQuantityDecimals));
+}
+
+void CQuantityLedgerRow::PutTurnover(const zw::CBookTotals& sums, const CQuantityLedgerRow& last)
+{
+    dDebit = FenToYuan(sums.debitFen);
+    dCredit = FenToYuan(sums.creditFen);
+    dDebitQty = zw::UnitsToQuantity(sums.debitUnits);
+    dCreditQty = zw::UnitsToQuantity(sums.creditUnits);
+    dBalance = last.dBalance;
+    dBalanceQty = last.dBalanceQty;
 }
 
 void CQuantityLedgerRow::SetDate(const std::string& date)
@@ -71,6 +89,7 @@ int BuildQuantityRowsWhere(const std::string& table, const CVoSql& where, const 
     const std::string& before = beforeSql.text;
     const std::vector<Value>& beforeParams = beforeSql.params;
     CQuantityLedgerRow running, month, year;
+    zw::CBookTotals openingSums;
     long long balance = 0, balanceUnits = 0;
     {
         auto rs = db.Query("Select Sum(iif(F>0 And Cer<>''," + units + ",0)),Sum(iif(F>0 And Cer<>''," + fen +
@@ -83,10 +102,11 @@ int BuildQuantityRowsWhere(const std::string& table, const CVoSql& where, const 
             CQuantityLedgerRow& opening = running;
             opening.sSummary = first == "01" && count == 1 ? text.GetText(0) : bookcaption::kOpening;
             opening.sOperator = text.GetText(1);
-            opening.dDebitQty = zw::UnitsToQuantity(rs.GetLong(0));
-            opening.dDebit = FenToYuan(rs.GetLong(1));
-            opening.dCreditQty = zw::UnitsToQuantity(rs.GetLong(2));
-            opening.dCredit = FenToYuan(rs.GetLong(3));
+            openingSums.debitUnits = rs.GetLong(0);
+            openingSums.debitFen = rs.GetLong(1);
+            openingSums.creditUnits = rs.GetLong(2);
+            openingSums.creditFen = rs.GetLong(3);
+            opening.PutTurnover(openingSums, opening);
             balanceUnits = rs.GetLong(4);
             balance = rs.GetLong(5);
             opening.dBalanceQty = zw::UnitsToQuantity(balanceUnits);
@@ -111,7 +131,7 @@ int BuildQuantityRowsWhere(const std::string& table, const CVoSql& where, const 
     if (rs.IsEOF())
         return static_cast<int>(rows.size());
     CMonthEnds ends(db);
-    CMonthWalk<CQuantityLedgerRow> walk(rows, month, year, ends);
+    CMonthWalk<CQuantityLedgerRow> walk(rows, month, year, ends, openingSums);
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const double f = rs.GetDouble(5), nu = rs.GetDouble(6), my = rs.GetDouble(7);
         const long long debitUnits = ToUnits(0.5 * (1 + f) * nu, zw::kQuantityDecimals);

@@ -9,6 +9,7 @@
 // whole 1/10000.
 
 #include "foundation/vosql.h"
+#include "ledger/books/booksums.h"
 
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ public:
     // Adds the other's quantities and amounts, takes its two balances; texts untouched.
     void AddAmounts(const CQuantityLedgerRow& other);
     void SetDate(const std::string& date);
+    // Adds the amounts in whole fen and the quantities in 1/10000 to the
+    // sums of a total line, which stay exact however large they grow.
+    void AddTurnoverTo(zw::CBookTotals& sums) const;
+    // A total line of the sums that closes on the line last (its two
+    // balances). Texts untouched.
+    void PutTurnover(const zw::CBookTotals& sums, const CQuantityLedgerRow& last);
 
     bool operator==(const CQuantityLedgerRow&) const = default;
 

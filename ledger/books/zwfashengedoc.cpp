@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -68,6 +69,22 @@ std::string Printf(const char* format, double value)
     return text;
 }
 
+// The opening of an account's sums, net - debit + credit, exactly; none
+// when it does not fit 64 bits. When it fits, one of the orders of adding
+// does not pass 64 bits on the way: two terms that overflow together have
+// the same sign, and the third then has the other.
+std::optional<long long> OpeningOf(long long net, long long debit, long long credit)
+{
+    long long a = net, b = net, c = credit;
+    if (CheckedAdd(a, debit, -1) && CheckedAdd(a, credit))
+        return a;
+    if (CheckedAdd(b, credit) && CheckedAdd(b, debit, -1))
+        return b;
+    if (CheckedAdd(c, debit, -1) && CheckedAdd(c, net))
+        return c;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string CBalanceCheck::Text() const
@@ -78,13 +95,18 @@ std::string CBalanceCheck::Text() const
         return kSumOutOfBounds;
     if (Balanced())
         return "借贷平衡";
+    // A difference or a turnover past the bound of amounts is no figure to show.
+    const bool turnover = debitFen != creditFen;
+    if (!IsFenInBounds(openingFen) || !IsFenInBounds(closingFen) ||
+        (turnover && (!IsFenInBounds(debitFen) || !IsFenInBounds(creditFen))))
+        return kSumOutOfBounds;
     std::string text = "借贷不平：";
     std::string sep;
     if (openingFen != 0) {
         text += "期初余额差额" + FenText(openingFen) + (openingFen > 0 ? "（借）" : "（贷）");
         sep = "，";
     }
-    if (debitFen != creditFen) {
+    if (turnover) {
         text += sep + "借方发生额" + FenText(debitFen) + "，贷方发生额" + FenText(creditFen);
         sep = "，";
     }
@@ -105,8 +127,9 @@ CBalanceCheck CZwFaShengEDoc::CheckTotals() const
     CBalanceCheck check;
     for (const zw::CBookTotals& s : m_sums) {
         // The view draws from this: an overflow is told, not raised.
-        const bool added = CheckedAdd(check.openingFen, s.netFen) && CheckedAdd(check.openingFen, s.debitFen, -1) &&
-                           CheckedAdd(check.openingFen, s.creditFen) && CheckedAdd(check.debitFen, s.debitFen) &&
+        const std::optional<long long> opening = OpeningOf(s.netFen, s.debitFen, s.creditFen);
+        const bool added = opening && CheckedAdd(check.openingFen, *opening) &&
+                           CheckedAdd(check.debitFen, s.debitFen) &&
                            CheckedAdd(check.creditFen, s.creditFen) && CheckedAdd(check.closingFen, s.netFen);
         if (!added) {
             check.overflow = true;
@@ -338,29 +361,35 @@ void CZwFaShengEDoc::BuildRowTexts(const CVoDataArray& accounts, const std::vect
             row.SetAt(hidden + HiddenName, accountName);
 
         // Amounts in fen, quantities in 1/10000: the opening is the closing
-        // less the turnover, exactly.
-        const long long fen[4] = {s.netFen - s.debitFen + s.creditFen, s.debitFen, s.creditFen, s.netFen};
-        const long long units[4] = {s.netUnits - s.debitUnits + s.creditUnits, s.debitUnits, s.creditUnits,
-                                    s.netUnits};
+        // less the turnover, exactly. A sum past the bound of amounts (or an
+        // opening past 64 bits) shows the sum sentence in place of a figure,
+        // and its side where the sum is known.
+        const std::optional<long long> fen[4] = {OpeningOf(s.netFen, s.debitFen, s.creditFen), s.debitFen,
+                                                 s.creditFen, s.netFen};
+        const std::optional<long long> units[4] = {OpeningOf(s.netUnits, s.debitUnits, s.creditUnits),
+                                                   s.debitUnits, s.creditUnits, s.netUnits};
         for (int g = 0; g < 4; ++g) {
-            double amount = FenToYuan(fen[g]);
-            double quantity = zw::UnitsToQuantity(units[g]);
-            const double price = UnitPrice(amount, quantity);
+            const bool shown = fen[g] && IsFenInBounds(*fen[g]);
+            double amount = fen[g] ? FenToYuan(*fen[g]) : 0.0;
+            double quantity = units[g] ? zw::UnitsToQuantity(*units[g]) : 0.0;
+            const double price = shown ? UnitPrice(amount, quantity) : 0.0;
             if (g == 0 || g == 3) {
                 const int k = g == 0 ? 0 : 1;
-                row.SetAt(hidden + (k == 0 ? HiddenOpening : HiddenClosing), Printf("%.2f", amount));
-                row.SetAt(hidden + (k == 0 ? HiddenOpeningQty : HiddenClosingQty), Printf("%.4f", quantity));
+                row.SetAt(hidden + (k == 0 ? HiddenOpening : HiddenClosing),
+                          shown ? Printf("%.2f", amount) : std::string(kSumOutOfBounds));
+                row.SetAt(hidden + (k == 0 ? HiddenOpeningQty : HiddenClosingQty),
+                          units[g] ? Printf("%.4f", quantity) : std::string(kSumOutOfBounds));
                 int side = 1;
                 if (sides[k] >= 0) {
-                    side = SideOf(amount, quantity);
+                    side = fen[g] ? SideOf(amount, quantity) : 0;
                     row.SetAt(sides[k], side > 0 ? "借" : side < 0 ? "贷" : "");
                 }
                 amount *= side;
                 quantity *= side;
             }
-            set(columns[g][0], PlainNumber(quantity, 2, 4));
+            set(columns[g][0], units[g] ? PlainNumber(quantity, 2, 4) : std::string(kSumOutOfBounds));
             set(columns[g][1], PlainNumber(price, 0, 4));
-            set(columns[g][2], PlainNumber(amount, 0, 2));
+            set(columns[g][2], shown ? PlainNumber(amount, 0, 2) : std::string(kSumOutOfBounds));
         }
         m_rows.push_back(std::move(row));
         m_rowStates.push_back(std::move(state));

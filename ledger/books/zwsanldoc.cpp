@@ -50,10 +50,12 @@ bool StartsWith(const std::string& text, const std::string& prefix)
 }
 
 // A price (or rate) of an amount and its quantity: none unless both have
-// the same sign and the quantity is not nil.
+// the same sign and the quantity is not nil, nor of a sum that is no amount.
 double PriceOf(double amount, double quantity)
 {
-    return std::fabs(quantity) > 0.00001 && quantity * amount > 0.0001 ? amount / quantity : 0.0;
+    return IsAmountInBounds(amount) && std::fabs(quantity) > 0.00001 && quantity * amount > 0.0001
+               ? amount / quantity
+               : 0.0;
 }
 
 // A shown figure in whole units of its decimals: amounts add in fen and
@@ -72,8 +74,9 @@ public:
     void Reset() { m_units = 0; }
     void Add(const std::string& cell)
     {
-        if (m_units &&
-            (!CheckedAdd(*m_units, Units(cell, Decimals())) || (m_amount && !IsFenInBounds(*m_units))))
+        // A cell that shows the sum sentence has no figure to carry.
+        if (m_units && (cell == kSumOutOfBounds || !CheckedAdd(*m_units, Units(cell, Decimals())) ||
+                        (m_amount && !IsFenInBounds(*m_units))))
             m_units.reset();
     }
     std::optional<double> Value() const
@@ -721,6 +724,11 @@ void CZwSanLDoc::PutNumber(CStrArray& row, int identity, double value, int least
     PutCell(row, identity, PlainNumber(value, least, most));
 }
 
+void CZwSanLDoc::PutAmount(CStrArray& row, int identity, double value) const
+{
+    PutCell(row, identity, zw::AmountFigureText(value, 0, 2));
+}
+
 namespace {
 
 const char* DirectionOf(double balance)
@@ -764,7 +772,7 @@ bool CZwSanLDoc::PutBalance(CStrArray& row, const std::string& voucher, const st
     if (voucher.empty() && IsYearClosingCaption(summary))
         return false;
     PutCell(row, ColDirection, DirectionOf(balance));
-    PutNumber(row, ColBalance, std::fabs(balance), 0, 2);
+    PutAmount(row, ColBalance, std::fabs(balance));
     return true;
 }
 
@@ -772,8 +780,8 @@ template <class Line> bool CZwSanLDoc::AppendTurnoverRow(const Line& l)
 {
     CStrArray& row = AppendLineRow(l.sYear, l.sMonth, l.sDay, l.sCer, l.sSummary);
     PutCell(row, ColOperator, l.sOperator);
-    PutNumber(row, ColDebit, l.dDebit, 0, 2);
-    PutNumber(row, ColCredit, l.dCredit, 0, 2);
+    PutAmount(row, ColDebit, l.dDebit);
+    PutAmount(row, ColCredit, l.dCredit);
     return PutBalance(row, l.sCer, l.sSummary, l.dBalance);
 }
 
@@ -830,7 +838,7 @@ int CZwSanLDoc::PutColumnRows(int count, const CLedgerColumnRowArray& lines)
         CStrArray& row = AppendLineRow(l.sYear, l.sMonth, l.sDay, l.sCer, l.sSummary);
         if (m_nFirstAmountCell >= 0) {
             for (int i = 0; i < m_nColumnCount && Index(i) < l.aColumns.size(); ++i)
-                row.SetAt(m_nFirstAmountCell + i, PlainNumber(l.aColumns[Index(i)], 0, 2));
+                row.SetAt(m_nFirstAmountCell + i, zw::AmountFigureText(l.aColumns[Index(i)], 0, 2));
         }
         PutBalance(row, l.sCer, l.sSummary, l.dBalance);
     }

@@ -234,6 +234,8 @@ private:
     // Sets a cell by the column's identity, when the column is shown.
     void PutCell(CStrArray& row, int identity, const std::string& text) const;
     void PutNumber(CStrArray& row, int identity, double value, int least, int most) const;
+    // An amount figure to the fen, or the sum sentence in place of one that is no amount.
+    void PutAmount(CStrArray& row, int identity, double value) const;
     // The direction and balance, unless the line is a year total or the
     // year-end line; false when it shows none.
     bool PutBalance(CStrArray& row, const std::string& voucher, const std::string& summary,

@@ -110,6 +110,10 @@ bool BbExportRowFor(int nNo, const std::string& subNo, Database& yearDb, BbExcha
 bool BbExportReports(Database& yearDb, const std::vector<BbExchangeRow>& rows, const std::string& unit,
                      const std::string& path)
 {
+    // The file field is typed freely: it must not name a report file, which
+    // the exchange file would replace without that report's password.
+    if (CVobbData::RefuseReportFileName(path))
+        return false;
     if (rows.empty()) {
         Show("未选择源报表！", msg::Ok | msg::IconError);
         return false;

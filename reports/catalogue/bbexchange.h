@@ -53,11 +53,11 @@ bool BbExportRowFor(int nNo, const std::string& subNo, vo::db::Database& yearDb,
 
 // Writes the rows' reports and sub-tables with their reporting numbers and
 // the unit name into the exchange file. A changed reporting number is kept in
-// the year file's catalogue too. False after the message ("未选择源报表！",
-// a temporary database or a backup set failure); on success
+// the year file's catalogue too. False after the message (a report file's
+// name, "未选择源报表！", a temporary database or a backup set failure); on success
 // "已成功地将报表卸出到文件：..." was shown.
-bool BbExportReports(vo::db::Database& yearDb, const std::vector<BbExchangeRow>& rows, const std::string& unit,
-                     const std::string& path);
+bool BbExportReports(vo::db::Database& yearDb, const std::vector<BbExchangeRow>& rows,
+                     const std::string& unit, const std::string& path);
 
 // An opened exchange file in a temporary database of its own.
 class CBbExchangeFile {

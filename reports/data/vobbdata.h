@@ -102,6 +102,10 @@ public:
     // ---- report files ----
 
     static BbFileKind FileKindOf(std::string_view path);
+    // Whether a file of another kind written at `path` would replace a report
+    // file, by its name or by that of the file a link there leads to; then
+    // "该文件名无效!" under the path was shown. Writers of other files refuse it.
+    static bool RefuseReportFileName(const std::string& path);
     // The message a result shows; empty for Ok and NotAReport.
     static std::string BbReadMessage(BbReadResult result);
 

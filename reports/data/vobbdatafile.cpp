@@ -6,6 +6,7 @@
 #include "admin/mdbbak.h"
 #include "foundation/filenamecheck.h"
 #include "foundation/helper.h"
+#include "platform/db/safefile.h"
 #include "platform/fw/archive.h"
 #include "platform/fw/message.h"
 #include "platform/text/gbk.h"
@@ -285,6 +286,15 @@ BbFileKind CVobbData::FileKindOf(std::string_view path)
     if (ext == "BSJ")
         return BbFileKind::Data;
     return BbFileKind::None;
+}
+
+bool CVobbData::RefuseReportFileName(const std::string& path)
+{
+    // Such writers replace the file a link leads to, as a report save does.
+    if (FileKindOf(path) == BbFileKind::None && FileKindOf(vo::db::RealFilePath(path)) == BbFileKind::None)
+        return false;
+    Show(path + "\n\n该文件名无效!", msg::Ok);
+    return true;
 }
 
 std::string CVobbData::BbReadMessage(BbReadResult result)

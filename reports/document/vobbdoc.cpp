@@ -128,7 +128,8 @@ void CVobbDoc::UpdateTitle()
     // A file shows its name; the path is the document's.
     if (!bInDatabase && (!sFilePath.empty() || bSubTable))
         name = std::filesystem::path(name).filename().string();
-    SetTitle(QString::fromStdString(CVoDoc::TitleOf(name)));
+    // Typing changes nothing in a read-only report: the title says why.
+    SetTitle(QString::fromStdString(CVoDoc::TitleOf(name) + (bReadOnly ? " [只读]" : "")));
 }
 
 bool CVobbDoc::CanSave() const

@@ -92,8 +92,11 @@ public:
     // then the refusal was shown.
     bool CheckOpenSubTables() const;
     // The stored sub-table files of this .LNR: every .BSJ below its folder
-    // whose report, found upwards, is this one.
-    std::vector<std::string> SubTableFiles() const;
+    // whose report, found upwards, is this one, its sub-table folder walked
+    // where it lies when that is a link. `stray` gets the first link that
+    // would open as one of them but leads out of that folder (or a file
+    // that by its own path is another report's): those cannot be adjusted.
+    std::vector<std::string> SubTableFiles(std::string* stray = nullptr) const;
     // The cell values as a tab-separated GBK text with CR LF; false after
     // its message.
     bool WriteTextFile(const std::string& path) const;
@@ -227,6 +230,21 @@ protected:
 
 private:
     bool CheckPasswordsFromDatabase();
+    // The file branch of SaveReport: false when nothing was saved.
+    bool SaveToReportFile(const std::string& path);
+    // Whether the report file at `path` may be replaced: a modify password
+    // on it is asked unless it is `known` (the one this window read or last
+    // wrote there; none for another report's file). False when refused.
+    bool MayReplaceReportFile(const std::string& path, const std::string* known) const;
+    // The same for the report stored under this window's number in the year
+    // file, whose known password is the one this window read or last saved.
+    // Passwords the window did not change become the stored ones.
+    bool MayReplaceStoredReport(vo::db::Database& db);
+    // Whether a report stored with that header may be replaced: its modify
+    // password, unless empty or `known`, is asked under `name`.
+    static bool MayReplace(const CVobbData& stored, const std::string& name, const std::string* known);
+    // After a save: the baseline, the title and "存盘成功！"; true.
+    bool Saved();
     // Dialog 835 for the modify (or read) password of that sheet.
     static bool AskPassword(const CVobbData& of, const std::string& name, bool writePassword);
     // Adjusted copies of the stored sub-tables; false when the year file

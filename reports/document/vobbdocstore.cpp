@@ -15,11 +15,13 @@
 #include "platform/text/gbk.h"
 #include "reports/catalogue/bbcatalog.h"
 #include "reports/document/vobbdoc.h"
+#include "sheet/infolines.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -94,6 +96,28 @@ bool IsListedTarget(const std::string& target, const std::string& folder)
     return !rel.empty() && rel.begin()->string() != ".." && rel.is_relative();
 }
 
+// Whether a file of that path is the report's: the report file found upwards
+// from it is the report.
+bool BelongsTo(const std::string& path, const std::string& report)
+{
+    return SameFile(CHelper().FindReportFileUp(path), report);
+}
+
+// The folders a report keeps its files in: its own folder and its sub-table
+// folder beside it, also when that is a link to a folder kept elsewhere.
+std::vector<std::string> ReportPlaces(const std::string& report, const std::string& folder)
+{
+    std::vector<std::string> places{folder};
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code fec;
+        if (it->is_directory(fec) && BelongsTo(it->path().string() + ".BSJ", report))
+            places.push_back(it->path().string());
+    }
+    return places;
+}
+
 bool IsStagedSibling(const std::string& staged, const std::string& target)
 {
     const std::string prefix = vo::db::RealFilePath(target) + "." + std::string(vo::db::tmptag::kPart) + "-";
@@ -152,16 +176,22 @@ void FinishCutOffSave(const std::string& report, const std::string& otherFolder)
             lines.push_back(line);
         in.close();
         // The list is read back from the disk: a name in it counts only when
-        // the file it reaches, links followed, lies in the report's folder.
-        const auto reached = [&folder](const std::string& path) {
-            return IsListedTarget(path, folder) && IsInsideFolder(path, folder);
+        // the file it reaches, links followed, lies in the report's folder or
+        // its sub-table folder.
+        const std::vector<std::string> places = ReportPlaces(report, folder);
+        const auto inPlace = [&places](const std::string& path) {
+            return std::any_of(places.begin(), places.end(),
+                               [&path](const std::string& place) { return IsInsideFolder(path, place); });
+        };
+        const auto reached = [&folder, &inPlace](const std::string& path) {
+            return IsListedTarget(path, folder) && inPlace(path);
         };
         bool finished = true;
         if (!lines.empty() && lines[0] == kMade) {
             for (std::size_t i = 1; i + 1 < lines.size(); i += 2) {
                 const PlacedFile f{lines[i], lines[i + 1]};
-                if (!reached(f.target) || !IsStagedSibling(f.staged, f.target) ||
-                    !IsInsideFolder(f.staged, folder) || !fs::exists(f.staged, ec))
+                if (!reached(f.target) || !IsStagedSibling(f.staged, f.target) || !inPlace(f.staged) ||
+                    !fs::exists(f.staged, ec))
                     continue;
                 if (vo::db::PutInPlace(f.staged, f.target, vo::db::Placement::Replace))
                     finished = false;
@@ -325,6 +355,21 @@ void AddOwnFiles(ReportFileSet& files, const CVobbDoc& doc, bool writeParent)
         files.Add(doc.sSubFilePath, ValuesSheet(doc.sheet));
     if (writeParent)
         files.Add(doc.sFilePath, ParentSheet(doc.sheet));
+}
+
+// The header of the report file at `path`, read without a word; false when
+// there is none (no such file, or not a report file).
+bool ReadReportHeader(const std::string& path, CVobbData& header)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open())
+        return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return header.ParseFile(bytes.str(), BbFileKind::Full, true) == BbReadResult::Ok;
 }
 
 } // namespace
@@ -543,13 +588,15 @@ bool CVobbDoc::SaveReport(const std::string& path, int number)
             } else {
                 nNo = number;
             }
+            // Under its own number as under its own file: a modify password
+            // another window stored for the report meanwhile is asked first.
+            if (own && !MayReplaceStoredReport(*db))
+                return failed();
             if (own && !layoutChanges.empty()) {
                 // The stored sub-tables take the new rows and columns too.
                 if (!SaveWithLayoutChanges())
                     return failed();
-                baseline = sheet;
-                bCompareBase = 1;
-                return true;
+                return Saved();
             }
             vo::db::Transaction trans(*db);
             if (replacing)
@@ -564,35 +611,95 @@ bool CVobbDoc::SaveReport(const std::string& path, int number)
         }
         sheet.varTable.m_nNo = nNo;
         AfterDatabaseSave();
-    } else {
-        if (path.empty()) {
-            const std::string chosen = Ui().chooseSaveFile
-                                           ? Ui().chooseSaveFile(sFilePath, "岚衡报表文件(*.LNR)|*.LNR||", "LNR")
-                                           : std::string();
-            if (chosen.empty())
+    } else if (!SaveToReportFile(path)) {
+        return false;
+    }
+    return Saved();
+}
+
+bool CVobbDoc::Saved()
+{
+    bCompareBase = 1;
+    baseline = sheet;
+    UpdateTitle();
+    // Said where the voucher window says it: the status bar while the
+    // information box is hidden.
+    CInfoLines::Add("存盘成功！");
+    return true;
+}
+
+bool CVobbDoc::SaveToReportFile(const std::string& path)
+{
+    if (path.empty()) {
+        const std::string chosen = Ui().chooseSaveFile
+                                       ? Ui().chooseSaveFile(sFilePath, "岚衡报表文件(*.LNR)|*.LNR||", "LNR")
+                                       : std::string();
+        if (chosen.empty())
+            return false;
+        if (!HasExtension(chosen, "LNR")) {
+            Show(chosen + "\n\n该文件名无效!", msg::Ok);
+            return false;
+        }
+        // The window's own report file chosen again is saved as 保存 saves
+        // it: a locked parent still needs its password, the sub-tables follow.
+        if (sFilePath.empty() || !SameFile(chosen, sFilePath)) {
+            // Another report's file is replaced only with its modify password.
+            if (!MayReplaceReportFile(chosen, nullptr))
                 return false;
+            const std::string oldPath = sFilePath;
+            const int oldPart = nEditPart;
+            const bool oldSub = bSubTable, oldLocked = bParentLocked;
             sFilePath = chosen;
             nEditPart = 0;
             bSubTable = false;
             bParentLocked = false;
-            if (!WriteFiles())
-                return false;
-        } else if (!layoutChanges.empty()) {
-            if (!bSubTable)
-                sFilePath = path;
-            if (!SaveWithLayoutChanges())
-                return false;
-        } else {
-            if (!bSubTable)
-                sFilePath = path;
-            if (!WriteFiles())
-                return false;
+            if (WriteFiles())
+                return true;
+            // Nothing written: the window stays on the report it showed.
+            sFilePath = oldPath;
+            nEditPart = oldPart;
+            bSubTable = oldSub;
+            bParentLocked = oldLocked;
+            return false;
         }
+    } else if (!bSubTable) {
+        sFilePath = path;
     }
-    bCompareBase = 1;
-    baseline = sheet;
-    UpdateTitle();
+    // A modify password put on the file since the window read it (or on a
+    // file that appeared under a new report's name) is asked first; a locked
+    // parent asks its own when it has changes.
+    if (!bParentLocked && !MayReplaceReportFile(sFilePath, &baseline.sWritePsd))
+        return false;
+    return layoutChanges.empty() ? WriteFiles() : SaveWithLayoutChanges();
+}
+
+bool CVobbDoc::MayReplaceReportFile(const std::string& path, const std::string* known) const
+{
+    CVobbData header;
+    return !ReadReportHeader(path, header) || MayReplace(header, path, known);
+}
+
+bool CVobbDoc::MayReplaceStoredReport(vo::db::Database& db)
+{
+    CVobbData stored;
+    if (!stored.LoadFromDatabase(nNo, std::string(), true, db))
+        return true;
+    if (!MayReplace(stored, stored.sNa, &baseline.sWritePsd))
+        return false;
+    // Only the parts this window changed are written: passwords it did not
+    // change itself are the stored ones, kept by the save and not asked again.
+    if (sheet.sWritePsd == baseline.sWritePsd && sheet.sReadPsd == baseline.sReadPsd) {
+        sheet.sWritePsd = baseline.sWritePsd = stored.sWritePsd;
+        sheet.sReadPsd = baseline.sReadPsd = stored.sReadPsd;
+    }
     return true;
+}
+
+bool CVobbDoc::MayReplace(const CVobbData& stored, const std::string& name, const std::string* known)
+{
+    if (stored.sWritePsd.empty() || (known && stored.CheckWritePassword(*known)))
+        return true;
+    return AskPassword(stored, name, true);
 }
 
 void CVobbDoc::MarkStored()
@@ -637,28 +744,83 @@ bool CVobbDoc::WriteFiles()
     return true;
 }
 
-std::vector<std::string> CVobbDoc::SubTableFiles() const
+std::vector<std::string> CVobbDoc::SubTableFiles(std::string* stray) const
 {
     std::vector<std::string> files;
     const std::string folder = CHelper().GetFileDir(sFilePath);
     std::error_code ec;
-    if (folder.empty() || !fs::is_directory(folder, ec))
+    const fs::path realFolder = fs::canonical(folder, ec);
+    if (folder.empty() || ec || !fs::is_directory(realFolder, ec))
         return files;
-    const std::string title = CHelper().GetFileName(sFilePath);
-    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        if (it->is_symlink(ec)) {
-            it.disable_recursion_pending();
-            continue;
+    std::string found;
+    const auto refuse = [&found](const std::string& path) {
+        if (found.empty())
+            found = path;
+    };
+    // Folders to walk under the names their sub-tables open by; true for
+    // one reached through a link.
+    std::vector<std::pair<std::string, bool>> pending{{folder, false}};
+    std::set<fs::path> followed;
+    std::vector<std::string> fileLinks, linked;
+    while (!pending.empty()) {
+        const auto [dir, viaLink] = pending.back();
+        pending.pop_back();
+        std::error_code dec;
+        for (fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, dec), end;
+             !dec && it != end; it.increment(dec)) {
+            const std::string path = it->path().string();
+            std::error_code fec;
+            if (it->is_symlink(fec)) {
+                if (fs::is_directory(path, fec)) {
+                    if (!BelongsTo(path + ".BSJ", sFilePath))
+                        continue; // no sub-table of this report behind it
+                    // The report's sub-table folder kept elsewhere is walked
+                    // where it lies, once, unless it holds the report's own
+                    // folder. A link further in leads away from the folder.
+                    const fs::path real = fs::canonical(path, fec);
+                    const fs::path rel = realFolder.lexically_relative(real);
+                    if (dir == folder && !fec && (rel.empty() || *rel.begin() == "..")) {
+                        if (followed.insert(real).second)
+                            pending.emplace_back(path, true);
+                    } else {
+                        refuse(path);
+                    }
+                } else if (HasExtension(path, "BSJ") && fs::is_regular_file(path, fec) &&
+                           BelongsTo(path, sFilePath)) {
+                    fileLinks.push_back(path);
+                }
+                continue;
+            }
+            if (it->is_directory(fec)) {
+                pending.emplace_back(path, viaLink);
+            } else if (HasExtension(path, "BSJ") && it->is_regular_file(fec) && BelongsTo(path, sFilePath)) {
+                files.push_back(path);
+                if (viaLink)
+                    linked.push_back(path);
+            }
         }
-        const std::string path = it->path().string();
-        if (!it->is_regular_file(ec) || !HasExtension(path, "BSJ"))
-            continue;
-        if (SameFile(CHelper().FindReportFileUp(path), sFilePath))
-            files.push_back(path);
     }
+    // Reached through the folder link, a file may still be another report's
+    // by the path it really has.
+    for (const std::string& path : linked) {
+        const std::string owner = CHelper().FindReportFileUp(vo::db::RealFilePath(path));
+        if (!owner.empty() && !SameFile(owner, sFilePath))
+            refuse(path);
+    }
+    // Each file once; a link to a sub-table file is fine only as another name
+    // of one found.
     std::sort(files.begin(), files.end());
-    (void)title;
+    std::set<std::string> reals;
+    std::vector<std::string> unique;
+    for (std::string& path : files)
+        if (reals.insert(vo::db::RealFilePath(path)).second)
+            unique.push_back(std::move(path));
+    files = std::move(unique);
+    for (const std::string& path : fileLinks)
+        if (!reals.count(vo::db::RealFilePath(path)))
+            refuse(path);
+    if (stray)
+        *stray = found;
     return files;
 }
 
@@ -734,7 +896,15 @@ bool CVobbDoc::SaveWithLayoutChanges()
         }
         bParentLocked = false;
     }
-    const std::vector<std::string> files = SubTableFiles();
+    std::string stray;
+    const std::vector<std::string> files = SubTableFiles(&stray);
+    if (!stray.empty()) {
+        // What opens through it could be neither adjusted with the others
+        // nor left behind in the old layout.
+        Show(stray + "\n\n经此链接到达的子表文件不能随母表一起调整，插入或删除的行、栏不能存盘！",
+             msg::Ok | msg::IconError);
+        return false;
+    }
     if (!files.empty() && CheckOpenSubTables())
         return false;
     ReportFileSet set(sFilePath);
@@ -806,7 +976,10 @@ bool CVobbDoc::SaveAsText()
     if (!Ui().chooseSaveFile)
         return false;
     const std::string path = Ui().chooseSaveFile(TextFileName(), "文本文档(*.TXT;*.XLS)|*.TXT;*.XLS||", "TXT");
-    return !path.empty() && WriteTextFile(path);
+    if (path.empty())
+        return false;
+    // Text over a report file would replace that report without its password.
+    return !CVobbData::RefuseReportFileName(path) && WriteTextFile(path);
 }
 
 bool CVobbDoc::SetPasswords(const std::string& readPsd, const std::string& writePsd)

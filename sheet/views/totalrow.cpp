@@ -113,6 +113,16 @@ void CTotalRow::Add(int col, double value)
         m_outOfBounds[Index(col)] = 1;
 }
 
+void CTotalRow::AddCell(int col, const std::string& cell)
+{
+    if (cell == kSumOutOfBounds) {
+        if (col >= 0 && col < Columns())
+            m_outOfBounds[Index(col)] = 1;
+        return;
+    }
+    Add(col, StrToDouble(cell));
+}
+
 std::optional<double> CTotalRow::Sum(int col) const
 {
     if (col < 0 || col >= Columns())
@@ -129,7 +139,7 @@ void CTotalRow::AccumulateRow(int row)
     const CStrArray& cells = m_doc.m_rows[Index(row)];
     for (int col = 0; col < Columns(); ++col) {
         if (TakesPart(col) && TotalKind(col) == 1 && col < cells.GetSize())
-            Add(col, StrToDouble(cells.GetAt(col)));
+            AddCell(col, cells.GetAt(col));
     }
 }
 
@@ -154,14 +164,9 @@ CStrArray CTotalRow::Texts() const
         if (m_doc.CompileFormulas(calc, targets, formulas))
             m_doc.ComputeRow(calc, targets, formulas, texts);
     }
-    // A formula that could not be worked out over a sum that is no amount
-    // shows why rather than nothing.
-    const bool outOfBounds = std::find(m_outOfBounds.begin(), m_outOfBounds.end(), 1) != m_outOfBounds.end();
     for (int col = 0; col < Columns(); ++col) {
         if (TotalKind(col) == 1)
             texts.SetAt(col, SumText(col));
-        else if (TotalKind(col) == 2 && outOfBounds && texts.GetAt(col).empty())
-            texts.SetAt(col, kSumOutOfBounds);
     }
     return texts;
 }

@@ -49,12 +49,16 @@ public:
     void AccumulateRow(int row);
     // Adds one figure to a column's sum.
     void Add(int col, double value);
+    // Adds a cell's figure; a cell that shows the sum sentence (a figure
+    // that is no amount) leaves the column's sum none.
+    void AddCell(int col, const std::string& cell);
     // None when the column's sum is no amount.
     std::optional<double> Sum(int col) const;
 
     // The total row's texts, one per column: every sum, then the computed
-    // columns worked over the row by the document's formulas, the vertical
-    // sums again on top (they win over a formula).
+    // columns worked over the row by the document's formulas (one that reads
+    // a sum that is no amount shows the sum sentence), the vertical sums
+    // again on top (they win over a formula).
     CStrArray Texts() const;
     // A total as drawn: the column's minimum and maximum decimals; the sum
     // sentence as it is.

@@ -251,36 +251,23 @@ CLedgerColumnRow EmptyLine(std::size_t columns)
     return line;
 }
 
-// The opening row of a multi-column book (its columns filled): dated the
-// first day of the first month, with the balance of all opening lines.
-void PutOpeningLine(CLedgerColumnRow& opening, const std::string& first, long long balance,
-                    CLedgerColumnRowArray& rows, Database& db)
+// The opening row of a multi-column book: dated the first day of the first
+// month, with the columns and the balance of all opening lines.
+void PutOpeningLine(const CColumnFen& opening, const std::string& first, CLedgerColumnRowArray& rows,
+                    Database& db)
 {
-    opening.SetDate(GetPeriodDate(db, CLedgerTextRow::MonthNumber(first), false));
-    opening.sSummary = "期初余额汇总";
-    opening.dBalance = FenToYuan(balance);
-    rows.push_back(opening);
-}
-
-void CloseMonth(CLedgerColumnRow& month, CLedgerColumnRow& year, const std::string& end, long long balance,
-                bool showMonth, CLedgerColumnRowArray& rows)
-{
-    month.SetDate(end);
-    month.sCer.clear();
-    month.sSummary = "本 月 合 计";
-    month.dBalance = FenToYuan(balance);
-    if (showMonth)
-        rows.push_back(month);
-    year.AddAmounts(month);
-    year.sSummary = "本 年 累 计";
-    rows.push_back(year);
-    month.ClearAmounts();
+    CLedgerColumnRow& line = rows.emplace_back(EmptyLine(opening.columns.size()));
+    opening.Put(line);
+    line.SetDate(GetPeriodDate(db, CLedgerTextRow::MonthNumber(first), false));
+    line.sSummary = "期初余额汇总";
 }
 
 void PmColumnRowsByVoucher(const PmColumnQuery& q, const std::string& first, const std::string& last,
-                           CLedgerColumnRow year, long long balance, CLedgerColumnRowArray& rows, Database& db)
+                           CColumnFen year, CLedgerColumnRowArray& rows, Database& db)
 {
-    CLedgerColumnRow voucher = EmptyLine(q.codes.size()), month = EmptyLine(q.codes.size());
+    CLedgerColumnRow voucher = EmptyLine(q.codes.size()), month = voucher;
+    CColumnFen voucherFen(q.codes.size()), monthFen(q.codes.size());
+    long long balance = year.balance;
     CMonthEnds ends(db);
     CVoSql sql;
     sql += "Select Sum(F*" + zw::FenOf("MY") + "),RTrim(TT),RTrim(Cer)," + q.key + ",Max(T),Max(Mry) From PM";
@@ -296,14 +283,16 @@ void PmColumnRowsByVoucher(const PmColumnQuery& q, const std::string& first, con
         const std::string groupMonth = end ? std::string() : rs.GetText(1);
         const std::string groupCer = end ? std::string() : rs.GetText(2);
         if (open && (end || groupMonth != tt || groupCer != cer)) {
-            voucher.dBalance = FenToYuan(balance);
+            voucherFen.balance = balance;
+            voucherFen.Put(voucher);
             rows.push_back(voucher);
-            voucher.ClearAmounts();
+            voucherFen.ClearColumns();
             ++vouchers;
             open = false;
         }
         if (vouchers > 0 && (end || groupMonth != tt)) {
-            CloseMonth(month, year, ends.Of(tt), balance, vouchers > 1, rows);
+            monthFen.balance = balance;
+            CloseColumnMonth(month, monthFen, year, ends.Of(tt), vouchers > 1, rows);
             vouchers = 0;
         }
         if (end)
@@ -317,8 +306,8 @@ void PmColumnRowsByVoucher(const PmColumnQuery& q, const std::string& first, con
         const long long sum = rs.GetLong(0);
         AddOrThrow(balance, sum);
         q.ForColumns(rs.GetText(3), [&](std::size_t i) {
-            voucher.aColumns[i] = zw::AddFen(voucher.aColumns[i], q.sign * sum);
-            month.aColumns[i] = zw::AddFen(month.aColumns[i], q.sign * sum);
+            voucherFen.Add(i, sum, q.sign);
+            monthFen.Add(i, sum, q.sign);
         });
     }
 }
@@ -387,20 +376,20 @@ void PmColumnRowsByMonthRead(const PmColumnQuery& q, const std::string& first, c
     }
 
     long long balance = 0;
-    CLedgerColumnRow year = EmptyLine(n);
+    CColumnFen year(n);
     if (anyOpening) {
-        for (std::size_t i = 0; i < n; ++i)
-            year.aColumns[i] = FenToYuan(opening.columns[i]);
-        balance = opening.total;
-        PutOpeningLine(year, first, balance, rows, db);
+        year.columns = opening.columns;
+        year.balance = balance = opening.total;
+        PutOpeningLine(year, first, rows, db);
     }
     CMonthEnds ends(db);
     CLedgerColumnRow month = EmptyLine(n);
+    CColumnFen monthFen(n);
     for (const auto& [monthText, sums] : months) {
         AddOrThrow(balance, sums.total);
-        for (std::size_t i = 0; i < n; ++i)
-            month.aColumns[i] = FenToYuan(sums.columns[i]);
-        CloseMonth(month, year, ends.Of(monthText), balance, true, rows);
+        monthFen.columns = sums.columns;
+        monthFen.balance = balance;
+        CloseColumnMonth(month, monthFen, year, ends.Of(monthText), true, rows);
     }
 }
 
@@ -434,8 +423,7 @@ int BuildPmColumnBookRows(const CPmSelection& selection, const CZwSubt& account,
         PmColumnRowsByMonthRead(q, r.first, r.last, rows, db);
         return static_cast<int>(rows.size());
     }
-    CLedgerColumnRow opening = EmptyLine(columnCodes.size());
-    long long total = 0;
+    CColumnFen opening(columnCodes.size());
     bool any = false;
     {
         CVoSql sql;
@@ -446,16 +434,12 @@ int BuildPmColumnBookRows(const CPmSelection& selection, const CZwSubt& account,
         for (auto rs = db.Query(sql.text, sql.params); !rs.IsEOF(); rs.MoveNext()) {
             any = true;
             const long long sum = rs.GetLong(0);
-            AddOrThrow(total, sum);
-            q.ForColumns(rs.GetText(1), [&](std::size_t i) {
-                opening.aColumns[i] = zw::AddFen(opening.aColumns[i], q.sign * sum);
-            });
+            AddOrThrow(opening.balance, sum);
+            q.ForColumns(rs.GetText(1), [&](std::size_t i) { opening.Add(i, sum, q.sign); });
         }
     }
-    const bool hasOpening = any || total != 0;
-    if (hasOpening)
-        PutOpeningLine(opening, r.first, total, rows, db);
-    const CLedgerColumnRow year = hasOpening ? opening : EmptyLine(columnCodes.size());
-    PmColumnRowsByVoucher(q, r.first, r.last, year, total, rows, db);
+    if (any)
+        PutOpeningLine(opening, r.first, rows, db);
+    PmColumnRowsByVoucher(q, r.first, r.last, opening, rows, db);
     return static_cast<int>(rows.size());
 }

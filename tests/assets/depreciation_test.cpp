@@ -3,7 +3,9 @@
 // from the reviewed book values, capped at the gross value less the
 // residual value.
 
+#include "assets/astcardlayout.h"
 #include "assets/depreciation.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "tests/assets/assets_fixture.h"
@@ -164,6 +166,35 @@ TEST(Depreciation, TheRunNamesEveryCardItLeavesOut)
     const std::string many = SkippedCardsText(skipped);
     EXPECT_EQ(std::count(many.begin(), many.end(), '\n'), 21);
     EXPECT_TRUE(many.ends_with("\n……另有2张卡片")) << many;
+}
+
+TEST(Depreciation, ACardWhoseBookValuesPassTheBoundIsNamedWithTheSumSentence)
+{
+    // 4,700 lines of the largest amount on the asset and as many on the
+    // debit side of its accumulated depreciation: the room between them,
+    // gross less residual less depreciation, does not fit 64 bits.
+    DepreciationFile f;
+    {
+        vo::db::Transaction tx(*f.db);
+        for (const char* code : {"171-1-1", "172-1"})
+            for (int i = 0; i < 4700; ++i)
+                f.AddLine(code, 9'999'999'999'999.99, "0009", "02");
+        tx.Commit();
+    }
+    std::vector<CSkippedCard> skipped;
+    EXPECT_TRUE(GenerateDepreciationLines(*f.db, "03", 2024, &skipped).empty());
+    EXPECT_EQ(skipped, (std::vector<CSkippedCard>{{"171-1-1", kSumOutOfBounds},
+                                                  {"171-1-2", kSumOutOfBounds},
+                                                  {"171-2-3", "截至本月没有已复核的原值"}}));
+
+    // The card shows its book values as the sentence too.
+    CAssetCardRecord card;
+    ASSERT_TRUE(card.Load(true, "171-1-1", *f.db));
+    std::vector<CCardItem> cells;
+    BuildAssetCardCells(card, false, cells);
+    ASSERT_EQ(cells.size(), 42u);
+    EXPECT_EQ(cells[11].m_sCaption, kSumOutOfBounds);
+    EXPECT_EQ(cells[37].m_sCaption, kSumOutOfBounds);
 }
 
 TEST(Depreciation, AMonthWithADepreciationVoucherIsKnownByItsSummary)

@@ -3,6 +3,7 @@
 
 #include "cash/interest.h"
 #include "cash/reconcile.h"
+#include "ledger/books/booksums.h"
 #include "ledger/ledgerschema.h"
 #include "tests/cash/cash_fixture.h"
 
@@ -85,6 +86,24 @@ TEST_F(Reconcile, AStartAfterTheStopListsNothing)
     const Texts lines = Statement("20240331", "20240301", 0);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[3], "|调节后本账户余额|0 || |调节后对方账户余额|0");
+}
+
+TEST_F(Reconcile, ASumPastTheBoundShowsTheSumSentenceAndItsItemsTheirAmounts)
+{
+    // Two receipts of the largest amount only the bank has: each is an
+    // amount, their sum and the adjusted balance are not.
+    AddRow("20240302", "1002-1", 1, 9999999999999.99, "1");
+    AddRow("20240303", "1002-1", 1, 9999999999999.99, "1");
+    CReconcileRowArray rows;
+    CalcReconcileSums("20240301", "20240331", "1002-1", 500, Db(), rows);
+    Texts shown;
+    for (const CReconcileRow& r : rows)
+        shown.push_back(r.ownSummary + "|" + zw::AmountFigureText(r.ownAmount, 0, 2) + " || " +
+                        r.otherSummary + "|" + zw::AmountFigureText(r.otherAmount, 0, 2));
+    EXPECT_EQ(shown, (Texts{"调节前本账户余额| || 调节前对方账户余额|500",
+                            "加：未达收入|金额合计超出范围！ || 加：未达收入|",
+                            "摘要|9999999999999.99 || 减：未达支出|", "摘要|9999999999999.99 || |",
+                            "调节后本账户余额|金额合计超出范围！ || 调节后对方账户余额|500"}));
 }
 
 struct Interest : CashFile, ::testing::Test {};

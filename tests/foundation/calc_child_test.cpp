@@ -1,5 +1,6 @@
 #include "calc_check.h"
 #include "foundation/caculatechild.h"
+#include "foundation/fenbounds.h"
 #include "foundation/modulefetch.h"
 #include "help_env.h"
 #include "platform/db/database.h"
@@ -99,6 +100,8 @@ TEST(CalcChild, VariablesEvaluateTheirExpressionsWithTheDeclaredType)
     AddVar(calc, "#self", "#self+1", CFormulaVar::kAuto);
     AddVar(calc, "#ping", "abs(#pong)", CFormulaVar::kAuto);
     AddVar(calc, "#pong", "#ping", CFormulaVar::kAuto);
+    // A variable holding the sum sentence stands for a sum past the bound.
+    AddVar(calc, "#big", kSumOutOfBounds, CFormulaVar::kNumber);
     CheckAll(calc, {
                        {"#a*2", "12", N},
                        {"#a-1", "5", N},
@@ -114,6 +117,9 @@ TEST(CalcChild, VariablesEvaluateTheirExpressionsWithTheDeclaredType)
                        {"#self", nullptr, -6},
                        {"#ping", nullptr, -6},
                        {"round(#missing, 2)", nullptr, -6},
+                       {"#big*2", nullptr, kCalcSumOutOfBounds},
+                       {"abs(#big)", nullptr, kCalcSumOutOfBounds},
+                       {"iif(#a>5, #a, #big)", "6", N},
                    });
 }
 

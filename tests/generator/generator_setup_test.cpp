@@ -46,7 +46,7 @@ TEST(LinkCompleteness, OverlapsAreReportedAndTheMostSpecificKeysMustBeCovered)
          {{"6001", "01-01"}},
          false,
          "数据源文件“" + path + "”中的下列数据项：\n\n\t01-02 \n\t02 \n\t\n\t没有包含在关联表内！"},
-        // Per warehouse with every item; the sample's own pair overlaps.
+        // Per warehouse with every item; a link with empty keys overlaps any other.
         {0, {{"1401", "01", ""}, {"1402", "02", ""}}, true, "此项数据关联已定义完备！"},
         {0, {{"1401", "01", "01"}, {"1402", "", ""}}, false, "关联“全部 全部 ”和“01 01 ”存在包含关系！"},
         {0,

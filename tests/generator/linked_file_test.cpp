@@ -444,7 +444,7 @@ TEST(LinkedFixture, TheToolLinksTheDataSetItWroteAndWritesOverOneOnlyWhenTold)
     ASSERT_EQ(run.code, 0) << run.err;
     for (const std::string& line :
          {"使用已有的数据文件：" + linked, std::string("科目6602 管理费用：关联已有的科目5501"),
-          std::string("关联类型0（存货(资产类)）：关联1401（01，01）"),
+          std::string("关联类型0（存货(资产类)）：关联1401（全部，01）"),
           std::string("关联类型3（存货领用成本(损益类或成本类)）：关联5501")})
         EXPECT_TRUE(Says(run.out, line)) << line << "\n" << run.out;
     EXPECT_EQ(f.Count("Select Count(*) From SUBT Where KNO='6602'"), 0);
@@ -455,4 +455,44 @@ TEST(LinkedFixture, TheToolLinksTheDataSetItWroteAndWritesOverOneOnlyWhenTold)
     EXPECT_TRUE(Says(run.out, "已重新生成数据文件：" + linked)) << run.out;
     EXPECT_TRUE(Says(run.out, "关联类型3（存货领用成本(损益类或成本类)）：5501已关联")) << run.out;
     EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where Fn=0 And Rn=3"), 1);
+}
+
+TEST(LinkedFixture, TheToolTellsItsUsageAndRefusesAWrongCommandLineInChinese)
+{
+    vo::test::TempDir dir;
+    const std::string text = (dir.path() / "2024.ykd").string();
+    Touch(text);
+    const std::string missing = (dir.path() / "2023.ykd").string();
+    const std::string usage =
+        "用法：vorn-linked-fixture [--link] [--replace] 年度数据文件 [生成器种类 [单据数 每单行数]]\n";
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string out, err; // whole, or up to the usage's first line
+    } cases[] = {
+        {{"--help"}, 0, usage, ""},
+        {{"--link", "-h", missing}, 0, usage, ""},
+        {{}, 2, "", usage},
+        {{"--linked", missing}, 2, "", "未知的选项：--linked\n" + usage},
+        {{missing, "九"}, 2, "", "生成器种类应是0到8的整数：九\n"},
+        {{missing, "9"}, 2, "", "生成器种类应是0到8的整数：9\n"},
+        {{missing, "0", "0", "5"}, 2, "", "单据数应是1到1000000的整数，每单行数应是1到1000的整数：0 5\n"},
+        {{missing}, 1, "", "打开年度数据文件“" + missing + "”失败：该文件不存在！\n"},
+        {{dir.path().string()},
+         1,
+         "",
+         "打开年度数据文件“" + dir.path().string() + "”失败：岚衡账务数据文件不能是文件夹！\n"},
+        {{"--link", text}, 1, "", "打开年度数据文件“" + text + "”失败：无法打开此文件！\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool(c.args);
+        SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
+        EXPECT_EQ(run.code, c.code);
+        const auto shown = [&](const std::string& got, const std::string& expected) {
+            return expected.ends_with(usage) ? got.substr(0, expected.size()) : got;
+        };
+        EXPECT_EQ(shown(run.out, c.out), c.out);
+        EXPECT_EQ(shown(run.err, c.err), c.err);
+    }
+    EXPECT_EQ(FileBytes(text), "x");
 }

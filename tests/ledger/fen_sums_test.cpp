@@ -6,13 +6,19 @@
 #include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/accountbrowse.h"
+#include "ledger/books/bookquery.h"
+#include "ledger/books/zwfashengedoc.h"
 #include "ledger/periods/yearcarry.h"
+#include "platform/db/database.h"
 #include "tests/common/refusal.h"
+#include "tests/ledger/book_docs.h"
 #include "tests/ledger/ledger_fixture.h"
+#include "tests/sheet/layoutfixture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using ledgertest::LedgerFile;
 using vo::test::RefusalText;
@@ -110,4 +116,49 @@ TEST(LedgerFenSums, SumsBelowTheBoundComeOutAsBefore)
     const CAccountBrowse::Level level = CAccountBrowse(1, *y.open.db).LoadLevel("1002", true);
     EXPECT_EQ(level.debitFen, 999'999'999'999'999LL);
     EXPECT_EQ(level.BalanceFen(), 999'999'999'999'999LL);
+}
+
+TEST(LedgerFenSums, TheBalanceTablesOpeningOfThousandsOfLinesAtTheBoundShowsTheSentence)
+{
+    // 4,650 lines of the largest amount on the credit side before February,
+    // 4,700 on the debit side in February and 4,650 on the credit side in
+    // March: the closing less the debit turnover passes 64 bits on the way
+    // to the opening, though the opening itself fits.
+    LedgerFile f;
+    vo::test::CreateLayoutTables(*f.db);
+    EXPECT_TRUE(f.AddAccount("1001", "库存现金"));
+    {
+        vo::db::Transaction tx(*f.db);
+        for (const auto& [count, month, side] :
+             {std::tuple{4650, "01", -1}, {4700, "02", 1}, {4650, "03", -1}})
+            for (int i = 0; i < count; ++i)
+                f.AddLine("1001", kLargest, "0001", month, side);
+        tx.Commit();
+    }
+    const auto previous = CZwFaShengEDoc::SetQueryDialog([](CBookQuery& query) {
+        query.m_sStartYear = query.m_sEndYear = "2024";
+        query.m_sStartMonth = "02";
+        query.m_sStartDay = "01";
+        query.m_sEndMonth = "12";
+        query.m_sEndDay = "31";
+        query.m_sAccount.clear();
+        query.m_sScope = "1";
+        query.m_nBalanceOnly = 0;
+        query.ApplyTableKind();
+        CBookQuery::Refusal refusal;
+        return query.Validate(refusal);
+    });
+    CStrArray state;
+    booktest::OpenedDoc<CZwFaShengEDoc> doc(f.db.get(), state, 1, CZwFaShengEDoc::kTemplate,
+                                            CDocEntry(0, "账簿余额及发生额表", "", 1, "0106", 630));
+    EXPECT_TRUE(doc.Open());
+    CZwFaShengEDoc::SetQueryDialog(previous);
+    ASSERT_EQ(doc.GetRowCount(), 1);
+    using D = CZwFaShengEDoc;
+    for (const int column : {D::ColOpening, D::ColDebit, D::ColCredit, D::ColClosing})
+        EXPECT_EQ(doc.Cell(0, column), kSumOutOfBounds) << column;
+    EXPECT_EQ(doc.Cell(0, D::ColOpeningSide), "贷");
+    EXPECT_EQ(doc.Cell(0, D::ColClosingSide), "贷");
+    EXPECT_EQ(doc.Hidden(0, D::HiddenOpening), kSumOutOfBounds);
+    EXPECT_EQ(doc.CheckTotals().Text(), kSumOutOfBounds);
 }

@@ -1,4 +1,6 @@
 #include "foundation/caculatechild.h"
+#include "foundation/fenbounds.h"
+#include "foundation/modulefetch.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
@@ -318,6 +320,65 @@ TEST_F(VoDocTest, ComputedColumnsRunInTheirOrderAndSeeEarlierResults)
         {{"7", "7", "4", "", "9", "", "x"}, {"", "", "1,200", "", "", "", "y"}});
     EXPECT_EQ(doc->m_rows[0], (CStrArray{"10", "5", "4", "19", "", "x", "x"}));
     EXPECT_EQ(doc->m_rows[1], (CStrArray{"2402", "1201", "1200", "4803", "", "大:小", "y"}));
+}
+
+// A fetch function toobig() whose sum is past the bound of amounts, refused
+// as the modules refuse one.
+struct SumPastTheBoundFetch : IModuleFetch {
+    SumPastTheBoundFetch() { SetModuleFetch(this); }
+    ~SumPastTheBoundFetch() override { SetModuleFetch(previous); }
+    int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string&, std::string&,
+                          int&) override
+    {
+        if (name != "toobig")
+            return 0;
+        calc.SetError(kCalcSumOutOfBounds);
+        return -1;
+    }
+    IModuleFetch* previous = GetModuleFetch();
+};
+
+TEST_F(VoDocTest, AFormulaThatReadsASumSentenceShowsItAndOneThatDoesNotItsFigure)
+{
+    const std::string s = kSumOutOfBounds;
+    SumPastTheBoundFetch fetch;
+    // Over three rows of 甲, 乙 and the text 文: the sentence in 甲, the
+    // sentence in 文, no sentence.
+    const struct {
+        const char* column; // type and formula of the computed column
+        std::string shown[3];
+    } cases[] = {
+        {"NUMBER/RIGHT/12/0/#c1*2", {s, "10", "10"}},
+        {"NUMBER/RIGHT/12/0/#c1+#c2", {s, "8", "8"}},
+        {"NUMBER/RIGHT/12/0/#c1:2", {s, "8", "8"}},
+        {"NUMBER/RIGHT/12/0/abs(#c1-#c2*3)", {s, "4", "4"}},
+        {"NUMBER/RIGHT/12/0/iif(#c1>0,1,2)", {s, "1", "1"}},
+        {"STRING/LEFT/02/0/#c1", {s, "5", "5"}},
+        {"NUMBER/RIGHT/12/0/toobig()", {s, s, s}},
+        // Formulas that do not read the sentence.
+        {"NUMBER/RIGHT/12/0/#c2*2", {"6", "6", "6"}},
+        {"NUMBER/RIGHT/12/0/iif(#c2>0,#c2,#c1)", {"3", "3", "3"}},
+        {"NUMBER/RIGHT/12/0/nosuch(1)", {"", "", ""}},
+        // The text column: other text reads as text, the sentence does not.
+        {"NUMBER/RIGHT/12/0/#c3*2", {"", s, ""}},
+        {"NUMBER/RIGHT/12/0/len(#c3)", {"3", s, "3"}},
+        {"STRING/LEFT/02/0/#c3", {"abc", s, "abc"}},
+    };
+    int templateNumber = 400;
+    for (const auto& c : cases) {
+        // 抄 reads the computed column: the sentence where that shows it.
+        auto doc = Sheet({Column(101, 1412, 0, 2, "甲/NUMBER/RIGHT/10/0/"),
+                          Column(102, 1412, 0, 2, "乙/NUMBER/RIGHT/10/0/"),
+                          Column(103, 1010, 0, 0, "文/STRING/LEFT/00/0/"),
+                          Column(100, 1412, 0, 2, std::string("算/") + c.column),
+                          Column(104, 1010, 0, 0, "抄/STRING/LEFT/02/0/#c4")},
+                         {{s, "3", "abc", "", ""}, {"5", "3", s, "", ""}, {"5", "3", "abc", "", ""}},
+                         ++templateNumber);
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(doc->m_rows[r].GetAt(3), c.shown[r]) << c.column << " row " << r;
+            EXPECT_EQ(doc->m_rows[r].GetAt(4) == s, c.shown[r] == s) << c.column << " row " << r;
+        }
+    }
 }
 
 TEST(VoDoc, ColumnRangesExpandOnlyAfterAColumnReference)

@@ -268,12 +268,30 @@ QMargins ExpectedFrame(const QWidget* pWindow, const QWidget* pReference)
     return {};
 }
 
+// The frame a remembered place is reckoned by: the reference window's alone.
+QMargins ReferenceFrame(const QWidget* pReference)
+{
+    return pReference != nullptr && HasFrame(pReference) ? FrameOf(pReference) : QMargins();
+}
+
 } // namespace
 
 void MoveFrameTo(QWidget* pWindow, const QPoint& frameTopLeft, const QWidget* pReference)
 {
     const QMargins frame = ExpectedFrame(pWindow, pReference);
     pWindow->setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), pWindow->size()));
+}
+
+QPoint RememberedPlace(const QWidget* pWindow, const QWidget* pReference)
+{
+    const QMargins frame = ReferenceFrame(pReference);
+    return pWindow->geometry().topLeft() - QPoint(frame.left(), frame.top());
+}
+
+void MoveToRememberedPlace(QWidget* pWindow, const QPoint& place, const QWidget* pReference)
+{
+    const QMargins frame = ReferenceFrame(pReference);
+    pWindow->setGeometry(QRect(place + QPoint(frame.left(), frame.top()), pWindow->size()));
 }
 
 void FitDialogWindow(QWidget* pWindow)

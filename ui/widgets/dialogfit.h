@@ -30,6 +30,14 @@ void FitDialogWindow(QWidget* pWindow);
 // shown the desktop may know no frame of it and take the point for the
 // client area's, and a place stored from the frame would creep each time.
 void MoveFrameTo(QWidget* pWindow, const QPoint& frameTopLeft, const QWidget* pReference = nullptr);
+// The place a window is remembered by and put back at: the top-left corner
+// of its frame, reckoned from its client area and the frame the reference
+// window has (none without one). Reckoned the same way both times, a window
+// put back comes to the very place it was left, whatever frame the desktop
+// draws around it: a maximised main window has no border where a dialog has
+// one, and the dialog's own frame is not known before it is shown.
+QPoint RememberedPlace(const QWidget* pWindow, const QWidget* pReference);
+void MoveToRememberedPlace(QWidget* pWindow, const QPoint& place, const QWidget* pReference);
 // Watches the application: every dialog and label shown gets the above.
 // Installed once per QApplication; called by the dialog base at start-up.
 void InstallDialogFitter();

@@ -69,14 +69,15 @@ bool CPosDialog::RestorePlacement(int nDialog, QWidget* pWindow)
     QRect stored;
     if (pWindow == nullptr || pStore == nullptr || !pStore->GetRect(nDialog, stored))
         return false;
-    vo::ui::MoveFrameTo(pWindow, stored.topLeft(), vo::ui::VoMainWindow());
+    vo::ui::MoveToRememberedPlace(pWindow, stored.topLeft(), vo::ui::VoMainWindow());
     return true;
 }
 
 void CPosDialog::SavePlacement(int nDialog, QWidget* pWindow)
 {
     if (CDialogRectStore* pStore = GetDialogRectStore(); pStore != nullptr && pWindow != nullptr)
-        pStore->PutRect(nDialog, pWindow->frameGeometry());
+        pStore->PutRect(nDialog, QRect(vo::ui::RememberedPlace(pWindow, vo::ui::VoMainWindow()),
+                                       pWindow->frameGeometry().size()));
 }
 
 bool CPosDialog::PlaceWindow(int nDialog, QWidget* pWindow, int nKind, QWidget* pReference)

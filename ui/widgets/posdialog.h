@@ -58,6 +58,8 @@ public:
     bool m_bSaveOnCancel = true;
 
     // Moves the window's top-left corner to the stored one; false when none is stored.
+    // Both reckon the frame's corner from the client area and the main
+    // window's frame, so a window comes back to the very place it was left.
     static bool RestorePlacement(int nDialog, QWidget* pWindow);
     static void SavePlacement(int nDialog, QWidget* pWindow);
     // Restores, or else places by kind relative to the reference (the main window when null).

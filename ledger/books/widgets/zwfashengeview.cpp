@@ -1,6 +1,7 @@
 #include "ledger/books/widgets/zwfashengeview.h"
 
 #include "foundation/datehelp.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookrows.h"
 #include "ledger/books/widgets/bookviewkit.h"
@@ -186,7 +187,7 @@ void CZwFaShengEView::AccumulateRow(int row, CTotalRow& totals)
         default:
             continue;
         }
-        totals.Add(col, StrToDouble(value));
+        totals.AddCell(col, value);
     }
 }
 
@@ -217,7 +218,8 @@ void CZwFaShengEView::DrawTotalsRow(const CStrArray& texts, vo::fw::DrawContext&
         if (d == 0)
             continue;
         for (const int c : {amountCol, qtyCol}) {
-            if (c >= 0 && c < netted.GetSize())
+            // A total that is no amount keeps its sentence.
+            if (c >= 0 && c < netted.GetSize() && netted.GetAt(c) != kSumOutOfBounds)
                 netted.SetAt(c, RemoveChars(FormatNumber(total(c) * d, 0, 0, 6), ","));
         }
     }

@@ -174,11 +174,16 @@ bool CVozwpzView::TypeOverDate(const QString& typed)
     for (const QChar c : typed) {
         if (text.size() < width) {
             text.insert(caret++, c);
-            continue;
+        } else if (caret < text.size()) {
+            text[caret++] = c;
+        } else {
+            // At the end the digits move left to make room, so that a digit
+            // never lands before one typed ahead of it: two digits typed
+            // into a two-digit field give those two digits wherever the
+            // caret stood.
+            text.remove(0, 1);
+            text.append(c);
         }
-        if (caret >= text.size())
-            caret = 0;
-        text[caret++] = c;
     }
     SetCellText(m_nRow, m_nCol, m_sArea, text.toStdString());
     m_nAnchorCaret = caret;

@@ -126,10 +126,10 @@ private:
     void SetNumberNote(const std::string& text, int row, int col, const std::string& area);
     // Digits typed into a full date field of the head take the place of
     // those at the caret, as in a masked field; at the end of the field the
-    // caret starts again at its first digit. A digit cleared by Backspace
-    // leaves room, which the next digit fills where it stood. False when the
-    // typing is not such (no date field, text selected, not digits, or room
-    // enough for the digits as typed).
+    // digits shift left and the new one comes in last. A digit cleared by
+    // Backspace leaves room, which the next digit fills where it stood.
+    // False when the typing is not such (no date field, text selected, not
+    // digits, or room enough for the digits as typed).
     bool TypeOverDate(const QString& typed);
     // The current cell took a text from a command: the line follows, the cell is entered again.
     void TakeCurrentCell(const std::string& text);

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -64,6 +65,19 @@ bool Shift(Qt::KeyboardModifiers m)
 bool Ctrl(Qt::KeyboardModifiers m)
 {
     return m.testFlag(Qt::ControlModifier);
+}
+
+// Whether a key would change the report: typed text, deletions, cut, paste,
+// undo and redo.
+bool IsEditKey(int key, Qt::KeyboardModifiers mods, const QString& text)
+{
+    if (Ctrl(mods))
+        return key == Qt::Key_X || key == Qt::Key_V || key == Qt::Key_Z || key == Qt::Key_Y;
+    if (Shift(mods) && (key == Qt::Key_Delete || key == Qt::Key_Insert))
+        return true;
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
+        return true;
+    return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isPrint() || ch.isSurrogate(); });
 }
 
 } // namespace
@@ -473,8 +487,13 @@ void CVobbView::SetStatus(int pane, const QString& text)
 {
     if (pane == 0)
         m_statusText = text;
-    if (vo::fw::ChildFrame* frame = Frame())
-        frame->SetPaneText(pane, text);
+    vo::fw::ChildFrame* frame = Frame();
+    if (!frame)
+        return;
+    // A message over the bar would hide the first pane's new text.
+    if (pane == 0 && !text.isEmpty())
+        frame->statusBar()->clearMessage();
+    frame->SetPaneText(pane, text);
 }
 
 void CVobbView::UpdateCellStatus()
@@ -868,6 +887,12 @@ void CVobbView::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers();
     const int key = event->key();
     event->accept();
+    if (Doc()->bReadOnly && IsEditKey(key, mods, event->text())) {
+        // The key changes nothing; the user is told why rather than left guessing.
+        if (vo::fw::ChildFrame* frame = Frame())
+            frame->statusBar()->showMessage(QString::fromUtf8(kReadOnlyText));
+        return;
+    }
     if ((Ctrl(mods) && key == Qt::Key_C) || (Ctrl(mods) && key == Qt::Key_Insert)) {
         Copy();
         return;

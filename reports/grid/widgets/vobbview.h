@@ -27,6 +27,8 @@ public:
     static constexpr int kContextMenu = 305;
     // The report calculation of the report window (F5).
     static constexpr int kCmdCalculate = 43319;
+    // Shown in the status bar when a key would change a read-only report.
+    static constexpr const char* kReadOnlyText = "报表以只读方式打开，不能修改。";
 
     CVobbView();
     ~CVobbView() override;

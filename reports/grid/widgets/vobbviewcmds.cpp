@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <set>
@@ -36,6 +37,26 @@ namespace cmd = vo::fw::cmd;
 const char* const kSizes[] = {"8", "9", "10", "11", "12", "14", "16", "18",
                               "20", "22", "24", "26", "28", "36", "48", "72"};
 const char* const kZooms[] = {" 25%", " 50%", " 75%", "100%", "125%", "150%", "175%", "200%"};
+
+// Once a dialog of the sheet is gone the keys (Ctrl+S, Ctrl+F4) go to the
+// sheet again without a click, whether or not the desktop brings its window
+// back to the front.
+class FocusBack {
+public:
+    explicit FocusBack(QWidget* view) : m_view(view) {}
+    FocusBack(const FocusBack&) = delete;
+    FocusBack& operator=(const FocusBack&) = delete;
+    ~FocusBack()
+    {
+        if (!m_view)
+            return;
+        m_view->window()->activateWindow();
+        m_view->setFocus();
+    }
+
+private:
+    QPointer<QWidget> m_view;
+};
 
 } // namespace
 
@@ -269,6 +290,7 @@ void CVobbView::OnFontDialog()
         codes += CFontChooserDlg::Code(c);
     vo::fw::FontRecord record = CFormGrid::FontRecordOf(state.font);
     vo::fw::ColorRef color = static_cast<vo::fw::ColorRef>(state.color);
+    const FocusBack back(this);
     CFontChooserDlg dlg(record, color, codes, window());
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -296,6 +318,7 @@ void CVobbView::ApplyLineCommand(int preset)
     if (preset < 0) {
         CBbBorderState state;
         GetSelectionBorders(doc->sheet, state);
+        const FocusBack back(this);
         CBbLineDlg dlg(state, window());
         if (dlg.exec() != QDialog::Accepted)
             return;
@@ -314,6 +337,7 @@ void CVobbView::ApplyAlignmentCommand(int code)
         return;
     bool changed = false;
     if (code < 0) {
+        const FocusBack back(this);
         CBbCellLayoutDlg dlg(GetSelectionAlignment(doc->sheet), window());
         if (dlg.exec() != QDialog::Accepted)
             return;
@@ -332,6 +356,7 @@ void CVobbView::OnNumberFormat()
         return;
     bool same = true;
     const std::pair<int, int> format = GetSelectionNumberFormat(doc->sheet, same);
+    const FocusBack back(this);
     CBbNumFormatDlg dlg(format.first, format.second, same, window());
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -345,6 +370,7 @@ void CVobbView::OnRowsColumns(bool insert)
     if (!doc || doc->bReadOnly)
         return;
     CVobbData& s = doc->sheet;
+    const FocusBack back(this);
     CRowColOpDlg dlg(insert, s.nRowNum, s.nColNum, s.nCurRow, s.nCurCol, window());
     if (dlg.exec() != QDialog::Accepted || (dlg.rows == 0 && dlg.columns == 0))
         return;
@@ -364,6 +390,7 @@ void CVobbView::OnSizes()
     std::pair<int, int> size;
     std::pair<bool, bool> same;
     const BbRect rect = doc->GetSelectionSizes(size, same);
+    const FocusBack back(this);
     CBbRowColSizeDlg dlg(doc->sheet, rect, size, same, window());
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -382,6 +409,7 @@ void CVobbView::OnVariables()
     CVobbDoc* doc = Doc();
     if (!Usable())
         return;
+    const FocusBack back(this);
     CVariableTableDlg dlg(doc->sheet.varTable, window());
     if (dlg.exec() != QDialog::Accepted || dlg.m_result.IsEqual(doc->sheet.varTable))
         return;
@@ -392,6 +420,7 @@ void CVobbView::OnVariables()
 void CVobbView::OnCalculate()
 {
     CVobbDoc* doc = Doc();
+    const FocusBack back(this);
     CBbCalcDlg dlg(*doc, window());
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -404,6 +433,7 @@ void CVobbView::OnCalculate()
 void CVobbView::OnAudit()
 {
     CVobbDoc* doc = Doc();
+    const FocusBack back(this);
     CBbAuditDlg dlg(*doc, window());
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -423,6 +453,7 @@ void CVobbView::OnAudit()
 void CVobbView::OnSum()
 {
     CVobbDoc* doc = Doc();
+    const FocusBack back(this);
     CBbSumDlg dlg(*doc, window());
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -435,6 +466,7 @@ void CVobbView::OnSum()
 void CVobbView::OnPasswords()
 {
     CVobbDoc* doc = Doc();
+    const FocusBack back(this);
     CBbPasswordSetDlg dlg(doc->PathName(), doc->sheet.sReadPsd, doc->sheet.sWritePsd, window());
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -450,6 +482,7 @@ void CVobbView::OnCalculator()
     doc->CloseTypingRun();
     const bool editable = Usable() && !doc->bReadOnly;
     const std::string expression = Usable() ? SumExpressionOfSelection(doc->sheet, doc->nEditPart) : std::string();
+    const FocusBack back(this);
     CCalculatorDlg dlg(editable, QString::fromStdString(expression), window());
     if (dlg.exec() != QDialog::Accepted || !editable)
         return;
@@ -474,6 +507,7 @@ void CVobbView::OnPageSetup()
         widths += w;
     for (int h : sheet.aRowHeight)
         heights += h;
+    const FocusBack back(this);
     CBbPageSetupDlg dlg(PageSetupOf(sheet), widths, heights, window());
     if (dlg.exec() != QDialog::Accepted)
         return;

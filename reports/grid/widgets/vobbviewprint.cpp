@@ -5,6 +5,7 @@
 
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
+#include "platform/fw/widgets/application.h"
 #include "reports/document/vobbdoc.h"
 #include "reports/grid/bbpager.h"
 #include "shell/widgets/startup.h"
@@ -54,7 +55,14 @@ bool CVobbView::OnPreparePrinting(vo::fw::PrintInfo& info)
         return false;
     info.SetMaxPage(count);
     SetPrintOrientation(landscape);
-    return DoPreparePrinting(info);
+    if (!DoPreparePrinting(info))
+        return false;
+    // A job printed to a file (named in the print dialog) never replaces a
+    // report file.
+    vo::fw::Application* app = vo::fw::Application::Instance();
+    const QPrinter* printer = app ? app->Printer().Printer() : nullptr;
+    return info.preview || !printer || printer->outputFileName().isEmpty() ||
+           !CVobbData::RefuseReportFileName(printer->outputFileName().toStdString());
 }
 
 void CVobbView::OnPrepareDC(vo::fw::DrawContext& dc, vo::fw::PrintInfo* info)

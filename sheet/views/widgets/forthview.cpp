@@ -1,6 +1,7 @@
 #include "sheet/views/widgets/forthview.h"
 
 #include "admin/rootapp.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/drawcontext.h"
@@ -147,7 +148,8 @@ void CForthView::PaintCell(vo::fw::DrawContext& dc, int row, int col, const std:
         return;
     if (part == "TEXT") {
         const int layout = doc->LayoutColumn(col);
-        if (type.compare(0, 6, "NUMBER") == 0)
+        // A sum past the bound of amounts keeps the sentence it shows in place of a figure.
+        if (type.compare(0, 6, "NUMBER") == 0 && text != kSumOutOfBounds)
             text = FormatNumber(StrToDouble(text), 0, doc->m_minDecimals[Index(layout)],
                                 doc->m_maxDecimals[Index(layout)]);
         DrawCellAt(row, col, dc, text, doc->m_aligns.GetAt(layout), part, 0);

@@ -1,5 +1,6 @@
 #include "subledger/books/widgets/ykfseview.h"
 
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "sheet/formstruct.h"
 #include "sheet/views/totalrow.h"
@@ -47,7 +48,10 @@ void CYkFseView::AccumulateRow(int row, CTotalRow& totals)
         default:
             continue;
         }
-        totals.Add(col, RoundTo(StrToDouble(value), 4));
+        if (value == kSumOutOfBounds)
+            totals.AddCell(col, value);
+        else
+            totals.Add(col, RoundTo(StrToDouble(value), 4));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/printer.h"
+#include "sheet/views/widgets/forthview.h"
 #include "shell/widgets/setupcommands.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
@@ -37,6 +38,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,7 @@ TEST_F(AssetCardsInTheProgram, SaveIsOfferedWhileTheCardIsEditedAndCtrlSStoresIt
     location->setFocus();
     TypeText(location, QStringLiteral("仓库"));
     EXPECT_TRUE(enabled(vo::fw::cmd::FileSave)) << "保存 is on with the card changed";
+    EXPECT_NE(StatusMessage(), QStringLiteral("存盘成功！"));
     vo::test::PressKey(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     Flush();
     CAssetCardRecord stored;
@@ -254,6 +257,9 @@ TEST_F(AssetCardsInTheProgram, SaveIsOfferedWhileTheCardIsEditedAndCtrlSStoresIt
     EXPECT_EQ(stored.m_sLocation, "财务室仓库");
     std::string prompt;
     EXPECT_EQ(doc->IsChanged(prompt), 0);
+    // Told as a voucher's save is told while the information box is hidden.
+    ASSERT_FALSE(frame->IsBarVisible(CForthView::kInfoBox));
+    EXPECT_EQ(StatusMessage(), QStringLiteral("存盘成功！"));
 }
 
 TEST_F(AssetCardsInTheProgram, ThePhraseBoxesAndTheNoteTakeTheClipboardAndSelectAll)

@@ -248,11 +248,8 @@ TEST_F(CashInTheProgram, ASaveWithTheInformationBoxHiddenIsReportedInTheStatusBa
     ASSERT_TRUE(fw->ExecuteCommand(cmd::FileSave));
     EXPECT_EQ(Count("Select Count(*) From PX Where KNO='1001' And T='20240406' And CER='0' And MY=50"), 1);
     EXPECT_EQ(Count("Select Count(*) From PX Where KNO='1001' And T Like '202404*'"), 1) << "the blank row is not stored";
-    auto* child = frame->ActiveChild();
-    ASSERT_NE(child, nullptr);
-    QStatusBar* bar = child->statusBar()->isVisibleTo(child) ? child->statusBar() : frame->statusBar();
-    EXPECT_TRUE(bar->isVisibleTo(bar->window()));
-    EXPECT_EQ(bar->currentMessage(), QStringLiteral("存盘成功！"));
+    ASSERT_NE(frame->ActiveChild(), nullptr);
+    EXPECT_EQ(StatusMessage(), QStringLiteral("存盘成功！"));
     EXPECT_FALSE(frame->IsBarVisible(CForthView::kInfoBox)) << "the box stays as the user left it";
 }
 
@@ -470,23 +467,36 @@ TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterest
     EXPECT_FALSE(page.contains(QStringLiteral("黄金"))) << "dropped";
 }
 
-TEST_F(CashInTheProgram, AnInterestTableForAnAccountWithoutSubAccountsSaysWhyItIsEmpty)
+TEST_F(CashInTheProgram, AnInterestTableForAnAccountWithoutSubAccountsSaysWhyAndOpensNothing)
 {
-    ModalScript script({[&](QDialog& d) {
-        auto& dlg = dynamic_cast<CInterestDlg&>(d);
-        dlg.m_pStop[0]->setText("2024");
-        dlg.m_pStop[1]->setText("12");
-        dlg.m_pStop[2]->setText("31");
-        dlg.m_pAccount->setText("1002-2");
-        dlg.accept();
-    }});
-    OpenFromTheBox("利息计算表");
-    EXPECT_TRUE(script.Done());
-    auto* doc = Last<CVoxmDoc3>();
-    ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->RowCode(0), "");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("账户“1002-2”没有下级账户"), std::string::npos) << messages[0];
+    // 确认 with such an account says why and keeps the dialog for another
+    // code; 取消 then opens nothing. The journals' table and the ledger's alike.
+    for (const auto& [box, account] : {std::pair{list, "1002-2"}, std::pair{ledgerList, "1001"}}) {
+        bool keptOpen = false;
+        QString kept;
+        ModalScript script({[&](QDialog& d) {
+            auto& dlg = dynamic_cast<CInterestDlg&>(d);
+            dlg.m_pStop[0]->setText("2024");
+            dlg.m_pStop[1]->setText("12");
+            dlg.m_pStop[2]->setText("31");
+            dlg.m_pAccount->setText(account);
+            dlg.accept();
+            keptOpen = dlg.isVisible();
+            kept = dlg.m_pAccount->text();
+            dlg.reject();
+        }});
+        messages.clear();
+        const std::size_t before = fw->Templates().AllDocuments().size();
+        OpenFromTheBox("利息计算表", box);
+        EXPECT_TRUE(script.Done()) << account;
+        EXPECT_TRUE(keptOpen) << account;
+        EXPECT_EQ(kept, QString::fromUtf8(account));
+        ASSERT_EQ(messages.size(), 1u) << account;
+        EXPECT_NE(messages[0].find("账户“" + std::string(account) + "”没有下级账户"), std::string::npos)
+            << messages[0];
+        EXPECT_EQ(fw->Templates().AllDocuments().size(), before) << "no window opens for " << account;
+        EXPECT_EQ(Last<CVoxmDoc3>(), nullptr) << account;
+    }
 }
 
 TEST_F(CashInTheProgram, TheLedgersInterestTableReadsTheVoucherLinesAndKeepsTwoDecimals)

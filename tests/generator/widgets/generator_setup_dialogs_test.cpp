@@ -343,12 +343,19 @@ TEST(GeneratorSetupDialogs, TheCompletenessCommandReportsOnTheChosenType)
 {
     GeneratorFile f;
     Grant(f);
+    // The sample's sales links overlap once 6002 takes item 01 beside 6001's all.
+    f.Run("Insert Into PzMakerKno(Fn,Rn,ZWNO,FNO1,FNO2,FNO3,FNO4,FNO5) Values(0,1,'6002','01','','','','')");
     CGenLinkDlg dlg(*f.db);
-    dlg.Types()->SelectOnly(0);
-    f.messages.clear();
-    dlg.CheckCompleteness();
-    ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0], "关联“全部 全部 ”和“01 01 ”存在包含关系！");
+    const struct {
+        int type;
+        const char* message;
+    } cases[] = {{0, "此项数据关联已定义完备！"}, {1, "关联“01 ”和“全部 ”存在包含关系！"}};
+    for (const auto& c : cases) {
+        dlg.Types()->SelectOnly(c.type);
+        f.messages.clear();
+        dlg.CheckCompleteness();
+        EXPECT_EQ(f.messages, std::vector<std::string>{c.message}) << c.type;
+    }
 }
 
 TEST(LinkedDirectories, WarehousesArePickedAddedAndKeptWhileInUse)

@@ -111,11 +111,11 @@ TEST_F(GeneratorSetupInTheProgram, TheBalanceComparisonOpensFromTheLedgerTabAndP
             doc = found;
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(doc->m_rows.size(), 2u);
-    // 1401: warehouse 01, items under 01; 1402: everything.
+    // 1401: the items under 01 in every warehouse; 1402: item 02.
     EXPECT_EQ(doc->m_rows[0].GetAt(0), "1401");
-    EXPECT_EQ(doc->m_rows[0].GetAt(2), "01_01");
+    EXPECT_EQ(doc->m_rows[0].GetAt(2), "全部_01");
     EXPECT_EQ(doc->m_rows[0].GetAt(3), "1500");
-    EXPECT_EQ(doc->m_rows[1].GetAt(2), "全部_全部");
+    EXPECT_EQ(doc->m_rows[1].GetAt(2), "全部_02");
     std::string when;
     EXPECT_TRUE(doc->FieldText("时间", when));
     EXPECT_EQ(when, "2024年 1月末");

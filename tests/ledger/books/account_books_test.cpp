@@ -543,6 +543,16 @@ TEST(AccountBooks, ACarriedSumThatIsNoAmountShowsTheSumSentence)
     }
     // February's sums start again and come out as before.
     EXPECT_EQ(Cell(*doc, 19, CZwSanLDoc::ColDebit), Money(Fen(10.01) + Fen(20.02) + Fen(30.03)));
+
+    // A line that shows the sentence itself (a voucher's sum in a column of
+    // the multi-column book) has no figure to carry either.
+    doc->RemoveInsertedRows(inserted);
+    const int debit = doc->FindDataColumn(CZwSanLDoc::ColDebit);
+    doc->m_rows[1].SetAt(debit, kSumOutOfBounds);
+    doc->m_rows[2].SetAt(debit, "1.00");
+    doc->InsertCarriedRows(10, inserted);
+    EXPECT_EQ(Cell(*doc, 9, CZwSanLDoc::ColDebit), kSumOutOfBounds);
+    EXPECT_EQ(Cell(*doc, 10, CZwSanLDoc::ColDebit), kSumOutOfBounds);
 }
 
 TEST(AccountBooks, RedRulesGoUnderTotalsTheirLastLinesAndEachMonthsEnd)

@@ -10,6 +10,7 @@
 #include "platform/fw/document.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/childframe.h"
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/startup.h"
 #include "shell/widgets/vomainfrm.h"
@@ -20,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,15 @@ protected:
             if (auto* doc = dynamic_cast<Doc*>(d))
                 found = doc;
         return found;
+    }
+    // The message of the status bar in sight: the active window's where it
+    // shows one, else the main window's; empty when neither is shown.
+    QString StatusMessage() const
+    {
+        vo::fw::ChildFrame* child = frame->ActiveChild();
+        QStatusBar* bar =
+            child && child->statusBar()->isVisibleTo(child) ? child->statusBar() : frame->statusBar();
+        return bar->isVisibleTo(bar->window()) ? bar->currentMessage() : QString();
     }
     // Types into a body cell as the grid does.
     template <class View> static void Type(View& view, int row, int col, const std::string& text)

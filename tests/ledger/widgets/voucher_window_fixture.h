@@ -36,10 +36,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 
 namespace ledgertest {
@@ -164,6 +166,55 @@ protected:
         QKeyEvent release(QEvent::KeyRelease, key, modifiers);
         QApplication::sendEvent(target, &release);
         Flush();
+    }
+    // A click on the cell, in its middle or at a point of the document.
+    void Click(CVozwpzView* view, int row, int col, const std::string& area = "TEXT",
+               std::optional<QPoint> point = std::nullopt)
+    {
+        const auto dc = view->WindowMetrics();
+        const QPoint at = point.value_or(view->GetCellRect(row, col, area, *dc).center()) - view->GetScrollPos();
+        const QPoint global = view->viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &release);
+        Flush();
+    }
+    // The head field holding before is clicked from the body so that the
+    // caret stands at the place given: within the digit there, or right of
+    // the last one (a field its digits fill is left by End after the click).
+    // The digits are typed there; the field's text afterwards.
+    std::string TypeAtClick(CVozwpzView* view, const std::string& field, const std::string& before, int caret,
+                            const QString& digits)
+    {
+        D* doc = view->VoucherDoc();
+        int row = 0, position = 0;
+        bool foot = false;
+        if (!doc->FindHeadFootField(field, row, position, foot)) {
+            ADD_FAILURE() << "no field " << field;
+            return {};
+        }
+        doc->SetCell(row, position, "HEAD", before);
+        view->MoveToCell(0, 0, 0, "TEXT", 0, 0, true);
+        const auto dc = view->WindowMetrics();
+        const QRect cell = view->GetCellRect(row, position, "HEAD", *dc);
+        const int x0 = view->GetColumnX(position, *dc, "HEAD", row, true);
+        const int x = x0 + view->GetTextWidth(before.substr(0, static_cast<std::size_t>(caret)), "HEAD", *dc) + 1;
+        const bool end = x > cell.right();
+        Click(view, row, position, "HEAD", QPoint(end ? cell.center().x() : x, cell.center().y()));
+        if (end)
+            Press(view, Qt::Key_End);
+        if (view->FieldPrompt(view->m_nRow, view->m_nCol, view->m_sArea) != field || view->m_nCaret != caret) {
+            ADD_FAILURE() << field << ": the click at " << x - x0 << " put the caret at " << view->m_nCaret;
+            return {};
+        }
+        for (const QChar digit : digits) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
+            QApplication::sendEvent(view, &press);
+        }
+        std::string text;
+        doc->GetHeadFootFieldText(field, text);
+        return text;
     }
     void Compose(QWidget* target, const QString& text)
     {

@@ -21,6 +21,7 @@
 #include "platform/fw/widgets/printer.h"
 #include "sheet/views/formgrid.h"
 #include "sheet/views/widgets/formpagesetupdlg.h"
+#include "sheet/views/widgets/forthview.h"
 #include "shell/widgets/startup.h"
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatelist.h"
@@ -538,6 +539,22 @@ TEST_F(PaySheetsInTheProgram, EnterOnTheLastEmployeeCommitsTheCell)
     EXPECT_FALSE(view->IsEntryClosed());
     vo::test::PressKey(view, Qt::Key_Escape);
     EXPECT_EQ(doc->m_rows[1].GetAt(bonus), typed);
+}
+
+TEST_F(PaySheetsInTheProgram, CtrlSSaysInTheStatusBarThatTheSheetWasSaved)
+{
+    CGzEditView* view = OpenSalesSheet();
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(frame->IsBarVisible(CForthView::kInfoBox));
+    auto* doc = Last<CGzEditDoc>();
+    view->MoveToCell(0, doc->FindDataColumn(2), 0, "TEXT", 0, 0, true);
+    TypeText(view, QStringLiteral("300"));
+    EXPECT_NE(StatusMessage(), QStringLiteral("存盘成功！"));
+    vo::test::PressKey(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Db().Query("Select My From GzVal Where TT='03' And KNO='0002' And COL='02'").GetDouble(0), 300);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(StatusMessage(), QStringLiteral("存盘成功！"));
+    EXPECT_FALSE(frame->IsBarVisible(CForthView::kInfoBox)) << "the box stays as the user left it";
 }
 
 TEST_F(PaySheetsInTheProgram, SlipsSideBySideKeepAGapBetweenTheirTitlesAndHeadLines)

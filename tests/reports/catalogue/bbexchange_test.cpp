@@ -101,6 +101,35 @@ TEST_F(ReportExchange, AnExportCarriesTheListedTablesWithTheirReportingNumbersAn
     EXPECT_EQ(log.Last(), "未选择源报表！");
 }
 
+TEST_F(ReportExchange, AnExportNamingAReportFileIsRefusedWritingNothing)
+{
+    namespace fs = std::filesystem;
+    const auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const fs::path out = dir.path() / "out";
+    fs::create_directory(out);
+    const std::string lnr = (out / "年报.LNR").string();
+    ASSERT_TRUE(vo::test::BlankSheet(1, 1, "表").SaveToFile(lnr));
+    const std::string report = bytes(lnr);
+    const std::string link = (out / "年报.bbdata").string();
+    fs::create_symlink(lnr, link);
+    const std::vector<std::string> names = vo::test::FileNames(out);
+    const std::string kept = Catalog(*sender, 12, "");
+    // The report file, a sub-table file's name in small letters, a link to
+    // the report file.
+    for (const std::string& path : {lnr, (out / "月报.bsj").string(), link}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(BbExportReports(*sender, {{"9", "12", "资产负债表"}}, "下级单位", path));
+        EXPECT_EQ(log.Last(), path + "\n\n该文件名无效!");
+        EXPECT_TRUE(bytes(lnr) == report) << "the report file was replaced";
+        EXPECT_EQ(vo::test::FileNames(out), names);
+        // Nor does the year file take the reporting number.
+        EXPECT_EQ(Catalog(*sender, 12, ""), kept);
+    }
+}
+
 TEST_F(ReportExchange, LoadingCreatesMissingAncestorsAndReplacesReportsKeepingTheirPasswordsAndSubTables)
 {
     BbExchangeRow report;

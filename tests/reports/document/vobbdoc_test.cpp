@@ -1,5 +1,6 @@
 #include "platform/fw/message.h"
 #include "reports/document/vobbdoc.h"
+#include "sheet/infolines.h"
 #include "tests/reports/report_fixture.h"
 #include "testutil.h"
 
@@ -38,6 +39,9 @@ TEST(ReportDocument, TheTitleFollowsTheStorageFormNumberNameAndPath)
         doc.sheet.sNa = c.name;
         doc.UpdateTitle();
         EXPECT_EQ(doc.Title().toStdString(), c.expected) << c.name << c.file;
+        doc.bReadOnly = true;
+        doc.UpdateTitle();
+        EXPECT_EQ(doc.Title().toStdString(), c.expected + " [只读]") << c.name << c.file;
     }
 }
 
@@ -92,7 +96,9 @@ TEST(ReportDocument, AReportFileSavesAndReopensWithItsBaseline)
     doc.sheet.sWritePsd.clear(); // no password to ask on reopening
     doc.sheet.sReadPsd.clear();
     doc.changeCount[0] = 1;
+    CInfoLines::Clear();
     ASSERT_TRUE(doc.SaveReport(path, -1));
+    EXPECT_EQ(CInfoLines::Lines(), std::vector<std::string>{"存盘成功！"});
     EXPECT_EQ(doc.sFilePath, path);
     EXPECT_FALSE(doc.IsReportModified());
     EXPECT_EQ(doc.Title().toStdString(), "年报.LNR");
@@ -112,8 +118,10 @@ TEST(ReportDocument, AReportFileSavesAndReopensWithItsBaseline)
     // A read-only report saves nothing and says so; closing goes on.
     reopened.bReadOnly = true;
     reopened.sheet.aCellText[0] = "改了";
+    CInfoLines::Clear();
     EXPECT_TRUE(reopened.SaveReport(path, -1));
     EXPECT_EQ(log.Last(), "报表以只读方式打开，未存盘。");
+    EXPECT_TRUE(CInfoLines::Lines().empty());
     CVobbDoc again;
     again.bInDatabase = false;
     ASSERT_TRUE(again.OnOpenDocument(path));

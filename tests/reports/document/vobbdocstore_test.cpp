@@ -443,6 +443,198 @@ TEST(ReportStorage, NewRowsOfALockedParentAreRefusedBeforeAnyFileIsWritten)
     }
 }
 
+TEST(ReportStorage, SavedAsOntoItsOwnLockedParentASubTableIsRefusedAsBySave)
+{
+    LockedSubTable t(2);
+    CVobbDoc& sub = t.sub;
+    sub.TypeText("5");
+    sub.nEditPart = 0;
+    sub.sheet.nCurRow = 1;
+    sub.sheet.nCaretPos = 0;
+    sub.TypeText("改");
+    sub.SetPasswords("", "");
+    sub.nEditPart = 3;
+    // 另存为 onto the name the dialog proposes, the modify password not known.
+    t.dialogs.file = t.lnr;
+    t.dialogs.typed = {"x"};
+    EXPECT_FALSE(sub.SaveReport(std::string(), -1));
+    EXPECT_EQ(t.dialogs.asked, std::vector<std::string>{t.lnr});
+    EXPECT_EQ(t.log.Last(), "没有母表的修改密码，母表的修改不能存盘！");
+    EXPECT_EQ(ReadFile(t.lnr), t.before);
+    CVobbData values;
+    ASSERT_TRUE(values.LoadFromFile(t.bsj, false));
+    EXPECT_EQ(values.aCellText[0], "5");
+    EXPECT_TRUE(sub.IsReportModified());
+    EXPECT_TRUE(sub.bSubTable);
+    EXPECT_EQ(sub.sSubFilePath, t.bsj);
+
+    // With the password the parent takes the edits, as a save gives them.
+    t.dialogs.typed = {"W1"};
+    ASSERT_TRUE(sub.SaveReport(std::string(), -1));
+    EXPECT_FALSE(sub.IsReportModified());
+    CVobbData parent;
+    ASSERT_TRUE(parent.LoadFromFile(t.lnr, false));
+    EXPECT_EQ(GetPlainPart(parent.aCellText[1], 0), "改");
+    EXPECT_EQ(parent.sWritePsd, "");
+}
+
+TEST(ReportStorage, SavedAsOverAProtectedReportFileItsModifyPasswordIsAskedFirst)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    vo::test::TempDir dir;
+    const std::string other = dir.file("季报.LNR");
+    const std::string open = dir.file("月报.LNR");
+    CVobbData protectedReport = BlankSheet(1, 1, "季");
+    protectedReport.sWritePsd = "W2";
+    protectedReport.sReadPsd = "R2";
+    ASSERT_TRUE(protectedReport.SaveToFile(other));
+    const std::string before = ReadFile(other);
+
+    // A new report, a report of its own file, and a sub-table file whose
+    // parent it opened read-only: none replaces the file without its password.
+    const std::function<void(CVobbDoc&)> makers[] = {
+        [](CVobbDoc& d) { d.sheet = BlankSheet(2, 2, "新"); },
+        [&](CVobbDoc& d) {
+            ASSERT_TRUE(BlankSheet(2, 2, "月").SaveToFile(open));
+            ASSERT_TRUE(d.OnOpenDocument(open));
+        },
+        [&](CVobbDoc& d) {
+            CVobbData locked = BlankSheet(2, 2, "月");
+            locked.sWritePsd = "W1";
+            ASSERT_TRUE(locked.SaveToFile(open));
+            d.bReadOnly = true;
+            ASSERT_TRUE(d.OnOpenDocument(dir.file("月报.BSJ")));
+            ASSERT_TRUE(d.bParentLocked);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(makers); ++i) {
+        SCOPED_TRACE(i);
+        CVobbDoc doc;
+        doc.bInDatabase = false;
+        makers[i](doc);
+        doc.TypeText("7");
+        const std::string path = doc.sFilePath;
+        dialogs.file = other;
+        dialogs.asked.clear();
+        dialogs.typed = {"R2"}; // the read password is not the modify one
+        EXPECT_FALSE(doc.SaveReport(std::string(), -1));
+        EXPECT_EQ(dialogs.asked, std::vector<std::string>{other});
+        EXPECT_EQ(ReadFile(other), before);
+        EXPECT_EQ(doc.sFilePath, path);
+        EXPECT_TRUE(doc.IsReportModified());
+
+        dialogs.typed = {"W2"};
+        ASSERT_TRUE(doc.SaveReport(std::string(), -1));
+        EXPECT_EQ(doc.sFilePath, other);
+        CVobbData replaced;
+        ASSERT_TRUE(replaced.LoadFromFile(other, false));
+        EXPECT_EQ(replaced.nRowNum, 2);
+        ASSERT_TRUE(protectedReport.SaveToFile(other));
+    }
+
+    // A file without a modify password is replaced without a question; a
+    // name that is no report file's is refused before anything is written.
+    CVobbDoc doc;
+    doc.bInDatabase = false;
+    doc.sheet = BlankSheet(1, 1, "新");
+    dialogs.asked.clear();
+    const std::string values = dir.file("季报.BSJ");
+    ASSERT_TRUE(BlankSheet(1, 1, "9").SaveToFile(values));
+    dialogs.file = values;
+    EXPECT_FALSE(doc.SaveReport(std::string(), -1));
+    EXPECT_EQ(log.Last(), values + "\n\n该文件名无效!");
+    CVobbData kept;
+    ASSERT_TRUE(kept.LoadFromFile(values, false));
+    EXPECT_EQ(kept.aCellText[0], "9");
+    dialogs.file = dir.file("年报.LNR");
+    ASSERT_TRUE(BlankSheet(1, 1, "").SaveToFile(dialogs.file));
+    EXPECT_TRUE(doc.SaveReport(std::string(), -1));
+    EXPECT_TRUE(dialogs.asked.empty());
+}
+
+TEST(ReportStorage, AReportSavedOverAFileThatTookAModifyPasswordAsksIt)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    vo::test::TempDir dir;
+    const std::string lnr = dir.file("年报.LNR");
+    CVobbDoc doc;
+    doc.bInDatabase = false;
+    ASSERT_TRUE(doc.OnOpenDocument(lnr)); // not there yet: a new report
+    doc.sheet = BlankSheet(1, 1, "新");
+    // Meanwhile another window stored a report with a password under that name.
+    CVobbData other = BlankSheet(1, 1, "他");
+    other.sWritePsd = "W3";
+    ASSERT_TRUE(other.SaveToFile(lnr));
+    const std::string before = ReadFile(lnr);
+    dialogs.typed = {"x"};
+    EXPECT_FALSE(doc.DoFileSave());
+    EXPECT_EQ(dialogs.asked, std::vector<std::string>{lnr});
+    EXPECT_EQ(ReadFile(lnr), before);
+    dialogs.typed = {"W3"};
+    ASSERT_TRUE(doc.DoFileSave());
+    // Its own file from then on saves without a question.
+    dialogs.asked.clear();
+    doc.TypeText("再");
+    ASSERT_TRUE(doc.DoFileSave());
+    EXPECT_TRUE(dialogs.asked.empty());
+}
+
+TEST(ReportStorage, AReportSavedUnderItsOwnNumberAsksAModifyPasswordStoredMeanwhile)
+{
+    // 保存 of a typed change, and 另存为 under its own number with a row
+    // inserted (the sub-tables adjusted too) and a new name.
+    for (const bool saveAs : {false, true}) {
+        SCOPED_TRACE(saveAs ? "另存为" : "保存");
+        MessageLog log;
+        Dialogs dialogs;
+        YearFile y;
+        CVobbData stored = BlankSheet(1, 1, "旧");
+        stored.sNa = "月报";
+        ASSERT_TRUE(stored.SaveToDatabase(4, "", false, *y.db));
+        const auto saved = [&y] {
+            CVobbData v;
+            EXPECT_TRUE(v.LoadFromDatabase(4, "", false, *y.db));
+            return v;
+        };
+        auto doc = y.Doc(4);
+        ASSERT_TRUE(doc->OnOpenDocument(""));
+        doc->SetCellText(0, 0, "新");
+        doc->changeCount[0] = 1;
+        if (saveAs)
+            doc->InsertRows(0, 1);
+        // Meanwhile another window gave the report a modify password.
+        auto other = y.Doc(4);
+        ASSERT_TRUE(other->OnOpenDocument(""));
+        ASSERT_TRUE(other->SetPasswords("R4", "W4"));
+        ASSERT_TRUE(other->DoFileSave());
+        const auto save = [&] { return saveAs ? doc->SaveReport(std::string(), -1) : doc->DoFileSave(); };
+        dialogs.number = 4;
+        dialogs.typed = {"w4"};
+        EXPECT_FALSE(save());
+        EXPECT_EQ(dialogs.asked, std::vector<std::string>{"月报"});
+        EXPECT_EQ(GetPlainPart(saved().aCellText[0], 0), "旧");
+        EXPECT_EQ(saved().nRowNum, 1);
+        EXPECT_TRUE(doc->IsReportModified());
+        EXPECT_EQ(doc->sheet.sNa, "月报");
+
+        dialogs.typed = {"W4"};
+        ASSERT_TRUE(save());
+        EXPECT_EQ(GetPlainPart(saved().aCellText[saveAs ? 1 : 0], 0), "新");
+        EXPECT_EQ(saved().sNa, saveAs ? "利润表" : "月报");
+        // The other window's passwords stay, and are not asked again.
+        EXPECT_EQ(saved().sWritePsd, "W4");
+        EXPECT_EQ(saved().sReadPsd, "R4");
+        dialogs.asked.clear();
+        doc->SetCellText(0, 0, "再");
+        doc->changeCount[0] = 1;
+        ASSERT_TRUE(doc->DoFileSave());
+        EXPECT_TRUE(dialogs.asked.empty());
+        EXPECT_EQ(GetPlainPart(saved().aCellText[0], 0), "再");
+    }
+}
+
 TEST(ReportStorage, ASaveCutOffBetweenItsFilesOpensAllOldOrAllNew)
 {
     // Stopped once every file is written (-1) or after 1, 2 or all 3 were
@@ -610,7 +802,6 @@ TEST(ReportStorage, InsertedRowsFollowOnlyIntoThisReportsSubTableFiles)
     const std::string others = (dir.path() / "季报" / "1.BSJ").string();
     for (const std::string& f : {own1, own2, others})
         ASSERT_TRUE(values.SaveToFile(f));
-    fs::create_directory_symlink(dir.path() / "季报", dir.path() / "年报" / "链");
 
     CVobbDoc doc;
     doc.bInDatabase = false;
@@ -625,6 +816,137 @@ TEST(ReportStorage, InsertedRowsFollowOnlyIntoThisReportsSubTableFiles)
     CVobbData untouched;
     ASSERT_TRUE(untouched.LoadFromFile(others, false));
     EXPECT_EQ(untouched.nRowNum, 2);
+}
+
+TEST(ReportStorage, ARowInsertedUnderALinkedSubTableFolderReachesEverySibling)
+{
+    // Saved whole, or cut off after the first file was put in place and
+    // finished by the next open.
+    for (const int stop : {0, 1}) {
+        SCOPED_TRACE(stop);
+        MessageLog log;
+        vo::test::TempDir dir;
+        const fs::path r = dir.path() / "r", kept = dir.path() / "存放";
+        fs::create_directories(r);
+        fs::create_directories(kept);
+        const std::string lnr = (r / "年报.LNR").string();
+        ASSERT_TRUE(BlankSheet(2, 1, "").SaveToFile(lnr));
+        for (const char* name : {"1", "2"})
+            ASSERT_TRUE(BlankSheet(2, 1, name).SaveToFile((kept / (std::string(name) + ".BSJ")).string()));
+        fs::create_directory_symlink(kept, r / "年报");
+
+        CVobbDoc sub;
+        sub.bInDatabase = false;
+        ASSERT_TRUE(sub.OnOpenDocument((r / "年报" / "1.BSJ").string()));
+        EXPECT_EQ(sub.SubTableFiles(), (std::vector<std::string>{(r / "年报" / "1.BSJ").string(),
+                                                                 (r / "年报" / "2.BSJ").string()}));
+        sub.InsertRows(0, 1);
+        CVobbDoc::Ui().stopFileSave = [stop](int placed) { return placed == stop; };
+        EXPECT_EQ(sub.DoFileSave(), stop == 0);
+        CVobbDoc::Ui().stopFileSave = nullptr;
+
+        CVobbDoc other;
+        other.bInDatabase = false;
+        ASSERT_TRUE(other.OnOpenDocument((r / "年报" / "2.BSJ").string()));
+        EXPECT_TRUE(log.texts.empty()) << log.Last(); // no size question
+        for (const std::string& file : {lnr, (kept / "1.BSJ").string(), (kept / "2.BSJ").string()}) {
+            CVobbData v;
+            ASSERT_TRUE(v.LoadFromFile(file, false));
+            EXPECT_EQ(v.nRowNum, 3) << file;
+        }
+        EXPECT_EQ(GetPlainPart(other.sheet.aCellText[0], 3), "");
+        EXPECT_EQ(GetPlainPart(other.sheet.aCellText[1], 3), "2");
+        EXPECT_TRUE(fs::is_symlink(r / "年报"));
+        for (const auto& [name, bytes] : Files(kept))
+            EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
+    }
+}
+
+TEST(ReportStorage, ALinkLeadingOutOfTheSubTableFolderRefusesNewRowsBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& r, const fs::path& out)> make;
+        std::string stray; // below r
+    };
+    const Case cases[] = {
+        {"a folder link inside it, to another report's sub-tables",
+         [](const fs::path& r, const fs::path&) {
+             fs::create_directories(r / "季报");
+             ASSERT_TRUE(BlankSheet(2, 1, "").SaveToFile((r / "季报.LNR").string()));
+             ASSERT_TRUE(BlankSheet(2, 1, "9").SaveToFile((r / "季报" / "1.BSJ").string()));
+             fs::create_directory_symlink(r / "季报", r / "年报" / "链");
+         },
+         "年报/链"},
+        {"a sub-table file link to a file elsewhere",
+         [](const fs::path& r, const fs::path& out) {
+             ASSERT_TRUE(BlankSheet(2, 1, "9").SaveToFile((out / "3.BSJ").string()));
+             fs::create_symlink(out / "3.BSJ", r / "年报" / "3.BSJ");
+         },
+         "年报/3.BSJ"},
+        {"the sub-table folder a link to a folder holding the report's own",
+         [](const fs::path& r, const fs::path&) {
+             fs::remove_all(r / "年报");
+             fs::create_directory_symlink(r.parent_path(), r / "年报");
+         },
+         "年报"},
+        {"the sub-table folder another report's",
+         [](const fs::path& r, const fs::path& out) {
+             fs::remove_all(r / "年报");
+             fs::create_directories(out / "季报");
+             ASSERT_TRUE(BlankSheet(2, 1, "").SaveToFile((out / "季报.LNR").string()));
+             ASSERT_TRUE(BlankSheet(2, 1, "9").SaveToFile((out / "季报" / "1.BSJ").string()));
+             fs::create_directory_symlink(out / "季报", r / "年报");
+         },
+         "年报/1.BSJ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageLog log;
+        vo::test::TempDir dir;
+        const fs::path r = dir.path() / "r", out = dir.path() / "外";
+        fs::create_directories(r / "年报");
+        fs::create_directories(out);
+        const std::string lnr = (r / "年报.LNR").string();
+        ASSERT_TRUE(BlankSheet(2, 1, "").SaveToFile(lnr));
+        ASSERT_TRUE(BlankSheet(2, 1, "1").SaveToFile((r / "年报.BSJ").string()));
+        c.make(r, out);
+        const auto before = Files(dir.path());
+
+        CVobbDoc doc;
+        doc.bInDatabase = false;
+        ASSERT_TRUE(doc.OnOpenDocument(lnr));
+        doc.InsertRows(0, 1);
+        EXPECT_FALSE(doc.DoFileSave());
+        EXPECT_EQ(log.Last(),
+                  (r / c.stray).string() +
+                      "\n\n经此链接到达的子表文件不能随母表一起调整，插入或删除的行、栏不能存盘！");
+        EXPECT_EQ(Files(dir.path()), before);
+        EXPECT_EQ(doc.layoutChanges.size(), 1u);
+    }
+}
+
+TEST(ReportStorage, ALinkToASubTableFileOfTheSameFolderIsAdjustedOnce)
+{
+    MessageLog log;
+    vo::test::TempDir dir;
+    const std::string lnr = dir.file("年报.LNR");
+    fs::create_directories(dir.path() / "年报");
+    ASSERT_TRUE(BlankSheet(2, 1, "").SaveToFile(lnr));
+    const std::string own = (dir.path() / "年报" / "1.BSJ").string();
+    ASSERT_TRUE(BlankSheet(2, 1, "1").SaveToFile(own));
+    fs::create_symlink(own, dir.path() / "年报.BSJ");
+
+    CVobbDoc doc;
+    doc.bInDatabase = false;
+    ASSERT_TRUE(doc.OnOpenDocument(lnr));
+    EXPECT_EQ(doc.SubTableFiles(), std::vector<std::string>{own});
+    doc.InsertRows(0, 1);
+    ASSERT_TRUE(doc.DoFileSave()) << log.Last();
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "年报.BSJ"));
+    CVobbData v;
+    ASSERT_TRUE(v.LoadFromFile(own, false));
+    EXPECT_EQ(v.nRowNum, 3);
 }
 
 TEST(ReportStorage, TheTextFileHoldsShownValuesInGbkLines)
@@ -648,6 +970,20 @@ TEST(ReportStorage, TheTextFileHoldsShownValuesInGbkLines)
     EXPECT_EQ(ReadFile(dialogs.file), vo::text::ToGbk("收入\t12.5\r\n合计\t\r\n"));
     EXPECT_FALSE(doc.WriteTextFile(dir.file("无此/out.TXT")));
     EXPECT_NE(log.Last().find("无此/out.TXT"), std::string::npos);
+    // Never over a report file.
+    dialogs.file = dir.file("年报.lnr");
+    ASSERT_TRUE(BlankSheet(1, 1, "表").SaveToFile(dialogs.file));
+    const std::string report = ReadFile(dialogs.file);
+    EXPECT_FALSE(doc.SaveAsText());
+    EXPECT_EQ(log.Last(), dialogs.file + "\n\n该文件名无效!");
+    EXPECT_EQ(ReadFile(dialogs.file), report);
+    // Nor through a link to one.
+    const std::string lnr = dialogs.file;
+    dialogs.file = dir.file("链.txt");
+    fs::create_symlink(lnr, dialogs.file);
+    EXPECT_FALSE(doc.SaveAsText());
+    EXPECT_EQ(log.Last(), dialogs.file + "\n\n该文件名无效!");
+    EXPECT_EQ(ReadFile(lnr), report);
 }
 
 } // namespace

@@ -343,6 +343,36 @@ TEST_F(TotalRowTest, ASumThatIsNoAmountShowsTheSumSentenceAndOthersComeOutAsBefo
     EXPECT_EQ(total.DrawnText(2, texts.GetAt(2)), "3.00");
 }
 
+TEST_F(TotalRowTest, AComputedTotalIsTheSentenceOnlyWhereItsFormulaReadsASumPastTheBound)
+{
+    // 借方 shows the sentence in a row and so totals it: 差额 reads it, 倍
+    // does not, 坏 fails on its own; 余 copies 差额 per row and sums it.
+    auto doc = Sheet({Column(101, 1010, 0, 0, "摘要/MDBSTRING/LEFT"),
+                      Column(102, 1412, 2, 2, "借方/NUMBER/RIGHT/10/0"),
+                      Column(103, 1412, 2, 2, "贷方/NUMBER/RIGHT/10/0"),
+                      Column(104, 1412, 2, 2, "差额/NUMBER/RIGHT/22/0/#c2-#c3"),
+                      Column(105, 1412, 2, 2, "倍/NUMBER/RIGHT/22/0/#c3*2"),
+                      Column(106, 1412, 2, 2, "坏/NUMBER/RIGHT/22/0/nosuch(1)"),
+                      Column(107, 1412, 2, 2, "余/NUMBER/RIGHT/12/0/#c4")},
+                     {{"甲", "1.5", "1", "", "", "", ""}, {"乙", kSumOutOfBounds, "2", "", "", "", ""}});
+    EXPECT_EQ(doc->m_rows[0], (CStrArray{"甲", "1.5", "1", "0.5", "2", "", "0.5"}));
+    EXPECT_EQ(doc->m_rows[1],
+              (CStrArray{"乙", kSumOutOfBounds, "2", kSumOutOfBounds, "4", "", kSumOutOfBounds}));
+    EXPECT_EQ(CTotalRow::Compute(*doc, 0, doc->GetRowCount()),
+              (CStrArray{"", kSumOutOfBounds, "3", kSumOutOfBounds, "6", "", kSumOutOfBounds}));
+}
+
+TEST_F(TotalRowTest, ACellShowingTheSumSentenceKeepsItAndMakesItsColumnsTotalTheSentence)
+{
+    auto doc = Sheet({Column(101, 1010, 0, 0, "摘要/MDBSTRING/LEFT"),
+                      Column(102, 1412, 2, 2, "借方/NUMBER/RIGHT/10/0"),
+                      Column(103, 1412, 2, 2, "贷方/NUMBER/RIGHT/10/0")},
+                     {{"甲", kSumOutOfBounds, "1.50"}, {"乙", "0.01", "2"}});
+    EXPECT_EQ(doc->m_rows[0].GetAt(1), kSumOutOfBounds);
+    EXPECT_EQ(doc->m_rows[0].GetAt(2), "1.5");
+    EXPECT_EQ(CTotalRow::Compute(*doc, 0, doc->GetRowCount()), (CStrArray{"", kSumOutOfBounds, "3.5"}));
+}
+
 TEST_F(TotalRowTest, TheCaptionStandsOverTheWidestTextColumnBeforeTheSums)
 {
     auto doc = Sheet(

@@ -581,3 +581,13 @@ TEST_F(YkVoucherWindow, AnEntryTemplateWithProjectPatternsFillsTheVoucherAndItsL
     ASSERT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(PmLines(), "301/001/1/50.0/2;302/001/1/50.0/2;");
 }
+
+TEST_F(YkVoucherWindow, TwoDigitsTypedIntoAClickedMonthOrDayGiveTheDigitsTyped)
+{
+    CYkView* form = FormOf(FromBox(vo::ui::ID_LIST_NEW));
+    ASSERT_NE(form, nullptr);
+    for (int at : {0, 1, 2}) {
+        EXPECT_EQ(TypeAtClick(form, "制证月", "12", at, QStringLiteral("10")), "10") << at;
+        EXPECT_EQ(TypeAtClick(form, "制证日", "28", at, QStringLiteral("15")), "15") << at;
+    }
+}

@@ -128,6 +128,26 @@ TEST_F(PosDialog, WithoutAStoredPlaceAPlacementKindPutsTheDialogByTheMainWindow)
         << "the corner stays inside the main window's border";
 }
 
+TEST_F(PosDialog, APlaceRememberedOverABorderlessMainWindowIsPutBackExactly)
+{
+    // A maximised main window has no border where a dialog has one.
+    m_main.showFullScreen();
+    QApplication::processEvents();
+    ASSERT_EQ(m_main.frameGeometry(), m_main.geometry());
+    QPoint left;
+    for (int round = 0; round < 3; ++round) {
+        PlacedDlg dlg(&m_main);
+        ShowActive(&dlg);
+        ASSERT_NE(dlg.frameGeometry(), dlg.geometry());
+        if (round == 0)
+            dlg.move(150, 120);
+        else
+            EXPECT_EQ(dlg.frameGeometry().topLeft(), left) << round;
+        left = dlg.frameGeometry().topLeft();
+        dlg.reject();
+    }
+}
+
 TEST(PlaceWindowRect, BelowTheReferenceAndPulledUpIntoTheScreen)
 {
     const QRect reference(100, 50, 400, 300); // bottom edge at 349

@@ -600,3 +600,52 @@ TEST(AccountEditDialog, TheModifyDialogOpensAgainWhereItWasLeft)
     SetDialogRectStore(nullptr);
     vo::ui::SetVoMainWindow(nullptr);
 }
+
+// 年初科目余额's 修改 and 增加新账户 open where they were left, time after
+// time, also over a main window without a border (maximised, where a dialog
+// still has one): the place is remembered and put back the same way.
+TEST(AccountEditDialog, TheOpeningBalanceDialogsOpenAgainWhereTheyWereLeft)
+{
+    Browsing a;
+    a.Add("1001", "现金");
+    for (const bool borderless : {false, true}) {
+        QWidget main;
+        main.setGeometry(60, 60, 700, 500);
+        if (borderless)
+            main.showFullScreen();
+        else
+            main.show();
+        QApplication::processEvents();
+        vo::ui::SetVoMainWindow(&main);
+        CMemoryRectStore store;
+        SetDialogRectStore(&store);
+        CAccountBrowserDlg dlg(1, &a.Db(), CAccountBrowserDlg::Maintain, QString(), 0, 1, 0, 1, 0, 0, &main);
+        dlg.show();
+        // 修改 (Enter on the chosen account) and 增加新账户, each opened four times.
+        for (const bool add : {false, true}) {
+            std::vector<QPoint> places;
+            const ModalScript::Step look = [&](QDialog& d) {
+                if (places.empty())
+                    d.move(d.frameGeometry().topLeft() + QPoint(-40, 30)); // dragged once
+                places.push_back(d.frameGeometry().topLeft());
+                d.reject();
+            };
+            ModalScript script({look, look, look, look});
+            for (int round = 0; round < 4; ++round) {
+                Select(dlg, {"1001"});
+                if (add)
+                    dlg.Button(1005)->click();
+                else
+                    dlg.accept();
+            }
+            EXPECT_TRUE(script.Done());
+            ASSERT_EQ(places.size(), 4u);
+            for (std::size_t i = 2; i < places.size(); ++i)
+                EXPECT_EQ(places[i], places[1]) << (add ? "增加新账户" : "修改") << " opened " << i + 1
+                                                << " times, borderless " << borderless;
+        }
+        dlg.reject();
+        SetDialogRectStore(nullptr);
+        vo::ui::SetVoMainWindow(nullptr);
+    }
+}

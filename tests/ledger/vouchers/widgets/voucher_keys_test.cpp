@@ -7,25 +7,14 @@
 #include "tests/ledger/widgets/voucher_window_fixture.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
 using namespace ledgertest;
 
 namespace {
-
-void Click(CVozwpzView* view, int row, int col, const std::string& area = "TEXT")
-{
-    const auto dc = view->WindowMetrics();
-    const QPoint at = view->GetCellRect(row, col, area, *dc).center() - view->GetScrollPos();
-    const QPoint global = view->viewport()->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &release);
-    Flush();
-}
 
 // A new voucher with one debit line typed.
 struct VoucherKeys : VoucherWindow {
@@ -169,8 +158,9 @@ TEST_F(VoucherKeys, AProjectAccountIsEmptiedUnlessTheCaretCrossedTheWholeRow)
 }
 
 // The date in the head is typed over like a masked field: digits take the
-// place of those at the caret wherever it stands, Backspace clears the digit
-// before it, and only room left at the end takes digits in as typed.
+// place of those at the caret wherever it stands, at the end of the field
+// the digits move left for the next, Backspace clears the digit before it,
+// and only room left takes digits in as typed.
 TEST_F(VoucherKeys, TheHeadDateIsTypedOverAtTheCaret)
 {
     CVozwpzView* view = NewWithOneLine();
@@ -226,4 +216,27 @@ TEST_F(VoucherKeys, TheHeadDateIsTypedOverAtTheCaret)
     std::string attachments;
     doc->GetHeadFootFieldText("附件数", attachments);
     EXPECT_EQ(attachments, "21");
+}
+
+// A click on a date part puts the caret before the digit clicked (after the
+// last one right of it); two digits typed there give those two digits, and
+// a four-digit year typed anywhere gives the year typed.
+TEST_F(VoucherKeys, DigitsTypedIntoAClickedDatePartGiveTheDigitsTyped)
+{
+    CVozwpzView* view = NewWithOneLine();
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        const char* field;
+        const char* before;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"制证月", "12", "10"}, {"制证月", "12", "11"}, {"制证月", "01", "12"},
+        {"制证日", "28", "15"}, {"制证日", "05", "31"}, {"制证年", "2023", "2024"},
+    };
+    for (const Case& c : cases) {
+        for (int at = 0; at <= static_cast<int>(std::strlen(c.before)); ++at)
+            EXPECT_EQ(TypeAtClick(view, c.field, c.before, at, c.typed), c.typed)
+                << c.field << " " << c.before << " caret " << at << " typed " << c.typed;
+    }
 }

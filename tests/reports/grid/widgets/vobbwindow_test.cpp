@@ -32,10 +32,13 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <typeinfo>
 
 namespace {
@@ -60,11 +63,11 @@ protected:
         main = ledgertest::StartLedgerProgram(*app, dir, dir.file("2024.ykd"), {"0301"});
         ASSERT_NE(main, nullptr);
     }
-    void Open(const CVobbData& sheet)
+    void Open(const CVobbData& sheet, bool readOnly = false)
     {
         const std::string path = dir.file("表.LNR");
         ASSERT_TRUE(sheet.SaveToFile(path));
-        doc = dynamic_cast<CVobbDoc*>(CBbDataType::OpenReport(path, false, -1, "", false));
+        doc = dynamic_cast<CVobbDoc*>(CBbDataType::OpenReport(path, false, -1, "", readOnly));
         ASSERT_NE(doc, nullptr);
         view = dynamic_cast<CVobbView*>(doc->Views().front());
         ASSERT_NE(view, nullptr);
@@ -320,6 +323,96 @@ TEST_F(ReportWindow, CtrlSAndCtrlF4ReachTheReportRightAfterTyping)
     EXPECT_EQ(GetPlainPart(saved.aCellText[0], 0), "标签表");
 }
 
+TEST_F(ReportWindow, KeysTypedIntoAReadOnlyReportAreAnsweredInTheStatusBar)
+{
+    CVobbData sheet = vo::test::BlankSheet(3, 3, "数");
+    sheet.aColWidth.assign(3, 200);
+    sheet.aRowHeight.assign(3, 60);
+    Open(sheet, true);
+    ASSERT_TRUE(doc->bReadOnly);
+    EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral("[只读]")))
+        << frame->windowTitle().toStdString();
+    QStatusBar* bar = frame->statusBar();
+    ASSERT_TRUE(bar->isVisibleTo(frame));
+    const auto cells = doc->sheet.aCellText;
+    const std::pair<int, QString> edits[] = {{0, QStringLiteral("改")},
+                                             {Qt::Key_A, QStringLiteral("a")},
+                                             {Qt::Key_Space, QStringLiteral(" ")},
+                                             {Qt::Key_Delete, {}},
+                                             {Qt::Key_Backspace, {}}};
+    for (const auto& [key, text] : edits) {
+        bar->clearMessage();
+        PressIn(QApplication::focusWidget(), key, Qt::NoModifier, text);
+        EXPECT_EQ(bar->currentMessage(), QString::fromUtf8(CVobbView::kReadOnlyText)) << key;
+    }
+    EXPECT_EQ(doc->sheet.aCellText, cells);
+    // Moving about changes nothing and draws no word.
+    bar->clearMessage();
+    PressIn(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(doc->sheet.nCurCol, 1);
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
+}
+
+TEST_F(ReportWindow, AfterThePasswordDialogsCtrlSSavesWithoutAClickAndSaysSo)
+{
+    Open(vo::test::BlankSheet(3, 3));
+    const std::string path = doc->sFilePath;
+    PressIn(view, 0, Qt::NoModifier, QStringLiteral("标"));
+    // 报表加密: a modify password typed, confirmed in dialog 837, then the reminder.
+    bool confirmed = false;
+    QTimer::singleShot(0, [&confirmed] {
+        auto* set = qobject_cast<CBbPasswordSetDlg*>(QApplication::activeModalWidget());
+        if (!set)
+            return;
+        set->DlgItem<QLineEdit>(1045)->setText(QStringLiteral("W9"));
+        QTimer::singleShot(0, [&confirmed] {
+            auto* confirm = qobject_cast<CConfirmPasswordDlg*>(QApplication::activeModalWidget());
+            if (!confirm)
+                return;
+            confirm->DlgItem<QLineEdit>(1045)->setText(QStringLiteral("W9"));
+            confirmed = true;
+            confirm->accept();
+        });
+        set->DlgItem<QPushButton>(1055)->click();
+    });
+    ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kPasswords, view));
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(doc->sheet.sWritePsd, "W9");
+    // No window manager here brings the window back: the keys reach the
+    // sheet only when the view took them back itself.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    PressIn(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsReportModified());
+    CVobbData saved;
+    ASSERT_TRUE(saved.LoadFromFile(path, true));
+    EXPECT_EQ(saved.sWritePsd, "W9");
+    EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("存盘成功！"));
+    // Cancelled, the dialog gives the keys back too.
+    QTimer::singleShot(0, [] {
+        if (auto* set = qobject_cast<CBbPasswordSetDlg*>(QApplication::activeModalWidget()))
+            set->reject();
+    });
+    ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kPasswords, view));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), view);
+}
+
+TEST_F(ReportWindow, EveryDialogOfTheSheetGivesItsKeysBack)
+{
+    Open(vo::test::BlankSheet(2, 2));
+    doc->bSubTable = true; // the summation is offered for a sub-table
+    doc->sSubFilePath = dir.file("表/1.BSJ");
+    doc->nEditPart = 3;
+    for (const int id :
+         {bbcmd::kFont, bbcmd::kLines, bbcmd::kCellLayout, bbcmd::kNumberFormat, bbcmd::kInsertRowsColumns,
+          bbcmd::kDeleteRowsColumns, bbcmd::kSizes, bbcmd::kVariables, bbcmd::kCalculate, bbcmd::kAudit,
+          bbcmd::kSum, bbcmd::kCalculator, bbcmd::kPageSetup}) {
+        EXPECT_NE(DialogOf([&] { fw->ExecuteCommand(id, view); }), "") << id;
+        EXPECT_EQ(QApplication::focusWidget(), view) << id;
+    }
+}
+
 // In the format bar's font and size boxes the editing keys stay in the box,
 // under any desktop's key scheme; the window's own keys go to the report.
 TEST_F(ReportWindow, TheFormatBarBoxesKeepTheirEditingKeys)
@@ -411,6 +504,29 @@ TEST_F(ReportWindow, PrintingRepeatsTheFixedRowsAndColumnsOnEveryPage)
         doc = nullptr;
     }
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ReportWindow, PrintingToAFileNeverReplacesAReportFile)
+{
+    Open(PrintedReport());
+    const auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string lnr = dir.file("表.LNR");
+    const std::string report = bytes(lnr);
+    const std::string link = dir.file("打印.pdf");
+    std::filesystem::create_symlink(lnr, link);
+    // The report's own file as the print dialog's file, and a link to it.
+    for (const std::string& file : {lnr, link}) {
+        SCOPED_TRACE(file);
+        messages.clear();
+        fw->Printer().SetOutputFile(QString::fromStdString(file));
+        ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect, view));
+        EXPECT_EQ(messages, std::vector<std::string>{file + "\n\n该文件名无效!"});
+        EXPECT_TRUE(bytes(lnr) == report) << "the report file was replaced";
+    }
+    fw->Printer().SetOutputFile(QString());
 }
 
 TEST_F(ReportWindow, ALedgerFigureFetchedByF5IsShownAndPrinted)

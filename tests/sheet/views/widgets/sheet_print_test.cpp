@@ -4,6 +4,7 @@
 
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/drawcontext.h"
@@ -275,6 +276,22 @@ TEST_F(SheetPrint, AThreePageSheetPrintsItsHeadsFootsAndRunningTotalsOnEveryPage
         EXPECT_EQ(body[1], std::to_string((page - 1) * rows + 1) + ".00");
     }
     EXPECT_EQ(running, kRows * (kRows + 1) / 2);
+}
+
+TEST_F(SheetPrint, AFigureCellShowingTheSumSentencePrintsItAndSoDoesTheTotalOverIt)
+{
+    ASSERT_NE(view, nullptr);
+    doc->m_rows[0].SetAt(1, kSumOutOfBounds);
+    fw->Printer().SetOutputFile(Pdf("sentence.pdf"));
+    vo::fw::ScopedMessageHandler quiet([](const QString&, int) { return vo::fw::msg::IdOk; });
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    const std::vector<std::string> body = view->On(1, "TEXT");
+    ASSERT_GE(body.size(), 6u);
+    EXPECT_EQ(body[1], kSumOutOfBounds);
+    EXPECT_EQ(body[4], "2.00");
+    const std::vector<std::string> foot = view->On(1, "FORMFOOT");
+    ASSERT_EQ(foot.size(), 3u);
+    EXPECT_EQ(foot[1], kSumOutOfBounds);
 }
 
 TEST_F(SheetPrint, OddPagesOnlyPrintTheFirstAndTheThird)
