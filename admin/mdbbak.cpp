@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -121,12 +120,6 @@ void WriteTable(Database& db, const std::string& table, ArchiveWriter& out, cons
             list += (list.empty() ? "" : ",") + name;
 
     const std::string unreadable = table + "表中的记录行无法打开，备份失败！";
-    std::optional<vo::db::Cursor> rows;
-    try {
-        rows.emplace(db.Stream("Select " + list + " From " + table));
-    } catch (const DbError&) {
-        throw WriteFailure{unreadable};
-    }
     const auto nLong = static_cast<int>(cols.longs.size());
     const auto nDouble = static_cast<int>(cols.doubles.size());
     const auto nText = static_cast<int>(cols.texts.size());
@@ -142,20 +135,21 @@ void WriteTable(Database& db, const std::string& table, ArchiveWriter& out, cons
     std::int32_t count = 0;
     std::string other;
     try {
-        while (rows->Next()) {
+        // A set holds the rows in no particular order: a scan.
+        db.Scan("Select " + list + " From " + table, {}, [&](vo::db::ScanRow row) {
             int c = 0;
             for (int i = 0; i < nLong; ++i, ++c) {
-                const long long v = vo::db::ValueToLong(rows->View(c));
+                const long long v = vo::db::ValueToLong(row[static_cast<std::size_t>(c)]);
                 if (v < std::numeric_limits<std::int32_t>::min() ||
                     v > std::numeric_limits<std::int32_t>::max())
                     throw WriteFailure{table + "表中有超出长整数范围的数值，备份失败！"};
                 out.Int(static_cast<std::int32_t>(v));
             }
             for (int i = 0; i < nDouble; ++i, ++c)
-                out.Double(vo::db::ValueToDouble(rows->View(c)));
+                out.Double(vo::db::ValueToDouble(row[static_cast<std::size_t>(c)]));
             for (int i = 0; i < nText; ++i, ++c) {
                 // The stored text exactly, trailing blanks included; NULL as empty.
-                const vo::db::ValueView v = rows->View(c);
+                const vo::db::ValueView& v = row[static_cast<std::size_t>(c)];
                 if (v.kind != vo::db::ValueView::Text && v.kind != vo::db::ValueView::Null)
                     other = vo::db::ValueToText(v);
                 const std::string_view text = v.kind == vo::db::ValueView::Text   ? v.text
@@ -169,7 +163,7 @@ void WriteTable(Database& db, const std::string& table, ArchiveWriter& out, cons
                 }
             }
             ++count;
-        }
+        });
     } catch (const DbError&) {
         throw WriteFailure{unreadable};
     }

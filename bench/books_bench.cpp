@@ -15,7 +15,10 @@
 //   bench_books_bench [lines] [rounds] [first month] [last month]
 //
 // The peak memory goal is our side's: the peak is read after our side has
-// run once and before any floor has.
+// run once and before any floor has. The balance and turnover table's time
+// is printed beside its mark (0.3 s a million lines); the exit status is
+// decided by the ratios and the memory, as a loaded machine can hold the
+// floor itself above the mark.
 
 #include "admin/calendar.h"
 #include "bench/bookyear.h"
@@ -312,8 +315,10 @@ struct Work {
     std::string name;
     std::vector<std::string> sides; // ours first, then the floors
     std::vector<std::function<void()>> run;
-    double goal = 0;        // the ratio to the faster floor to stay within
-    double goalSeconds = 0; // and the time of ours, when set
+    double goal = 0; // the ratio to the faster floor to stay within
+    // The time ours aims at, when set: printed beside it, not deciding the
+    // exit status (on a loaded machine the floor itself can need more).
+    double markSeconds = 0;
     std::vector<std::vector<Times>> times{};
 };
 
@@ -430,8 +435,8 @@ int main(int argc, char** argv)
                     ratio);
         if (w.goal > 0)
             std::printf("; goal at most %.2f: %s", w.goal, Verdict(ratio <= w.goal));
-        if (w.goalSeconds > 0)
-            std::printf("; goal under %.2f s: %s", w.goalSeconds, Verdict(medians[0] < w.goalSeconds));
+        if (w.markSeconds > 0)
+            std::printf("; mark %.2f s: %s", w.markSeconds, medians[0] < w.markSeconds ? "within" : "above");
         std::printf("\n");
     }
     std::printf("peak memory of our side (before any floor ran) %.1f MiB; goal under 150 MiB: %s\n", peakMiB,

@@ -9,6 +9,7 @@
 #include "admin/calendar.h"
 #include "admin/vodatatype.h"
 #include "bench/paired.h"
+#include "bench/plainopen.h"
 #include "ledger/ledgerschema.h"
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
@@ -99,19 +100,12 @@ inline void Check(int rc, sqlite3* db)
     }
 }
 
-// A plain connection to a file of this system: its text columns are declared
-// with the collation JET and its tables check their widths with jet_gbklen,
-// which the file needs to be read and written at all. The plain queries call
-// none of the functions. It has the page cache our connections have, so the
-// two sides read and write through caches of one size.
+// A plain connection to a file of this system, opened as ours are
+// (plainopen.h).
 inline sqlite3* OpenPlain(const std::string& path)
 {
     sqlite3* db = nullptr;
-    Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
-    vo::db::RegisterJetFunctions(db);
-    Check(sqlite3_exec(db, ("PRAGMA cache_size=" + std::to_string(-vo::db::kPageCacheKiB)).c_str(), nullptr, nullptr,
-                       nullptr),
-          db);
+    Check(vo::bench::OpenPlainAsOurs(path, SQLITE_OPEN_READWRITE, &db), db);
     return db;
 }
 

@@ -347,8 +347,9 @@ void BM_Insert(benchmark::State& state)
 
 // Two million amounts of two decimals brought to whole fen, after the
 // settings read of main (which leaves the vector registers as the program
-// finds them): ours (ToFen, exact at every magnitude) against plain C++
-// rounding, which is right for such amounts.
+// finds them): ours (ToFen, exact at every magnitude) against the plain
+// inline rounding (a half added, truncated: Fen), which is right for such
+// amounts.
 const std::vector<double>& Amounts()
 {
     static const std::vector<double> amounts = [] {
@@ -375,7 +376,7 @@ void BM_AmountsToFen(benchmark::State& state)
                  [] {
                      long long sum = 0;
                      for (double v : Amounts())
-                         sum += std::llround(v * 100);
+                         sum += Fen(v);
                      return std::to_string(sum);
                  }};
     c.rounds = 9;

@@ -3,8 +3,9 @@
 // our run (the cards read, the reviewed balances of their accounts, the
 // amounts by each card's method, capped in whole fen) against the
 // hand-written floor: plain SQLite summing only the reviewed lines of the
-// cards' accounts, one walk of the covering index per account summed in
-// C++, and the same arithmetic in plain C++. The lines of both are checked equal first. Goal: within 2x.
+// cards' accounts, one aggregate per account over a range of the covering
+// index, and the same arithmetic in plain C++. The lines of both are
+// checked equal first. Goal: within 2x.
 //
 //   bench_depreciation_bench [lines] [rounds]
 
@@ -16,8 +17,6 @@
 
 #include <QCoreApplication>
 
-#include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -59,24 +58,25 @@ std::string Floor(const std::string& path)
         cards.push_back({sqlite3_column_double(st, 0), sqlite3_column_double(st, 1), sqlite3_column_double(st, 2),
                          text(3), text(4), text(5), text(6), text(7)});
     sqlite3_finalize(st);
-    // One walk of the covering index per account, summed here: a grouped
-    // query over the accounts of the cards reads more of the year. The
-    // month bounds the index's range; the status, a digit, is compared here
-    // byte by byte as ours compares it, not through the collation per row.
+    // One aggregate per account, made by the engine over the account's range
+    // of the covering index up to the month (a grouped query over the
+    // accounts of the cards reads more of the year). The status, a digit, is
+    // compared byte by byte, not through the collation per row.
     std::map<std::string, long long> balances;
     for (const Card& c : cards)
         for (const std::string* code : {&c.code, &c.mo})
             if (!code->empty())
                 balances.emplace(*code, 0);
-    Check(sqlite3_prepare_v2(db, "SELECT MK,F,MY FROM P0 WHERE KNO=?1 AND TT<=?2", -1, &st, nullptr), db);
+    Check(sqlite3_prepare_v2(db,
+                             "SELECT sum(F*CAST(round(MY*100) AS INTEGER)) FROM P0 "
+                             "WHERE KNO=?1 AND TT<=?2 AND MK='4' COLLATE BINARY",
+                             -1, &st, nullptr),
+          db);
     sqlite3_bind_text(st, 2, kMonth, -1, SQLITE_STATIC);
     for (auto& [code, fen] : balances) {
         sqlite3_bind_text(st, 1, code.c_str(), -1, SQLITE_STATIC);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const auto* mk = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            if (mk && std::strcmp(mk, "4") == 0)
-                fen += sqlite3_column_int64(st, 1) * std::llround(sqlite3_column_double(st, 2) * 100);
-        }
+        if (sqlite3_step(st) == SQLITE_ROW)
+            fen = sqlite3_column_int64(st, 0);
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);

@@ -160,12 +160,9 @@ double PlainRound(const std::string& path, const std::vector<CVoucher>& vouchers
 {
     std::filesystem::remove(path);
     sqlite3* db = nullptr;
-    Check(sqlite3_open(path.c_str(), &db), db);
-    // The same page cache as the store's connection: with the engine's small
-    // default the plain side would spill pages the store keeps.
-    Check(sqlite3_exec(db, ("PRAGMA cache_size=" + std::to_string(-vo::db::kPageCacheKiB)).c_str(), nullptr,
-                       nullptr, nullptr),
-          db);
+    // Opened as the store's connection is (with its page cache: with the
+    // engine's small default the plain side would spill pages the store keeps).
+    Check(vo::bench::OpenPlainAsOurs(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db), db);
     for (const char* sql :
          {"CREATE TABLE CERDIR(T TEXT,CER TEXT,OPP TEXT,OPN TEXT,PN INTEGER,LY TEXT,MK TEXT,TT TEXT,bz TEXT)",
           "CREATE INDEX CERDIR_0 ON CERDIR(T,CER)", "CREATE INDEX CERDIR_1 ON CERDIR(TT,CER)",
@@ -235,7 +232,7 @@ std::vector<std::string> StoreRows(const std::string& path)
 std::vector<std::string> PlainRows(const std::string& path)
 {
     sqlite3* db = nullptr;
-    Check(sqlite3_open(path.c_str(), &db), db);
+    Check(vo::bench::OpenPlainAsOurs(path, SQLITE_OPEN_READWRITE, &db), db);
     std::vector<std::string> rows;
     for (const char* sql : {kHeadRows, kLineRows}) {
         sqlite3_stmt* s = nullptr;

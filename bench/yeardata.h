@@ -8,6 +8,7 @@
 // making it takes longer than any benchmark; and the plain engine's side of
 // each comparison, which opens the same files with the same text rules.
 
+#include "bench/plainopen.h"
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
 #include "shell/appbase.h"
@@ -169,17 +170,15 @@ inline std::string BenchYearFile(int lines)
     return path;
 }
 
-// The plain engine on a file of ours: the same text rules (the schema's
-// collation and functions need them) and the same page cache as our
-// connections, nothing else of our layer.
+// The plain engine on a file of ours, opened as ours are (plainopen.h).
 class PlainDb {
 public:
     explicit PlainDb(const std::string& path, int flags = SQLITE_OPEN_READWRITE)
     {
-        if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK)
+        if (OpenPlainAsOurs(path, flags, &m_db) != SQLITE_OK) {
+            sqlite3_close(m_db);
             throw std::runtime_error("cannot open " + path);
-        vo::db::RegisterJetFunctions(m_db);
-        Exec("PRAGMA cache_size=" + std::to_string(-vo::db::kPageCacheKiB));
+        }
     }
     ~PlainDb() { sqlite3_close(m_db); }
     PlainDb(const PlainDb&) = delete;

@@ -1,6 +1,7 @@
 #include "foundation/exactunits.h"
 
 #include "foundation/fenbounds.h"
+#include "platform/text/number.h"
 
 #include <algorithm>
 #include <charconv>
@@ -78,6 +79,13 @@ bool AmountToUnits(double value, int decimals, ExactUnits& units)
 {
     if (!IsAmountInBounds(value))
         return false;
+    // Most amounts lie within a quarter of a whole unit: the quick rule of
+    // ToUnits gives the unit the text below rounds to, without the text.
+    long long quick = 0;
+    if (vo::text::ToUnitsQuickly(value, ClampDecimals(decimals), quick)) {
+        units = quick;
+        return true;
+    }
     // The shortest text that reads back as the value, in plain notation:
     // below 10^13 at most 13 digits before the point and the rest after.
     char buffer[400];

@@ -127,11 +127,6 @@ double RoundTo(double value, int decimals)
     return vo::text::RoundDecimals(value, decimals);
 }
 
-long long ToUnits(double value, int decimals)
-{
-    return vo::text::ToUnits(value, decimals);
-}
-
 std::string FormatNumber(std::string& out, double value, int width, int minDecimals, int maxDecimals)
 {
     width = std::abs(width);

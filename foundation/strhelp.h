@@ -3,6 +3,8 @@
 // Number and text helpers used wherever figures are shown, printed, typed or
 // read back. Texts are UTF-8; "digits", "blanks" and separators are ASCII.
 
+#include "platform/text/number.h"
+
 #include <string>
 #include <string_view>
 
@@ -50,8 +52,12 @@ double RoundTo(double value, int decimals);
 // Money is kept as DOUBLE in the files but summed, compared and stored in
 // whole fen: each amount rounds half away from zero to 0.01 and the fen add
 // as 64-bit integers, so a long sum does not drift. The same for other fixed
-// units (quantities in 1/10000).
-long long ToUnits(double value, int decimals);
+// units (quantities in 1/10000). Inline: books and sums convert every amount
+// they read.
+inline long long ToUnits(double value, int decimals)
+{
+    return vo::text::ToUnits(value, decimals);
+}
 inline long long ToFen(double yuan)
 {
     return ToUnits(yuan, 2);

@@ -148,7 +148,8 @@ int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::
         auto rows = calc.m_pFetchDb->Stream(sql.text, sql.params);
         while (rows.Next()) {
             ExactUnits value = 0;
-            if (!rows.IsNull(0) && !ToMicro(rows.GetDouble(0), value)) {
+            const vo::db::ValueView my = rows.View(0);
+            if (my.kind != vo::db::ValueView::Null && !ToMicro(vo::db::ValueToDouble(my), value)) {
                 calc.SetError(kCalcAmountOutOfBounds);
                 return -1;
             }

@@ -637,10 +637,8 @@ int CLedgerTextRow::SumAccountBalances(bool optA, bool optB, bool dropZeroBalanc
         bool started = false;
         zw::CBookTotals* totals = nullptr;
         const bool startDigits = AllDigits(startDate);
-        vo::db::ValueView row[6];
-        for (auto rows = bytes ? db.StreamSqlite(sql.text, sql.params) : db.Stream(sql.text, sql.params);
-             rows.Next();) {
-            rows.Views(row);
+        // The sums do not depend on the order of the rows: a scan.
+        const auto add = [&](vo::db::ScanRow row) {
             const vo::db::ValueView& code = row[0];
             if (!started || code.kind != vo::db::ValueView::Text || code.text != last) {
                 // The rows of a code arrive together: one look-up per code.
@@ -658,7 +656,11 @@ int CLedgerTextRow::SumAccountBalances(bool optA, bool optB, bool dropZeroBalanc
                 AddOrThrow(totals->netFen, fen, direction);
                 AddOrThrow(totals->netUnits, units, direction);
             }
-        }
+        };
+        if (bytes)
+            db.ScanSqlite(sql.text, sql.params, add);
+        else
+            db.Scan(sql.text, sql.params, add);
     }
 
     // The sums of a code count for its own account and every listed account

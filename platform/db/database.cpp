@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <exception>
 #include <fcntl.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -63,6 +64,125 @@ DbError StepError(const std::string& message, std::string_view jet, std::string 
     return DbError(message, std::string(jet), std::move(sql), code);
 }
 
+// A value of the engine as a view, without a copy of its text; a BLOB is
+// read as the bytes of a text.
+ValueView ViewOf(sqlite3_value* value)
+{
+    ValueView v;
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        v.kind = ValueView::Integer;
+        v.integer = sqlite3_value_int64(value);
+        break;
+    case SQLITE_FLOAT:
+        v.kind = ValueView::Real;
+        v.real = sqlite3_value_double(value);
+        break;
+    case SQLITE_NULL:
+        break;
+    default: {
+        v.kind = ValueView::Text;
+        auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        v.text = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        break;
+    }
+    }
+    return v;
+}
+
+// "SELECT <list> FROM ..." as the statement of a scan, "SELECT vo_scan(<list>)
+// FROM ...", when the list is plain expressions (it ends at the first FROM
+// outside brackets and quotes; names given with AS are left out) and the
+// rest only chooses and orders rows: DISTINCT, *, grouping, a limit or a
+// compound statement would make the aggregate see other rows than the
+// statement returns. Empty for any other statement.
+std::string ScanText(std::string_view select)
+{
+    auto isWord = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+               static_cast<unsigned char>(c) >= 0x80;
+    };
+    auto wordAt = [&](std::size_t at, std::string_view word) {
+        return at + word.size() <= select.size() && EqualsNoCase(select.substr(at, word.size()), word) &&
+               (at == 0 || !isWord(select[at - 1])) &&
+               (at + word.size() == select.size() || !isWord(select[at + word.size()]));
+    };
+    // Past a quoted text or name beginning at `at`; npos when it does not end.
+    auto pastQuote = [&](std::size_t at) {
+        const std::size_t close = select.find(select[at] == '[' ? ']' : select[at], at + 1);
+        return close == std::string_view::npos ? close : close + 1;
+    };
+    constexpr std::string_view kBlanks = " \t\r\n";
+    const std::size_t at = select.find_first_not_of(kBlanks);
+    if (at == std::string_view::npos || !wordAt(at, "SELECT"))
+        return {};
+    const std::size_t list = at + 6;
+    std::string columns;
+    std::size_t copied = list; // the list up to here is in columns
+    std::size_t from = std::string_view::npos;
+    int depth = 0;
+    for (std::size_t i = list; i < select.size(); ++i) {
+        const char c = select[i];
+        const bool inList = from == std::string_view::npos;
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const std::size_t past = pastQuote(i);
+            if (past == std::string_view::npos)
+                return {};
+            i = past - 1; // a doubled quote closes and opens again
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth != 0) {
+        } else if (c == ';') {
+            return {};
+        } else if (inList && c == '*') {
+            // "*" or "t.*" as a column, not a product.
+            const std::size_t before = select.find_last_not_of(kBlanks, i - 1);
+            if (before < list || select[before] == ',' || select[before] == '.')
+                return {};
+        } else if (inList && (wordAt(i, "DISTINCT") || wordAt(i, "ALL"))) {
+            return {};
+        } else if (inList && wordAt(i, "AS")) {
+            // The name a column is given: an argument has none.
+            std::size_t name = select.find_first_not_of(kBlanks, i + 2);
+            if (name == std::string_view::npos)
+                return {};
+            std::size_t past = name;
+            if (select[name] == '"' || select[name] == '[' || select[name] == '`') {
+                past = pastQuote(name);
+                if (past == std::string_view::npos)
+                    return {};
+            } else {
+                while (past < select.size() && isWord(select[past]))
+                    ++past;
+                if (past == name)
+                    return {};
+            }
+            columns.append(select.substr(copied, i - copied));
+            copied = past;
+            i = past - 1;
+        } else if (inList && wordAt(i, "FROM")) {
+            from = i;
+        } else if (!inList) {
+            for (std::string_view word :
+                 {"GROUP", "HAVING", "WINDOW", "LIMIT", "UNION", "INTERSECT", "EXCEPT"})
+                if (wordAt(i, word))
+                    return {};
+        }
+    }
+    if (from == std::string_view::npos || depth != 0)
+        return {};
+    columns.append(select.substr(copied, from - copied));
+    if (columns.find_first_not_of(kBlanks) == std::string::npos)
+        return {};
+    std::string out = "SELECT vo_scan(";
+    out += columns;
+    out += ") ";
+    out.append(select.substr(from));
+    return out;
+}
+
 } // namespace
 
 // One translated statement and its prepared forms not in use.
@@ -92,6 +212,11 @@ struct Database::Impl {
     // Changes whenever cached statements are dropped, so that a cursor whose
     // statement outlived its cache entry finalizes it instead.
     std::uint64_t generation = 0;
+    // The scan running (Database::Scan): whom its rows go to, the row as
+    // views, and what the caller threw.
+    const Database::RowSink* scanSink = nullptr;
+    std::vector<ValueView> scanRow;
+    std::exception_ptr scanError;
 
     ~Impl()
     {
@@ -324,8 +449,31 @@ struct Database::Impl {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         sqlite3_extended_result_codes(db, 1);
         RegisterJetFunctions(db);
+        sqlite3_create_function(db, "vo_scan", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, this, nullptr, ScanStep,
+                                ScanFinal);
         Raw("PRAGMA cache_size=" + std::to_string(-kPageCacheKiB));
     }
+
+    // The aggregate a scan runs as: each row of the statement goes to the
+    // caller's function as it is found. Nothing may leave it by an exception.
+    static void ScanStep(sqlite3_context* context, int count, sqlite3_value** values)
+    {
+        auto* d = static_cast<Impl*>(sqlite3_user_data(context));
+        if (d->scanSink == nullptr || d->scanError) {
+            sqlite3_result_error(context, "vo_scan runs only for a scan", -1);
+            return;
+        }
+        try {
+            d->scanRow.resize(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i)
+                d->scanRow[static_cast<std::size_t>(i)] = ViewOf(values[i]);
+            (*d->scanSink)(d->scanRow);
+        } catch (...) {
+            d->scanError = std::current_exception();
+            sqlite3_result_error(context, "the scan was stopped", -1);
+        }
+    }
+    static void ScanFinal(sqlite3_context* context) { sqlite3_result_null(context); }
 };
 
 // What a cursor needs to hand its statement back.
@@ -605,27 +753,7 @@ std::vector<std::string> ColumnNamesOf(sqlite3_stmt* s)
 // One call to the engine for the column, then its value read in place.
 ValueView ColumnView(sqlite3_stmt* s, int i)
 {
-    ValueView v;
-    sqlite3_value* value = sqlite3_column_value(s, i);
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        v.kind = ValueView::Integer;
-        v.integer = sqlite3_value_int64(value);
-        break;
-    case SQLITE_FLOAT:
-        v.kind = ValueView::Real;
-        v.real = sqlite3_value_double(value);
-        break;
-    case SQLITE_NULL:
-        break;
-    default: {
-        v.kind = ValueView::Text;
-        auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        v.text = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
-        break;
-    }
-    }
-    return v;
+    return ViewOf(sqlite3_column_value(s, i));
 }
 
 // Reads the rows of a statement stepped once (rc the result of that step);
@@ -731,6 +859,57 @@ Cursor Database::StreamStatement(std::string_view text, std::span<const Value> p
     cursor.m_onRow = run.rc == SQLITE_ROW;
     cursor.m_first = true;
     return cursor;
+}
+
+void Database::ScanStatement(std::string_view text, std::span<const Value> params, bool sqlite, RowSink each)
+{
+    Impl& d = *m_impl;
+    d.Require();
+    std::string scan;
+    if (d.scanSink == nullptr) {
+        int variant = 0;
+        scan =
+            ScanText(sqlite ? text : std::string_view(Impl::SqlOf(d.Select(text, params, variant), variant)));
+    }
+    const auto walk = [&] {
+        Cursor rows = StreamStatement(text, params, sqlite);
+        std::vector<ValueView> row(static_cast<std::size_t>(rows.ColumnCount()));
+        while (rows.Next()) {
+            rows.Views(row);
+            each(row);
+        }
+    };
+    // Another scan running (its caller's function must not use the
+    // database, but a nested walk is still answered) or a list that is not
+    // plain: the rows through a cursor.
+    if (scan.empty())
+        return walk();
+    CachedStatement& c = d.Lookup(scan, false, true);
+    sqlite3_stmt* s = nullptr;
+    try {
+        s = d.Acquire(text, c, 0);
+    } catch (const DbError&) {
+        // The list holds what no aggregate takes (an aggregate of its own,
+        // an unknown table): the statement as it stands tells what is wrong
+        // with it, if anything.
+        return walk();
+    }
+    if (!sqlite3_stmt_readonly(s)) {
+        Impl::Release(c, 0, s);
+        throw DbError("Only a SELECT statement returns rows.", std::string(text), scan);
+    }
+    d.Bind(text, c, 0, s, params);
+    d.scanSink = &each;
+    const int rc = sqlite3_step(s);
+    d.scanSink = nullptr;
+    if (d.scanError) {
+        const std::exception_ptr error = std::exchange(d.scanError, nullptr);
+        Impl::Release(c, 0, s);
+        std::rethrow_exception(error);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        d.FailStep(text, c, 0, s);
+    Impl::Release(c, 0, s);
 }
 
 // ---- Cursor --------------------------------------------------------------------

@@ -52,6 +52,10 @@ enum class FieldType : int {
     Memo = 12,
 };
 
+// The values of one row of a scan (Database::Scan), in the order of the
+// statement's columns; valid during the call that receives them.
+using ScanRow = std::span<const ValueView>;
+
 struct FieldInfo {
     std::string name;
     FieldType type = FieldType::Text;
@@ -112,6 +116,27 @@ public:
     // engine code whose comparisons name their collation (BINARY where the
     // JET collation called on every row would cost more than the read).
     Cursor StreamSqlite(std::string_view sql, std::span<const Value> params = {});
+
+    // Runs one SELECT and hands its rows to `each` (a function of a ScanRow)
+    // one by one from inside the engine's own walk of them: the statement
+    // runs as one aggregate of this layer's over the rows, so no row costs
+    // a step and a column read through the engine's interface, which is most
+    // of what a Cursor spends on a walk of many rows that sums or copies
+    // them once. The rows come as the engine finds them (an ORDER BY of the
+    // statement binds nothing): the caller's result must not depend on their
+    // order. `each` must not use this database; what it throws ends the walk
+    // and is thrown on. A statement whose column list is more than plain
+    // expressions (DISTINCT, *, names given with AS) is walked with a Cursor,
+    // with the same rows.
+    template <class Each> void Scan(std::string_view jetSql, std::span<const Value> params, Each&& each)
+    {
+        ScanStatement(jetSql, params, false, RowSink(each));
+    }
+    // The same for one SELECT in SQLite's own SQL (as StreamSqlite).
+    template <class Each> void ScanSqlite(std::string_view sql, std::span<const Value> params, Each&& each)
+    {
+        ScanStatement(sql, params, true, RowSink(each));
+    }
 
     // Workspace transactions; nested calls use savepoints.
     void BeginTrans();
@@ -175,8 +200,25 @@ public:
     struct Impl;
 
 private:
+    // A caller's function of a row, called without knowing its type.
+    class RowSink {
+    public:
+        template <class F>
+        explicit RowSink(F& f)
+            : m_object(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+              m_call([](void* object, ScanRow row) { (*static_cast<F*>(object))(row); })
+        {
+        }
+        void operator()(ScanRow row) const { m_call(m_object, row); }
+
+    private:
+        void* m_object;
+        void (*m_call)(void*, ScanRow);
+    };
+
     explicit Database(std::shared_ptr<Impl> impl);
     Cursor StreamStatement(std::string_view text, std::span<const Value> params, bool sqlite);
+    void ScanStatement(std::string_view text, std::span<const Value> params, bool sqlite, RowSink each);
     std::shared_ptr<Impl> m_impl;
 };
 

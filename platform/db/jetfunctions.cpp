@@ -631,8 +631,12 @@ int JetCompare(std::string_view a, std::string_view b)
 std::string JetAtMostDigits(std::string_view column, int param)
 {
     const std::string c(column), n = "?" + std::to_string(param), m = "?" + std::to_string(param + 1);
-    return "(" + c + "<=" + n + " COLLATE BINARY OR (" + c + ">" + n + " COLLATE BINARY AND " + c + "<" + m +
-           " COLLATE BINARY AND rtrim(" + c + ",' ')=" + n + " COLLATE BINARY))";
+    // Past the first test the column is above the digits (or NULL): only
+    // the digits followed by blanks remain, and those lie below the digits
+    // followed by "!", a test that turns away every later text before the
+    // call of rtrim.
+    return "(" + c + "<=" + n + " COLLATE BINARY OR (" + c + "<" + m + " COLLATE BINARY AND rtrim(" + c +
+           ",' ')=" + n + " COLLATE BINARY))";
 }
 
 std::string JetEqualsDigits(std::string_view column, std::string_view digits)

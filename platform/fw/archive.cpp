@@ -6,9 +6,9 @@
 
 namespace vo::fw {
 
-ArchiveWriter::ArchiveWriter(std::ostream& out) : m_out(out), m_start(out.tellp())
+ArchiveWriter::ArchiveWriter(std::ostream& out)
+    : m_out(out), m_start(out.tellp()), m_buffer(std::make_unique_for_overwrite<char[]>(kRoom))
 {
-    m_buffer.reserve(4096 + 16);
 }
 
 void ArchiveWriter::Int(std::int32_t value)
@@ -51,17 +51,17 @@ void ArchiveWriter::Text(std::string_view utf8, const vo::text::GbkEncoder& gbk)
     // A short text is encoded straight into the buffer behind its one-byte
     // length (GBK is never longer than UTF-8).
     if (utf8.size() < 255) {
-        const std::size_t at = m_buffer.size();
-        m_buffer.resize(at + 1 + utf8.size());
-        const std::size_t n = gbk.Encode(utf8, m_buffer.data() + at + 1);
+        if (m_used + 1 + utf8.size() > kRoom)
+            Spill();
+        char* at = m_buffer.get() + m_used;
+        const std::size_t n = gbk.Encode(utf8, at + 1);
         if (n != vo::text::GbkEncoder::kUseToGbk) {
-            m_buffer[at] = static_cast<char>(n);
-            m_buffer.resize(at + 1 + n);
-            if (m_buffer.size() >= 4096)
-                Flush();
+            *at = static_cast<char>(n);
+            m_used += 1 + n;
+            if (m_used >= kSpillAt)
+                Spill();
             return;
         }
-        m_buffer.resize(at);
     }
     Text(vo::text::ToGbk(utf8));
 }
@@ -72,7 +72,7 @@ void ArchiveWriter::PatchInt(std::size_t at, std::int32_t value)
     const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
                        static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
     if (at >= m_written) {
-        std::memcpy(m_buffer.data() + (at - m_written), b, 4);
+        std::memcpy(m_buffer.get() + (at - m_written), b, 4);
         return;
     }
     Flush();
@@ -84,18 +84,32 @@ void ArchiveWriter::PatchInt(std::size_t at, std::int32_t value)
 
 bool ArchiveWriter::Flush()
 {
-    m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
-    m_written += m_buffer.size();
-    m_buffer.clear();
+    Spill();
     m_out.flush();
     return static_cast<bool>(m_out);
 }
 
+void ArchiveWriter::Spill()
+{
+    m_out.write(m_buffer.get(), static_cast<std::streamsize>(m_used));
+    m_written += m_used;
+    m_used = 0;
+}
+
 void ArchiveWriter::Put(const char* p, std::size_t n)
 {
-    m_buffer.append(p, n);
-    if (m_buffer.size() >= 4096)
-        Flush();
+    if (m_used + n > kRoom) {
+        Spill();
+        if (n > kRoom) {
+            m_out.write(p, static_cast<std::streamsize>(n));
+            m_written += n;
+            return;
+        }
+    }
+    std::memcpy(m_buffer.get() + m_used, p, n);
+    m_used += n;
+    if (m_used >= kSpillAt)
+        Spill();
 }
 
 bool ArchiveReader::Int(std::int32_t& value)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -20,8 +21,10 @@ class GbkDecoder;
 
 namespace vo::fw {
 
-// Writes through a 4096-byte buffer. A failing stream is not reported on the
-// way: Flush tells, after which nothing written since is to be trusted.
+// Writes through a buffer of 64 KiB, handed to the stream whole (a set of a
+// year file is large: a smaller piece costs a call of the system each). A
+// failing stream is not reported on the way: Flush tells, after which
+// nothing written since is to be trusted.
 class ArchiveWriter {
 public:
     explicit ArchiveWriter(std::ostream& out);
@@ -37,7 +40,7 @@ public:
     void Text(std::string_view utf8, const vo::text::GbkEncoder& gbk);
     // Bytes written so far (the offset of the next one from where the
     // writer began).
-    std::size_t Tell() const { return m_written + m_buffer.size(); }
+    std::size_t Tell() const { return m_written + m_used; }
     // Writes an integer over the four bytes at an offset Tell gave before: a
     // count known only after what it counts, on a stream that can seek.
     void PatchInt(std::size_t at, std::int32_t value);
@@ -45,12 +48,19 @@ public:
     bool Flush();
 
 private:
+    // The buffer goes to the stream once it holds kSpillAt bytes; a short
+    // text is encoded into it straight, in the room behind that mark.
+    static constexpr std::size_t kSpillAt = std::size_t(1) << 16;
+    static constexpr std::size_t kRoom = kSpillAt + 256;
     void Put(const char* p, std::size_t n);
+    // Hands the buffer to the stream.
+    void Spill();
 
     std::ostream& m_out;
     std::ostream::pos_type m_start;
     std::size_t m_written = 0;
-    std::string m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_used = 0;
 };
 
 // Reads from bytes in memory. Every read checks the bytes that remain and

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <memory>
 #include <mutex>
@@ -357,6 +358,18 @@ std::size_t GbkEncoder::Encode(std::string_view utf8, char* out) const
     const auto* end = p + utf8.size();
     char* o = out;
     while (p < end) {
+        // ASCII eight bytes at a time; out keeps pace with utf8 or lags.
+        while (end - p >= 8) {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, p, 8);
+            if ((chunk & 0x8080808080808080ULL) != 0)
+                break;
+            std::memcpy(o, p, 8);
+            p += 8;
+            o += 8;
+        }
+        if (p == end)
+            break;
         if (*p < 0x80) {
             *o++ = static_cast<char>(*p++);
             continue;

@@ -216,6 +216,21 @@ long long ToUnitsBeyondTheFastPath(double value, int decimals)
 {
     if (value == 0 || !std::isfinite(value))
         return 0;
+    if (decimals >= 0 && decimals < static_cast<int>(std::size(kPowersOfTen))) {
+        const double scaled = std::fabs(value) * kPowersOfTen[decimals];
+        if (scaled < 0x1p52) {
+            // scaled is positive and below 2^52: truncation is floor(), and
+            // the fraction is exact. The figure as written lies within
+            // 2^-52 x scaled of scaled (as ToUnits reasons), so a fraction
+            // clear of a half by more than that rounds as the figure does.
+            const double whole = static_cast<double>(static_cast<long long>(scaled));
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > (scaled + 1.0) * 0x1p-50) {
+                const auto units = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
+                return value < 0 ? -units : units;
+            }
+        }
+    }
     const long long units = UnitsOfShortest(value, decimals);
     return value < 0 ? -units : units;
 }

@@ -3,6 +3,8 @@
 // Numbers in SQL text, files and formulas are written and read without the
 // user's locale: the decimal point is always ".".
 
+#include <bit>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -37,38 +39,52 @@ long long LeadingLong(std::string_view text);
 // Inline: books and sums convert every amount they read.
 long long ToUnits(double value, int decimals);
 
-// ToUnits where the product of the value and the power is not clear of a
-// half, or the decimals are outside 0 to 8: the value's shortest text decides.
-long long ToUnitsBeyondTheFastPath(double value, int decimals);
+// ToUnits where the product of the value and the power is not within a
+// quarter of a whole number, is large, or the decimals are outside 0 to 8:
+// the value's shortest text decides where the product is near a half.
+// Cold: a loop over amounts keeps its constants in registers.
+[[gnu::cold]] long long ToUnitsBeyondTheFastPath(double value, int decimals);
 
 // Powers of ten up to the decimals callers use, without pow() per call:
 // the SQL sums convert once for every row they read.
 inline constexpr double kPowersOfTen[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 
+#ifdef __FAST_MATH__
+#error "ToUnits rounds by the rules of IEEE arithmetic, which -ffast-math gives up"
+#endif
+
+// The quick rule of ToUnits: true, with the units, when the product of the
+// value and 10^decimals (0 to 8) lies within a quarter of a whole number
+// below 2^39 in size. The figure as written then rounds to that number at
+// any rule of rounding a half; false leaves the figure to its text.
+inline bool ToUnitsQuickly(double value, int decimals, long long& units)
+{
+    if (decimals < 0 || decimals >= static_cast<int>(std::size(kPowersOfTen))) [[unlikely]]
+        return false;
+    // Twice the product (doubling is exact) rounded to its nearest whole
+    // number k by adding 1.5 x 2^52, whose bits then hold k below 2^51 in
+    // size; biased by 2^40, so that one test of the bits finds k even and
+    // below 2^40 in size. An even k puts the product within a quarter of
+    // the whole number k / 2, far from a half: the figure as written (the
+    // value's shortest decimal text) lies within half an ulp of the value,
+    // so its product with the power lies within 2^-52 x |product| of the
+    // product, rounding included, and rounds to k / 2 too. No branch
+    // depends on the digits, and a long run of amounts converts at the pace
+    // of plain rounding.
+    const double twice = value * (2.0 * kPowersOfTen[decimals]);
+    const double shifted = twice + 0x1.8p52;
+    const std::uint64_t biased = std::bit_cast<std::uint64_t>(shifted) -
+                                 std::bit_cast<std::uint64_t>(0x1.8p52) + (std::uint64_t(1) << 40);
+    if ((biased & ~((std::uint64_t(1) << 41) - 2)) != 0) [[unlikely]]
+        return false;
+    units = static_cast<long long>(biased >> 1) - (1LL << 39);
+    return true;
+}
+
 inline long long ToUnits(double value, int decimals)
 {
-    if (decimals >= 0 && decimals < static_cast<int>(std::size(kPowersOfTen)) && value != 0) {
-        const double magnitude = value < 0 ? -value : value;
-        const double scale = kPowersOfTen[decimals];
-        const double scaled = magnitude * scale;
-        if (scaled < 0x1p52) {
-            // scaled is positive and below 2^52: truncation is floor(), and
-            // the fraction is exact. The figure as written (the value's
-            // shortest decimal text) lies within half an ulp of the value,
-            // so its product with the power lies within 2^-52 x scaled of
-            // scaled, rounding included: a fraction further than that from
-            // a half rounds as the figure does (1.005, held as
-            // 1.00499999..., is near a half and goes the long way).
-            const double whole = static_cast<double>(static_cast<long long>(scaled));
-            const double fraction = scaled - whole;
-            const double offHalf = fraction - 0.5;
-            if ((offHalf < 0 ? -offHalf : offHalf) > (scaled + 1.0) * 0x1p-50) {
-                const auto units = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
-                return value < 0 ? -units : units;
-            }
-        }
-    }
-    return ToUnitsBeyondTheFastPath(value, decimals);
+    long long units = 0;
+    return ToUnitsQuickly(value, decimals, units) ? units : ToUnitsBeyondTheFastPath(value, decimals);
 }
 
 // The figure as written rounded half away from zero to the decimals, as the

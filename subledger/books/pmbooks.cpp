@@ -107,12 +107,11 @@ int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool drop
     std::unordered_map<std::string, Figures, TextHash, std::equal_to<>> byValue;
     Figures* current = nullptr;
     std::string currentValue;
-    vo::db::ValueView row[5];
     auto number = [](const vo::db::ValueView& v) {
         return v.kind == vo::db::ValueView::Text ? vo::db::JetVal(v.text) : vo::db::ValueToDouble(v);
     };
-    for (auto rs = db.Stream(sql.text, sql.params); rs.Next();) {
-        rs.Views(row);
+    // The sums do not depend on the order of the lines: a scan.
+    db.Scan(sql.text, sql.params, [&](vo::db::ScanRow row) {
         std::string converted;
         std::string_view value = row[4].text;
         if (row[4].kind != vo::db::ValueView::Text) {
@@ -129,7 +128,7 @@ int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool drop
             currentValue.assign(value);
         }
         if (row[0].kind == vo::db::ValueView::Null)
-            continue;
+            return;
         const long long f = vo::db::ValueToLong(row[0]);
         const long long fen = row[1].kind == vo::db::ValueView::Null ? 0 : ToFen(number(row[1]));
         const long long units =
@@ -141,7 +140,7 @@ int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool drop
         }
         AddOrThrow(s[4], fen, f);
         AddOrThrow(s[5], units, f);
-    }
+    });
 
     sums.assign(codes.size(), zw::CBookTotals());
     const bool quantityDim = dimension == quantityDimension;

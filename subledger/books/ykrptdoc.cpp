@@ -471,6 +471,13 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
             unit[i] = 1;
             weights[c][i] = calls[c].second.Value(unit);
         }
+    // The figures a call weighs (a weight of 0 adds nothing): most calls
+    // take one or two of the ten.
+    std::vector<std::vector<std::pair<std::size_t, long long>>> terms(nCalls);
+    for (std::size_t c = 0; c < nCalls; ++c)
+        for (std::size_t i = 0; i < weights[c].size(); ++i)
+            if (weights[c][i] != 0)
+                terms[c].emplace_back(i, weights[c][i]);
     std::vector<std::vector<Key>> narrows(nCalls);
     for (std::size_t c = 0; c < nCalls; ++c)
         for (std::size_t key = 0; key < CYkAggregate::kKeys; ++key)
@@ -538,12 +545,10 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
         columns += read[key] ? kKeyColumns[key] : "NULL,";
     columns += quantities ? "F,CER,TT,MY,NU" : "F,CER,TT,MY,NULL";
     const CVoSql sql = PmLinesSql(p, columns);
-    vo::db::ValueView row[10];
     std::array<std::uint32_t, CYkAggregate::kKeys> codes{};
     long long* sums = nullptr;
     bool first = true;
-    for (auto rs = db.StreamSqlite(sql.text, sql.params); rs.Next();) {
-        rs.Views(row);
+    const auto line = [&](const vo::db::ValueView* row) {
         bool moved = first;
         for (std::size_t key = 0; key < CYkAggregate::kKeys; ++key) {
             if (!read[key])
@@ -574,7 +579,7 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
             sums = at[0] < 0 ? nullptr : sumsOf(at);
         }
         if (!sums)
-            continue;
+            return;
         CYkAggregate::Figures figures{};
         LineFigures(row, p.month, figures, quantities);
         for (std::size_t c = 0; c < nCalls; ++c) {
@@ -584,9 +589,21 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
             if (!take)
                 continue;
             long long value = 0;
-            for (std::size_t i = 0; i < figures.size(); ++i)
-                AddOrThrow(value, figures[i], weights[c][i]);
+            for (const auto& [i, weight] : terms[c])
+                AddOrThrow(value, figures[i], weight);
             AddOrThrow(sums[c], value);
+        }
+    };
+    if (dense) {
+        // The sums lie at their runs' places whatever the order of the
+        // lines: a scan.
+        db.ScanSqlite(sql.text, sql.params, [&](vo::db::ScanRow row) { line(row.data()); });
+    } else {
+        // The leaves are numbered as they are met, in the order of the index.
+        vo::db::ValueView row[10];
+        for (auto rs = db.StreamSqlite(sql.text, sql.params); rs.Next();) {
+            rs.Views(row);
+            line(row);
         }
     }
     if (dense) {

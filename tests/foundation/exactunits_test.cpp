@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string_view>
+#include <system_error>
 
 TEST(ExactUnits, DecimalTextsBecomeUnitsAsWrittenOrAreRefused)
 {
@@ -86,4 +90,37 @@ TEST(ExactUnits, DoublesAreTakenAsWrittenAndSumsStayBelowTheBound)
     EXPECT_EQ(UnitsText(sum, 2), "5000000000000");
     EXPECT_TRUE(AddUnitsInBounds(sum, -five, 2));
     EXPECT_EQ(UnitsText(sum, 2), "0");
+}
+
+TEST(ExactUnits, AnAmountIsItsShortestTextRoundedAtEveryNumberOfDecimals)
+{
+    // Written figures with halves and near-halves at the last kept place,
+    // their neighbours and amounts far from any half: whichever way the
+    // conversion takes, the units are those of the value's shortest text.
+    std::mt19937_64 random(91);
+    int checked = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const double whole =
+            static_cast<double>(static_cast<long long>(random() % 2000000001ULL) - 1000000000LL);
+        const int decimals = static_cast<int>(random() % 7);
+        const double scale = std::pow(10.0, decimals);
+        const double quarter = static_cast<double>(random() % 4) * 0.25;
+        double value = (whole + quarter) / scale;
+        if (i % 3 == 1)
+            value = std::nextafter(value, random() % 2 ? HUGE_VAL : -HUGE_VAL);
+        else if (i % 3 == 2)
+            value =
+                static_cast<double>(static_cast<long long>(random() % 2000000000001ULL) - 1000000000000LL) /
+                100.0;
+        char text[400];
+        const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+        ASSERT_EQ(error, std::errc());
+        ExactUnits expected = 0, units = 0;
+        ASSERT_TRUE(DecimalTextToUnits(std::string_view(text, static_cast<std::size_t>(end - text)), 0,
+                                       decimals, expected));
+        ASSERT_TRUE(AmountToUnits(value, decimals, units));
+        ASSERT_TRUE(units == expected) << text << " at " << decimals << " decimals";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 20000);
 }

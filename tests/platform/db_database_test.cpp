@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 using vo::db::Database;
 using vo::db::DbError;
@@ -430,4 +432,108 @@ TEST_F(DbFile, RecurringStatementsFollowSchemaChanges)
     EXPECT_THROW(db->Execute("Insert Into T(X) Values('中')"), DbError);
     EXPECT_EQ(db->Execute("Insert Into T(X) Values('A')"), 1);
     EXPECT_EQ(db->Query("Select Count(*) From T Where X='a'").GetLong(0), 2);
+}
+
+namespace {
+
+// A row as a text that tells the kinds apart.
+std::string RowText(vo::db::ScanRow row)
+{
+    std::string out;
+    for (const vo::db::ValueView& v : row) {
+        switch (v.kind) {
+        case vo::db::ValueView::Integer:
+            out += "i" + std::to_string(v.integer);
+            break;
+        case vo::db::ValueView::Real:
+            out += "r" + std::to_string(v.real);
+            break;
+        case vo::db::ValueView::Text:
+            out += "t" + std::string(v.text);
+            break;
+        default:
+            out += "n";
+        }
+        out += "|";
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(DbFile, AScanHandsOverTheRowsOfTheStatementEvenWhereItMustWalkThemWithACursor)
+{
+    db->Execute("CREATE TABLE S(K CHAR(10),N LONG,D DOUBLE,X CHAR(10))");
+    db->Execute("CREATE INDEX S1 ON S(K)");
+    const char* rows[][4] = {{"1001", "1", "2.5", "a'b"},
+                             {"1002-1", "2", "1.25", "from"},
+                             {"1002-2", "2", "-3", ""},
+                             {"2001", "7", "0", "x  "}};
+    for (const auto& r : rows)
+        db->Execute(
+            "Insert Into S(K,N,D,X) Values(?,?,?,?)", vo::db::kFailOnError,
+            std::vector<Value>{std::string(r[0]), std::stoll(r[1]), std::stod(r[2]), std::string(r[3])});
+    db->Execute("Insert Into S(K,N,D,X) Values('3001',Null,Null,Null)");
+    struct Case {
+        const char* sql;
+        std::vector<Value> params;
+        bool sqlite = false;
+    };
+    const Case cases[] = {
+        {"Select K,N,D,X From S Order By K", {}},
+        {"Select K,N From S Where K Like ?", Texts({"1002*"})},          // the ranged form
+        {"Select iif(N>1,'from (',X),D*2 From S Where X<>'select'", {}}, // FROM in a text and brackets
+        {"SELECT K,length(X) FROM S WHERE K>=?1 COLLATE BINARY", Texts({"2"}), true},
+        {"Select K As Code, N Number From S", {}},
+        // Statements an aggregate would change are walked with a cursor.
+        {"Select N,Count(*) From S Group By N", {}},
+        {"Select Distinct N From S", {}},
+        {"Select * From S", {}},
+        {"Select Count(*) From S", {}},
+        {"Select K From S Where N=1 Union Select K From S Where N=2", {}},
+        {"SELECT K FROM S ORDER BY K LIMIT 2", {}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> walked, scanned;
+        for (auto rs = c.sqlite ? db->StreamSqlite(c.sql, c.params) : db->Stream(c.sql, c.params);
+             rs.Next();) {
+            std::vector<vo::db::ValueView> row(static_cast<std::size_t>(rs.ColumnCount()));
+            rs.Views(row);
+            walked.push_back(RowText(row));
+        }
+        const auto each = [&](vo::db::ScanRow row) { scanned.push_back(RowText(row)); };
+        if (c.sqlite)
+            db->ScanSqlite(c.sql, c.params, each);
+        else
+            db->Scan(c.sql, c.params, each);
+        std::sort(walked.begin(), walked.end());
+        std::sort(scanned.begin(), scanned.end());
+        EXPECT_FALSE(walked.empty()) << c.sql;
+        EXPECT_EQ(scanned, walked) << c.sql;
+    }
+}
+
+TEST_F(DbFile, WhatAScansCallerThrowsEndsTheScanAndTheDatabaseStaysUsable)
+{
+    db->Execute("CREATE TABLE S(N LONG)");
+    for (int i = 0; i < 5; ++i)
+        db->Execute("Insert Into S(N) Values(?)", vo::db::kFailOnError,
+                    std::vector<Value>{static_cast<long long>(i)});
+    int seen = 0;
+    const auto stop = [&](vo::db::ScanRow) {
+        if (++seen == 2)
+            throw std::runtime_error("enough");
+    };
+    EXPECT_THROW(db->Scan("Select N From S", {}, stop), std::runtime_error);
+    EXPECT_EQ(seen, 2);
+    long long sum = 0;
+    db->Scan("Select N From S", {}, [&](vo::db::ScanRow row) { sum += row[0].integer; });
+    EXPECT_EQ(sum, 10);
+    db->Execute("Drop Table S"); // no statement is left running
+    // The aggregate behind a scan answers nothing else.
+    db->Execute("CREATE TABLE T(N LONG)");
+    db->Execute("Insert Into T(N) Values(1)");
+    EXPECT_THROW(db->Query("Select vo_scan(N) From T"), DbError);
+    // An engine failure of a scan is raised as a cursor's would be.
+    EXPECT_THROW(db->Scan("Select N From NOSUCH", {}, [](vo::db::ScanRow) {}), DbError);
 }
