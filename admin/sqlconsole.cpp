@@ -4,6 +4,8 @@
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
+#include "platform/db/safefile.h"
+#include "platform/fw/message.h"
 #include "platform/text/gbk.h"
 
 #include <QtGlobal>
@@ -104,7 +106,16 @@ bool CSqlConsole::LoadFile(const std::string& path, std::string& text)
 
 bool CSqlConsole::SaveFile(const std::string& path, const std::string& text)
 {
+    // A report file is written by its own window only, which asks its password.
+    if (const std::string refusal = vo::db::ForeignWriteRefusal(path); !refusal.empty()) {
+        vo::fw::ShowMessage(QString::fromStdString(refusal), vo::fw::msg::Ok);
+        return false;
+    }
     // A character GBK lacks keeps the file in UTF-8 rather than losing it.
     const std::string bytes = vo::text::IsGbkEncodable(text) ? vo::text::ToGbk(text) : "\xEF\xBB\xBF" + text;
-    return WriteFileReplacing(path, bytes);
+    if (WriteFileReplacing(path, bytes))
+        return true;
+    vo::fw::ShowMessage(QString::fromStdString("文件“" + path + "”不能写入！"),
+                        vo::fw::msg::Ok | vo::fw::msg::IconError);
+    return false;
 }

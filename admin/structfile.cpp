@@ -5,6 +5,7 @@
 #include "admin/rootapp.h"
 #include "admin/tempdatabase.h"
 #include "platform/db/database.h"
+#include "platform/db/safefile.h"
 #include "platform/fw/message.h"
 
 #include <QDir>
@@ -96,6 +97,11 @@ void CStructFile::CopyLayout(Database& from, int nFlag, int nForm, Database& to,
 bool CStructFile::Unload(Database& yearDb, const std::vector<LayoutKey>& layouts, const std::string& path,
                          const CVoMDBBak::SchemaBuilder& schema)
 {
+    // Refused before anything is copied: a report file is written by its own window only.
+    if (const std::string refusal = vo::db::ForeignWriteRefusal(path); !refusal.empty()) {
+        Show(refusal, msg::Ok);
+        return false;
+    }
     TempDatabase temp;
     if (!temp.Create(schema))
         return false;

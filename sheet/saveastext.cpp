@@ -4,12 +4,14 @@
 #include "admin/paramtable.h"
 #include "foundation/filenamecheck.h"
 #include "platform/db/database.h"
+#include "platform/db/safefile.h"
 #include "platform/text/gbk.h"
 #include "sheet/columnedit.h"
 #include "sheet/vodoc.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -112,6 +114,9 @@ CLayoutRefusal CSaveAsText::Save(const std::string& path, const std::vector<int>
     const CFileNameCheck check(path);
     if (check.GetCode() != CFileNameCheck::kOk)
         return {CFileNameCheck::StatusText(check.GetCode()), 0, true};
+    // A file only its own writer may replace (a report file) is not written over.
+    if (std::string refusal = vo::db::ForeignWriteRefusal(path); !refusal.empty())
+        return {std::move(refusal), 0, false};
     std::string bytes;
     try {
         bytes = vo::text::ToGbk(Text(columns, "\r\n"));

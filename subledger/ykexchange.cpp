@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace yk {
 
@@ -93,6 +94,9 @@ ExchangeHeader MakeExportHeader(vo::db::Database& year, const std::string& opera
 ExchangeResult ExportExchangeFile(vo::db::Database& year, const std::string& path, ExchangeHeader header,
                                   bool ownLines, bool reportedLines)
 {
+    // A report file is written by its own window only.
+    if (std::string refusal = vo::db::ForeignWriteRefusal(path); !refusal.empty())
+        return {false, std::move(refusal)};
     const std::string month = header[3];
     if (!IsMonth(month) || (!ownLines && !reportedLines))
         return {false, "无此月以前的分项目单位核算数据！"};

@@ -266,6 +266,11 @@ void CBackupDlg::Copy()
         Show(QStringLiteral("“%1”不存在！").arg(Q(folder)), msg::Ok | msg::IconWarning);
         return;
     }
+    // A report file is written by its own window only, which asks its password.
+    if (const std::string refusal = vo::db::ForeignWriteRefusal(target); !refusal.empty()) {
+        Show(QString::fromStdString(refusal), msg::Ok);
+        return;
+    }
     if (fs::exists(target, ec) && Show(QStringLiteral("“%1”已存在，覆盖它吗？").arg(Q(target)),
                                        msg::YesNo | msg::IconQuestion) != msg::IdYes)
         return;

@@ -3,6 +3,7 @@
 #include "admin/mdbbak.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
+#include "platform/db/safefile.h"
 #include "platform/text/gbk.h"
 #include "platform/text/lines.h"
 #include "platform/text/number.h"
@@ -212,6 +213,11 @@ bool IsBareFileName(std::string_view name)
 
 bool WriteStdTextFile(const std::string& path, std::string_view text, std::string& reason)
 {
+    // A report file (or a link to one) is written by its own window only.
+    if (!vo::db::ForeignWriteRefusal(path).empty()) {
+        reason = "该文件名无效!";
+        return false;
+    }
     std::string bytes;
     try {
         bytes = vo::text::ToGbk(vo::text::ToCrLf(text));

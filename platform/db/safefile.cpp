@@ -8,6 +8,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -55,6 +56,26 @@ std::string RealFilePath(const std::string& path)
     std::error_code ec;
     fs::path real = fs::canonical(path, ec);
     return ec ? path : real.string();
+}
+
+namespace {
+
+ForeignWriteGuard& Guard()
+{
+    static ForeignWriteGuard guard;
+    return guard;
+}
+
+} // namespace
+
+ForeignWriteGuard SetForeignWriteGuard(ForeignWriteGuard guard)
+{
+    return std::exchange(Guard(), std::move(guard));
+}
+
+std::string ForeignWriteRefusal(const std::string& path)
+{
+    return Guard() && !path.empty() ? Guard()(path) : std::string();
 }
 
 bool CanWriteFileAndFolder(const std::string& path)

@@ -5,6 +5,7 @@
 // put in place by one rename once it is complete and on the disk. These are
 // the pieces of that, and the cleaning of temporary files a killed run left.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -32,6 +33,15 @@ std::string TemporarySibling(const std::string& path, std::string_view tag);
 // put in place replaces the real file and not the link; the path itself
 // when it does not exist.
 std::string RealFilePath(const std::string& path);
+
+// Files that only their own writer replaces (a report and its sub-tables,
+// whose writer asks the report's modify password): what writes a file the
+// user names for something else (a print to a file, a text export) asks
+// here first. The guard answers why a path may not be written, empty when
+// it may; SetForeignWriteGuard returns the guard put in place before.
+using ForeignWriteGuard = std::function<std::string(const std::string& path)>;
+ForeignWriteGuard SetForeignWriteGuard(ForeignWriteGuard guard);
+std::string ForeignWriteRefusal(const std::string& path);
 
 // Whether this user may write the file and create files beside it (a
 // database needs both for its journal).

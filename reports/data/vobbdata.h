@@ -106,6 +106,8 @@ public:
     // file, by its name or by that of the file a link there leads to; then
     // "该文件名无效!" under the path was shown. Writers of other files refuse it.
     static bool RefuseReportFileName(const std::string& path);
+    // That message, empty when the path names no report file.
+    static std::string ReportFileNameRefusal(const std::string& path);
     // The message a result shows; empty for Ok and NotAReport.
     static std::string BbReadMessage(BbReadResult result);
 

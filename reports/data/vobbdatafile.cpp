@@ -288,12 +288,20 @@ BbFileKind CVobbData::FileKindOf(std::string_view path)
     return BbFileKind::None;
 }
 
-bool CVobbData::RefuseReportFileName(const std::string& path)
+std::string CVobbData::ReportFileNameRefusal(const std::string& path)
 {
     // Such writers replace the file a link leads to, as a report save does.
     if (FileKindOf(path) == BbFileKind::None && FileKindOf(vo::db::RealFilePath(path)) == BbFileKind::None)
+        return {};
+    return path + "\n\n该文件名无效!";
+}
+
+bool CVobbData::RefuseReportFileName(const std::string& path)
+{
+    const std::string refusal = ReportFileNameRefusal(path);
+    if (refusal.empty())
         return false;
-    Show(path + "\n\n该文件名无效!", msg::Ok);
+    Show(refusal, msg::Ok);
     return true;
 }
 

@@ -13,7 +13,18 @@
 
 #include <QApplication>
 
-CBbDataType::CBbDataType() : CHookedDataType(bb::kHooks) {}
+#include <utility>
+
+CBbDataType::CBbDataType()
+    : CHookedDataType(bb::kHooks),
+      m_previousWriteGuard(vo::db::SetForeignWriteGuard(&CVobbData::ReportFileNameRefusal))
+{
+}
+
+CBbDataType::~CBbDataType()
+{
+    vo::db::SetForeignWriteGuard(std::move(m_previousWriteGuard));
+}
 
 void CBbDataType::RegisterTemplates()
 {

@@ -6,6 +6,7 @@
 // bb::kHooks; the descriptor itself opens report windows.
 
 #include "admin/modulehooks.h"
+#include "platform/db/safefile.h"
 #include "reports/catalogue/widgets/vobbtree.h"
 
 #include <QPointer>
@@ -19,7 +20,10 @@ class Document;
 
 class CBbDataType : public CHookedDataType<CVoDataType> {
 public:
+    // While the module is in place, writers of other files (a print to a
+    // file, a text export) leave report files alone.
     CBbDataType();
+    ~CBbDataType() override;
 
     // Module number, tab label and menu, the report template once it is
     // there, then the base.
@@ -56,4 +60,5 @@ public:
 
 private:
     QPointer<CVobbTree> m_pTree;
+    vo::db::ForeignWriteGuard m_previousWriteGuard;
 };

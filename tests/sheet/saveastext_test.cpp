@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "sheet/saveastext.h"
+#include "tests/common/keptfiles.h"
 #include "tests/sheet/layoutdoc.h"
 
 #include <gtest/gtest.h>
@@ -138,4 +139,16 @@ TEST_F(SaveAsTextTest, AReadOnlyFileIsNotReplaced)
     }
     EXPECT_TRUE(refused.error);
     EXPECT_EQ(ReadBytes(path), "old");
+}
+
+TEST_F(SaveAsTextTest, AFileKeptForItsOwnWriterIsNotReplacedAndTheGuardSaysWhy)
+{
+    const fs::path path = dir.path() / "年报.LNR";
+    std::ofstream(path) << "report";
+    const vo::test::KeptFiles kept(".LNR");
+    const CLayoutRefusal refused = CSaveAsText(doc).Save(path.string(), {0});
+    EXPECT_EQ(refused.text, path.string() + "\n\n该文件名无效!");
+    EXPECT_EQ(ReadBytes(path), "report");
+    EXPECT_EQ(Remembered(), "");
+    EXPECT_FALSE(CSaveAsText(doc).Save(dir.file("年报.TXT"), {0}));
 }

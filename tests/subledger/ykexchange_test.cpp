@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "subledger/ykexchange.h"
+#include "tests/common/keptfiles.h"
 #include "tests/subledger/subledger_fixture.h"
 #include "testutil.h"
 
@@ -114,6 +115,15 @@ TEST(YkExchange, ExportRefusalsWriteNoFile)
         const yk::ExchangeResult result = f.Export();
         EXPECT_FALSE(result.done);
         EXPECT_EQ(result.message, "创建数据文件" + f.file + "失败！");
+        EXPECT_FALSE(std::filesystem::exists(f.file));
+    }
+    // Nor is a report file replaced.
+    {
+        ExchangeFiles f;
+        const vo::test::KeptFiles kept(".ykbb");
+        const yk::ExchangeResult result = f.Export();
+        EXPECT_FALSE(result.done);
+        EXPECT_EQ(result.message, f.file + "\n\n该文件名无效!");
         EXPECT_FALSE(std::filesystem::exists(f.file));
     }
     std::string message;

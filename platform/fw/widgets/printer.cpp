@@ -1,5 +1,7 @@
 #include "platform/fw/widgets/printer.h"
 
+#include "platform/db/safefile.h"
+#include "platform/fw/message.h"
 #include "platform/fw/printerlist.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace vo::fw {
 namespace {
@@ -150,19 +153,27 @@ bool PrinterSetup::AskForJob(PrintInfo& info, QWidget* parent)
         return false;
     if (info.preview)
         return true;
-    // Without a printer queue the job goes to a PDF file the user names.
-    if (m_bStandIn)
-        return ChooseStandInFile(parent);
-    if (info.direct)
-        return true;
-    QPrintDialog dialog(printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setMinMax(info.minPage, info.maxPage);
-    if (dialog.exec() != QDialog::Accepted)
+    if (m_bStandIn) {
+        // Without a printer queue the job goes to a PDF file the user names.
+        if (!ChooseStandInFile(parent))
+            return false;
+    } else if (!info.direct) {
+        QPrintDialog dialog(printer, parent);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setMinMax(info.minPage, info.maxPage);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+            info.fromPage = printer->fromPage();
+            info.toPage = printer->toPage();
+        }
+    }
+    // A job printed to a file never replaces a file only its own writer may
+    // replace (a report file, whose modify password that writer asks).
+    const std::string refusal = vo::db::ForeignWriteRefusal(printer->outputFileName().toStdString());
+    if (!refusal.empty()) {
+        ShowMessage(QString::fromStdString(refusal), msg::Ok);
         return false;
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
-        info.fromPage = printer->fromPage();
-        info.toPage = printer->toPage();
     }
     return true;
 }

@@ -5,7 +5,6 @@
 
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
-#include "platform/fw/widgets/application.h"
 #include "reports/document/vobbdoc.h"
 #include "reports/grid/bbpager.h"
 #include "shell/widgets/startup.h"
@@ -55,14 +54,9 @@ bool CVobbView::OnPreparePrinting(vo::fw::PrintInfo& info)
         return false;
     info.SetMaxPage(count);
     SetPrintOrientation(landscape);
-    if (!DoPreparePrinting(info))
-        return false;
-    // A job printed to a file (named in the print dialog) never replaces a
-    // report file.
-    vo::fw::Application* app = vo::fw::Application::Instance();
-    const QPrinter* printer = app ? app->Printer().Printer() : nullptr;
-    return info.preview || !printer || printer->outputFileName().isEmpty() ||
-           !CVobbData::RefuseReportFileName(printer->outputFileName().toStdString());
+    // A job printed to a file never replaces a report file: the module's
+    // guard of the files other writers leave alone refuses it.
+    return DoPreparePrinting(info);
 }
 
 void CVobbView::OnPrepareDC(vo::fw::DrawContext& dc, vo::fw::PrintInfo* info)
@@ -80,8 +74,8 @@ void CVobbView::OnPrint(vo::fw::DrawContext& dc, vo::fw::PrintInfo& info)
     const bool landscape = doc->sheet.bIsRowFirst / 2 != 0;
     const QPointF perTenth(info.printer->logicalDpiX() / 254.0, info.printer->logicalDpiY() / 254.0);
     // A landscape page turns the printer's margins with it.
-    const QPoint unprintable = landscape ? QPoint(PrinterMarginY(), PrinterMarginX())
-                                         : QPoint(PrinterMarginX(), PrinterMarginY());
+    const QPoint unprintable =
+        landscape ? QPoint(PrinterMarginY(), PrinterMarginX()) : QPoint(PrinterMarginX(), PrinterMarginY());
     CBbGridPainter painter;
     painter.PrintPage(dc.Painter(), *doc, info.currentPage, m_pages, perTenth, unprintable);
 }

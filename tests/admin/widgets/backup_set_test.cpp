@@ -3,6 +3,7 @@
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
+#include "tests/common/keptfiles.h"
 #include "tests/common/testutil.h"
 
 #include <filesystem>
@@ -559,6 +560,24 @@ TEST_F(BackupDialogTest, ACopyThatFailsIsReportedEvenOverAnOlderFileOfTheSameSiz
     EXPECT_EQ(dlg.GetStep(), 1);
     EXPECT_EQ(messages, (std::vector<std::string>{"“" + target + "”已存在，覆盖它吗？", "拷贝失败！"}));
     EXPECT_EQ(ReadBytes(target), older);
+}
+
+TEST_F(BackupDialogTest, TheSetIsNotCopiedOverAReportFile)
+{
+    const vo::test::KeptFiles kept(".LNR");
+    CBackupDlg dlg(CBackupDlg::ModeBackup, app);
+    dlg.show();
+    dlg.OnAction();
+    ASSERT_EQ(dlg.GetStep(), 1);
+    dlg.OnBrowse();
+    const std::string report = media + "/年报.LNR";
+    WriteBytes(report, "report");
+    dlg.TargetEdit()->setText(QString::fromStdString(report));
+    messages.clear();
+    dlg.OnAction();
+    EXPECT_EQ(dlg.GetStep(), 1);
+    EXPECT_EQ(messages, std::vector<std::string>{report + "\n\n该文件名无效!"});
+    EXPECT_EQ(ReadBytes(report), "report");
 }
 
 TEST_F(BackupDialogTest, RestoreListsTheSetsOfTheFolderAndRestoresTheChosenOne)

@@ -3,6 +3,7 @@
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
+#include "tests/common/keptfiles.h"
 #include "tests/common/testutil.h"
 
 #include <filesystem>
@@ -236,6 +237,17 @@ TEST_F(StructFileTest, NothingToUnloadWritesNoFileAndABrokenFileLoadsNothing)
     EXPECT_EQ(CStructFile::Load(Db(), dir.file("cut.ykdtempl"), entries, CreateSchema), -1);
     EXPECT_FALSE(messages.empty());
     EXPECT_EQ(Layout(Db(), 100, 3), "\n\n\n\n\n\n\n");
+}
+
+TEST_F(StructFileTest, NoLayoutIsUnloadedOverAReportFile)
+{
+    const vo::test::KeptFiles kept(".LNR");
+    const std::string report = dir.file("年报.LNR");
+    std::ofstream(report, std::ios::binary) << "report";
+    EXPECT_FALSE(CStructFile::Unload(Db(), {{100, 0}, {100, 3}}, report, CreateSchema));
+    EXPECT_EQ(messages, std::vector<std::string>{report + "\n\n该文件名无效!"});
+    std::ifstream in(report, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "report");
 }
 
 TEST_F(StructFileTest, ThePathsOfTheLastUnloadAndLoadAreRemembered)

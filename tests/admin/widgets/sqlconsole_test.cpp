@@ -2,6 +2,8 @@
 #include "admin/sqlconsole.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
+#include "platform/fw/message.h"
+#include "tests/common/keptfiles.h"
 #include "tests/common/testutil.h"
 
 #include <fstream>
@@ -114,6 +116,25 @@ TEST_F(SqlConsoleTest, SavingAScriptLeavesAFileNamedLikeItsTemporaryCopyAlone)
     std::string text;
     ASSERT_TRUE(CSqlConsole::LoadFile(path, text));
     EXPECT_EQ(text, "SELECT 1");
+}
+
+TEST_F(SqlConsoleTest, AScriptIsNotSavedOverAReportFileAndAFailedSaveIsSaid)
+{
+    const vo::test::KeptFiles kept(".LNR");
+    std::vector<std::string> messages;
+    const vo::fw::ScopedMessageHandler handler([&](const QString& text, int) {
+        messages.push_back(text.toStdString());
+        return vo::fw::msg::IdOk;
+    });
+    const std::string report = dir.file("年报.LNR");
+    std::ofstream(report, std::ios::binary) << "report";
+    EXPECT_FALSE(CSqlConsole::SaveFile(report, "SELECT 1"));
+    std::ifstream in(report, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "report");
+    const std::string missing = dir.file("无此文件夹/a.sql");
+    EXPECT_FALSE(CSqlConsole::SaveFile(missing, "SELECT 1"));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{report + "\n\n该文件名无效!", "文件“" + missing + "”不能写入！"}));
 }
 
 TEST(SqlConsoleRights, TheAdministratorOrRight0007OpensTheConsole)

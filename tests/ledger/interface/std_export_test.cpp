@@ -1,5 +1,6 @@
 #include "ledger/interface/stdformat.h"
 #include "ledger/interface/stdledger.h"
+#include "tests/common/keptfiles.h"
 #include "tests/ledger/std_fixture.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,18 @@ TEST(StdExport, AFileThatCannotBeWrittenIsReportedAndTheExportIsNoSuccess)
     ASSERT_EQ(third.NotWrittenFiles().size(), 1u);
     EXPECT_NE(third.NotWrittenFiles()[0].find("会计科目.txt：GBK 无法表示字符"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(a.setFolder + "/会计科目.txt"));
+}
+
+TEST(StdExport, AFileKeptForItsOwnWriterIsNotWrittenAndIsNamed)
+{
+    StdApp a;
+    stdtest::FillSmallYear(a.Db());
+    std::filesystem::create_directories(a.setFolder);
+    const vo::test::KeptFiles kept("/凭证.txt");
+    CStdReport report;
+    EXPECT_FALSE(ExportStdInterface(a.app, a.Db(), a.setFolder, report));
+    EXPECT_EQ(report.NotWrittenFiles(), std::vector<std::string>{"凭证.txt：该文件名无效!"});
+    EXPECT_FALSE(std::filesystem::exists(a.setFolder + "/凭证.txt"));
 }
 
 TEST(StdExport, BalancesTakeReviewedLinesOfTheSubtreeAndCarriedRowsAsOpening)

@@ -3,6 +3,7 @@
 #include "platform/fw/widgets/printer.h"
 #include "platform/fw/widgets/printjob.h"
 
+#include "common/keptfiles.h"
 #include "common/pdffile.h"
 #include "common/testutil.h"
 
@@ -157,6 +158,41 @@ TEST_F(PrintTest, WithoutAPrinterQueueAJobGoesToThePdfFileTheUserNames)
     EXPECT_TRUE(app->Printer().Prepare(2100, 2970, &x, &y));
     EXPECT_GT(x, 0);
     PrinterSetup::SetFileAsker(previous);
+}
+
+TEST_F(PrintTest, AJobToAFileTheGuardKeepsForItsOwnWriterWritesNothing)
+{
+    TestDocument* doc = OpenNew();
+    Flush();
+    TestView* view = ViewOf(doc);
+    MessageRecorder messages;
+    const vo::test::KeptFiles guard(".kept.pdf");
+    // The file named in the print dialog (here set beforehand) and the file
+    // the user names for the stand-in: refused alike, with the guard's words.
+    const std::string kept = PdfPath("report.kept.pdf").toStdString();
+    app->Printer().SetOutputFile(QString::fromStdString(kept));
+    app->ExecuteCommand(cmd::FilePrintDirect);
+    EXPECT_EQ(messages.texts, std::vector<QString>{QString::fromStdString(kept + "\n\n该文件名无效!")});
+    EXPECT_TRUE(view->printedPages.empty());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(kept)));
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        messages.texts.clear();
+        app->Printer().SetOutputFile(QString());
+        const PrinterSetup::FileAsker previous = PrinterSetup::SetFileAsker(
+            [&](QWidget*, const QString&) { return QString::fromStdString(kept); });
+        app->ExecuteCommand(cmd::FilePrintDirect);
+        EXPECT_EQ(messages.texts, std::vector<QString>{QString::fromStdString(kept + "\n\n该文件名无效!")});
+        EXPECT_TRUE(view->printedPages.empty());
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(kept)));
+        PrinterSetup::SetFileAsker(previous);
+    }
+    // Another file is printed.
+    messages.texts.clear();
+    app->Printer().SetOutputFile(PdfPath("other"));
+    app->ExecuteCommand(cmd::FilePrintDirect);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_FALSE(view->printedPages.empty());
+    app->Printer().SetOutputFile(QString());
 }
 
 TEST_F(PrintTest, AJobToAFileIsProposedUnderThePrintedDocumentsName)

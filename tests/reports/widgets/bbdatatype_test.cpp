@@ -2,6 +2,7 @@
 #include "foundation/dbset.h"
 #include "ledger/widgets/zwdatatype.h"
 #include "platform/db/database.h"
+#include "platform/db/safefile.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
 #include "reports/bbmodule.h"
@@ -20,10 +21,11 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QTabBar>
+#include <QToolBar>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -80,6 +82,21 @@ TEST_F(ReportModuleTest, TheReportsAreModuleThreeAfterTheLedgerWithTheirTablesRi
     CStrArray operations;
     reports->GetLogOperationNames(indexes, operations);
     EXPECT_EQ(operations, (CStrArray{"报表文件组格式设置", "报表文件组的格式指定"}));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ReportModuleTest, WhileTheModuleIsInPlaceOtherWritersLeaveReportFilesAlone)
+{
+    // A print to a file or a text export asks the guard before writing.
+    const std::string bsj = dir.file("1.BSJ");
+    std::ofstream(bsj) << "values";
+    const std::string link = dir.file("值.txt");
+    std::filesystem::create_symlink(bsj, link);
+    for (const std::string& path : {dir.file("年报.lnr"), bsj, link})
+        EXPECT_EQ(vo::db::ForeignWriteRefusal(path), path + "\n\n该文件名无效!");
+    EXPECT_EQ(vo::db::ForeignWriteRefusal(dir.file("年报.pdf")), "");
+    app.reset();
+    EXPECT_EQ(vo::db::ForeignWriteRefusal(bsj), "");
     EXPECT_TRUE(messages.empty());
 }
 
