@@ -4,6 +4,7 @@
 // its template makes it on a test's year file, opened the way the template
 // opens it, up to its rows, and its cells by column identity.
 
+#include "ledger/books/bookquery.h"
 #include "sheet/vodoc.h"
 
 #include <string>
@@ -45,5 +46,22 @@ public:
     }
     bool Shows(int id) const { return this->FindDataColumn(id) >= 0; }
 };
+
+// The balance table's query as its dialog leaves it for every account, all
+// levels, from `start` (YYYYMMDD) to the end of 2024; false when refused.
+inline bool YearTableQuery(CBookQuery& query, const std::string& start)
+{
+    query.m_sStartYear = query.m_sEndYear = "2024";
+    query.m_sStartMonth = start.substr(4, 2);
+    query.m_sStartDay = start.substr(6, 2);
+    query.m_sEndMonth = "12";
+    query.m_sEndDay = "31";
+    query.m_sAccount.clear();
+    query.m_sScope = "1";
+    query.m_nBalanceOnly = 0;
+    query.ApplyTableKind();
+    CBookQuery::Refusal refusal;
+    return query.Validate(refusal);
+}
 
 } // namespace booktest

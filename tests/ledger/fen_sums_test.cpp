@@ -135,19 +135,8 @@ TEST(LedgerFenSums, TheBalanceTablesOpeningOfThousandsOfLinesAtTheBoundShowsTheS
                 f.AddLine("1001", kLargest, "0001", month, side);
         tx.Commit();
     }
-    const auto previous = CZwFaShengEDoc::SetQueryDialog([](CBookQuery& query) {
-        query.m_sStartYear = query.m_sEndYear = "2024";
-        query.m_sStartMonth = "02";
-        query.m_sStartDay = "01";
-        query.m_sEndMonth = "12";
-        query.m_sEndDay = "31";
-        query.m_sAccount.clear();
-        query.m_sScope = "1";
-        query.m_nBalanceOnly = 0;
-        query.ApplyTableKind();
-        CBookQuery::Refusal refusal;
-        return query.Validate(refusal);
-    });
+    const auto previous = CZwFaShengEDoc::SetQueryDialog(
+        [](CBookQuery& query) { return booktest::YearTableQuery(query, "20240201"); });
     CStrArray state;
     booktest::OpenedDoc<CZwFaShengEDoc> doc(f.db.get(), state, 1, CZwFaShengEDoc::kTemplate,
                                             CDocEntry(0, "账簿余额及发生额表", "", 1, "0106", 630));

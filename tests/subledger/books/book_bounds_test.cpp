@@ -264,20 +264,8 @@ template <class Doc> TableRow RowOf(const Doc& doc, const std::string& code)
 
 TableRow TableOpenedIn(BoundFile& f, const std::string& start, int module)
 {
-    const auto previous = CZwFaShengEDoc::SetQueryDialog([&](CBookQuery& query) {
-        query.m_sStartYear = "2024";
-        query.m_sStartMonth = start.substr(4, 2);
-        query.m_sStartDay = start.substr(6, 2);
-        query.m_sEndYear = "2024";
-        query.m_sEndMonth = "12";
-        query.m_sEndDay = "31";
-        query.m_sAccount.clear();
-        query.m_sScope = "1";
-        query.m_nBalanceOnly = 0;
-        query.ApplyTableKind();
-        CBookQuery::Refusal refusal;
-        return query.Validate(refusal);
-    });
+    const auto previous = CZwFaShengEDoc::SetQueryDialog(
+        [&](CBookQuery& query) { return booktest::YearTableQuery(query, start); });
     CStrArray state;
     booktest::OpenedDoc<CZwFaShengEDoc> doc(
         f.db.get(), state, module, module == 1 ? CZwFaShengEDoc::kTemplate : CZwFaShengEDoc::kCashTemplate,
