@@ -495,10 +495,8 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
     if (m_pDatabase == nullptr)
         return false;
     // A report file is written by its own window only, which asks its password.
-    if (const std::string refusal = vo::db::ForeignWriteRefusal(path); !refusal.empty()) {
-        Show(refusal, msg::Ok);
+    if (vo::fw::RefusedForeignWrite(path))
         return false;
-    }
     // A damaged file is reported instead of copied: a set of it would be
     // taken for a sound backup. The check reads the file beside the copy,
     // and the set takes its name only after the check passed.

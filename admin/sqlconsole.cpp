@@ -4,7 +4,6 @@
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
-#include "platform/db/safefile.h"
 #include "platform/fw/message.h"
 #include "platform/text/gbk.h"
 
@@ -107,10 +106,8 @@ bool CSqlConsole::LoadFile(const std::string& path, std::string& text)
 bool CSqlConsole::SaveFile(const std::string& path, const std::string& text)
 {
     // A report file is written by its own window only, which asks its password.
-    if (const std::string refusal = vo::db::ForeignWriteRefusal(path); !refusal.empty()) {
-        vo::fw::ShowMessage(QString::fromStdString(refusal), vo::fw::msg::Ok);
+    if (vo::fw::RefusedForeignWrite(path))
         return false;
-    }
     // A character GBK lacks keeps the file in UTF-8 rather than losing it.
     const std::string bytes = vo::text::IsGbkEncodable(text) ? vo::text::ToGbk(text) : "\xEF\xBB\xBF" + text;
     if (WriteFileReplacing(path, bytes))

@@ -5,7 +5,6 @@
 #include "admin/rootapp.h"
 #include "admin/tempdatabase.h"
 #include "platform/db/database.h"
-#include "platform/db/safefile.h"
 #include "platform/fw/message.h"
 
 #include <QDir>
@@ -98,10 +97,8 @@ bool CStructFile::Unload(Database& yearDb, const std::vector<LayoutKey>& layouts
                          const CVoMDBBak::SchemaBuilder& schema)
 {
     // Refused before anything is copied: a report file is written by its own window only.
-    if (const std::string refusal = vo::db::ForeignWriteRefusal(path); !refusal.empty()) {
-        Show(refusal, msg::Ok);
+    if (vo::fw::RefusedForeignWrite(path))
         return false;
-    }
     TempDatabase temp;
     if (!temp.Create(schema))
         return false;

@@ -109,15 +109,6 @@ JournalParamRefusal CheckReconcileParams(vo::db::Database& db, const std::string
     return {};
 }
 
-JournalParamRefusal CheckInterestAccount(vo::db::Database& db, bool ledger, const std::string& code)
-{
-    if (code.empty() || CZwSubt(ledger ? 1 : 0).CountCodeAndBelow(&db, code) != 1)
-        return {};
-    return {"账户“" + code +
-                "”没有下级账户，利息计算表列出所选账户的下级账户；请输入其上级账户代码，或不输入账户代码。",
-            JournalParamField::Account};
-}
-
 JournalParamRefusal CheckInterestParams(vo::db::Database& db, bool ledger, const std::string& startYear,
                                         const std::string& startMonth, const std::string& startDay,
                                         const std::string& stopYear, const std::string& stopMonth,
@@ -129,10 +120,16 @@ JournalParamRefusal CheckInterestParams(vo::db::Database& db, bool ledger, const
             return r;
     if (!(JournalDateText(startYear, startMonth, startDay) < JournalDateText(stopYear, stopMonth, stopDay)))
         return {"止息日不合理，请重输!", JournalParamField::StopYear};
-    if (!code.empty() && CZwSubt(ledger ? 1 : 0).CountCodeAndBelow(&db, code) < 1)
+    // The table lists the accounts below the one given: one without
+    // sub-accounts would give an empty table.
+    const long count = code.empty() ? -1 : CZwSubt(ledger ? 1 : 0).CountCodeAndBelow(&db, code);
+    if (count == 0)
         return {"指定账户不存在，请重输!", JournalParamField::Account};
-    if (const JournalParamRefusal r = CheckInterestAccount(db, ledger, code); r.Refused())
-        return r;
+    if (count == 1)
+        return {
+            "账户“" + code +
+                "”没有下级账户，利息计算表列出所选账户的下级账户；请输入其上级账户代码，或不输入账户代码。",
+            JournalParamField::Account};
     if (dailyRate < 0.000001)
         return {"日利率是一个千分数，且不得小于或等“0”，请重输!", JournalParamField::Rate};
     return {};

@@ -39,10 +39,6 @@ JournalParamRefusal CheckReconcileParams(vo::db::Database& db, const std::string
                                          const std::string& startMonth, const std::string& startDay,
                                          const std::string& stopYear, const std::string& stopMonth,
                                          const std::string& stopDay, const std::string& code);
-// The interest table lists the accounts below the one given (all of them when
-// none is given): an account without sub-accounts is refused, as it would
-// give an empty table. Nothing is refused for a code that is not in the chart.
-JournalParamRefusal CheckInterestAccount(vo::db::Database& db, bool ledger, const std::string& code);
 // Dialog 866: both dates, the start before the stop, an account that exists
 // (when given) in SUBT (ledger) or XM and has sub-accounts, a positive daily rate.
 JournalParamRefusal CheckInterestParams(vo::db::Database& db, bool ledger, const std::string& startYear,

@@ -267,10 +267,8 @@ void CBackupDlg::Copy()
         return;
     }
     // A report file is written by its own window only, which asks its password.
-    if (const std::string refusal = vo::db::ForeignWriteRefusal(target); !refusal.empty()) {
-        Show(QString::fromStdString(refusal), msg::Ok);
+    if (vo::fw::RefusedForeignWrite(target))
         return;
-    }
     if (fs::exists(target, ec) && Show(QStringLiteral("“%1”已存在，覆盖它吗？").arg(Q(target)),
                                        msg::YesNo | msg::IconQuestion) != msg::IdYes)
         return;

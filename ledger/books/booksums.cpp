@@ -57,20 +57,6 @@ std::string AmountFigureText(double yuan, int minDecimals, int maxDecimals)
                                   : std::string(kSumOutOfBounds);
 }
 
-double AddFen(double yuan, long long fen)
-{
-    long long sum = FigureFen(yuan);
-    AddOrThrow(sum, fen);
-    return FenToYuan(sum);
-}
-
-double AddUnits(double quantity, long long units)
-{
-    long long sum = ToUnits(quantity, kQuantityDecimals);
-    AddOrThrow(sum, units);
-    return UnitsToQuantity(sum);
-}
-
 void CBookTotals::Add(long long f, double my, double nu)
 {
     AddSums(f, ToFen(my), ToUnits(nu, kQuantityDecimals));

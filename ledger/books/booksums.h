@@ -67,13 +67,6 @@ long long FigureFen(double yuan);
 // decimals, or the sum sentence in place of a figure that is no amount.
 std::string AmountFigureText(double yuan, int minDecimals, int maxDecimals);
 
-// A running figure of a book line plus a sum already in fen (units), added
-// as whole fen (units) so that a line built up over many rows never drifts.
-// The result may pass the bound (it is then shown as the sum sentence); a
-// running amount that already had raises CSumOverflow (FigureFen).
-double AddFen(double yuan, long long fen);
-double AddUnits(double quantity, long long units);
-
 // The totals of the rows of `table` that `where` selects; an empty condition
 // takes every row. The condition is SQL written by code with its values bound.
 CBookTotals SumBookRows(vo::db::Database& db, const std::string& table, const CVoSql& where);

@@ -171,19 +171,6 @@ void CLedgerColumnRow::ClearAmounts()
     std::fill(aColumns.begin(), aColumns.end(), 0.0);
 }
 
-void CLedgerColumnRow::AddAmounts(const CLedgerColumnRow& other)
-{
-    sYear = other.sYear;
-    sMonth = other.sMonth;
-    sDay = other.sDay;
-    sCer = other.sCer;
-    sSummary = other.sSummary;
-    const std::size_t n = std::min(aColumns.size(), other.aColumns.size());
-    for (std::size_t i = 0; i < n; ++i)
-        aColumns[i] = zw::AddFen(aColumns[i], zw::FigureFen(other.aColumns[i]));
-    dBalance = other.dBalance;
-}
-
 void CLedgerColumnRow::SetDate(const std::string& date)
 {
     SplitBookDate(date, sYear, sMonth, sDay);

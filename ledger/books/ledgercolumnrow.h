@@ -24,9 +24,6 @@ public:
     void SetColumnCount(int n);
     // Every column amount 0; texts and balance stay.
     void ClearAmounts();
-    // Takes the other's five texts and balance and adds its column amounts
-    // cell by cell over the smaller of the two counts.
-    void AddAmounts(const CLedgerColumnRow& other);
     void SetDate(const std::string& date);
 
     bool operator==(const CLedgerColumnRow&) const = default;

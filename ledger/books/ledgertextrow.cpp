@@ -272,14 +272,6 @@ void CLedgerTextRow::ClearText()
     sOperator.clear();
 }
 
-void CLedgerTextRow::AddAmounts(const CLedgerTextRow& other)
-{
-    dDebit = zw::AddFen(dDebit, zw::FigureFen(other.dDebit));
-    dCredit = zw::AddFen(dCredit, zw::FigureFen(other.dCredit));
-    dBalance = other.dBalance;
-    nDirection = DirectionOf(dBalance);
-}
-
 void CLedgerTextRow::AddTurnoverTo(zw::CBookTotals& sums) const
 {
     AddOrThrow(sums.debitFen, zw::FigureFen(dDebit));

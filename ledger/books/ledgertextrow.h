@@ -41,11 +41,6 @@ public:
     void Clear();
     // Empties the six texts after sTable; the numbers stay.
     void ClearText();
-    // Adds the other's debit and credit (in fen), takes its balance and sets
-    // the direction from it: +1 debit, -1 credit, 0 nil. Texts untouched. A
-    // figure past the bound of amounts cannot be added to exactly and raises
-    // CSumOverflow; the engine's totals add their sums (AddTurnoverTo).
-    void AddAmounts(const CLedgerTextRow& other);
     // Year, month and day from a YYYYMMDD text.
     void SetDate(const std::string& date);
     // Adds the debit and credit, in whole fen, to the sums of a total line,

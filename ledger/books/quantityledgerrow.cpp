@@ -26,16 +26,6 @@ void CQuantityLedgerRow::ClearText()
     sSummary.clear();
 }
 
-void CQuantityLedgerRow::AddAmounts(const CQuantityLedgerRow& other)
-{
-    dDebitQty = zw::AddUnits(dDebitQty, ToUnits(other.dDebitQty, zw::kQuantityDecimals));
-    dDebit = zw::AddFen(dDebit, zw::FigureFen(other.dDebit));
-    dCreditQty = zw::AddUnits(dCreditQty, ToUnits(other.dCreditQty, zw::kQuantityDecimals));
-    dCredit = zw::AddFen(dCredit, zw::FigureFen(other.dCredit));
-    dBalance = other.dBalance;
-    dBalanceQty = other.dBalanceQty;
-}
-
 void CQuantityLedgerRow::AddTurnoverTo(zw::CBookTotals& sums) const
 {
     AddOrThrow(sums.debitFen, zw::FigureFen(dDebit));

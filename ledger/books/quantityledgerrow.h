@@ -24,8 +24,6 @@ public:
     void Clear();
     // Empties the first five texts; the operator and the numbers stay.
     void ClearText();
-    // Adds the other's quantities and amounts, takes its two balances; texts untouched.
-    void AddAmounts(const CQuantityLedgerRow& other);
     void SetDate(const std::string& date);
     // Adds the amounts in whole fen and the quantities in 1/10000 to the
     // sums of a total line, which stay exact however large they grow.

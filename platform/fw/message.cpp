@@ -1,5 +1,7 @@
 #include "platform/fw/message.h"
 
+#include "platform/db/safefile.h"
+
 #include <QtDebug>
 
 namespace vo::fw {
@@ -57,6 +59,15 @@ MessageHandler SetMessageHandler(MessageHandler handler)
     MessageHandler previous = std::move(CurrentHandler());
     CurrentHandler() = std::move(handler);
     return previous;
+}
+
+bool RefusedForeignWrite(const std::string& path)
+{
+    const std::string refusal = vo::db::ForeignWriteRefusal(path);
+    if (refusal.empty())
+        return false;
+    ShowMessage(QString::fromStdString(refusal), msg::Ok);
+    return true;
 }
 
 } // namespace vo::fw

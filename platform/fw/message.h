@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 namespace vo::fw {
 
@@ -32,6 +33,11 @@ using MessageHandler = std::function<int(const QString& text, int flags)>;
 // With neither a handler nor message boxes in place the message is logged and
 // answered with the button that changes nothing (OK, Cancel, or No).
 int ShowMessage(const QString& text, int flags = msg::Ok | msg::IconInformation);
+
+// Whether a file the user named for something else may not be written there
+// (vo::db::ForeignWriteRefusal: a report file, which only its own window
+// replaces); true after the reason was shown.
+bool RefusedForeignWrite(const std::string& path);
 
 // How messages reach the user when no handler is in place. The widgets
 // library puts its message boxes here when the application object is made.

@@ -127,6 +127,9 @@ public:
     // extension); false after its message was shown, or silently for an
     // empty file or another extension. The sheet changes only on success.
     bool LoadFromFile(const std::string& path, bool headerOnly);
+    // Reads only the header of the report file at `path`, without a word;
+    // false when there is none (no such file, or no report file).
+    bool ReadFileHeader(const std::string& path);
     // The bytes SaveToFile writes; empty after the message was shown.
     std::string FileBytes(BbFileKind kind) const;
     // Writes the file beside its target and renames it over it, so a failed

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <sstream>
 #include <system_error>
 #include <unistd.h>
@@ -473,6 +474,16 @@ bool CVobbData::LoadFromFile(const std::string& path, bool headerOnly)
     const BbReadResult r = ParseFile(bytes, kind, headerOnly);
     ShowReadResult(r);
     return r == BbReadResult::Ok;
+}
+
+bool CVobbData::ReadFileHeader(const std::string& path)
+{
+    // Only a plain file: a pipe or a device named there is never read.
+    const std::string file = Slashed(path);
+    std::error_code ec;
+    std::string bytes, error;
+    return std::filesystem::is_regular_file(file, ec) && ReadWholeFile(file, bytes, error) &&
+           ParseFile(bytes, BbFileKind::Full, true) == BbReadResult::Ok;
 }
 
 std::string CVobbData::FileBytes(BbFileKind kind) const

@@ -357,21 +357,6 @@ void AddOwnFiles(ReportFileSet& files, const CVobbDoc& doc, bool writeParent)
         files.Add(doc.sFilePath, ParentSheet(doc.sheet));
 }
 
-// The header of the report file at `path`, read without a word; false when
-// there is none (no such file, or not a report file).
-bool ReadReportHeader(const std::string& path, CVobbData& header)
-{
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
-        return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return header.ParseFile(bytes.str(), BbFileKind::Full, true) == BbReadResult::Ok;
-}
-
 } // namespace
 
 vo::db::Database* CVobbDoc::YearDb() const
@@ -676,7 +661,7 @@ bool CVobbDoc::SaveToReportFile(const std::string& path)
 bool CVobbDoc::MayReplaceReportFile(const std::string& path, const std::string* known) const
 {
     CVobbData header;
-    return !ReadReportHeader(path, header) || MayReplace(header, path, known);
+    return !header.ReadFileHeader(path) || MayReplace(header, path, known);
 }
 
 bool CVobbDoc::MayReplaceStoredReport(vo::db::Database& db)

@@ -1,6 +1,5 @@
 #include "platform/fw/widgets/printer.h"
 
-#include "platform/db/safefile.h"
 #include "platform/fw/message.h"
 #include "platform/fw/printerlist.h"
 
@@ -15,7 +14,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <string>
 
 namespace vo::fw {
 namespace {
@@ -170,12 +168,7 @@ bool PrinterSetup::AskForJob(PrintInfo& info, QWidget* parent)
     }
     // A job printed to a file never replaces a file only its own writer may
     // replace (a report file, whose modify password that writer asks).
-    const std::string refusal = vo::db::ForeignWriteRefusal(printer->outputFileName().toStdString());
-    if (!refusal.empty()) {
-        ShowMessage(QString::fromStdString(refusal), msg::Ok);
-        return false;
-    }
-    return true;
+    return !RefusedForeignWrite(printer->outputFileName().toStdString());
 }
 
 PrinterSetup::FileAsker PrinterSetup::SetFileAsker(FileAsker asker)

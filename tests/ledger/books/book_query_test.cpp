@@ -385,27 +385,30 @@ std::string QuantityLine(const CQuantityLedgerRow& r)
 
 TEST(BookLines, AddedLinesSumAmountsInWholeFenAndQuantitiesInWholeUnits)
 {
-    // Ten additions of 0.1 drift below 1 in binary; the lines must not.
+    // Ten additions of 0.1 drift below 1 in binary; the totals must not.
     CLedgerTextRow text, tenth;
     CQuantityLedgerRow quantity, step;
-    CLedgerColumnRow columns, column;
+    zw::CBookTotals textSums, quantitySums;
+    CColumnFen columnSums(1);
     tenth.dDebit = tenth.dCredit = 0.1;
     step.dDebit = step.dCredit = 0.1;
     step.dDebitQty = step.dCreditQty = 0.0001;
-    columns.SetColumnCount(1);
-    column.SetColumnCount(1);
-    column.aColumns[0] = 0.1;
     for (int i = 0; i < 10; ++i) {
-        text.AddAmounts(tenth);
-        quantity.AddAmounts(step);
-        columns.AddAmounts(column);
+        tenth.AddTurnoverTo(textSums);
+        step.AddTurnoverTo(quantitySums);
+        columnSums.Add(0, ToFen(0.1));
     }
+    text.PutTurnover(textSums, tenth);
+    quantity.PutTurnover(quantitySums, step);
+    CLedgerColumnRow columns;
+    columnSums.Put(columns);
     EXPECT_EQ(text.dDebit, 1.0);
     EXPECT_EQ(text.dCredit, 1.0);
     EXPECT_EQ(quantity.dDebit, 1.0);
     EXPECT_EQ(quantity.dCredit, 1.0);
     EXPECT_EQ(quantity.dDebitQty, 0.001);
     EXPECT_EQ(quantity.dCreditQty, 0.001);
+    ASSERT_EQ(columns.aColumns.size(), 1u);
     EXPECT_EQ(columns.aColumns[0], 1.0);
 }
 
@@ -418,7 +421,11 @@ TEST(BookLines, ATotalBeyond64BitFenIsRefusedNeverWrapped)
     EXPECT_THROW(totals += once, CSumOverflow);
     EXPECT_EQ(totals, once);
     EXPECT_THROW(zw::CBookTotals().AddSums(-1, LLONG_MIN, 0), CSumOverflow);
-    EXPECT_THROW(zw::AddFen(9e16, big), CSumOverflow);
+    // A figure past the bound is no amount to add to.
+    EXPECT_THROW(zw::FigureFen(9e16), CSumOverflow);
+    CLedgerTextRow past;
+    past.dDebit = 9e16;
+    EXPECT_THROW(past.AddTurnoverTo(totals), CSumOverflow);
 
     // Lines of 900,000,000,000,000.00 stored before amounts had a bound:
     // the engine's sums refuse them as well.
