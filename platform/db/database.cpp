@@ -879,9 +879,9 @@ void Database::ScanStatement(std::string_view text, std::span<const Value> param
             each(row);
         }
     };
-    // Another scan running (its caller's function must not use the
-    // database, but a nested walk is still answered) or a list that is not
-    // plain: the rows through a cursor.
+    // Another scan running (the aggregate hands rows to one receiver at a
+    // time, so a scan inside it walks) or a list that is not plain: the
+    // rows through a cursor.
     if (scan.empty())
         return walk();
     CachedStatement& c = d.Lookup(scan, false, true);
@@ -900,16 +900,34 @@ void Database::ScanStatement(std::string_view text, std::span<const Value> param
     }
     d.Bind(text, c, 0, s, params);
     d.scanSink = &each;
+    const std::uint64_t generation = d.generation;
     const int rc = sqlite3_step(s);
     d.scanSink = nullptr;
+    // What the rows' receiver ran (statements of its own, a nested walk)
+    // may have dropped the cached statements, this scan's entry with them:
+    // the statement, still out of the cache then, is finalized instead of
+    // being given back to an entry that is gone.
+    const bool cached = d.generation == generation;
+    const auto giveBack = [&] {
+        if (cached)
+            Impl::Release(c, 0, s);
+        else
+            sqlite3_finalize(s);
+    };
     if (d.scanError) {
         const std::exception_ptr error = std::exchange(d.scanError, nullptr);
-        Impl::Release(c, 0, s);
+        giveBack();
         std::rethrow_exception(error);
     }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        d.FailStep(text, c, 0, s);
-    Impl::Release(c, 0, s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        if (cached)
+            d.FailStep(text, c, 0, s);
+        std::string msg = sqlite3_errmsg(d.db);
+        const int code = sqlite3_extended_errcode(d.db);
+        sqlite3_finalize(s);
+        throw StepError(msg, text, scan, code);
+    }
+    giveBack();
 }
 
 // ---- Cursor --------------------------------------------------------------------

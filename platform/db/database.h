@@ -124,8 +124,9 @@ public:
     // of what a Cursor spends on a walk of many rows that sums or copies
     // them once. The rows come as the engine finds them (an ORDER BY of the
     // statement binds nothing): the caller's result must not depend on their
-    // order. `each` must not use this database; what it throws ends the walk
-    // and is thrown on. A statement whose column list is more than plain
+    // order. `each` may run statements of this database, a scan among them
+    // (one inside a scan walks its rows with a Cursor), but must not change
+    // the rows being walked; what it throws ends the walk and is thrown on. A statement whose column list is more than plain
     // expressions (DISTINCT, *, names given with AS) is walked with a Cursor,
     // with the same rows.
     template <class Each> void Scan(std::string_view jetSql, std::span<const Value> params, Each&& each)

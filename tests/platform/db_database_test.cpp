@@ -513,6 +513,46 @@ TEST_F(DbFile, AScanHandsOverTheRowsOfTheStatementEvenWhereItMustWalkThemWithACu
     }
 }
 
+TEST_F(DbFile, WhatAScansReceiverRunsMayFillTheStatementCacheOverAndOver)
+{
+    db->Execute("CREATE TABLE S(N LONG)");
+    for (int i = 0; i < 3; ++i)
+        db->Execute("Insert Into S(N) Values(?)", vo::db::kFailOnError,
+                    std::vector<Value>{static_cast<long long>(i)});
+    // Many more texts than the cache holds: the scan's own cached entry is
+    // dropped while its rows are still handed out, time and again.
+    int text = 0;
+    long long outer = 0, inner = 0;
+    for (int scan = 0; scan < 700; ++scan) {
+        db->Scan("Select N From S", {}, [&](vo::db::ScanRow row) {
+            outer += row[0].integer;
+            db->Scan("Select N+" + std::to_string(++text) + " From S", {},
+                     [&](vo::db::ScanRow nested) { inner += nested[0].integer; });
+        });
+    }
+    EXPECT_EQ(outer, 700 * 3);
+    EXPECT_EQ(inner, 700LL * (3 * 3) + 3LL * (2100 * 2101 / 2));
+    // A receiver running other statements, more than the cache holds.
+    long long counted = 0;
+    db->Scan("Select N From S Where N=?", std::vector<Value>{1LL}, [&](vo::db::ScanRow) {
+        for (int i = 0; i < 600; ++i)
+            counted += db->Query("Select Count(*) From S Where N<>" + std::to_string(-i)).GetLong(0);
+    });
+    EXPECT_EQ(counted, 600 * 3);
+    // What the receiver throws once the cache was dropped ends the scan,
+    // and the database stays usable.
+    EXPECT_THROW(db->Scan("Select N From S", {},
+                          [&](vo::db::ScanRow) {
+                              for (int i = 0; i < 600; ++i)
+                                  db->Query("Select " + std::to_string(i) + " From S");
+                              throw std::runtime_error("stop");
+                          }),
+                 std::runtime_error);
+    long long sum = 0;
+    db->Scan("Select N From S", {}, [&](vo::db::ScanRow row) { sum += row[0].integer; });
+    EXPECT_EQ(sum, 3);
+}
+
 TEST_F(DbFile, WhatAScansCallerThrowsEndsTheScanAndTheDatabaseStaysUsable)
 {
     db->Execute("CREATE TABLE S(N LONG)");
