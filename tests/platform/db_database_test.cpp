@@ -536,7 +536,7 @@ TEST_F(DbFile, WhatAScansReceiverRunsMayFillTheStatementCacheOverAndOver)
     long long counted = 0;
     db->Scan("Select N From S Where N=?", std::vector<Value>{1LL}, [&](vo::db::ScanRow) {
         for (int i = 0; i < 600; ++i)
-            counted += db->Query("Select Count(*) From S Where N<>" + std::to_string(-i)).GetLong(0);
+            counted += db->Query("Select Count(*) From S Where N>" + std::to_string(-1 - i)).GetLong(0);
     });
     EXPECT_EQ(counted, 600 * 3);
     // What the receiver throws once the cache was dropped ends the scan,
