@@ -1,7 +1,6 @@
 #include "subledger/widgets/ykkjview.h"
 
 #include "admin/rootapp.h"
-#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
@@ -360,7 +359,7 @@ void CYkKjView::PushEntryAmount(int row, int col)
     const int code = doc->ColumnCodeOf(col);
     if (doc->m_nDirection == 0 && total != 0)
         doc->SetEntryDirection(code == CVozwpzDoc::kCredit ? -1 : 1);
-    const std::string text = PlainNumber(FenToYuan(total), 0, 2);
+    const std::string text = FenPlainText(total, 0);
     form->SetCellText(row, col, "TEXT", text);
     form->m_sEntryText = text;
     doc->RecalcLineAmounts(row, code, text);
@@ -469,9 +468,7 @@ void CYkKjView::DrawHeadFoot(vo::fw::DrawContext& dc)
         end = std::min(lines, GetScrollTop(dc) + perPage);
     }
     const std::optional<long long> total = TotalOf(first, end);
-    DrawCellAt(0, amountCol, dc,
-               total ? FormatNumber(FenToYuan(*total), 0, 2, 2) : std::string(kSumOutOfBounds), "RIGHT",
-               "FORMFOOT", 0);
+    DrawCellAt(0, amountCol, dc, FenText(total), "RIGHT", "FORMFOOT", 0);
 }
 
 void CYkKjView::OnDraw(vo::fw::DrawContext& dc)

@@ -191,15 +191,16 @@ void CYkView::TakeAmountFromLines(const std::string& typed, int row, int col)
         if (!sum || typedFen == *sum)
             return;
         const long long total = *sum;
-        const std::string text = total == 0 ? std::string() : PlainNumber(FenToYuan(total), 0, 2);
+        const std::string text = FenPlainText(total, 0);
         SetCellText(row, col, "TEXT", text);
         doc->RecalcLineAmounts(row, code, text);
         RedrawTotals();
         viewport()->update();
         if (vo::fw::ChildFrame* frame = Frame())
-            frame->SetPaneText(0, QStringLiteral("分项目、单位核算的分录金额取自附表各行的合计：键入的 %1 已改为 %2")
-                                      .arg(QString::fromStdString(FormatNumber(FenToYuan(typedFen), 0, 2, 2)),
-                                           QString::fromStdString(FormatNumber(FenToYuan(total), 0, 2, 2))));
+            frame->SetPaneText(
+                0,
+                QStringLiteral("分项目、单位核算的分录金额取自附表各行的合计：键入的 %1 已改为 %2")
+                    .arg(QString::fromStdString(FenText(typedFen)), QString::fromStdString(FenText(total))));
     } catch (const vo::db::DbError& e) {
         vo::ui::ShowDbError(nullptr, e);
     }

@@ -644,7 +644,7 @@ void CVozwpzView::DrawTotals(vo::fw::DrawContext& dc)
     if (debit != credit) {
         long long difference = debit;
         const std::string text =
-            CheckedAdd(difference, credit, -1) ? "借-贷=" + FenText(difference) : kSumOutOfBounds;
+            CheckedAdd(difference, credit, -1) ? DebitLessCreditText(difference, true) : kSumOutOfBounds;
         if (const int col = ColumnOf(Doc::kSummary); col >= 0)
             DrawCellAt(0, col, dc, text, "MID", "FORMFOOT", 0);
     }
