@@ -238,6 +238,14 @@ std::string FenPlainText(std::optional<long long> fen, int minDecimals, bool kee
         ",");
 }
 
+std::string CellFigureText(const std::string& text, int minDecimals, int maxDecimals)
+{
+    const double value = StrToDouble(text);
+    if (text == kSumOutOfBounds || !IsAmountInBounds(value))
+        return text;
+    return FormatNumber(value, 0, minDecimals, maxDecimals);
+}
+
 std::string FormatInteger(std::string& out, int value, int width, int minDecimals, int maxDecimals)
 {
     return FormatNumber(out, static_cast<double>(value), width, minDecimals, maxDecimals);

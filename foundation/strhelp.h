@@ -81,6 +81,11 @@ inline double FenToYuan(long long fen)
 std::string FenText(std::optional<long long> fen, int width = 0, int minDecimals = 2);
 std::string FenPlainText(std::optional<long long> fen, int minDecimals = 2, bool keepZero = false);
 
+// What a number cell shows of the figure it holds: FormatNumber of it, or
+// the text as it stands when it is no amount (the sum sentence, or a figure
+// typed past the bound, which a double could only show rounded).
+std::string CellFigureText(const std::string& text, int minDecimals, int maxDecimals);
+
 // Modes: 1 drop leading white space, 2 trailing, 3 every blank " " (tabs
 // stay); others leave the text. True when the text was empty or white space.
 bool TrimString(std::string& text, int mode);

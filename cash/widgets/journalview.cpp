@@ -76,6 +76,9 @@ void CJournalView::ResolveSystemField(vo::fw::DrawContext& dc, CHeadNoteItem& fi
 
 void CJournalView::RecalcFigures(int row, int code, const std::string& text)
 {
+    if ((code == CJournalDoc::kDebit || code == CJournalDoc::kCredit) &&
+        RefuseAmountPastBound(text, row, ColumnOf(code), "TEXT"))
+        return;
     JournalDoc()->RecalcAmounts(row, code, text);
     RedrawTotals();
     viewport()->update();

@@ -136,6 +136,9 @@ void CYkView::AfterCellEdit(const std::string& text, int row, int col, const std
     CYkDoc* doc = YkDoc();
     if (doc && area == "TEXT" &&
         (doc->ColumnCodeOf(col) == CVozwpzDoc::kDebit || doc->ColumnCodeOf(col) == CVozwpzDoc::kCredit)) {
+        // A refused figure is no amount for the lines to take over.
+        if (RefuseAmountPastBound(text, row, col, area))
+            return;
         CVozwpzView::AfterCellEdit(text, row, col, area);
         if (!m_bInsertingGenerated && !m_bInsertingTemplate)
             TakeAmountFromLines(text, row, col);

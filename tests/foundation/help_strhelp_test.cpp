@@ -109,6 +109,17 @@ TEST(FenText, ASumIsItsExactFigureWithinTheBoundAndTheSentencePastIt)
     EXPECT_EQ(FenPlainText(kLargest + 1, 6, true), past);
 }
 
+TEST(CellFigureText, ANumberCellShowsItsFigureGroupedAndOnePastTheBoundAsItStands)
+{
+    EXPECT_EQ(CellFigureText("1234.5", 2, 2), "1,234.50");
+    EXPECT_EQ(CellFigureText("9999999999999.99", 2, 2), "9,999,999,999,999.99");
+    EXPECT_EQ(CellFigureText("", 2, 2), "");
+    // A double could show these only rounded: 99,999,999,999,999.98.
+    EXPECT_EQ(CellFigureText("99999999999999.99", 2, 2), "99999999999999.99");
+    EXPECT_EQ(CellFigureText("-10000000000000", 2, 2), "-10000000000000");
+    EXPECT_EQ(CellFigureText(kSumOutOfBounds, 2, 2), kSumOutOfBounds);
+}
+
 TEST(RoundTo, HalvesGoAwayFromZero)
 {
     EXPECT_DOUBLE_EQ(RoundTo(2.675, 2), 2.68);

@@ -234,6 +234,8 @@ void CVozwpzView::AfterCellEdit(const std::string& text, int row, int col, const
                 QApplication::beep();
             viewport()->update();
         } else if (code >= 10 && code <= 49) {
+            if ((code == Doc::kDebit || code == Doc::kCredit) && RefuseAmountPastBound(text, row, col, area))
+                return;
             doc->RecalcLineAmounts(row, code, text);
             RedrawTotals();
         }
