@@ -100,6 +100,19 @@ protected:
         list->RunCommand(vo::ui::ID_LIST_OPEN);
         Flush();
     }
+    // The voucher directory's answer: the vouchers of the keys chosen in the month.
+    static ModalScript::Step Vouchers(int month, const std::string& keys)
+    {
+        return [=](QDialog& d) {
+            auto& directory = dynamic_cast<CVoucherDirDlg&>(d);
+            QComboBox* months = directory.Combo(CVoucherDirDlg::kMonthCombo);
+            months->setCurrentIndex(month);
+            emit months->activated(month);
+            directory.List().clearSelection();
+            directory.List().SelectKeys(keys);
+            directory.accept();
+        };
+    }
     // The query form's answer: the account and the months.
     static ModalScript::Step Query(const QString& account, const QString& first, const QString& last)
     {
@@ -266,15 +279,7 @@ TEST_F(BooksInTheProgram, TheBookCommandsRequeryAndPrintTheBooksOfSeveralAccount
 TEST_F(BooksInTheProgram, TheSummaryOpensFromTheBoxStepsIntoSubAccountsAndOpensTheirBooks)
 {
     // The first two January vouchers chosen in the voucher directory.
-    ModalScript script({[](QDialog& d) {
-        auto& directory = dynamic_cast<CVoucherDirDlg&>(d);
-        QComboBox* month = directory.Combo(CVoucherDirDlg::kMonthCombo);
-        month->setCurrentIndex(1);
-        emit month->activated(1);
-        directory.List().clearSelection();
-        directory.List().SelectKeys("01_000101_0002");
-        directory.accept();
-    }});
+    ModalScript script({Vouchers(1, "01_000101_0002")});
     OpenFromTheBox(QStringLiteral("记账凭证汇总表"));
     EXPECT_TRUE(script.Done());
     const auto summaries = Documents<CVozwpzAllDoc>();
@@ -341,15 +346,7 @@ TEST_F(BooksInTheProgram, TheSummaryShowsTheSentenceForSumsPastTheBoundOnScreenA
         Line("20241015", Four(v), 1, "1001", 1, 9'999'999'999'999.99, "大额");
         Line("20241015", Four(v), 2, "1002-1", -1, 9'999'999'999'999.99, "大额");
     }
-    ModalScript script({[](QDialog& d) {
-        auto& directory = dynamic_cast<CVoucherDirDlg&>(d);
-        QComboBox* month = directory.Combo(CVoucherDirDlg::kMonthCombo);
-        month->setCurrentIndex(10);
-        emit month->activated(10);
-        directory.List().clearSelection();
-        directory.List().SelectKeys("10_000110_000210_000310_000410_0005");
-        directory.accept();
-    }});
+    ModalScript script({Vouchers(10, "10_000110_000210_000310_000410_0005")});
     OpenFromTheBox(QStringLiteral("记账凭证汇总表"));
     EXPECT_TRUE(script.Done());
     const auto summaries = Documents<CVozwpzAllDoc>();
