@@ -67,7 +67,7 @@ std::string Money(double value)
 // sentence when it passes the bound of amounts.
 std::string BookValue(double value)
 {
-    return IsAmountInBounds(value) ? Money(value) : std::string(kSumOutOfBounds);
+    return FenText(AmountFen(value));
 }
 
 std::string Measure(double value)

@@ -46,8 +46,7 @@ int InterestDays(const std::string& from, const std::string& to, bool thirtyDayM
 
 std::string InterestFigure(double value)
 {
-    const long long fen = ToFen(value);
-    return fen == 0 ? std::string() : RemoveChars(FormatNumber(FenToYuan(fen), 0, 2, 2), ",");
+    return FenPlainText(ToFen(value));
 }
 
 namespace {

@@ -58,7 +58,8 @@ struct CInterestQuery {
 int CalcInterest(const CInterestQuery& query, CInterestRowArray& rows, vo::db::Database& db,
                  const std::function<void(int index, int count)>& progress = {});
 
-// The figures as the table writes them: two decimals, no grouping, empty for zero.
+// The figures as the table writes them: two decimals, no grouping, empty for
+// zero; the sum sentence for one past the bound of amounts.
 std::string InterestFigure(double value);
 
 // Posts the interest texts of the accounts as journal rows of the date:

@@ -223,7 +223,7 @@ std::optional<long long> CVoxmDoc1::ClosingFen() const
 std::string CVoxmDoc1::BalanceText(const char* lead, long long fen)
 {
     // A zero balance reads 0.00, not an empty figure.
-    std::string text = lead + (fen == 0 ? std::string("0.00") : FormatNumber(FenToYuan(fen < 0 ? -fen : fen), 0, 2, 2));
+    std::string text = lead + (fen == 0 ? std::string("0.00") : FenText(fen < 0 ? -fen : fen));
     if (fen < 0)
         text += "(贷)";
     else if (fen > 0)

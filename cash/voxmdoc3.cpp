@@ -3,6 +3,7 @@
 #include "cash/hooks.h"
 #include "sheet/sheetlayout.h"
 
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/zwsubt.h"
 #include "ledger/books/bookquery.h"
@@ -167,8 +168,9 @@ void CVoxmDoc3::ComputeTotals()
         if (d < 0)
             continue;
         const std::size_t column = static_cast<std::size_t>(LayoutColumn(d));
+        // A figure past the bound keeps the sum sentence it shows.
         for (CStrArray& row : m_rows)
-            if (d < row.GetSize())
+            if (d < row.GetSize() && row.GetAt(d) != kSumOutOfBounds)
                 row.SetAt(d, PlainNumber(StrToDouble(row.GetAt(d)), m_minDecimals[column], m_maxDecimals[column]));
     }
 }

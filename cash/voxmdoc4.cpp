@@ -15,7 +15,7 @@ namespace {
 // A figure of the statement; a sum that is no amount shows the sum sentence.
 std::string Amount(double value)
 {
-    return zw::AmountFigureText(value, 0, 2);
+    return zw::AmountFigureText(value);
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 // fit is refused, never wrapped.
 
 #include "platform/db/value.h"
+#include "platform/text/number.h"
 
 #include <cmath>
+#include <optional>
 
 // Amounts must lie strictly between -kLargestAmount and kLargestAmount yuan.
 inline constexpr double kLargestAmount = 1e13;
@@ -20,6 +22,13 @@ inline constexpr const char* kSumOutOfBounds = vo::db::kSumOutOfBoundsText;
 inline bool IsAmountInBounds(double yuan)
 {
     return std::isfinite(yuan) && std::fabs(yuan) < kLargestAmount;
+}
+
+// The whole fen of a number that is an amount, rounded half away from zero
+// as every amount is; none for a number that is no amount.
+inline std::optional<long long> AmountFen(double yuan)
+{
+    return IsAmountInBounds(yuan) ? std::optional(vo::text::ToUnits(yuan, 2)) : std::nullopt;
 }
 
 // sum += factor * value in whole units; false, sum unchanged, when the

@@ -1,5 +1,6 @@
 #include "foundation/strhelp.h"
 
+#include "foundation/fenbounds.h"
 #include "platform/text/gbk.h"
 #include "platform/text/number.h"
 
@@ -127,21 +128,15 @@ double RoundTo(double value, int decimals)
     return vo::text::RoundDecimals(value, decimals);
 }
 
-std::string FormatNumber(std::string& out, double value, int width, int minDecimals, int maxDecimals)
+namespace {
+
+// A figure's magnitude written with maxDecimals decimals ("1234.50") as
+// FormatNumber shows it: trailing zeros dropped down to minDecimals, ","
+// groups, right-aligned in w (0: no alignment); all "*" when it does not fit
+// even without groups. The result is also left in out.
+std::string LayOutFigure(std::string& out, std::string digits, bool negative, std::size_t w, int minDecimals,
+                         int maxDecimals)
 {
-    width = std::abs(width);
-    minDecimals = std::max(minDecimals, 0);
-    maxDecimals = std::max(maxDecimals, minDecimals);
-    const std::size_t w = static_cast<std::size_t>(width);
-
-    const double rounded = RoundTo(value, maxDecimals);
-    const int sign = SignOfDouble(StrToDouble(vo::text::FormatFixed(rounded, maxDecimals)));
-    if (sign == 0) {
-        out.assign(w, ' ');
-        return out;
-    }
-
-    std::string digits = vo::text::FormatFixed(std::fabs(rounded), maxDecimals);
     const std::size_t point = std::min(digits.find('.'), digits.size());
     while (maxDecimals > minDecimals && !digits.empty() && digits.back() == '0') {
         digits.pop_back();
@@ -150,7 +145,7 @@ std::string FormatNumber(std::string& out, double value, int width, int minDecim
     if (!digits.empty() && digits.back() == '.')
         digits.pop_back();
 
-    const std::size_t minus = sign < 0 ? 1 : 0;
+    const std::size_t minus = negative ? 1 : 0;
     if (w > 0 && w < digits.size() + minus) {
         out.assign(w, '*');
         return out;
@@ -174,6 +169,38 @@ std::string FormatNumber(std::string& out, double value, int width, int minDecim
     return out;
 }
 
+// The magnitude of a sum of fen within the bound, with two decimals or
+// minDecimals when more.
+std::string FenDigits(long long fen, int minDecimals)
+{
+    const long long magnitude = fen < 0 ? -fen : fen;
+    std::string digits = std::to_string(magnitude / 100) + '.';
+    digits += static_cast<char>('0' + magnitude % 100 / 10);
+    digits += static_cast<char>('0' + magnitude % 10);
+    if (minDecimals > 2)
+        digits.append(static_cast<std::size_t>(minDecimals - 2), '0');
+    return digits;
+}
+
+} // namespace
+
+std::string FormatNumber(std::string& out, double value, int width, int minDecimals, int maxDecimals)
+{
+    width = std::abs(width);
+    minDecimals = std::max(minDecimals, 0);
+    maxDecimals = std::max(maxDecimals, minDecimals);
+    const std::size_t w = static_cast<std::size_t>(width);
+
+    const double rounded = RoundTo(value, maxDecimals);
+    const int sign = SignOfDouble(StrToDouble(vo::text::FormatFixed(rounded, maxDecimals)));
+    if (sign == 0) {
+        out.assign(w, ' ');
+        return out;
+    }
+    return LayOutFigure(out, vo::text::FormatFixed(std::fabs(rounded), maxDecimals), sign < 0, w, minDecimals,
+                        maxDecimals);
+}
+
 std::string FormatNumber(double value, int width, int minDecimals, int maxDecimals)
 {
     std::string out;
@@ -183,6 +210,40 @@ std::string FormatNumber(double value, int width, int minDecimals, int maxDecima
 std::string PlainNumber(double value, int minDecimals, int maxDecimals)
 {
     return RemoveChars(FormatNumber(value, 0, minDecimals, maxDecimals), ",");
+}
+
+std::string FenText(std::optional<long long> fen, int width, int minDecimals)
+{
+    if (!fen || !IsFenInBounds(*fen))
+        return kSumOutOfBounds;
+    const std::size_t w = static_cast<std::size_t>(std::abs(width));
+    if (*fen == 0)
+        return std::string(w, ' ');
+    minDecimals = std::max(minDecimals, 0);
+    std::string out;
+    return LayOutFigure(out, FenDigits(*fen, minDecimals), *fen < 0, w, minDecimals,
+                        std::max(minDecimals, 2));
+}
+
+std::string FenPlainText(std::optional<long long> fen, int minDecimals, bool keepZero)
+{
+    if (!fen || !IsFenInBounds(*fen))
+        return kSumOutOfBounds;
+    minDecimals = std::max(minDecimals, 0);
+    if (*fen == 0 && !keepZero)
+        return {};
+    std::string out;
+    return RemoveChars(
+        LayOutFigure(out, FenDigits(*fen, minDecimals), *fen < 0, 0, minDecimals, std::max(minDecimals, 2)),
+        ",");
+}
+
+std::string CellFigureText(const std::string& text, int minDecimals, int maxDecimals)
+{
+    const double value = StrToDouble(text);
+    if (text == kSumOutOfBounds || !IsAmountInBounds(value))
+        return text;
+    return FormatNumber(value, 0, minDecimals, maxDecimals);
 }
 
 std::string FormatInteger(std::string& out, int value, int width, int minDecimals, int maxDecimals)

@@ -5,6 +5,7 @@
 
 #include "platform/text/number.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,24 @@ inline double FenToYuan(long long fen)
 {
     return static_cast<double>(fen) / 100.0;
 }
+
+// The one way a sum in whole fen becomes text: its exact figure, written from
+// the fen's own digits (never through a double), within the bound of amounts
+// (IsFenInBounds, foundation/fenbounds.h), and the sum sentence
+// (kSumOutOfBounds) in its place past the bound, whatever the width. None
+// stands for a sum that did not fit in whole fen and reads as past the
+// bound. FenText writes the figure as FormatNumber does with two decimals:
+// "," groups, right-aligned in |width| (0: no alignment), trailing zeros
+// dropped down to minDecimals, a zero blank. FenPlainText writes it as cells
+// keep it (PlainNumber): without groups and, with keepZero, a zero as "0"
+// with its decimals; more than two decimals are zeros ("%lf" writes six).
+std::string FenText(std::optional<long long> fen, int width = 0, int minDecimals = 2);
+std::string FenPlainText(std::optional<long long> fen, int minDecimals = 2, bool keepZero = false);
+
+// What a number cell shows of the figure it holds: FormatNumber of it, or
+// the text as it stands when it is no amount (the sum sentence, or a figure
+// typed past the bound, which a double could only show rounded).
+std::string CellFigureText(const std::string& text, int minDecimals, int maxDecimals);
 
 // Modes: 1 drop leading white space, 2 trailing, 3 every blank " " (tabs
 // stay); others leave the text. True when the text was empty or white space.

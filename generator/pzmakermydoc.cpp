@@ -17,11 +17,6 @@ CPzMakerMyDoc::ParamDialog& Dialog()
     return dialog;
 }
 
-std::string Amount(long long fen)
-{
-    return RemoveChars(FormatNumber(static_cast<double>(fen) / 100.0, 0, 0, 2), ",");
-}
-
 } // namespace
 
 CPzMakerMyDoc::ParamDialog CPzMakerMyDoc::SetParamDialog(ParamDialog dialog)
@@ -136,10 +131,10 @@ void CPzMakerMyDoc::LoadRows()
         put(item, r.item);
         if (balances) {
             if (r.first)
-                put(ledger, Amount(r.ledgerFen));
-            put(linked, Amount(r.linkedFen));
+                put(ledger, FenPlainText(r.ledgerFen, 0));
+            put(linked, FenPlainText(r.linkedFen, 0));
             if (r.hasDifference)
-                put(difference, Amount(r.differenceFen));
+                put(difference, FenPlainText(r.differenceFen, 0));
         }
         m_rows.push_back(std::move(cells));
         m_rowStates.push_back(std::move(marks));

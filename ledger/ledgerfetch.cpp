@@ -48,7 +48,7 @@ std::string FetchSumText(long long sum, bool quantity)
 {
     if (quantity)
         return FetchNumberText(UnitsToQuantity(sum));
-    return FetchNumberText(FenToYuan(AmountFenOrThrow(sum)));
+    return FenPlainText(AmountFenOrThrow(sum), 0);
 }
 
 int EvalFetchFunction(CCaculateChild& calc, const std::string& name, const std::string& args,

@@ -652,7 +652,7 @@ int CYkDoc::CompleteLines()
             CInfoLines::Add(prefix + kSumOutOfBounds);
             ++problems;
         } else {
-            SetCodeCell(row, amountCode, PlainNumber(FenToYuan(sum), 0, 2));
+            SetCodeCell(row, amountCode, FenPlainText(sum, 0));
         }
     }
     return problems;

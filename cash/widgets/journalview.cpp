@@ -2,7 +2,6 @@
 
 #include "admin/rootapp.h"
 #include "cash/journaldoc.h"
-#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "platform/fw/commandtarget.h"
 #include "platform/fw/drawcontext.h"
@@ -62,12 +61,8 @@ void CJournalView::DrawTotals(vo::fw::DrawContext& dc)
     if (!doc)
         return;
     const auto [first, end] = TotalRowRange(dc);
-    for (int code : {static_cast<int>(CJournalDoc::kDebit), static_cast<int>(CJournalDoc::kCredit)}) {
-        if (const auto fen = doc->ColumnFen(code, first, end))
-            DrawFenTotal(dc, code, *fen);
-        else if (const int col = ColumnOf(code); col >= 0)
-            DrawCellAt(0, col, dc, kSumOutOfBounds, "RIGHT", "FORMFOOT", 0);
-    }
+    for (int code : {static_cast<int>(CJournalDoc::kDebit), static_cast<int>(CJournalDoc::kCredit)})
+        DrawFenTotal(dc, code, doc->ColumnFen(code, first, end));
 }
 
 void CJournalView::ResolveSystemField(vo::fw::DrawContext& dc, CHeadNoteItem& field)
@@ -81,6 +76,9 @@ void CJournalView::ResolveSystemField(vo::fw::DrawContext& dc, CHeadNoteItem& fi
 
 void CJournalView::RecalcFigures(int row, int code, const std::string& text)
 {
+    if ((code == CJournalDoc::kDebit || code == CJournalDoc::kCredit) &&
+        RefuseAmountPastBound(text, row, ColumnOf(code), "TEXT"))
+        return;
     JournalDoc()->RecalcAmounts(row, code, text);
     RedrawTotals();
     viewport()->update();

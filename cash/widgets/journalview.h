@@ -45,7 +45,8 @@ public:
     virtual void OnCheckBook() = 0;
 
 protected:
-    // After an edit of a figure: the linked cells, then the totals.
+    // After an edit of a figure: the linked cells, then the totals; an amount
+    // past the bound is refused instead (RefuseAmountPastBound).
     void RecalcFigures(int row, int code, const std::string& text);
     // An empty rate cell of a foreign-currency row takes the rate of the date.
     void FillRate(int row, int col, double rate);

@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 
 #include <cmath>
+#include <cstdlib>
 
 using vo::db::Database;
 
@@ -55,7 +56,7 @@ void CAccountBrowse::OpeningCells(const COpeningBalance& balance, Row& row, Leve
         row.cells[2] = "贷";
         join(level.creditFen, ToFen(-m));
     }
-    row.cells[3] = FormatNumber(std::fabs(m), 0, 2, 2);
+    row.cells[3] = FenText(std::llabs(balance.AmountFen()));
 }
 
 CAccountBrowse::Level CAccountBrowse::LoadLevel(const std::string& parent, bool openingFlag) const

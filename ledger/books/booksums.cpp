@@ -51,10 +51,9 @@ long long FigureFen(double yuan)
     return ToFen(yuan);
 }
 
-std::string AmountFigureText(double yuan, int minDecimals, int maxDecimals)
+std::string AmountFigureText(double yuan, int minDecimals)
 {
-    return IsAmountInBounds(yuan) ? PlainNumber(yuan, minDecimals, maxDecimals)
-                                  : std::string(kSumOutOfBounds);
+    return FenPlainText(AmountFen(yuan), minDecimals);
 }
 
 void CBookTotals::Add(long long f, double my, double nu)

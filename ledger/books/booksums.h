@@ -63,9 +63,10 @@ double FigureValue(const std::string& figure);
 // longer exactly: reading it back raises CSumOverflow.
 long long FigureFen(double yuan);
 
-// The text of an amount figure of a book line: PlainNumber with the
-// decimals, or the sum sentence in place of a figure that is no amount.
-std::string AmountFigureText(double yuan, int minDecimals, int maxDecimals);
+// The text of an amount figure of a book line: its fen as FenPlainText
+// writes them with at least minDecimals decimals, or the sum sentence in
+// place of a figure that is no amount.
+std::string AmountFigureText(double yuan, int minDecimals = 0);
 
 // The totals of the rows of `table` that `where` selects; an empty condition
 // takes every row. The condition is SQL written by code with its values bound.

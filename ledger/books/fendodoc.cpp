@@ -183,7 +183,7 @@ void CFendoDoc::LoadRows()
         if (const int side = FindDataColumn(ColDirection); side >= 0)
             row.SetAt(side, r.nDirection > 0 ? "借" : r.nDirection == 0 ? "平" : "贷");
         if (const int amount = FindDataColumn(ColAmount); amount >= 0)
-            row.SetAt(amount, zw::AmountFigureText(r.dAmount, 0, 2));
+            row.SetAt(amount, zw::AmountFigureText(r.dAmount));
         m_rows.push_back(std::move(row));
         m_rowStates.push_back(std::move(state));
     }

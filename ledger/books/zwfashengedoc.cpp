@@ -31,11 +31,10 @@ CZwFaShengEDoc::QueryDialog& Dialog()
     return dialog;
 }
 
-std::string FenText(long long fen)
+// A difference or turnover of the check, without its sign: "0.00" too.
+std::string MagnitudeText(long long fen)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", FenToYuan(std::llabs(fen)));
-    return text;
+    return FenPlainText(std::llabs(fen), 2, true);
 }
 
 // The unit price of an amount and its quantity; 0 without a quantity and
@@ -103,15 +102,15 @@ std::string CBalanceCheck::Text() const
     std::string text = "借贷不平：";
     std::string sep;
     if (openingFen != 0) {
-        text += "期初余额差额" + FenText(openingFen) + (openingFen > 0 ? "（借）" : "（贷）");
+        text += "期初余额差额" + MagnitudeText(openingFen) + (openingFen > 0 ? "（借）" : "（贷）");
         sep = "，";
     }
     if (turnover) {
-        text += sep + "借方发生额" + FenText(debitFen) + "，贷方发生额" + FenText(creditFen);
+        text += sep + "借方发生额" + MagnitudeText(debitFen) + "，贷方发生额" + MagnitudeText(creditFen);
         sep = "，";
     }
     if (closingFen != 0)
-        text += sep + "期末余额差额" + FenText(closingFen) + (closingFen > 0 ? "（借）" : "（贷）");
+        text += sep + "期末余额差额" + MagnitudeText(closingFen) + (closingFen > 0 ? "（借）" : "（贷）");
     return text;
 }
 
@@ -370,26 +369,24 @@ void CZwFaShengEDoc::BuildRowTexts(const CVoDataArray& accounts, const std::vect
                                                    s.debitUnits, s.creditUnits, s.netUnits};
         for (int g = 0; g < 4; ++g) {
             const bool shown = fen[g] && IsFenInBounds(*fen[g]);
-            double amount = fen[g] ? FenToYuan(*fen[g]) : 0.0;
+            const double amount = fen[g] ? FenToYuan(*fen[g]) : 0.0;
             double quantity = units[g] ? zw::UnitsToQuantity(*units[g]) : 0.0;
             const double price = shown ? UnitPrice(amount, quantity) : 0.0;
+            int side = 1;
             if (g == 0 || g == 3) {
                 const int k = g == 0 ? 0 : 1;
-                row.SetAt(hidden + (k == 0 ? HiddenOpening : HiddenClosing),
-                          shown ? Printf("%.2f", amount) : std::string(kSumOutOfBounds));
+                row.SetAt(hidden + (k == 0 ? HiddenOpening : HiddenClosing), FenPlainText(fen[g], 2, true));
                 row.SetAt(hidden + (k == 0 ? HiddenOpeningQty : HiddenClosingQty),
                           units[g] ? Printf("%.4f", quantity) : std::string(kSumOutOfBounds));
-                int side = 1;
                 if (sides[k] >= 0) {
                     side = fen[g] ? SideOf(amount, quantity) : 0;
                     row.SetAt(sides[k], side > 0 ? "借" : side < 0 ? "贷" : "");
                 }
-                amount *= side;
                 quantity *= side;
             }
             set(columns[g][0], units[g] ? PlainNumber(quantity, 2, 4) : std::string(kSumOutOfBounds));
             set(columns[g][1], PlainNumber(price, 0, 4));
-            set(columns[g][2], shown ? PlainNumber(amount, 0, 2) : std::string(kSumOutOfBounds));
+            set(columns[g][2], FenPlainText(shown ? std::optional(*fen[g] * side) : fen[g], 0));
         }
         m_rows.push_back(std::move(row));
         m_rowStates.push_back(std::move(state));

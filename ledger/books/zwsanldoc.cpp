@@ -87,8 +87,10 @@ public:
     }
     std::string Text() const
     {
-        const std::optional<double> value = Value();
-        return value ? PlainNumber(*value, 0, Decimals()) : std::string(kSumOutOfBounds);
+        if (m_amount)
+            return FenPlainText(m_units, 0);
+        return m_units ? PlainNumber(zw::UnitsToQuantity(*m_units), 0, Decimals())
+                       : std::string(kSumOutOfBounds);
     }
 
 private:
@@ -726,7 +728,7 @@ void CZwSanLDoc::PutNumber(CStrArray& row, int identity, double value, int least
 
 void CZwSanLDoc::PutAmount(CStrArray& row, int identity, double value) const
 {
-    PutCell(row, identity, zw::AmountFigureText(value, 0, 2));
+    PutCell(row, identity, zw::AmountFigureText(value));
 }
 
 namespace {
@@ -838,7 +840,7 @@ int CZwSanLDoc::PutColumnRows(int count, const CLedgerColumnRowArray& lines)
         CStrArray& row = AppendLineRow(l.sYear, l.sMonth, l.sDay, l.sCer, l.sSummary);
         if (m_nFirstAmountCell >= 0) {
             for (int i = 0; i < m_nColumnCount && Index(i) < l.aColumns.size(); ++i)
-                row.SetAt(m_nFirstAmountCell + i, zw::AmountFigureText(l.aColumns[Index(i)], 0, 2));
+                row.SetAt(m_nFirstAmountCell + i, zw::AmountFigureText(l.aColumns[Index(i)]));
         }
         PutBalance(row, l.sCer, l.sSummary, l.dBalance);
     }

@@ -33,7 +33,8 @@ std::string WriteStdFormat(vo::db::Database& db);
 
 // Writes the four data files into the folder: accounts, currencies, voucher
 // lines and balances; a file that cannot be written is named in the report
-// and the others are still written.
+// and the others are still written. A turnover or balance past the bound of
+// amounts raises CSumOverflow (foundation/fenbounds.h), as one past 64 bits does.
 void ExportStdData(vo::db::Database& db, const std::string& folder, CStdReport& report);
 void ExportAccountsText(vo::db::Database& db, const std::string& folder, CStdReport& report);
 void ExportCurrenciesText(vo::db::Database& db, const std::string& folder, CStdReport& report);

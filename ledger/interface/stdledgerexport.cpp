@@ -1,4 +1,5 @@
 #include "foundation/dbset.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookquery.h"
 #include "ledger/books/booksums.h"
@@ -103,9 +104,11 @@ std::vector<std::string> CodeAndParents(const std::string& code)
     return codes;
 }
 
+// A sum in fen as StdNumber writes a number ("%lf"); one past the bound of
+// amounts raises CSumOverflow, since no reader takes a figure there.
 std::string Yuan(long long fen)
 {
-    return StdNumber(FenToYuan(fen));
+    return FenPlainText(AmountFenOrThrow(fen), 6, true);
 }
 
 std::string Quantity(long long units)

@@ -65,3 +65,10 @@ struct CVoucher {
     CVoucherLineArray lines;
     bool operator==(const CVoucher&) const = default;
 };
+
+// Debit less credit in fen (not zero) as the total rows of a voucher and of
+// the voucher summary and the refusals of an unbalanced voucher word it:
+// "借-贷=" and the figure, grouped or plain with two decimals, then the
+// tail; past the bound of amounts the sum sentence alone, which no figure
+// or tail would make clearer.
+std::string DebitLessCreditText(long long difference, bool grouped, const std::string& tail = {});

@@ -476,7 +476,7 @@ CVoucherRefusal CVoucherChecks::Check(const CVoucher& voucher) const
             return {0, kSumOutOfBounds};
     }
     if (balance != 0)
-        return {0, "借-贷=" + FormatNumber(FenToYuan(balance), 0, 2, 2) + "，借贷不平！"};
+        return {0, DebitLessCreditText(balance, true, "，借贷不平！")};
     return {};
 }
 

@@ -18,7 +18,7 @@
 #include <QString>
 
 #include <algorithm>
-#include <climits>
+#include <optional>
 
 namespace {
 
@@ -163,9 +163,11 @@ void CVozwpzAllDoc::LoadRows()
             }
             row.SetAt(name >= 0 ? name : m_nDataCols, lastName);
         }
+        // The sums come as yuan, which hold their fen exactly within the
+        // bound; past it the row shows the sum sentence.
         const int side = line.F > 0 ? debit : credit;
         if (side >= 0)
-            row.SetAt(side, PlainNumber(line.MY, 0, 2));
+            row.SetAt(side, FenPlainText(ToFen(line.MY), 0));
     }
     // An account's credit joins its debit in one row.
     if (code >= 0 && credit >= 0) {
@@ -245,25 +247,30 @@ CVozwpzAllDoc::Totals CVozwpzAllDoc::SumRows(int first, int end) const
     Totals totals;
     const int debit = FindDataColumn(ColDebit);
     const int credit = FindDataColumn(ColCredit);
+    // A row that shows the sum sentence leaves its side without a total, as
+    // the total rows of the sheets do; so does a total too large to add.
+    const auto add = [](std::optional<long long>& total, const std::string& cell) {
+        if (total && (cell == kSumOutOfBounds || !CheckedAdd(*total, ToFen(zw::FigureValue(cell)))))
+            total.reset();
+    };
     for (int i = std::max(first, 0); i < std::min(end, GetRowCount()); ++i) {
         const CStrArray& r = m_rows[Index(i)];
-        // A total too large to add shows the largest one, never a wrapped one.
-        if (debit >= 0 && !CheckedAdd(totals.debit, ToFen(zw::FigureValue(r.GetAt(debit)))))
-            totals.debit = LLONG_MAX;
-        if (credit >= 0 && !CheckedAdd(totals.credit, ToFen(zw::FigureValue(r.GetAt(credit)))))
-            totals.credit = LLONG_MAX;
+        if (debit >= 0)
+            add(totals.debit, r.GetAt(debit));
+        if (credit >= 0)
+            add(totals.credit, r.GetAt(credit));
     }
     return totals;
 }
 
 std::string CVozwpzAllDoc::DifferenceText(const Totals& totals)
 {
-    long long difference = totals.debit;
-    if (!CheckedAdd(difference, totals.credit, -1))
+    long long difference = totals.debit.value_or(0);
+    if (!totals.debit || !totals.credit || !CheckedAdd(difference, *totals.credit, -1))
         return kSumOutOfBounds;
     if (difference == 0)
         return {};
-    return "借-贷=" + PlainNumber(FenToYuan(difference), 2, 2);
+    return DebitLessCreditText(difference, false);
 }
 
 std::vector<std::string> CVozwpzAllDoc::AccountDetails(const std::string& code) const

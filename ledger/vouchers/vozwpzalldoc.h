@@ -14,6 +14,7 @@
 #include "sheet/vodoc.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,13 +72,15 @@ public:
     // Goes back up one level; returns the row of the account left (0 when none).
     int DrillBack();
 
-    // The sums of the total row over the rows [first, end), in fen.
+    // The sums of the total row over the rows [first, end), in fen; none
+    // for a side past the bound of amounts.
     struct Totals {
-        long long debit = 0;
-        long long credit = 0;
+        std::optional<long long> debit = 0;
+        std::optional<long long> credit = 0;
     };
     Totals SumRows(int first, int end) const;
-    // "借-贷=" and the difference when debit and credit differ, else empty.
+    // "借-贷=" and the difference when debit and credit differ, else empty;
+    // the sum sentence when a side or the difference is past the bound.
     static std::string DifferenceText(const Totals& totals);
 
     // What the information box shows of an account: that it does not exist,

@@ -556,7 +556,7 @@ int CVozwpzDoc::SaveData(int saveAs)
                 return 0;
             }
         if (balance != 0) {
-            RefuseSave("借-贷=" + FormatNumber(FenToYuan(balance), 0, 2, 2) + "，借贷不平！\n\n不能存盘！");
+            RefuseSave(DebitLessCreditText(balance, true, "，借贷不平！") + "\n\n不能存盘！");
             return 0;
         }
 

@@ -111,26 +111,11 @@ int CGzEditView::GetCellValue(int row, int col, const std::string& area, std::st
     return got;
 }
 
-void CGzEditView::SetCellText(int row, int col, const std::string& area, const std::string& text)
-{
-    std::string before, type;
-    int width = 0, decimals = 0;
-    if (CForthView::GetCellValue(row, col, area, before, type, width, decimals, 0))
-        m_replaced = {row, col, area, std::move(before)};
-    CForthView::SetCellText(row, col, area, text);
-}
-
 void CGzEditView::AfterCellEdit(const std::string& text, int row, int col, const std::string& area)
 {
     CGzEditDoc* doc = SheetDoc();
     if (doc && area == "TEXT" && !doc->FitsColumn(col, text)) {
-        // Typed, the cell held what it had when the caret came in; pasted,
-        // what it had before the paste.
-        const bool held = row == m_nHeldRow && col == m_nHeldCol && area == m_sHeldArea;
-        const bool replaced = row == m_replaced.row && col == m_replaced.col && area == m_replaced.area;
-        const std::string before = held ? m_sEntryText : replaced ? m_replaced.text : std::string();
-        CForthView::SetCellText(row, col, area, before);
-        Redraw();
+        PutBackRefusedEdit(row, col, area);
         gz::Refuse(kAmountOutOfBounds);
         return;
     }
@@ -194,11 +179,8 @@ bool CGzEditView::PaintCellCustom(vo::fw::DrawContext& dc, int row, int col, con
         return false;
     // Amounts without thousands groups.
     const std::string& cell = doc->m_rows[static_cast<std::size_t>(row)].GetAt(col);
-    const std::string text =
-        cell.empty() ? cell
-                     : RemoveChars(FormatNumber(StrToDouble(RemoveChars(cell, ",")), 0, doc->m_minDecimals[layout],
-                                                doc->m_maxDecimals[layout]),
-                                   ",");
+    const std::string text = RemoveChars(
+        CellFigureText(RemoveChars(cell, ","), doc->m_minDecimals[layout], doc->m_maxDecimals[layout]), ",");
     DrawCellAt(row, col, dc, text, align, "TEXT", 0);
     return true;
 }

@@ -35,7 +35,6 @@ public:
     // A figure beyond the bound of amounts is refused where it was typed or
     // pasted: the cell gets back what it held.
     void AfterCellEdit(const std::string& text, int row, int col, const std::string& area) override;
-    void SetCellText(int row, int col, const std::string& area, const std::string& text) override;
     bool CanInsertRows() override { return false; }
     void MoveRows(int /*first*/, int /*last*/, int /*count*/) override {}
     void AddRowsAtEnd(int /*count*/) override {}
@@ -49,15 +48,6 @@ public:
 
     // F5: the column formulas computed, the sheet marked changed.
     void OnRunFormulas();
-
-private:
-    // The cell last written and what it held before.
-    struct Replaced {
-        int row = -1;
-        int col = -1;
-        std::string area;
-        std::string text;
-    } m_replaced;
 
 protected:
     // Enter on the last row commits the cell, as moving down does on the others.

@@ -1,10 +1,12 @@
 #include "sheet/views/formedit.h"
 
 #include "foundation/clipboard.h"
+#include "foundation/fenbounds.h"
 #include "foundation/helper.h"
 #include "foundation/strhelp.h"
 #include "foundation/typedinput.h"
 #include "platform/fw/commands.h"
+#include "platform/fw/message.h"
 #include "platform/text/gbk.h"
 #include "sheet/views/gridclipboard.h"
 
@@ -116,6 +118,29 @@ int CFormEdit::CellCount(int row, const std::string& area) const
     if (area == "TEXT")
         return m_nColumns;
     return IsEditArea(area) ? GetFieldCount(row, area) : 0;
+}
+
+void CFormEdit::NoteReplacedText(int row, int col, const std::string& area, std::string text)
+{
+    m_replaced = {row, col, area, std::move(text)};
+}
+
+void CFormEdit::PutBackRefusedEdit(int row, int col, const std::string& area)
+{
+    const bool held = row == m_nHeldRow && col == m_nHeldCol && area == m_sHeldArea;
+    const bool replaced = row == m_replaced.row && col == m_replaced.col && area == m_replaced.area;
+    const std::string before = held ? m_sEntryText : replaced ? m_replaced.text : std::string();
+    SetCellText(row, col, area, before);
+    Redraw();
+}
+
+bool CFormEdit::RefuseAmountPastBound(const std::string& text, int row, int col, const std::string& area)
+{
+    if (IsAmountInBounds(StrToDouble(RemoveChars(text, ","))))
+        return false;
+    PutBackRefusedEdit(row, col, area);
+    vo::fw::ShowMessage(QString::fromUtf8(kAmountOutOfBounds), vo::fw::msg::Ok | vo::fw::msg::IconError);
+    return true;
 }
 
 void CFormEdit::ScrollRowsBy(int rows)

@@ -242,6 +242,18 @@ protected:
     static bool IsEditArea(const std::string& area);
     // Rows of the body shown in the window.
     int RowsShown() const;
+    // What a cell held before a write (the views' SetCellText note it), for
+    // PutBackRefusedEdit.
+    void NoteReplacedText(int row, int col, const std::string& area, std::string text);
+    // An edit that AfterCellEdit refuses: the cell gets back what it held,
+    // typed what it held when the caret came in, written (a paste) what it
+    // held before the write, else nothing.
+    void PutBackRefusedEdit(int row, int col, const std::string& area);
+    // An amount typed or written into an amount cell that is no amount
+    // (foundation/fenbounds.h) is refused when the cell is left, with the
+    // message the sheet's save gives: the cell gets back what it held. True
+    // when refused. Kept, the figure could only be shown rounded.
+    bool RefuseAmountPastBound(const std::string& text, int row, int col, const std::string& area);
     // The user extends a selection: a header click, the button held or Shift.
     bool IsSelecting() const;
     // The cells of a row ("TEXT": the columns; "HEAD", "FOOT": the fields).
@@ -272,4 +284,11 @@ private:
 
     QPoint m_scrollPos;
     CGridCursor m_cursor = kCursorArrow;
+    // The cell last written and what it held before.
+    struct Replaced {
+        int row = -1;
+        int col = -1;
+        std::string area;
+        std::string text;
+    } m_replaced;
 };

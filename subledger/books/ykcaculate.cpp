@@ -452,26 +452,12 @@ std::string CYkCaculate::FetchResultText(long long sum, std::size_t base) const
     return result;
 }
 
-std::string FenPlainText(long long fen)
-{
-    if (fen == 0)
-        return {};
-    const unsigned long long magnitude = fen < 0 ? 0ULL - static_cast<unsigned long long>(fen)
-                                                 : static_cast<unsigned long long>(fen);
-    std::string text = fen < 0 ? "-" : "";
-    text += std::to_string(magnitude / 100);
-    text += '.';
-    text += static_cast<char>('0' + magnitude % 100 / 10);
-    text += static_cast<char>('0' + magnitude % 10);
-    return text;
-}
-
 void CYkCaculate::PutFetchResult(long long sum, std::size_t base, std::string& result, int& type) const
 {
     const int unit = m_pSettings ? m_pSettings->amountUnit : 1;
-    // Amounts in yuan to the fen: the fen's own digits, which the general
-    // formatting gives as well while the sum is exact in a double.
-    if (base == 0 && unit == 0 && sum < (1LL << 50) && sum > -(1LL << 50)) {
+    // Amounts in yuan to the fen: the fen's own digits (the callers refuse a
+    // sum past the bound of amounts before).
+    if (base == 0 && unit == 0) {
         result = FenPlainText(sum);
         type = kCalcNumber;
         return;

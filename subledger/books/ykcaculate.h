@@ -320,10 +320,6 @@ private:
     mutable std::unordered_map<std::string, Sums> m_sums;
 };
 
-// An amount in whole fen as PlainNumber gives it to two decimals ("-12.30";
-// nought empty), read off its digits.
-std::string FenPlainText(long long fen);
-
 // The items of a fetch function's first argument: up to four parts split
 // at "\" (accounts, first projects, second projects, units), each a list
 // split at ";"; double quotes protect separators; items are trimmed and

@@ -36,7 +36,9 @@ inline std::string YkTotalSideText(std::optional<long long> fen)
 // The absolute total, or the sum sentence in its place.
 inline std::string YkTotalAmountText(std::optional<long long> fen)
 {
-    return fen ? FormatNumber(FenToYuan(std::llabs(*fen)), 0, 2, 2) : std::string(kSumOutOfBounds);
+    if (fen && IsFenInBounds(*fen))
+        fen = std::llabs(*fen);
+    return FenText(fen);
 }
 
 // "年初余额合计：" with the side and the absolute total.

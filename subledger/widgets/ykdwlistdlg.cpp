@@ -60,9 +60,7 @@ void CYkDwList::Fill()
         const long long fen = i < amounts.size() ? ToFen(amounts[i]) : 0;
         balances.push_back(fen);
         m_codes.push_back(units[i].KNO);
-        InsertRow({Q(units[i].KNO), Q(units[i].NA), Q(YkRowSideText(fen)),
-                   Q(FormatNumber(FenToYuan(std::llabs(fen)), 0, 2, 2))},
-                  0);
+        InsertRow({Q(units[i].KNO), Q(units[i].NA), Q(YkRowSideText(fen)), Q(FenText(std::llabs(fen)))}, 0);
     }
     if (m_dlg.m_pTotal)
         m_dlg.m_pTotal->setText(Q(YkOpeningTotalText(YkBalanceTotal(balances))));

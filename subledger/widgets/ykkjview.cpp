@@ -1,7 +1,6 @@
 #include "subledger/widgets/ykkjview.h"
 
 #include "admin/rootapp.h"
-#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
@@ -278,6 +277,10 @@ void CYkKjView::SetCellText(int row, int col, const std::string& area, const std
     CYkDoc* doc = Doc();
     if (!doc || area != "TEXT")
         return;
+    std::string replaced, type;
+    int width = 0, decimals = 0;
+    if (doc->GetLineCell(row, col, area, replaced, type, width, decimals))
+        NoteReplacedText(row, col, area, std::move(replaced));
     const std::size_t i = doc->FindEntryLine(row);
     const double before = i < doc->m_lines.size() ? doc->m_lines[i].MY : 0.0;
     doc->SetLineCell(row, col, area, text);
@@ -305,6 +308,8 @@ void CYkKjView::AfterCellEdit(const std::string& text, int row, int col, const s
         const double price = StrToDouble(doc->m_lineInfo[i].price);
         switch (kind) {
         case CYkDoc::kLineAmount:
+            if (RefuseAmountPastBound(text, row, col, area))
+                return;
             if (doc->m_bQuantity)
                 SetCellText(row, priceCol, area, PlainNumber(CYkDoc::UnitPrice(line.MY, line.NU), 0, 4));
             break;
@@ -360,7 +365,7 @@ void CYkKjView::PushEntryAmount(int row, int col)
     const int code = doc->ColumnCodeOf(col);
     if (doc->m_nDirection == 0 && total != 0)
         doc->SetEntryDirection(code == CVozwpzDoc::kCredit ? -1 : 1);
-    const std::string text = PlainNumber(FenToYuan(total), 0, 2);
+    const std::string text = FenPlainText(total, 0);
     form->SetCellText(row, col, "TEXT", text);
     form->m_sEntryText = text;
     doc->RecalcLineAmounts(row, code, text);
@@ -381,7 +386,7 @@ std::string CYkKjView::ShownText(int row, int col) const
     const CYkDoc::LineInfo* info = i < doc->m_lineInfo.size() ? &doc->m_lineInfo[i] : nullptr;
     switch (doc->LineColumnOf(col)) {
     case CYkDoc::kLineAmount:
-        return FormatNumber(StrToDouble(text), 0, 2, 2);
+        return CellFigureText(text, 2, 2);
     case CYkDoc::kLinePrice:
         return FormatNumber(StrToDouble(text), 0, 2, 4);
     case CYkDoc::kLineQuantity:
@@ -469,9 +474,7 @@ void CYkKjView::DrawHeadFoot(vo::fw::DrawContext& dc)
         end = std::min(lines, GetScrollTop(dc) + perPage);
     }
     const std::optional<long long> total = TotalOf(first, end);
-    DrawCellAt(0, amountCol, dc,
-               total ? FormatNumber(FenToYuan(*total), 0, 2, 2) : std::string(kSumOutOfBounds), "RIGHT",
-               "FORMFOOT", 0);
+    DrawCellAt(0, amountCol, dc, FenText(total), "RIGHT", "FORMFOOT", 0);
 }
 
 void CYkKjView::OnDraw(vo::fw::DrawContext& dc)

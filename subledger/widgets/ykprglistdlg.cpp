@@ -290,7 +290,7 @@ void CYkPrgListDlg::FillList()
                     texts << (std::fabs(quantity) > 1e-6 ? Q(FormatNumber(FenToYuan(fen) / quantity, 0, 2, 4))
                                                          : QString());
                 }
-                texts << Q(FormatNumber(FenToYuan(fen * factor), 0, 2, 2));
+                texts << Q(FenText(fen * factor));
                 List().InsertRow(texts, 0);
             }
             const std::optional<long long> total = YkBalanceTotal(balances);

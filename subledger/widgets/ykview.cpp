@@ -136,6 +136,9 @@ void CYkView::AfterCellEdit(const std::string& text, int row, int col, const std
     CYkDoc* doc = YkDoc();
     if (doc && area == "TEXT" &&
         (doc->ColumnCodeOf(col) == CVozwpzDoc::kDebit || doc->ColumnCodeOf(col) == CVozwpzDoc::kCredit)) {
+        // A refused figure is no amount for the lines to take over.
+        if (RefuseAmountPastBound(text, row, col, area))
+            return;
         CVozwpzView::AfterCellEdit(text, row, col, area);
         if (!m_bInsertingGenerated && !m_bInsertingTemplate)
             TakeAmountFromLines(text, row, col);
@@ -191,15 +194,16 @@ void CYkView::TakeAmountFromLines(const std::string& typed, int row, int col)
         if (!sum || typedFen == *sum)
             return;
         const long long total = *sum;
-        const std::string text = total == 0 ? std::string() : PlainNumber(FenToYuan(total), 0, 2);
+        const std::string text = FenPlainText(total, 0);
         SetCellText(row, col, "TEXT", text);
         doc->RecalcLineAmounts(row, code, text);
         RedrawTotals();
         viewport()->update();
         if (vo::fw::ChildFrame* frame = Frame())
-            frame->SetPaneText(0, QStringLiteral("分项目、单位核算的分录金额取自附表各行的合计：键入的 %1 已改为 %2")
-                                      .arg(QString::fromStdString(FormatNumber(FenToYuan(typedFen), 0, 2, 2)),
-                                           QString::fromStdString(FormatNumber(FenToYuan(total), 0, 2, 2))));
+            frame->SetPaneText(
+                0,
+                QStringLiteral("分项目、单位核算的分录金额取自附表各行的合计：键入的 %1 已改为 %2")
+                    .arg(QString::fromStdString(FenText(typedFen)), QString::fromStdString(FenText(total))));
     } catch (const vo::db::DbError& e) {
         vo::ui::ShowDbError(nullptr, e);
     }

@@ -310,6 +310,15 @@ TEST_F(EntryDocs, ASumPastTheBoundShowsItsSentenceInPlaceOfAFigure)
         EXPECT_EQ(c.shown(), kSumOutOfBounds) << c.place;
         EXPECT_EQ(Stored("1=1"), before) << c.place;
     }
+    // One fen under the bound the balance is its exact figure.
+    Db().Execute("Delete From PX");
+    AddOpening("1001", 9'999'999'999'999.98);
+    auto doc = ByAccount("03", "1001");
+    Type(*doc, 0, D1::kDay, "5");
+    Type(*doc, 0, D1::kDebit, "0.01");
+    std::string text;
+    ASSERT_TRUE(doc->FieldText("月末余额", text));
+    EXPECT_EQ(text, "月末：9,999,999,999,999.99(借)");
 }
 
 } // namespace

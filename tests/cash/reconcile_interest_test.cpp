@@ -3,6 +3,7 @@
 
 #include "cash/interest.h"
 #include "cash/reconcile.h"
+#include "foundation/fenbounds.h"
 #include "ledger/books/booksums.h"
 #include "ledger/ledgerschema.h"
 #include "tests/cash/cash_fixture.h"
@@ -98,8 +99,8 @@ TEST_F(Reconcile, ASumPastTheBoundShowsTheSumSentenceAndItsItemsTheirAmounts)
     CalcReconcileSums("20240301", "20240331", "1002-1", 500, Db(), rows);
     Texts shown;
     for (const CReconcileRow& r : rows)
-        shown.push_back(r.ownSummary + "|" + zw::AmountFigureText(r.ownAmount, 0, 2) + " || " +
-                        r.otherSummary + "|" + zw::AmountFigureText(r.otherAmount, 0, 2));
+        shown.push_back(r.ownSummary + "|" + zw::AmountFigureText(r.ownAmount) + " || " + r.otherSummary +
+                        "|" + zw::AmountFigureText(r.otherAmount));
     EXPECT_EQ(shown, (Texts{"调节前本账户余额| || 调节前对方账户余额|500",
                             "加：未达收入|金额合计超出范围！ || 加：未达收入|",
                             "摘要|9999999999999.99 || 减：未达支出|", "摘要|9999999999999.99 || |",
@@ -126,6 +127,11 @@ TEST_F(Interest, DaysAndRatesFollowTheMethodAndTheType)
     EXPECT_NEAR(ShownRate(0.03, kMonthlyRate), 0.9, 1e-12);
     EXPECT_EQ(InterestFigure(0.004), "");
     EXPECT_EQ(InterestFigure(-1234.5), "-1234.50");
+    // A 积数 is a sum: exact under the bound of amounts, the sentence from it on.
+    EXPECT_EQ(InterestFigure(9'999'999'999'999.99), "9999999999999.99");
+    EXPECT_EQ(InterestFigure(-9'999'999'999'999.99), "-9999999999999.99");
+    EXPECT_EQ(InterestFigure(10'000'000'000'000.00), kSumOutOfBounds);
+    EXPECT_EQ(InterestFigure(99'999'999'999'999.90), kSumOutOfBounds);
 }
 
 TEST_F(Interest, JishuCountsOpeningsBalancesAndMovementsForTheirDays)

@@ -1,7 +1,11 @@
+#include "foundation/fenbounds.h"
 #include "foundation/strarray.h"
 #include "foundation/strhelp.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <optional>
 
 namespace {
 
@@ -54,6 +58,66 @@ TEST(FormatNumber, IntegersFormatAsTheirDouble)
     std::string out;
     FormatInteger(out, 1000, 4, 0, 0);
     EXPECT_EQ(out, "1000");
+}
+
+// The fen's own digits up to the bound, the sentence from it on: the
+// figures that went through a double were off by a fen or more there.
+TEST(FenText, ASumIsItsExactFigureWithinTheBoundAndTheSentencePastIt)
+{
+    constexpr long long kLargest = 999'999'999'999'999; // 9,999,999,999,999.99
+    const std::string past = kSumOutOfBounds;
+    const struct {
+        std::optional<long long> fen;
+        int width, least;
+        const char* grouped;
+        const char* plain;
+    } cases[] = {
+        {123456, 0, 2, "1,234.56", "1234.56"},
+        {123450, 0, 0, "1,234.5", "1234.5"},
+        {123400, 0, 0, "1,234", "1234"},
+        {123400, 0, 2, "1,234.00", "1234.00"},
+        {-5, 0, 2, "-0.05", "-0.05"},
+        {0, 0, 2, "", ""},
+        {0, 5, 2, "     ", ""},
+        {kLargest, 0, 2, "9,999,999,999,999.99", "9999999999999.99"},
+        {-kLargest, 0, 2, "-9,999,999,999,999.99", "-9999999999999.99"},
+        {kLargest - 1, 0, 0, "9,999,999,999,999.98", "9999999999999.98"},
+        {kLargest, 17, 2, " 9999999999999.99", "9999999999999.99"}, // too wide for groups: as FormatNumber
+        {kLargest, 12, 2, "************", "9999999999999.99"},
+        {kLargest + 1, 0, 2, past.c_str(), past.c_str()},
+        {-kLargest - 1, 0, 2, past.c_str(), past.c_str()},
+        {kLargest + 1, 25, 2, past.c_str(), past.c_str()},         // the sentence is never padded
+        {4'999'999'999'999'995, 0, 2, past.c_str(), past.c_str()}, // five amounts at the bound
+        {9'999'999'999'999'990, 0, 2, past.c_str(), past.c_str()}, // ten of them
+        {LLONG_MAX, 0, 2, past.c_str(), past.c_str()},
+        {LLONG_MIN, 0, 2, past.c_str(), past.c_str()},
+        {std::nullopt, 0, 2, past.c_str(), past.c_str()}, // a sum that did not fit
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.fen ? std::to_string(*c.fen) : "none";
+        EXPECT_EQ(FenText(c.fen, c.width, c.least), c.grouped) << name << " " << c.width << " " << c.least;
+        EXPECT_EQ(FenPlainText(c.fen, c.least), c.plain) << name << " " << c.least;
+    }
+    // Within the bound the figure is the one FormatNumber gives of the yuan.
+    for (long long fen : {1LL, 99LL, 100LL, -123450LL, 100000000001LL, 876543210987654LL, -kLargest + 7})
+        EXPECT_EQ(FenText(fen), FormatNumber(FenToYuan(fen), 0, 2, 2)) << fen;
+    // A kept zero, and more decimals than the fen's as "%lf" writes them.
+    EXPECT_EQ(FenPlainText(0, 2, true), "0.00");
+    EXPECT_EQ(FenPlainText(0, 0, true), "0");
+    EXPECT_EQ(FenPlainText(0, 6, true), "0.000000");
+    EXPECT_EQ(FenPlainText(-123450, 6), "-1234.500000");
+    EXPECT_EQ(FenPlainText(kLargest + 1, 6, true), past);
+}
+
+TEST(CellFigureText, ANumberCellShowsItsFigureGroupedAndOnePastTheBoundAsItStands)
+{
+    EXPECT_EQ(CellFigureText("1234.5", 2, 2), "1,234.50");
+    EXPECT_EQ(CellFigureText("9999999999999.99", 2, 2), "9,999,999,999,999.99");
+    EXPECT_EQ(CellFigureText("", 2, 2), "");
+    // A double could show these only rounded: 99,999,999,999,999.98.
+    EXPECT_EQ(CellFigureText("99999999999999.99", 2, 2), "99999999999999.99");
+    EXPECT_EQ(CellFigureText("-10000000000000", 2, 2), "-10000000000000");
+    EXPECT_EQ(CellFigureText(kSumOutOfBounds, 2, 2), kSumOutOfBounds);
 }
 
 TEST(RoundTo, HalvesGoAwayFromZero)

@@ -1,6 +1,5 @@
 #include "ledger/accounts/widgets/accountbrowserdlg.h"
 
-#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/widgets/accountattrdlg.h"
 #include "ledger/accounts/widgets/accounteditdlg.h"
@@ -35,7 +34,7 @@ QString Q(const std::string& text)
 
 QString Total(std::optional<long long> fen)
 {
-    return Q(fen ? FormatNumber(FenToYuan(*fen), 17, 2, 2) : std::string(kSumOutOfBounds));
+    return Q(FenText(fen, 17));
 }
 
 QPushButton* MakeButton(CVoDlg* dlg, const QString& text, int id)

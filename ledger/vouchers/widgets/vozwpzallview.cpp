@@ -242,9 +242,9 @@ void CVozwpzAllView::DrawTotals(vo::fw::DrawContext& dc)
     const int credit = summary->FindDataColumn(CVozwpzAllDoc::ColCredit);
     const int name = summary->FindDataColumn(CVozwpzAllDoc::ColName);
     if (debit >= 0)
-        DrawCellAt(0, debit, dc, FormatNumber(FenToYuan(totals.debit), 0, 2, 2), "RIGHT", "FORMFOOT", 0);
+        DrawCellAt(0, debit, dc, FenText(totals.debit), "RIGHT", "FORMFOOT", 0);
     if (credit >= 0)
-        DrawCellAt(0, credit, dc, FormatNumber(FenToYuan(totals.credit), 0, 2, 2), "RIGHT", "FORMFOOT", 0);
+        DrawCellAt(0, credit, dc, FenText(totals.credit), "RIGHT", "FORMFOOT", 0);
     const std::string difference = CVozwpzAllDoc::DifferenceText(totals);
     if (name >= 0 && !difference.empty())
         DrawCellAt(0, name, dc, difference, "MID", "FORMFOOT", 0);

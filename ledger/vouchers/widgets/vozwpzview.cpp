@@ -234,6 +234,8 @@ void CVozwpzView::AfterCellEdit(const std::string& text, int row, int col, const
                 QApplication::beep();
             viewport()->update();
         } else if (code >= 10 && code <= 49) {
+            if ((code == Doc::kDebit || code == Doc::kCredit) && RefuseAmountPastBound(text, row, col, area))
+                return;
             doc->RecalcLineAmounts(row, code, text);
             RedrawTotals();
         }
@@ -644,7 +646,7 @@ void CVozwpzView::DrawTotals(vo::fw::DrawContext& dc)
     if (debit != credit) {
         long long difference = debit;
         const std::string text =
-            CheckedAdd(difference, credit, -1) ? "借-贷=" + FenText(difference) : kSumOutOfBounds;
+            CheckedAdd(difference, credit, -1) ? DebitLessCreditText(difference, true) : kSumOutOfBounds;
         if (const int col = ColumnOf(Doc::kSummary); col >= 0)
             DrawCellAt(0, col, dc, text, "MID", "FORMFOOT", 0);
     }

@@ -1,6 +1,5 @@
 #include "sheet/views/widgets/entrysheetview.h"
 
-#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/drawcontext.h"
@@ -113,13 +112,8 @@ std::pair<int, int> CEntrySheetView::TotalRowRange(vo::fw::DrawContext& dc)
                                dc.IsPrinting() ? GetRowsPerPage(dc) : rowCount, rowCount);
 }
 
-void CEntrySheetView::DrawFenTotal(vo::fw::DrawContext& dc, int code, long long fen)
+void CEntrySheetView::DrawFenTotal(vo::fw::DrawContext& dc, int code, std::optional<long long> fen)
 {
     if (const int col = ColumnOf(code); col >= 0)
         DrawCellAt(0, col, dc, FenText(fen), "RIGHT", "FORMFOOT", 0);
-}
-
-std::string CEntrySheetView::FenText(long long fen)
-{
-    return FormatNumber(FenToYuan(fen), 0, 2, 2);
 }

@@ -9,6 +9,7 @@
 #include "sheet/views/widgets/forthview.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +46,7 @@ protected:
     void DrawTotalsCaptionAt(vo::fw::DrawContext& dc, int code);
     // The rows the total row covers here, [first, end).
     std::pair<int, int> TotalRowRange(vo::fw::DrawContext& dc);
-    // A sum in fen under the column of the code.
-    void DrawFenTotal(vo::fw::DrawContext& dc, int code, long long fen);
-    static std::string FenText(long long fen);
+    // A sum in fen under the column of the code: its figure, or the sum
+    // sentence past the bound of amounts (or for none).
+    void DrawFenTotal(vo::fw::DrawContext& dc, int code, std::optional<long long> fen);
 };

@@ -1,7 +1,6 @@
 #include "sheet/views/widgets/forthview.h"
 
 #include "admin/rootapp.h"
-#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "platform/fw/commands.h"
 #include "platform/fw/drawcontext.h"
@@ -115,6 +114,10 @@ int CForthView::GetCellValue(int row, int col, const std::string& area, std::str
 
 void CForthView::SetCellText(int row, int col, const std::string& area, const std::string& text)
 {
+    std::string before, type;
+    int width = 0, decimals = 0;
+    if (CForthView::GetCellValue(row, col, area, before, type, width, decimals, 0))
+        NoteReplacedText(row, col, area, std::move(before));
     if (CVoDoc* doc = Doc())
         doc->SetCell(row, col, area, text);
 }
@@ -148,10 +151,8 @@ void CForthView::PaintCell(vo::fw::DrawContext& dc, int row, int col, const std:
         return;
     if (part == "TEXT") {
         const int layout = doc->LayoutColumn(col);
-        // A sum past the bound of amounts keeps the sentence it shows in place of a figure.
-        if (type.compare(0, 6, "NUMBER") == 0 && text != kSumOutOfBounds)
-            text = FormatNumber(StrToDouble(text), 0, doc->m_minDecimals[Index(layout)],
-                                doc->m_maxDecimals[Index(layout)]);
+        if (type.compare(0, 6, "NUMBER") == 0)
+            text = CellFigureText(text, doc->m_minDecimals[Index(layout)], doc->m_maxDecimals[Index(layout)]);
         DrawCellAt(row, col, dc, text, doc->m_aligns.GetAt(layout), part, 0);
         return;
     }

@@ -14,6 +14,7 @@
 #include "cash/widgets/voxmview2.h"
 #include "cash/widgets/voxmview3.h"
 #include "cash/widgets/xmdatatype.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/zwsubt.h"
 #include "ledger/books/zwsanldoc.h"
@@ -251,6 +252,31 @@ TEST_F(CashInTheProgram, ASaveWithTheInformationBoxHiddenIsReportedInTheStatusBa
     ASSERT_NE(frame->ActiveChild(), nullptr);
     EXPECT_EQ(StatusMessage(), QStringLiteral("存盘成功！"));
     EXPECT_FALSE(frame->IsBarVisible(CForthView::kInfoBox)) << "the box stays as the user left it";
+}
+
+TEST_F(CashInTheProgram, AnAmountTypedPastTheBoundShowsAsTypedAndIsRefusedWhenItsCellIsLeft)
+{
+    auto* doc = OpenAprilJournalOf("1001");
+    auto* view = ViewOf<CVoxmView1>(doc);
+    ASSERT_NE(view, nullptr);
+    const int row = doc->GetRowCount() - 1;
+    AddLastRow(*view);
+    const auto col = [&](int code) { return doc->FindDataColumn(code); };
+    Type(*view, row, col(CVoxmDoc1::kDay), "6");
+    Type(*view, row, col(CVoxmDoc1::kSummary), "存入");
+    view->MoveToCell(row, col(CVoxmDoc1::kDebit), 0, "TEXT", 0, 0, true);
+    vo::test::TypeText(view, QStringLiteral("99999999999999.99"));
+    Flush();
+    ASSERT_EQ(doc->CodeCell(row, CVoxmDoc1::kDebit), "99999999999999.99");
+    // While typed: the figure as it stands, and no total of it.
+    EXPECT_EQ(CellFigureText(doc->CodeCell(row, CVoxmDoc1::kDebit), 2, 2), "99999999999999.99");
+    EXPECT_EQ(doc->ColumnFen(CVoxmDoc1::kDebit, 0, doc->GetRowCount()), std::nullopt);
+    EXPECT_TRUE(messages.empty());
+
+    vo::test::PressKey(view, Qt::Key_Tab);
+    Flush();
+    EXPECT_EQ(messages, std::vector<std::string>{kAmountOutOfBounds});
+    EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kDebit), "");
 }
 
 TEST_F(CashInTheProgram, AFilledInRateIsUndoneAndRedoneInOneStepWithTheAmountItGave)

@@ -253,6 +253,13 @@ TEST(VoucherStore, EveryVoucherOfABatchMeetsTheChecksOfASave)
         {"no such account", {Line("9999", 1, 10), Line("1001", -1, 10)}, "第1行：会计科目不存在！"},
         {"too large", {Line("5501", 1, 1e13), Line("1001", -1, 1e13)},
          std::string("第1行：") + kAmountOutOfBounds},
+        // Debit less credit is a sum: its exact figure under the bound, the sentence from it on.
+        {"a fen under the bound apart",
+         {Line("5501", 1, 9999999999999.98), Line("5501", 1, 0.01)},
+         "借-贷=9,999,999,999,999.99，借贷不平！"},
+        {"the bound apart", {Line("5501", 1, 9999999999999.99), Line("5501", 1, 0.01)}, kSumOutOfBounds},
+        {"ten lines at the bound apart", CVoucherLineArray(10, Line("5501", 1, 9999999999999.99)),
+         kSumOutOfBounds},
     };
     for (const Case& c : cases) {
         VoucherFile f;

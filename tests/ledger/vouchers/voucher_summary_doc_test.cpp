@@ -3,6 +3,8 @@
 // fields, the total row's difference, the details of an account for the
 // information box, and the selection that never stays in the year file.
 
+#include "foundation/fenbounds.h"
+#include "foundation/strhelp.h"
 #include "ledger/vouchers/vozwpzalldoc.h"
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/sheet/layoutfixture.h"
@@ -128,6 +130,70 @@ TEST(VoucherSummaryTable, AccountsStandInTheOrderOfTheirNumbersWithBothSidesInOn
     EXPECT_EQ(Rows(*hidden).front(), "2||15.01|短期借款|");
     EXPECT_EQ(hidden->RowName(0), "短期借款");
     EXPECT_EQ(hidden->RowCode(0), "2");
+}
+
+// Each row is a sum of voucher lines, and so are the totals and their
+// difference: the exact figure under the bound of amounts, the sum sentence
+// from it on, never a figure gone through a double (five lines at the bound
+// showed 49,999,999,999,999.95 a side and a total of …999.91).
+TEST(VoucherSummaryTable, ARowATotalAndTheDifferenceAreExactUnderTheBoundAndTheSentencePastIt)
+{
+    constexpr double kLargest = 9'999'999'999'999.99;
+    const std::string past = kSumOutOfBounds;
+    using Lines = std::vector<std::pair<int, double>>; // direction and amount
+    const auto times = [](int n, Lines lines) {
+        Lines all;
+        for (int i = 0; i < n; ++i)
+            all.insert(all.end(), lines.begin(), lines.end());
+        return all;
+    };
+    struct Case {
+        const char* name;
+        int vouchers; // each with the lines, debits on 1001 and credits on 1002-1
+        Lines lines;
+        // The rows of 1001 and 1002, then the total row as drawn: debit, credit, difference.
+        std::string shown;
+    };
+    const std::string allPast = past + "|" + past + "|" + past + "|" + past + "|" + past;
+    const Case cases[] = {
+        {"five vouchers at the bound", 5, {{1, kLargest}, {-1, kLargest}}, allPast},
+        {"one fen past the bound", 1, {{1, kLargest}, {1, 0.01}, {-1, kLargest}, {-1, 0.01}}, allPast},
+        {"ten lines at the bound", 1, times(10, {{1, kLargest}, {-1, kLargest}}), allPast},
+        {"one fen under the bound",
+         1,
+         {{1, 9'999'999'999'999.98}, {1, 0.01}, {-1, kLargest}},
+         "9999999999999.99|9999999999999.99|9,999,999,999,999.99|9,999,999,999,999.99|"},
+        {"a difference under the bound",
+         1,
+         {{1, kLargest}, {-1, 0.01}},
+         "9999999999999.99|0.01|9,999,999,999,999.99|0.01|借-贷=9999999999999.98"},
+        {"a difference past the bound",
+         1,
+         {{1, kLargest}, {-1, -0.01}},
+         "9999999999999.99|-0.01|9,999,999,999,999.99|-0.01|" + past},
+    };
+    for (const Case& c : cases) {
+        Summary f;
+        std::string selection;
+        for (int v = 1; v <= c.vouchers; ++v) {
+            const std::string cer = "000" + std::to_string(v);
+            selection += "01_" + cer;
+            int rn = 0;
+            for (const auto& [side, amount] : c.lines)
+                f.Line(cer, ++rn, side > 0 ? "1001" : "1002-1", side, amount);
+        }
+        auto doc = f.Open(selection);
+        ASSERT_EQ(doc->GetRowCount(), 2) << c.name;
+        const int debit = doc->FindDataColumn(CVozwpzAllDoc::ColDebit);
+        const int credit = doc->FindDataColumn(CVozwpzAllDoc::ColCredit);
+        const CVozwpzAllDoc::Totals totals = doc->SumRows(0, doc->GetRowCount());
+        EXPECT_EQ(doc->m_rows[0].GetAt(debit) + "|" + doc->m_rows[1].GetAt(credit) + "|" +
+                      FenText(totals.debit) + "|" + FenText(totals.credit) + "|" +
+                      CVozwpzAllDoc::DifferenceText(totals),
+                  c.shown)
+            << c.name;
+        EXPECT_TRUE(f.messages.empty()) << c.name;
+    }
 }
 
 TEST(VoucherSummaryTable, TheInformationBoxTellsTheLevelsOfAnAccount)

@@ -129,6 +129,16 @@ TEST(VoucherDocument, FaultyLinesRefuseTheWholeSaveAndStoreNothing)
         {"too large",
          {{"5501", 1e13}, {"1001", -1e13}},
          std::string("一共有 2 行记录有问题\n第1行：") + kAmountOutOfBounds},
+        // Debit less credit is a sum: its exact figure under the bound, the sentence from it on.
+        {"a fen under the bound apart",
+         {{"5501", 9999999999999.98}, {"5501", 0.01}},
+         "借-贷=9,999,999,999,999.99，借贷不平！\n\n不能存盘！"},
+        {"the bound apart",
+         {{"5501", 9999999999999.99}, {"5501", 0.01}},
+         std::string(kSumOutOfBounds) + "\n\n不能存盘！"},
+        {"ten lines at the bound apart",
+         std::vector<std::pair<std::string, double>>(10, {"5501", 9999999999999.99}),
+         std::string(kSumOutOfBounds) + "\n\n不能存盘！"},
     };
     for (const Case& c : cases) {
         VoucherDocFile f;

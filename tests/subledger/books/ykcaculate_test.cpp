@@ -1,5 +1,6 @@
 #include "subledger/books/ykcaculate.h"
 
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 
 #include <gtest/gtest.h>
@@ -90,12 +91,15 @@ TEST(YkCaculate, ArgumentItemsAreSplitAtSeparatorsOutsideQuotes)
 TEST(YkCaculate, AnAmountInFenReadsAsTheGeneralFormattingShowsIt)
 {
     for (long long fen : {0LL, 1LL, -1LL, 5LL, 10LL, 99LL, 100LL, -100LL, 123456LL, -123450LL, 100000000001LL,
-                          (1LL << 50) - 1, -(1LL << 50) + 1}) {
+                          999'999'999'999'999LL, -999'999'999'999'999LL}) {
         const double yuan = static_cast<double>(fen) / 100.0;
         EXPECT_EQ(FenPlainText(fen), PlainNumber(RoundTo(yuan, 2), 2, 2)) << fen;
     }
     EXPECT_EQ(FenPlainText(-5), "-0.05");
     EXPECT_EQ(FenPlainText(0), "");
+    // Past the bound of amounts a sum is no figure, however exact its double.
+    EXPECT_EQ(FenPlainText((1LL << 50) - 1), kSumOutOfBounds);
+    EXPECT_EQ(FenPlainText(-(1LL << 50) + 1), kSumOutOfBounds);
 }
 
 // Rows summed from leaves answer only the calls gathered for them; any

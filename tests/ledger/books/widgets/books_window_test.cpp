@@ -7,6 +7,7 @@
 
 #include "admin/settingsdb.h"
 #include "admin/yearfile.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/vouchers/vozwpzalldoc.h"
 #include "ledger/vouchers/vozwpzdoc.h"
@@ -98,6 +99,19 @@ protected:
         list->SelectItem(EntryRow(name));
         list->RunCommand(vo::ui::ID_LIST_OPEN);
         Flush();
+    }
+    // The voucher directory's answer: the vouchers of the keys chosen in the month.
+    static ModalScript::Step Vouchers(int month, const std::string& keys)
+    {
+        return [=](QDialog& d) {
+            auto& directory = dynamic_cast<CVoucherDirDlg&>(d);
+            QComboBox* months = directory.Combo(CVoucherDirDlg::kMonthCombo);
+            months->setCurrentIndex(month);
+            emit months->activated(month);
+            directory.List().clearSelection();
+            directory.List().SelectKeys(keys);
+            directory.accept();
+        };
     }
     // The query form's answer: the account and the months.
     static ModalScript::Step Query(const QString& account, const QString& first, const QString& last)
@@ -265,15 +279,7 @@ TEST_F(BooksInTheProgram, TheBookCommandsRequeryAndPrintTheBooksOfSeveralAccount
 TEST_F(BooksInTheProgram, TheSummaryOpensFromTheBoxStepsIntoSubAccountsAndOpensTheirBooks)
 {
     // The first two January vouchers chosen in the voucher directory.
-    ModalScript script({[](QDialog& d) {
-        auto& directory = dynamic_cast<CVoucherDirDlg&>(d);
-        QComboBox* month = directory.Combo(CVoucherDirDlg::kMonthCombo);
-        month->setCurrentIndex(1);
-        emit month->activated(1);
-        directory.List().clearSelection();
-        directory.List().SelectKeys("01_000101_0002");
-        directory.accept();
-    }});
+    ModalScript script({Vouchers(1, "01_000101_0002")});
     OpenFromTheBox(QStringLiteral("记账凭证汇总表"));
     EXPECT_TRUE(script.Done());
     const auto summaries = Documents<CVozwpzAllDoc>();
@@ -331,4 +337,38 @@ TEST_F(BooksInTheProgram, TheSummaryOpensFromTheBoxStepsIntoSubAccountsAndOpensT
     view->m_nBodyRows = summary->GetRowCount();
     view->MoveToCell(summary->GetRowCount() - 1, 0, 0, "TEXT", 0, 0, false);
     EXPECT_FALSE(view->IsCommandEnabled(CVozwpzAllView::kCmdLedger));
+}
+
+TEST_F(BooksInTheProgram, TheSummaryShowsTheSentenceForSumsPastTheBoundOnScreenAndOnPaper)
+{
+    // Five October vouchers each with a line at the bound on either side.
+    for (int v = 1; v <= 5; ++v) {
+        Line("20241015", Four(v), 1, "1001", 1, 9'999'999'999'999.99, "大额");
+        Line("20241015", Four(v), 2, "1002-1", -1, 9'999'999'999'999.99, "大额");
+    }
+    ModalScript script({Vouchers(10, "10_000110_000210_000310_000410_0005")});
+    OpenFromTheBox(QStringLiteral("记账凭证汇总表"));
+    EXPECT_TRUE(script.Done());
+    const auto summaries = Documents<CVozwpzAllDoc>();
+    ASSERT_EQ(summaries.size(), 1u);
+    CVozwpzAllDoc* summary = summaries.front();
+    ASSERT_NE(ViewOf<CVozwpzAllView>(summary), nullptr);
+    ASSERT_EQ(summary->GetRowCount(), 2);
+    const int debit = summary->FindDataColumn(CVozwpzAllDoc::ColDebit);
+    const int credit = summary->FindDataColumn(CVozwpzAllDoc::ColCredit);
+    EXPECT_EQ(summary->m_rows[0].GetAt(debit), kSumOutOfBounds);
+    EXPECT_EQ(summary->m_rows[1].GetAt(credit), kSumOutOfBounds);
+
+    // On paper, as drawn on screen: the rows, the totals and their
+    // difference say why there is no figure; no figure of a double is left.
+    const QString pdf = QString::fromStdString(dir.file("summary.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    vo::test::KeepPdfForALook(pdf);
+    const QStringList pages = vo::test::PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].count(QString::fromUtf8(kSumOutOfBounds)), 5) << pages[0].toStdString();
+    for (const char* figure : {"49,999,999,999,999.95", "99,999,999,999,999.9", "4999999999999"})
+        EXPECT_FALSE(pages[0].contains(QLatin1String(figure))) << figure;
+    EXPECT_TRUE(messages.empty());
 }

@@ -6,6 +6,9 @@
 
 #include "tests/ledger/widgets/voucher_window_fixture.h"
 
+#include "foundation/fenbounds.h"
+#include "platform/fw/widgets/printer.h"
+
 #include <QKeyEvent>
 
 #include <cstring>
@@ -122,6 +125,52 @@ TEST_F(VoucherKeys, EscapeRestoresTheCellAndANumberCellRefusesText)
     Compose(view, QStringLiteral("现金"));
     EXPECT_EQ(doc->CodeCell(0, D::kSummary), "现金购买办公用品");
     EXPECT_EQ(view->m_nRefusedInputs, refused + 2);
+}
+
+// An amount past the bound of amounts is typed in a credit cell with the
+// keys: while it is typed the cell shows it as typed and the total row the
+// sum sentence (a double showed 99,999,999,999,999.98 and "借-贷=" a
+// difference off by two fen); leaving the cell refuses it with the message
+// the save gives and gives the cell back what it held.
+TEST_F(VoucherKeys, AnAmountTypedPastTheBoundIsNeverShownRoundedAndIsRefusedWhenTheCellIsLeft)
+{
+    CVozwpzView* view = NewWithOneLine();
+    ASSERT_NE(view, nullptr);
+    TypeLine(view, 1, QStringLiteral("付款"), QStringLiteral("1001"), -100);
+    D* doc = view->VoucherDoc();
+    const int credit = doc->FindDataColumn(D::kCredit);
+    view->MoveToCell(1, credit, 3, "TEXT", 0, 0, true);
+    for (int i = 0; i < 3; ++i)
+        Press(view, Qt::Key_Backspace);
+    for (const QChar c : QStringLiteral("99999999999999.99")) {
+        const int key = c == u'.' ? Qt::Key_Period : Qt::Key_0 + c.digitValue();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(view, &press);
+    }
+    Flush();
+    ASSERT_EQ(doc->CodeCell(1, D::kCredit), "99999999999999.99");
+    ASSERT_TRUE(messages.empty()) << messages.front();
+
+    const QString pdf = QString::fromStdString(dir.file("typed.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    vo::test::KeepPdfForALook(pdf);
+    const QStringList pages = vo::test::PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QLatin1String("99999999999999.99"))) << pages[0].toStdString();
+    // The credit total and the difference.
+    EXPECT_EQ(pages[0].count(QString::fromUtf8(kSumOutOfBounds)), 2) << pages[0].toStdString();
+    EXPECT_FALSE(pages[0].contains(QLatin1String("99,999,999,999,999"))) << pages[0].toStdString();
+    EXPECT_FALSE(pages[0].contains(QLatin1String("借-贷="))) << pages[0].toStdString();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+
+    Press(view, Qt::Key_Tab);
+    EXPECT_EQ(messages, std::vector<std::string>{kAmountOutOfBounds});
+    EXPECT_EQ(doc->CodeCell(1, D::kCredit), "100");
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "300");
+    long long debit = 0, credits = 0;
+    doc->SumDebitCredit(0, doc->GetRowCount(), debit, credits);
+    EXPECT_EQ(DebitLessCreditText(debit - credits, true), "借-贷=200.00");
 }
 
 TEST_F(VoucherKeys, AProjectAccountIsEmptiedUnlessTheCaretCrossedTheWholeRow)
