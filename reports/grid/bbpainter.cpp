@@ -200,12 +200,28 @@ void CBbGridPainter::DrawHeaderCell(QPainter& p, int column, int row, const QRec
         rec.height = height;
         rec.weight = 600;
         QFont font = vo::fw::ToQFont(rec);
+        int x = rect.left() + (rect.width() - QFontMetrics(font).horizontalAdvance(label)) / 2;
+        if (x < rect.left() && vo::fw::IsFigureText(label)) {
+            // A row number too wide for the header: smaller or "#", as in the cells.
+            const vo::fw::FittedCellText fitted =
+                vo::fw::FitCellText(label, height,
+                                    {rect.left(), rect.left() + rect.width(), vo::fw::CellAlign::Centre,
+                                     rect.left(), rect.left() + rect.width()},
+                                    [&rec](const QString& shown, int h) {
+                                        vo::fw::FontRecord sized = rec;
+                                        sized.height = h;
+                                        return QFontMetrics(vo::fw::ToQFont(sized)).horizontalAdvance(shown);
+                                    });
+            label = fitted.text;
+            rec.height = fitted.height;
+            font = vo::fw::ToQFont(rec);
+            x = fitted.x;
+        }
         p.setFont(font);
         p.setPen(ToQ(text));
         p.save();
         p.setClipRect(rect);
-        const QFontMetrics fm(font);
-        p.drawText(rect.left() + (rect.width() - fm.horizontalAdvance(label)) / 2, rect.bottom() - 3, label);
+        p.drawText(x, rect.bottom() - 3, label);
         p.restore();
     }
     p.setPen(ToQ(text));

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,6 +125,46 @@ TEST(ReportGridPainter, AFigureWiderThanItsCellIsDrawnWholeOrAsHashesOnScreenAnd
         ASSERT_TRUE(painter.PrintPage(p, doc, 1, {1, 1}, QPointF(600 / 254.0, 600 / 254.0), QPoint(0, 0)));
     }
     ExpectNoFigureCut(paper.drawn, "paper");
+}
+
+TEST(ReportGridPainter, ARowNumberWiderThanItsHeaderIsDrawnWholeInASmallerFont)
+{
+    // The last rows of the largest report: four digits are wider than the
+    // row header in its own font.
+    CVobbDoc doc;
+    CVobbData& s = doc.sheet;
+    s.nColNum = 1;
+    s.nRowNum = CVobbData::kMaxRowsCols;
+    s.ResetLayout();
+    s.aColWidth = {200};
+    s.aRowHeight.assign(static_cast<std::size_t>(s.nRowNum), 60);
+    CBbGridPainter painter;
+    painter.doc = &doc;
+    CBbGridGeometry g(s);
+    g.client = QSize(200, 100);
+    g.firstRow = s.nRowNum - 2;
+    TextRecorder screen(g.client);
+    {
+        QPainter p(&screen);
+        p.translate(-g.ScrollPixels());
+        painter.DrawHeaders(p, g);
+    }
+    qreal letterSize = 0;
+    std::vector<TextRecorder::Drawn> numbers;
+    for (const TextRecorder::Drawn& d : screen.drawn) {
+        if (d.text == QStringLiteral("A"))
+            letterSize = d.pixelSize;
+        else
+            numbers.push_back(d);
+    }
+    ASSERT_GT(letterSize, 0);
+    ASSERT_EQ(numbers.size(), 2u);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const TextRecorder::Drawn& d = numbers[i];
+        EXPECT_EQ(d.text, QString::number(s.nRowNum - 1 + static_cast<int>(i)));
+        EXPECT_TRUE(d.Whole()) << d.text.toStdString();
+        EXPECT_LT(d.pixelSize, letterSize) << d.text.toStdString();
+    }
 }
 
 } // namespace
