@@ -286,13 +286,8 @@ void CGzSheetView::DrawSlip(vo::fw::DrawContext& dc, int employee, int x, int y,
                     const std::string& align, int colorValue) {
         dc.SelectFont(font);
         const vo::fw::ColorRef before = dc.SetTextColor(static_cast<vo::fw::ColorRef>(colorValue));
-        const QString t = Q(s);
-        int tx = cellX;
-        if (align == "MID")
-            tx = cellX + (w - dc.TextWidth(t)) / 2;
-        else if (align == "RIGHT")
-            tx = cellX + w - dc.TextWidth(t);
-        dc.TextOutClipped(QRect(cellX, cellY, w, h), tx, cellY, t, true);
+        dc.CellTextOut(QRect(cellX, cellY, w, h), cellX, cellX + w, vo::fw::CellAlignOf(align), cellY, Q(s),
+                       true);
         dc.SetTextColor(before);
     };
     // Title, head line and captions.

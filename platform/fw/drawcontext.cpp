@@ -79,6 +79,25 @@ void DrawContext::TextOutClipped(const QRect& clip, int x, int y, const QString&
     m_painter.restore();
 }
 
+CellTextPlan DrawContext::PlanCellText(const QRect& clip, int left, int right, CellAlign align,
+                                       const QString& text) const
+{
+    return vo::fw::PlanCellText(*this, m_font, text, {left, right, align, clip.left(), clip.right() + 1});
+}
+
+void DrawContext::CellTextOut(const QRect& clip, int left, int right, CellAlign align, int y,
+                              const QString& text, bool opaque, ColorRef background)
+{
+    const CellTextPlan plan = PlanCellText(clip, left, right, align, text);
+    if (plan.font == m_font) {
+        TextOutClipped(clip, plan.x, y + plan.dy, plan.text, opaque, background);
+        return;
+    }
+    const FontRecord previous = SelectFont(plan.font);
+    TextOutClipped(clip, plan.x, y + plan.dy, plan.text, opaque, background);
+    SelectFont(previous);
+}
+
 void DrawContext::Line(int x1, int y1, int x2, int y2, ColorRef color, int width)
 {
     QPen pen(ToQColor(color));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fw/celltext.h"
 #include "platform/fw/fontrecord.h"
 #include "platform/fw/metrics.h"
 
@@ -40,6 +41,15 @@ public:
     // As TextOut, clipped to `clip`; an opaque call first fills the clip with `background`.
     void TextOutClipped(const QRect& clip, int x, int y, const QString& text, bool opaque = false,
                         ColorRef background = Rgb(255, 255, 255));
+    // The text of a grid cell with the top of its line at y, in the selected
+    // colour and font, or in a smaller one (see celltext.h): placed by
+    // `align` between `left` and `right` (the first pixel past it) and
+    // clipped to `clip`; an opaque call first fills the clip with `background`.
+    void CellTextOut(const QRect& clip, int left, int right, CellAlign align, int y, const QString& text,
+                     bool opaque = false, ColorRef background = Rgb(255, 255, 255));
+    // What CellTextOut draws in the selected font.
+    CellTextPlan PlanCellText(const QRect& clip, int left, int right, CellAlign align,
+                              const QString& text) const;
     void Line(int x1, int y1, int x2, int y2, ColorRef color, int width = 1);
     void FillRect(const QRect& rect, ColorRef color);
     // A one-pixel frame just inside the rectangle.

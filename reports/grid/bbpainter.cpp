@@ -2,6 +2,7 @@
 
 #include "foundation/colorhelp.h"
 #include "foundation/fieldhelp.h"
+#include "platform/fw/celltext.h"
 #include "platform/fw/fontrecord.h"
 #include "reports/document/bbformats.h"
 #include "reports/document/vobbdoc.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -88,11 +91,56 @@ const QFont& CBbGridPainter::FontOf(const CBbFontState& state) const
 CBbRunLayout CBbGridPainter::Layout(const std::string& text, int spacing, int firstByte, int selFrom, int selTo,
                                int xLimit) const
 {
-    const double scale = (doc ? doc->sheet.nScrFact : 100) * 0.01;
+    return LayoutAt(text, (doc ? doc->sheet.nScrFact : 100) * 0.01, spacing, firstByte, selFrom, selTo,
+                    xLimit);
+}
+
+CBbRunLayout CBbGridPainter::LayoutAt(const std::string& text, double scale, int spacing, int firstByte,
+                                      int selFrom, int selTo, int xLimit) const
+{
     return BbLayoutTextRun(
         text, scale, spacing, firstByte, -1, selFrom, selTo,
         [this](const std::string& run, const CBbFontState& font) { return TextOf(font, run).size; },
         xLimit, pageText, countText);
+}
+
+bool CBbGridPainter::FitFigure(const std::string& text, int room, CBbRunLayout& laid) const
+{
+    if (laid.width <= room)
+        return false;
+    const QString visible = QString::fromStdString(laid.visible);
+    if (!vo::fw::IsFigureText(visible))
+        return false;
+    // The figure is drawn in the font it starts with; its height in pixels
+    // at this zoom is what the rule shrinks.
+    const std::string lead = LeadingCodes(text);
+    const int zoom = doc ? doc->sheet.nScrFact : 100;
+    // A repaint mostly shows the figures of the one before.
+    std::string key = lead;
+    key += '\x1f';
+    key += laid.visible;
+    key += '\x1f' + std::to_string(room) + '\x1f' + std::to_string(zoom);
+    if (const auto it = m_fitted.find(key); it != m_fitted.end()) {
+        laid = it->second;
+        return true;
+    }
+    CBbFontState state = DefaultFontState();
+    ApplyCodes(lead, state);
+    const double scale = zoom * 0.01;
+    const int height = std::abs(static_cast<int>(std::lround(state.font.height * scale)));
+    if (height < 1)
+        return false;
+    auto at = [&](const QString& shown, int h) {
+        return LayoutAt(lead + shown.toStdString(), scale * h / height, 0, 0, 0, 0);
+    };
+    const vo::fw::FittedCellText fitted =
+        vo::fw::FitCellText(visible, height, {0, room, vo::fw::CellAlign::Left, 0, room},
+                            [&](const QString& shown, int h) { return at(shown, h).width; });
+    laid = at(fitted.text, fitted.height);
+    if (m_fitted.size() >= 4096)
+        m_fitted.clear();
+    m_fitted.emplace(std::move(key), laid);
+    return true;
 }
 
 void CBbGridPainter::PaintRuns(QPainter& p, const CBbRunLayout& layout, int x, int bottom, unsigned background)
@@ -152,12 +200,28 @@ void CBbGridPainter::DrawHeaderCell(QPainter& p, int column, int row, const QRec
         rec.height = height;
         rec.weight = 600;
         QFont font = vo::fw::ToQFont(rec);
+        int x = rect.left() + (rect.width() - QFontMetrics(font).horizontalAdvance(label)) / 2;
+        if (x < rect.left() && vo::fw::IsFigureText(label)) {
+            // A row number too wide for the header: smaller or "#", as in the cells.
+            const vo::fw::FittedCellText fitted =
+                vo::fw::FitCellText(label, height,
+                                    {rect.left(), rect.left() + rect.width(), vo::fw::CellAlign::Centre,
+                                     rect.left(), rect.left() + rect.width()},
+                                    [&rec](const QString& shown, int h) {
+                                        vo::fw::FontRecord sized = rec;
+                                        sized.height = h;
+                                        return QFontMetrics(vo::fw::ToQFont(sized)).horizontalAdvance(shown);
+                                    });
+            label = fitted.text;
+            rec.height = fitted.height;
+            font = vo::fw::ToQFont(rec);
+            x = fitted.x;
+        }
         p.setFont(font);
         p.setPen(ToQ(text));
         p.save();
         p.setClipRect(rect);
-        const QFontMetrics fm(font);
-        p.drawText(rect.left() + (rect.width() - fm.horizontalAdvance(label)) / 2, rect.bottom() - 3, label);
+        p.drawText(x, rect.bottom() - 3, label);
         p.restore();
     }
     p.setPen(ToQ(text));
@@ -308,10 +372,12 @@ void CBbGridPainter::DrawCellText(QPainter& p, const CBbGridGeometry& g, int col
     int gaps = 0;
     if (f.align.first == 3)
         gaps = SplitForDistribution(text);
-    const CBbRunLayout measured = Layout(text, 0, 0, 0, 0);
-    const CBbTextPlace place =
-        BbPlaceText(area, QSize(measured.width, measured.height), f.align.first, f.align.second, gaps, false);
-    const CBbRunLayout laid = place.spacing ? Layout(text, place.spacing, 0, 0, 0) : measured;
+    CBbRunLayout measured = Layout(text, 0, 0, 0, 0);
+    // A figure made to fit has no gaps to spread: it stands in the middle.
+    const bool fitted = FitFigure(text, area.width(), measured);
+    const CBbTextPlace place = BbPlaceText(area, QSize(measured.width, measured.height), f.align.first,
+                                           f.align.second, fitted ? 0 : gaps, false);
+    const CBbRunLayout laid = place.spacing && !fitted ? Layout(text, place.spacing, 0, 0, 0) : measured;
     p.save();
     p.setClipRect(area);
     PaintRuns(p, laid, place.x, place.bottom, background);
@@ -343,13 +409,19 @@ void CBbGridPainter::DrawSpanText(QPainter& p, const CBbGridGeometry& g, int col
         int gaps = 0;
         if (h == 3)
             gaps = SplitForDistribution(text);
-        const CBbRunLayout measured = Layout(text, 0, 0, 0, 0);
-        const CBbTextPlace place =
-            BbPlaceText(area, QSize(measured.width, measured.height), h, f.align.second, gaps, true);
-        PaintRuns(p, place.spacing ? Layout(text, place.spacing, 0, 0, 0) : measured, place.x, place.bottom,
-                  background);
+        CBbRunLayout measured = Layout(text, 0, 0, 0, 0);
+        const bool fitted = FitFigure(text, area.width(), measured);
+        const CBbTextPlace place = BbPlaceText(area, QSize(measured.width, measured.height), h,
+                                               f.align.second, fitted ? 0 : gaps, true);
+        PaintRuns(p, place.spacing && !fitted ? Layout(text, place.spacing, 0, 0, 0) : measured, place.x,
+                  place.bottom, background);
     } else {
-        std::vector<std::pair<std::string, CBbRunLayout>> lines;
+        struct Line {
+            std::string text;
+            CBbRunLayout laid;
+            bool fitted;
+        };
+        std::vector<Line> lines;
         int total = 0;
         for (int r = r1; r <= r2 && r < s.nRowNum; ++r) {
             std::string text = doc->GetCellShownText(c1, r, true, true);
@@ -358,18 +430,21 @@ void CBbGridPainter::DrawSpanText(QPainter& p, const CBbGridGeometry& g, int col
             CBbRunLayout laid = Layout(text, 0, 0, 0, 0);
             if (laid.width == 0)
                 continue;
+            const bool fitted = FitFigure(text, area.width(), laid);
             total += laid.height;
-            lines.emplace_back(std::move(text), std::move(laid));
+            lines.push_back({std::move(text), std::move(laid), fitted});
         }
         if (!lines.empty()) {
             const int spare = (area.height() - total) / static_cast<int>(lines.size());
             int y = area.top();
-            for (auto& [text, laid] : lines) {
+            for (const auto& [text, laid, fitted] : lines) {
                 y += spare / 2 + laid.height;
                 const QRect lineRect(area.left(), y - laid.height, area.width(), laid.height);
-                const int gaps = h == 3 ? static_cast<int>(std::count(text.begin(), text.end(), kBbEsc)) : 0;
+                const int gaps =
+                    h == 3 && !fitted ? static_cast<int>(std::count(text.begin(), text.end(), kBbEsc)) : 0;
                 const CBbTextPlace place = BbPlaceText(lineRect, QSize(laid.width, laid.height), h, 1, gaps, true);
-                PaintRuns(p, place.spacing ? Layout(text, place.spacing, 0, 0, 0) : laid, place.x, y, background);
+                PaintRuns(p, place.spacing && !fitted ? Layout(text, place.spacing, 0, 0, 0) : laid, place.x,
+                          y, background);
                 y += spare - spare / 2;
             }
         }

@@ -62,6 +62,13 @@ public:
                    QPoint unprintable);
 
 private:
+    CBbRunLayout LayoutAt(const std::string& text, double scale, int spacing, int firstByte, int selFrom,
+                          int selTo, int xLimit = -1) const;
+    // A figure wider than `room` is laid out anew, whole in a smaller font
+    // or as "#" (vo::fw::FitCellText), in the font it starts with; true when
+    // it was. Every other text keeps its layout.
+    bool FitFigure(const std::string& text, int room, CBbRunLayout& laid) const;
+
     // A run of text in a font, measured once and laid out for painting once:
     // a repaint mostly shows the texts of the one before.
     struct ShapedText {
@@ -75,4 +82,6 @@ private:
     mutable std::vector<std::pair<VoLogFont, std::string>> m_keys; // the last few fonts' keys
     mutable std::map<std::string, QFont> m_fonts;
     mutable std::unordered_map<std::string, ShapedText> m_texts;
+    // The layouts of figures made to fit, by font, figure, room and zoom.
+    mutable std::unordered_map<std::string, CBbRunLayout> m_fitted;
 };

@@ -1,8 +1,10 @@
 #include "sheet/views/carditem.h"
 
+#include "platform/fw/celltext.h"
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/metrics.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -128,17 +130,22 @@ void CCardItem::Plan(const vo::fw::Metrics& dc, const vo::fw::FontRecord& font, 
     int bandTop = workTop;
     for (int i = 0; i < n; ++i) {
         const int bandBottom = workTop + (i + 1) * height / n;
-        const QString& text = lines[i];
-        // x is where the alignment holds the text: its left end, right end or middle.
-        int textLeft = x;
-        if ((m_nAlign & kAlignCentre) == kAlignCentre)
-            textLeft = x - dc.TextWidth(text, font) / 2;
-        else if ((m_nAlign & kAlignCentre) == kAlignRight)
-            textLeft = x - dc.TextWidth(text, font);
         const QRect clip(QPoint(workLeft + 2 * w - 2, bandTop + 2 * w - 2),
                          QPoint(right - 2 * w + 2 - 1, bandBottom - 1));
-        out.texts.push_back(
-            {text, textLeft, bandTop + (bandBottom - fontHeight - bandTop) / 2, clip, font, color});
+        // x is where the alignment holds the text: its left end, right end or
+        // middle; the room around it ends at the band's edges.
+        vo::fw::CellRoom room{x, clip.right() + 1, vo::fw::CellAlign::Left, clip.left(), clip.right() + 1};
+        if ((m_nAlign & kAlignCentre) == kAlignCentre) {
+            // An odd width centres a text on x as x minus half its width does.
+            const int half = std::max(0, std::min(x - room.clipLeft, room.clipRight - 1 - x));
+            room = {x - half, x + half + 1, vo::fw::CellAlign::Centre, room.clipLeft, room.clipRight};
+        } else if ((m_nAlign & kAlignCentre) == kAlignRight) {
+            room = {room.clipLeft, std::min(x, room.clipRight), vo::fw::CellAlign::Right, room.clipLeft,
+                    room.clipRight};
+        }
+        const vo::fw::CellTextPlan plan = vo::fw::PlanCellText(dc, font, lines[i], room);
+        out.texts.push_back({plan.text, plan.x, bandTop + (bandBottom - fontHeight - bandTop) / 2 + plan.dy,
+                             clip, plan.font, color});
         bandTop = bandBottom;
     }
     out.cells.push_back({out.lines.size(), out.texts.size()});

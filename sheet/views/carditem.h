@@ -86,7 +86,8 @@ struct CCardItem {
     // A label (the title): no borders, left out in overlay printing, `height` high from the top.
     void InitLabel(int height, std::string caption);
 
-    // What the cell draws with the font (in the device's units) and colour.
+    // What the cell draws with the font (in the device's units) and colour:
+    // a figure too wide for the cell in a smaller font or as "#" (celltext.h).
     // With the overlay request on a printer no border is drawn and a cell
     // whose overlay flag is 0 draws no text.
     void Plan(const vo::fw::Metrics& dc, const vo::fw::FontRecord& font, vo::fw::ColorRef color,

@@ -3,9 +3,13 @@
 // PDF files printed by the tests.
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QString>
+
+#include <vector>
 
 namespace vo::test {
 
@@ -32,6 +36,55 @@ inline QStringList PdfPageTexts(const QString& path)
     if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// A word of a PDF page as pdftotext finds it, with its box in points from
+// the page's top left corner. The box is where the glyphs are placed, clip
+// or no clip: a figure cut by its cell still shows whole here.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+// The words of one page (from 1) through pdftotext -bbox; empty when the
+// tool is missing or fails.
+inline std::vector<PdfWord> PdfPageWords(const QString& path, int page)
+{
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"),
+              {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
+               QString::number(page), QStringLiteral("-l"), QString::number(page), path,
+               QStringLiteral("-")});
+    if (!run.waitForFinished(30000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return {};
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" "
+                       "yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    std::vector<PdfWord> words;
+    const QString html = QString::fromUtf8(run.readAllStandardOutput());
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF to(m.captured(3).toDouble(), m.captured(4).toDouble());
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.push_back({text, QRectF(from, to)});
+    }
+    return words;
+}
+
+// One page (from 1) drawn in shades of grey at `dpi` through pdftoppm; a
+// null image when the tool is missing or fails.
+inline QImage PdfPageImage(const QString& path, int page, int dpi)
+{
+    QProcess run;
+    run.start(QStringLiteral("pdftoppm"),
+              {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+               QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+               QStringLiteral("-singlefile"), path});
+    if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return {};
+    return QImage::fromData(run.readAllStandardOutput(), "PNG");
 }
 
 // VORN_KEEP_PDF names a file that keeps a printed job for a look at the rendered pages.

@@ -368,9 +368,10 @@ void CListPrintJob::OnPrint(vo::fw::DrawContext& dc, vo::fw::PrintInfo& info)
         return QRect(QPoint(edges[c] + t + 4, rowTop + t), QPoint(edges[c + 1] - 5, rowTop + bh - t - 4));
     };
     auto place = [&](const QRect& r, int align, const QString& text, int rowTop) {
-        const int w = dc.TextWidth(text);
-        const int tx = align == 1 ? r.right() - w : align == 2 ? (r.left() + r.right() - w) / 2 : r.left();
-        DrawTextClipped(dc, r, tx, vcentre(rowTop, bh, body), text, false);
+        const vo::fw::CellAlign placed = align == 1   ? vo::fw::CellAlign::Right
+                                         : align == 2 ? vo::fw::CellAlign::Centre
+                                                      : vo::fw::CellAlign::Left;
+        DrawCellText(dc, r, r.left(), r.right(), placed, vcentre(rowTop, bh, body), text, false);
     };
     for (int c = 0; c < static_cast<int>(m_widths.size()); ++c)
         place(cell(c, 0), 2, m_captions.value(c), a);

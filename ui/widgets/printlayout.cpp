@@ -119,6 +119,15 @@ void CPrintLayout::DrawTextClipped(vo::fw::DrawContext& dc, const QRect& clip, i
     dc.TextOutClipped(clip, x, y, text, bOpaque);
 }
 
+void CPrintLayout::DrawCellText(vo::fw::DrawContext& dc, const QRect& clip, int left, int right,
+                                vo::fw::CellAlign align, int y, const QString& text, bool bOpaque)
+{
+    const vo::fw::CellTextPlan plan = dc.PlanCellText(clip, left, right, align, text);
+    const vo::fw::FontRecord previous = dc.SelectFont(plan.font);
+    DrawTextClipped(dc, clip, plan.x, y + plan.dy, plan.text, bOpaque);
+    dc.SelectFont(previous);
+}
+
 void CPrintLayout::OnPrint(vo::fw::DrawContext& dc, vo::fw::PrintInfo&)
 {
     // Pixels per tenth of a millimetre.

@@ -61,6 +61,12 @@ protected:
     virtual void DrawText(vo::fw::DrawContext& dc, int x, int y, const QString& text);
     virtual void DrawTextClipped(vo::fw::DrawContext& dc, const QRect& clip, int x, int y,
                                  const QString& text, bool bOpaque);
+    // A text of a grid cell placed by `align` between `left` and `right`
+    // (the first pixel past it) and clipped to `clip`, with the top of its
+    // line at y: a figure too wide for the cell in a smaller font or as "#"
+    // (DrawContext::CellTextOut); drawn through DrawTextClipped.
+    void DrawCellText(vo::fw::DrawContext& dc, const QRect& clip, int left, int right,
+                      vo::fw::CellAlign align, int y, const QString& text, bool bOpaque);
 
     QWidget* m_pParent = nullptr;
 

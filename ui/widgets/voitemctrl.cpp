@@ -1,15 +1,76 @@
 #include "ui/widgets/voitemctrl.h"
 
 #include "foundation/clipboard.h"
+#include "platform/fw/celltext.h"
 #include "ui/commands.h"
 
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QMenu>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace vo::ui;
+
+namespace {
+
+// A figure in a column too narrow for it is shown as the grids show it
+// (celltext.h): whole in a smaller font, else "#" across the column, never
+// its first digits and "…".
+class FigureItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Only the painted text: a column fitted to its contents still measures
+    // the figure itself.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        const QWidget* widget = shown.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        if (shown.features.testFlag(QStyleOptionViewItem::HasDisplay) && vo::fw::IsFigureText(shown.text))
+            FitFigure(shown, *style);
+        style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, widget);
+    }
+
+private:
+    static void FitFigure(QStyleOptionViewItem& option, const QStyle& style)
+    {
+        // The style draws the text this far inside its rectangle.
+        const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+        const int room =
+            style.subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget).width() - 2 * margin;
+        const QFont font = option.font;
+        auto sized = [&font](int height) {
+            QFont f = font;
+            f.setPixelSize(std::max(1, height));
+            return f;
+        };
+        const int height = QFontInfo(font).pixelSize();
+        const vo::fw::FittedCellText fitted = vo::fw::FitCellText(
+            option.text, height, {0, room, vo::fw::CellAlign::Left, 0, room},
+            [&sized](const QString& text, int h) {
+                return static_cast<int>(std::ceil(QFontMetricsF(sized(h)).horizontalAdvance(text)));
+            });
+        option.text = fitted.text;
+        if (fitted.height != height) {
+            option.font = sized(fitted.height);
+            option.fontMetrics = QFontMetrics(option.font);
+        }
+    }
+};
+
+} // namespace
 
 CVoItemCtrl::CVoItemCtrl(QWidget* pParent) : QTreeWidget(pParent)
 {
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    setItemDelegate(new FigureItemDelegate(this));
 }
 
 CVoItemCtrl::~CVoItemCtrl() = default;

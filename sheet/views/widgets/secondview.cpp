@@ -209,7 +209,6 @@ void CSecondView::DrawCell(int row, int col, vo::fw::DrawContext& dc, const std:
 {
     const vo::fw::FontRecord previousFont = dc.SelectFont(GetAreaLogFont(area, dc));
     const QString shown = QString::fromStdString(text);
-    const int width = dc.TextWidth(shown);
     const int y = GetRowY(row, dc, area) + offset;
     vo::fw::ColorRef previousColor = 0;
     if (align != "PERCENT") {
@@ -217,17 +216,13 @@ void CSecondView::DrawCell(int row, int col, vo::fw::DrawContext& dc, const std:
         const int half = CharUnit(area, dc) / 2;
         const int left = cell.left() + half;
         const int right = cell.left() + cell.width() - half;
-        int x = left;
-        if (align == "MID")
-            x = left + (right - left - width) / 2;
-        else if (align == "RIGHT")
-            x = right - width;
         previousColor = dc.SetTextColor(GetCellTextColor(row, col, area));
         // On screen the cell is painted over whole (its last pixel column
         // empty); on paper nothing is painted under the text, so that the
         // table lines stay.
         const QRect clip = cell.adjusted(0, 0, -1, 0);
-        dc.TextOutClipped(clip, x, y, shown, !dc.IsPrinting(), kWindowColor);
+        dc.CellTextOut(clip, left, right, vo::fw::CellAlignOf(align), y, shown, !dc.IsPrinting(),
+                       kWindowColor);
         if (!dc.IsPrinting())
             dc.FillRect(QRect(cell.right(), cell.top(), 1, cell.height()), kWindowColor);
     } else {

@@ -293,6 +293,39 @@ TEST_F(CardGeometry, ABackslashSplitsTheCaptionIntoLinesEachCentredInItsBand)
     EXPECT_EQ(d.texts[0].x, 210 - 5 - 64);
 }
 
+TEST_F(CardGeometry, AFigureWiderThanItsCellShowsHashesAcrossItAndATextIsReadFromItsStart)
+{
+    // The text band runs from 11 to 109; right-aligned texts end at 105. At
+    // 8 pixels a character no smaller font narrows a figure here.
+    vo::fw::FontRecord font;
+    font.height = 12;
+    struct Case {
+        const char* caption;
+        int align;
+        const char* shown;
+        int x;
+    };
+    for (const Case& c : {
+             Case{"12,345,678.90", CCardItem::kAlignRight, "###########", 105 - 88},
+             Case{"12,345,678.90", CCardItem::kAlignLeft, "###########", 10 + 1 + 2 + 3},
+             // Centred on 60: the room reaches 49 pixels either way.
+             Case{"12,345,678.90", CCardItem::kAlignCentre, "############", 11 + (99 - 96) / 2},
+             Case{"234,567.89", CCardItem::kAlignRight, "234,567.89", 105 - 80},
+             Case{"固定资产原值合计金额", CCardItem::kAlignRight, "固定资产原值合计金额", 11},
+             Case{"固定资产原值合计金额", CCardItem::kAlignCentre, "固定资产原值合计金额", 11},
+         }) {
+        CCardItem cell;
+        cell.Assign(c.caption, 10, 100, 110, 130, 1, 1, 0, 0, 1, 1, 1, c.align, 0, 2, 2, 1);
+        CCardDrawing d;
+        cell.Plan(screen, font, 0, false, d);
+        ASSERT_EQ(d.texts.size(), 1u);
+        EXPECT_EQ(d.texts[0].text, QString::fromUtf8(c.shown)) << c.caption << " " << c.align;
+        EXPECT_EQ(d.texts[0].x, c.x) << c.caption << " " << c.align;
+        EXPECT_EQ(d.texts[0].font, font);
+        EXPECT_EQ(d.texts[0].clip, QRect(QPoint(11, 101), QPoint(109, 129)));
+    }
+}
+
 TEST_F(CardGeometry, OverlayPrintingDrawsNoLinesAndNoLabelsAndPutsTheValuesWhereTheyPrintNormally)
 {
     layout.PreparePrint(600, 600, 0, 0);

@@ -269,6 +269,8 @@ TEST(ListsPrintField, FieldsPrintTheirLinesCentredOnTheirPosition)
 class RecordingJob : public CListPrintJob {
 public:
     std::map<int, QStringList> texts;
+    // Whether each text lay inside its clip, in the order of the texts.
+    std::map<int, std::vector<bool>> whole;
     int nPage = 0;
 
 protected:
@@ -281,6 +283,7 @@ protected:
                          bool bOpaque) override
     {
         texts[nPage] << text;
+        whole[nPage].push_back(x >= clip.left() && x + dc.TextWidth(text) <= clip.right() + 1);
         CListPrintJob::DrawTextClipped(dc, clip, x, y, text, bOpaque);
     }
 };
@@ -418,6 +421,28 @@ TEST_F(ListPrintTest, APaperTooShortForOneRowPrintsNothing)
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("纸张长度太小！"));
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(ListPrintTest, AnAmountWiderThanItsColumnPrintsAsHashesAcrossItNeverCut)
+{
+    // The amount column gets a fiftieth of the width: "#" where its figures stood.
+    TestList list(3, {400, 400, 16});
+    RecordingJob job;
+    ASSERT_EQ(Print(job, list), 1);
+    const QStringList& texts = job.texts[1];
+    ASSERT_EQ(job.whole[1].size(), static_cast<std::size_t>(texts.size()));
+    for (const char* figure : {"100.00", "200.00", "300.00"})
+        EXPECT_FALSE(texts.contains(QString::fromUtf8(figure))) << figure;
+    int hashes = 0;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (texts[i].isEmpty() || texts[i] != QString(texts[i].size(), QLatin1Char('#')))
+            continue;
+        ++hashes;
+        EXPECT_TRUE(job.whole[1][static_cast<std::size_t>(i)]) << texts[i].toStdString();
+    }
+    EXPECT_EQ(hashes, 3);
+    // The names beside them print as before.
+    EXPECT_TRUE(texts.contains(QStringLiteral("项目3")));
 }
 
 TEST_F(ListPrintTest, ALandscapeSettingPrintsTheSheetTurned)

@@ -1,6 +1,7 @@
 #include "ui/widgets/volistctrl.h"
 
 #include "common/testutil.h"
+#include "common/textrecorder.h"
 #include "foundation/clipboard.h"
 #include "ui/commands.h"
 #include "ui/widgets/listfinddlg.h"
@@ -419,6 +420,44 @@ TEST(VoListCtrl, FrameMenusSeeTheListsOwnAvailability)
     EXPECT_TRUE(list.RunCommand(ID_LIST_NEW));
     EXPECT_FALSE(list.RunCommand(ID_LIST_OPEN)) << "no row is selected";
     EXPECT_EQ(list.commands, std::vector<int>{ID_LIST_NEW});
+}
+
+// A column too narrow for a figure shows it whole in a smaller font, or "#"
+// across the column when even that is too wide; never the first digits
+// and "…". A name is shown from its start as before.
+TEST(VoListCtrl, AFigureWiderThanItsColumnIsShownWholeOrAsHashes)
+{
+    const QString figure = QStringLiteral("9,999,999,999,999.99");
+    const QString name = QString::fromUtf8("货币资金货币资金货币资金货币资金");
+    TestList list;
+    list.Fill({{figure, figure, name}});
+    list.resize(600, 200);
+    const int full = list.fontMetrics().horizontalAdvance(figure);
+    // A little too narrow, far too narrow, and a text far too wide.
+    list.setColumnWidth(0, full * 9 / 10);
+    list.setColumnWidth(1, full * 4 / 10);
+    list.setColumnWidth(2, full / 2);
+    vo::test::TextRecorder screen(list.size());
+    list.render(&screen);
+    const int left = list.viewport()->mapTo(&list, QPoint(0, 0)).x();
+    auto cell = [&](int column) {
+        return QRectF(left + list.header()->sectionViewportPosition(column), 0, list.columnWidth(column),
+                      list.height());
+    };
+    std::vector<vo::test::TextRecorder::Drawn> shown[3];
+    for (int c = 0; c < 3; ++c)
+        for (const auto& d : screen.In(cell(c)))
+            if (d.text != list.headerItem()->text(c))
+                shown[c].push_back(d);
+    ASSERT_EQ(shown[0].size(), 1u);
+    EXPECT_EQ(shown[0][0].text.toStdString(), figure.toStdString());
+    EXPECT_LE(shown[0][0].box.width(), cell(0).width());
+    ASSERT_EQ(shown[1].size(), 1u);
+    EXPECT_FALSE(shown[1][0].text.isEmpty());
+    EXPECT_EQ(shown[1][0].text, QString(shown[1][0].text.size(), QLatin1Char('#')))
+        << shown[1][0].text.toStdString();
+    ASSERT_EQ(shown[2].size(), 1u);
+    EXPECT_TRUE(shown[2][0].text.startsWith(name.left(4))) << shown[2][0].text.toStdString();
 }
 
 } // namespace

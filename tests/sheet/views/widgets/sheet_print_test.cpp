@@ -21,6 +21,7 @@
 #include "sheet/widgets/formchildfrm.h"
 #include "sheet/widgets/sheetwindows.h"
 #include "tests/common/pdffile.h"
+#include "tests/common/textrecorder.h"
 #include "tests/sheet/layoutfixture.h"
 #include "tests/sheet/widgets/sheetkit.h"
 
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QRadioButton>
@@ -39,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -292,6 +295,108 @@ TEST_F(SheetPrint, AFigureCellShowingTheSumSentencePrintsItAndSoDoesTheTotalOver
     const std::vector<std::string> foot = view->On(1, "FORMFOOT");
     ASSERT_EQ(foot.size(), 3u);
     EXPECT_EQ(foot[1], kSumOutOfBounds);
+}
+
+// A figure too wide for its cell shows as itself, in any font, or as "#" only.
+bool FigureOrHashes(const QString& drawn, const QString& figure)
+{
+    return drawn == figure || (!drawn.isEmpty() && drawn == QString(drawn.size(), QLatin1Char('#')));
+}
+
+// The x of the nearest line that crosses the whole band [top, bottom] of a
+// page image, going from x in steps of `step`; -1 when there is none.
+int LineAcross(const QImage& page, int x, int step, int top, int bottom)
+{
+    for (; x >= 0 && x < page.width(); x += step) {
+        bool dark = true;
+        for (int y = top; y <= bottom && dark; ++y)
+            dark = qGray(page.pixel(x, y)) < 160;
+        if (dark)
+            return x;
+    }
+    return -1;
+}
+
+// The 借方 column narrower than the amounts of the first three rows, on
+// screen and on paper: each is drawn whole, in a smaller font where one fits,
+// else as "#" across the cell, never cut at either end; the sum sentence in
+// the column is read from its start.
+TEST_F(SheetPrint, AFigureWiderThanItsColumnIsDrawnWholeOrAsHashesOnScreenAndOnPaper)
+{
+    ASSERT_NE(view, nullptr);
+    // A wide summary column keeps the figure columns narrow on paper too.
+    view->m_settings.FieldWidths = {80, 14, 14};
+    view->ApplySavedColumnWidths();
+    const std::vector<std::string> amounts = {"9999999999999.99", "-99999999999.99", "99999999999.99"};
+    std::vector<QString> figures;
+    for (std::size_t i = 0; i < amounts.size(); ++i) {
+        doc->m_rows[i].SetAt(1, amounts[i]);
+        figures.push_back(QString::fromStdString(FormatNumber(StrToDouble(amounts[i]), 0, 2, 2)));
+    }
+    EXPECT_EQ(figures[0], QStringLiteral("9,999,999,999,999.99"));
+    doc->m_rows[3].SetAt(1, kSumOutOfBounds);
+    const QString sentence = QString::fromUtf8(kSumOutOfBounds);
+
+    // On screen: what the view draws, as its window paints it.
+    TextRecorder screen(view->TrueClientSize());
+    {
+        QPainter painter(&screen);
+        vo::fw::DrawContext dc(painter, false, view->TrueClientSize(), view->ScrollBarExtent());
+        view->OnPrepareDC(dc, nullptr);
+        view->OnDraw(dc);
+    }
+    std::vector<TextRecorder::Drawn> column;
+    for (const TextRecorder::Drawn& d : screen.drawn)
+        if (d.text == sentence || std::any_of(figures.begin(), figures.end(),
+                                              [&](const QString& f) { return FigureOrHashes(d.text, f); }))
+            column.push_back(d);
+    std::sort(column.begin(), column.end(),
+              [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
+    ASSERT_GE(column.size(), 4u);
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        EXPECT_TRUE(FigureOrHashes(column[i].text, figures[i])) << i << ": " << column[i].text.toStdString();
+        EXPECT_TRUE(column[i].Whole()) << i << ": " << column[i].text.toStdString();
+    }
+    // The fixture shows the fault: the largest figure is not drawn in the body's own font.
+    EXPECT_TRUE(column[0].text != figures[0] || column[0].pixelSize < column[3].pixelSize);
+    EXPECT_EQ(column[3].text, sentence);
+    EXPECT_GE(column[3].box.left(), column[3].clip.left());
+
+    // On paper: the words of the page lie between the column's lines.
+    const QString pdf = Pdf("figures.pdf");
+    fw->Printer().SetOutputFile(pdf);
+    vo::fw::ScopedMessageHandler quiet([](const QString&, int) { return vo::fw::msg::IdOk; });
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    KeepPdfForALook(pdf);
+    std::vector<PdfWord> words;
+    for (const PdfWord& w : PdfPageWords(pdf, 1))
+        if (w.text == sentence || std::any_of(figures.begin(), figures.end(),
+                                              [&](const QString& f) { return FigureOrHashes(w.text, f); }))
+            words.push_back(w);
+    std::sort(words.begin(), words.end(),
+              [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
+    ASSERT_GE(words.size(), 4u) << "pdftotext (poppler-utils) is needed";
+    constexpr int kDpi = 144;
+    const QImage page = PdfPageImage(pdf, 1, kDpi);
+    ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) is needed";
+    const double k = kDpi / 72.0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const PdfWord& w = words[i];
+        const QRect box(
+            QPoint(static_cast<int>(w.box.left() * k), static_cast<int>(w.box.top() * k) + 1),
+            QPoint(static_cast<int>(w.box.right() * k), static_cast<int>(w.box.bottom() * k) - 1));
+        const int left = LineAcross(page, box.center().x(), -1, box.top(), box.bottom());
+        const int right = LineAcross(page, box.center().x(), 1, box.top(), box.bottom());
+        ASSERT_GE(left, 0) << i;
+        ASSERT_GE(right, 0) << i;
+        EXPECT_LT(left, box.left()) << i << ": " << w.text.toStdString() << " starts left of its cell";
+        if (i < figures.size()) {
+            EXPECT_TRUE(FigureOrHashes(w.text, figures[i])) << i << ": " << w.text.toStdString();
+            EXPECT_GT(right, box.right()) << i << ": " << w.text.toStdString() << " ends right of its cell";
+        }
+    }
+    EXPECT_EQ(words[3].text, sentence);
+    EXPECT_TRUE(words[0].text != figures[0] || words[0].box.height() < words[3].box.height());
 }
 
 TEST_F(SheetPrint, OddPagesOnlyPrintTheFirstAndTheThird)
