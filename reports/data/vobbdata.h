@@ -103,8 +103,9 @@ public:
 
     static BbFileKind FileKindOf(std::string_view path);
     // Whether a file of another kind written at `path` would replace a report
-    // file, by its name or by that of the file a link there leads to; then
-    // "该文件名无效!" under the path was shown. Writers of other files refuse it.
+    // file, by its name or by the name a link there leads to (a file there or
+    // not); then "该文件名无效!" under the path was shown. Writers of other
+    // files refuse it.
     static bool RefuseReportFileName(const std::string& path);
     // That message, empty when the path names no report file.
     static std::string ReportFileNameRefusal(const std::string& path);

@@ -291,8 +291,9 @@ BbFileKind CVobbData::FileKindOf(std::string_view path)
 
 std::string CVobbData::ReportFileNameRefusal(const std::string& path)
 {
-    // Such writers replace the file a link leads to, as a report save does.
-    if (FileKindOf(path) == BbFileKind::None && FileKindOf(vo::db::RealFilePath(path)) == BbFileKind::None)
+    // A link counts by the name it leads to, also when no file is there yet:
+    // a writer that opened it would make that report file.
+    if (FileKindOf(path) == BbFileKind::None && FileKindOf(vo::db::LinkedFilePath(path)) == BbFileKind::None)
         return {};
     return path + "\n\n该文件名无效!";
 }
