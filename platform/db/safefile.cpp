@@ -58,6 +58,21 @@ std::string RealFilePath(const std::string& path)
     return ec ? path : real.string();
 }
 
+std::string LinkedFilePath(const std::string& path)
+{
+    std::error_code ec;
+    fs::path name(path);
+    // As many links as the system follows in one open.
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(name, ec)); ++hops) {
+        const fs::path target = fs::read_symlink(name, ec);
+        if (ec)
+            break;
+        name = target.is_absolute() ? target : name.parent_path() / target;
+    }
+    const fs::path real = fs::canonical(name, ec);
+    return ec ? name.string() : real.string();
+}
+
 namespace {
 
 ForeignWriteGuard& Guard()

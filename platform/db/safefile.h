@@ -34,6 +34,11 @@ std::string TemporarySibling(const std::string& path, std::string_view tag);
 // when it does not exist.
 std::string RealFilePath(const std::string& path);
 
+// The name a path leads to with every symbolic link followed, also when the
+// last link leads to no file: the file that opening the path for writing
+// would create. RealFilePath for a file that exists.
+std::string LinkedFilePath(const std::string& path);
+
 // Files that only their own writer replaces (a report and its sub-tables,
 // whose writer asks the report's modify password): what writes a file the
 // user names for something else (a print to a file, a text export) asks

@@ -58,6 +58,13 @@ enum class BbReadResult {
 // The kind of a report file, by its name's extension in any letter case.
 enum class BbFileKind { None, Full, Data };
 
+// What reading only the header of a report file found.
+enum class BbHeaderRead {
+    Read,       // the header, passwords included, is in the sheet
+    None,       // no report file there: no such file, not a plain file, or one that holds no report
+    Unreadable, // a file is there whose header, passwords included, cannot be read
+};
+
 class CVobbData {
 public:
     static constexpr const char* kMagic = "Vobb-> 1.0";
@@ -103,8 +110,9 @@ public:
 
     static BbFileKind FileKindOf(std::string_view path);
     // Whether a file of another kind written at `path` would replace a report
-    // file, by its name or by that of the file a link there leads to; then
-    // "该文件名无效!" under the path was shown. Writers of other files refuse it.
+    // file, by its name or by the name a link there leads to (a file there or
+    // not); then "该文件名无效!" under the path was shown. Writers of other
+    // files refuse it.
     static bool RefuseReportFileName(const std::string& path);
     // That message, empty when the path names no report file.
     static std::string ReportFileNameRefusal(const std::string& path);
@@ -127,9 +135,8 @@ public:
     // extension); false after its message was shown, or silently for an
     // empty file or another extension. The sheet changes only on success.
     bool LoadFromFile(const std::string& path, bool headerOnly);
-    // Reads only the header of the report file at `path`, without a word;
-    // false when there is none (no such file, or no report file).
-    bool ReadFileHeader(const std::string& path);
+    // Reads only the header of the report file at `path`, without a word.
+    BbHeaderRead ReadFileHeader(const std::string& path);
     // The bytes SaveToFile writes; empty after the message was shown.
     std::string FileBytes(BbFileKind kind) const;
     // Writes the file beside its target and renames it over it, so a failed

@@ -291,8 +291,9 @@ BbFileKind CVobbData::FileKindOf(std::string_view path)
 
 std::string CVobbData::ReportFileNameRefusal(const std::string& path)
 {
-    // Such writers replace the file a link leads to, as a report save does.
-    if (FileKindOf(path) == BbFileKind::None && FileKindOf(vo::db::RealFilePath(path)) == BbFileKind::None)
+    // A link counts by the name it leads to, also when no file is there yet:
+    // a writer that opened it would make that report file.
+    if (FileKindOf(path) == BbFileKind::None && FileKindOf(vo::db::LinkedFilePath(path)) == BbFileKind::None)
         return {};
     return path + "\n\n该文件名无效!";
 }
@@ -476,14 +477,30 @@ bool CVobbData::LoadFromFile(const std::string& path, bool headerOnly)
     return r == BbReadResult::Ok;
 }
 
-bool CVobbData::ReadFileHeader(const std::string& path)
+BbHeaderRead CVobbData::ReadFileHeader(const std::string& path)
 {
-    // Only a plain file: a pipe or a device named there is never read.
+    namespace fs = std::filesystem;
     const std::string file = Slashed(path);
     std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found)
+        return BbHeaderRead::None;
+    // A name whose folder cannot be searched may still hold a report.
+    if (status.type() == fs::file_type::none || status.type() == fs::file_type::unknown)
+        return BbHeaderRead::Unreadable;
+    // Only a plain file: a pipe or a device named there is never read.
+    if (status.type() != fs::file_type::regular)
+        return BbHeaderRead::None;
     std::string bytes, error;
-    return std::filesystem::is_regular_file(file, ec) && ReadWholeFile(file, bytes, error) &&
-           ParseFile(bytes, BbFileKind::Full, true) == BbReadResult::Ok;
+    if (!ReadWholeFile(file, bytes, error))
+        return BbHeaderRead::Unreadable;
+    if (ParseFile(bytes, BbFileKind::Full, true) == BbReadResult::Ok)
+        return BbHeaderRead::Read;
+    // A file that begins as a report file and breaks off before its
+    // passwords keeps them as much as one that cannot be read at all.
+    ArchiveReader ar(bytes);
+    std::string magic;
+    return ar.Text(magic) && magic == kMagic ? BbHeaderRead::Unreadable : BbHeaderRead::None;
 }
 
 std::string CVobbData::FileBytes(BbFileKind kind) const

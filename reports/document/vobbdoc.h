@@ -234,7 +234,8 @@ private:
     bool SaveToReportFile(const std::string& path);
     // Whether the report file at `path` may be replaced: a modify password
     // on it is asked unless it is `known` (the one this window read or last
-    // wrote there; none for another report's file). False when refused.
+    // wrote there; none for another report's file). A file there whose
+    // passwords cannot be read is refused with its message. False when refused.
     bool MayReplaceReportFile(const std::string& path, const std::string* known) const;
     // The same for the report stored under this window's number in the year
     // file, whose known password is the one this window read or last saved.

@@ -661,7 +661,17 @@ bool CVobbDoc::SaveToReportFile(const std::string& path)
 bool CVobbDoc::MayReplaceReportFile(const std::string& path, const std::string* known) const
 {
     CVobbData header;
-    return !header.ReadFileHeader(path) || MayReplace(header, path, known);
+    switch (header.ReadFileHeader(path)) {
+    case BbHeaderRead::None:
+        return true;
+    case BbHeaderRead::Unreadable:
+        // Its modify password, if it has one, cannot be checked: it stays.
+        Show(path + "\n\n无法读取该报表文件，不能核对它的修改密码，未存盘！", msg::Ok | msg::IconError);
+        return false;
+    case BbHeaderRead::Read:
+        break;
+    }
+    return MayReplace(header, path, known);
 }
 
 bool CVobbDoc::MayReplaceStoredReport(vo::db::Database& db)

@@ -2,7 +2,8 @@
 
 // Files kept for their own writer while a test runs, as the reports module
 // keeps report files: every other writer asked about a path ending in the
-// given extension is refused with "<path>\n\n该文件名无效!".
+// given extension, or leading there by a symbolic link (a file there or
+// not), is refused with "<path>\n\n该文件名无效!".
 
 #include "platform/db/safefile.h"
 
@@ -14,7 +15,9 @@ class KeptFiles {
 public:
     explicit KeptFiles(std::string ext = ".LNR")
         : m_previous(vo::db::SetForeignWriteGuard([ext = std::move(ext)](const std::string& path) {
-              return path.ends_with(ext) ? path + "\n\n该文件名无效!" : std::string();
+              return path.ends_with(ext) || vo::db::LinkedFilePath(path).ends_with(ext)
+                         ? path + "\n\n该文件名无效!"
+                         : std::string();
           }))
     {
     }

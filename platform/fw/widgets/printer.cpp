@@ -3,9 +3,12 @@
 #include "platform/fw/message.h"
 #include "platform/fw/printerlist.h"
 
+#include <QChildEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -46,7 +49,44 @@ int Tenths(qreal millimetres)
     return static_cast<int>(std::lround(millimetres * 10));
 }
 
+// Puts GuardPrintDialogFile on every print dialog a window opens, as the
+// dialog is first shown.
+class PrintDialogWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(static_cast<QChildEvent*>(event)->child()))
+                GuardPrintDialogFile(*dialog);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void GuardPrintDialogFile(QPrintDialog& dialog)
+{
+    // The file field and the check Qt's own dialog runs on its print button;
+    // without them (another make of the dialog, or one guarded already) it is
+    // left as it is.
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!buttons || !file ||
+        !QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields())))
+        return;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, file] {
+        if (file->isEnabled() && RefusedForeignWrite(file->text().toStdString()))
+            return;
+        QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+    });
+}
+
+void GuardPrintDialogsOf(QWidget& window)
+{
+    window.installEventFilter(new PrintDialogWatch(&window));
+}
 
 PaperChoice ChoosePaper(const std::vector<PaperSize>& papers, int width, int length)
 {
@@ -138,6 +178,10 @@ bool PrinterSetup::ChooseStandInFile(QWidget* parent)
     QString path = Asker() ? Asker()(parent, proposed) : QString();
     if (path.isEmpty())
         return false;
+    // A report file's name is refused as other writers refuse it, not
+    // quietly printed under another name beside it.
+    if (RefusedForeignWrite(path.toStdString()))
+        return false;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     m_printer->setOutputFileName(path);
@@ -157,6 +201,7 @@ bool PrinterSetup::AskForJob(PrintInfo& info, QWidget* parent)
             return false;
     } else if (!info.direct) {
         QPrintDialog dialog(printer, parent);
+        GuardPrintDialogFile(dialog);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
         dialog.setMinMax(info.minPage, info.maxPage);
         if (dialog.exec() != QDialog::Accepted)
@@ -167,7 +212,9 @@ bool PrinterSetup::AskForJob(PrintInfo& info, QWidget* parent)
         }
     }
     // A job printed to a file never replaces a file only its own writer may
-    // replace (a report file, whose modify password that writer asks).
+    // replace (a report file, whose modify password that writer asks); told
+    // here, before the job is prepared. The page loop asks again for a job
+    // that comes from the preview.
     return !RefusedForeignWrite(printer->outputFileName().toStdString());
 }
 
@@ -283,6 +330,7 @@ bool PrinterSetup::RunSetupDialog(QWidget* parent)
     if (!printer)
         return false;
     QPrintDialog dialog(printer, parent);
+    GuardPrintDialogFile(dialog);
     dialog.setWindowTitle(QString::fromUtf8("打印设置"));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);

@@ -11,9 +11,19 @@
 
 class QPrinter;
 class QPageSize;
+class QPrintDialog;
 class QWidget;
 
 namespace vo::fw {
+
+// Qt's print dialog tries the file named in it before it closes: it opens
+// the file to append and removes it when it was not there, which through a
+// symbolic link that leads nowhere makes the file the link names and
+// removes the link. A dialog guarded here refuses first, with the write
+// guard's words, a file the guard keeps for its own writer (a report file).
+void GuardPrintDialogFile(QPrintDialog& dialog);
+// The same for every print dialog the window opens (the print preview's).
+void GuardPrintDialogsOf(QWidget& window);
 
 // A paper a printer offers: its code (the system's paper numbers, 9 for A4)
 // and its size in tenths of a millimetre.
@@ -61,13 +71,15 @@ public:
     // The kept printer is the PDF writer standing in for a missing queue.
     bool IsStandIn() const { return m_bStandIn; }
     // A job on the stand-in goes to a PDF file the user names (the asker
-    // below); false when he names none.
+    // below; ".pdf" is added to a name without it); false when he names
+    // none, or a file the write guard keeps (its refusal is shown).
     bool ChooseStandInFile(QWidget* parent);
     // The asking step of a job on the kept printer, after the job's pages
     // are known: a preview asks nothing; on the stand-in the user names the
     // PDF file, for a direct print too; a direct print asks nothing more;
     // else the print dialog chooses the printer and the page range (kept in
-    // info). False when the user cancels.
+    // info). False when the user cancels or the file named is one the write
+    // guard keeps (its refusal is shown).
     bool AskForJob(PrintInfo& info, QWidget* parent);
     // What asks for that file: the path, empty when cancelled. Returns the
     // asker put in place before.

@@ -1,13 +1,66 @@
 #include "platform/fw/widgets/printjob.h"
 
+#include "platform/db/safefile.h"
 #include "platform/fw/drawcontext.h"
+#include "platform/fw/message.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 namespace vo::fw {
+namespace {
+
+// Whether drawing on the printer writes its file: a pass of the print
+// preview draws into pictures and writes none.
+bool WritesFile(QPrinter& printer)
+{
+    if (printer.outputFileName().isEmpty())
+        return false;
+    const QPaintEngine* engine = printer.paintEngine();
+    return engine && engine->type() != QPaintEngine::Picture;
+}
+
+// The file of a job to a file, written under a fresh name beside it and put
+// in place once complete, as every file of this program: another name of a
+// file there (a hard link) only loses that name, and a job that fails
+// leaves no file behind. The printer keeps the name the user gave.
+class StagedOutput {
+public:
+    explicit StagedOutput(QPrinter& printer)
+        : m_printer(printer), m_name(printer.outputFileName()), m_target(m_name.toStdString()),
+          m_staged(vo::db::TemporarySibling(vo::db::RealFilePath(m_target), vo::db::tmptag::kPart))
+    {
+        m_printer.setOutputFileName(QString::fromStdString(m_staged));
+    }
+    ~StagedOutput()
+    {
+        m_printer.setOutputFileName(m_name);
+        std::error_code ec;
+        if (!m_placed)
+            std::filesystem::remove(m_staged, ec);
+    }
+    StagedOutput(const StagedOutput&) = delete;
+    StagedOutput& operator=(const StagedOutput&) = delete;
+
+    bool Place()
+    {
+        m_placed = !vo::db::PutInPlace(m_staged, m_target, vo::db::Placement::Replace);
+        return m_placed;
+    }
+
+private:
+    QPrinter& m_printer;
+    QString m_name;
+    std::string m_target, m_staged;
+    bool m_placed = false;
+};
+
+} // namespace
 
 void Printable::OnBeginPrinting(DrawContext&, PrintInfo&) {}
 
@@ -21,6 +74,15 @@ void Printable::OnEndPrinting(DrawContext&, PrintInfo&) {}
 
 int RunPrintLoop(Printable& view, QPrinter& printer, PrintInfo& info)
 {
+    std::optional<StagedOutput> file;
+    if (WritesFile(printer)) {
+        // Whichever way the job was asked for (the print dialog, the file
+        // named for the stand-in, the preview's print button), never a file
+        // only its own writer replaces.
+        if (RefusedForeignWrite(printer.outputFileName().toStdString()))
+            return 0;
+        file.emplace(printer);
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         return -1;
@@ -49,8 +111,10 @@ int RunPrintLoop(Printable& view, QPrinter& printer, PrintInfo& info)
             break;
     }
     view.OnEndPrinting(dc, info);
-    painter.end();
+    const bool ended = painter.end();
     info.printer = nullptr;
+    if (file && !(ended && file->Place()))
+        return -1;
     return info.pagesPrinted;
 }
 

@@ -26,9 +26,12 @@ inline constexpr const char* kPrintFailedMessage = "打印失败！";
 
 // The page loop of a prepared job: begin printing, then for each page of the
 // range prepare the context (which may end the job) and print it, then end
-// printing. Returns the pages printed, or -1 when the printer cannot be
-// drawn on (for a file printer: the file cannot be written). A page the
-// printer refuses to start ends the job.
+// printing. A job to a file is written beside the file and put in place
+// when complete; a file the write guard keeps for its own writer (a report
+// file) is refused with the guard's words before anything is drawn.
+// Returns the pages printed (none after such a refusal), or -1 when the
+// printer cannot be drawn on (for a file printer: the file cannot be
+// written). A page the printer refuses to start ends the job.
 int RunPrintLoop(Printable& printable, QPrinter& printer, PrintInfo& info);
 
 } // namespace vo::fw

@@ -133,6 +133,7 @@ void View::FilePrintPreview()
         return;
     }
     QPrintPreviewDialog dialog(printer, window());
+    GuardPrintDialogsOf(dialog);
     dialog.setWindowTitle(QString::fromUtf8("打印预览"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, &info](QPrinter* target) {
         PrintInfo run = info;

@@ -5,6 +5,7 @@
 
 #include "common/keptfiles.h"
 #include "common/pdffile.h"
+#include "common/printinguser.h"
 #include "common/testutil.h"
 
 #include <QApplication>
@@ -15,6 +16,10 @@
 #include <QPrinterInfo>
 #include <QTimer>
 #include <QWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
 namespace vo::fw::test {
 namespace {
@@ -68,6 +73,142 @@ protected:
     QString PdfPath(const char* name) const { return QString::fromStdString(dir.file(name)); }
     vo::test::TempDir dir;
 };
+
+// The ways a job reaches a file: the file of the print dialog, the file the
+// user names for the PDF writer standing in for a missing printer queue,
+// and the print dialog of the print preview's print button.
+enum class Route { PrintDialog, StandIn, Preview };
+
+const char* RouteName(Route route)
+{
+    switch (route) {
+    case Route::PrintDialog:
+        return "print dialog";
+    case Route::StandIn:
+        return "stand-in";
+    case Route::Preview:
+        return "preview";
+    }
+    return "";
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A folder with a report file, kept for its own writer as the reports
+// module keeps it, and a document of two pages to print.
+class PrintToFileTest : public PrintTest {
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        std::ofstream(report, std::ios::binary) << std::string(451, 'R');
+        std::filesystem::create_directory(dir.file("sub"));
+        doc = OpenNew();
+        Flush();
+    }
+    void TearDown() override
+    {
+        app->Printer().SetOutputFile(QString());
+        PrintTest::TearDown();
+    }
+
+    static bool HasStandIn() { return QPrinterInfo::defaultPrinter().isNull(); }
+
+    // Prints the document to `file` by way of `route`, as the user does.
+    void PrintTo(Route route, const std::string& file)
+    {
+        const QString name = QString::fromStdString(file);
+        const vo::test::PrintingUser user;
+        if (route == Route::StandIn) {
+            app->Printer().SetOutputFile(QString());
+            const PrinterSetup::FileAsker previous =
+                PrinterSetup::SetFileAsker([&](QWidget*, const QString&) { return name; });
+            app->ExecuteCommand(cmd::FilePrintDirect);
+            PrinterSetup::SetFileAsker(previous);
+        } else {
+            app->Printer().SetOutputFile(name);
+            app->ExecuteCommand(route == Route::Preview ? cmd::FilePrintPreview : cmd::FilePrint);
+            EXPECT_TRUE(user.DialogAnswered());
+        }
+    }
+
+    const vo::test::KeptFiles kept{".LNR"};
+    const std::string report = dir.file("年报.LNR");
+    TestDocument* doc = nullptr;
+};
+
+TEST_F(PrintToFileTest, ASecondNameOfAReportFileOnlyLosesThatName)
+{
+    std::filesystem::create_hard_link(report, dir.file("h.pdf"));
+    std::filesystem::create_hard_link(report, dir.file("h2.pdf"));
+    const std::string before = FileBytes(report);
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir.path().string()));
+    for (const Route route : {Route::PrintDialog, Route::StandIn, Route::Preview}) {
+        if (route == Route::StandIn && !HasStandIn())
+            continue;
+        // The stand-in's file by a relative name too, from the current
+        // folder (the print dialog would read it from the home folder).
+        for (const std::string& name : {dir.file("h.pdf"), std::string("sub/../h2.pdf")}) {
+            if (route != Route::StandIn && name.front() != '/')
+                continue;
+            SCOPED_TRACE(std::string(RouteName(route)) + " " + name);
+            MessageRecorder messages;
+            PrintTo(route, name);
+            EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+            EXPECT_TRUE(FileBytes(report) == before) << "the report file was written through " << name;
+            EXPECT_EQ(FileBytes(name).substr(0, 5), "%PDF-");
+            EXPECT_EQ(PdfPageCount(QString::fromStdString(name)), 2);
+            EXPECT_EQ(app->Printer().Printer()->outputFileName(), QString::fromStdString(name));
+            // Nothing else was left beside them.
+            EXPECT_EQ(vo::test::FileNames(dir.path()),
+                      (std::vector<std::string>{"h.pdf", "h2.pdf", "sub", "年报.LNR"}));
+            std::filesystem::remove(name);
+            std::filesystem::create_hard_link(report, name);
+        }
+    }
+    QDir::setCurrent(cwd);
+}
+
+TEST_F(PrintToFileTest, ALinkLeadingToAReportFilesNameIsRefusedAlsoWhenItLeadsNowhere)
+{
+    const std::string link = dir.file("n.pdf");
+    std::filesystem::create_symlink("新.LNR", link);
+    for (const Route route : {Route::PrintDialog, Route::StandIn, Route::Preview}) {
+        if (route == Route::StandIn && !HasStandIn())
+            continue;
+        SCOPED_TRACE(RouteName(route));
+        MessageRecorder messages;
+        ViewOf(doc)->printedPages.clear();
+        PrintTo(route, link);
+        EXPECT_EQ(messages.texts, std::vector<QString>{QString::fromStdString(link + "\n\n该文件名无效!")});
+        if (route != Route::Preview) { // the preview draws its pages for the screen
+            EXPECT_TRUE(ViewOf(doc)->printedPages.empty());
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("新.LNR")));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(vo::test::FileNames(dir.path()), (std::vector<std::string>{"n.pdf", "sub", "年报.LNR"}));
+    }
+}
+
+TEST_F(PrintToFileTest, AReportFilesNameGivenForTheStandInIsRefusedNotPrintedBesideIt)
+{
+    if (!HasStandIn())
+        GTEST_SKIP() << "a printer is installed here";
+    for (const char* name : {"年报.LNR", "资金.LNR"}) {
+        SCOPED_TRACE(name);
+        MessageRecorder messages;
+        PrintTo(Route::StandIn, dir.file(name));
+        EXPECT_EQ(messages.texts,
+                  std::vector<QString>{QString::fromStdString(dir.file(name) + "\n\n该文件名无效!")});
+        EXPECT_TRUE(ViewOf(doc)->printedPages.empty());
+        EXPECT_EQ(vo::test::FileNames(dir.path()), (std::vector<std::string>{"sub", "年报.LNR"}));
+    }
+}
 
 TEST_F(PrintTest, DirectPrintToFileWritesEveryPageToAPdf)
 {
@@ -271,6 +412,21 @@ TEST_F(PrintTest, UnwritableFileReportsTheFailure)
     EXPECT_EQ(messages.texts[0], QString::fromUtf8("打印失败！"));
 }
 
+TEST_F(PrintTest, AJobThatCannotBePutInPlaceReportsTheFailureAndLeavesNoFileBeside)
+{
+    // A folder under the name: the complete file cannot replace it.
+    std::filesystem::create_directory(dir.file("folder.pdf"));
+    app->Printer().SetOutputFile(PdfPath("folder.pdf"));
+    OpenNew();
+    Flush();
+    MessageRecorder messages;
+    app->ExecuteCommand(cmd::FilePrintDirect);
+    EXPECT_EQ(messages.texts, std::vector<QString>{QString::fromUtf8("打印失败！")});
+    EXPECT_EQ(vo::test::FileNames(dir.path()), std::vector<std::string>{"folder.pdf"});
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("folder.pdf")));
+    app->Printer().SetOutputFile(QString());
+}
+
 TEST(PrinterSetupTest, PreparingPicksPaperPortraitMinimumMarginsAndResolution)
 {
     vo::test::TempDir dir;
@@ -341,6 +497,26 @@ TEST(PrintLoopTest, AnyPrintableRunsTheRangeAskedFor)
     info.toPage = 3;
     EXPECT_EQ(RunPrintLoop(backwards, printer, info), 3);
     EXPECT_EQ(backwards.pages, (std::vector<int>{5, 4, 3}));
+}
+
+TEST(PrintLoopTest, AFileTheGuardKeepsIsRefusedByTheLoopItselfWhateverAskedForTheJob)
+{
+    vo::test::TempDir dir;
+    const vo::test::KeptFiles kept(".LNR");
+    MessageRecorder messages;
+    const std::string report = dir.file("年报.LNR");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(report));
+    Labels labels;
+    PrintInfo info;
+    info.SetMaxPage(2);
+    EXPECT_EQ(RunPrintLoop(labels, printer, info), 0);
+    EXPECT_EQ(messages.texts, std::vector<QString>{QString::fromStdString(report + "\n\n该文件名无效!")});
+    EXPECT_TRUE(labels.pages.empty());
+    EXPECT_TRUE(vo::test::FileNames(dir.path()).empty());
+    // The printer keeps the name it was given.
+    EXPECT_EQ(printer.outputFileName(), QString::fromStdString(report));
 }
 
 // A job with no known last page prints its first page only, unless the view goes on.

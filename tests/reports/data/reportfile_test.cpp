@@ -160,6 +160,36 @@ TEST_F(ReportFiles, TheHeaderAloneGivesThePasswordsWhateverTheExtension)
     EXPECT_TRUE(m_log.texts.empty());
 }
 
+TEST_F(ReportFiles, AHeaderReadAloneTellsNoReportFromPasswordsThatCannotBeRead)
+{
+    const std::string whole = FileSheet().FileBytes(BbFileKind::Full);
+    std::filesystem::create_directory(m_dir.file("folder.LNR"));
+    const struct {
+        const char* name;
+        const char* bytes; // none: no file written
+        std::size_t size;
+        BbHeaderRead expected;
+    } cases[] = {
+        {"whole.LNR", whole.data(), whole.size(), BbHeaderRead::Read},
+        {"missing.LNR", nullptr, 0, BbHeaderRead::None},
+        {"folder.LNR", nullptr, 0, BbHeaderRead::None},
+        {"empty.LNR", "", 0, BbHeaderRead::None},
+        {"text.LNR", "hello", 5, BbHeaderRead::None},
+        // The magic text (a length byte and ten letters), then the modify
+        // password broken off.
+        {"cut.LNR", whole.data(), 13, BbHeaderRead::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes)
+            WriteBytes(m_dir.file(c.name), std::string(c.bytes, c.size));
+        CVobbData s;
+        EXPECT_EQ(s.ReadFileHeader(m_dir.file(c.name)), c.expected);
+        EXPECT_EQ(s.sWritePsd, c.expected == BbHeaderRead::Read ? "改写" : "");
+    }
+    EXPECT_TRUE(m_log.texts.empty());
+}
+
 TEST_F(ReportFiles, AFileOfAnotherKindLeavesTheSheetUntouched)
 {
     const std::string path = m_dir.file("other.LNR");

@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -551,6 +553,46 @@ TEST(ReportStorage, SavedAsOverAProtectedReportFileItsModifyPasswordIsAskedFirst
     ASSERT_TRUE(BlankSheet(1, 1, "").SaveToFile(dialogs.file));
     EXPECT_TRUE(doc.SaveReport(std::string(), -1));
     EXPECT_TRUE(dialogs.asked.empty());
+}
+
+TEST(ReportStorage, SavedAsOverAReportFileWhosePasswordsCannotBeReadNothingIsWritten)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    vo::test::TempDir dir;
+    // A folder every user writes in, as a shared one.
+    ::chmod(dir.path().c_str(), 0777);
+    CVobbData locked = BlankSheet(1, 1, "季");
+    locked.sWritePsd = "W1";
+    const std::string privateFile = dir.file("季报.LNR"), cutFile = dir.file("断报.LNR");
+    ASSERT_TRUE(locked.SaveToFile(privateFile));
+    const std::string whole = ReadFile(privateFile);
+    // A report file that breaks off inside its modify password, after the
+    // magic text (one length byte and ten letters).
+    const std::string cut = whole.substr(0, 13);
+    std::ofstream(cutFile, std::ios::binary) << cut;
+    // Another user's report, his alone (for a test not run as root, a file
+    // of this user's own that nobody may read).
+    ::chmod(privateFile.c_str(), ::geteuid() == 0 ? 0600 : 0000);
+    for (const auto& [file, bytes] : {std::pair{privateFile, whole}, std::pair{cutFile, cut}}) {
+        SCOPED_TRACE(file);
+        log.texts.clear();
+        {
+            vo::test::AsOrdinaryUser user;
+            CVobbDoc doc;
+            doc.bInDatabase = false;
+            doc.sheet = BlankSheet(2, 2, "新");
+            dialogs.file = file;
+            EXPECT_FALSE(doc.SaveReport(std::string(), -1));
+            EXPECT_EQ(log.Last(), file + "\n\n无法读取该报表文件，不能核对它的修改密码，未存盘！");
+            EXPECT_TRUE(dialogs.asked.empty());
+            EXPECT_TRUE(doc.sFilePath.empty());
+        }
+        ::chmod(privateFile.c_str(), 0600);
+        EXPECT_EQ(ReadFile(file), bytes);
+        EXPECT_EQ(vo::test::FileNames(dir.path()), (std::vector<std::string>{"季报.LNR", "断报.LNR"}));
+        ::chmod(privateFile.c_str(), ::geteuid() == 0 ? 0600 : 0000);
+    }
 }
 
 TEST(ReportStorage, AReportSavedOverAFileThatTookAModifyPasswordAsksIt)

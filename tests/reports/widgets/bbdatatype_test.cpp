@@ -92,9 +92,16 @@ TEST_F(ReportModuleTest, WhileTheModuleIsInPlaceOtherWritersLeaveReportFilesAlon
     std::ofstream(bsj) << "values";
     const std::string link = dir.file("值.txt");
     std::filesystem::create_symlink(bsj, link);
-    for (const std::string& path : {dir.file("年报.lnr"), bsj, link})
+    // A link that leads nowhere yet counts by the name it leads to, through
+    // a second link too: a writer that opened it would make that file.
+    const std::string nowhere = dir.file("n.pdf"), second = dir.file("链.txt"), plain = dir.file("空.pdf");
+    std::filesystem::create_symlink("新.LNR", nowhere);
+    std::filesystem::create_symlink("n.pdf", second);
+    std::filesystem::create_symlink("无.pdf", plain);
+    for (const std::string& path : {dir.file("年报.lnr"), bsj, link, nowhere, second})
         EXPECT_EQ(vo::db::ForeignWriteRefusal(path), path + "\n\n该文件名无效!");
     EXPECT_EQ(vo::db::ForeignWriteRefusal(dir.file("年报.pdf")), "");
+    EXPECT_EQ(vo::db::ForeignWriteRefusal(plain), "");
     app.reset();
     EXPECT_EQ(vo::db::ForeignWriteRefusal(bsj), "");
     EXPECT_TRUE(messages.empty());

@@ -16,6 +16,7 @@
 #include "shell/widgets/shellapp.h"
 #include "shell/widgets/vomainfrm.h"
 #include "tests/common/pdffile.h"
+#include "tests/common/printinguser.h"
 #include "tests/foundation/help_env.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/reports/report_fixture.h"
@@ -26,11 +27,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -527,6 +530,86 @@ TEST_F(ReportWindow, PrintingToAFileNeverReplacesAReportFile)
         EXPECT_TRUE(bytes(lnr) == report) << "the report file was replaced";
     }
     fw->Printer().SetOutputFile(QString());
+}
+
+TEST_F(ReportWindow, PrintingToAFileThroughAnotherNameOfTheReportFileLeavesItWhole)
+{
+    namespace fs = std::filesystem;
+    Open(PrintedReport());
+    const auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string lnr = dir.file("表.LNR");
+    const std::string report = bytes(lnr);
+    const auto reportNamed = [this] {
+        std::vector<std::string> names;
+        for (const std::string& name : vo::test::FileNames(dir.path()))
+            if (name.ends_with(".LNR") || name.ends_with(".BSJ"))
+                names.push_back(name);
+        return names;
+    };
+    fs::create_directory(dir.file("sub"));
+    fs::create_hard_link(lnr, dir.file("h.pdf"));
+    fs::create_hard_link(lnr, dir.file("h2.pdf"));
+    fs::create_symlink("新.LNR", dir.file("n.pdf"));
+    const bool standIn = QPrinterInfo::defaultPrinter().isNull();
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir.path().string()));
+    struct Case {
+        const char* how;
+        std::string file;
+        std::string refused; // the name said to be a report file's, or none
+    };
+    const Case cases[] = {
+        {"print dialog", dir.file("h.pdf"), ""},
+        {"preview", dir.file("h.pdf"), ""},
+        {"direct", "sub/../h2.pdf", ""},
+        {"print dialog", dir.file("n.pdf"), dir.file("n.pdf")},
+        {"preview", dir.file("n.pdf"), dir.file("n.pdf")},
+        {"direct", "sub/../n.pdf", "sub/../n.pdf"},
+        {"stand-in", "sub/../h2.pdf", ""},
+        {"stand-in", dir.file("n.pdf"), dir.file("n.pdf")},
+        // Named without ".pdf": said to be a report file's name, not printed beside it.
+        {"stand-in", dir.file("资金.LNR"), dir.file("资金.LNR")},
+        {"stand-in", dir.file("12.BSJ"), dir.file("12.BSJ")},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.how) == "stand-in" && !standIn)
+            continue;
+        SCOPED_TRACE(std::string(c.how) + " " + c.file);
+        messages.clear();
+        const QString file = QString::fromStdString(c.file);
+        const vo::test::PrintingUser user;
+        if (std::string(c.how) == "stand-in") {
+            fw->Printer().SetOutputFile(QString());
+            const auto asker =
+                vo::fw::PrinterSetup::SetFileAsker([&](QWidget*, const QString&) { return file; });
+            fw->ExecuteCommand(cmd::FilePrintDirect, view);
+            vo::fw::PrinterSetup::SetFileAsker(asker);
+        } else {
+            fw->Printer().SetOutputFile(file);
+            const int command = std::string(c.how) == "preview"  ? cmd::FilePrintPreview
+                                : std::string(c.how) == "direct" ? cmd::FilePrintDirect
+                                                                 : cmd::FilePrint;
+            fw->ExecuteCommand(command, view);
+            EXPECT_EQ(user.DialogAnswered(), command != cmd::FilePrintDirect);
+        }
+        fw->Printer().SetOutputFile(QString());
+        EXPECT_TRUE(bytes(lnr) == report) << "the report file was written";
+        EXPECT_EQ(reportNamed(), std::vector<std::string>{"表.LNR"});
+        if (c.refused.empty()) {
+            EXPECT_TRUE(messages.empty()) << messages.front();
+            EXPECT_EQ(bytes(c.file).substr(0, 5), "%PDF-");
+            fs::remove(c.file);
+            fs::create_hard_link(lnr, c.file);
+        } else {
+            EXPECT_EQ(messages, std::vector<std::string>{c.refused + "\n\n该文件名无效!"});
+        }
+        EXPECT_TRUE(fs::is_symlink(dir.file("n.pdf")));
+        EXPECT_FALSE(fs::exists(dir.file("资金.LNR.pdf")));
+    }
+    QDir::setCurrent(cwd);
 }
 
 TEST_F(ReportWindow, ALedgerFigureFetchedByF5IsShownAndPrinted)
