@@ -255,14 +255,7 @@ TEST(ClientDirectory, ThePartnerDialogOpensAgainWhereItWasLeftAfterEachSave)
     auto linked = f.Linked();
     int added = 0;
     for (const bool borderless : {false, true}) {
-        QWidget main;
-        main.setGeometry(60, 60, 800, 600);
-        if (borderless)
-            main.showFullScreen();
-        else
-            main.show();
-        QCoreApplication::processEvents();
-        vo::ui::SetVoMainWindow(&main);
+        vo::test::MainWindowStandIn main(borderless);
         CClientDirDlg dir(linked.get(), 2, 0, "", &main);
         vo::test::ShowActive(&dir);
         std::vector<QPoint> places;
@@ -293,7 +286,6 @@ TEST(ClientDirectory, ThePartnerDialogOpensAgainWhereItWasLeftAfterEachSave)
         for (std::size_t i = 1; i < places.size(); ++i)
             EXPECT_EQ(places[i], places[0]) << "opened " << i + 1 << " times, borderless " << borderless;
         dir.reject();
-        vo::ui::SetVoMainWindow(nullptr);
     }
     EXPECT_EQ(f.LinkedCount("Select Count(*) From Frd Where YW='0' And NA Like '客户*'"), added);
     EXPECT_TRUE(f.messages.empty()) << f.messages.front();

@@ -404,14 +404,7 @@ TEST_F(ReportDialogs, TheGroupItemDialogOpensAgainWhereItWasLeftAfterEachSave)
     bb::InitNewDataFile(*receiver, 2003);
     int number = 0;
     for (const bool borderless : {false, true}) {
-        QWidget main;
-        main.setGeometry(60, 60, 800, 600);
-        if (borderless)
-            main.showFullScreen();
-        else
-            main.show();
-        QApplication::processEvents();
-        vo::ui::SetVoMainWindow(&main);
+        vo::test::MainWindowStandIn main(borderless);
         CBbGroupDlg groups(*receiver, &main);
         vo::test::ShowActive(&groups);
         std::vector<QPoint> places;
@@ -443,7 +436,6 @@ TEST_F(ReportDialogs, TheGroupItemDialogOpensAgainWhereItWasLeftAfterEachSave)
         for (std::size_t i = 1; i < places.size(); ++i)
             EXPECT_EQ(places[i], places[0]) << "opened " << i + 1 << " times, borderless " << borderless;
         groups.reject();
-        vo::ui::SetVoMainWindow(nullptr);
     }
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
