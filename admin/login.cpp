@@ -282,8 +282,8 @@ bool GoOnDespiteHolder(const std::string& path)
     const std::string holder = YearFileHolder(path);
     if (holder.empty())
         return true;
-    const std::string text = "该年度文件正被另一个程序使用（" + holder +
-                             "）。\n两处同时记账时，凭证号以存盘时为准。\n\n仍要打开吗？";
+    const std::string text =
+        YearFileInUseText(holder) + "\n两处同时记账时，凭证号以存盘时为准。\n\n仍要打开吗？";
     return vo::fw::ShowMessage(QString::fromStdString(text), vo::fw::msg::YesNo | vo::fw::msg::IconQuestion) ==
            vo::fw::msg::IdYes;
 }
@@ -318,6 +318,11 @@ std::string YearFileHolder(const std::string& path)
     if (!probe.getLockInfo(&pid, &host, &program))
         return {};
     return "进程 " + std::to_string(pid) + "，计算机 " + host.toStdString();
+}
+
+std::string YearFileInUseText(const std::string& holder)
+{
+    return "该年度文件正被另一个程序使用（" + holder + "）。";
 }
 
 void HoldYearFile(const std::string& path)

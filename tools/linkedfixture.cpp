@@ -1,5 +1,6 @@
 #include "tools/linkedfixture.h"
 
+#include "admin/login.h"
 #include "admin/yearfile.h"
 #include "foundation/vodata.h"
 #include "generator/gensetup.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <ostream>
 
 using vo::db::Database;
@@ -522,6 +524,22 @@ int RunFixtureTool(const std::vector<std::string>& arguments, std::ostream& out,
         return refuse(-4);
     if (!std::filesystem::is_regular_file(yearPath, ec))
         return refuse(-1);
+    // A year file the program works in is written by the program alone: the
+    // tool takes the program's lock on it for the link, as a login does, and
+    // a program started meanwhile is told so in turn.
+    struct YearFileLock {
+        explicit YearFileLock(const std::string& path) { HoldYearFile(path); }
+        ~YearFileLock() { ReleaseYearFile(); }
+    };
+    std::optional<YearFileLock> lock;
+    if (link) {
+        lock.emplace(yearPath);
+        if (const std::string holder = YearFileHolder(yearPath); !holder.empty()) {
+            err << "年度数据文件“" << yearPath << "”未关联：" << YearFileInUseText(holder)
+                << "请先退出该程序。\n";
+            return 1;
+        }
+    }
     std::unique_ptr<Database> year;
     try {
         if (!Database::IsOurFile(yearPath))

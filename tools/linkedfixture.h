@@ -123,9 +123,11 @@ std::vector<std::string> LinkSampleSet(vo::db::Database& year, vo::db::Database&
 // [--link] [--replace] YEARFILE [KIND [DOCUMENTS LINES]], or --help for the
 // usage (on out, exit code 0). Writes the data set beside the year file (an
 // existing one only with --replace; --link links an existing one as it is)
-// and links it with --link. Reports go to out, failures and the usage of a
-// wrong command line to err, in the program's language; returns the exit
-// code (2 for a wrong command line).
+// and links it with --link, holding the year file as a login does; a year
+// file another program holds is refused with the words the program's second
+// run is told. Reports go to out, failures and the usage of a wrong command
+// line to err, in the program's language; returns the exit code (2 for a
+// wrong command line).
 int RunFixtureTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace genfix

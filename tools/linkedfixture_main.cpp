@@ -5,7 +5,8 @@
 // (or the user's accounts of the same names stand for them), the sample
 // links join only link types without links of the user's, and the kind in
 // use is set. Nothing of the user's is removed. An existing data set is
-// linked as it is; only --replace writes a new one over it.
+// linked as it is; only --replace writes a new one over it. A year file the
+// running program works in is not linked.
 //
 //   vorn-linked-fixture [--link] [--replace] YEARFILE [KIND]            the small sample set
 //   vorn-linked-fixture [--link] [--replace] YEARFILE KIND DOCS LINES   a month of purchases in bulk

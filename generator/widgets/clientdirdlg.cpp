@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "ui/commands.h"
+#include "ui/widgets/dialogfit.h"
 #include "ui/widgets/listcommands.h"
 #include "ui/widgets/uienv.h"
 
@@ -294,7 +295,7 @@ bool CClientDirDlg::EditCode(QString& code, bool bNew)
     }
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    place = dlg.pos();
+    place = vo::ui::RememberedPlace(&dlg, vo::ui::VoMainWindow());
     code = Q(dlg.Code());
     return true;
 }
@@ -451,8 +452,10 @@ CClientEditDlg::CClientEditDlg(vo::db::Database* linked, int kind, const std::st
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grid->addWidget(box, 2 + static_cast<int>(m_notes.size()), 0, 1, 3);
+    // Put back by the frame rule it is remembered by, so that it opens again
+    // where it was left.
     if (m_place)
-        move(*m_place);
+        vo::ui::MoveToRememberedPlace(this, *m_place, vo::ui::VoMainWindow());
 }
 
 void CClientEditDlg::accept()
@@ -503,7 +506,7 @@ void CClientEditDlg::accept()
     }
     m_code = full;
     if (m_place)
-        *m_place = pos();
+        *m_place = vo::ui::RememberedPlace(this, vo::ui::VoMainWindow());
     QDialog::accept();
 }
 

@@ -43,6 +43,13 @@ struct CBookTotals {
     bool operator==(const CBookTotals&) const = default;
 };
 
+// The side a book row stands on by its stored direction F: its sign. A
+// damaged F (5, say) is a debit like 1, never five times its amount.
+inline long long RowSide(double f)
+{
+    return f > 0 ? 1 : f < 0 ? -1 : 0;
+}
+
 // SQL of an amount in whole fen and of a quantity in whole units, as
 // integers the engine sums exactly: Sum(F*FenOf("MY")).
 std::string FenOf(const std::string& amount);

@@ -638,8 +638,7 @@ int CLedgerTextRow::SumAccountBalances(bool optA, bool optB, bool dropZeroBalanc
                 started = true;
                 totals = &byCode[vo::db::ValueToText(code)];
             }
-            const double f = NumberOf(row[3]);
-            const long long direction = f > 0 ? 1 : f < 0 ? -1 : 0;
+            const long long direction = zw::RowSide(NumberOf(row[3]));
             const long long fen = ToFen(NumberOf(row[4]));
             const long long units = ToUnits(NumberOf(row[5]), zw::kQuantityDecimals);
             if (IsMovement(row[2]) && IsFrom(row[1], startDate, startDigits)) {

@@ -229,6 +229,10 @@ public:
                 fs::remove(f.staged, ec);
         if (m_listed)
             fs::remove(m_list, ec);
+        // A save that did not finish takes away the folders it made (empty).
+        if (!m_done)
+            for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
+                fs::remove(*it, ec);
     }
 
     void Add(const std::string& target, CVobbData sheet)
@@ -248,6 +252,8 @@ public:
                 Show("无效的文件名。", msg::Ok);
                 return false;
             }
+        if (!MakeFolders())
+            return false;
         const bool several = m_files.size() > 1;
         if (several) {
             std::string text = std::string(kPending) + "\n";
@@ -279,10 +285,42 @@ public:
             if (Stop(static_cast<int>(i) + 1))
                 return false;
         }
+        m_done = true;
         return true;
     }
 
 private:
+    // A sub-table opened by a name in a folder below the report that is not
+    // made yet (its group's path names it) is saved there: the missing
+    // folders are made. False after naming the one that cannot be.
+    bool MakeFolders()
+    {
+        const fs::path report = fs::path(m_folder.empty() ? "." : m_folder).lexically_normal();
+        for (const PlacedFile& f : m_files) {
+            if (!IsListedTarget(f.target, m_folder))
+                continue; // left to the write, which refuses such a name
+            std::vector<fs::path> missing;
+            std::error_code ec;
+            for (fs::path p = fs::path(f.target).lexically_normal().parent_path();
+                 !p.empty() && p != report && !fs::is_directory(p, ec); p = p.parent_path()) {
+                if (fs::exists(fs::symlink_status(p, ec))) {
+                    Show(p.string() + "\n\n" + CFileNameCheck::StatusText(CFileNameCheck::kIsFile), msg::Ok);
+                    return false;
+                }
+                missing.push_back(p);
+            }
+            for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+                if (!fs::create_directory(*it, ec) || ec) {
+                    Show(it->string() + "\n\n" + CFileNameCheck::StatusText(CFileNameCheck::kCreateFailed),
+                         msg::Ok);
+                    return false;
+                }
+                m_made.push_back(*it);
+            }
+        }
+        return true;
+    }
+
     bool WriteList(const std::string& text)
     {
         for (const PlacedFile& f : m_files)
@@ -310,8 +348,10 @@ private:
     std::vector<PlacedFile> m_files;
     std::vector<CVobbData> m_sheets;
     std::unique_ptr<vo::db::HeldFile> m_held;
+    std::vector<fs::path> m_made;
     bool m_listed = false;
     bool m_cutOff = false;
+    bool m_done = false;
 };
 
 // The sheet of a sub-table file: its values as whole cell texts.

@@ -189,7 +189,7 @@ bool CSaveAsTextPage3::OnWizardFinish()
 // ---- the wizard ---------------------------------------------------------------------
 
 CSaveAsTextSheet::CSaveAsTextSheet(CVoDoc& doc, QWidget* pParent)
-    : CVoPropertySheet(QStringLiteral("Property Sheet"), pParent), m_text(doc)
+    : CVoPropertySheet(QStringLiteral("保存为文本文档"), pParent), m_text(doc)
 {
     m_pPage1 = new CSaveAsTextPage1(m_text, this);
     m_pPage2 = new CSaveAsTextPage2(m_text, *m_pPage1, this);

@@ -129,7 +129,8 @@ int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool drop
         }
         if (row[0].kind == vo::db::ValueView::Null)
             return;
-        const long long f = vo::db::ValueToLong(row[0]);
+        // The direction counts by its sign, as in the ledger's balance table.
+        const long long f = zw::RowSide(number(row[0]));
         const long long fen = row[1].kind == vo::db::ValueView::Null ? 0 : ToFen(number(row[1]));
         const long long units =
             row[2].kind == vo::db::ValueView::Null ? 0 : ToUnits(number(row[2]), zw::kQuantityDecimals);

@@ -61,6 +61,20 @@ std::string OperatorName()
     return app ? app->YearFile().GetOperatorName() : std::string();
 }
 
+// The file chooser as a part of the dialog: a chosen file is handed on and
+// the part stays, with its list and both buttons, for the next file (a
+// file dialog of its own closes, which here would hide the part); Cancel
+// and Escape close as ever.
+class CFilePart : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void done(int result) override
+    {
+        if (result != QDialog::Accepted)
+            QFileDialog::done(result);
+    }
+};
+
 } // namespace
 
 CYkDataFileDlg::CYkDataFileDlg(bool load, vo::db::Database* db, const QString& proposedName, QWidget* parent)
@@ -70,7 +84,7 @@ CYkDataFileDlg::CYkDataFileDlg(bool load, vo::db::Database* db, const QString& p
     setWindowTitle(load ? QStringLiteral("载入报入数据") : QStringLiteral("报出数据"));
     const int base = load ? 100 : 0;
     // The stored folder only starts the chooser; the current directory stays.
-    m_pFiles = new QFileDialog(this, QString(), Q(ReadSetting(base)), QString::fromUtf8(kFilter));
+    m_pFiles = new CFilePart(this, QString(), Q(ReadSetting(base)), QString::fromUtf8(kFilter));
     m_pFiles->setWindowFlags(Qt::Widget);
     m_pFiles->setOption(QFileDialog::DontUseNativeDialog, true);
     m_pFiles->setOption(QFileDialog::ReadOnly, true);
@@ -116,11 +130,8 @@ CYkDataFileDlg::CYkDataFileDlg(bool load, vo::db::Database* db, const QString& p
     layout->addLayout(panel);
 
     connect(m_pFiles, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        const bool done = RunFile(path);
-        if (done && !m_bLoad)
+        if (RunFile(path) && !m_bLoad)
             accept();
-        else
-            m_pFiles->show(); // stays for the next file
     });
     connect(m_pFiles, &QFileDialog::rejected, this, [this] { reject(); });
     connect(m_pFiles, &QFileDialog::currentChanged, this, [this](const QString& path) {

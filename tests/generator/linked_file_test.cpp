@@ -5,6 +5,10 @@
 #include "tests/generator/generator_fixture.h"
 #include "testutil.h"
 
+#include <QCoreApplication>
+#include <QLockFile>
+#include <QSysInfo>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -455,6 +459,40 @@ TEST(LinkedFixture, TheToolLinksTheDataSetItWroteAndWritesOverOneOnlyWhenTold)
     EXPECT_TRUE(Says(run.out, "已重新生成数据文件：" + linked)) << run.out;
     EXPECT_TRUE(Says(run.out, "关联类型3（存货领用成本(损益类或成本类)）：5501已关联")) << run.out;
     EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where Fn=0 And Rn=3"), 1);
+}
+
+// While a running program works in the year file (its lock taken at login)
+// --link writes nothing and says so in the words a second run of the
+// program is told; once the program is gone the link goes through.
+TEST(LinkedFixture, TheToolRefusesToLinkAYearFileTheProgramWorksIn)
+{
+    ledgertest::VoucherFile f;
+    const std::string linked = (f.dir.path() / "2024.CHD").string();
+    const std::string yearBytes = FileBytes(f.path);
+    QLockFile program(QString::fromStdString(f.path) + QStringLiteral(".lck"));
+    program.setStaleLockTime(0);
+    ASSERT_TRUE(program.tryLock(0));
+    const std::string holder = "进程 " + std::to_string(QCoreApplication::applicationPid()) + "，计算机 " +
+                               QSysInfo::machineHostName().toStdString();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--link", f.path}, {"--link", "--replace", f.path, "0"}}) {
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, "年度数据文件“" + f.path + "”未关联：该年度文件正被另一个程序使用（" + holder +
+                               "）。请先退出该程序。\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(FileBytes(f.path), yearBytes);
+    EXPECT_FALSE(fs::exists(linked));
+    // Reading alone (no --link) goes on beside the program.
+    ToolRun run = RunTool({f.path});
+    EXPECT_EQ(run.code, 0) << run.err;
+
+    program.unlock();
+    run = RunTool({"--link", f.path});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(Says(run.out, "使用已有的数据文件：" + linked)) << run.out;
+    EXPECT_FALSE(fs::exists(f.path + ".lck")) << "the tool's own hold is given back";
 }
 
 TEST(LinkedFixture, TheToolTellsItsUsageAndRefusesAWrongCommandLineInChinese)

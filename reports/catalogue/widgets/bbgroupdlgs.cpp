@@ -5,6 +5,8 @@
 #include "platform/fw/message.h"
 #include "reports/widgets/bbdatatype.h"
 #include "ui/commands.h"
+#include "ui/widgets/dialogfit.h"
+#include "ui/widgets/uienv.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -57,8 +59,10 @@ void SelectRow(QTreeWidget* list, int number, int place = -1)
 // place there.
 int RunItemDialog(CBbGroupItemDlg& dlg, QPoint& place, const std::function<std::string(CBbGroupItemDlg&)>& save)
 {
+    // Put back and remembered by the one frame rule of every dialog, so
+    // that it opens again where it was left.
     if (!place.isNull())
-        dlg.move(place);
+        vo::ui::MoveToRememberedPlace(&dlg, place, vo::ui::VoMainWindow());
     int stored = -1;
     dlg.SetSave([&](CBbGroupItemDlg& d) {
         try {
@@ -72,7 +76,7 @@ int RunItemDialog(CBbGroupItemDlg& dlg, QPoint& place, const std::function<std::
             return false;
         }
         stored = d.Number();
-        place = d.pos();
+        place = vo::ui::RememberedPlace(&d, vo::ui::VoMainWindow());
         return true;
     });
     return dlg.exec() == QDialog::Accepted ? stored : -1;

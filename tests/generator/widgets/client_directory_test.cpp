@@ -6,6 +6,7 @@
 #include "generator/widgets/sourcedirdlgs.h"
 #include "tests/generator/generator_fixture.h"
 #include "tests/ledger/widgets/modal_script.h"
+#include "tests/ui/widgets/uitest.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -242,4 +243,50 @@ TEST(ClientDirectory, TheOwnPartIsLimitedSoNoCodeOfTheSubtreeOutgrowsFourteenCha
         CClientEditDlg edit(linked.get(), 0, c.parent, c.code, c.adding, true, {}, nullptr, nullptr);
         EXPECT_EQ(edit.OwnPart()->maxLength(), c.limit) << c.parent << "/" << c.code;
     }
+}
+
+// The partner dialog opens again after each save where the last one was
+// left, time after time, also over a main window without a border
+// (maximised, where the dialog still has one).
+TEST(ClientDirectory, ThePartnerDialogOpensAgainWhereItWasLeftAfterEachSave)
+{
+    GeneratorFile f;
+    GrantPartners(f);
+    auto linked = f.Linked();
+    int added = 0;
+    for (const bool borderless : {false, true}) {
+        vo::test::MainWindowStandIn main(borderless);
+        CClientDirDlg dir(linked.get(), 2, 0, "", &main);
+        vo::test::ShowActive(&dir);
+        std::vector<QPoint> places;
+        // A name typed and 确认 clicked; the dialog then opens for the next partner.
+        const ModalScript::Step save = [&](QDialog& d) {
+            auto& edit = dynamic_cast<CClientEditDlg&>(d);
+            if (places.empty())
+                d.move(d.frameGeometry().topLeft() + QPoint(-40, -30)); // dragged once, within its parent
+            places.push_back(d.frameGeometry().topLeft());
+            edit.Name()->setFocus();
+            edit.Name()->selectAll();
+            vo::test::TypeText(edit.Name(), QStringLiteral("客户%1").arg(++added));
+            for (QPushButton* b : d.findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("&S.确认"))
+                    b->click();
+        };
+        const ModalScript::Step look = [&](QDialog& d) {
+            places.push_back(d.frameGeometry().topLeft());
+            vo::test::PressKey(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Escape);
+        };
+        ModalScript script({save, save, save, look});
+        Select(dir, "01");
+        dir.Forward();
+        dir.List().clearSelection();
+        dir.AddPartner();
+        EXPECT_TRUE(script.Done());
+        ASSERT_EQ(places.size(), 4u);
+        for (std::size_t i = 1; i < places.size(); ++i)
+            EXPECT_EQ(places[i], places[0]) << "opened " << i + 1 << " times, borderless " << borderless;
+        dir.reject();
+    }
+    EXPECT_EQ(f.LinkedCount("Select Count(*) From Frd Where YW='0' And NA Like '客户*'"), added);
+    EXPECT_TRUE(f.messages.empty()) << f.messages.front();
 }

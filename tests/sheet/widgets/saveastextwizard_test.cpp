@@ -155,12 +155,28 @@ TEST_F(SaveAsTextWizardTest, ADocumentWithoutRowsWaitsForATickBeforeNext)
     EXPECT_TRUE(Enabled(sheet, CVoPropertySheet::IdNext));
 }
 
-TEST_F(SaveAsTextWizardTest, TheCommandRunsTheWizardModallyOnTheDocument)
+// The wizard bears its command's name, on every page, from the first step
+// to the last, gone through by its keys; Escape cancels it.
+TEST_F(SaveAsTextWizardTest, TheCommandRunsTheWizardModallyUnderItsChineseCaption)
 {
-    vo::test::OnNextModal([](QDialog& d) {
+    db->Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1358,300,'0',' 1 ')");
+    std::vector<QString> titles;
+    std::vector<int> pages;
+    vo::test::OnNextModal([&](QDialog& d) {
         auto& sheet = static_cast<CSaveAsTextSheet&>(d);
-        EXPECT_EQ(sheet.windowTitle(), "Property Sheet");
-        sheet.reject();
+        vo::test::ShowActive(&sheet);
+        const auto press = [&](int key) {
+            vo::test::PressKey(QApplication::focusWidget() ? QApplication::focusWidget() : &sheet, key);
+        };
+        for (int step = 0; step < 3; ++step) {
+            titles.push_back(sheet.windowTitle());
+            pages.push_back(sheet.GetActiveIndex());
+            if (step < 2)
+                press(Qt::Key_Return); // 下一步, the default button
+        }
+        press(Qt::Key_Escape);
     });
     EXPECT_EQ(RunSaveAsText(doc), QDialog::Rejected);
+    EXPECT_EQ(pages, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(titles, std::vector<QString>(3, QStringLiteral("保存为文本文档")));
 }

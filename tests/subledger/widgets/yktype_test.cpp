@@ -31,6 +31,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,6 +41,9 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -808,6 +814,110 @@ TEST_F(SubLedgerProgram, TheConversionDialogConvertsAndRevokesAccountAfterAccoun
     EXPECT_EQ(messages, (std::vector<std::string>{"该科目并没有按第1项目核算！", "数据转换完毕！"}));
     EXPECT_EQ(QueryText(&db, "Select Rtrim(KNO)&'/'&Rtrim(NA)&'/'&OP From Subt Where KNO Like '5501-*'"),
               "5501-1/一分厂/0");
+}
+
+// 报出数据 and 载入报入数据 keep their file part and both of its buttons
+// after every message, a refusal or a finished load, so that the next file
+// can be chosen; a finished export closes the dialog, Escape the other.
+TEST_F(SubLedgerProgram, TheExchangeDialogsKeepTheirFilePartAfterEveryMessage)
+{
+    ASSERT_TRUE(Login({"0111", "0141"}, [](vo::db::Database& db) {
+        db.Execute("Update SysTab Set AN='002',NA='二分厂'");
+        db.Execute("Insert Into SUBT(KNO,NA,CLAS,OP,FZ,DL,K0,K1,DW,DLF) "
+                   "Values('5501','管理费用',1,'a','0','0','3','','',1)");
+        db.Execute("Insert Into PRG(KNO,NA,UN) Values('301','甲工程','')");
+        db.Execute("Insert Into YKDW(KNO,NA,Path) Values('002','二分厂','')");
+        db.Execute(
+            "Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+            "Values('20240110','0001',1,'摘要','5501','301','','',1,12.5,2,'0','01','101','0','0','0')");
+    }));
+    vo::db::Database& db = *app.GetYearDatabase();
+    const QString exported = QString::fromStdString(dir.file("二分厂.ykbb"));
+    const QString notOurs = QString::fromStdString(dir.file("别的.ykbb"));
+    std::ofstream(notOurs.toStdString()) << "不是数据文件";
+    // The file part whole: its name field and its two buttons.
+    const auto whole = [](CYkDataFileDlg& dlg) {
+        auto* name = dlg.m_pFiles->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* box = dlg.m_pFiles->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!dlg.isVisible() || !name || !box || !name->isVisible() || !box->isVisible())
+            return false;
+        const QList<QAbstractButton*> buttons = box->buttons();
+        return buttons.size() == 2 &&
+               std::all_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->isVisible(); });
+    };
+    // The folder typed into the file part's name field and its button
+    // clicked (which opens the folder) unless it is open, then the file's
+    // name: a file chosen as a user chooses it.
+    const auto choose = [](CYkDataFileDlg& dlg, const QString& path) {
+        auto* name = dlg.m_pFiles->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* box = dlg.m_pFiles->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(name && box);
+        QPushButton* button = box->button(QDialogButtonBox::Open) ? box->button(QDialogButtonBox::Open)
+                                                                  : box->button(QDialogButtonBox::Save);
+        ASSERT_NE(button, nullptr);
+        const QFileInfo file(path);
+        QStringList steps{file.fileName()};
+        if (dlg.m_pFiles->directory() != file.absoluteDir())
+            steps.prepend(file.absolutePath());
+        for (const QString& typed : steps) {
+            name->setFocus();
+            name->selectAll();
+            vo::test::PressKey(name, Qt::Key_Delete);
+            vo::test::TypeText(name, typed);
+            QApplication::processEvents();
+            ASSERT_TRUE(button->isVisible() && button->isEnabled()) << typed.toStdString();
+            button->click();
+            QApplication::processEvents();
+        }
+    };
+
+    // 报出数据: refused while a line is unreviewed, then done, which closes it.
+    bool refusedWhole = false, closed = false;
+    {
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            auto& dlg = dynamic_cast<CYkDataFileDlg&>(d);
+            choose(dlg, exported);
+            refusedWhole = whole(dlg);
+            db.Execute("Update PM Set MK='4'");
+            choose(dlg, exported);
+            closed = !dlg.isVisible();
+            if (d.isVisible())
+                d.reject();
+        }});
+        ASSERT_TRUE(fw->ExecuteCommand(setupcmd::SubLedgerExport));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_TRUE(refusedWhole);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(messages, (std::vector<std::string>{"本月以前还有未复核的会计凭证，不能报出数据！",
+                                                  "已成功地卸出数据！"}));
+
+    // 载入报入数据: a file that is none refused, the exported one loaded; the
+    // dialog stays whole for the next file until Escape.
+    messages.clear();
+    std::vector<bool> wholeAfter;
+    bool escaped = false;
+    {
+        ledgertest::ModalScript script({[&](QDialog& d) {
+            auto& dlg = dynamic_cast<CYkDataFileDlg&>(d);
+            for (const QString& file : {notOurs, exported}) {
+                choose(dlg, file);
+                wholeAfter.push_back(whole(dlg));
+            }
+            vo::test::PressKey(QApplication::focusWidget() ? QApplication::focusWidget() : &dlg,
+                               Qt::Key_Escape);
+            QApplication::processEvents();
+            escaped = !dlg.isVisible();
+            if (d.isVisible())
+                d.reject();
+        }});
+        ASSERT_TRUE(fw->ExecuteCommand(setupcmd::SubLedgerLoad));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(wholeAfter, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(escaped);
+    EXPECT_EQ(messages, (std::vector<std::string>{"不是有效的数据文件！", "已成功地载入数据！"}));
+    EXPECT_EQ(QueryText(&db, "Select Rtrim(DW)&'/'&MY From PM Where JC='1'"), "002/12.5");
 }
 
 TEST_F(SubLedgerProgram, TheExchangeDialogsExportLoadAndManageReportedData)

@@ -133,6 +133,24 @@ inline void ExpectMnemonicsReachTheirFields(QWidget* window, const char* name)
     }
 }
 
+// The program's main window while it lives, for dialogs that place
+// themselves by it: shown with a frame, or full screen without one (as a
+// maximised one is, where a dialog still has its frame).
+class MainWindowStandIn : public QWidget {
+public:
+    explicit MainWindowStandIn(bool borderless)
+    {
+        setGeometry(60, 60, 700, 500);
+        if (borderless)
+            showFullScreen();
+        else
+            show();
+        QApplication::processEvents();
+        vo::ui::SetVoMainWindow(this);
+    }
+    ~MainWindowStandIn() override { vo::ui::SetVoMainWindow(nullptr); }
+};
+
 // Records every message box instead of showing it and answers with a fixed result.
 class MessageRecorder {
 public:

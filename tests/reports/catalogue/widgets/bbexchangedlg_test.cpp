@@ -9,6 +9,7 @@
 #include "tests/foundation/help_env.h"
 #include "tests/ledger/widgets/modal_script.h"
 #include "tests/reports/report_fixture.h"
+#include "tests/ui/widgets/uitest.h"
 #include "testutil.h"
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
@@ -392,6 +393,51 @@ TEST_F(ReportDialogs, OpenByGroupGivesOnePathPerCombinationAndTheGroupDialogsSto
         EXPECT_EQ(formats.List(1)->topLevelItemCount(), 2);
         EXPECT_EQ(vo::test::Count(*receiver, "Select Count(*) From SheetTab Where N2=5"), 1);
     }
+}
+
+// 增加格式组报表 opens again after each save, where the last one was left,
+// time after time, also over a main window without a border (maximised,
+// where the dialog still has one).
+TEST_F(ReportDialogs, TheGroupItemDialogOpensAgainWhereItWasLeftAfterEachSave)
+{
+    bb::CheckReportSchema(*receiver);
+    bb::InitNewDataFile(*receiver, 2003);
+    int number = 0;
+    for (const bool borderless : {false, true}) {
+        vo::test::MainWindowStandIn main(borderless);
+        CBbGroupDlg groups(*receiver, &main);
+        vo::test::ShowActive(&groups);
+        std::vector<QPoint> places;
+        // Saved by Enter in the last field; the dialog then opens for the next item.
+        const ModalScript::Step save = [&](QDialog& d) {
+            auto& item = dynamic_cast<CBbGroupItemDlg&>(d);
+            if (places.empty())
+                d.move(d.frameGeometry().topLeft() + QPoint(-40, 30)); // dragged once
+            places.push_back(d.frameGeometry().topLeft());
+            for (QLineEdit* edit : {item.NumberEdit(), item.NameEdit(), item.PathEdit()}) {
+                edit->setFocus();
+                edit->selectAll();
+                vo::test::TypeText(edit, edit == item.NumberEdit() ? QString::number(++number)
+                                         : edit == item.NameEdit() ? QStringLiteral("月报")
+                                                                   : QStringLiteral("/data/<1>/<2>.BSJ"));
+            }
+            vo::test::PressKey(item.PathEdit(), Qt::Key_Return);
+        };
+        const ModalScript::Step look = [&](QDialog& d) {
+            places.push_back(d.frameGeometry().topLeft());
+            vo::test::PressKey(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Escape);
+        };
+        ModalScript script({save, save, save, look});
+        groups.List()->setFocus();
+        vo::test::PressKey(groups.List(), Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(groups.List()->topLevelItemCount(), number);
+        ASSERT_EQ(places.size(), 4u);
+        for (std::size_t i = 1; i < places.size(); ++i)
+            EXPECT_EQ(places[i], places[0]) << "opened " << i + 1 << " times, borderless " << borderless;
+        groups.reject();
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 } // namespace

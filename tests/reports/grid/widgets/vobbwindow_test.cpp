@@ -42,11 +42,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <typeinfo>
 
 namespace {
 
 namespace cmd = vo::fw::cmd;
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 int WeightAtEnd(const CVobbDoc& doc, int c, int r)
 {
@@ -324,6 +332,64 @@ TEST_F(ReportWindow, CtrlSAndCtrlF4ReachTheReportRightAfterTyping)
     doc = nullptr;
     ASSERT_TRUE(saved.LoadFromFile(path, false));
     EXPECT_EQ(GetPlainPart(saved.aCellText[0], 0), "标签表");
+}
+
+// A sub-table opened through 用报表(文件)组打开 whose folder is not made
+// yet: Ctrl+S makes the folder below the report and saves there; where it
+// cannot be made the message names it and nothing of the save is left
+// beside the report (no list of its files, no half-written file).
+TEST_F(ReportWindow, CtrlSOfASubTableInAFolderNotMadeYetMakesTheFolderOrNamesIt)
+{
+    const std::string report = dir.file("资金.LNR");
+    ASSERT_TRUE(vo::test::BlankSheet(2, 2).SaveToFile(report));
+    const std::string before = ReadFile(report);
+    const fs::path folder = dir.path() / "资金";
+    const std::string sub = (folder / "02.BSJ").string();
+    const auto leftovers = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+            if (const std::string name = e.path().filename().string();
+                name.find(".saving") != std::string::npos || name.find(".part-") != std::string::npos)
+                found.push_back(name);
+        return found;
+    };
+    for (const bool blocked : {true, false}) {
+        SCOPED_TRACE(blocked ? "a file where the folder should be" : "no folder yet");
+        if (blocked)
+            std::ofstream(folder.string()) << "不是文件夹";
+        else
+            fs::remove(folder);
+        messages.clear();
+        doc = dynamic_cast<CVobbDoc*>(CBbDataType::OpenReport(sub, false, -1, "", false));
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<CVobbView*>(doc->Views().front());
+        ASSERT_NE(view, nullptr);
+        view->setFocus();
+        PressIn(view, 0, Qt::NoModifier, QStringLiteral("7"));
+        ASSERT_TRUE(doc->IsReportModified());
+        PressIn(view, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+        if (blocked) {
+            EXPECT_EQ(messages,
+                      std::vector<std::string>{folder.string() + "\n\n不是一个文件夹而是一个已存在的文件！"});
+            EXPECT_TRUE(doc->IsReportModified());
+            EXPECT_TRUE(fs::is_regular_file(folder));
+            EXPECT_EQ(ReadFile(report), before);
+            // Closed without saving, for the next round.
+            doc->SetModified(false);
+            doc->changeCount = {};
+            doc->bReadOnly = true;
+            main->CloseAllDocuments();
+            QCoreApplication::processEvents();
+            doc = nullptr;
+            continue;
+        }
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_FALSE(doc->IsReportModified());
+        CVobbData saved;
+        ASSERT_TRUE(saved.LoadFromFile(sub, false));
+        EXPECT_EQ(saved.aCellText[0], "7");
+    }
 }
 
 TEST_F(ReportWindow, KeysTypedIntoAReadOnlyReportAreAnsweredInTheStatusBar)

@@ -35,6 +35,9 @@
 #include "ui/commands.h"
 #include "ui/widgets/maskedit.h"
 
+#include "ledger/books/ledgertextrow.h"
+#include "tests/ui/widgets/uitest.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,6 +45,8 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using ledgertest::Flush;
 using ledgertest::ModalScript;
@@ -292,6 +297,88 @@ TEST_F(SubLedgerBooksInTheProgram, TheBalanceTableListsSubItemsAndStepsDownAndUp
     EXPECT_EQ(doc->m_sProject[0], "3");
     EXPECT_EQ(codes(), (std::vector<std::string>{"01"}));
     EXPECT_GE(Print(doc), 1);
+    EXPECT_TRUE(messages.empty());
+}
+
+// A line whose stored direction F is damaged (5) counts by its sign in the
+// table by item, as the ledger's balance table counts it: a debit of its
+// amount, not five times the amount in the balance.
+TEST_F(SubLedgerBooksInTheProgram, TheTableByItemCountsADamagedDirectionByItsSign)
+{
+    Pm("0010", "02", "30101", "001", 5, 100.0, 0, "方向损坏");
+    CYkFseDoc* doc = OpenEntry<CYkFseDoc>(
+        QStringLiteral("余额及发生额表"), {[](QDialog& d) {
+            auto& dlg = dynamic_cast<CYkFseOpenDlg&>(d);
+            const auto type = [&](QLineEdit* edit, const QString& text) {
+                edit->setFocus();
+                edit->selectAll();
+                vo::test::TypeText(edit, text);
+            };
+            dlg.Radio(CBookQuery::kWithTurnover)->click();
+            type(dlg.Edit(CBookQuery::kStartMonth), QStringLiteral("2"));
+            type(dlg.Edit(CBookQuery::kStartDay), QStringLiteral("1"));
+            type(dlg.Edit(CBookQuery::kEndMonth), QStringLiteral("3"));
+            type(dlg.Edit(CBookQuery::kEndDay), QStringLiteral("31"));
+            type(dlg.DlgItem<QLineEdit>(CYkFseOpenDlg::kAccount), QStringLiteral("5501"));
+            // By unit: the third way down the list, and Enter in this last field opens.
+            auto* combo = dlg.DlgItem<QComboBox>(CYkFseOpenDlg::kDimension);
+            combo->setFocus();
+            combo->setCurrentIndex(0);
+            for (int i = 0; i < 2; ++i)
+                vo::test::PressKey(combo, Qt::Key_Down);
+            EXPECT_EQ(combo->currentIndex(), 2);
+            vo::test::PressKey(combo, Qt::Key_Return); // the last field: Enter opens the table
+            if (d.isVisible())
+                d.reject();
+        }});
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_nDimension, 2);
+    // The figures of each unit with every direction taken by its sign.
+    struct Figures {
+        long long debit = 0, credit = 0, closing = 0;
+    };
+    std::map<std::string, Figures> expected;
+    expected["001"].closing = 100000;
+    int n = 0;
+    for (const char* month : {"01", "01", "02", "03"})
+        for (int p = 0; p < 2; ++p)
+            for (const char* unit : {"001", "002"}) {
+                ++n;
+                const long long fen = ToFen(n * 10.01);
+                Figures& f = expected[unit];
+                f.closing += n % 3 ? fen : -fen;
+                if (std::string(month) >= "02")
+                    (n % 3 ? f.debit : f.credit) += fen;
+            }
+    expected["001"].debit += 10000;
+    expected["001"].closing += 10000;
+    const int code = doc->FindDataColumn(CZwFaShengEDoc::ColCode);
+    ASSERT_EQ(doc->GetRowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        const auto& row = doc->m_rows[static_cast<std::size_t>(r)];
+        const Figures& f = expected[row.GetAt(code)];
+        SCOPED_TRACE(row.GetAt(code));
+        EXPECT_EQ(row.GetAt(doc->FindDataColumn(CZwFaShengEDoc::ColDebit)),
+                  PlainNumber(FenToYuan(f.debit), 0, 2));
+        EXPECT_EQ(row.GetAt(doc->FindDataColumn(CZwFaShengEDoc::ColCredit)),
+                  PlainNumber(FenToYuan(f.credit), 0, 2));
+        EXPECT_EQ(row.GetAt(doc->FindDataColumn(CZwFaShengEDoc::ColClosing)),
+                  PlainNumber(FenToYuan(f.closing), 0, 2));
+    }
+
+    // The ledger's balance table over the same lines: the account's closing
+    // balance is the sum of its units'.
+    CVoDataArray accounts;
+    CZwSubt account(1);
+    ASSERT_TRUE(account.LoadSubLedgerAccount("5501", &Db()));
+    accounts.push_back(account);
+    std::vector<zw::CBookTotals> sums;
+    int kind = 0;
+    ASSERT_EQ(CLedgerTextRow().SumAccountBalances(false, false, false, false, "5501", "20240201", "20240331",
+                                                  "PM", Db(), kind, accounts, sums),
+              1);
+    EXPECT_EQ(sums[0].netFen, expected["001"].closing + expected["002"].closing);
+    EXPECT_EQ(sums[0].debitFen, expected["001"].debit + expected["002"].debit);
     EXPECT_TRUE(messages.empty());
 }
 
