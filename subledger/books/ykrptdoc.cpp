@@ -12,6 +12,7 @@
 #include "ledger/books/booksums.h"
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
+#include "platform/db/scanrow.h"
 #include "platform/text/number.h"
 #include "sheet/formstruct.h"
 #include "subledger/books/ykheadtexts.h"
@@ -358,16 +359,19 @@ CVoSql PmLinesSql(const CYkRptParams& p, const std::string& columns = kPmLineCol
 // A line's figures, as the aggregate sums them: balance, debit and credit
 // of the month, debit and credit of the year, of the amount (whole fen) and
 // of the quantity (1/10000); the last four of a voucher line only.
-void LineFigures(const vo::db::ValueView* row, const std::string& month, CYkAggregate::Figures& f,
-                 bool quantities = true)
+// The row is the line's views or a scan's row (each value read once).
+template <class Row>
+void LineFigures(const Row& row, const std::string& month, CYkAggregate::Figures& f, bool quantities = true)
 {
     const long long side = vo::db::ValueToLong(row[5]);
-    const bool voucher = row[6].kind == vo::db::ValueView::Text
-                             ? row[6].text.find_first_not_of(' ') != std::string_view::npos
-                             : row[6].kind != vo::db::ValueView::Null;
+    const vo::db::ValueView cer = row[6], tt = row[7];
+    const bool voucher = cer.kind == vo::db::ValueView::Text
+                             ? cer.text.find_first_not_of(' ') != std::string_view::npos
+                             : cer.kind != vo::db::ValueView::Null;
     // The business month is two digits: the collation is asked only of another text.
-    const bool inMonth = row[7].kind == vo::db::ValueView::Text &&
-                         (row[7].text == month || (!IsAllDigits(row[7].text) && vo::db::JetCompare(row[7].text, month) == 0));
+    const bool inMonth =
+        tt.kind == vo::db::ValueView::Text &&
+        (tt.text == month || (!IsAllDigits(tt.text) && vo::db::JetCompare(tt.text, month) == 0));
     const long long sums[2] = {vo::text::ToUnits(vo::db::ValueToDouble(row[8]), 2),
                                quantities ? vo::text::ToUnits(vo::db::ValueToDouble(row[9]), zw::kQuantityDecimals)
                                           : 0};
@@ -548,7 +552,8 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
     std::array<std::uint32_t, CYkAggregate::kKeys> codes{};
     long long* sums = nullptr;
     bool first = true;
-    const auto line = [&](const vo::db::ValueView* row) {
+    // The row is the line's views or a scan's row (each value read once).
+    const auto line = [&](const auto& row) {
         bool moved = first;
         for (std::size_t key = 0; key < CYkAggregate::kKeys; ++key) {
             if (!read[key])
@@ -597,7 +602,7 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
     if (dense) {
         // The sums lie at their runs' places whatever the order of the
         // lines: a scan.
-        db.ScanSqlite(sql.text, sql.params, [&](vo::db::ScanRow row) { line(row.data()); });
+        db.ScanSqlite(sql.text, sql.params, line);
     } else {
         // The leaves are numbered as they are met, in the order of the index.
         vo::db::ValueView row[10];
