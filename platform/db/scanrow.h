@@ -19,8 +19,9 @@
 namespace vo::db {
 
 // A value of the engine as a view, without a copy of its text; a BLOB is
-// read as the bytes of a text.
-inline ValueView ValueViewOf(sqlite3_value* value)
+// read as the bytes of a text. Always inline, so that what the caller does
+// with the kind is decided in the same switch.
+[[gnu::always_inline]] inline ValueView ValueViewOf(sqlite3_value* value)
 {
     ValueView v;
     switch (sqlite3_value_type(value)) {

@@ -363,8 +363,13 @@ CVoSql PmLinesSql(const CYkRptParams& p, const std::string& columns = kPmLineCol
 template <class Row>
 void LineFigures(const Row& row, const std::string& month, CYkAggregate::Figures& f, bool quantities = true)
 {
-    const long long side = vo::db::ValueToLong(row[5]);
-    const vo::db::ValueView cer = row[6], tt = row[7];
+    const vo::db::ValueView sideValue = row[5], cer = row[6], tt = row[7];
+    const long long side =
+        sideValue.kind == vo::db::ValueView::Integer ? sideValue.integer : vo::db::ValueToLong(sideValue);
+    // An amount or a quantity as stored (a double) without a conversion call.
+    auto number = [](const vo::db::ValueView& v) {
+        return v.kind == vo::db::ValueView::Real ? v.real : vo::db::ValueToDouble(v);
+    };
     const bool voucher = cer.kind == vo::db::ValueView::Text
                              ? cer.text.find_first_not_of(' ') != std::string_view::npos
                              : cer.kind != vo::db::ValueView::Null;
@@ -372,9 +377,8 @@ void LineFigures(const Row& row, const std::string& month, CYkAggregate::Figures
     const bool inMonth =
         tt.kind == vo::db::ValueView::Text &&
         (tt.text == month || (!IsAllDigits(tt.text) && vo::db::JetCompare(tt.text, month) == 0));
-    const long long sums[2] = {vo::text::ToUnits(vo::db::ValueToDouble(row[8]), 2),
-                               quantities ? vo::text::ToUnits(vo::db::ValueToDouble(row[9]), zw::kQuantityDecimals)
-                                          : 0};
+    const long long sums[2] = {vo::text::ToUnits(number(row[8]), 2),
+                               quantities ? vo::text::ToUnits(number(row[9]), zw::kQuantityDecimals) : 0};
     for (std::size_t q = 0; q < (quantities ? 2 : 1); ++q) {
         const std::size_t base = 5 * q;
         AddOrThrow(f[base], sums[q], side);
@@ -552,9 +556,16 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
     std::array<std::uint32_t, CYkAggregate::kKeys> codes{};
     long long* sums = nullptr;
     bool first = true;
+    // The calls a line counts for change only with the codes of the keys
+    // that narrow them: the list is made again when one of those changes.
+    std::array<bool, CYkAggregate::kKeys> narrowing{};
+    for (std::size_t c = 0; c < nCalls; ++c)
+        for (Key key : narrows[c])
+            narrowing[key] = true;
+    std::vector<std::size_t> taken;
     // The row is the line's views or a scan's row (each value read once).
     const auto line = [&](const auto& row) {
-        bool moved = first;
+        bool moved = first, narrowed = first;
         for (std::size_t key = 0; key < CYkAggregate::kKeys; ++key) {
             if (!read[key])
                 continue;
@@ -572,10 +583,23 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
                     if (calls[c].second.Narrows(static_cast<Key>(key)))
                         takes[key][c].push_back(calls[c].second.TakesCode(static_cast<Key>(key), text) ? 1 : 0);
             }
-            moved = moved || number != codes[key];
+            if (number != codes[key]) {
+                moved = true;
+                narrowed = narrowed || narrowing[key];
+            }
             codes[key] = number;
         }
         first = false;
+        if (narrowed) {
+            taken.clear();
+            for (std::size_t c = 0; c < nCalls; ++c) {
+                bool take = true;
+                for (Key key : narrows[c])
+                    take = take && takes[key][c][codes[key]];
+                if (take)
+                    taken.push_back(c);
+            }
+        }
         if (moved) {
             std::array<int, 3> at{-1, -1, -1};
             for (std::size_t k = 0; k < depths; ++k)
@@ -587,12 +611,7 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
             return;
         CYkAggregate::Figures figures{};
         LineFigures(row, p.month, figures, quantities);
-        for (std::size_t c = 0; c < nCalls; ++c) {
-            bool take = true;
-            for (Key key : narrows[c])
-                take = take && takes[key][c][codes[key]];
-            if (!take)
-                continue;
+        for (std::size_t c : taken) {
             long long value = 0;
             for (const auto& [i, weight] : terms[c])
                 AddOrThrow(value, figures[i], weight);
