@@ -54,7 +54,11 @@ public:
     ScanRow(sqlite3_value* const* values, std::size_t count) : m_values(values), m_count(count) {}
 
     std::size_t size() const { return m_count; }
-    ValueView operator[](std::size_t column) const { return ValueViewOf(m_values[column]); }
+    // Always inline, as ValueViewOf: a receiver reads every value of every row.
+    [[gnu::always_inline]] ValueView operator[](std::size_t column) const
+    {
+        return ValueViewOf(m_values[column]);
+    }
 
     class Iterator {
     public:

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <functional>
 
@@ -458,12 +459,17 @@ std::string FenPlainText(long long fen)
         return {};
     const unsigned long long magnitude = fen < 0 ? 0ULL - static_cast<unsigned long long>(fen)
                                                  : static_cast<unsigned long long>(fen);
-    std::string text = fen < 0 ? "-" : "";
-    text += std::to_string(magnitude / 100);
-    text += '.';
-    text += static_cast<char>('0' + magnitude % 100 / 10);
-    text += static_cast<char>('0' + magnitude % 10);
-    return text;
+    // Written into a buffer and made a text once: a table has a figure in
+    // every cell.
+    char buffer[32];
+    char* at = buffer;
+    if (fen < 0)
+        *at++ = '-';
+    at = std::to_chars(at, buffer + sizeof buffer, magnitude / 100).ptr;
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + magnitude % 100 / 10);
+    *at++ = static_cast<char>('0' + magnitude % 10);
+    return std::string(buffer, at);
 }
 
 void CYkCaculate::PutFetchResult(long long sum, std::size_t base, std::string& result, int& type) const

@@ -676,9 +676,9 @@ void CYkRptDoc::PutCodeCells(CStrArray& row, int element, const std::string& cod
 
 int CYkRptDoc::DeepestElement(int row) const
 {
-    const std::array<std::string, 3> codes = RowCodes(row);
+    const CStrArray& cells = m_rows.at(static_cast<std::size_t>(row));
     for (int k = 2; k >= 0; --k)
-        if (!codes[static_cast<std::size_t>(k)].empty())
+        if (!cells.GetAt(m_nDataCols + k).empty())
             return k;
     return -1;
 }
@@ -712,10 +712,9 @@ void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
     m_settings.amountUnit = m_params.amountUnit;
     CYkCaculate calc(&m_data, &m_settings);
     const int decimals = CYkCaculate::UnitDecimals(m_params.amountUnit);
-    // The codes of every row, read once for all columns.
-    std::vector<std::array<std::string, 3>> rowCodes(static_cast<std::size_t>(GetRowCount()));
-    for (int r = 0; r < GetRowCount(); ++r)
-        rowCodes[static_cast<std::size_t>(r)] = RowCodes(r);
+    // The codes of every row, read once for all columns that need the
+    // evaluator (a column of one summed call does not).
+    std::vector<std::array<std::string, 3>> rowCodes;
     for (int d = 0; d < m_nDataCols; ++d) {
         const int column = LayoutColumn(d);
         const std::string& formula = m_formulaTexts.GetAt(column);
@@ -746,6 +745,11 @@ void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
             }
             groups.ForgetSums();
             continue;
+        }
+        if (rowCodes.empty()) {
+            rowCodes.resize(static_cast<std::size_t>(GetRowCount()));
+            for (int r = 0; r < GetRowCount(); ++r)
+                rowCodes[static_cast<std::size_t>(r)] = RowCodes(r);
         }
         for (int r = 0; r < GetRowCount(); ++r) {
             calc.SetRowCodes(rowCodes[static_cast<std::size_t>(r)]);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 namespace {
 
@@ -96,6 +97,9 @@ TEST(YkCaculate, AnAmountInFenReadsAsTheGeneralFormattingShowsIt)
     }
     EXPECT_EQ(FenPlainText(-5), "-0.05");
     EXPECT_EQ(FenPlainText(0), "");
+    // The widest sums keep every digit and the sign.
+    EXPECT_EQ(FenPlainText(std::numeric_limits<long long>::min()), "-92233720368547758.08");
+    EXPECT_EQ(FenPlainText(std::numeric_limits<long long>::max()), "92233720368547758.07");
 }
 
 // Rows summed from leaves answer only the calls gathered for them; any
