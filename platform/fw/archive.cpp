@@ -95,6 +95,9 @@ void ArchiveWriter::Spill()
 
 void ArchiveWriter::Put(const char* p, std::size_t n)
 {
+    // Nothing to put (an empty text may have no bytes at all).
+    if (n == 0)
+        return;
     if (m_used + n > kRoom) {
         Spill();
         if (n > kRoom) {

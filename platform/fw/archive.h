@@ -68,7 +68,9 @@ public:
             return TextEncoding(utf8, gbk);
         char* at = m_buffer.get() + m_used;
         *at = static_cast<char>(n);
-        std::memcpy(at + 1, utf8.data(), n);
+        // An empty text (a NULL read as one) may have no bytes at all.
+        if (n != 0)
+            std::memcpy(at + 1, utf8.data(), n);
         Wrote(1 + n);
     }
     // Bytes written so far (the offset of the next one from where the
