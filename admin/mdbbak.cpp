@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/pagecheck.h"
 #include "platform/db/safefile.h"
+#include "platform/db/scanrow.h"
 #include "platform/fw/archive.h"
 #include "platform/fw/message.h"
 #include "platform/text/gbk.h"
@@ -136,20 +137,24 @@ void WriteTable(Database& db, const std::string& table, ArchiveWriter& out, cons
     std::string other;
     try {
         // A set holds the rows in no particular order: a scan.
-        db.Scan("Select " + list + " From " + table, {}, [&](vo::db::ScanRow row) {
-            int c = 0;
+        db.Scan("Select " + list + " From " + table, {}, [&](const vo::db::ScanRow& row) {
+            std::size_t c = 0;
             for (int i = 0; i < nLong; ++i, ++c) {
-                const long long v = vo::db::ValueToLong(row[static_cast<std::size_t>(c)]);
+                const vo::db::ValueView view = row[c];
+                const long long v =
+                    view.kind == vo::db::ValueView::Integer ? view.integer : vo::db::ValueToLong(view);
                 if (v < std::numeric_limits<std::int32_t>::min() ||
                     v > std::numeric_limits<std::int32_t>::max())
                     throw WriteFailure{table + "表中有超出长整数范围的数值，备份失败！"};
                 out.Int(static_cast<std::int32_t>(v));
             }
-            for (int i = 0; i < nDouble; ++i, ++c)
-                out.Double(vo::db::ValueToDouble(row[static_cast<std::size_t>(c)]));
+            for (int i = 0; i < nDouble; ++i, ++c) {
+                const vo::db::ValueView view = row[c];
+                out.Double(view.kind == vo::db::ValueView::Real ? view.real : vo::db::ValueToDouble(view));
+            }
             for (int i = 0; i < nText; ++i, ++c) {
                 // The stored text exactly, trailing blanks included; NULL as empty.
-                const vo::db::ValueView& v = row[static_cast<std::size_t>(c)];
+                const vo::db::ValueView v = row[c];
                 if (v.kind != vo::db::ValueView::Text && v.kind != vo::db::ValueView::Null)
                     other = vo::db::ValueToText(v);
                 const std::string_view text = v.kind == vo::db::ValueView::Text   ? v.text

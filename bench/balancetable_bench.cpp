@@ -6,10 +6,12 @@
 // month range, and the balance table of every level at the range's end.
 // Each is paired with plain SQLite computing the closing balances of the same
 // accounts the fastest plain way (the chart read once, one pass over the
-// covering index summed in C++): the closing balances of both are checked
-// equal before any time is taken, rounds alternate between them, and the
-// figures are medians of the rounds. Goal: the balance and turnover tables
-// within 1.2 times the floor. The times themselves are printed beside the
+// covering index whose rows are handed to C++ from inside one aggregate over
+// them, as ours reads them, and summed there): the closing balances of both
+// are checked equal before any time is taken, rounds alternate between them,
+// and the figures are medians of the rounds. Goal: the balance and turnover
+// tables within 1.2 times the floor. The same pass stepped row by row is
+// timed beside them and printed, deciding nothing. The times themselves are printed beside the
 // marks they aim at (the balance and turnover tables under 0.3 s, the
 // balance table under a second), but they do not decide the exit status:
 // on a loaded machine the floor itself can need more than the mark.
@@ -115,12 +117,15 @@ std::string Digest(const std::vector<long long>& closing)
 
 // The plain floor: the chart read once and the closing balances of the same
 // accounts from one pass over the covering index summed in C++ (the
-// fastest plain way, bookyear.h).
-std::string PlainClosing(sqlite3* plain, const Table& t, const std::string& start, const std::string& end)
+// fastest plain way, bookyear.h); or the same pass stepped row by row.
+std::string PlainClosing(sqlite3* plain, const Table& t, const std::string& start, const std::string& end,
+                         bool stepped = false)
 {
     const std::vector<Account> accounts = PlainChart(plain, std::string(t.scope) == "1");
+    const std::string& from = t.withTurnover ? start : end;
     std::vector<long long> closing;
-    for (const Figures& f : PlainRowsTable(plain, accounts, t.withTurnover ? start : end, end))
+    for (const Figures& f : stepped ? PlainRowsTableStepped(plain, accounts, from, end)
+                                    : PlainRowsTable(plain, accounts, from, end))
         closing.push_back(f[4]);
     return Digest(closing);
 }
@@ -156,6 +161,8 @@ int main(int argc, char** argv)
         c.name = t.name;
         c.ours = [&] { return DocumentClosing(*OpenTable(*db, t, start, end)); };
         c.floor = [&] { return PlainClosing(plain, t, start, end); };
+        c.otherName = "stepping floor";
+        c.other = [&] { return PlainClosing(plain, t, start, end, true); };
         c.rounds = rounds;
         if (t.withTurnover)
             c.goal = 1.2;
@@ -164,10 +171,11 @@ int main(int argc, char** argv)
         const int rows = OpenTable(*db, t, start, end)->GetRowCount();
         std::printf(
             "%s: %d rows; the document opens in %.3f s (fastest %.3f s, mark %.1f s: %s), plain SQLite's "
-            "sums %.3f s; document / plain, median of the rounds: %.2f%s\n",
+            "sums %.3f s (stepped %.3f s); document / plain, median of the rounds: %.2f%s (stepped: %.2f)\n",
             t.name, rows, fig.oursMedian, fig.oursMin, mark, fig.oursMedian < mark ? "within" : "above",
-            fig.floorMedian, fig.ratioMedian,
-            c.goal > 0 ? (fig.ratioMedian <= c.goal ? " (goal 1.2: met)" : " (goal 1.2: NOT MET)") : "");
+            fig.floorMedian, fig.otherMedian, fig.ratioMedian,
+            c.goal > 0 ? (fig.ratioMedian <= c.goal ? " (goal 1.2: met)" : " (goal 1.2: NOT MET)") : "",
+            fig.otherRatioMedian);
     }
     sqlite3_close(plain);
     return vo::bench::ExitStatus();

@@ -4,7 +4,10 @@
 //   - the balance and turnover table: opening balance, debit and credit
 //     turnover and closing balance (amounts and quantities) of every account
 //     and of every subtree for a month range (SumAccountBalances over the
-//     whole chart, against one grouped query and a walk up the code levels);
+//     whole chart, against one grouped query and a walk up the code levels,
+//     the covering index's rows stepped and summed in C++, and the same rows
+//     summed in C++ from inside one aggregate over them, as ours reads them:
+//     the goal holds against the fastest);
 //   - the detail book of one busy account (BuildBookRows, against one read
 //     of the account's rows through its (KNO,T) index in date order, sorted
 //     into opening and lines and summed in plain code).
@@ -72,7 +75,7 @@ std::vector<Figures> EngineTable(vo::db::Database& db, const CVoDataArray& chart
     return out;
 }
 
-// The fastest plain form: one pass over the covering index, grouped by
+// The plain form in SQL: one pass over the covering index, grouped by
 // account, comparing texts that are digits and blanks byte by byte, then the
 // sums walked up the code levels of a hash of the chart.
 const char* const kPlainTable = "SELECT KNO,"
@@ -315,7 +318,7 @@ struct Work {
     std::string name;
     std::vector<std::string> sides; // ours first, then the floors
     std::vector<std::function<void()>> run;
-    double goal = 0; // the ratio to the faster floor to stay within
+    double goal = 0; // the ratio to the fastest floor to stay within
     // The time ours aims at, when set: printed beside it, not deciding the
     // exit status (on a loaded machine the floor itself can need more).
     double markSeconds = 0;
@@ -353,6 +356,7 @@ int main(int argc, char** argv)
     const auto engineChart = EngineChart(*db);
     const double peakMiB = vo::bench::PeakMiB();
     if (engineTable != PlainTable(plain, ordered, start, end) ||
+        engineTable != PlainRowsTableStepped(plain, ordered, start, end) ||
         engineTable != PlainRowsTable(plain, ordered, start, end)) {
         std::fprintf(stderr, "the engine and plain SQLite give different balance tables\n");
         return 1;
@@ -369,9 +373,10 @@ int main(int argc, char** argv)
     const double millions = static_cast<double>(lines) / 1e6;
     std::vector<Work> works = {
         {"balance and turnover table",
-         {"ours", "grouped query", "rows + C++"},
+         {"ours", "grouped query", "rows stepped + C++", "rows in an aggregate + C++"},
          {[&] { benchmark::DoNotOptimize(EngineTable(*db, accounts, start, end)); },
           [&] { benchmark::DoNotOptimize(PlainTable(plain, ordered, start, end)); },
+          [&] { benchmark::DoNotOptimize(PlainRowsTableStepped(plain, ordered, start, end)); },
           [&] { benchmark::DoNotOptimize(PlainRowsTable(plain, ordered, start, end)); }},
          1.2,
          0.3 * millions},
@@ -421,7 +426,7 @@ int main(int argc, char** argv)
             std::printf(" %s %.4f (%.4f)%s", w.sides[k].c_str(), Median(wall), Median(cpu),
                         k + 1 < w.sides.size() ? " |" : "\n");
         }
-        // Ours against the faster floor, round by round.
+        // Ours against the fastest floor, round by round.
         std::size_t fastest = 1;
         for (std::size_t k = 2; k < medians.size(); ++k)
             if (medians[k] < medians[fastest])
@@ -431,7 +436,7 @@ int main(int argc, char** argv)
             ratios.push_back(w.times[0][static_cast<std::size_t>(r)].wall /
                              w.times[fastest][static_cast<std::size_t>(r)].wall);
         const double ratio = Median(ratios);
-        std::printf("  ours / %s (the faster floor), median of the rounds: %.2f", w.sides[fastest].c_str(),
+        std::printf("  ours / %s (the fastest floor), median of the rounds: %.2f", w.sides[fastest].c_str(),
                     ratio);
         if (w.goal > 0)
             std::printf("; goal at most %.2f: %s", w.goal, Verdict(ratio <= w.goal));

@@ -10,6 +10,7 @@
 #include "admin/vodatatype.h"
 #include "bench/paired.h"
 #include "bench/plainopen.h"
+#include "bench/plainscan.h"
 #include "ledger/ledgerschema.h"
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
@@ -271,47 +272,35 @@ inline std::string EnsureYearFile(const std::vector<Account>& chart, long lines)
 // and closing amount (fen) and quantity (1/10000), interleaved.
 using Figures = std::vector<long long>;
 
-// The other plain form: the rows up to the end read in the order of the
-// covering index (code first) and summed per code in C++, then the same
-// walk up the code levels.
-inline std::vector<Figures> PlainRowsTable(sqlite3* db, const std::vector<Account>& chart,
-                                           const std::string& start, const std::string& end)
+// The sums of one code's rows: debit, credit and closing amount (fen) and
+// quantity (1/10000), interleaved as in Figures.
+using CodeSums = std::array<long long, 6>;
+
+// One row of the plain forms' walk added to its code's sums: turnover
+// counts the rows with a voucher number from the start date, the closing
+// balance every row.
+inline void AddPlainRow(CodeSums& v, const char* t, const char* cer, const std::string& start, long long f,
+                        double my, double nu)
+{
+    const bool move = cer != nullptr && cer[0] != 0 && std::strcmp(cer, "    ") != 0 && t != nullptr &&
+                      std::strcmp(t, start.c_str()) >= 0;
+    const long long fen = std::llround(my * 100);
+    const long long units = std::llround(nu * 10000);
+    if (move) {
+        v[f > 0 ? 0 : 2] += fen;
+        v[f > 0 ? 1 : 3] += units;
+    }
+    v[4] += f * fen;
+    v[5] += f * units;
+}
+
+// The sums per code walked up the code levels into the chart's accounts.
+inline std::vector<Figures> PlainRollUp(const std::vector<Account>& chart,
+                                        const std::unordered_map<std::string, CodeSums>& byCode)
 {
     std::unordered_map<std::string, std::size_t> index;
     for (std::size_t i = 0; i < chart.size(); ++i)
         index.emplace(chart[i].code, i);
-    std::unordered_map<std::string, std::array<long long, 6>> byCode;
-    sqlite3_stmt* s = nullptr;
-    Check(sqlite3_prepare_v2(db,
-                             "SELECT KNO,T,CER,F,MY,NU FROM P0 INDEXED BY \"P0$P03\" WHERE T<=?1 COLLATE BINARY "
-                             "AND MK='4' COLLATE BINARY",
-                             -1, &s, nullptr),
-          db);
-    sqlite3_bind_text(s, 1, end.c_str(), -1, SQLITE_STATIC);
-    std::string last;
-    std::array<long long, 6>* v = nullptr;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        const auto* kno = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        const auto knoSize = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
-        if (v == nullptr || last.size() != knoSize || std::memcmp(last.data(), kno, knoSize) != 0) {
-            last.assign(kno, knoSize);
-            v = &byCode[last];
-        }
-        const auto* cer = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-        const bool move =
-            cer != nullptr && cer[0] != 0 && std::strcmp(cer, "    ") != 0 &&
-            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), start.c_str()) >= 0;
-        const long long f = sqlite3_column_int64(s, 3);
-        const long long fen = std::llround(sqlite3_column_double(s, 4) * 100);
-        const long long units = std::llround(sqlite3_column_double(s, 5) * 10000);
-        if (move) {
-            (*v)[f > 0 ? 0 : 2] += fen;
-            (*v)[f > 0 ? 1 : 3] += units;
-        }
-        (*v)[4] += f * fen;
-        (*v)[5] += f * units;
-    }
-    sqlite3_finalize(s);
     std::vector<Figures> out(chart.size(), Figures(6, 0));
     for (const auto& [rowCode, v6] : byCode) {
         std::string code = rowCode;
@@ -329,6 +318,66 @@ inline std::vector<Figures> PlainRowsTable(sqlite3* db, const std::vector<Accoun
         }
     }
     return out;
+}
+
+// The rows the plain forms read: up to the end date, reviewed, in the
+// order of the covering index (code first).
+inline const char* const kPlainRowsFrom =
+    "FROM P0 INDEXED BY \"P0$P03\" WHERE T<=?1 COLLATE BINARY AND MK='4' "
+    "COLLATE BINARY";
+
+// The stepping plain form: those rows stepped one by one and read through
+// the column calls, summed per code in C++, then the walk up the code
+// levels.
+inline std::vector<Figures> PlainRowsTableStepped(sqlite3* db, const std::vector<Account>& chart,
+                                                  const std::string& start, const std::string& end)
+{
+    std::unordered_map<std::string, CodeSums> byCode;
+    sqlite3_stmt* s = nullptr;
+    const std::string sql = std::string("SELECT KNO,T,CER,F,MY,NU ") + kPlainRowsFrom;
+    Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db);
+    sqlite3_bind_text(s, 1, end.c_str(), -1, SQLITE_STATIC);
+    std::string last;
+    CodeSums* v = nullptr;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const auto* kno = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const auto knoSize = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
+        if (v == nullptr || last.size() != knoSize || std::memcmp(last.data(), kno, knoSize) != 0) {
+            last.assign(kno, knoSize);
+            v = &byCode[last];
+        }
+        AddPlainRow(*v, reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
+                    reinterpret_cast<const char*>(sqlite3_column_text(s, 2)), start,
+                    sqlite3_column_int64(s, 3), sqlite3_column_double(s, 4), sqlite3_column_double(s, 5));
+    }
+    sqlite3_finalize(s);
+    return PlainRollUp(chart, byCode);
+}
+
+// The fastest plain form, reading as ours reads: the same rows handed to
+// C++ from inside one aggregate over them (plainscan.h), summed per code,
+// then the walk up the code levels.
+inline std::vector<Figures> PlainRowsTable(sqlite3* db, const std::vector<Account>& chart,
+                                           const std::string& start, const std::string& end)
+{
+    std::unordered_map<std::string, CodeSums> byCode;
+    std::string last;
+    CodeSums* v = nullptr;
+    vo::bench::PlainScan(
+        db, "KNO,T,CER,F,MY,NU", kPlainRowsFrom,
+        [&](sqlite3_stmt* s) { sqlite3_bind_text(s, 1, end.c_str(), -1, SQLITE_STATIC); },
+        [&](sqlite3_value** row) {
+            const std::string_view kno = vo::bench::ValueText(row[0]);
+            if (v == nullptr || last != kno) {
+                last.assign(kno);
+                v = &byCode[last];
+            }
+            AddPlainRow(*v, reinterpret_cast<const char*>(sqlite3_value_text(row[1])),
+                        reinterpret_cast<const char*>(sqlite3_value_text(row[2])), start,
+                        sqlite3_value_int64(row[3]), sqlite3_value_double(row[4]),
+                        sqlite3_value_double(row[5]));
+        });
+    return PlainRollUp(chart, byCode);
 }
 
 // The chart read once through plain SQLite, in table order (the bench's

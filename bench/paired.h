@@ -39,10 +39,21 @@ struct PairedCase {
     // Set where no plain way of doing the same work exists and the other
     // side is our own code on other input: what that side is.
     std::string noPlainFloor{};
+    // Another plain way of the same work, slower than the floor (the rows
+    // stepped one by one beside the floor that reads them inside one
+    // aggregate): timed in the same rounds and printed with our ratio to
+    // it, to read the figures by; it decides nothing. Its result must be
+    // the same too.
+    std::string otherName{};
+    std::function<std::string()> other{};
+    std::function<void()> prepareOther{};
+    std::function<std::string()> otherResult{};
 };
 
 struct PairedFigures {
     double oursMin = 0, oursMedian = 0, floorMin = 0, floorMedian = 0, ratioMedian = 0;
+    // Of the other plain way, when there is one.
+    double otherMedian = 0, otherRatioMedian = 0;
 };
 
 inline double Median(std::vector<double> v)
@@ -146,7 +157,18 @@ inline PairedFigures RunPaired(const PairedCase& c)
                      oursResult.c_str(), floorResult.c_str());
         std::exit(1);
     }
-    std::vector<double> ours, floor, ratios;
+    if (c.other) {
+        std::string otherResult;
+        timed(c.prepareOther, c.other, &otherResult);
+        if (c.otherResult)
+            otherResult = c.otherResult();
+        if (otherResult != oursResult) {
+            std::fprintf(stderr, "%s: ours and %s disagree\n  ours:  %s\n  other: %s\n", c.name.c_str(),
+                         c.otherName.c_str(), oursResult.c_str(), otherResult.c_str());
+            std::exit(1);
+        }
+    }
+    std::vector<double> ours, floor, ratios, other, otherRatios;
     for (int round = 0; round < c.rounds; ++round) {
         double o = 0, f = 0;
         if (round % 2 == 0) {
@@ -159,6 +181,11 @@ inline PairedFigures RunPaired(const PairedCase& c)
         ours.push_back(o);
         floor.push_back(f);
         ratios.push_back(o / f);
+        if (c.other) {
+            const double t = timed(c.prepareOther, c.other, nullptr);
+            other.push_back(t);
+            otherRatios.push_back(o / t);
+        }
     }
     PairedFigures fig;
     fig.oursMin = *std::min_element(ours.begin(), ours.end());
@@ -166,6 +193,8 @@ inline PairedFigures RunPaired(const PairedCase& c)
     fig.oursMedian = Median(ours);
     fig.floorMedian = Median(floor);
     fig.ratioMedian = Median(ratios);
+    fig.otherMedian = Median(other);
+    fig.otherRatioMedian = Median(otherRatios);
     char line[512];
     std::snprintf(line, sizeof line,
                   "%-22s ours min %9.4f s med %9.4f s | floor min %9.4f s med %9.4f s | ratio %5.2f%s",
@@ -180,6 +209,11 @@ inline PairedFigures RunPaired(const PairedCase& c)
     }
     if (!c.noPlainFloor.empty())
         text += " [no plain floor; against " + c.noPlainFloor + "]";
+    if (c.other) {
+        std::snprintf(line, sizeof line, " | %s med %9.4f s, ratio %5.2f (no goal)", c.otherName.c_str(),
+                      fig.otherMedian, fig.otherRatioMedian);
+        text += line;
+    }
     SummaryLines().push_back(text + "; result " + oursResult);
     return fig;
 }

@@ -19,6 +19,11 @@
 //     itself above it). The
 //     goals hold for the full year: on small years the document's own work
 //     per row outweighs the lines read.
+// Where ours reads its lines inside one aggregate of the engine (the sums
+// by sub-item and the detail table's opening), so does the floor: the
+// bench's statement wrapped in one aggregate registered on the plain
+// connection, the per-line work in its step function; the same statement
+// stepped line by line is timed beside it and printed, deciding nothing.
 // Rounds alternate the sides; both results are compared before any time is
 // printed; the figure is the median of the per-round ratios (ours / plain).
 //
@@ -29,6 +34,7 @@
 
 #include "bench/bookyear.h"
 #include "bench/paired.h"
+#include "bench/plainscan.h"
 #include "foundation/caculate.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/zwsubt.h"
@@ -227,41 +233,52 @@ std::string OursByDimension(int dimension)
     return std::to_string(out.size()) + "/" + std::to_string(std::hash<std::string>()(out));
 }
 
-// The lines read from the covering index and summed per stored code in
-// C++; each code then adds to every item it begins with.
-std::string PlainByDimension(int dimension)
+// The lines of the busy account read from the covering index and summed
+// per stored code in C++; each code then adds to every item it begins with.
+// The floor hands the lines to C++ from inside one aggregate over them, as
+// ours reads them (plainscan.h); the stepping form beside it steps them.
+const char* const kByDimensionGroups[] = {"KNO0", "KNO1", "DW"};
+
+std::string ByDimensionFrom()
 {
-    Data& d = TheData();
-    static const char* const groups[] = {"KNO0", "KNO1", "DW"};
-    const std::string g = groups[dimension];
-    sqlite3_stmt* st = Prepare(d.plain, "SELECT F,MY,NU,T>='20240401' AND CER<>''," + g +
-                                            " FROM PM WHERE KNO=? AND JC='0' AND MK='4' AND T<='20240930'");
-    sqlite3_bind_text(st, 1, kBusy, -1, SQLITE_STATIC);
-    using Sums = std::array<long long, 4>;
-    std::unordered_map<std::string, Sums> byValue;
-    Sums* current = nullptr;
+    return "FROM PM WHERE KNO=? AND JC='0' AND MK='4' AND T<='20240930'";
+}
+
+std::string ByDimensionColumns(int dimension)
+{
+    return std::string("F,MY,NU,T>='20240401' AND CER<>'',") + kByDimensionGroups[dimension];
+}
+
+using DimensionSums = std::array<long long, 4>;
+
+struct ByValue {
+    std::unordered_map<std::string, DimensionSums> sums;
+    DimensionSums* current = nullptr;
     std::string currentValue;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
-        const std::string_view value(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 4)));
+
+    void Add(std::string_view value, long long f, double my, double nu, bool turnover)
+    {
         if (current == nullptr || value != currentValue) {
             currentValue.assign(value);
-            current = &byValue[currentValue];
+            current = &sums[currentValue];
         }
-        const long long f = sqlite3_column_int64(st, 0);
-        const long long fen = std::llround(sqlite3_column_double(st, 1) * 100);
-        if (sqlite3_column_int64(st, 3) != 0)
+        const long long fen = std::llround(my * 100);
+        if (turnover)
             (*current)[f > 0 ? 0 : 1] += fen;
         (*current)[2] += f * fen;
-        (*current)[3] += f * std::llround(sqlite3_column_double(st, 2) * 10000);
+        (*current)[3] += f * std::llround(nu * 10000);
     }
-    sqlite3_finalize(st);
+};
+
+std::string ByDimensionText(int dimension, const ByValue& byValue)
+{
+    Data& d = TheData();
     const std::vector<std::string>& items = dimension == 2 ? d.units : d.subjects[dimension];
     std::unordered_map<std::string, std::size_t> at;
     for (std::size_t i = 0; i < items.size(); ++i)
         at.emplace(items[i], i);
-    std::vector<Sums> sums(items.size(), {0, 0, 0, 0});
-    for (const auto& [v, s] : byValue)
+    std::vector<DimensionSums> sums(items.size(), {0, 0, 0, 0});
+    for (const auto& [v, s] : byValue.sums)
         for (std::size_t len = 0; len <= v.size(); ++len) {
             auto it = at.find(v.substr(0, len));
             if (it == at.end())
@@ -274,6 +291,36 @@ std::string PlainByDimension(int dimension)
         out += (dimension < 2 ? items[i].substr(1) : items[i]) + ":" + std::to_string(sums[i][0]) + "," +
                std::to_string(sums[i][1]) + "," + std::to_string(sums[i][2]) + "," + std::to_string(sums[i][3]) + ";";
     return std::to_string(out.size()) + "/" + std::to_string(std::hash<std::string>()(out));
+}
+
+std::string PlainByDimension(int dimension)
+{
+    ByValue byValue;
+    vo::bench::PlainScan(
+        TheData().plain, ByDimensionColumns(dimension), ByDimensionFrom(),
+        [](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, kBusy, -1, SQLITE_STATIC); },
+        [&](sqlite3_value** row) {
+            byValue.Add(vo::bench::ValueText(row[4]), sqlite3_value_int64(row[0]),
+                        sqlite3_value_double(row[1]), sqlite3_value_double(row[2]),
+                        sqlite3_value_int64(row[3]) != 0);
+        });
+    return ByDimensionText(dimension, byValue);
+}
+
+std::string PlainByDimensionStepped(int dimension)
+{
+    sqlite3_stmt* st =
+        Prepare(TheData().plain, "SELECT " + ByDimensionColumns(dimension) + " " + ByDimensionFrom());
+    sqlite3_bind_text(st, 1, kBusy, -1, SQLITE_STATIC);
+    ByValue byValue;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
+        byValue.Add(std::string_view(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 4))),
+                    sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1), sqlite3_column_double(st, 2),
+                    sqlite3_column_int64(st, 3) != 0);
+    }
+    sqlite3_finalize(st);
+    return ByDimensionText(dimension, byValue);
 }
 
 // ---- the detail book of a busy selection ----
@@ -590,26 +637,32 @@ int Digits(const unsigned char* text, std::size_t from, std::size_t to)
     return n;
 }
 
-std::string PlainTable()
-{
-    // The five figures of every subject of the second level and unit, from
-    // the lines read once and summed in C++ into a table by the digits of
-    // the subject (type digit and two levels of two) and of the unit (three);
-    // the first level sums its subjects.
-    sqlite3_stmt* st = Prepare(TheData().plain,
-                               "SELECT KNO,KNO0,DW,F,CER<>'' COLLATE BINARY,TT='12' COLLATE BINARY,MY FROM PM INDEXED BY \"PM$PM4\" "
-                               "WHERE TT<='12' COLLATE BINARY AND JC='0' COLLATE BINARY AND MK='4' COLLATE BINARY "
-                               "AND KNO0>='3' COLLATE BINARY AND KNO0<'4' COLLATE BINARY");
+// The five figures of every subject of the second level and unit, from the
+// lines read once and summed in C++ into a table by the digits of the
+// subject (type digit and two levels of two) and of the unit (three); the
+// first level sums its subjects. The floor hands the lines to C++ from
+// inside one aggregate over them, as ours reads them (plainscan.h); the
+// stepping form beside it steps them.
+const char* const kTableColumns = "KNO,KNO0,DW,F,CER<>'' COLLATE BINARY,TT='12' COLLATE BINARY,MY";
+const char* const kTableFrom =
+    "FROM PM INDEXED BY \"PM$PM4\" WHERE TT<='12' COLLATE BINARY AND JC='0' COLLATE "
+    "BINARY AND MK='4' COLLATE BINARY AND KNO0>='3' COLLATE BINARY AND KNO0<'4' COLLATE "
+    "BINARY";
+
+struct TableSums {
     using Sums = std::array<long long, 5>;
-    std::vector<int> subjectId(10000, -1); // by the digits, in the order met
+    std::vector<int> subjectId = std::vector<int>(10000, -1); // by the digits, in the order met
     std::vector<int> subjectOf;
     std::vector<Sums> table; // per subject met, 1000 units
     std::vector<char> used;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const std::string_view kno(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                                   static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-        const int subject = sqlite3_column_bytes(st, 1) >= 5 ? Digits(sqlite3_column_text(st, 1), 1, 5) : -1;
-        const int unit = sqlite3_column_bytes(st, 2) == 3 ? Digits(sqlite3_column_text(st, 2), 0, 3) : -1;
+
+    void Add(std::string_view kno, std::string_view kno0, std::string_view dw, long long f, bool voucher,
+             bool month, double my)
+    {
+        const auto* k0 = reinterpret_cast<const unsigned char*>(kno0.data());
+        const auto* u = reinterpret_cast<const unsigned char*>(dw.data());
+        const int subject = kno0.size() >= 5 ? Digits(k0, 1, 5) : -1;
+        const int unit = dw.size() == 3 ? Digits(u, 0, 3) : -1;
         if (subject < 0 || unit < 0) {
             std::fprintf(stderr, "a code the bench did not write\n");
             std::exit(1);
@@ -624,9 +677,7 @@ std::string PlainTable()
         const std::size_t at = static_cast<std::size_t>(id) * 1000 + static_cast<std::size_t>(unit);
         Sums& s = table[at];
         used[at] = 1;
-        const long long f = sqlite3_column_int64(st, 3);
-        const bool voucher = sqlite3_column_int(st, 4) != 0, month = sqlite3_column_int(st, 5) != 0;
-        const long long fen = std::llround(sqlite3_column_double(st, 6) * 100);
+        const long long fen = std::llround(my * 100);
         s[0] += f * fen;
         if (f > 0 && voucher && month)
             s[1] += fen;
@@ -637,43 +688,74 @@ std::string PlainTable()
         if (voucher && month && (kno == "6601-101" || kno == "6601-102"))
             s[4] += f * fen;
     }
-    sqlite3_finalize(st);
-    std::map<std::string, std::map<std::string, Sums>> bySubject; // subject -> unit -> sums
-    std::map<std::string, Sums> byTop;
-    char code[16];
-    for (std::size_t at = 0; at < table.size(); ++at) {
-        if (!used[at])
-            continue;
-        std::snprintf(code, sizeof code, "3%04d", subjectOf[at / 1000]);
-        const std::string subject = code;
-        std::snprintf(code, sizeof code, "%03zu", at % 1000);
-        bySubject[subject][code] = table[at];
-        Sums& top = byTop[subject.substr(0, 3)];
-        for (std::size_t i = 0; i < 5; ++i)
-            top[i] += table[at][i];
-    }
-    std::string out;
-    long long rows = 0;
-    auto put = [&](const std::string& subject, const std::string& unit, const Sums& s) {
-        ++rows;
-        out += subject + "|" + unit;
-        for (long long v : s)
-            out += "," + std::to_string(v);
-        out += ";";
-    };
-    for (const auto& [top, topSums] : byTop) {
-        put(top, "", topSums);
-        for (auto it = bySubject.lower_bound(top); it != bySubject.end() && it->first.compare(0, 3, top) == 0; ++it) {
-            Sums s{};
-            for (const auto& [unit, u] : it->second)
-                for (std::size_t k = 0; k < 5; ++k)
-                    s[k] += u[k];
-            put(it->first, "", s);
-            for (const auto& [unit, u] : it->second)
-                put(it->first, unit, u);
+
+    std::string Text() const
+    {
+        std::map<std::string, std::map<std::string, Sums>> bySubject; // subject -> unit -> sums
+        std::map<std::string, Sums> byTop;
+        char code[16];
+        for (std::size_t at = 0; at < table.size(); ++at) {
+            if (!used[at])
+                continue;
+            std::snprintf(code, sizeof code, "3%04d", subjectOf[at / 1000]);
+            const std::string subject = code;
+            std::snprintf(code, sizeof code, "%03zu", at % 1000);
+            bySubject[subject][code] = table[at];
+            Sums& top = byTop[subject.substr(0, 3)];
+            for (std::size_t i = 0; i < 5; ++i)
+                top[i] += table[at][i];
         }
+        std::string out;
+        long long rows = 0;
+        auto put = [&](const std::string& subject, const std::string& unit, const Sums& s) {
+            ++rows;
+            out += subject + "|" + unit;
+            for (long long v : s)
+                out += "," + std::to_string(v);
+            out += ";";
+        };
+        for (const auto& [top, topSums] : byTop) {
+            put(top, "", topSums);
+            for (auto it = bySubject.lower_bound(top);
+                 it != bySubject.end() && it->first.compare(0, 3, top) == 0; ++it) {
+                Sums s{};
+                for (const auto& [unit, u] : it->second)
+                    for (std::size_t k = 0; k < 5; ++k)
+                        s[k] += u[k];
+                put(it->first, "", s);
+                for (const auto& [unit, u] : it->second)
+                    put(it->first, unit, u);
+            }
+        }
+        return std::to_string(rows) + "/" + std::to_string(out.size()) + "/" +
+               std::to_string(std::hash<std::string>()(out));
     }
-    return std::to_string(rows) + "/" + std::to_string(out.size()) + "/" + std::to_string(std::hash<std::string>()(out));
+};
+
+std::string PlainTable()
+{
+    TableSums sums;
+    vo::bench::PlainScan(TheData().plain, kTableColumns, kTableFrom, {}, [&](sqlite3_value** row) {
+        sums.Add(vo::bench::ValueText(row[0]), vo::bench::ValueText(row[1]), vo::bench::ValueText(row[2]),
+                 sqlite3_value_int64(row[3]), sqlite3_value_int(row[4]) != 0, sqlite3_value_int(row[5]) != 0,
+                 sqlite3_value_double(row[6]));
+    });
+    return sums.Text();
+}
+
+std::string PlainTableStepped()
+{
+    sqlite3_stmt* st = Prepare(TheData().plain, std::string("SELECT ") + kTableColumns + " " + kTableFrom);
+    TableSums sums;
+    auto text = [st](int col) {
+        return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                                static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+    };
+    while (sqlite3_step(st) == SQLITE_ROW)
+        sums.Add(text(0), text(1), text(2), sqlite3_column_int64(st, 3), sqlite3_column_int(st, 4) != 0,
+                 sqlite3_column_int(st, 5) != 0, sqlite3_column_double(st, 6));
+    sqlite3_finalize(st);
+    return sums.Text();
 }
 
 void Register()
@@ -691,6 +773,8 @@ void Register()
                      },
                      PlainTable};
     table.goal = 1.5;
+    table.otherName = "stepping floor";
+    table.other = PlainTableStepped;
     benchmark::RegisterBenchmark(table.name.c_str(), [table](benchmark::State& s) {
         for (auto _ : s) {
             const vo::bench::PairedFigures fig = vo::bench::RunPaired(table);
@@ -713,6 +797,8 @@ void Register()
         c.name = std::string("balance by ") + dims[dim];
         c.ours = [dim] { return OursByDimension(dim); };
         c.floor = [dim] { return PlainByDimension(dim); };
+        c.otherName = "stepping floor";
+        c.other = [dim] { return PlainByDimensionStepped(dim); };
         c.goal = 1.5;
         benchmark::RegisterBenchmark(c.name.c_str(), [c](benchmark::State& s) { vo::bench::RunPairedBenchmark(s, c); })
             ->UseManualTime()

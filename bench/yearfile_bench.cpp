@@ -1,9 +1,11 @@
 // Backup, restore, compaction and new year files against the plain engine
 // doing the same work on the same year file: reading every row of every
 // table (a set is a format of its own, so reading the rows is the floor of
-// writing one), inserting every row with the indexes built after them,
-// VACUUM INTO from a connection that may write, and the same schema and
-// rows written in one transaction.
+// writing one; they are handed to C++ from inside one aggregate over each
+// table's rows, as ours reads them, with the stepping read printed beside),
+// inserting every row with the indexes built after them, VACUUM INTO from a
+// connection that may write, and the same schema and rows written in one
+// transaction.
 //
 // "bench_yearfile --backup-once" only writes one set of the year file, for
 // measuring its peak memory with /usr/bin/time -v.
@@ -12,6 +14,7 @@
 #include "admin/mdbbak.h"
 #include "admin/newyearfile.h"
 #include "bench/paired.h"
+#include "bench/plainscan.h"
 #include "bench/yeardata.h"
 #include "platform/fw/message.h"
 
@@ -107,32 +110,59 @@ std::map<std::string, Columns> ColumnsOf(const std::string& path)
     return out;
 }
 
-// Every row of every table through the plain engine.
+// The column list of a table for the plain engine, as a set orders it.
+std::string PlainList(const Columns& cols)
+{
+    std::string list;
+    for (const auto* g : {&cols.longs, &cols.doubles, &cols.texts})
+        for (const auto& n : *g)
+            list += (list.empty() ? "\"" : ",\"") + n + "\"";
+    return list;
+}
+
+// One row's values added to its table's sums (`value(c)` the value of
+// column c of the list).
+template <class ValueOf> void AddRow(TableSums& t, const Columns& cols, ValueOf value)
+{
+    const int nl = static_cast<int>(cols.longs.size()), nd = static_cast<int>(cols.doubles.size()),
+              nt = static_cast<int>(cols.texts.size());
+    int c = 0;
+    for (int i = 0; i < nl; ++i, ++c)
+        t.longs += sqlite3_value_int64(value(c));
+    for (int i = 0; i < nd; ++i, ++c)
+        t.fen += Fen(sqlite3_value_double(value(c)));
+    for (int i = 0; i < nt; ++i, ++c)
+        t.texts += sqlite3_value_bytes(value(c)) > 0 ? 1 : 0;
+    ++t.rows;
+}
+
+// Every row of every table through the plain engine, stepped row by row.
 Sums PlainTableSums(const std::string& path)
 {
     const auto tables = ColumnsOf(path);
     PlainDb db(path, SQLITE_OPEN_READONLY);
     Sums sums;
     for (const auto& [table, cols] : tables) {
-        std::string list;
-        for (const auto* g : {&cols.longs, &cols.doubles, &cols.texts})
-            for (const auto& n : *g)
-                list += (list.empty() ? "\"" : ",\"") + n + "\"";
-        sqlite3_stmt* s = db.Prepare("SELECT " + list + " FROM \"" + table + "\"");
+        sqlite3_stmt* s = db.Prepare("SELECT " + PlainList(cols) + " FROM \"" + table + "\"");
         TableSums& t = sums[table];
-        const int nl = static_cast<int>(cols.longs.size()), nd = static_cast<int>(cols.doubles.size()),
-                  nt = static_cast<int>(cols.texts.size());
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            int c = 0;
-            for (int i = 0; i < nl; ++i, ++c)
-                t.longs += sqlite3_column_int64(s, c);
-            for (int i = 0; i < nd; ++i, ++c)
-                t.fen += Fen(sqlite3_column_double(s, c));
-            for (int i = 0; i < nt; ++i, ++c)
-                t.texts += sqlite3_column_bytes(s, c) > 0 ? 1 : 0;
-            ++t.rows;
-        }
+        while (sqlite3_step(s) == SQLITE_ROW)
+            AddRow(t, cols, [s](int c) { return sqlite3_column_value(s, c); });
         sqlite3_finalize(s);
+    }
+    return sums;
+}
+
+// The same rows handed to C++ from inside one aggregate over each table's
+// rows, as ours reads them for a set (plainscan.h): the floor of a backup.
+Sums PlainTableSumsScanned(const std::string& path)
+{
+    const auto tables = ColumnsOf(path);
+    PlainDb db(path, SQLITE_OPEN_READONLY);
+    Sums sums;
+    for (const auto& [table, cols] : tables) {
+        TableSums& t = sums[table];
+        vo::bench::PlainScan(db.get(), PlainList(cols), "FROM \"" + table + "\"", {},
+                             [&](sqlite3_value** row) { AddRow(t, cols, [row](int c) { return row[c]; }); });
     }
     return sums;
 }
@@ -201,6 +231,11 @@ std::string BackupOurs()
 
 std::string BackupFloor()
 {
+    return Text(PlainTableSumsScanned(YearPath()));
+}
+
+std::string BackupSteppedFloor()
+{
     return Text(PlainTableSums(YearPath()));
 }
 
@@ -212,6 +247,8 @@ void BM_Backup(benchmark::State& state)
         Remove(Work("set.bak"));
     };
     c.oursResult = [] { return Text(SetSums(Work("set.bak"))); };
+    c.otherName = "stepping floor";
+    c.other = BackupSteppedFloor;
     c.goal = 2.0;
     vo::bench::RunPairedBenchmark(state, c);
 }

@@ -81,9 +81,16 @@ inline long long AmountFenOrThrow(long long fen)
     return fen;
 }
 
-// The same as CheckedAdd, raising CSumOverflow instead of returning false.
-inline void AddOrThrow(long long& sum, long long value, long long factor = 1)
+// Raises CSumOverflow; out of line, so that the adders stay small.
+[[noreturn, gnu::cold, gnu::noinline]] inline void ThrowSumOverflow()
 {
-    if (!CheckedAdd(sum, value, factor))
-        throw CSumOverflow();
+    throw CSumOverflow();
+}
+
+// The same as CheckedAdd, raising CSumOverflow instead of returning false.
+// Always inline: the books add every line they read through it.
+[[gnu::always_inline]] inline void AddOrThrow(long long& sum, long long value, long long factor = 1)
+{
+    if (!CheckedAdd(sum, value, factor)) [[unlikely]]
+        ThrowSumOverflow();
 }

@@ -5,6 +5,7 @@
 #include "platform/text/number.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -232,6 +233,21 @@ std::string FenPlainText(std::optional<long long> fen, int minDecimals, bool kee
     minDecimals = std::max(minDecimals, 0);
     if (*fen == 0 && !keepZero)
         return {};
+    if (minDecimals == 2) {
+        // The common case written straight into a buffer, made a text once:
+        // a sub-ledger table has a figure in every cell.
+        const unsigned long long magnitude = *fen < 0 ? 0ULL - static_cast<unsigned long long>(*fen)
+                                                      : static_cast<unsigned long long>(*fen);
+        char buffer[32];
+        char* at = buffer;
+        if (*fen < 0)
+            *at++ = '-';
+        at = std::to_chars(at, buffer + sizeof buffer, magnitude / 100).ptr;
+        *at++ = '.';
+        *at++ = static_cast<char>('0' + magnitude % 100 / 10);
+        *at++ = static_cast<char>('0' + magnitude % 10);
+        return std::string(buffer, at);
+    }
     std::string out;
     return RemoveChars(
         LayOutFigure(out, FenDigits(*fen, minDecimals), *fen < 0, 0, minDecimals, std::max(minDecimals, 2)),

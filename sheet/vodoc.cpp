@@ -609,7 +609,9 @@ void CVoDoc::SetCell(int row, int col, const std::string& area, const std::strin
 
 void CVoDoc::MakeEmptyRow(CStrArray& row, std::string& state)
 {
-    row.assign(Index(m_nDataCols + m_nExtraCells), std::string());
+    // Made empty, not copied from an empty text: a table makes a row per item.
+    row.clear();
+    row.resize(Index(m_nDataCols + m_nExtraCells));
     state.assign(Index(m_nDataCols), '0');
 }
 
@@ -858,7 +860,9 @@ void CVoDoc::ComputeTotals()
             if (d >= row.GetSize() || row.GetAt(d).empty() || row.GetAt(d) == kSumOutOfBounds)
                 continue;
             if (scale == 0 && TrimmedDecimal(row.GetAt(d), m_maxDecimals[Index(column)], plain)) {
-                row.SetAt(d, plain);
+                // Most figures are already plain: a copy only where it trims.
+                if (plain != row.GetAt(d))
+                    row.SetAt(d, plain);
                 continue;
             }
             double value = vo::text::LeadingDouble(RemoveChars(row.GetAt(d), ","));

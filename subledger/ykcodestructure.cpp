@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -26,6 +27,7 @@ void CYkCodeStructure::InitCodeStructure()
     CParamRow unit;
     unit.Set(kCs, kUnitLengthCsN, "", "3");
     m_rows.push_back(unit);
+    IndexRows();
 }
 
 void CYkCodeStructure::LoadCodeStructure(vo::db::Database& db)
@@ -37,6 +39,32 @@ void CYkCodeStructure::LoadCodeStructure(vo::db::Database& db)
         auto it = std::find_if(m_rows.begin(), m_rows.end(), [&](const CParamRow& r) { return r.CsN == row.CsN; });
         if (it != m_rows.end())
             it->CsVal = row.CsVal;
+    }
+    IndexRows();
+}
+
+void CYkCodeStructure::IndexRows()
+{
+    // The first row of a CsN counts, as GetStructParam finds it.
+    std::array<bool, kTypes * kLevels> seen{};
+    bool unitSeen = false;
+    m_levelLengths.fill(0);
+    m_unitLength = 0;
+    for (const CParamRow& row : m_rows) {
+        if (row.CsN >= 0 && row.CsN < kTypes * kLevels && !seen[static_cast<std::size_t>(row.CsN)]) {
+            seen[static_cast<std::size_t>(row.CsN)] = true;
+            m_levelLengths[static_cast<std::size_t>(row.CsN)] = std::atoi(row.CsVal.c_str());
+        } else if (row.CsN == kUnitLengthCsN && !unitSeen) {
+            unitSeen = true;
+            m_unitLength = std::atoi(row.CsVal.c_str());
+        }
+    }
+    for (int type = 0; type < kTypes; ++type) {
+        int sum = 0;
+        for (int level = 0; level < kLevels; ++level) {
+            sum += m_levelLengths[static_cast<std::size_t>(type * kLevels + level)];
+            m_lengthsToLevel[static_cast<std::size_t>(type)][static_cast<std::size_t>(level)] = sum;
+        }
     }
 }
 
@@ -55,6 +83,10 @@ int CYkCodeStructure::CompareCodeStructure(vo::db::Database& other, vo::db::Data
 
 int CYkCodeStructure::GetStructParam(int csn) const
 {
+    if (csn >= 0 && csn < kTypes * kLevels)
+        return m_levelLengths[static_cast<std::size_t>(csn)];
+    if (csn == kUnitLengthCsN)
+        return m_unitLength;
     for (const CParamRow& row : m_rows)
         if (row.CsN == csn)
             return std::atoi(row.CsVal.c_str());
@@ -63,6 +95,10 @@ int CYkCodeStructure::GetStructParam(int csn) const
 
 int CYkCodeStructure::GetCodeLengthToLevel(int type, int level) const
 {
+    if (type >= 0 && type < kTypes)
+        return level < 0 ? 0
+                         : m_lengthsToLevel[static_cast<std::size_t>(type)]
+                                           [static_cast<std::size_t>(std::min(level, kLevels - 1))];
     int sum = 0;
     for (int i = 0; i <= level && i < kLevels; ++i)
         sum += GetLevelLength(type, i);

@@ -8,6 +8,7 @@
 
 #include "admin/paramtable.h"
 
+#include <array>
 #include <string>
 
 namespace vo::db {
@@ -45,7 +46,14 @@ public:
     const CParamRowArray& Rows() const { return m_rows; }
 
 private:
+    // The level and unit lengths as numbers, made whenever the rows change:
+    // a table of many rows asks the level of every code it shows.
+    void IndexRows();
+
     CParamRowArray m_rows;
+    std::array<int, kTypes * kLevels> m_levelLengths{};
+    std::array<std::array<int, kLevels>, kTypes> m_lengthsToLevel{};
+    int m_unitLength = 0;
 };
 
 // The structure of module 1 when the sub-ledger module is registered, else

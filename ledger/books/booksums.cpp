@@ -61,19 +61,6 @@ void CBookTotals::Add(long long f, double my, double nu)
     AddSums(f, ToFen(my), ToUnits(nu, kQuantityDecimals));
 }
 
-void CBookTotals::AddSums(long long f, long long fen, long long units)
-{
-    if (f == 1) {
-        AddOrThrow(debitFen, fen);
-        AddOrThrow(debitUnits, units);
-    } else if (f == -1) {
-        AddOrThrow(creditFen, fen);
-        AddOrThrow(creditUnits, units);
-    }
-    AddOrThrow(netFen, fen, f);
-    AddOrThrow(netUnits, units, f);
-}
-
 CBookTotals& CBookTotals::operator+=(const CBookTotals& other)
 {
     // Added into a copy first: an overflow leaves these totals as they were.

@@ -10,6 +10,7 @@
 // inside the database engine (FenOf, UnitsOf), so a sum over a year of
 // lines reads back a few rows, not every line.
 
+#include "foundation/fenbounds.h"
 #include "foundation/vosql.h"
 
 #include <string>
@@ -38,7 +39,19 @@ struct CBookTotals {
     // raises CSumOverflow (foundation/fenbounds.h), here and below.
     void Add(long long f, double my, double nu);
     // Adds the sums of the rows of direction f, already in fen and units.
-    void AddSums(long long f, long long fen, long long units);
+    // Inline: a scan of the books adds every line it reads.
+    void AddSums(long long f, long long fen, long long units)
+    {
+        if (f == 1) {
+            AddOrThrow(debitFen, fen);
+            AddOrThrow(debitUnits, units);
+        } else if (f == -1) {
+            AddOrThrow(creditFen, fen);
+            AddOrThrow(creditUnits, units);
+        }
+        AddOrThrow(netFen, fen, f);
+        AddOrThrow(netUnits, units, f);
+    }
     CBookTotals& operator+=(const CBookTotals& other);
     bool operator==(const CBookTotals&) const = default;
 };

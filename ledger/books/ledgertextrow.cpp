@@ -9,10 +9,12 @@
 #include "ledger/books/bookwalk.h"
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
+#include "platform/db/scanrow.h"
 #include "platform/text/number.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 using vo::db::Database;
@@ -100,8 +102,18 @@ void AssignText(std::string& to, const vo::db::ValueView& v)
 
 bool AllDigits(std::string_view text)
 {
-    for (char c : text)
-        if (c < '0' || c > '9')
+    // Eight bytes at a time (a date is eight digits): every byte 0x30 to
+    // 0x39 when its high half is 3 and adding 6 keeps it so.
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, text.data() + i, 8);
+        constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL, kThrees = 0x3030303030303030ULL;
+        if ((bytes & kHigh) != kThrees || ((bytes + 0x0606060606060606ULL) & kHigh) != kThrees)
+            return false;
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
             return false;
     return true;
 }
@@ -630,8 +642,8 @@ int CLedgerTextRow::SumAccountBalances(bool optA, bool optB, bool dropZeroBalanc
         zw::CBookTotals* totals = nullptr;
         const bool startDigits = AllDigits(startDate);
         // The sums do not depend on the order of the rows: a scan.
-        const auto add = [&](vo::db::ScanRow row) {
-            const vo::db::ValueView& code = row[0];
+        const auto add = [&](const vo::db::ScanRow& row) {
+            const vo::db::ValueView code = row[0];
             if (!started || code.kind != vo::db::ValueView::Text || code.text != last) {
                 // The rows of a code arrive together: one look-up per code.
                 last.assign(code.text);

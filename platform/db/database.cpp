@@ -3,6 +3,7 @@
 #include "platform/db/jetfunctions.h"
 #include "platform/db/jetsql.h"
 #include "platform/db/safefile.h"
+#include "platform/db/scanrow.h"
 
 #include <sqlite3.h>
 
@@ -64,38 +65,14 @@ DbError StepError(const std::string& message, std::string_view jet, std::string 
     return DbError(message, std::string(jet), std::move(sql), code);
 }
 
-// A value of the engine as a view, without a copy of its text; a BLOB is
-// read as the bytes of a text.
-ValueView ViewOf(sqlite3_value* value)
-{
-    ValueView v;
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        v.kind = ValueView::Integer;
-        v.integer = sqlite3_value_int64(value);
-        break;
-    case SQLITE_FLOAT:
-        v.kind = ValueView::Real;
-        v.real = sqlite3_value_double(value);
-        break;
-    case SQLITE_NULL:
-        break;
-    default: {
-        v.kind = ValueView::Text;
-        auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        v.text = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
-        break;
-    }
-    }
-    return v;
-}
-
 // "SELECT <list> FROM ..." as the statement of a scan, "SELECT vo_scan(<list>)
 // FROM ...", when the list is plain expressions (it ends at the first FROM
 // outside brackets and quotes; names given with AS are left out) and the
 // rest only chooses and orders rows: DISTINCT, *, grouping, a limit or a
 // compound statement would make the aggregate see other rows than the
-// statement returns. Empty for any other statement.
+// statement returns. The order is left out: the aggregate's one row has
+// none, and the engine would carry the first row's sort keys through every
+// row for it. Empty for any other statement.
 std::string ScanText(std::string_view select)
 {
     auto isWord = [](char c) {
@@ -120,6 +97,7 @@ std::string ScanText(std::string_view select)
     std::string columns;
     std::size_t copied = list; // the list up to here is in columns
     std::size_t from = std::string_view::npos;
+    std::size_t order = std::string_view::npos; // where ORDER BY begins
     int depth = 0;
     for (std::size_t i = list; i < select.size(); ++i) {
         const char c = select[i];
@@ -164,6 +142,8 @@ std::string ScanText(std::string_view select)
             i = past - 1;
         } else if (inList && wordAt(i, "FROM")) {
             from = i;
+        } else if (!inList && order == std::string_view::npos && wordAt(i, "ORDER")) {
+            order = i;
         } else if (!inList) {
             for (std::string_view word :
                  {"GROUP", "HAVING", "WINDOW", "LIMIT", "UNION", "INTERSECT", "EXCEPT"})
@@ -179,7 +159,7 @@ std::string ScanText(std::string_view select)
     std::string out = "SELECT vo_scan(";
     out += columns;
     out += ") ";
-    out.append(select.substr(from));
+    out.append(select.substr(from, order == std::string_view::npos ? order : order - from));
     return out;
 }
 
@@ -212,10 +192,9 @@ struct Database::Impl {
     // Changes whenever cached statements are dropped, so that a cursor whose
     // statement outlived its cache entry finalizes it instead.
     std::uint64_t generation = 0;
-    // The scan running (Database::Scan): whom its rows go to, the row as
-    // views, and what the caller threw.
+    // The scan running (Database::Scan): whom its rows go to and what the
+    // caller threw.
     const Database::RowSink* scanSink = nullptr;
-    std::vector<ValueView> scanRow;
     std::exception_ptr scanError;
 
     ~Impl()
@@ -464,10 +443,7 @@ struct Database::Impl {
             return;
         }
         try {
-            d->scanRow.resize(static_cast<std::size_t>(count));
-            for (int i = 0; i < count; ++i)
-                d->scanRow[static_cast<std::size_t>(i)] = ViewOf(values[i]);
-            (*d->scanSink)(d->scanRow);
+            (*d->scanSink)(ScanRow(values, static_cast<std::size_t>(count)));
         } catch (...) {
             d->scanError = std::current_exception();
             sqlite3_result_error(context, "the scan was stopped", -1);
@@ -753,7 +729,7 @@ std::vector<std::string> ColumnNamesOf(sqlite3_stmt* s)
 // One call to the engine for the column, then its value read in place.
 ValueView ColumnView(sqlite3_stmt* s, int i)
 {
-    return ViewOf(sqlite3_column_value(s, i));
+    return ValueViewOf(sqlite3_column_value(s, i));
 }
 
 // Reads the rows of a statement stepped once (rc the result of that step);
@@ -873,10 +849,11 @@ void Database::ScanStatement(std::string_view text, std::span<const Value> param
     }
     const auto walk = [&] {
         Cursor rows = StreamStatement(text, params, sqlite);
-        std::vector<ValueView> row(static_cast<std::size_t>(rows.ColumnCount()));
+        std::vector<sqlite3_value*> values(static_cast<std::size_t>(rows.ColumnCount()));
         while (rows.Next()) {
-            rows.Views(row);
-            each(row);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                values[i] = sqlite3_column_value(rows.m_statement, static_cast<int>(i));
+            each(ScanRow(values.data(), values.size()));
         }
     };
     // Another scan running (the aggregate hands rows to one receiver at a

@@ -52,9 +52,9 @@ enum class FieldType : int {
     Memo = 12,
 };
 
-// The values of one row of a scan (Database::Scan), in the order of the
-// statement's columns; valid during the call that receives them.
-using ScanRow = std::span<const ValueView>;
+// The values of one row of a scan (Database::Scan): scanrow.h, which a
+// caller of Scan includes.
+class ScanRow;
 
 struct FieldInfo {
     std::string name;
@@ -122,13 +122,14 @@ public:
     // runs as one aggregate of this layer's over the rows, so no row costs
     // a step and a column read through the engine's interface, which is most
     // of what a Cursor spends on a walk of many rows that sums or copies
-    // them once. The rows come as the engine finds them (an ORDER BY of the
-    // statement binds nothing): the caller's result must not depend on their
-    // order. `each` may run statements of this database, a scan among them
-    // (one inside a scan walks its rows with a Cursor), but must not change
-    // the rows being walked; what it throws ends the walk and is thrown on. A statement whose column list is more than plain
-    // expressions (DISTINCT, *, names given with AS) is walked with a Cursor,
-    // with the same rows.
+    // them once; each value is read as `each` asks for it. The rows come as
+    // the engine finds them (an ORDER BY of the statement binds nothing and
+    // is left out): the caller's result must not depend on their order.
+    // `each` may run statements of this database, a scan among them (one
+    // inside a scan walks its rows with a Cursor), but must not change the
+    // rows being walked; what it throws ends the walk and is thrown on. A
+    // statement whose column list is more than plain expressions (DISTINCT,
+    // *, names given with AS) is walked with a Cursor, with the same rows.
     template <class Each> void Scan(std::string_view jetSql, std::span<const Value> params, Each&& each)
     {
         ScanStatement(jetSql, params, false, RowSink(each));
@@ -207,14 +208,14 @@ private:
         template <class F>
         explicit RowSink(F& f)
             : m_object(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
-              m_call([](void* object, ScanRow row) { (*static_cast<F*>(object))(row); })
+              m_call([](void* object, const ScanRow& row) { (*static_cast<F*>(object))(row); })
         {
         }
-        void operator()(ScanRow row) const { m_call(m_object, row); }
+        void operator()(const ScanRow& row) const { m_call(m_object, row); }
 
     private:
         void* m_object;
-        void (*m_call)(void*, ScanRow);
+        void (*m_call)(void*, const ScanRow&);
     };
 
     explicit Database(std::shared_ptr<Impl> impl);

@@ -11,18 +11,15 @@ ArchiveWriter::ArchiveWriter(std::ostream& out)
 {
 }
 
-void ArchiveWriter::Int(std::int32_t value)
+void ArchiveWriter::IntSpilling(std::uint32_t u)
 {
-    const auto u = static_cast<std::uint32_t>(value);
     const char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
                        static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
     Put(b, 4);
 }
 
-void ArchiveWriter::Double(double value)
+void ArchiveWriter::DoubleSpilling(std::uint64_t u)
 {
-    std::uint64_t u = 0;
-    std::memcpy(&u, &value, sizeof u);
     char b[8];
     for (int i = 0; i < 8; ++i)
         b[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
@@ -46,7 +43,7 @@ void ArchiveWriter::Text(std::string_view bytes)
     Put(bytes.data(), n);
 }
 
-void ArchiveWriter::Text(std::string_view utf8, const vo::text::GbkEncoder& gbk)
+void ArchiveWriter::TextEncoding(std::string_view utf8, const vo::text::GbkEncoder& gbk)
 {
     // A short text is encoded straight into the buffer behind its one-byte
     // length (GBK is never longer than UTF-8).
@@ -98,6 +95,9 @@ void ArchiveWriter::Spill()
 
 void ArchiveWriter::Put(const char* p, std::size_t n)
 {
+    // Nothing to put (an empty text may have no bytes at all).
+    if (n == 0)
+        return;
     if (m_used + n > kRoom) {
         Spill();
         if (n > kRoom) {

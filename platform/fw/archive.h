@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -31,13 +32,47 @@ public:
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
-    void Int(std::int32_t value);
-    void Double(double value);
+    // Inline where the buffer has room: a backup writes every value of
+    // every row through these.
+    void Int(std::int32_t value)
+    {
+        const auto u = static_cast<std::uint32_t>(value);
+        if (m_used + 4 > kRoom)
+            return IntSpilling(u);
+        char* at = m_buffer.get() + m_used;
+        for (int i = 0; i < 4; ++i)
+            at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        Wrote(4);
+    }
+    void Double(double value)
+    {
+        std::uint64_t u = 0;
+        std::memcpy(&u, &value, sizeof u);
+        if (m_used + 8 > kRoom)
+            return DoubleSpilling(u);
+        char* at = m_buffer.get() + m_used;
+        for (int i = 0; i < 8; ++i)
+            at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        Wrote(8);
+    }
     // Bytes as they go to the file (already in the file's encoding).
     void Text(std::string_view bytes);
     // A UTF-8 text as GBK, through a converter made once for many texts;
-    // throws vo::text::EncodingError as ToGbk does.
-    void Text(std::string_view utf8, const vo::text::GbkEncoder& gbk);
+    // throws vo::text::EncodingError as ToGbk does. A short text of ASCII
+    // (codes, dates, marks: most texts of a year file) is its own GBK and
+    // is copied inline.
+    void Text(std::string_view utf8, const vo::text::GbkEncoder& gbk)
+    {
+        const std::size_t n = utf8.size();
+        if (n >= 255 || m_used + 1 + n > kRoom || !IsAscii(utf8))
+            return TextEncoding(utf8, gbk);
+        char* at = m_buffer.get() + m_used;
+        *at = static_cast<char>(n);
+        // An empty text (a NULL read as one) may have no bytes at all.
+        if (n != 0)
+            std::memcpy(at + 1, utf8.data(), n);
+        Wrote(1 + n);
+    }
     // Bytes written so far (the offset of the next one from where the
     // writer began).
     std::size_t Tell() const { return m_written + m_used; }
@@ -55,6 +90,30 @@ private:
     void Put(const char* p, std::size_t n);
     // Hands the buffer to the stream.
     void Spill();
+    // Counts bytes put into the buffer; hands it over once it is full.
+    void Wrote(std::size_t n)
+    {
+        m_used += n;
+        if (m_used >= kSpillAt)
+            Spill();
+    }
+    static bool IsAscii(std::string_view text)
+    {
+        std::size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, text.data() + i, 8);
+            if ((chunk & 0x8080808080808080ULL) != 0)
+                return false;
+        }
+        for (; i < text.size(); ++i)
+            if (static_cast<unsigned char>(text[i]) >= 0x80)
+                return false;
+        return true;
+    }
+    void IntSpilling(std::uint32_t u);
+    void DoubleSpilling(std::uint64_t u);
+    void TextEncoding(std::string_view utf8, const vo::text::GbkEncoder& gbk);
 
     std::ostream& m_out;
     std::ostream::pos_type m_start;

@@ -10,6 +10,7 @@
 #include "platform/db/cursor.h"
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
+#include "platform/db/scanrow.h"
 #include "subledger/ykcodestructure.h"
 #include "subledger/ykdw.h"
 #include "subledger/ykkm.h"
@@ -92,9 +93,11 @@ int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool drop
     const std::string group = kGroups[dimension];
     // The lines are read one by one from the covering index and summed here:
     // grouping in SQL sorts every line by the second project or the unit
-    // through the collation, and converts each amount six times.
+    // through the collation, and converts each amount six times. The code
+    // loses its trailing blanks here too, as RTrim would, without a text
+    // made for every line.
     CVoSql sql;
-    sql.Bind("Select F,MY,NU,iif(T>=? And Cer<>'',1,0),RTrim(" + group + ") From PM", startDate);
+    sql.Bind("Select F,MY,NU,iif(T>=? And Cer<>'',1,0)," + group + " From PM", startDate);
     sql += r.where;
     sql.Bind(" And T<=?", endDate);
 
@@ -108,14 +111,29 @@ int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool drop
     Figures* current = nullptr;
     std::string currentValue;
     auto number = [](const vo::db::ValueView& v) {
-        return v.kind == vo::db::ValueView::Text ? vo::db::JetVal(v.text) : vo::db::ValueToDouble(v);
+        switch (v.kind) {
+        case vo::db::ValueView::Integer:
+            return static_cast<double>(v.integer);
+        case vo::db::ValueView::Real:
+            return v.real;
+        case vo::db::ValueView::Text:
+            return vo::db::JetVal(v.text);
+        default:
+            return 0.0;
+        }
     };
+    auto whole = [](const vo::db::ValueView& v) {
+        return v.kind == vo::db::ValueView::Integer ? v.integer : vo::db::ValueToLong(v);
+    };
+    std::string converted;
     // The sums do not depend on the order of the lines: a scan.
-    db.Scan(sql.text, sql.params, [&](vo::db::ScanRow row) {
-        std::string converted;
-        std::string_view value = row[4].text;
-        if (row[4].kind != vo::db::ValueView::Text) {
-            converted = vo::db::ValueToText(row[4]);
+    db.Scan(sql.text, sql.params, [&](const vo::db::ScanRow& row) {
+        const vo::db::ValueView code = row[4];
+        std::string_view value = code.text;
+        if (code.kind == vo::db::ValueView::Text) {
+            value.remove_suffix(value.size() - (value.find_last_not_of(' ') + 1));
+        } else {
+            converted = vo::db::ValueToText(code);
             value = converted;
         }
         // The first project comes in index order: most lines add to the
@@ -127,15 +145,15 @@ int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool drop
             current = &it->second;
             currentValue.assign(value);
         }
-        if (row[0].kind == vo::db::ValueView::Null)
+        const vo::db::ValueView side = row[0];
+        if (side.kind == vo::db::ValueView::Null)
             return;
         // The direction counts by its sign, as in the ledger's balance table.
-        const long long f = zw::RowSide(number(row[0]));
-        const long long fen = row[1].kind == vo::db::ValueView::Null ? 0 : ToFen(number(row[1]));
-        const long long units =
-            row[2].kind == vo::db::ValueView::Null ? 0 : ToUnits(number(row[2]), zw::kQuantityDecimals);
+        const long long f = zw::RowSide(number(side));
+        const long long fen = ToFen(number(row[1]));
+        const long long units = ToUnits(number(row[2]), zw::kQuantityDecimals);
         Figures& s = *current;
-        if (vo::db::ValueToLong(row[3]) != 0 && f != 0) {
+        if (whole(row[3]) != 0 && f != 0) {
             AddOrThrow(s[f > 0 ? 0 : 2], fen);
             AddOrThrow(s[f > 0 ? 1 : 3], units);
         }

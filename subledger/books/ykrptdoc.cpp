@@ -12,6 +12,7 @@
 #include "ledger/books/booksums.h"
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
+#include "platform/db/scanrow.h"
 #include "platform/text/number.h"
 #include "sheet/formstruct.h"
 #include "subledger/books/ykheadtexts.h"
@@ -358,19 +359,26 @@ CVoSql PmLinesSql(const CYkRptParams& p, const std::string& columns = kPmLineCol
 // A line's figures, as the aggregate sums them: balance, debit and credit
 // of the month, debit and credit of the year, of the amount (whole fen) and
 // of the quantity (1/10000); the last four of a voucher line only.
-void LineFigures(const vo::db::ValueView* row, const std::string& month, CYkAggregate::Figures& f,
-                 bool quantities = true)
+// The row is the line's views or a scan's row (each value read once).
+template <class Row>
+void LineFigures(const Row& row, const std::string& month, CYkAggregate::Figures& f, bool quantities = true)
 {
-    const long long side = vo::db::ValueToLong(row[5]);
-    const bool voucher = row[6].kind == vo::db::ValueView::Text
-                             ? row[6].text.find_first_not_of(' ') != std::string_view::npos
-                             : row[6].kind != vo::db::ValueView::Null;
+    const vo::db::ValueView sideValue = row[5], cer = row[6], tt = row[7];
+    const long long side =
+        sideValue.kind == vo::db::ValueView::Integer ? sideValue.integer : vo::db::ValueToLong(sideValue);
+    // An amount or a quantity as stored (a double) without a conversion call.
+    auto number = [](const vo::db::ValueView& v) {
+        return v.kind == vo::db::ValueView::Real ? v.real : vo::db::ValueToDouble(v);
+    };
+    const bool voucher = cer.kind == vo::db::ValueView::Text
+                             ? cer.text.find_first_not_of(' ') != std::string_view::npos
+                             : cer.kind != vo::db::ValueView::Null;
     // The business month is two digits: the collation is asked only of another text.
-    const bool inMonth = row[7].kind == vo::db::ValueView::Text &&
-                         (row[7].text == month || (!IsAllDigits(row[7].text) && vo::db::JetCompare(row[7].text, month) == 0));
-    const long long sums[2] = {vo::text::ToUnits(vo::db::ValueToDouble(row[8]), 2),
-                               quantities ? vo::text::ToUnits(vo::db::ValueToDouble(row[9]), zw::kQuantityDecimals)
-                                          : 0};
+    const bool inMonth =
+        tt.kind == vo::db::ValueView::Text &&
+        (tt.text == month || (!IsAllDigits(tt.text) && vo::db::JetCompare(tt.text, month) == 0));
+    const long long sums[2] = {vo::text::ToUnits(number(row[8]), 2),
+                               quantities ? vo::text::ToUnits(number(row[9]), zw::kQuantityDecimals) : 0};
     for (std::size_t q = 0; q < (quantities ? 2 : 1); ++q) {
         const std::size_t base = 5 * q;
         AddOrThrow(f[base], sums[q], side);
@@ -548,8 +556,16 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
     std::array<std::uint32_t, CYkAggregate::kKeys> codes{};
     long long* sums = nullptr;
     bool first = true;
-    const auto line = [&](const vo::db::ValueView* row) {
-        bool moved = first;
+    // The calls a line counts for change only with the codes of the keys
+    // that narrow them: the list is made again when one of those changes.
+    std::array<bool, CYkAggregate::kKeys> narrowing{};
+    for (std::size_t c = 0; c < nCalls; ++c)
+        for (Key key : narrows[c])
+            narrowing[key] = true;
+    std::vector<std::size_t> taken;
+    // The row is the line's views or a scan's row (each value read once).
+    const auto line = [&](const auto& row) {
+        bool moved = first, narrowed = first;
         for (std::size_t key = 0; key < CYkAggregate::kKeys; ++key) {
             if (!read[key])
                 continue;
@@ -567,10 +583,23 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
                     if (calls[c].second.Narrows(static_cast<Key>(key)))
                         takes[key][c].push_back(calls[c].second.TakesCode(static_cast<Key>(key), text) ? 1 : 0);
             }
-            moved = moved || number != codes[key];
+            if (number != codes[key]) {
+                moved = true;
+                narrowed = narrowed || narrowing[key];
+            }
             codes[key] = number;
         }
         first = false;
+        if (narrowed) {
+            taken.clear();
+            for (std::size_t c = 0; c < nCalls; ++c) {
+                bool take = true;
+                for (Key key : narrows[c])
+                    take = take && takes[key][c][codes[key]];
+                if (take)
+                    taken.push_back(c);
+            }
+        }
         if (moved) {
             std::array<int, 3> at{-1, -1, -1};
             for (std::size_t k = 0; k < depths; ++k)
@@ -582,12 +611,7 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
             return;
         CYkAggregate::Figures figures{};
         LineFigures(row, p.month, figures, quantities);
-        for (std::size_t c = 0; c < nCalls; ++c) {
-            bool take = true;
-            for (Key key : narrows[c])
-                take = take && takes[key][c][codes[key]];
-            if (!take)
-                continue;
+        for (std::size_t c : taken) {
             long long value = 0;
             for (const auto& [i, weight] : terms[c])
                 AddOrThrow(value, figures[i], weight);
@@ -597,7 +621,7 @@ bool SumPmLinesIntoLeaves(vo::db::Database& db, const CYkRptParams& p,
     if (dense) {
         // The sums lie at their runs' places whatever the order of the
         // lines: a scan.
-        db.ScanSqlite(sql.text, sql.params, [&](vo::db::ScanRow row) { line(row.data()); });
+        db.ScanSqlite(sql.text, sql.params, line);
     } else {
         // The leaves are numbered as they are met, in the order of the index.
         vo::db::ValueView row[10];
@@ -652,9 +676,9 @@ void CYkRptDoc::PutCodeCells(CStrArray& row, int element, const std::string& cod
 
 int CYkRptDoc::DeepestElement(int row) const
 {
-    const std::array<std::string, 3> codes = RowCodes(row);
+    const CStrArray& cells = m_rows.at(static_cast<std::size_t>(row));
     for (int k = 2; k >= 0; --k)
-        if (!codes[static_cast<std::size_t>(k)].empty())
+        if (!cells.GetAt(m_nDataCols + k).empty())
             return k;
     return -1;
 }
@@ -688,10 +712,9 @@ void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
     m_settings.amountUnit = m_params.amountUnit;
     CYkCaculate calc(&m_data, &m_settings);
     const int decimals = CYkCaculate::UnitDecimals(m_params.amountUnit);
-    // The codes of every row, read once for all columns.
-    std::vector<std::array<std::string, 3>> rowCodes(static_cast<std::size_t>(GetRowCount()));
-    for (int r = 0; r < GetRowCount(); ++r)
-        rowCodes[static_cast<std::size_t>(r)] = RowCodes(r);
+    // The codes of every row, read once for all columns that need the
+    // evaluator (a column of one summed call does not).
+    std::vector<std::array<std::string, 3>> rowCodes;
     for (int d = 0; d < m_nDataCols; ++d) {
         const int column = LayoutColumn(d);
         const std::string& formula = m_formulaTexts.GetAt(column);
@@ -722,6 +745,11 @@ void CYkRptDoc::EvaluateFigures(CYkRowGroups& groups)
             }
             groups.ForgetSums();
             continue;
+        }
+        if (rowCodes.empty()) {
+            rowCodes.resize(static_cast<std::size_t>(GetRowCount()));
+            for (int r = 0; r < GetRowCount(); ++r)
+                rowCodes[static_cast<std::size_t>(r)] = RowCodes(r);
         }
         for (int r = 0; r < GetRowCount(); ++r) {
             calc.SetRowCodes(rowCodes[static_cast<std::size_t>(r)]);

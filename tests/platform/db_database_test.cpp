@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/scanrow.h"
 #include "platform/fw/errorguard.h"
 
 #include "testutil.h"
@@ -436,8 +437,8 @@ TEST_F(DbFile, RecurringStatementsFollowSchemaChanges)
 
 namespace {
 
-// A row as a text that tells the kinds apart.
-std::string RowText(vo::db::ScanRow row)
+// A row (a scan's or a cursor's views) as a text that tells the kinds apart.
+template <class Row> std::string RowText(const Row& row)
 {
     std::string out;
     for (const vo::db::ValueView& v : row) {
@@ -485,6 +486,10 @@ TEST_F(DbFile, AScanHandsOverTheRowsOfTheStatementEvenWhereItMustWalkThemWithACu
         {"Select iif(N>1,'from (',X),D*2 From S Where X<>'select'", {}}, // FROM in a text and brackets
         {"SELECT K,length(X) FROM S WHERE K>=?1 COLLATE BINARY", Texts({"2"}), true},
         {"Select K As Code, N Number From S", {}},
+        // The order is left out of the aggregate, not a text or a sub-select that says ORDER BY.
+        {"SELECT K,(SELECT max(X) FROM S ORDER BY K LIMIT 1) FROM S WHERE X<>' order by' ORDER BY N DESC,K",
+         {},
+         true},
         // Statements an aggregate would change are walked with a cursor.
         {"Select N,Count(*) From S Group By N", {}},
         {"Select Distinct N From S", {}},
