@@ -36,25 +36,43 @@ public:
     // every row through these.
     void Int(std::int32_t value)
     {
-        const auto u = static_cast<std::uint32_t>(value);
         if (m_used + 4 > kRoom)
-            return IntSpilling(u);
-        char* at = m_buffer.get() + m_used;
-        for (int i = 0; i < 4; ++i)
-            at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+            return IntSpilling(static_cast<std::uint32_t>(value));
+        StoreInt(m_buffer.get() + m_used, value);
         Wrote(4);
     }
     void Double(double value)
     {
-        std::uint64_t u = 0;
-        std::memcpy(&u, &value, sizeof u);
-        if (m_used + 8 > kRoom)
+        if (m_used + 8 > kRoom) {
+            std::uint64_t u = 0;
+            std::memcpy(&u, &value, sizeof u);
             return DoubleSpilling(u);
-        char* at = m_buffer.get() + m_used;
-        for (int i = 0; i < 8; ++i)
-            at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        }
+        StoreDouble(m_buffer.get() + m_used, value);
         Wrote(8);
     }
+    // A run of integers and doubles of n bytes in all (a row's numbers) with
+    // its room checked once: Room gives where they go, null when the buffer
+    // has not the room (the caller then writes them one by one); StoreInt
+    // and StoreDouble put each in place as Int and Double do and answer
+    // where the next goes; Stored counts the run once it is whole.
+    char* Room(std::size_t n) { return m_used + n <= kRoom ? m_buffer.get() + m_used : nullptr; }
+    static char* StoreInt(char* at, std::int32_t value)
+    {
+        const auto u = static_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i)
+            at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        return at + 4;
+    }
+    static char* StoreDouble(char* at, double value)
+    {
+        std::uint64_t u = 0;
+        std::memcpy(&u, &value, sizeof u);
+        for (int i = 0; i < 8; ++i)
+            at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        return at + 8;
+    }
+    void Stored(std::size_t n) { Wrote(n); }
     // Bytes as they go to the file (already in the file's encoding).
     void Text(std::string_view bytes);
     // A UTF-8 text as GBK, through a converter made once for many texts;

@@ -360,6 +360,23 @@ std::size_t GbkEncoder::Encode(std::string_view utf8, char* out) const
     // Held apart from the writes to out, which could otherwise alias it.
     const unsigned short* const codes = m_codes;
     while (p < end) {
+        // A run of Chinese characters (three bytes each, led by E1..EC: no
+        // overlong form or surrogate there to rule out) at the fewest steps.
+        while (end - p >= 3) {
+            const unsigned lead = p[0] - 0xE1u;
+            const unsigned t1 = p[1] ^ 0x80u, t2 = p[2] ^ 0x80u;
+            if (lead >= 0x0C || (t1 | t2) >= 0x40)
+                break;
+            const unsigned code = codes[(lead + 1) << 12 | t1 << 6 | t2];
+            if (code <= 0xFF)
+                return kUseToGbk; // no code, or a one-byte one
+            o[0] = static_cast<char>(code >> 8);
+            o[1] = static_cast<char>(code & 0xFF);
+            o += 2;
+            p += 3;
+        }
+        if (p == end)
+            break;
         const unsigned c = *p;
         char32_t cp;
         // A character of three bytes first (Chinese: most of what is not

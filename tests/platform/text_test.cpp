@@ -388,6 +388,30 @@ TEST(Gbk, TheTableConvertersGiveWhatTheTextFunctionsGive)
         ASSERT_EQ(gotThrows, wantThrows) << static_cast<unsigned>(cp);
         ASSERT_EQ(got, want) << static_cast<unsigned>(cp);
     }
+    // Three-byte forms, whole or broken, within a run of Chinese characters
+    // and at its end.
+    for (unsigned lead = 0xE0; lead <= 0xEF; ++lead)
+        for (unsigned second : {0x41u, 0x80u, 0x9Fu, 0xA0u, 0xBFu, 0xC0u})
+            for (const char* third : {"\x80", "\xBF", "A", "\xE4", ""}) {
+                const std::string text =
+                    std::string("中文") + static_cast<char>(lead) + static_cast<char>(second) + third + "账";
+                for (const std::string& t : {text, text.substr(0, text.size() - 3)}) {
+                    std::string want, got;
+                    bool wantThrows = false, gotThrows = false;
+                    try {
+                        want = vo::text::ToGbk(t);
+                    } catch (const vo::text::EncodingError&) {
+                        wantThrows = true;
+                    }
+                    try {
+                        encoder.Append(t, got);
+                    } catch (const vo::text::EncodingError&) {
+                        gotThrows = true;
+                    }
+                    ASSERT_EQ(gotThrows, wantThrows) << lead << " " << second << " " << third;
+                    ASSERT_EQ(got, want) << lead << " " << second << " " << third;
+                }
+            }
     // Every pair of bytes after a Chinese character, and broken tails.
     for (unsigned lead = 0x80; lead <= 0xFF; ++lead)
         for (unsigned trail = 0x20; trail <= 0xFF; ++trail) {
