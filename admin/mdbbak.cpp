@@ -86,6 +86,30 @@ struct ColumnGroups {
     std::size_t Count() const { return longs.size() + doubles.size() + texts.size(); }
 };
 
+// A value stored otherwise than its column's kind, read as a bound column
+// reads it. Out of line, so that a row's values of the common kind are read
+// straight from the engine and never copied to memory on the way.
+[[gnu::noinline]] long long OtherLong(const vo::db::ScanRow& row, std::size_t c)
+{
+    return vo::db::ValueToLong(row[c]);
+}
+[[gnu::noinline]] double OtherDouble(const vo::db::ScanRow& row, std::size_t c)
+{
+    return vo::db::ValueToDouble(row[c]);
+}
+[[gnu::noinline]] std::string OtherText(const vo::db::ScanRow& row, std::size_t c)
+{
+    return vo::db::ValueToText(row[c]);
+}
+// A text value as the set takes it: stored text exactly, NULL as empty.
+std::string TextOf(const vo::db::ScanRow& row, std::size_t c)
+{
+    const vo::db::ValueView v = row[c];
+    return v.kind == vo::db::ValueView::Text   ? std::string(v.text)
+           : v.kind == vo::db::ValueView::Null ? std::string()
+                                               : OtherText(row, c);
+}
+
 // Streams the rows of one table into the set: one row at a time, texts
 // through the one encoder of the backup.
 void WriteTable(Database& db, const std::string& table, ArchiveWriter& out, const vo::text::GbkEncoder& gbk)
@@ -134,41 +158,54 @@ void WriteTable(Database& db, const std::string& table, ArchiveWriter& out, cons
     const std::size_t countAt = out.Tell();
     out.Int(0);
     std::int32_t count = 0;
-    std::string other;
+    const std::size_t fixedBytes = 4 * cols.longs.size() + 8 * cols.doubles.size();
+    const std::string outOfRange = table + "表中有超出长整数范围的数值，备份失败！";
+    const auto longOf = [&outOfRange](const vo::db::ScanRow& row, std::size_t c) {
+        const vo::db::ValueView view = row[c];
+        const long long v = view.kind == vo::db::ValueView::Integer ? view.integer : OtherLong(row, c);
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+            throw WriteFailure{outOfRange};
+        return static_cast<std::int32_t>(v);
+    };
+    const auto doubleOf = [](const vo::db::ScanRow& row, std::size_t c) {
+        const vo::db::ValueView view = row[c];
+        return view.kind == vo::db::ValueView::Real ? view.real : OtherDouble(row, c);
+    };
     try {
         // A set holds the rows in no particular order: a scan.
-        db.Scan("Select " + list + " From " + table, {}, [&](const vo::db::ScanRow& row) {
-            std::size_t c = 0;
-            for (int i = 0; i < nLong; ++i, ++c) {
-                const vo::db::ValueView view = row[c];
-                const long long v =
-                    view.kind == vo::db::ValueView::Integer ? view.integer : vo::db::ValueToLong(view);
-                if (v < std::numeric_limits<std::int32_t>::min() ||
-                    v > std::numeric_limits<std::int32_t>::max())
-                    throw WriteFailure{table + "表中有超出长整数范围的数值，备份失败！"};
-                out.Int(static_cast<std::int32_t>(v));
-            }
-            for (int i = 0; i < nDouble; ++i, ++c) {
-                const vo::db::ValueView view = row[c];
-                out.Double(view.kind == vo::db::ValueView::Real ? view.real : vo::db::ValueToDouble(view));
-            }
-            for (int i = 0; i < nText; ++i, ++c) {
-                // The stored text exactly, trailing blanks included; NULL as empty.
-                const vo::db::ValueView v = row[c];
-                if (v.kind != vo::db::ValueView::Text && v.kind != vo::db::ValueView::Null)
-                    other = vo::db::ValueToText(v);
-                const std::string_view text = v.kind == vo::db::ValueView::Text   ? v.text
-                                              : v.kind == vo::db::ValueView::Null ? std::string_view()
-                                                                                  : std::string_view(other);
-                try {
-                    out.Text(text, gbk);
-                } catch (const vo::text::EncodingError&) {
-                    throw WriteFailure{table + "表中有不能写入备份件的文字“" + std::string(text) +
-                                       "”，备份失败！"};
-                }
-            }
-            ++count;
-        });
+        db.Scan("Select " + list + " From " + table, {},
+                [&, nLong, nDouble, nText](const vo::db::ScanRow& row) {
+                    std::size_t c = 0;
+                    // The row's numbers go into the buffer with its room checked once.
+                    if (char* at = out.Room(fixedBytes)) {
+                        for (int i = 0; i < nLong; ++i, ++c)
+                            at = ArchiveWriter::StoreInt(at, longOf(row, c));
+                        for (int i = 0; i < nDouble; ++i, ++c)
+                            at = ArchiveWriter::StoreDouble(at, doubleOf(row, c));
+                        out.Stored(fixedBytes);
+                    } else {
+                        for (int i = 0; i < nLong; ++i, ++c)
+                            out.Int(longOf(row, c));
+                        for (int i = 0; i < nDouble; ++i, ++c)
+                            out.Double(doubleOf(row, c));
+                    }
+                    // The stored text exactly, trailing blanks included; NULL as empty.
+                    try {
+                        for (int i = 0; i < nText; ++i, ++c) {
+                            const vo::db::ValueView v = row[c];
+                            if (v.kind == vo::db::ValueView::Text)
+                                out.Text(v.text, gbk);
+                            else if (v.kind == vo::db::ValueView::Null)
+                                out.Text(std::string_view(), gbk);
+                            else
+                                out.Text(OtherText(row, c), gbk);
+                        }
+                    } catch (const vo::text::EncodingError&) {
+                        throw WriteFailure{table + "表中有不能写入备份件的文字“" + TextOf(row, c) +
+                                           "”，备份失败！"};
+                    }
+                    ++count;
+                });
     } catch (const DbError&) {
         throw WriteFailure{unreadable};
     }

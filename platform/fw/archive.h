@@ -36,41 +36,58 @@ public:
     // every row through these.
     void Int(std::int32_t value)
     {
-        const auto u = static_cast<std::uint32_t>(value);
         if (m_used + 4 > kRoom)
-            return IntSpilling(u);
-        char* at = m_buffer.get() + m_used;
-        for (int i = 0; i < 4; ++i)
-            at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+            return IntSpilling(static_cast<std::uint32_t>(value));
+        StoreInt(m_buffer.get() + m_used, value);
         Wrote(4);
     }
     void Double(double value)
     {
-        std::uint64_t u = 0;
-        std::memcpy(&u, &value, sizeof u);
-        if (m_used + 8 > kRoom)
+        if (m_used + 8 > kRoom) {
+            std::uint64_t u = 0;
+            std::memcpy(&u, &value, sizeof u);
             return DoubleSpilling(u);
-        char* at = m_buffer.get() + m_used;
-        for (int i = 0; i < 8; ++i)
-            at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        }
+        StoreDouble(m_buffer.get() + m_used, value);
         Wrote(8);
     }
+    // A run of integers and doubles of n bytes in all (a row's numbers) with
+    // its room checked once: Room gives where they go, null when the buffer
+    // has not the room (the caller then writes them one by one); StoreInt
+    // and StoreDouble put each in place as Int and Double do and answer
+    // where the next goes; Stored counts the run once it is whole.
+    char* Room(std::size_t n) { return m_used + n <= kRoom ? m_buffer.get() + m_used : nullptr; }
+    static char* StoreInt(char* at, std::int32_t value)
+    {
+        const auto u = static_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i)
+            at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        return at + 4;
+    }
+    static char* StoreDouble(char* at, double value)
+    {
+        std::uint64_t u = 0;
+        std::memcpy(&u, &value, sizeof u);
+        for (int i = 0; i < 8; ++i)
+            at[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        return at + 8;
+    }
+    void Stored(std::size_t n) { Wrote(n); }
     // Bytes as they go to the file (already in the file's encoding).
     void Text(std::string_view bytes);
     // A UTF-8 text as GBK, through a converter made once for many texts;
     // throws vo::text::EncodingError as ToGbk does. A short text of ASCII
-    // (codes, dates, marks: most texts of a year file) is its own GBK and
-    // is copied inline.
+    // (codes, dates, marks: most texts of a year file) is its own GBK: it
+    // is tested and copied in one pass, inline.
     void Text(std::string_view utf8, const vo::text::GbkEncoder& gbk)
     {
         const std::size_t n = utf8.size();
-        if (n >= 255 || m_used + 1 + n > kRoom || !IsAscii(utf8))
+        if (n >= 255 || m_used + 1 + n > kRoom)
             return TextEncoding(utf8, gbk);
         char* at = m_buffer.get() + m_used;
+        if (!CopyAscii(utf8.data(), n, at + 1))
+            return TextEncoding(utf8, gbk);
         *at = static_cast<char>(n);
-        // An empty text (a NULL read as one) may have no bytes at all.
-        if (n != 0)
-            std::memcpy(at + 1, utf8.data(), n);
         Wrote(1 + n);
     }
     // Bytes written so far (the offset of the next one from where the
@@ -97,18 +114,46 @@ private:
         if (m_used >= kSpillAt)
             Spill();
     }
-    static bool IsAscii(std::string_view text)
+    // Copies n bytes to `to` while they are ASCII, eight at a time (a short
+    // tail as an overlapping eight, four or single bytes, never reading
+    // past the text); false at the first byte that is not, with the bytes
+    // at `to` left undefined. An empty text may have no bytes at all.
+    static bool CopyAscii(const char* from, std::size_t n, char* to)
     {
-        std::size_t i = 0;
-        for (; i + 8 <= text.size(); i += 8) {
+        constexpr std::uint64_t kHigh8 = 0x8080808080808080ULL;
+        constexpr std::uint32_t kHigh4 = 0x80808080U;
+        if (n >= 8) {
             std::uint64_t chunk = 0;
-            std::memcpy(&chunk, text.data() + i, 8);
-            if ((chunk & 0x8080808080808080ULL) != 0)
-                return false;
+            std::size_t i = 0;
+            for (; i + 8 <= n; i += 8) {
+                std::memcpy(&chunk, from + i, 8);
+                if ((chunk & kHigh8) != 0)
+                    return false;
+                std::memcpy(to + i, &chunk, 8);
+            }
+            if (i < n) {
+                std::memcpy(&chunk, from + n - 8, 8);
+                if ((chunk & kHigh8) != 0)
+                    return false;
+                std::memcpy(to + n - 8, &chunk, 8);
+            }
+            return true;
         }
-        for (; i < text.size(); ++i)
-            if (static_cast<unsigned char>(text[i]) >= 0x80)
+        if (n >= 4) {
+            std::uint32_t head = 0, tail = 0;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            if (((head | tail) & kHigh4) != 0)
                 return false;
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+            return true;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (static_cast<unsigned char>(from[i]) >= 0x80)
+                return false;
+            to[i] = from[i];
+        }
         return true;
     }
     void IntSpilling(std::uint32_t u);

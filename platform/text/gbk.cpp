@@ -357,41 +357,62 @@ std::size_t GbkEncoder::Encode(std::string_view utf8, char* out) const
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     char* o = out;
+    // Held apart from the writes to out, which could otherwise alias it.
+    const unsigned short* const codes = m_codes;
     while (p < end) {
-        // ASCII eight bytes at a time; out keeps pace with utf8 or lags.
-        while (end - p >= 8) {
-            std::uint64_t chunk = 0;
-            std::memcpy(&chunk, p, 8);
-            if ((chunk & 0x8080808080808080ULL) != 0)
+        // A run of Chinese characters (three bytes each, led by E1..EC: no
+        // overlong form or surrogate there to rule out) at the fewest steps.
+        while (end - p >= 3) {
+            const unsigned lead = p[0] - 0xE1u;
+            const unsigned t1 = p[1] ^ 0x80u, t2 = p[2] ^ 0x80u;
+            if (lead >= 0x0C || (t1 | t2) >= 0x40)
                 break;
-            std::memcpy(o, p, 8);
-            p += 8;
-            o += 8;
+            const unsigned code = codes[(lead + 1) << 12 | t1 << 6 | t2];
+            if (code <= 0xFF)
+                return kUseToGbk; // no code, or a one-byte one
+            o[0] = static_cast<char>(code >> 8);
+            o[1] = static_cast<char>(code & 0xFF);
+            o += 2;
+            p += 3;
         }
         if (p == end)
             break;
-        if (*p < 0x80) {
-            *o++ = static_cast<char>(*p++);
-            continue;
-        }
+        const unsigned c = *p;
         char32_t cp;
-        // The common two- and three-byte forms inline, the rest as NextCodePoint reads them.
-        if ((p[0] & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80 && p[0] >= 0xC2) {
-            cp = static_cast<char32_t>((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
-            p += 2;
-        } else if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-            cp = static_cast<char32_t>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
-            if (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))
+        // A character of three bytes first (Chinese: most of what is not
+        // ASCII), the two-byte form after ASCII, the rest as ToGbk reads it.
+        if (c - 0xE0 < 0x10 && end - p >= 3 && ((p[1] ^ 0x80) | (p[2] ^ 0x80)) < 0x40) {
+            // Only E0 and ED lead to an overlong form or a surrogate.
+            if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0))
                 return kUseToGbk;
+            cp = static_cast<char32_t>((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
             p += 3;
+        } else if (c < 0x80) {
+            // ASCII eight bytes at a time; out keeps pace with utf8 or lags.
+            while (end - p >= 8) {
+                std::uint64_t chunk = 0;
+                std::memcpy(&chunk, p, 8);
+                if ((chunk & 0x8080808080808080ULL) != 0)
+                    break;
+                std::memcpy(o, p, 8);
+                p += 8;
+                o += 8;
+            }
+            if (p < end && *p < 0x80)
+                *o++ = static_cast<char>(*p++);
+            continue;
+        } else if ((c & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80 && c >= 0xC2) {
+            cp = static_cast<char32_t>((c & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
         } else {
             return kUseToGbk;
         }
-        const unsigned code = m_codes[cp];
+        const unsigned code = codes[cp];
         if (code <= 0xFF)
             return kUseToGbk; // no code, or a one-byte one
-        *o++ = static_cast<char>(code >> 8);
-        *o++ = static_cast<char>(code & 0xFF);
+        o[0] = static_cast<char>(code >> 8);
+        o[1] = static_cast<char>(code & 0xFF);
+        o += 2;
     }
     return static_cast<std::size_t>(o - out);
 }

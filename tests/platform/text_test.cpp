@@ -1,3 +1,4 @@
+#include "platform/fw/archive.h"
 #include "platform/text/gbk.h"
 #include "platform/text/lines.h"
 #include "platform/text/number.h"
@@ -9,8 +10,9 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
+#include <sstream>
 #include <string>
 #include <tuple>
 
@@ -329,6 +331,38 @@ TEST(Lines, LfEndedLinesDropAnUnendedLastPiece)
     EXPECT_TRUE(LfEndedLines("no end").empty());
 }
 
+// A set's texts go through the writer's inline copy of ASCII and the
+// encoder; both must give the bytes of the text converted whole, whatever
+// the length and wherever a character that is not ASCII lies.
+TEST(Gbk, AnArchivedTextIsItsConvertedTextWhereverItsCharactersLie)
+{
+    const vo::text::GbkEncoder encoder;
+    std::ostringstream fast, plain;
+    vo::fw::ArchiveWriter fastOut(fast), plainOut(plain);
+    std::size_t texts = 0;
+    auto both = [&](const std::string& text) {
+        fastOut.Text(text, encoder);
+        plainOut.Text(ToGbk(text));
+        ++texts;
+    };
+    // Long enough, written over and over, for the buffer to be handed on
+    // in the middle of the texts.
+    for (int round = 0; round < 12; ++round)
+        for (std::size_t n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 40, 250, 252, 253, 254, 255, 300}) {
+            const std::string ascii(n, static_cast<char>('0' + n % 10));
+            both(ascii);
+            for (std::size_t at = 0; at <= n && n < 260; at += n < 20 ? 1 : 7) {
+                both(ascii.substr(0, at) + "中" + ascii.substr(at));
+                both(ascii.substr(0, at) + "é" + ascii.substr(at) + "账");
+            }
+        }
+    both("收到华北分公司货款0号");
+    ASSERT_TRUE(fastOut.Flush());
+    ASSERT_TRUE(plainOut.Flush());
+    EXPECT_GT(fast.str().size(), std::size_t(1) << 17);
+    EXPECT_EQ(fast.str(), plain.str()) << texts << " texts";
+}
+
 TEST(Gbk, TheTableConvertersGiveWhatTheTextFunctionsGive)
 {
     const vo::text::GbkEncoder encoder;
@@ -354,6 +388,30 @@ TEST(Gbk, TheTableConvertersGiveWhatTheTextFunctionsGive)
         ASSERT_EQ(gotThrows, wantThrows) << static_cast<unsigned>(cp);
         ASSERT_EQ(got, want) << static_cast<unsigned>(cp);
     }
+    // Three-byte forms, whole or broken, within a run of Chinese characters
+    // and at its end.
+    for (unsigned lead = 0xE0; lead <= 0xEF; ++lead)
+        for (unsigned second : {0x41u, 0x80u, 0x9Fu, 0xA0u, 0xBFu, 0xC0u})
+            for (const char* third : {"\x80", "\xBF", "A", "\xE4", ""}) {
+                const std::string text =
+                    std::string("中文") + static_cast<char>(lead) + static_cast<char>(second) + third + "账";
+                for (const std::string& t : {text, text.substr(0, text.size() - 3)}) {
+                    std::string want, got;
+                    bool wantThrows = false, gotThrows = false;
+                    try {
+                        want = vo::text::ToGbk(t);
+                    } catch (const vo::text::EncodingError&) {
+                        wantThrows = true;
+                    }
+                    try {
+                        encoder.Append(t, got);
+                    } catch (const vo::text::EncodingError&) {
+                        gotThrows = true;
+                    }
+                    ASSERT_EQ(gotThrows, wantThrows) << lead << " " << second << " " << third;
+                    ASSERT_EQ(got, want) << lead << " " << second << " " << third;
+                }
+            }
     // Every pair of bytes after a Chinese character, and broken tails.
     for (unsigned lead = 0x80; lead <= 0xFF; ++lead)
         for (unsigned trail = 0x20; trail <= 0xFF; ++trail) {

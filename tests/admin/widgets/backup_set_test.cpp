@@ -3,9 +3,11 @@
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
+#include "platform/text/gbk.h"
 #include "tests/common/keptfiles.h"
 #include "tests/common/testutil.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -209,6 +211,96 @@ TEST_F(BackupTest, TheSetIsWrittenByteForByte)
     text("\xD6\xD0"
          "a"); // 中a
     EXPECT_EQ(ReadBytes(set), want);
+}
+
+// Rows written over several buffers, texts ASCII, Chinese and NULL, and a
+// row of more numbers than the buffer takes in at once, each exactly as its
+// values are; a value a set cannot hold names its table (and its text).
+TEST_F(BackupTest, EveryRowIsWrittenByteForByteAcrossTheBuffersAndWideRows)
+{
+    const std::string small = dir.file("rows.db");
+    auto db = Database::Create(small);
+    Exec(*db, "CREATE TABLE SysTab(A LONG)");
+    Exec(*db, "CREATE TABLE T(S CHAR(20),D DOUBLE,L LONG)");
+    std::string wide = "CREATE TABLE W(", wideHead = "W(";
+    for (int i = 0; i < 8; ++i)
+        wideHead += "L" + std::to_string(i) + ",";
+    for (int i = 0; i < 32; ++i) {
+        wide += "D" + std::to_string(i) + " DOUBLE,";
+        wideHead += "D" + std::to_string(i) + ",";
+    }
+    for (int i = 0; i < 8; ++i)
+        wide += "L" + std::to_string(i) + " LONG,";
+    wide += "S CHAR(5))";
+    wideHead += "S)";
+    Exec(*db, wide);
+
+    std::string tRows, wRows;
+    auto text = [](std::string& to, const std::string& gbk) { to += static_cast<char>(gbk.size()) + gbk; };
+    auto i32 = [](std::string& to, std::int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            to += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+    };
+    auto f64 = [](std::string& to, double v) {
+        std::uint64_t u = 0;
+        std::memcpy(&u, &v, 8);
+        for (int i = 0; i < 8; ++i)
+            to += static_cast<char>((u >> (8 * i)) & 0xFF);
+    };
+    {
+        vo::db::Transaction t(*db);
+        for (int i = 0; i < 6000; ++i) {
+            const std::string s = i % 3 == 0   ? "r" + std::to_string(i)
+                                  : i % 3 == 1 ? "中" + std::to_string(i)
+                                               : "";
+            Exec(*db, "INSERT INTO T(S,D,L) VALUES(?,?,?)",
+                 {i % 3 == 2 ? Value() : Value(s), Value(i + 0.25), Value(static_cast<long long>(i - 3000))});
+            i32(tRows, i - 3000);
+            f64(tRows, i + 0.25);
+            text(tRows, vo::text::ToGbk(s));
+        }
+        for (int r = 0; r < 3; ++r) {
+            std::string sql = "INSERT INTO W VALUES(";
+            for (int i = 0; i < 32; ++i)
+                sql += std::to_string(r * 100 + i) + ".5,";
+            for (int i = 0; i < 8; ++i)
+                sql += std::to_string(-r * 100 - i) + ",";
+            sql += "'w')";
+            Exec(*db, sql);
+            for (int i = 0; i < 8; ++i)
+                i32(wRows, -r * 100 - i);
+            for (int i = 0; i < 32; ++i)
+                f64(wRows, r * 100 + i + 0.5);
+            text(wRows, "w");
+        }
+        t.Commit();
+    }
+    auto block = [&](const std::string& head, int longs, int doubles, int texts, int rows,
+                     const std::string& values) {
+        std::string b;
+        text(b, head);
+        i32(b, longs + doubles + texts), i32(b, longs), i32(b, doubles), i32(b, texts), i32(b, rows);
+        return b + values;
+    };
+    auto save = [&] {
+        CVoMDBBak bak;
+        bak.m_pDatabase = db.get();
+        bak.m_sSignature = CVoMDBBak::Signature();
+        bak.m_nYear = 2008;
+        return bak.SaveToFile(dir.file("rows.bak"));
+    };
+    ASSERT_TRUE(save());
+    const std::string bytes = ReadBytes(dir.file("rows.bak"));
+    EXPECT_NE(bytes.find(block("T(L,D,S)", 1, 1, 1, 6000, tRows)), std::string::npos);
+    EXPECT_NE(bytes.find(block(wideHead, 8, 32, 1, 3, wRows)), std::string::npos);
+
+    Exec(*db, "INSERT INTO T(S,D,L) VALUES('ก一',0,0)");
+    EXPECT_FALSE(save());
+    Exec(*db, "DELETE FROM T WHERE S='ก一'");
+    Exec(*db, "UPDATE W SET L7=2147483648 WHERE L0=-200");
+    EXPECT_FALSE(save());
+    EXPECT_EQ(messages, (std::vector<std::string>{"T表中有不能写入备份件的文字“ก一”，备份失败！",
+                                                  "W表中有超出长整数范围的数值，备份失败！"}));
 }
 
 TEST_F(BackupTest, LongTextsCarryTheLongerLengthPrefixes)
