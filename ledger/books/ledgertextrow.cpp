@@ -65,21 +65,6 @@ CVoSql Where(const CVoSql& accounts, const std::string& more)
     return where;
 }
 
-// A number column as the engine's sums read it: NULL as 0, a text by Val.
-double NumberOf(const vo::db::ValueView& v)
-{
-    switch (v.kind) {
-    case vo::db::ValueView::Integer:
-        return static_cast<double>(v.integer);
-    case vo::db::ValueView::Real:
-        return v.real;
-    case vo::db::ValueView::Text:
-        return vo::db::JetVal(v.text);
-    default:
-        return 0.0;
-    }
-}
-
 // Cer<>'' as the engine compares it: a voucher number, not blanks or NULL.
 bool IsMovement(const vo::db::ValueView& cer)
 {
@@ -207,7 +192,7 @@ bool IsBefore(const vo::db::ValueView& tt, const std::string& first)
 // Val(TT) between the two months, as the count of the book's lines takes it.
 bool IsWithin(const vo::db::ValueView& tt, double first, double last)
 {
-    const double month = NumberOf(tt);
+    const double month = vo::db::SummedNumber(tt);
     return tt.kind != vo::db::ValueView::Null && month >= first && month <= last;
 }
 
@@ -237,12 +222,12 @@ OpeningSums SumOpening(const std::string& table, const CVoSql& where, const CVoS
         }
         if (row[0].kind == vo::db::ValueView::Null)
             continue;
-        const double f = NumberOf(row[0]);
+        const double f = vo::db::SummedNumber(row[0]);
         if (row[0].kind == vo::db::ValueView::Text || (f != 1 && f != -1 && f != 0)) {
             plainSides = false;
             break;
         }
-        const long long fen = ToFen(NumberOf(row[1]));
+        const long long fen = ToFen(vo::db::SummedNumber(row[1]));
         if (f > 0 && IsMovement(row[2]))
             AddOrThrow(sums.debit, fen);
         else if (f < 0 && IsMovement(row[2]))
@@ -650,9 +635,9 @@ int CLedgerTextRow::SumAccountBalances(bool optA, bool optB, bool dropZeroBalanc
                 started = true;
                 totals = &byCode[vo::db::ValueToText(code)];
             }
-            const long long direction = zw::RowSide(NumberOf(row[3]));
-            const long long fen = ToFen(NumberOf(row[4]));
-            const long long units = ToUnits(NumberOf(row[5]), zw::kQuantityDecimals);
+            const long long direction = zw::RowSide(vo::db::SummedNumber(row[3]));
+            const long long fen = ToFen(vo::db::SummedNumber(row[4]));
+            const long long units = ToUnits(vo::db::SummedNumber(row[5]), zw::kQuantityDecimals);
             if (IsMovement(row[2]) && IsFrom(row[1], startDate, startDigits)) {
                 totals->AddSums(direction, fen, units);
             } else {

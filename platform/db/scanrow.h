@@ -8,6 +8,7 @@
 // scans includes this header: it is the one place outside the database
 // layer that sees the engine's values.
 
+#include "platform/db/jetfunctions.h"
 #include "platform/db/recordset.h"
 
 #include <sqlite3.h>
@@ -44,6 +45,29 @@ namespace vo::db {
     }
     }
     return v;
+}
+
+// A number column as the engine's sums read it: NULL as 0, a text by Val.
+// Inline: the scans' receivers read every line's amounts through it.
+[[gnu::always_inline]] inline double SummedNumber(const ValueView& v)
+{
+    switch (v.kind) {
+    case ValueView::Integer:
+        return static_cast<double>(v.integer);
+    case ValueView::Real:
+        return v.real;
+    case ValueView::Text:
+        return JetVal(v.text);
+    default:
+        return 0.0;
+    }
+}
+
+// A whole number column: a stored integer as it is, any other kind as
+// ValueToLong reads it.
+[[gnu::always_inline]] inline long long WholeNumber(const ValueView& v)
+{
+    return v.kind == ValueView::Integer ? v.integer : ValueToLong(v);
 }
 
 // The values of one row of a scan, in the order of the statement's columns;

@@ -110,21 +110,6 @@ int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool drop
     std::unordered_map<std::string, Figures, TextHash, std::equal_to<>> byValue;
     Figures* current = nullptr;
     std::string currentValue;
-    auto number = [](const vo::db::ValueView& v) {
-        switch (v.kind) {
-        case vo::db::ValueView::Integer:
-            return static_cast<double>(v.integer);
-        case vo::db::ValueView::Real:
-            return v.real;
-        case vo::db::ValueView::Text:
-            return vo::db::JetVal(v.text);
-        default:
-            return 0.0;
-        }
-    };
-    auto whole = [](const vo::db::ValueView& v) {
-        return v.kind == vo::db::ValueView::Integer ? v.integer : vo::db::ValueToLong(v);
-    };
     std::string converted;
     // The sums do not depend on the order of the lines: a scan.
     db.Scan(sql.text, sql.params, [&](const vo::db::ScanRow& row) {
@@ -149,11 +134,11 @@ int SumPmByDimension(const CPmSelection& selection, bool dropBalanced, bool drop
         if (side.kind == vo::db::ValueView::Null)
             return;
         // The direction counts by its sign, as in the ledger's balance table.
-        const long long f = zw::RowSide(number(side));
-        const long long fen = ToFen(number(row[1]));
-        const long long units = ToUnits(number(row[2]), zw::kQuantityDecimals);
+        const long long f = zw::RowSide(vo::db::SummedNumber(side));
+        const long long fen = ToFen(vo::db::SummedNumber(row[1]));
+        const long long units = ToUnits(vo::db::SummedNumber(row[2]), zw::kQuantityDecimals);
         Figures& s = *current;
-        if (whole(row[3]) != 0 && f != 0) {
+        if (vo::db::WholeNumber(row[3]) != 0 && f != 0) {
             AddOrThrow(s[f > 0 ? 0 : 2], fen);
             AddOrThrow(s[f > 0 ? 1 : 3], units);
         }

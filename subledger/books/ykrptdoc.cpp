@@ -364,8 +364,7 @@ template <class Row>
 void LineFigures(const Row& row, const std::string& month, CYkAggregate::Figures& f, bool quantities = true)
 {
     const vo::db::ValueView sideValue = row[5], cer = row[6], tt = row[7];
-    const long long side =
-        sideValue.kind == vo::db::ValueView::Integer ? sideValue.integer : vo::db::ValueToLong(sideValue);
+    const long long side = vo::db::WholeNumber(sideValue);
     // An amount or a quantity as stored (a double) without a conversion call.
     auto number = [](const vo::db::ValueView& v) {
         return v.kind == vo::db::ValueView::Real ? v.real : vo::db::ValueToDouble(v);

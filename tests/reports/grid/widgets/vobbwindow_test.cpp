@@ -578,12 +578,8 @@ TEST_F(ReportWindow, PrintingRepeatsTheFixedRowsAndColumnsOnEveryPage)
 TEST_F(ReportWindow, PrintingToAFileNeverReplacesAReportFile)
 {
     Open(PrintedReport());
-    const auto bytes = [](const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     const std::string lnr = dir.file("表.LNR");
-    const std::string report = bytes(lnr);
+    const std::string report = ReadFile(lnr);
     const std::string link = dir.file("打印.pdf");
     std::filesystem::create_symlink(lnr, link);
     // The report's own file as the print dialog's file, and a link to it.
@@ -593,7 +589,7 @@ TEST_F(ReportWindow, PrintingToAFileNeverReplacesAReportFile)
         fw->Printer().SetOutputFile(QString::fromStdString(file));
         ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect, view));
         EXPECT_EQ(messages, std::vector<std::string>{file + "\n\n该文件名无效!"});
-        EXPECT_TRUE(bytes(lnr) == report) << "the report file was replaced";
+        EXPECT_TRUE(ReadFile(lnr) == report) << "the report file was replaced";
     }
     fw->Printer().SetOutputFile(QString());
 }
@@ -602,12 +598,8 @@ TEST_F(ReportWindow, PrintingToAFileThroughAnotherNameOfTheReportFileLeavesItWho
 {
     namespace fs = std::filesystem;
     Open(PrintedReport());
-    const auto bytes = [](const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     const std::string lnr = dir.file("表.LNR");
-    const std::string report = bytes(lnr);
+    const std::string report = ReadFile(lnr);
     const auto reportNamed = [this] {
         std::vector<std::string> names;
         for (const std::string& name : vo::test::FileNames(dir.path()))
@@ -662,11 +654,11 @@ TEST_F(ReportWindow, PrintingToAFileThroughAnotherNameOfTheReportFileLeavesItWho
             EXPECT_EQ(user.DialogAnswered(), command != cmd::FilePrintDirect);
         }
         fw->Printer().SetOutputFile(QString());
-        EXPECT_TRUE(bytes(lnr) == report) << "the report file was written";
+        EXPECT_TRUE(ReadFile(lnr) == report) << "the report file was written";
         EXPECT_EQ(reportNamed(), std::vector<std::string>{"表.LNR"});
         if (c.refused.empty()) {
             EXPECT_TRUE(messages.empty()) << messages.front();
-            EXPECT_EQ(bytes(c.file).substr(0, 5), "%PDF-");
+            EXPECT_EQ(ReadFile(c.file).substr(0, 5), "%PDF-");
             fs::remove(c.file);
             fs::create_hard_link(lnr, c.file);
         } else {
