@@ -537,7 +537,11 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
     if (m_pDatabase == nullptr)
         return false;
     // A report file is written by its own window only, which asks its password.
-    if (vo::fw::RefusedForeignWrite(path))
+    // The name is followed once: what it leads to now is judged, and only
+    // that is replaced (PutInPlace refuses it if the name leads elsewhere by
+    // then).
+    const std::string target = vo::db::RealFilePath(path);
+    if (vo::fw::RefusedForeignWrite(path) || (target != path && vo::fw::RefusedForeignWrite(target)))
         return false;
     // A damaged file is reported instead of copied: a set of it would be
     // taken for a sound backup. The check reads the file beside the copy,
@@ -550,7 +554,6 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
         Show(DamagedFileText(m_pDatabase->Path(), damage) + "\n备份失败！", msg::Ok | msg::IconError);
         return true;
     };
-    const std::string target = vo::db::RealFilePath(path);
     const std::string part = vo::db::TemporarySibling(target, vo::db::tmptag::kPart);
     auto fail = [&](const std::string& message) {
         RemoveQuietly(part);

@@ -267,7 +267,8 @@ void CBackupDlg::Copy()
         return;
     }
     // A report file is written by its own window only, which asks its password.
-    if (vo::fw::RefusedForeignWrite(target))
+    const std::string real = vo::db::RealFilePath(target);
+    if (vo::fw::RefusedForeignWrite(target) || (real != target && vo::fw::RefusedForeignWrite(real)))
         return;
     if (fs::exists(target, ec) && Show(QStringLiteral("“%1”已存在，覆盖它吗？").arg(Q(target)),
                                        msg::YesNo | msg::IconQuestion) != msg::IdYes)
@@ -278,8 +279,7 @@ void CBackupDlg::Copy()
         CWaitPopup wait;
         // Written beside the target and renamed, so a failed copy leaves any
         // older file of that name whole.
-        const std::string part =
-            vo::db::TemporarySibling(vo::db::RealFilePath(target), vo::db::tmptag::kPart);
+        const std::string part = vo::db::TemporarySibling(real, vo::db::tmptag::kPart);
         std::error_code failed;
         fs::copy_file(set, part, fs::copy_options::none, failed);
         if (!failed)

@@ -1,6 +1,7 @@
 #include "platform/db/safefile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -38,24 +39,212 @@ std::string FolderOf(const std::string& path)
 
 } // namespace
 
+namespace {
+
+// The longest name of a file in the folder.
+std::size_t NameLimit(const std::string& folder)
+{
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+std::uint64_t NameHash(std::string_view name)
+{
+    std::uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string Hex16(std::uint64_t v)
+{
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+// "<name><suffix>", the name cut where it would not fit.
+std::string FittedName(const std::string& name, std::string_view suffix, std::size_t limit)
+{
+    if (name.size() + suffix.size() <= limit)
+        return name + std::string(suffix);
+    const std::string mark = "~" + Hex16(NameHash(name));
+    std::size_t keep = limit > suffix.size() + mark.size() ? limit - suffix.size() - mark.size() : 0;
+    keep = std::min(keep, name.size());
+    // Never half a character: back off over UTF-8 continuation bytes.
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, keep) + mark + std::string(suffix);
+}
+
+std::string TagSuffix(std::string_view tag)
+{
+    return "." + std::string(tag) + "-";
+}
+
+// The hex digits a temporary sibling's name ends with.
+constexpr std::size_t kTagDigits = 16;
+
+bool IsSiblingName(std::string_view name, const std::string& prefix)
+{
+    return name.size() == prefix.size() + kTagDigits && name.substr(0, prefix.size()) == prefix &&
+           IsHex(name.substr(prefix.size()));
+}
+
+// "<path>.<tag>-" as cut for the digits that follow.
+std::string SiblingPrefix(const std::string& path, std::string_view tag);
+
+// Removes the "part" siblings of a path that a cut-off write left: none is
+// held by a process, so no writer is at work on it.
+void RemoveLeftParts(const std::string& path)
+{
+    const fs::path sibling(SiblingPrefix(path, tmptag::kPart));
+    const std::string prefix = sibling.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(FolderOf(sibling.string()), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fec;
+        if (IsSiblingName(it->path().filename().string(), prefix) && it->is_regular_file(fec) &&
+            !it->is_symlink(fec) && !IsFileInUse(it->path().string()))
+            fs::remove(it->path(), fec);
+    }
+}
+
+} // namespace
+
+std::string SiblingPath(const std::string& path, std::string_view suffix)
+{
+    const fs::path p(path);
+    const std::string name = p.filename().string();
+    const std::string fitted = FittedName(name, suffix, NameLimit(FolderOf(path)));
+    return p.has_parent_path() ? (p.parent_path() / fitted).string() : fitted;
+}
+
+namespace {
+
+std::string SiblingPrefix(const std::string& path, std::string_view tag)
+{
+    const std::string sibling = SiblingPath(path, TagSuffix(tag) + std::string(kTagDigits, '0'));
+    return sibling.substr(0, sibling.size() - kTagDigits);
+}
+
+} // namespace
+
 std::string TemporarySibling(const std::string& path, std::string_view tag)
 {
+    if (tag == tmptag::kPart)
+        RemoveLeftParts(path);
     static thread_local std::mt19937_64 rng{std::random_device{}()};
+    const std::string prefix = SiblingPrefix(path, tag);
     for (;;) {
-        char buf[17];
-        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rng()));
-        std::string name = path + "." + std::string(tag) + "-" + buf;
+        std::string name = prefix + Hex16(rng());
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(name, ec)))
             return name;
     }
 }
 
-std::string RealFilePath(const std::string& path)
+bool IsTemporarySiblingOf(const std::string& staged, const std::string& path)
+{
+    const fs::path s(staged), p(path);
+    if (s.parent_path().lexically_normal() != p.parent_path().lexically_normal())
+        return false;
+    const std::string name = s.filename().string();
+    for (std::string_view tag : kTags)
+        if (IsSiblingName(name, fs::path(SiblingPrefix(path, tag)).filename().string()))
+            return true;
+    return false;
+}
+
+namespace {
+
+constexpr int kMaxLinks = 40; // as many as the system follows in one open
+
+// The system's rule for links in sticky folders that others may write: a
+// link there is followed only for its owner or when the folder's owner made
+// it, so that nobody can lay one in /tmp for another user to write through.
+bool LinkMayBeFollowed(const fs::path& folder, const struct stat& link)
+{
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0)
+        return true;
+    const bool openSticky = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+    return !openSticky || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
+}
+
+std::error_code Resolve(const fs::path& given, fs::path& out, int& hops)
 {
     std::error_code ec;
-    fs::path real = fs::canonical(path, ec);
-    return ec ? path : real.string();
+    const fs::path absolute = given.is_absolute() ? given : fs::current_path(ec) / given;
+    if (ec)
+        return ec;
+    std::vector<fs::path> parts;
+    for (const fs::path& part : absolute.relative_path())
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+    fs::path at = absolute.root_path();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i] == "..") {
+            at = at.has_relative_path() ? at.parent_path() : at;
+            continue;
+        }
+        const fs::path next = at / parts[i];
+        struct stat st {};
+        if (::lstat(next.c_str(), &st) != 0) {
+            // Nothing there: the rest is a name still to be made.
+            fs::path rest = next;
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                rest /= parts[j];
+            out = rest.lexically_normal();
+            return {};
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            at = next;
+            continue;
+        }
+        if (!LinkMayBeFollowed(at, st))
+            return std::make_error_code(std::errc::permission_denied);
+        if (++hops > kMaxLinks)
+            return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        const fs::path target = fs::read_symlink(next, ec);
+        if (ec)
+            return ec;
+        fs::path joined = target.is_absolute() ? target : at / target;
+        for (std::size_t j = i + 1; j < parts.size(); ++j)
+            joined /= parts[j];
+        if (i + 1 < parts.size())
+            return Resolve(joined, out, hops);
+        fs::path reached;
+        if (const std::error_code e = Resolve(joined, reached, hops))
+            return e;
+        // A last link that leads to no file is the name a file replaces.
+        struct stat real {};
+        out = ::stat(reached.c_str(), &real) == 0 ? reached : next;
+        return {};
+    }
+    out = at;
+    return {};
+}
+
+} // namespace
+
+std::error_code ResolveFilePath(const std::string& path, std::string& resolved)
+{
+    if (path.empty())
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    int hops = 0;
+    fs::path out;
+    if (const std::error_code ec = Resolve(fs::path(path), out, hops))
+        return ec;
+    resolved = out.string();
+    return {};
+}
+
+std::string RealFilePath(const std::string& path)
+{
+    std::string resolved;
+    return ResolveFilePath(path, resolved) ? path : resolved;
 }
 
 std::string LinkedFilePath(const std::string& path)
@@ -63,7 +252,7 @@ std::string LinkedFilePath(const std::string& path)
     std::error_code ec;
     fs::path name(path);
     // As many links as the system follows in one open.
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(name, ec)); ++hops) {
+    for (int hops = 0; hops < kMaxLinks && fs::is_symlink(fs::symlink_status(name, ec)); ++hops) {
         const fs::path target = fs::read_symlink(name, ec);
         if (ec)
             break;
@@ -111,11 +300,79 @@ bool SyncPath(const std::string& path)
     return ok;
 }
 
+namespace {
+
+class NameMovedCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "vorn.placement"; }
+    std::string message(int) const override { return "文件名已指向别处，未写入。"; }
+};
+
+const NameMovedCategory& NameMoved()
+{
+    static const NameMovedCategory category;
+    return category;
+}
+
+PlacementHook& Hook()
+{
+    static PlacementHook hook;
+    return hook;
+}
+
+// A folder's descriptor, closed with it.
+struct FolderFd {
+    explicit FolderFd(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~FolderFd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FolderFd(const FolderFd&) = delete;
+    FolderFd& operator=(const FolderFd&) = delete;
+    int fd;
+};
+
+} // namespace
+
+std::error_code NameMovedError()
+{
+    return {1, NameMoved()};
+}
+
+bool IsNameMovedError(const std::error_code& ec)
+{
+    return ec.category() == NameMoved();
+}
+
+PlacementHook SetPlacementHook(PlacementHook hook)
+{
+    return std::exchange(Hook(), std::move(hook));
+}
+
 std::error_code PutInPlace(const std::string& staged, const std::string& target, Placement placement)
 {
-    const std::string real = RealFilePath(target);
+    if (Hook())
+        Hook()(staged, target);
+    // The name as it leads now must still lead to the file the writer judged
+    // and wrote beside: a link laid or changed meanwhile is not followed.
+    std::string real;
+    if (const std::error_code ec = ResolveFilePath(target, real))
+        return ec;
+    std::string stagedFolder;
+    if (const std::error_code ec = ResolveFilePath(FolderOf(staged), stagedFolder))
+        return ec;
+    if (!IsTemporarySiblingOf((fs::path(stagedFolder) / fs::path(staged).filename()).string(), real))
+        return NameMovedError();
+    const FolderFd folder(stagedFolder);
+    if (folder.fd < 0)
+        return {errno, std::generic_category()};
+    const std::string stagedName = fs::path(staged).filename().string();
+    const std::string realName = fs::path(real).filename().string();
     struct stat old {};
-    const bool replacing = placement == Placement::Replace && ::stat(real.c_str(), &old) == 0;
+    const bool replacing = placement == Placement::Replace &&
+                           ::fstatat(folder.fd, realName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           S_ISREG(old.st_mode);
     // Overwrite: a new file's mode, whatever the file it replaces had.
     if (replacing) {
         if (::chmod(staged.c_str(), old.st_mode & 07777) != 0)
@@ -130,15 +387,17 @@ std::error_code PutInPlace(const std::string& staged, const std::string& target,
     }
     if (!SyncPath(staged))
         return std::make_error_code(std::errc::io_error);
+    // Within the folder the staged file lies in: whatever its path leads to
+    // by now, the file goes nowhere else.
     if (placement == Placement::NewOnly) {
         // A hard link fails when the name is taken, where rename would replace.
-        if (::link(staged.c_str(), real.c_str()) != 0)
+        if (::linkat(folder.fd, stagedName.c_str(), folder.fd, realName.c_str(), 0) != 0)
             return {errno, std::generic_category()};
-        ::unlink(staged.c_str());
-    } else if (::rename(staged.c_str(), real.c_str()) != 0) {
+        ::unlinkat(folder.fd, stagedName.c_str(), 0);
+    } else if (::renameat(folder.fd, stagedName.c_str(), folder.fd, realName.c_str()) != 0) {
         return {errno, std::generic_category()};
     }
-    SyncPath(FolderOf(real));
+    ::fsync(folder.fd);
     return {};
 }
 

@@ -26,12 +26,33 @@ inline constexpr std::string_view kCompact = "compact";              // a compac
 inline constexpr std::string_view kImport = "import";                // a year file built by an import
 } // namespace tmptag
 
-// "<path>.<tag>-<16 hex digits>", a name no file has yet.
+// "<path><suffix>" beside a file: its name fits wherever the file's own
+// name fits. A name too long for the suffix is cut at a character's end and
+// given "~" and 16 hex digits of the whole name instead, so that two names
+// cut alike still have siblings apart.
+std::string SiblingPath(const std::string& path, std::string_view suffix);
+
+// "<path>.<tag>-<16 hex digits>" (its name cut as SiblingPath cuts), a name
+// no file has yet. A "part" sibling of the same path that a cut-off write
+// left, held by no process, is removed first.
 std::string TemporarySibling(const std::string& path, std::string_view tag);
 
-// The file a path names with every symbolic link followed, so that a file
-// put in place replaces the real file and not the link; the path itself
-// when it does not exist.
+// Whether `staged` is a temporary sibling of `path` (any tag), in the same
+// folder as the path spells it.
+bool IsTemporarySiblingOf(const std::string& staged, const std::string& path);
+
+// Where a path leads, resolved once as the system opens a name: every
+// symbolic link followed (at most 40), except that a last link leading to
+// no file stays the name. A link in a sticky folder that others may write
+// (/tmp) is followed only when its owner is the user or the folder's owner,
+// as the system's own rule for such folders has it; any other such link
+// gives permission_denied, and too many links too_many_symbolic_link_levels.
+// Whatever lies past a missing folder is taken as written.
+std::error_code ResolveFilePath(const std::string& path, std::string& resolved);
+
+// The file a path names with every symbolic link followed (ResolveFilePath),
+// so that a file put in place replaces the real file and not the link; the
+// path itself when it cannot be resolved.
 std::string RealFilePath(const std::string& path);
 
 // The name a path leads to with every symbolic link followed, also when the
@@ -61,11 +82,25 @@ enum class Placement {
     Overwrite, // replaces it by a new file of this program's mode
 };
 
-// Puts the complete file `staged` (beside the target, same folder) under the
-// target's name: synced, given its mode (0600, or the replaced file's mode
-// and owner), renamed, and the folder synced. A target that is a symbolic
-// link stays one: the real file is replaced.
+// The refusal of PutInPlace when the target's name no longer leads to the
+// file beside which `staged` was written (a link made or changed meanwhile).
+std::error_code NameMovedError();
+bool IsNameMovedError(const std::error_code& ec);
+
+// Puts the complete file `staged` (a temporary sibling of what the target
+// led to when the writer started, TemporarySibling(RealFilePath(target)))
+// under the target's name: synced, given its mode (0600, or the replaced
+// file's mode and owner), renamed, and the folder synced. A target that is
+// a symbolic link stays one: the real file is replaced. The name is followed
+// again here; where it leads elsewhere now, nothing is put in place
+// (NameMovedError): the file written is put exactly where it was judged,
+// and renamed within the staged file's own folder.
 std::error_code PutInPlace(const std::string& staged, const std::string& target, Placement placement);
+
+// Called by PutInPlace before it follows the name again (tests change the
+// name there); returns the hook put in place before.
+using PlacementHook = std::function<void(const std::string& staged, const std::string& target)>;
+PlacementHook SetPlacementHook(PlacementHook hook);
 
 // Keeps a file open, so that another run of this program sees it in use and
 // leaves it alone.

@@ -204,6 +204,12 @@ public:
     std::array<int, 10> changeCount{};
     std::string sFilePath;
     std::string sSubFilePath;
+    // Where `name` led when a save judged it (MayReplaceReportFile); empty
+    // for a name not judged.
+    std::string JudgedFileOf(const std::string& name) const
+    {
+        return name == sJudgedName ? sJudgedFile : std::string();
+    }
     bool bSubTable = false;
     bool bReadOnly = false;
     bool bInDatabase = true;
@@ -229,6 +235,7 @@ protected:
     void ResetNew();
 
 private:
+    mutable std::string sJudgedName, sJudgedFile;
     bool CheckPasswordsFromDatabase();
     // The file branch of SaveReport: false when nothing was saved.
     bool SaveToReportFile(const std::string& path);
@@ -236,6 +243,8 @@ private:
     // on it is asked unless it is `known` (the one this window read or last
     // wrote there; none for another report's file). A file there whose
     // passwords cannot be read is refused with its message. False when refused.
+    // What is judged is the file the name leads to then; a save of that name
+    // puts the report there or nowhere (JudgedFileOf).
     bool MayReplaceReportFile(const std::string& path, const std::string* known) const;
     // The same for the report stored under this window's number in the year
     // file, whose known password is the one this window read or last saved.

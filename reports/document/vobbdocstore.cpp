@@ -70,11 +70,14 @@ bool HasExtension(const std::string& path, std::string_view ext)
 
 constexpr std::string_view kPending = "pending";
 constexpr std::string_view kMade = "made";
+// Heads the folders a pending save makes, deepest first (no report file has
+// this name).
+constexpr std::string_view kFolders = "folders";
 constexpr std::size_t kTagDigits = 16;
 
 std::string SaveListPath(const std::string& report)
 {
-    return vo::db::RealFilePath(Slashed(report)) + ".saving";
+    return vo::db::SiblingPath(vo::db::RealFilePath(Slashed(report)), ".saving");
 }
 
 struct PlacedFile {
@@ -120,9 +123,7 @@ std::vector<std::string> ReportPlaces(const std::string& report, const std::stri
 
 bool IsStagedSibling(const std::string& staged, const std::string& target)
 {
-    const std::string prefix = vo::db::RealFilePath(target) + "." + std::string(vo::db::tmptag::kPart) + "-";
-    return staged.size() == prefix.size() + kTagDigits && staged.compare(0, prefix.size(), prefix) == 0 &&
-           IsHexTag(std::string_view(staged).substr(prefix.size()));
+    return vo::db::IsTemporarySiblingOf(staged, vo::db::RealFilePath(target));
 }
 
 // Removes the written-but-not-placed siblings of a file that no one holds.
@@ -140,7 +141,8 @@ void RemoveStagedSiblings(const std::string& target)
 }
 
 // Leftovers of writes a kill cut off in a folder: "<name>.LNR.part-…",
-// "<name>.BSJ.part-…" and those of the list itself.
+// "<name>.BSJ.part-…", those of the list itself, and those of names too
+// long for the tag, cut and marked "~<16 hex>".
 void RemoveLeftoverParts(const std::string& folder)
 {
     const std::string tag = "." + std::string(vo::db::tmptag::kPart) + "-";
@@ -151,8 +153,10 @@ void RemoveLeftoverParts(const std::string& folder)
             continue;
         const std::size_t at = name.size() - kTagDigits - tag.size();
         const std::string base = name.substr(0, at);
+        const bool cut = base.size() > kTagDigits + 1 && base[base.size() - kTagDigits - 1] == '~' &&
+                         IsHexTag(std::string_view(base).substr(base.size() - kTagDigits));
         if (name.compare(at, tag.size(), tag) != 0 || !IsHexTag(std::string_view(name).substr(at + tag.size())) ||
-            !(HasExtension(base, "LNR") || HasExtension(base, "BSJ") || HasExtension(base, "SAVING")))
+            !(cut || HasExtension(base, "LNR") || HasExtension(base, "BSJ") || HasExtension(base, "SAVING")))
             continue;
         std::error_code fec;
         if (it->is_regular_file(fec) && !vo::db::IsFileInUse(it->path().string()))
@@ -197,9 +201,18 @@ void FinishCutOffSave(const std::string& report, const std::string& otherFolder)
                     finished = false;
             }
         } else {
-            for (std::size_t i = 1; i < lines.size(); ++i)
+            std::size_t i = 1;
+            for (; i < lines.size() && lines[i] != kFolders; ++i)
                 if (reached(lines[i]))
                     RemoveStagedSiblings(lines[i]);
+            // The folders the cut-off save made, where they are still empty.
+            for (++i; i < lines.size(); ++i) {
+                std::error_code fec;
+                const fs::path made(lines[i]);
+                if (IsInsideFolder(lines[i], folder.empty() ? "." : folder) && !fs::is_symlink(made, fec) &&
+                    fs::is_directory(made, fec) && fs::is_empty(made, fec))
+                    fs::remove(made, fec);
+            }
         }
         if (finished)
             fs::remove(list, ec);
@@ -235,9 +248,11 @@ public:
                 fs::remove(*it, ec);
     }
 
-    void Add(const std::string& target, CVobbData sheet)
+    // `judged`: where the name led when its password was judged, if it was.
+    void Add(const std::string& target, CVobbData sheet, std::string judged = {})
     {
         m_files.push_back({std::string(), Slashed(target)});
+        m_judged.push_back(std::move(judged));
         m_sheets.push_back(std::move(sheet));
     }
 
@@ -252,16 +267,33 @@ public:
                 Show("无效的文件名。", msg::Ok);
                 return false;
             }
-        if (!MakeFolders())
+        // A name that leads elsewhere than when its password was judged
+        // (a link laid meanwhile) replaces nothing.
+        for (std::size_t i = 0; i < m_files.size(); ++i)
+            if (!m_judged[i].empty() && vo::db::RealFilePath(m_files[i].target) != m_judged[i]) {
+                Show("保存文档失败。", msg::Ok);
+                return false;
+            }
+        std::vector<fs::path> missing;
+        if (!MissingFolders(missing))
             return false;
+        // The list comes first when folders are to be made, so that a save
+        // cut off after making them leaves them named for the next open.
         const bool several = m_files.size() > 1;
-        if (several) {
+        if (several || !missing.empty()) {
             std::string text = std::string(kPending) + "\n";
             for (const PlacedFile& f : m_files)
                 text += f.target + "\n";
+            if (!missing.empty()) {
+                text += std::string(kFolders) + "\n";
+                for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+                    text += it->string() + "\n";
+            }
             if (!WriteList(text))
                 return false;
         }
+        if (!MakeFolders(missing))
+            return false;
         for (std::size_t i = 0; i < m_files.size(); ++i)
             if (!m_sheets[i].StageToFile(m_files[i].target, m_files[i].staged))
                 return false;
@@ -292,14 +324,15 @@ public:
 private:
     // A sub-table opened by a name in a folder below the report that is not
     // made yet (its group's path names it) is saved there: the missing
-    // folders are made. False after naming the one that cannot be.
-    bool MakeFolders()
+    // folders, the report's side first. False after naming one that cannot
+    // be made.
+    bool MissingFolders(std::vector<fs::path>& missing) const
     {
         const fs::path report = fs::path(m_folder.empty() ? "." : m_folder).lexically_normal();
         for (const PlacedFile& f : m_files) {
             if (!IsListedTarget(f.target, m_folder))
                 continue; // left to the write, which refuses such a name
-            std::vector<fs::path> missing;
+            std::vector<fs::path> below;
             std::error_code ec;
             for (fs::path p = fs::path(f.target).lexically_normal().parent_path();
                  !p.empty() && p != report && !fs::is_directory(p, ec); p = p.parent_path()) {
@@ -307,16 +340,25 @@ private:
                     Show(p.string() + "\n\n" + CFileNameCheck::StatusText(CFileNameCheck::kIsFile), msg::Ok);
                     return false;
                 }
-                missing.push_back(p);
+                below.push_back(p);
             }
-            for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-                if (!fs::create_directory(*it, ec) || ec) {
-                    Show(it->string() + "\n\n" + CFileNameCheck::StatusText(CFileNameCheck::kCreateFailed),
-                         msg::Ok);
-                    return false;
-                }
-                m_made.push_back(*it);
+            for (auto it = below.rbegin(); it != below.rend(); ++it)
+                if (std::find(missing.begin(), missing.end(), *it) == missing.end())
+                    missing.push_back(*it);
+        }
+        return true;
+    }
+
+    bool MakeFolders(const std::vector<fs::path>& missing)
+    {
+        for (const fs::path& folder : missing) {
+            std::error_code ec;
+            if (!fs::create_directory(folder, ec) || ec) {
+                Show(folder.string() + "\n\n" + CFileNameCheck::StatusText(CFileNameCheck::kCreateFailed),
+                     msg::Ok);
+                return false;
             }
+            m_made.push_back(folder);
         }
         return true;
     }
@@ -346,6 +388,7 @@ private:
 
     std::string m_list, m_folder;
     std::vector<PlacedFile> m_files;
+    std::vector<std::string> m_judged;
     std::vector<CVobbData> m_sheets;
     std::unique_ptr<vo::db::HeldFile> m_held;
     std::vector<fs::path> m_made;
@@ -394,7 +437,7 @@ void AddOwnFiles(ReportFileSet& files, const CVobbDoc& doc, bool writeParent)
     if (doc.bSubTable)
         files.Add(doc.sSubFilePath, ValuesSheet(doc.sheet));
     if (writeParent)
-        files.Add(doc.sFilePath, ParentSheet(doc.sheet));
+        files.Add(doc.sFilePath, ParentSheet(doc.sheet), doc.JudgedFileOf(doc.sFilePath));
 }
 
 } // namespace
@@ -655,6 +698,8 @@ bool CVobbDoc::Saved()
 
 bool CVobbDoc::SaveToReportFile(const std::string& path)
 {
+    sJudgedName.clear();
+    sJudgedFile.clear();
     if (path.empty()) {
         const std::string chosen = Ui().chooseSaveFile
                                        ? Ui().chooseSaveFile(sFilePath, "岚衡报表文件(*.LNR)|*.LNR||", "LNR")
@@ -700,8 +745,12 @@ bool CVobbDoc::SaveToReportFile(const std::string& path)
 
 bool CVobbDoc::MayReplaceReportFile(const std::string& path, const std::string* known) const
 {
+    // The name is followed once: the file it leads to now is the one whose
+    // password is asked, and the only one the save may replace.
+    sJudgedName = path;
+    sJudgedFile = vo::db::RealFilePath(Slashed(path));
     CVobbData header;
-    switch (header.ReadFileHeader(path)) {
+    switch (header.ReadFileHeader(sJudgedFile)) {
     case BbHeaderRead::None:
         return true;
     case BbHeaderRead::Unreadable:

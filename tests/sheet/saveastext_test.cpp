@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "sheet/saveastext.h"
 #include "tests/common/keptfiles.h"
+#include "tests/common/namechange.h"
 #include "tests/sheet/layoutdoc.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +152,15 @@ TEST_F(SaveAsTextTest, AFileKeptForItsOwnWriterIsNotReplacedAndTheGuardSaysWhy)
     EXPECT_EQ(ReadBytes(path), "report");
     EXPECT_EQ(Remembered(), "");
     EXPECT_FALSE(CSaveAsText(doc).Save(dir.file("年报.TXT"), {0}));
+}
+
+TEST_F(SaveAsTextTest, ANameMadeALinkToAReportWhileWritingLeavesTheReport)
+{
+    const fs::path report = dir.path() / "年报.LNR";
+    std::ofstream(report) << "report";
+    const vo::test::NameSwappedAtPlacement swap(report.string());
+    const CLayoutRefusal refused = CSaveAsText(doc).Save((dir.path() / "现金.TXT").string(), {0});
+    EXPECT_TRUE(refused.error);
+    EXPECT_EQ(swap.Swaps(), 1);
+    EXPECT_EQ(ReadBytes(report), "report");
 }

@@ -33,7 +33,7 @@ class StagedOutput {
 public:
     explicit StagedOutput(QPrinter& printer)
         : m_printer(printer), m_name(printer.outputFileName()), m_target(m_name.toStdString()),
-          m_staged(vo::db::TemporarySibling(vo::db::RealFilePath(m_target), vo::db::tmptag::kPart))
+          m_real(vo::db::RealFilePath(m_target)), m_staged(vo::db::TemporarySibling(m_real, vo::db::tmptag::kPart))
     {
         m_printer.setOutputFileName(QString::fromStdString(m_staged));
     }
@@ -47,6 +47,10 @@ public:
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
 
+    // The file the name led to when the job began: what is judged, and
+    // the only file the job may replace.
+    const std::string& Real() const { return m_real; }
+
     bool Place()
     {
         m_placed = !vo::db::PutInPlace(m_staged, m_target, vo::db::Placement::Replace);
@@ -56,7 +60,7 @@ public:
 private:
     QPrinter& m_printer;
     QString m_name;
-    std::string m_target, m_staged;
+    std::string m_target, m_real, m_staged;
     bool m_placed = false;
 };
 
@@ -79,9 +83,10 @@ int RunPrintLoop(Printable& view, QPrinter& printer, PrintInfo& info)
         // Whichever way the job was asked for (the print dialog, the file
         // named for the stand-in, the preview's print button), never a file
         // only its own writer replaces.
-        if (RefusedForeignWrite(printer.outputFileName().toStdString()))
-            return 0;
+        const std::string name = printer.outputFileName().toStdString();
         file.emplace(printer);
+        if (RefusedForeignWrite(name) || (file->Real() != name && RefusedForeignWrite(file->Real())))
+            return 0;
     }
     QPainter painter;
     if (!painter.begin(&printer))

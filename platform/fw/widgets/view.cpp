@@ -138,7 +138,10 @@ void View::FilePrintPreview()
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, &info](QPrinter* target) {
         PrintInfo run = info;
         run.preview = true;
-        RunPrintLoop(*this, *target, run);
+        // The preview's print button hands the job's printer here: a job to
+        // a file that was not put in place is told as a print is.
+        if (RunPrintLoop(*this, *target, run) < 0)
+            ShowMessage(QString::fromUtf8(kPrintFailedMessage), msg::Ok | msg::IconError);
         info.pagesPrinted = run.pagesPrinted;
     });
     dialog.exec();

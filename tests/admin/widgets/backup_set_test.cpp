@@ -5,6 +5,7 @@
 #include "platform/fw/message.h"
 #include "platform/text/gbk.h"
 #include "tests/common/keptfiles.h"
+#include "namechange.h"
 #include "tests/common/testutil.h"
 
 #include <cstring>
@@ -759,4 +760,22 @@ TEST_F(BackupDialogTest, TheFileBoxChoosesTheSetToRestoreOrTheCopysTarget)
     dlg.OnAction();
     EXPECT_EQ(dlg.GetStep(), 2);
     EXPECT_EQ(ReadBytes(target), ReadBytes(path + ".bak"));
+}
+
+TEST_F(BackupTest, AnOldSetsNameMadeALinkToAReportWhileBackingUpLeavesTheReport)
+{
+    const std::string report = dir.file("年报.LNR");
+    std::ofstream(report, std::ios::binary) << std::string(451, 'R');
+    const std::string set = dir.file("out.bak");
+    std::ofstream(set, std::ios::binary) << "an older set";
+    CVoMDBBak bak(YearDb());
+    {
+        const vo::test::NameSwappedAtPlacement swap(report);
+        EXPECT_FALSE(bak.SaveToFile(set));
+        EXPECT_EQ(swap.Swaps(), 1);
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"保存文档失败。"});
+    EXPECT_EQ(ReadBytes(report), std::string(451, 'R'));
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".part-"), std::string::npos);
 }

@@ -1,6 +1,8 @@
 #include "ledger/interface/stdformat.h"
 #include "ledger/interface/stdledger.h"
 #include "tests/common/keptfiles.h"
+#include "tests/common/namechange.h"
+#include "tests/common/testutil.h"
 #include "tests/ledger/std_fixture.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +229,25 @@ TEST(StdExport, AFileKeptForItsOwnWriterIsNotWrittenAndIsNamed)
     EXPECT_FALSE(ExportStdInterface(a.app, a.Db(), a.setFolder, report));
     EXPECT_EQ(report.NotWrittenFiles(), std::vector<std::string>{"凭证.txt：该文件名无效!"});
     EXPECT_FALSE(std::filesystem::exists(a.setFolder + "/凭证.txt"));
+}
+
+TEST(StdExport, ANameMadeALinkToAReportWhileWritingLeavesTheReport)
+{
+    StdApp a;
+    stdtest::FillSmallYear(a.Db());
+    std::filesystem::create_directories(a.setFolder);
+    const vo::test::TempDir elsewhere;
+    const std::string report = elsewhere.file("年报.LNR");
+    std::ofstream(report, std::ios::binary) << "report";
+    CStdReport report2;
+    {
+        const vo::test::NameSwappedAtPlacement swap(report);
+        EXPECT_FALSE(ExportStdInterface(a.app, a.Db(), a.setFolder, report2));
+        EXPECT_GE(swap.Swaps(), 1);
+    }
+    EXPECT_TRUE(report2.WrittenFiles().empty());
+    std::ifstream in(report, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "report");
 }
 
 TEST(StdExport, BalancesTakeReviewedLinesOfTheSubtreeAndCarriedRowsAsOpening)

@@ -2,8 +2,10 @@
 
 #include "platform/fw/widgets/printer.h"
 #include "platform/fw/widgets/printjob.h"
+#include "platform/db/safefile.h"
 
 #include "common/keptfiles.h"
+#include "common/namechange.h"
 #include "common/pdffile.h"
 #include "common/printinguser.h"
 #include "common/testutil.h"
@@ -172,6 +174,47 @@ TEST_F(PrintToFileTest, ASecondNameOfAReportFileOnlyLosesThatName)
         }
     }
     QDir::setCurrent(cwd);
+}
+
+TEST_F(PrintToFileTest, ANameMadeALinkToAReportWhileTheJobPrintsLeavesTheReport)
+{
+    // The name was judged as the job began; when the job ends it leads to the
+    // report, as another user's program may make it meanwhile.
+    const std::string before = FileBytes(report);
+    for (const Route route : {Route::PrintDialog, Route::StandIn, Route::Preview}) {
+        if (route == Route::StandIn && !HasStandIn())
+            continue;
+        for (const bool existed : {false, true}) {
+            SCOPED_TRACE(std::string(RouteName(route)) + (existed ? " over r.pdf" : " new r.pdf"));
+            const std::string name = dir.file("r.pdf");
+            std::filesystem::remove(name);
+            if (existed)
+                std::ofstream(name) << "an older pdf";
+            MessageRecorder messages;
+            {
+                const vo::test::NameSwappedAtPlacement swap(report);
+                PrintTo(route, name);
+                EXPECT_EQ(swap.Swaps(), 1);
+            }
+            EXPECT_EQ(messages.texts, std::vector<QString>{QString::fromUtf8("打印失败！")});
+            EXPECT_TRUE(FileBytes(report) == before);
+            EXPECT_EQ(vo::test::FileNames(dir.path()), (std::vector<std::string>{"r.pdf", "sub", "年报.LNR"}));
+        }
+    }
+}
+
+TEST_F(PrintToFileTest, WhatACutOffJobLeftGoesWithTheNextJobAndALongNameIsPrinted)
+{
+    std::string name;
+    for (int i = 0; i < 80; ++i)
+        name += "页";
+    name = dir.file(name + ".pdf"); // 244 bytes
+    const std::string left = vo::db::TemporarySibling(name, vo::db::tmptag::kPart);
+    std::ofstream(left) << "%PDF- half of a killed job";
+    PrintTo(Route::PrintDialog, name);
+    EXPECT_EQ(PdfPageCount(QString::fromStdString(name)), 2);
+    EXPECT_EQ(vo::test::FileNames(dir.path()),
+              (std::vector<std::string>{"sub", "年报.LNR", std::filesystem::path(name).filename().string()}));
 }
 
 TEST_F(PrintToFileTest, ALinkLeadingToAReportFilesNameIsRefusedAlsoWhenItLeadsNowhere)

@@ -2,6 +2,7 @@
 #include "reports/document/vobbdoc.h"
 #include "reports/document/vobbdoctemplate.h"
 #include "tests/reports/report_fixture.h"
+#include "namechange.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -757,6 +758,133 @@ TEST(ReportStorage, ACutOffSaveListTouchesNothingOutsideTheReportsFolder)
         ASSERT_TRUE(doc.OnOpenDocument(lnr));
         EXPECT_EQ(Files(out), before);
     }
+}
+
+TEST(ReportStorage, ANameMadeALinkToAProtectedReportWhileSavingLeavesThatReport)
+{
+    // 另存为 of a new report, 保存 of a report file and of a sub-table (with
+    // its parent): each name judged when the save began leads to another
+    // user's protected report by the time its file is put in place.
+    vo::test::TempDir dir, elsewhere;
+    const std::string victim = elsewhere.file("年报.LNR");
+    CVobbData protectedReport = BlankSheet(1, 1, "年");
+    protectedReport.sWritePsd = "W1";
+    ASSERT_TRUE(protectedReport.SaveToFile(victim));
+    const std::string before = ReadFile(victim);
+    const std::string lnr = dir.file("月报.LNR");
+    // What the user opened and typed, then the save.
+    struct Case {
+        std::function<void(CVobbDoc&, Dialogs&)> open;
+        std::function<bool(CVobbDoc&)> save;
+    };
+    const Case cases[] = {
+        {[&](CVobbDoc& d, Dialogs& dialogs) {
+             d.sheet = BlankSheet(2, 2, "新");
+             dialogs.file = dir.file("新.LNR");
+         },
+         [](CVobbDoc& d) { return d.SaveReport(std::string(), -1); }},
+        {[&](CVobbDoc& d, Dialogs&) {
+             fs::remove(lnr); // a link left by the case before
+             ASSERT_TRUE(BlankSheet(2, 2, "月").SaveToFile(lnr));
+             ASSERT_TRUE(d.OnOpenDocument(lnr));
+             d.TypeText("7");
+         },
+         [](CVobbDoc& d) { return d.DoFileSave(); }},
+        {[&](CVobbDoc& d, Dialogs&) {
+             fs::remove(lnr);
+             ASSERT_TRUE(BlankSheet(2, 2, "月").SaveToFile(lnr));
+             ASSERT_TRUE(d.OnOpenDocument(dir.file("月报/1.BSJ")));
+             d.InsertRows(0, 1); // the parent changes too
+             d.SetCellText(0, 0, "7");
+         },
+         [](CVobbDoc& d) { return d.DoFileSave(); }},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        MessageLog log;
+        Dialogs dialogs;
+        CVobbDoc doc;
+        doc.bInDatabase = false;
+        cases[i].open(doc, dialogs);
+        {
+            const vo::test::NameSwappedAtPlacement swap(victim);
+            EXPECT_FALSE(cases[i].save(doc));
+            EXPECT_GE(swap.Swaps(), 1);
+        }
+        EXPECT_EQ(log.Last(), "保存文档失败。");
+        EXPECT_TRUE(dialogs.asked.empty());
+        EXPECT_EQ(ReadFile(victim), before);
+        for (const auto& [name, bytes] : Files(dir.path()))
+            EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
+    }
+}
+
+TEST(ReportStorage, ANameMadeALinkWhileItsPasswordIsAskedReplacesNothing)
+{
+    // 另存为 over a protected report whose password the user knows; while
+    // he types it, the name is made a link to another protected report.
+    MessageLog log;
+    Dialogs dialogs;
+    vo::test::TempDir dir;
+    const std::string chosen = dir.file("季报.LNR"), victim = dir.file("年报.LNR");
+    for (const auto& [path, password] : {std::pair{chosen, "W1"}, std::pair{victim, "W2"}}) {
+        CVobbData report = BlankSheet(1, 1, "旧");
+        report.sWritePsd = password;
+        ASSERT_TRUE(report.SaveToFile(path));
+    }
+    const std::string before = ReadFile(victim);
+    CVobbDocUi& ui = CVobbDoc::Ui();
+    ui.askPassword = [&](const std::string&, const std::function<bool(std::string_view)>& check) {
+        fs::remove(chosen);
+        fs::create_symlink(victim, chosen);
+        return check("W1");
+    };
+    CVobbDoc doc;
+    doc.bInDatabase = false;
+    doc.sheet = BlankSheet(2, 2, "新");
+    dialogs.file = chosen;
+    EXPECT_FALSE(doc.SaveReport(std::string(), -1));
+    EXPECT_EQ(log.Last(), "保存文档失败。");
+    EXPECT_EQ(ReadFile(victim), before);
+}
+
+TEST(ReportStorage, ASaveCutOffInFoldersItMadeLeavesNoFolderAfterTheNextOpen)
+{
+    // A sub-table named in folders not made yet (资金/2024/02.BSJ): the save
+    // makes both, and is cut off before its file is put in place.
+    MessageLog log;
+    vo::test::TempDir dir;
+    const std::string lnr = dir.file("资金.LNR");
+    ASSERT_TRUE(BlankSheet(2, 1, "").SaveToFile(lnr));
+    const std::string sub = (dir.path() / "资金" / "2024" / "02.BSJ").string();
+    const auto cutOffSave = [&sub] {
+        CVobbDoc doc;
+        doc.bInDatabase = false;
+        ASSERT_TRUE(doc.OnOpenDocument(sub));
+        doc.SetCellText(0, 0, "7");
+        CVobbDoc::Ui().stopFileSave = [](int placed) { return placed == -1; };
+        EXPECT_FALSE(doc.DoFileSave());
+        CVobbDoc::Ui().stopFileSave = nullptr;
+    };
+    cutOffSave();
+    EXPECT_TRUE(fs::is_directory(dir.path() / "资金" / "2024"));
+    // A folder the user made meanwhile with a file of his own stays.
+    fs::create_directory(dir.path() / "资金" / "mine");
+    std::ofstream((dir.path() / "资金" / "mine" / "note.txt").string()) << "x";
+    CVobbDoc again;
+    again.bInDatabase = false;
+    ASSERT_TRUE(again.OnOpenDocument(lnr));
+    EXPECT_EQ(vo::test::FileNames(dir.path()), (std::vector<std::string>{"资金", "资金.LNR"}));
+    EXPECT_EQ(vo::test::FileNames(dir.path() / "资金"), std::vector<std::string>{"mine"});
+
+    // Cut off with nothing of its own in them: both go.
+    fs::remove_all(dir.path() / "资金");
+    cutOffSave();
+    CVobbDoc third;
+    third.bInDatabase = false;
+    ASSERT_TRUE(third.OnOpenDocument(lnr));
+    EXPECT_EQ(vo::test::FileNames(dir.path()), std::vector<std::string>{"资金.LNR"});
+    EXPECT_TRUE(log.texts.empty()) << log.Last();
 }
 
 TEST(ReportStorage, AFailedReportFileLeavesTheSubTableFileAsItWas)
