@@ -1,6 +1,7 @@
 #include "generator/goodsdoc.h"
 #include "generator/ledgerlink.h"
 #include "generator/linkedfile.h"
+#include "tests/common/holderprocess.h"
 #include "tests/foundation/help_env.h"
 #include "tests/generator/generator_fixture.h"
 #include "testutil.h"
@@ -493,6 +494,34 @@ TEST(LinkedFixture, TheToolRefusesToLinkAYearFileTheProgramWorksIn)
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(Says(run.out, "使用已有的数据文件：" + linked)) << run.out;
     EXPECT_FALSE(fs::exists(f.path + ".lck")) << "the tool's own hold is given back";
+}
+
+// The program holds the file, not a name of it: --link through a symbolic
+// or a hard link of a file another program works in is refused alike.
+TEST(LinkedFixture, TheToolRefusesEveryNameOfAYearFileAnotherProgramWorksIn)
+{
+    ledgertest::VoucherFile f;
+    const std::string linked = (f.dir.path() / "2024.CHD").string();
+    const std::string symbolic = (f.dir.path() / "y.ykd").string(), hard = (f.dir.path() / "h.ykd").string();
+    fs::create_symlink(f.path, symbolic);
+    fs::create_hard_link(f.path, hard);
+    const std::string yearBytes = FileBytes(f.path);
+    for (const std::string& heldBy : {f.path, hard}) {
+        const vo::test::HolderProcess program(heldBy);
+        ASSERT_TRUE(program.Holding());
+        for (const std::string& name : {symbolic, hard, f.path}) {
+            const ToolRun run = RunTool({"--link", name});
+            EXPECT_EQ(run.code, 1) << name;
+            EXPECT_EQ(run.err, "年度数据文件“" + name + "”未关联：该年度文件正被另一个程序使用（" +
+                                   program.Named() + "）。请先退出该程序。\n");
+            EXPECT_EQ(run.out, "");
+        }
+    }
+    EXPECT_EQ(FileBytes(f.path), yearBytes);
+    EXPECT_FALSE(fs::exists(linked));
+    const ToolRun run = RunTool({"--link", hard});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(fs::exists(linked));
 }
 
 TEST(LinkedFixture, TheToolTellsItsUsageAndRefusesAWrongCommandLineInChinese)
