@@ -524,6 +524,58 @@ TEST(LinkedFixture, TheToolRefusesEveryNameOfAYearFileAnotherProgramWorksIn)
     EXPECT_TRUE(fs::exists(linked));
 }
 
+// A link names a lowest-level account: a chart whose 1002 银行存款 has
+// sub-accounts gets the sample's money link on its first free one, and the
+// links pass 完备性检测; with none free the tool says which link is missing
+// and why, and exits with 1.
+TEST(LinkedFixture, TheSampleIsLinkedToTheLowestLevelAccountsOfTheChart)
+{
+    const struct {
+        std::vector<std::pair<std::string, std::string>> accounts; // added to 1002 and 1002-1 工商银行
+        std::string stock;                                         // an account marked for stock
+        std::string taken;                                         // empty: none can be
+    } cases[] = {
+        {{}, "", "1002-1 工商银行"},
+        {{{"1002-2", "建设银行"}, {"1002-1-2", "美元户"}, {"1002-1-1", "人民币户"}}, "", "1002-1-1 人民币户"},
+        {{{"1002-2", "建设银行"}}, "1002-1", "1002-2 建设银行"},
+        {{}, "1002-1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken);
+        ledgertest::VoucherFile f;
+        for (const auto& [code, name] : c.accounts)
+            ASSERT_TRUE(f.AddAccount(code, name)) << code;
+        if (!c.stock.empty())
+            f.Run("Update SUBT Set OP='1' Where KNO=?", {c.stock});
+        ToolRun run = RunTool({"--link", f.path});
+        const std::string money = "关联类型8（货币资金(资产类)）：";
+        if (c.taken.empty()) {
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.err, money + "1002未关联：1002有下级科目，但没有可关联的末级科目\n");
+            EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where Fn=0 And Rn=8"), 0);
+            EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where Fn=0 And Rn=7"), 1)
+                << "the rest is linked";
+            continue;
+        }
+        const std::string code = c.taken.substr(0, c.taken.find(' '));
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(Says(run.out, "科目1002有下级科目：关联其末级科目" + c.taken)) << run.out;
+        EXPECT_TRUE(Says(run.out, money + "关联" + code)) << run.out;
+        CVoucherGenerator generator;
+        generator.Load(*f.db);
+        auto set = vo::db::Database::Open((f.dir.path() / "2024.CHD").string(), vo::db::OpenMode::ReadOnly);
+        for (int rn = 0; rn <= 10; ++rn) {
+            f.messages.clear();
+            EXPECT_TRUE(generator.CheckCompleteness(0, rn, *set)) << rn;
+            EXPECT_EQ(f.messages, std::vector<std::string>{"此项数据关联已定义完备！"}) << rn;
+        }
+        run = RunTool({"--link", f.path});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(Says(run.out, money + code + "已关联")) << run.out;
+    }
+}
+
 TEST(LinkedFixture, TheToolTellsItsUsageAndRefusesAWrongCommandLineInChinese)
 {
     vo::test::TempDir dir;
