@@ -9,15 +9,26 @@
 #include "foundation/registrykey.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
+#include "platform/db/safefile.h"
 #include "platform/fw/message.h"
 #include "platform/text/number.h"
 
 #include <QLockFile>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using vo::db::Value;
@@ -264,15 +275,124 @@ std::vector<std::string> FindYearFiles(const std::string& root, int year, const 
 
 namespace {
 
-std::unique_ptr<QLockFile>& HeldLock()
+// A year file is held by two locks. The lock file beside the file's real
+// name (every symbolic link, "./" and relative name of it meets the same
+// one) says who holds it; an open-file-description lock on one byte of the
+// file holds the file itself, so that a hard link of it meets the hold too.
+// The byte lies far past what SQLite locks (from 0x40000000 up): classic
+// locks elsewhere do not meet it, and SQLite closing its own descriptors
+// leaves it in place.
+constexpr off_t kHoldByte = off_t(1) << 62;
+
+struct YearFileHold {
+    std::unique_ptr<QLockFile> lock;
+    int fd = -1; // holds kHoldByte; -1 where the file cannot be opened for writing
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+YearFileHold& Held()
 {
-    static std::unique_ptr<QLockFile> lock;
-    return lock;
+    static YearFileHold hold;
+    return hold;
 }
 
 QString LockPathOf(const std::string& path)
 {
-    return QString::fromStdString(path) + QStringLiteral(".lck");
+    return QString::fromStdString(vo::db::RealFilePath(path)) + QStringLiteral(".lck");
+}
+
+struct flock HoldByte(short type)
+{
+    struct flock byte = {};
+    byte.l_type = type;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = kHoldByte;
+    byte.l_len = 1;
+    return byte;
+}
+
+bool SameInode(const struct stat& st, dev_t dev, ino_t ino)
+{
+    return st.st_dev == dev && st.st_ino == ino;
+}
+
+// The descriptors of this process (beside the ones in ours) on the file.
+bool OpenHereElsewhere(dev_t dev, ino_t ino, const std::vector<int>& ours)
+{
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return true; // unknown: keep it open
+    bool found = false;
+    while (const dirent* e = ::readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(e->d_name, &end, 10);
+        struct stat st;
+        if (end == e->d_name || *end || fd == ::dirfd(dir) ||
+            std::find(ours.begin(), ours.end(), fd) != ours.end() || ::fstat(static_cast<int>(fd), &st) != 0)
+            continue;
+        if (SameInode(st, dev, ino)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// Closing any descriptor of a file drops every classic lock this process
+// holds on it, SQLite's among them: a descriptor of ours waits here while
+// the file is open elsewhere in the process, and is closed by a later hold,
+// release or question once it is the last.
+std::vector<int>& Waiting()
+{
+    static std::vector<int> fds;
+    return fds;
+}
+
+void CloseWaiting()
+{
+    std::vector<int>& waiting = Waiting();
+    std::vector<int> ours = waiting;
+    if (Held().fd >= 0)
+        ours.push_back(Held().fd);
+    std::erase_if(waiting, [&](int fd) {
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && OpenHereElsewhere(st.st_dev, st.st_ino, ours))
+            return false;
+        ::close(fd);
+        return true;
+    });
+}
+
+void CloseKeepingLocks(int fd)
+{
+    Waiting().push_back(fd);
+    CloseWaiting();
+}
+
+// Who holds kHoldByte of the file: the process (not this one) that has it
+// open with that lock on its descriptor, else one that has it open at all.
+std::string ByteHolder(const struct stat& file)
+{
+    const std::string self = std::to_string(::getpid());
+    const std::string start = " " + std::to_string(kHoldByte) + " ";
+    std::string holder, opened;
+    vo::db::VisitFileOpeners(file.st_dev, file.st_ino, [&](const std::string& pid, const std::string& fd) {
+        if (pid == self)
+            return false;
+        std::ifstream info("/proc/" + pid + "/fdinfo/" + fd);
+        for (std::string line; std::getline(info, line);)
+            if (line.rfind("lock:", 0) == 0 && line.find("OFDLCK") != std::string::npos &&
+                line.find(start) != std::string::npos) {
+                holder = pid;
+                return true;
+            }
+        if (opened.empty())
+            opened = pid;
+        return false;
+    });
+    return holder.empty() ? opened : holder;
 }
 
 // Another program holds the file: the user is told who and may go on
@@ -302,22 +422,43 @@ void LogFailedLogin(const CYearFile& chosen)
 
 std::string YearFileHolder(const std::string& path)
 {
+    CloseWaiting();
     const QString name = LockPathOf(path);
-    if (HeldLock() && HeldLock()->fileName() == name)
+    struct stat file;
+    const bool exists = ::stat(path.c_str(), &file) == 0;
+    const YearFileHold& held = Held();
+    // This program's own hold, by whatever name it was taken.
+    if ((held.lock && held.lock->fileName() == name) ||
+        (held.fd >= 0 && exists && SameInode(file, held.dev, held.ino)))
         return {};
     QLockFile probe(name);
     // Only a program that is gone leaves a stale lock, whatever its age.
     probe.setStaleLockTime(0);
     if (probe.tryLock(0)) {
         probe.unlock();
-        return {};
+    } else {
+        qint64 pid = 0;
+        QString host;
+        QString program;
+        if (probe.getLockInfo(&pid, &host, &program))
+            return "进程 " + std::to_string(pid) + "，计算机 " + host.toStdString();
     }
-    qint64 pid = 0;
-    QString host;
-    QString program;
-    if (!probe.getLockInfo(&pid, &host, &program))
+    // Held through another name of the same file (a hard link).
+    if (!exists)
         return {};
-    return "进程 " + std::to_string(pid) + "，计算机 " + host.toStdString();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    struct flock byte = HoldByte(F_WRLCK);
+    const bool taken = ::fcntl(fd, F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK;
+    CloseKeepingLocks(fd);
+    if (!taken)
+        return {};
+    // Without a process here that has the file open, the holder works on
+    // another computer (a shared folder) or as another user.
+    const std::string pid = ByteHolder(file);
+    return pid.empty() ? std::string("进程 未知，计算机 未知")
+                       : "进程 " + pid + "，计算机 " + QSysInfo::machineHostName().toStdString();
 }
 
 std::string YearFileInUseText(const std::string& holder)
@@ -327,19 +468,54 @@ std::string YearFileInUseText(const std::string& holder)
 
 void HoldYearFile(const std::string& path)
 {
+    CloseWaiting();
     const QString name = LockPathOf(path);
-    if (HeldLock() && HeldLock()->fileName() == name)
+    YearFileHold& held = Held();
+    if (held.lock && held.lock->fileName() == name)
         return;
-    ReleaseYearFile();
+    struct stat file;
+    const bool exists = ::stat(path.c_str(), &file) == 0;
     auto lock = std::make_unique<QLockFile>(name);
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        HeldLock() = std::move(lock);
+    if (held.fd >= 0 && exists && SameInode(file, held.dev, held.ino)) {
+        // The file held, by another name: its hold stays, the lock file
+        // follows the name.
+        if (lock->tryLock(0))
+            held.lock = std::move(lock);
+        return;
+    }
+    ReleaseYearFile();
+    if (!lock->tryLock(0))
+        return;
+    const int fd = exists ? ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY) : -1;
+    if (fd >= 0) {
+        const struct flock byte = HoldByte(F_WRLCK);
+        if (::fcntl(fd, F_OFD_SETLK, &byte) != 0) {
+            const int error = errno;
+            CloseKeepingLocks(fd);
+            // Another holds it through another name; a file system without
+            // these locks leaves the lock file alone to hold it.
+            if (error == EAGAIN || error == EACCES)
+                return;
+        } else {
+            held.fd = fd;
+            held.dev = file.st_dev;
+            held.ino = file.st_ino;
+        }
+    }
+    held.lock = std::move(lock);
 }
 
 void ReleaseYearFile()
 {
-    HeldLock().reset();
+    YearFileHold& held = Held();
+    if (held.fd >= 0) {
+        const struct flock byte = HoldByte(F_UNLCK);
+        ::fcntl(held.fd, F_OFD_SETLK, &byte);
+        const int fd = std::exchange(held.fd, -1);
+        CloseKeepingLocks(fd);
+    }
+    held.lock.reset();
 }
 
 CLogin::CLogin(CRootApp& app, ILoginHost& host) : m_app(app), m_host(host) {}

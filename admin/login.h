@@ -115,14 +115,17 @@ public:
 // file, never the typed text.
 void LogFailedLogin(const CYearFile& chosen);
 
-// Who else holds the year file (another program working in it): "进程 n，
-// 计算机 host" from the lock file beside it; empty when nobody else does.
+// Who else holds the year file (another program working in it) by any of
+// its names (a symbolic or hard link too): "进程 n，计算机 host", from the
+// lock file beside its real name or from the process holding the file;
+// empty when nobody else does.
 std::string YearFileHolder(const std::string& path);
 // What a second run of the program is told about such a holder:
 // "该年度文件正被另一个程序使用（进程 n，计算机 host）。"
 std::string YearFileInUseText(const std::string& holder);
-// This program works in the year file now: its lock file is taken (and the
-// one of a file before is given back). Nothing happens when another holds it.
+// This program works in the year file now: the lock file beside its real
+// name and a lock on the file itself are taken (and the ones of a file
+// before are given back). Nothing happens when another holds it.
 void HoldYearFile(const std::string& path);
 void ReleaseYearFile();
 

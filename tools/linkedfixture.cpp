@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 #include "platform/db/safefile.h"
 #include "platform/fw/errorguard.h"
+#include "platform/fw/message.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -125,8 +126,8 @@ void FillLinkedSet(Database& db, const LinkedSet& set)
     for (const auto& [c, texts] : set.captions)
         for (std::size_t i = 0; i < texts.size(); ++i)
             cs(c, static_cast<int>(i), "", texts[i]);
-    for (const auto& [month, slots] : set.costSheets)
-        cs(6, std::stoi(month), slots, "102");
+    for (const auto& [month, sheets] : set.costSheets)
+        cs(6, std::stoi(month), sheets, "102");
 
     for (const Doc& d : set.docs) {
         std::string sql = "Insert Into GdDir(Yw,GNo,PTT,PT,TT,T,Cer,STT,ST,SCer,DPY,DNo,FNo,Op0,Op1,Op2,Op3";
@@ -293,6 +294,31 @@ long Count(Database& db, const std::string& sql, const std::vector<Value>& value
     return rs.IsEOF() ? 0 : rs.GetLong(0);
 }
 
+// A link names a lowest-level account (CheckLinkRow): the account itself
+// when it has no sub-account, else the first by code of its lowest-level
+// sub-accounts that is free or marked for the link type; empty when none
+// is. name gets the account's name.
+std::string LinkableLeaf(Database& year, const std::string& account, int mark, std::string& name)
+{
+    std::map<std::string, std::pair<std::string, std::string>> under; // code -> name, OP
+    for (auto rs = year.Query("Select Trim(KNO),Trim(NA),Trim(OP) From SUBT Where KNO Like ?",
+                              std::vector<Value>{account + "-*"});
+         !rs.IsEOF(); rs.MoveNext())
+        under[rs.GetText(0)] = {rs.GetText(1), rs.GetText(2)};
+    if (under.empty())
+        return account;
+    for (auto it = under.begin(); it != under.end(); ++it) {
+        const auto next = std::next(it);
+        const bool leaf = next == under.end() || next->first.rfind(it->first + "-", 0) != 0;
+        const std::string& op = it->second.second;
+        if (leaf && (op == "0" || op == std::string(1, static_cast<char>(mark)))) {
+            name = it->second.first;
+            return it->first;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 void PrepareYearFile(Database& year, int kindInUse, const std::string& dataFilePath)
@@ -331,7 +357,8 @@ void PrepareYearFile(Database& year, int kindInUse, const std::string& dataFileP
     tx.Commit();
 }
 
-std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kindInUse)
+std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kindInUse,
+                                       std::vector<std::string>* notLinked)
 {
     // The sample goes into the user's file whole or not at all.
     vo::db::Transaction tx(year);
@@ -406,9 +433,31 @@ std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kin
                     ? "（" + types[static_cast<std::size_t>(rn)].name + "）"
                     : std::string());
     };
-    const auto rowOf = [&](const SampleLink& l) {
+    // Each sample link on a lowest-level account of the user's, as the
+    // link dialog takes it: an account of his with sub-accounts is linked
+    // through its first free one (his 1002 银行存款 through 1002-1).
+    std::map<std::string, std::string> leafOf, unlinkable; // sample account -> his account, or why none
+    for (const SampleLink& l : kLinks) {
         const auto found = user.find(l.account);
-        return found == user.end() ? CGenLinkRow() : CGenLinkRow{found->second, l.k1, l.k2, "", "", ""};
+        if (found == user.end()) {
+            unlinkable[l.account] = std::string(l.account) + "未关联：会计科目表中没有该科目";
+            continue;
+        }
+        const int mark =
+            static_cast<std::size_t>(l.rn) < types.size() ? types[static_cast<std::size_t>(l.rn)].mark : '0';
+        std::string name;
+        const std::string leaf = LinkableLeaf(year, found->second, mark, name);
+        if (leaf.empty())
+            unlinkable[l.account] =
+                found->second + "未关联：" + found->second + "有下级科目，但没有可关联的末级科目";
+        else if (leaf != found->second)
+            notes.push_back("科目" + found->second + "有下级科目：关联其末级科目" + leaf + " " + name);
+        if (!leaf.empty())
+            leafOf[l.account] = leaf;
+    }
+    const auto rowOf = [&](const SampleLink& l) {
+        const auto found = leafOf.find(l.account);
+        return found == leafOf.end() ? CGenLinkRow() : CGenLinkRow{found->second, l.k1, l.k2, "", "", ""};
     };
     // The user's links of a type stand: the sample's join only a type that
     // has none but the sample's own.
@@ -417,10 +466,22 @@ std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kin
             return l.rn == rn && !rowOf(l).empty() && rowOf(l) == row;
         });
     };
+    const auto failed = [&](std::string note) {
+        if (notLinked)
+            notLinked->push_back(note);
+        notes.push_back(std::move(note));
+    };
     for (const SampleLink& l : kLinks) {
         const CGenLinkRow row = rowOf(l);
-        if (row.empty())
-            continue; // the account's note says why
+        std::vector<CGenLinkRow> stored;
+        generator.LoadLinks(0, l.rn, stored);
+        const bool users = std::any_of(stored.begin(), stored.end(),
+                                       [&](const CGenLinkRow& r) { return !isSample(l.rn, r); });
+        if (row.empty()) {
+            if (!users)
+                failed(typeText(l.rn) + "：" + unlinkable[l.account]);
+            continue;
+        }
         // The keys as the comparison names them: an empty one is 全部.
         std::string shown = row[0];
         if (!row[1].empty() || !row[2].empty()) {
@@ -430,9 +491,7 @@ std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kin
                 text += (k > 1 ? "，" : "") + (row[k].empty() ? std::string("全部") : row[k]);
             shown += "（" + text + "）";
         }
-        std::vector<CGenLinkRow> stored;
-        generator.LoadLinks(0, l.rn, stored);
-        if (std::any_of(stored.begin(), stored.end(), [&](const CGenLinkRow& r) { return !isSample(l.rn, r); })) {
+        if (users) {
             notes.push_back(typeText(l.rn) + "已有关联，" + shown + "未关联");
             continue;
         }
@@ -440,8 +499,14 @@ std::vector<std::string> LinkSampleSet(Database& year, Database& linked, int kin
             notes.push_back(typeText(l.rn) + "：" + shown + "已关联");
             continue;
         }
+        // The check's own words say why a link is refused.
+        std::string why;
+        const vo::fw::ScopedMessageHandler told([&](const QString& text, int) {
+            why = text.toStdString();
+            return vo::fw::msg::IdOk;
+        });
         if (CheckLinkRow(generator, 0, l.rn, row, &linked) != 0 || generator.InsertLink(0, l.rn, row) != 1)
-            notes.push_back(typeText(l.rn) + "：" + shown + "未关联");
+            failed(typeText(l.rn) + "：" + shown + "未关联" + (why.empty() ? std::string() : "：" + why));
         else
             notes.push_back(typeText(l.rn) + "：关联" + shown);
     }
@@ -463,7 +528,8 @@ const char kUsage[] =
     "\n"
     "  --link     把数据文件关联到年度数据文件：缺少的样本科目由同名同级的科目代替或者增加，\n"
     "             样本关联只加到没有自己关联的关联类型，在使用凭证生成器设为生成器种类\n"
-    "             （缺省为0）；已有的数据文件照原样关联。什么都不删除。\n"
+    "             （缺省为0）；已有的数据文件照原样关联。什么都不删除。关联落在末级科目上：\n"
+    "             有下级科目时取第一个可关联的；关联不上的列在错误输出里，退出状态为1。\n"
     "  --replace  重新生成已有的数据文件。\n"
     "  --help     显示本说明。\n"
     "\n"
@@ -572,8 +638,13 @@ int RunFixtureTool(const std::vector<std::string>& arguments, std::ostream& out,
         }
         if (link) {
             auto linkedDb = Database::Open(path, vo::db::OpenMode::ReadOnly);
-            for (const std::string& note : LinkSampleSet(*year, *linkedDb, kind))
-                out << note << "\n";
+            std::vector<std::string> notLinked;
+            for (const std::string& note : LinkSampleSet(*year, *linkedDb, kind, &notLinked))
+                (std::find(notLinked.begin(), notLinked.end(), note) != notLinked.end() ? err : out)
+                    << note << "\n";
+            // A link type the sample leaves without its link fails 完备性检测.
+            if (!notLinked.empty())
+                return 1;
         }
         return 0;
     } catch (const std::exception& e) {

@@ -116,8 +116,12 @@ void PrepareYearFile(vo::db::Database& year, int kindInUse, const std::string& d
 // (not as the first sub-account of an account with lines, which would take
 // them over); a sample link is added only to a link type that has no link
 // of the user's, and the kind in use is set when kindInUse is 0 or more.
-// Nothing is removed. Returns what was done and left, one line each.
-std::vector<std::string> LinkSampleSet(vo::db::Database& year, vo::db::Database& linked, int kindInUse);
+// A link names a lowest-level account: where the user's account has
+// sub-accounts, the first by code that the link type may take. Nothing is
+// removed. Returns what was done and left, one line each; notLinked gets
+// the lines of the sample links that could not be joined, with why.
+std::vector<std::string> LinkSampleSet(vo::db::Database& year, vo::db::Database& linked, int kindInUse,
+                                       std::vector<std::string>* notLinked = nullptr);
 
 // The command line of vorn-linked-fixture, without the program's name:
 // [--link] [--replace] YEARFILE [KIND [DOCUMENTS LINES]], or --help for the

@@ -432,6 +432,13 @@ bool IsFileInUse(const std::string& path)
             return true;
     }
     // Any process of this user that holds it open, this one included.
+    return VisitFileOpeners(target.st_dev, target.st_ino,
+                            [](const std::string&, const std::string&) { return true; });
+}
+
+bool VisitFileOpeners(unsigned long long device, unsigned long long inode,
+                      const std::function<bool(const std::string& pid, const std::string& fd)>& visit)
+{
     std::error_code ec;
     for (fs::directory_iterator proc("/proc", ec), end; !ec && proc != end; proc.increment(ec)) {
         const std::string pid = proc->path().filename().string();
@@ -441,8 +448,8 @@ bool IsFileInUse(const std::string& path)
         for (fs::directory_iterator fdIt(proc->path() / "fd", fec), fdEnd; !fec && fdIt != fdEnd;
              fdIt.increment(fec)) {
             struct stat held {};
-            if (::stat(fdIt->path().c_str(), &held) == 0 && held.st_dev == target.st_dev &&
-                held.st_ino == target.st_ino)
+            if (::stat(fdIt->path().c_str(), &held) == 0 && held.st_dev == device && held.st_ino == inode &&
+                visit(pid, fdIt->path().filename().string()))
                 return true;
         }
     }

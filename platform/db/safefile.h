@@ -120,6 +120,12 @@ private:
 // Whether any process (this one included) holds the file open or locked.
 bool IsFileInUse(const std::string& path);
 
+// The processes that hold a file (its device and inode) open, as far as
+// this user may see them: visit gets a process id and the descriptor's
+// folder entry under /proc/<pid>/fd, until it returns true; true then.
+bool VisitFileOpeners(unsigned long long device, unsigned long long inode,
+                      const std::function<bool(const std::string& pid, const std::string& fd)>& visit);
+
 // Whether a file name is one of this program's temporary names beside a
 // year file ("<digits>.<ext>..." with a known tag, or the compaction copy
 // "_voCopy" of older runs), with or without "-journal".

@@ -11,6 +11,7 @@
 #include "admin/logdatabase.h"
 #include "tests/admin/login_fixture.h"
 #include "tests/admin/logfixture.h"
+#include "tests/common/holderprocess.h"
 #include "tests/common/testutil.h"
 #include "tests/foundation/help_env.h"
 
@@ -21,6 +22,10 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using vo::db::Database;
@@ -446,6 +451,147 @@ TEST_F(LoginTest, AYearFileAnotherProgramHoldsIsToldAtLoginAndMayBeWorkedIn)
     EXPECT_FALSE(probe.tryLock(0));
     ReleaseYearFile();
     EXPECT_TRUE(probe.tryLock(0));
+}
+
+namespace {
+
+// Whether another process finds one byte of a file locked (by this
+// process's hold or SQLite's locks). It looks from a child: a descriptor
+// this process closed would drop its own classic locks on the file.
+bool ByteLocked(const std::string& path, off_t at)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock byte = {};
+        byte.l_type = F_WRLCK;
+        byte.l_whence = SEEK_SET;
+        byte.l_start = at;
+        byte.l_len = 1;
+        ::_exit(fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK ? 1 : 0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 1;
+}
+
+constexpr off_t kHeldByte = off_t(1) << 62;
+
+// A year file and its other names: a symbolic link, a hard link (each in a
+// folder of its own, named as a year file is), a name relative to the
+// current folder, "./" and one through a linked folder.
+struct YearFileNames {
+    YearFileNames(const std::string& folder, const fs::path& top) : file(folder + "2005.ykd")
+    {
+        fs::create_directories(top / "符号链接");
+        fs::create_symlink(file, top / "符号链接" / "2005.ykd");
+        fs::create_directories(top / "硬链接");
+        fs::create_hard_link(file, top / "硬链接" / "2005.ykd");
+        fs::create_directory_symlink(folder, top / "链接");
+        fs::current_path(folder);
+        names = {{"itself", file},
+                 {"symbolic link", (top / "符号链接" / "2005.ykd").string()},
+                 {"hard link", (top / "硬链接" / "2005.ykd").string()},
+                 {"relative", "2005.ykd"},
+                 {"./", "./2005.ykd"},
+                 {"relative hard link", (fs::relative(top, folder) / "硬链接" / "2005.ykd").string()},
+                 {"linked folder", (top / "链接" / "2005.ykd").string()}};
+    }
+    ~YearFileNames() { fs::current_path(before); }
+
+    fs::path before = fs::current_path();
+    std::string file;
+    std::vector<std::pair<std::string, std::string>> names; // what, name
+};
+
+} // namespace
+
+TEST_F(LoginTest, EveryNameOfAYearFileAnotherProgramHoldsIsToldWhoHoldsIt)
+{
+    const YearFileNames f(MakeSet("岚衡数据/公司甲", {"2005"}), dir.path());
+    for (const std::string& heldBy : {f.file, f.names[1].second, f.names[2].second}) {
+        SCOPED_TRACE("held by " + heldBy);
+        const vo::test::HolderProcess other(heldBy);
+        ASSERT_TRUE(other.Holding());
+        for (const auto& [what, name] : f.names)
+            EXPECT_EQ(YearFileHolder(name), other.Named()) << what;
+        // Nor does this program take it by another name.
+        HoldYearFile(f.names[2].second);
+        EXPECT_EQ(YearFileHolder(f.file), other.Named());
+        EXPECT_EQ(YearFileHolder(f.names[2].second), other.Named());
+        ReleaseYearFile();
+    }
+    for (const auto& [what, name] : f.names)
+        EXPECT_EQ(YearFileHolder(name), "") << what;
+
+    // The login is told through any name, and may go on.
+    const vo::test::HolderProcess other(f.file);
+    ASSERT_TRUE(other.Holding());
+    for (const std::string& name : {f.names[1].second, f.names[2].second}) {
+        messages.clear();
+        ScriptedLogin ui;
+        ui.path = name;
+        ui.opNo = "101";
+        CLogin login(app, ui);
+        ASSERT_TRUE(login.OpenDataFile("")) << ::testing::PrintToString(messages);
+        const std::string told = "该年度文件正被另一个程序使用（" + other.Named() + "）。";
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+            return m.rfind(told, 0) == 0;
+        })) << name;
+        EXPECT_EQ(app.YearFile().GetOperatorNo(), "101");
+        EXPECT_EQ(YearFileHolder(f.file), other.Named()) << "the other keeps it";
+    }
+    app.YearFile().Close();
+}
+
+TEST_F(LoginTest, ThisProgramsOwnHoldIsNotToldByAnyNameAndIsGivenBackWhole)
+{
+    const YearFileNames f(MakeSet("岚衡数据/公司甲", {"2005"}), dir.path());
+    const std::string hard = f.names[2].second;
+    ReleaseYearFile();
+    HoldYearFile(f.file);
+    EXPECT_TRUE(ByteLocked(hard, kHeldByte));
+    for (const auto& [what, name] : f.names)
+        EXPECT_EQ(YearFileHolder(name), "") << what;
+    // A re-login through another name: the file stays held, its lock file
+    // follows the name.
+    HoldYearFile(hard);
+    EXPECT_TRUE(ByteLocked(f.file, kHeldByte));
+    for (const auto& [what, name] : f.names)
+        EXPECT_EQ(YearFileHolder(name), "") << what;
+    QLockFile hardLock(QString::fromStdString(fs::canonical(hard).string()) + ".lck");
+    EXPECT_FALSE(hardLock.tryLock(0));
+    EXPECT_FALSE(fs::exists(f.file + ".lck"));
+    ReleaseYearFile();
+    EXPECT_FALSE(ByteLocked(f.file, kHeldByte));
+    EXPECT_FALSE(fs::exists(fs::canonical(hard).string() + ".lck"));
+    const vo::test::HolderProcess other(f.file);
+    ASSERT_TRUE(other.Holding()) << "once given back, another program takes it";
+    EXPECT_EQ(YearFileHolder(hard), other.Named());
+}
+
+// Closing a descriptor drops every classic lock the process holds on the
+// file: asking about it and holding it leave SQLite's locks in place.
+TEST_F(LoginTest, HoldingAndAskingLeaveTheEnginesLocksOnTheFileInPlace)
+{
+    const YearFileNames f(MakeSet("岚衡数据/公司甲", {"2005"}), dir.path());
+    ReleaseYearFile();
+    constexpr off_t kReservedByte = 0x40000001; // SQLite's, while a transaction writes
+    {
+        auto db = Database::Open(f.file);
+        vo::db::Transaction tx(*db);
+        db->Execute("Create Table HoldProbe(x Long)");
+        ASSERT_TRUE(ByteLocked(f.names[2].second, kReservedByte));
+        for (const auto& [what, name] : f.names) {
+            EXPECT_EQ(YearFileHolder(name), "") << what;
+            HoldYearFile(name);
+            EXPECT_TRUE(ByteLocked(f.file, kReservedByte)) << what;
+        }
+        ReleaseYearFile();
+        EXPECT_TRUE(ByteLocked(f.file, kReservedByte));
+        tx.Commit();
+    }
+    EXPECT_FALSE(ByteLocked(f.file, kReservedByte));
 }
 
 TEST_F(LoginTest, ARefusedPasswordIsLoggedWithTheOperatorTriedNeverTheText)

@@ -1,6 +1,7 @@
 #include "generator/goodsdoc.h"
 #include "generator/ledgerlink.h"
 #include "generator/linkedfile.h"
+#include "tests/common/holderprocess.h"
 #include "tests/foundation/help_env.h"
 #include "tests/generator/generator_fixture.h"
 #include "testutil.h"
@@ -493,6 +494,86 @@ TEST(LinkedFixture, TheToolRefusesToLinkAYearFileTheProgramWorksIn)
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(Says(run.out, "使用已有的数据文件：" + linked)) << run.out;
     EXPECT_FALSE(fs::exists(f.path + ".lck")) << "the tool's own hold is given back";
+}
+
+// The program holds the file, not a name of it: --link through a symbolic
+// or a hard link of a file another program works in is refused alike.
+TEST(LinkedFixture, TheToolRefusesEveryNameOfAYearFileAnotherProgramWorksIn)
+{
+    ledgertest::VoucherFile f;
+    const std::string linked = (f.dir.path() / "2024.CHD").string();
+    const std::string symbolic = (f.dir.path() / "y.ykd").string(), hard = (f.dir.path() / "h.ykd").string();
+    fs::create_symlink(f.path, symbolic);
+    fs::create_hard_link(f.path, hard);
+    const std::string yearBytes = FileBytes(f.path);
+    for (const std::string& heldBy : {f.path, hard}) {
+        const vo::test::HolderProcess program(heldBy);
+        ASSERT_TRUE(program.Holding());
+        for (const std::string& name : {symbolic, hard, f.path}) {
+            const ToolRun run = RunTool({"--link", name});
+            EXPECT_EQ(run.code, 1) << name;
+            EXPECT_EQ(run.err, "年度数据文件“" + name + "”未关联：该年度文件正被另一个程序使用（" +
+                                   program.Named() + "）。请先退出该程序。\n");
+            EXPECT_EQ(run.out, "");
+        }
+    }
+    EXPECT_EQ(FileBytes(f.path), yearBytes);
+    EXPECT_FALSE(fs::exists(linked));
+    const ToolRun run = RunTool({"--link", hard});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(fs::exists(linked));
+}
+
+// A link names a lowest-level account: a chart whose 1002 银行存款 has
+// sub-accounts gets the sample's money link on its first free one, and the
+// links pass 完备性检测; with none free the tool says which link is missing
+// and why, and exits with 1.
+TEST(LinkedFixture, TheSampleIsLinkedToTheLowestLevelAccountsOfTheChart)
+{
+    const struct {
+        std::vector<std::pair<std::string, std::string>> accounts; // added to 1002 and 1002-1 工商银行
+        std::string stock;                                         // an account marked for stock
+        std::string taken;                                         // empty: none can be
+    } cases[] = {
+        {{}, "", "1002-1 工商银行"},
+        {{{"1002-2", "建设银行"}, {"1002-1-2", "美元户"}, {"1002-1-1", "人民币户"}}, "", "1002-1-1 人民币户"},
+        {{{"1002-2", "建设银行"}}, "1002-1", "1002-2 建设银行"},
+        {{}, "1002-1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken);
+        ledgertest::VoucherFile f;
+        for (const auto& [code, name] : c.accounts)
+            ASSERT_TRUE(f.AddAccount(code, name)) << code;
+        if (!c.stock.empty())
+            f.Run("Update SUBT Set OP='1' Where KNO=?", {c.stock});
+        ToolRun run = RunTool({"--link", f.path});
+        const std::string money = "关联类型8（货币资金(资产类)）：";
+        if (c.taken.empty()) {
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.err, money + "1002未关联：1002有下级科目，但没有可关联的末级科目\n");
+            EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where Fn=0 And Rn=8"), 0);
+            EXPECT_EQ(f.Count("Select Count(*) From PzMakerKno Where Fn=0 And Rn=7"), 1)
+                << "the rest is linked";
+            continue;
+        }
+        const std::string code = c.taken.substr(0, c.taken.find(' '));
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(Says(run.out, "科目1002有下级科目：关联其末级科目" + c.taken)) << run.out;
+        EXPECT_TRUE(Says(run.out, money + "关联" + code)) << run.out;
+        CVoucherGenerator generator;
+        generator.Load(*f.db);
+        auto set = vo::db::Database::Open((f.dir.path() / "2024.CHD").string(), vo::db::OpenMode::ReadOnly);
+        for (int rn = 0; rn <= 10; ++rn) {
+            f.messages.clear();
+            EXPECT_TRUE(generator.CheckCompleteness(0, rn, *set)) << rn;
+            EXPECT_EQ(f.messages, std::vector<std::string>{"此项数据关联已定义完备！"}) << rn;
+        }
+        run = RunTool({"--link", f.path});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(Says(run.out, money + code + "已关联")) << run.out;
+    }
 }
 
 TEST(LinkedFixture, TheToolTellsItsUsageAndRefusesAWrongCommandLineInChinese)

@@ -117,14 +117,8 @@ TEST(SampleDataSet, TheReadmeWalkAgreesOnTheStockAndLeavesThePayableDifferenceTh
     VoucherDocFile f;
     std::ostringstream out, err;
     ASSERT_EQ(genfix::RunFixtureTool({"--link", f.path}, out, err), 0) << err.str();
-    // This chart's 1002 has sub-accounts, so the sample's money link is left
-    // out and the user links his bank account himself.
-    EXPECT_NE(out.str().find("关联类型8（货币资金(资产类)）：1002未关联\n"), std::string::npos) << out.str();
-    {
-        CVoucherGenerator generator;
-        generator.Load(f.Db());
-        ASSERT_EQ(generator.InsertLink(0, 8, {"1002-1", "", "", "", "", ""}), 1);
-    }
+    // This chart's 1002 has sub-accounts: the sample's money link takes its first.
+    EXPECT_NE(out.str().find("关联类型8（货币资金(资产类)）：关联1002-1\n"), std::string::npos) << out.str();
     SourceRefsInstalled refs;
 
     EXPECT_EQ(GenerateAndReview(f, "000001000002").substr(0, 2), "01");
