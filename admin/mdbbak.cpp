@@ -4,6 +4,7 @@
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
+#include "platform/db/jetfunctions.h"
 #include "platform/db/pagecheck.h"
 #include "platform/db/safefile.h"
 #include "platform/db/scanrow.h"
@@ -110,9 +111,32 @@ std::string TextOf(const vo::db::ScanRow& row, std::size_t c)
                                                : OtherText(row, c);
 }
 
+// Whether a column of each table (in the order given) may not be NULL:
+// the backup leaves a NULL in such a table to the engine's check. Empty
+// when the tables' definitions could not be read: the engine's check then
+// tests every row.
+std::vector<bool> NotNullTables(Database& db, const std::vector<std::string>& tables)
+{
+    std::vector<bool> notNull;
+    try {
+        for (const std::string& table : tables) {
+            const std::string sql = db.TableSql(table);
+            if (sql.empty())
+                return {};
+            notNull.push_back(vo::db::UpperAscii(sql).find("NOT NULL") != std::string::npos);
+        }
+    } catch (const DbError&) {
+        return {};
+    }
+    return notNull;
+}
+
 // Streams the rows of one table into the set: one row at a time, texts
-// through the one encoder of the backup.
-void WriteTable(Database& db, const std::string& table, ArchiveWriter& out, const vo::text::GbkEncoder& gbk)
+// through the one encoder of the backup. `vouched` is cleared at a value
+// the backup leaves to the engine's check: one of another kind than its
+// column's, or a NULL where `notNull` says one may not be.
+void WriteTable(Database& db, const std::string& table, ArchiveWriter& out, const vo::text::GbkEncoder& gbk,
+                bool notNull, bool& vouched)
 {
     std::vector<vo::db::FieldInfo> fields;
     try {
@@ -160,15 +184,23 @@ void WriteTable(Database& db, const std::string& table, ArchiveWriter& out, cons
     std::int32_t count = 0;
     const std::size_t fixedBytes = 4 * cols.longs.size() + 8 * cols.doubles.size();
     const std::string outOfRange = table + "表中有超出长整数范围的数值，备份失败！";
-    const auto longOf = [&outOfRange](const vo::db::ScanRow& row, std::size_t c) {
+    const auto other = [&vouched, notNull](vo::db::ValueView::Kind kind) {
+        if (kind != vo::db::ValueView::Null || notNull)
+            vouched = false;
+    };
+    const auto longOf = [&outOfRange, &other](const vo::db::ScanRow& row, std::size_t c) {
         const vo::db::ValueView view = row[c];
+        if (view.kind != vo::db::ValueView::Integer)
+            other(view.kind);
         const long long v = view.kind == vo::db::ValueView::Integer ? view.integer : OtherLong(row, c);
         if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
             throw WriteFailure{outOfRange};
         return static_cast<std::int32_t>(v);
     };
-    const auto doubleOf = [](const vo::db::ScanRow& row, std::size_t c) {
+    const auto doubleOf = [&other](const vo::db::ScanRow& row, std::size_t c) {
         const vo::db::ValueView view = row[c];
+        if (view.kind != vo::db::ValueView::Real)
+            other(view.kind);
         return view.kind == vo::db::ValueView::Real ? view.real : OtherDouble(row, c);
     };
     try {
@@ -193,12 +225,16 @@ void WriteTable(Database& db, const std::string& table, ArchiveWriter& out, cons
                     try {
                         for (int i = 0; i < nText; ++i, ++c) {
                             const vo::db::ValueView v = row[c];
-                            if (v.kind == vo::db::ValueView::Text)
+                            if (v.kind == vo::db::ValueView::Text) {
                                 out.Text(v.text, gbk);
-                            else if (v.kind == vo::db::ValueView::Null)
+                            } else if (v.kind == vo::db::ValueView::Null) {
+                                if (notNull)
+                                    vouched = false;
                                 out.Text(std::string_view(), gbk);
-                            else
+                            } else {
+                                vouched = false;
                                 out.Text(OtherText(row, c), gbk);
+                            }
                         }
                     } catch (const vo::text::EncodingError&) {
                         throw WriteFailure{table + "表中有不能写入备份件的文字“" + TextOf(row, c) +
@@ -545,10 +581,22 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
         return false;
     // A damaged file is reported instead of copied: a set of it would be
     // taken for a sound backup. The check reads the file beside the copy,
-    // and the set takes its name only after the check passed.
-    vo::db::PageCheck check(m_pDatabase->Path());
+    // and the set takes its name only after the check passed. The copy
+    // reads every row of every table and so tests what the engine's check
+    // tests of them (each a readable record, its values of their columns'
+    // kinds, no NULL where none may be): the check need only screen the
+    // pages, unless a row holds a value the copy leaves to the engine.
+    std::vector<std::string> tables;
+    try {
+        tables = TableOrder(*m_pDatabase);
+    } catch (const DbError&) {
+    }
+    const std::vector<bool> notNull = NotNullTables(*m_pDatabase, tables);
+    vo::db::PageCheck check(m_pDatabase->Path(), notNull.empty() ? vo::db::PageCheck::Rows::Tested
+                                                                 : vo::db::PageCheck::Rows::ReadByTheWork);
+    bool vouched = false; // every row read and tested by the copy
     auto damaged = [&] {
-        const std::string damage = check.Result();
+        const std::string damage = check.Result(vouched);
         if (damage.empty())
             return false;
         Show(DamagedFileText(m_pDatabase->Path(), damage) + "\n备份失败！", msg::Ok | msg::IconError);
@@ -568,7 +616,9 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
         if (fd < 0)
             throw WriteFailure{"保存文档失败。"};
         ::close(fd);
-        const std::vector<std::string> tables = TableOrder(*m_pDatabase);
+        // Listed again when that failed (the engine's check then tests the rows).
+        if (tables.empty())
+            tables = TableOrder(*m_pDatabase);
         const vo::text::GbkEncoder gbk;
         {
             std::ofstream file(part, std::ios::binary | std::ios::trunc);
@@ -583,8 +633,10 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
             out.Text(LenientGbk(m_sOperator));
             out.Text(LenientGbk(m_sTime));
             out.Int(static_cast<std::int32_t>(tables.size()));
-            for (const std::string& table : tables)
-                WriteTable(*m_pDatabase, table, out, gbk);
+            bool rowsVouched = true;
+            for (std::size_t t = 0; t < tables.size(); ++t)
+                WriteTable(*m_pDatabase, tables[t], out, gbk, notNull.empty() || notNull[t], rowsVouched);
+            vouched = rowsVouched;
             if (!out.Flush())
                 throw WriteFailure{"保存文档失败。"};
             file.close();

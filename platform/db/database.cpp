@@ -1063,6 +1063,26 @@ std::vector<std::string> Database::TableNames()
     return out;
 }
 
+std::string Database::TableSql(std::string_view table)
+{
+    Impl& d = *m_impl;
+    d.Require();
+    const char* sql = "SELECT name, sql FROM sqlite_schema WHERE type='table'";
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(d.db, sql, -1, &s, nullptr) != SQLITE_OK)
+        d.Fail(sql, sql, sqlite3_errcode(d.db));
+    std::string out;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        if (!EqualsNoCase(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), table))
+            continue;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        out = text ? text : "";
+        break;
+    }
+    sqlite3_finalize(s);
+    return out;
+}
+
 bool Database::TableExists(std::string_view table)
 {
     for (const auto& name : TableNames())

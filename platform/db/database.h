@@ -154,6 +154,9 @@ public:
     bool IndexExists(std::string_view table, std::string_view index);
     // Throws DbError when the table does not exist.
     std::vector<FieldInfo> Fields(std::string_view table);
+    // The CREATE TABLE text the engine keeps for the table (any case of its
+    // name); empty when there is no such table.
+    std::string TableSql(std::string_view table);
     bool FieldExists(std::string_view table, std::string_view field);
     // Adds a column the way the original's table definition object does; size
     // is the width of a Text field.

@@ -1,6 +1,7 @@
 #include "platform/db/pagecheck.h"
 
 #include "platform/db/database.h"
+#include "platform/db/pagescreen.h"
 
 namespace vo::db {
 
@@ -23,7 +24,17 @@ std::string Check(const std::string& path)
 
 } // namespace
 
-PageCheck::PageCheck(std::string path) : m_result(std::async(std::launch::async, Check, std::move(path))) {}
+PageCheck::Outcome PageCheck::Run(const std::string& path, Rows rows)
+{
+    if (rows == Rows::ReadByTheWork && ScreenPages(path).empty())
+        return {{}, false};
+    return {Check(path), true};
+}
+
+PageCheck::PageCheck(std::string path, Rows rows)
+    : m_path(path), m_result(std::async(std::launch::async, Run, std::move(path), rows))
+{
+}
 
 PageCheck::~PageCheck()
 {
@@ -31,13 +42,15 @@ PageCheck::~PageCheck()
         m_result.wait();
 }
 
-std::string PageCheck::Result()
+std::string PageCheck::Result(bool rowsSound)
 {
     if (!m_waited) {
         m_done = m_result.get();
         m_waited = true;
     }
-    return m_done;
+    if (!rowsSound && !m_done.byEngine)
+        m_done = {Check(m_path), true};
+    return m_done.damage;
 }
 
 } // namespace vo::db

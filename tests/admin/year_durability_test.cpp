@@ -300,6 +300,117 @@ TEST_F(Durability, AYearFileThisUserCannotWriteIsRefusedAsReadOnly)
     ::chmod(locked.c_str(), 0755);
 }
 
+// The backup reads every row and leaves to the engine's check only what it
+// does not judge itself: a NULL where none may be is refused as the
+// engine finds it; a text over its width is backed up as before (the
+// engine's check of a file opened to be read leaves the widths out, and a
+// restore asks about such a row), and so is a text within it in GBK bytes.
+TEST_F(Durability, RowsTheEngineRefusesRefuseTheBackupAndNoOthers)
+{
+    const auto raw = [](const std::string& path, const std::string& sql) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        vo::db::RegisterJetFunctions(db);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    };
+    std::string chinese;
+    for (int i = 0; i < 30; ++i)
+        chinese += "账";
+    struct Case {
+        const char* what;
+        std::vector<std::string> steps;
+        const char* refusal; // a part of the message, or none
+    } cases[] = {
+        {"a NULL in a column that may not hold one",
+         {"CREATE TABLE NN(A INTEGER NOT NULL,B CHAR(3))",
+          "PRAGMA writable_schema=ON;UPDATE sqlite_schema SET sql='CREATE TABLE NN(A INTEGER,B CHAR(3))' "
+          "WHERE name='NN'",
+          "INSERT INTO NN VALUES(1,'a');INSERT INTO NN VALUES(NULL,'b')",
+          "PRAGMA writable_schema=ON;UPDATE sqlite_schema SET sql='CREATE TABLE NN(A INTEGER NOT NULL,B "
+          "CHAR(3))' WHERE name='NN'"},
+         "NULL value in NN.A"},
+        {"a summary over its 60 bytes",
+         {"PRAGMA ignore_check_constraints=1;UPDATE P0 SET ZY='" + std::string(61, 'x') + "' WHERE rowid=7"},
+         nullptr},
+        {"a summary of 30 Chinese characters, 60 bytes in GBK", {"UPDATE P0 SET ZY='" + chinese + "' WHERE rowid=7"},
+         nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        // Each a first year of its own, with the default rows.
+        const std::string path = MakeYear("2008");
+        for (const std::string& step : c.steps)
+            raw(path, step);
+        messages.clear();
+        auto db = Database::Open(path);
+        const std::string set = dir.file(std::to_string(++n) + "_ykd.bak");
+        CVoMDBBak bak(*db);
+        EXPECT_EQ(bak.SaveToFile(set), c.refusal == nullptr) << c.what;
+        EXPECT_EQ(fs::exists(set), c.refusal == nullptr) << c.what;
+        if (c.refusal != nullptr) {
+            ASSERT_EQ(messages.size(), 1u) << c.what;
+            EXPECT_NE(messages[0].find("已损坏"), std::string::npos) << messages[0];
+            EXPECT_NE(messages[0].find(c.refusal), std::string::npos) << messages[0];
+        } else {
+            EXPECT_EQ(messages, std::vector<std::string>{}) << c.what;
+        }
+        db.reset();
+        fs::remove(path);
+    }
+}
+
+// The backup no longer has the engine check every row again, only screen
+// the pages: still every copy of a year file that the engine's check finds
+// damaged, wherever the damage lies (pages, records, values), is refused.
+TEST_F(Durability, EveryDamageTheEngineFindsRefusesTheBackup)
+{
+    app.lines = 3000;
+    const std::string path = MakeYear("2008");
+    std::string sound;
+    {
+        std::ifstream in(path, std::ios::binary);
+        sound.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t pages = sound.size() / 4096;
+    std::mt19937 random(20080101);
+    int damaged = 0;
+    for (int trial = 0; trial < 100; ++trial) {
+        std::string bytes = sound;
+        const std::size_t at = (1 + random() % (pages - 1)) * 4096;
+        if (trial % 3 == 0) {
+            for (std::size_t i = 0; i < 4096; ++i)
+                bytes[at + i] = static_cast<char>(random());
+        } else {
+            const std::size_t from = random() % 4096, n = 1 + random() % (trial % 3 == 1 ? 2 : 24);
+            for (std::size_t i = from; i < std::min<std::size_t>(4096, from + n); ++i)
+                bytes[at + i] = static_cast<char>(random());
+        }
+        const std::string copy = folder + "copy.ykd";
+        fs::remove(copy);
+        std::ofstream(copy, std::ios::binary) << bytes;
+        std::unique_ptr<Database> db;
+        std::string engine;
+        try {
+            db = Database::Open(copy);
+            engine = db->QuickCheck();
+        } catch (const vo::db::DbError&) {
+            continue; // not opened: nothing to back up
+        }
+        if (engine.empty())
+            continue;
+        ++damaged;
+        const std::string set = dir.file("copy_ykd.bak");
+        CVoMDBBak bak(*db);
+        EXPECT_FALSE(bak.SaveToFile(set)) << trial << ": " << engine;
+        EXPECT_FALSE(fs::exists(set)) << trial;
+        fs::remove(set);
+    }
+    EXPECT_GT(damaged, 30);
+}
+
 TEST_F(Durability, DamagedPagesAreReportedByBackupCompactionAndTheDataCheck)
 {
     app.lines = 3000;

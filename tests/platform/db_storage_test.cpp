@@ -3,14 +3,17 @@
 // compaction and the bulk load with indexes built after the rows.
 
 #include "platform/db/database.h"
+#include "platform/db/pagescreen.h"
 #include "platform/db/safefile.h"
 
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace fs = std::filesystem;
 using vo::db::Cursor;
@@ -210,6 +213,87 @@ TEST_F(Storage, TheEngineCheckFindsADamagedPage)
     }
     auto damaged = Database::Open(path);
     EXPECT_NE(damaged->QuickCheck(), "");
+}
+
+// The screen of the pages passes sound files of every shape this program
+// makes (overflow pages of long texts, free pages, indexes of several
+// levels) and none that the engine's check finds damaged in its pages.
+TEST_F(Storage, ThePageScreenPassesSoundFilesAndNoDamagedOne)
+{
+    Fill(3000);
+    EXPECT_EQ(vo::db::ScreenPages(path), "");
+    EXPECT_EQ(db->TableSql("p0").rfind("CREATE TABLE \"P0\"", 0), 0u) << db->TableSql("p0");
+    EXPECT_EQ(db->TableSql("NONE"), "");
+    db->Execute("CREATE TABLE MEMO(NO LONG,TX MEMO)");
+    for (int i = 0; i < 40; ++i) {
+        const Value p[] = {Value(static_cast<long long>(i)), Value(std::string(std::size_t(i) * 997, 'a' + i % 26))};
+        db->Execute("INSERT INTO MEMO(NO,TX) VALUES(?,?)", vo::db::kFailOnError, p);
+    }
+    EXPECT_EQ(vo::db::ScreenPages(path), "");
+    db->Execute("DELETE FROM P0 WHERE NO Mod 3 = 0 OR NO > 2000");
+    db->Execute("DELETE FROM MEMO WHERE NO Mod 2 = 0");
+    EXPECT_EQ(db->QuickCheck(), "");
+    EXPECT_EQ(vo::db::ScreenPages(path), "");
+    db->Close();
+
+    std::string sound;
+    {
+        std::ifstream in(path, std::ios::binary);
+        sound.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t pages = sound.size() / 4096;
+    std::mt19937 random(20081231);
+    int damaged = 0;
+    for (int trial = 0; trial < 150; ++trial) {
+        std::string bytes = sound;
+        const std::size_t page = 1 + random() % (pages - 1); // the header's page is the engine's to judge
+        const std::size_t at = page * 4096;
+        switch (trial % 5) {
+        case 0: // a run of junk
+        {
+            const std::size_t from = random() % 4096, n = 1 + random() % 16;
+            for (std::size_t i = from; i < std::min<std::size_t>(4096, from + n); ++i)
+                bytes[at + i] = static_cast<char>(random());
+            break;
+        }
+        case 1: // one bit
+            bytes[at + random() % 4096] ^= static_cast<char>(1 << (random() % 8));
+            break;
+        case 2: // a page of junk
+            for (std::size_t i = 0; i < 4096; ++i)
+                bytes[at + i] = static_cast<char>(random());
+            break;
+        case 3: // a page of zeros
+            std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(at + 4096), '\0');
+            break;
+        default: // two pages exchanged
+        {
+            const std::size_t other = (1 + random() % (pages - 1)) * 4096;
+            for (std::size_t i = 0; i < 4096; ++i)
+                std::swap(bytes[at + i], bytes[other + i]);
+            break;
+        }
+        }
+        const std::string copy = dir.file("damaged" + std::to_string(trial) + ".ykd");
+        std::ofstream(copy, std::ios::binary) << bytes;
+        std::string engine;
+        try {
+            engine = Database::Open(copy, vo::db::OpenMode::ReadOnly)->QuickCheck();
+        } catch (const DbError& e) {
+            engine = e.what();
+        }
+        // What the engine finds in the rows (their values, a record it
+        // cannot read) is for the reader of every row to find; what it finds
+        // in the pages it lists under the file's name.
+        const bool inPages = engine.find("*** in database main ***") != std::string::npos;
+        if (inPages) {
+            ++damaged;
+            EXPECT_NE(vo::db::ScreenPages(copy), "") << trial << ": " << engine;
+        }
+        fs::remove(copy);
+    }
+    EXPECT_GT(damaged, 30);
 }
 
 TEST_F(Storage, CompactionWritesTheSameRowsIntoASmallerFile)
