@@ -29,10 +29,40 @@ std::pair<long long, long long> CReportPager::SumExtents(int c1, int r1, int c2,
     return {Sum(s.aColWidth, c1, std::min(c2, s.nColNum)), Sum(s.aRowHeight, r1, std::min(r2, s.nRowNum))};
 }
 
+long long CReportPager::PaperRoom(bool columns, int scale) const
+{
+    if (scale <= 0)
+        return 0;
+    const BbSize paper = PagePaper();
+    const long long room = columns ? static_cast<long long>(paper.cx) - s.rectBound.left - s.rectBound.right
+                                   : static_cast<long long>(paper.cy) - s.rectBound.top - s.rectBound.bottom;
+    return room * 100 / scale;
+}
+
+std::pair<int, int> CReportPager::BodySpan(bool columns, int scale) const
+{
+    const int count = std::max(columns ? s.nColNum : s.nRowNum, 0);
+    const int first = std::clamp(columns ? s.rectStatic.left : s.rectStatic.top, 0, count);
+    const int end = count - std::clamp(columns ? s.rectStatic.right : s.rectStatic.bottom, 0, count);
+    if (first >= end)
+        return {0, count};
+    const std::vector<std::int32_t>& sizes = columns ? s.aColWidth : s.aRowHeight;
+    if (PaperRoom(columns, scale) - Sum(sizes, 0, first) - Sum(sizes, end, count) <= 0)
+        return {0, count};
+    return {first, end};
+}
+
+BbRect CReportPager::Body(int scale) const
+{
+    const auto [left, right] = BodySpan(true, scale);
+    const auto [top, bottom] = BodySpan(false, scale);
+    return {left, top, right, bottom};
+}
+
 bool CReportPager::GetPrintRange(BbRect& range) const
 {
-    range = {s.rectStatic.left, s.rectStatic.top, s.nColNum - s.rectStatic.right, s.nRowNum - s.rectStatic.bottom};
-    return range.left >= 0 && range.top >= 0 && range.left < range.right && range.top < range.bottom;
+    range = Body(s.nLpFact);
+    return range.left < range.right && range.top < range.bottom;
 }
 
 BbSize CReportPager::PagePaper() const
@@ -45,17 +75,29 @@ BbSize CReportPager::PagePaper() const
 bool CReportPager::GetPrintableArea(int scale, long long& width, long long& height) const
 {
     width = height = 0;
-    BbRect range;
-    if (scale <= 0 || !GetPrintRange(range))
+    const BbRect range = Body(scale);
+    if (scale <= 0 || range.left >= range.right || range.top >= range.bottom)
         return false;
-    const BbSize paper = PagePaper();
-    width = (static_cast<long long>(paper.cx) - s.rectBound.right - s.rectBound.left) * 100 / scale;
-    height = (static_cast<long long>(paper.cy) - s.rectBound.bottom - s.rectBound.top) * 100 / scale;
     const auto fixedLeft = SumExtents(0, 0, range.left, range.top);
     const auto fixedRight = SumExtents(range.right, range.bottom, s.nColNum, s.nRowNum);
-    width -= fixedLeft.first + fixedRight.first;
-    height -= fixedLeft.second + fixedRight.second;
+    width = PaperRoom(true, scale) - fixedLeft.first - fixedRight.first;
+    height = PaperRoom(false, scale) - fixedLeft.second - fixedRight.second;
     return width > 0 && height > 0;
+}
+
+std::string CReportPager::NoPageReason(int scale) const
+{
+    if (s.nRowNum <= 0 || s.nColNum <= 0)
+        return "报表没有行或栏，没有可打印的内容！";
+    if (scale <= 0)
+        return "打印缩放比例不合理，无法打印！";
+    if (PaperRoom(true, scale) <= 0)
+        return "纸张宽度减去左、右边距后没有可打印的地方，请在打印页面设置中修改！";
+    if (PaperRoom(false, scale) <= 0)
+        return "纸张长度减去上、下边距后没有可打印的地方，请在打印页面设置中修改！";
+    if (CountPages(scale).first <= 0)
+        return "报表没有可打印的内容！";
+    return {};
 }
 
 const std::vector<int>& CReportPager::Walk(bool columns, int scale) const
@@ -71,9 +113,9 @@ const std::vector<int>& CReportPager::Walk(bool columns, int scale) const
 std::vector<int> CReportPager::DoWalk(bool columns, int scale) const
 {
     long long width = 0, height = 0;
-    BbRect range;
-    if (!GetPrintableArea(scale, width, height) || !GetPrintRange(range))
+    if (!GetPrintableArea(scale, width, height))
         return {};
+    const BbRect range = Body(scale);
     const std::vector<std::int32_t>& sizes = columns ? s.aColWidth : s.aRowHeight;
     const int first = columns ? range.left : range.top;
     const int end = columns ? range.right : range.bottom;
@@ -112,8 +154,7 @@ std::pair<int, int> CReportPager::CountPages(int scale) const
 
 BbRect CReportPager::GetPageRange(int pageAcross, int pageDown) const
 {
-    BbRect range;
-    GetPrintRange(range);
+    const BbRect range = Body(s.nLpFact);
     const std::vector<int>& across = Walk(true, s.nLpFact);
     const std::vector<int>& down = Walk(false, s.nLpFact);
     auto bounds = [](const std::vector<int>& starts, int page, int end, std::int32_t& from, std::int32_t& to) {

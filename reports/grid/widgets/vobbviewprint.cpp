@@ -50,8 +50,11 @@ bool CVobbView::OnPreparePrinting(vo::fw::PrintInfo& info)
     const CReportPager pager(s, doc->bRowsOneByOne, doc->bColumnsOneByOne);
     m_pages = pager.CountPages(s.nLpFact);
     const int count = m_pages.first * m_pages.second;
-    if (count <= 0)
+    if (count <= 0) {
+        // Never a job that silently prints nothing: the user is told why.
+        vo::fw::ShowMessage(QString::fromStdString(pager.NoPageReason(s.nLpFact)), msg::Ok | msg::IconError);
         return false;
+    }
     info.SetMaxPage(count);
     SetPrintOrientation(landscape);
     // A job printed to a file never replaces a report file: the module's

@@ -2,6 +2,7 @@
 #include "platform/fw/commands.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/mainframe.h"
 #include "reports/bbmodule.h"
 #include "reports/document/bbcells.h"
 #include "reports/document/vobbdoc.h"
@@ -25,12 +26,14 @@
 #include "ui/widgets/fontchooser.h"
 #include "ui/widgets/variabletabledlg.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -41,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <typeinfo>
@@ -304,6 +308,114 @@ void PressIn(QWidget* widget, int key, Qt::KeyboardModifiers mods = Qt::NoModifi
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(widget, &release);
+}
+
+// The action of a command in the report window's menu bar or its tool bar.
+QAction* ActionOf(QWidget* bar, int id)
+{
+    for (QAction* action : bar->findChildren<QAction*>())
+        if (action->data().toInt() == id && !action->menu())
+            return action;
+    return nullptr;
+}
+
+TEST_F(ReportWindow, ANewFiveByTwoReportPrintsAndPreviewsItsRowsFromEveryEntry)
+{
+    // 新建 under the catalogue's root: a new report of the year file, then
+    // five rows and two columns with the default page set-up, whose fixed
+    // columns (one each side) are all the columns there are.
+    doc = dynamic_cast<CVobbDoc*>(CBbDataType::OpenReport(std::string(), true, -1, std::string(), false));
+    ASSERT_NE(doc, nullptr);
+    view = dynamic_cast<CVobbView*>(doc->Views().front());
+    ASSERT_NE(view, nullptr);
+    frame = dynamic_cast<CVobbChildFrm*>(view->Frame());
+    ASSERT_NE(frame, nullptr);
+    QTimer::singleShot(0, [] {
+        if (auto* dlg = qobject_cast<CRowColOpDlg*>(QApplication::activeModalWidget())) {
+            dlg->DlgItem<QLineEdit>(1029)->setText("5");
+            dlg->DlgItem<QLineEdit>(1031)->setText("2");
+            for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("&S.确认"))
+                    b->click();
+        }
+    });
+    ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kInsertRowsColumns, view));
+    ASSERT_EQ(doc->sheet.nRowNum, 5);
+    ASSERT_EQ(doc->sheet.nColNum, 2);
+    ASSERT_EQ(doc->sheet.rectStatic, (BbRect{1, 2, 1, 1}));
+    view->setFocus();
+    for (const char* row : {"甲", "乙", "丙", "丁", "戊"}) {
+        PressIn(view, 0, Qt::NoModifier, QString::fromUtf8(row));
+        PressIn(view, Qt::Key_Down);
+    }
+    for (int r = 0; r < 5; ++r)
+        ASSERT_FALSE(GetPlainPart(doc->sheet.aCellText[static_cast<std::size_t>(r * 2)], 0).empty()) << r;
+
+    fw->UpdateCommandUi();
+    QWidget* menus = fw->MainWindow()->menuBar();
+    struct Entry {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Entry entries[] = {
+        {"Ctrl+P", [&] { PressIn(view, Qt::Key_P, Qt::ControlModifier); }},
+        {"menu 打印", [&] { ActionOf(menus, bbcmd::kPrint)->trigger(); }},
+        {"tool bar 打印", [&] { ActionOf(frame->ToolBar(), bbcmd::kPrint)->trigger(); }},
+        {"menu 打印预览", [&] { ActionOf(menus, bbcmd::kPrintPreview)->trigger(); }},
+        {"tool bar 打印预览", [&] { ActionOf(frame->ToolBar(), bbcmd::kPrintPreview)->trigger(); }},
+    };
+    for (QWidget* bar : {menus, static_cast<QWidget*>(frame->ToolBar())})
+        for (int id : {bbcmd::kPrint, bbcmd::kPrintPreview}) {
+            ASSERT_NE(ActionOf(bar, id), nullptr) << id;
+            EXPECT_TRUE(ActionOf(bar, id)->isEnabled()) << id;
+        }
+    int n = 0;
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        messages.clear();
+        const QString pdf = QString::fromStdString(dir.file("新报表" + std::to_string(++n) + ".pdf"));
+        fw->Printer().SetOutputFile(pdf);
+        {
+            // The print dialog is answered with its print button; the preview's print button prints.
+            const vo::test::PrintingUser user;
+            entry.run();
+            QCoreApplication::processEvents();
+        }
+        fw->Printer().SetOutputFile(QString());
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        ASSERT_EQ(vo::test::PdfPageCount(pdf), 1);
+        vo::test::KeepPdfForALook(pdf);
+        const QStringList texts = vo::test::PdfPageTexts(pdf);
+        if (texts.isEmpty())
+            continue; // no pdftotext here
+        // The two head rows, the two body rows and the foot row, in their order.
+        qsizetype at = -1;
+        for (const char* row : {"甲", "乙", "丙", "丁", "戊"}) {
+            const QString text = QString::fromUtf8(row);
+            EXPECT_EQ(texts[0].count(text), 1) << row;
+            EXPECT_GT(texts[0].indexOf(text), at) << row;
+            at = texts[0].indexOf(text);
+        }
+    }
+}
+
+TEST_F(ReportWindow, APageSetUpWithoutRoomOnThePaperIsSaidNotSilentlyIgnored)
+{
+    CVobbData s = vo::test::BlankSheet(5, 2, "数");
+    s.aColWidth.assign(2, 300);
+    s.aRowHeight.assign(5, 60);
+    s.rectBound = {1000, 250, 1100, 200}; // the margins take the paper's whole width
+    Open(s);
+    const QString pdf = QString::fromStdString(dir.file("无.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    for (int command : {int(cmd::FilePrint), int(cmd::FilePrintPreview)}) {
+        messages.clear();
+        EXPECT_EQ(DialogOf([&] { fw->ExecuteCommand(command, view); }), "") << command;
+        ASSERT_EQ(messages.size(), 1u) << command;
+        EXPECT_NE(messages[0].find("纸张宽度"), std::string::npos) << messages[0];
+    }
+    fw->Printer().SetOutputFile(QString());
+    EXPECT_FALSE(fs::exists(pdf.toStdString()));
 }
 
 TEST_F(ReportWindow, CtrlSAndCtrlF4ReachTheReportRightAfterTyping)
