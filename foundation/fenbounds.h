@@ -17,6 +17,12 @@
 inline constexpr double kLargestAmount = 1e13;
 inline constexpr const char* kAmountOutOfBounds = "金额超出范围（绝对值须小于10,000,000,000,000.00）！";
 inline constexpr const char* kSumOutOfBounds = vo::db::kSumOutOfBoundsText;
+// Every amount as typed: a sign, 13 integer digits, a point and two
+// decimals ("-9999999999999.99"). A field or cell that takes amounts takes
+// this much, so that no amount it may hold is cut while typed.
+inline constexpr int kAmountIntDigits = 13;
+inline constexpr int kAmountDecimals = 2;
+inline constexpr int kAmountTextChars = 1 + kAmountIntDigits + 1 + kAmountDecimals;
 
 // A number that may be stored and shown as an amount.
 inline bool IsAmountInBounds(double yuan)

@@ -208,6 +208,24 @@ bool CheckTextBeingTyped(std::string_view text, std::string_view descriptor, int
     return CheckCandidate(text, {}, 0, true, true, descriptor, limit1, limit2);
 }
 
+std::string TypedRefusalText(std::string_view typed, std::string_view descriptor, int limit1, int limit2)
+{
+    std::string text = "未收“" + std::string(typed) + "”：";
+    if (!SkipBlanks(descriptor).starts_with("NUMBER"))
+        return text + "不合本栏的格式。";
+    // The limits as CheckNumber reads them: 0 or below is none.
+    if (limit1 <= 0 && limit2 <= 0)
+        return text + "本栏只收数值。";
+    text += "本栏数值";
+    if (limit1 > 0)
+        text += "整数至多" + std::to_string(limit1) + "位";
+    if (limit1 > 0 && limit2 > 0)
+        text += "、";
+    if (limit2 > 0)
+        text += "小数至多" + std::to_string(limit2) + "位";
+    return text + "。";
+}
+
 int CheckTextClass(std::string_view classWord, std::string_view text)
 {
     if (text.empty())

@@ -32,6 +32,10 @@ bool CheckTypedText(std::string_view typed, std::string_view current, int caret,
 // CheckTypedText as a whole value.
 bool CheckTextBeingTyped(std::string_view text, std::string_view descriptor, int limit1, int limit2);
 
+// Why a cell or field refused typed text that CheckTypedText did not let in,
+// in the words a status bar shows ("未收“4”：本栏数值整数至多13位、小数至多2位。").
+std::string TypedRefusalText(std::string_view typed, std::string_view descriptor, int limit1, int limit2);
+
 // 1 when every byte of the text belongs to the class (or the text is empty),
 // 0 when some do, -1 when none does.
 int CheckTextClass(std::string_view classWord, std::string_view text);

@@ -4,6 +4,7 @@
 #include "admin/structfile.h"
 #include "foundation/dbset.h"
 #include "payroll/gzguard.h"
+#include "payroll/gzlayout.h"
 #include "platform/db/database.h"
 #include "sheet/formstruct.h"
 
@@ -58,9 +59,7 @@ void InsertLayoutColumn(Database& db, const CGzColRec& item)
             const int code = f.nType % 100;
             return code <= 96 && code >= no;
         });
-        CFormulaItem column;
-        column.Set(no + 100, 1010, 0, item.bStr ? 0 : 2, ColumnText(item.NA, item.bStr));
-        rows.insert(at, column);
+        rows.insert(at, gz::ItemColumn(item));
         layout.SaveFormulas();
     }
 }

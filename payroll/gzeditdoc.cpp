@@ -103,6 +103,12 @@ int CGzEditDoc::ColumnState(CFormStruct& layout, int column)
     return ColumnStateByCode(layout, column, {kCode});
 }
 
+void CGzEditDoc::BeforeColumnArrays(CFormStruct& layout)
+{
+    for (CFormulaItem& column : layout.m_formulas)
+        gz::WidenAmountColumn(column);
+}
+
 void CGzEditDoc::DefaultHeadFoot(CFormStruct& layout)
 {
     gz::SetSheetFields(layout, {{0, 0, 0, "部门前导", "部门："},

@@ -38,6 +38,9 @@ public:
     void DefaultColumns(CFormStruct& layout) override;
     int ColumnState(CFormStruct& layout, int column) override;
     void DefaultHeadFoot(CFormStruct& layout) override;
+    // An amount column of a layout stored when its cells took ten integer
+    // digits takes every amount (gz::WidenAmountColumn).
+    void BeforeColumnArrays(CFormStruct& layout) override;
     int IsReadOnly() override;
     int AskParams(int open) override;
     void LoadRows() override;

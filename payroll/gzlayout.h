@@ -8,11 +8,20 @@
 #include <initializer_list>
 #include <string>
 
+struct CGzColRec;
 namespace vo::db {
 class Database;
 }
 
 namespace gz {
+
+// The column of an item, as every layout adds it: an amount column ten
+// characters wide whose cells take every amount (kAmountIntDigits integer
+// digits, two decimals), a text column of the 40 bytes an item's text keeps.
+CFormulaItem ItemColumn(const CGzColRec& item);
+// An item's amount column of a layout stored when its cells took fewer
+// integer digits is widened to take every amount; other columns stay.
+void WidenAmountColumn(CFormulaItem& column);
 
 // The item columns of a format: the numeric items, then (withText) the text
 // items; none without a year file.

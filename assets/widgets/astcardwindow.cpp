@@ -441,7 +441,7 @@ void CAstCardFrmView::Build()
         mask(id, QStringLiteral("STRING 0123456789-"), -1, -1, 25, 120);
     mask(astctl::Quantity, QStringLiteral("NUMBER"), 14, 6, 0, 110);
     for (int id : {astctl::Price, astctl::Installation, astctl::Residual})
-        mask(id, QStringLiteral("NUMBER"), 14, 2, 0, 110);
+        mask(id, QString(), -1, -1, 0, 110)->SetAmountMask();
     mask(astctl::Purchased, QStringLiteral("STRING DIGIT"), -1, -1, 6, 80);
     for (int id : {astctl::Life, astctl::Period})
         mask(id, QStringLiteral("NUMBER"), 14, 6, 0, 110);

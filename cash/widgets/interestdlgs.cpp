@@ -2,6 +2,7 @@
 
 #include "cash/interest.h"
 #include "cash/journalparams.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/widgets/accountbrowserdlg.h"
 #include "ledger/books/bookquery.h"
@@ -140,7 +141,7 @@ CReconcileDlg::CReconcileDlg(vo::db::Database& db, QWidget* parent) : CPeriodDlg
     setWindowTitle(QStringLiteral("岚衡软件(余额调节)"));
     int start[] = {1105, 1221, 1223}, stop[] = {1220, 1222, 1224};
     MakePeriodEdits(start, stop, 1225, 1226, 0, 1);
-    m_pBalance = MakeMaskEdit(this, 1227, QStringLiteral("NUMBER 0123456789.-"), 14);
+    m_pBalance = MakeAmountEdit(this, 1227);
     QPushButton* ok = MakeDlgButton(this, QStringLiteral("&S.确认"), 1228);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CVoDlg::OnConfirmButton);
@@ -185,7 +186,11 @@ bool CReconcileDlg::UpdateData(bool bSaveAndValidate)
         return true;
     }
     ShowPeriod();
-    m_pBalance->setText(Q(m_sBalance));
+    // The kept balance shows as the amount the table reads (whole fen), which the field takes.
+    const std::string balance = RemoveChars(m_sBalance, ", ");
+    m_pBalance->setText(Q(balance.empty() || !IsNumericString(balance)
+                              ? m_sBalance
+                              : PlainNumber(StrToDouble(balance), 0, kAmountDecimals)));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "cash/widgets/voxmview3.h"
 #include "cash/widgets/voxmview4.h"
 #include "cash/xmmodule.h"
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "ledger/ledgermodule.h"
 #include "platform/fw/widgets/application.h"
@@ -87,10 +88,11 @@ bool RunReconcileDialog(CVoxmDoc4& doc)
     if (dlg.exec() != QDialog::Accepted)
         return false;
     const std::string start = dlg.StartDate(), stop = dlg.StopDate();
-    // A balance that is no number keeps the one before.
+    // A balance that is no number keeps the one before; one that is, is
+    // kept as the amount the field shows again.
     const std::string balance = dlg.m_sBalance.find_first_of("0123456789") == std::string::npos
                                     ? text(CVoxmDoc4::kBalance)
-                                    : RemoveChars(FormatNumber(StrToDouble(dlg.m_sBalance), 0, 0, 6), ",");
+                                    : PlainNumber(StrToDouble(dlg.m_sBalance), 0, kAmountDecimals);
     doc.StateItems().assign({start.substr(0, 4), start.substr(4, 2), start.substr(6, 2), stop.substr(0, 4),
                              stop.substr(4, 2), stop.substr(6, 2), dlg.m_sAccount, balance});
     return true;

@@ -26,6 +26,14 @@ CMaskEdit* MakeMaskEdit(CVoDlg* dialog, int id, const QString& mask, int bytes)
     return edit;
 }
 
+CMaskEdit* MakeAmountEdit(CVoDlg* dialog, int id, const QString& type)
+{
+    auto* edit = new CMaskEdit(dialog);
+    CVoDlg::SetControlId(edit, id);
+    edit->SetAmountMask(type);
+    return edit;
+}
+
 QHBoxLayout* MakeButtonRow(std::initializer_list<QWidget*> buttons)
 {
     auto* row = new QHBoxLayout;

@@ -26,6 +26,9 @@ class Database;
 QPushButton* MakeDlgButton(CVoDlg* dialog, const QString& text, int id);
 // A masked edit numbered id that takes what the mask lets in, up to bytes GBK bytes.
 CMaskEdit* MakeMaskEdit(CVoDlg* dialog, int id, const QString& mask, int bytes);
+// A masked edit numbered id for an amount: it takes every amount the
+// program accepts (CMaskEdit::SetAmountMask); type may keep the sign out.
+CMaskEdit* MakeAmountEdit(CVoDlg* dialog, int id, const QString& type = QStringLiteral("NUMBER"));
 // The buttons in a row at the right.
 QHBoxLayout* MakeButtonRow(std::initializer_list<QWidget*> buttons);
 

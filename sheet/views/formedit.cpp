@@ -369,7 +369,7 @@ void CFormEdit::OnChar(const std::string& typed)
     const std::string kept = fresh ? std::string() : text;
     const int caret = fresh ? 0 : std::clamp(m_nCaret, 0, CharLen(text));
     if (!CheckTypedText(insertion, kept, caret, m_sEntryType, m_nEntryWidth, m_nEntryDecimals)) {
-        RefuseInput();
+        RefuseInput(TypedRefusalText(insertion, m_sEntryType, m_nEntryWidth, m_nEntryDecimals));
         return;
     }
     std::string changed = kept;

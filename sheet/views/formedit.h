@@ -76,7 +76,7 @@ public:
     // one edit (replacing selected text first, or the whole value of an
     // ended entry). "。" becomes "." in number
     // cells. A text the cell's type refuses changes nothing and is refused
-    // aloud (RefuseInput).
+    // aloud, with why (RefuseInput).
     void OnChar(const std::string& text);
     // Escape: the current cell gets back the text it had when the cursor
     // entered it, as one edit that can be undone; false when it had not changed.
@@ -210,8 +210,9 @@ public:
     // Runs a command as the window would, so that a derived view's own handler serves.
     virtual void SendCommand(int id) { RunEditCommand(id); }
     virtual bool IsShiftHeld() const { return m_bShiftHeld; }
-    // Typing the cell could not take; the window beeps.
-    virtual void RefuseInput() { ++m_nRefusedInputs; }
+    // Typing the cell could not take, with why (foundation/typedinput.h
+    // TypedRefusalText); the window beeps and shows why.
+    virtual void RefuseInput(const std::string& /*why*/) { ++m_nRefusedInputs; }
     virtual bool IsCtrlHeld() const { return m_bCtrlHeld; }
 
     // ---- state ----

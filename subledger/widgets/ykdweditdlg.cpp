@@ -47,7 +47,7 @@ CYkDwEditDlg::CYkDwEditDlg(bool adding, const std::string& code, vo::db::Databas
     m_pSide = new QComboBox(this);
     m_pSide->addItems({QStringLiteral("借"), QStringLiteral("贷")});
     SetControlId(m_pSide, 1021);
-    m_pAmount = MakeMaskEdit(this, 1022, QStringLiteral("NUMBER"), 14);
+    m_pAmount = MakeAmountEdit(this, 1022);
     auto* pOk = new QPushButton(QStringLiteral("&S.确认"), this);
     BindOk(pOk);
     auto* pCancel = MakeDlgButton(this, QStringLiteral("&X.取消"), 2);

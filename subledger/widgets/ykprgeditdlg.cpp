@@ -49,7 +49,7 @@ CYkPrgEditDlg::CYkPrgEditDlg(bool adding, int type, const std::string& parent, c
     m_pSide->addItems({QStringLiteral("借"), QStringLiteral("贷")});
     SetControlId(m_pSide, 1020);
     m_pPrice = MakeMaskEdit(this, 1013, QStringLiteral("NUMBER"), 14);
-    m_pAmount = MakeMaskEdit(this, 1014, QStringLiteral("NUMBER"), 14);
+    m_pAmount = MakeAmountEdit(this, 1014);
     auto* pOk = new QPushButton(QStringLiteral("&S.确认"), this);
     BindOk(pOk);
     auto* pCancel = MakeDlgButton(this, QStringLiteral("&X.取消"), 2);

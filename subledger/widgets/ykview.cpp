@@ -224,9 +224,7 @@ void CYkView::OnChar(const QString& text)
             return;
         }
         if (linesSetIt) {
-            RefuseInput();
-            if (vo::fw::ChildFrame* frame = Frame())
-                frame->SetPaneText(0, QStringLiteral("分项目、单位核算的分录金额取自附表各行的合计：请在附表中键入（F6 切换窗口）"));
+            RefuseInput("分项目、单位核算的分录金额取自附表各行的合计：请在附表中键入（F6 切换窗口）");
             return;
         }
     }

@@ -173,6 +173,23 @@ TEST(CheckTypedText, InsertsAtTheCaretCountedInCharacters)
     EXPECT_FALSE(CheckTypedText(".", "1.5", 1, "NUMBER", 0, 0));
 }
 
+TEST(TypedRefusalText, SaysTheLimitsOfANumberAndNamesWhatWasNotTaken)
+{
+    const struct {
+        const char* descriptor;
+        int limit1, limit2;
+        const char* said;
+    } cases[] = {
+        {"NUMBER", 13, 2, "未收“7”：本栏数值整数至多13位、小数至多2位。"},
+        {"NUMBER 0", 6, 0, "未收“7”：本栏数值整数至多6位。"},
+        {"NUMBER", 0, 4, "未收“7”：本栏数值小数至多4位。"},
+        {"NUMBER", 0, 0, "未收“7”：本栏只收数值。"},
+        {"STRING DIGIT", 4, 0, "未收“7”：不合本栏的格式。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TypedRefusalText("7", c.descriptor, c.limit1, c.limit2), c.said) << c.descriptor;
+}
+
 TEST(CheckTextClass, AllSomeOrNone)
 {
     EXPECT_EQ(CheckTextClass("DIGIT", ""), 1);

@@ -189,7 +189,15 @@ TEST(GzDefs, ANewItemIsInsertedInPlaceIntoTheLayoutsOfItsFormat)
     ASSERT_EQ(layout.m_formulas.size(), 2u);
     EXPECT_EQ(layout.m_formulas[1].sFormula, "备注/MDBSTRING/LEFT/0/0/");
     EXPECT_EQ(layout.m_formulas[1].nMore, 0);
-    EXPECT_EQ(layout.m_formulas[1].nFact, 1010);
+    // As a layout built from the items has it: the 40 bytes an item's text keeps.
+    EXPECT_EQ(layout.m_formulas[1].nFact, 4040);
+    // An amount column's cells take every amount: 13 integer digits, two decimals.
+    ASSERT_TRUE((CGzColRec{"05", "补贴", "1", "", "0", 0}.Insert(*f.db)));
+    layout.LoadFormulas();
+    ASSERT_EQ(layout.m_formulas.size(), 3u);
+    EXPECT_EQ(layout.m_formulas[2].sFormula, "补贴/NUMBER/RIGHT/0/0/");
+    EXPECT_EQ(layout.m_formulas[2].nFact, 1013);
+    EXPECT_EQ(layout.m_formulas[2].nMore, 2);
 }
 
 TEST(GzDefs, ChangingAnItemsTypeClearsTheOtherKindOfValueAndRetitlesItsColumns)

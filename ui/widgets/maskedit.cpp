@@ -1,10 +1,13 @@
 #include "ui/widgets/maskedit.h"
 
+#include "foundation/fenbounds.h"
 #include "foundation/strhelp.h"
 #include "foundation/typedinput.h"
 #include "platform/text/gbk.h"
 #include "ui/widgets/uienv.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
@@ -32,6 +35,13 @@ void CMaskEdit::SetMask(const QString& type, int nIntDigits, int nFracDigits)
 void CMaskEdit::LimitText(int nBytes)
 {
     m_nByteLimit = nBytes;
+}
+
+void CMaskEdit::SetAmountMask(const QString& type)
+{
+    SetMask(type, kAmountIntDigits, kAmountDecimals);
+    LimitText(0);
+    setMaxLength(kAmountTextChars);
 }
 
 bool CMaskEdit::AcceptsTyped(const QString& typed, const QString& current, int caret) const
@@ -77,10 +87,13 @@ void CMaskEdit::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     const bool bControl = typed.isEmpty() || typed.at(0).category() == QChar::Other_Control;
     if (!bControl && !AcceptsInsertion(typed)) {
-        event->accept(); // dropped silently
+        event->accept();
+        QApplication::beep();
         return;
     }
+    m_bTyping = true;
     QLineEdit::keyPressEvent(event);
+    m_bTyping = false;
 }
 
 void CMaskEdit::inputMethodEvent(QInputMethodEvent* event)
@@ -89,9 +102,36 @@ void CMaskEdit::inputMethodEvent(QInputMethodEvent* event)
     if (!committed.isEmpty() && !AcceptsInsertion(committed)) {
         QInputMethodEvent dropped(event->preeditString(), event->attributes());
         QLineEdit::inputMethodEvent(&dropped);
+        QApplication::beep();
         return;
     }
+    m_bTyping = true;
     QLineEdit::inputMethodEvent(event);
+    m_bTyping = false;
+}
+
+void CMaskEdit::ShowFromStart()
+{
+    setCursorPosition(0);
+    m_bShownFromStart = true;
+}
+
+void CMaskEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // Typing goes on at the end, as before the text was shown from its
+    // start; a click places the caret itself, Tab selects the text.
+    if (m_bShownFromStart && event->reason() != Qt::MouseFocusReason && !hasSelectedText())
+        end(false);
+    m_bShownFromStart = false;
+}
+
+void CMaskEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A menu or another window taking the focus leaves the typing where it was.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        ShowFromStart();
 }
 
 void CMaskEdit::OnTextUpdate()
@@ -99,6 +139,9 @@ void CMaskEdit::OnTextUpdate()
     const QString current = text();
     if (AcceptsText(current)) {
         m_strLastGood = current;
+        // A text set while the field is not being edited is shown from its start.
+        if (!m_bTyping && !hasFocus())
+            ShowFromStart();
         return;
     }
     if (current != m_strLastGood)

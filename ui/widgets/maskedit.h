@@ -1,8 +1,10 @@
 #pragma once
 
 // An edit box that lets through only what fits an input-type descriptor with
-// digit limits, puts back the last fitting text when anything else gets in
-// (a paste, a program's text), and offers the calculator on F12.
+// digit limits, refuses a key that does not fit with a beep, puts back the
+// last fitting text when anything else gets in (a paste, a program's text),
+// and offers the calculator on F12. Not being edited, it shows its text from
+// the start: the tail of a long figure would read as another figure.
 
 #include <QLineEdit>
 
@@ -15,6 +17,10 @@ public:
     void SetMask(const QString& type, int nIntDigits, int nFracDigits);
     // The most GBK bytes the text may take (0: no limit).
     void LimitText(int nBytes);
+    // An amount field: the type ("NUMBER", or one that keeps the sign out)
+    // with every amount the program accepts and nothing longer
+    // (foundation/fenbounds.h kAmountIntDigits, kAmountDecimals, kAmountTextChars).
+    void SetAmountMask(const QString& type = QStringLiteral("NUMBER"));
 
     const QString& GetType() const { return m_strType; }
     int GetIntDigits() const { return m_nIntDigits; }
@@ -29,15 +35,23 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool AcceptsInsertion(const QString& typed) const;
     void OnTextUpdate();
     void OnCalculator();
+    // Shows the text from its start while the field is not edited.
+    void ShowFromStart();
 
     QString m_strType;
     int m_nIntDigits = -1;
     int m_nFracDigits = -1;
     QString m_strLastGood;
     int m_nByteLimit = 0;
+    // The caret was put at the start only to show the text from there.
+    bool m_bShownFromStart = false;
+    // A key or an input method is changing the text.
+    bool m_bTyping = false;
 };

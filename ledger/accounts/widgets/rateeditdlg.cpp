@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kDialog = 864;
 const char* const kCaption = "岚衡软件";
-constexpr int kAmountDigits = 12;
-constexpr int kAmountChars = 14;
 
 QString Q(const std::string& text)
 {
@@ -34,8 +32,7 @@ QLineEdit* DatePart(CVoDlg* dlg, int id, int chars)
 CMaskEdit* AmountEdit(CVoDlg* dlg, int id)
 {
     auto* edit = new CMaskEdit(dlg);
-    edit->SetMask(QStringLiteral("NUMBER"), kAmountDigits, 2);
-    edit->setMaxLength(kAmountChars);
+    edit->SetAmountMask();
     CVoDlg::SetControlId(edit, id);
     return edit;
 }

@@ -57,8 +57,9 @@ public:
     bool RunCalculator(bool sendBack, const std::string& expression, std::string& result) override;
     bool AskFindText(bool findMode) override;
     void SendCommand(int id) override { RunCommand(id); }
-    // A beep for typing the cell refused.
-    void RefuseInput() override;
+    // Typing the cell refused: a beep, and why in the first pane of the
+    // frame's status bar until typing is taken again.
+    void RefuseInput(const std::string& why) override;
     // Over the sheet: the edited cell with its caret and selected text, and
     // the line being dragged.
     void DrawEditing(vo::fw::DrawContext& dc);
@@ -178,4 +179,6 @@ private:
     void AddEditCommands();
 
     std::unique_ptr<QMenu> m_contextMenu;
+    // The refusal the status bar shows, cleared by the next typing taken.
+    QString m_refusalShown;
 };

@@ -6,6 +6,7 @@
 #include "platform/fw/commands.h"
 #include "platform/fw/commandtarget.h"
 #include "platform/fw/drawcontext.h"
+#include "platform/fw/widgets/childframe.h"
 #include "sheet/views/widgets/findtextdlg.h"
 #include "sheet/views/widgets/voformview.h"
 #include "ui/widgets/calculatordlg.h"
@@ -175,15 +176,26 @@ bool CVoFormView::OnKeyDown(QKeyEvent& event)
     return CFormEdit::OnKeyDown(key, shift, m_bCtrlHeld);
 }
 
-void CVoFormView::RefuseInput()
+void CVoFormView::RefuseInput(const std::string& why)
 {
-    CFormEdit::RefuseInput();
+    CFormEdit::RefuseInput(why);
     QApplication::beep();
+    if (vo::fw::ChildFrame* frame = Frame()) {
+        m_refusalShown = QString::fromStdString(why);
+        frame->SetPaneText(0, m_refusalShown);
+    }
 }
 
 void CVoFormView::OnChar(const QString& text)
 {
+    const int refused = m_nRefusedInputs;
     CFormEdit::OnChar(text.toStdString());
+    if (m_nRefusedInputs != refused || m_refusalShown.isEmpty())
+        return;
+    // Typing taken again: the refusal is no longer news, unless the pane says something else by now.
+    if (vo::fw::ChildFrame* frame = Frame(); frame && frame->PaneText(0) == m_refusalShown)
+        frame->SetPaneText(0, QString());
+    m_refusalShown.clear();
 }
 
 QVariant CVoFormView::inputMethodQuery(Qt::InputMethodQuery query) const

@@ -262,6 +262,42 @@ TEST_F(AssetCardsInTheProgram, SaveIsOfferedWhileTheCardIsEditedAndCtrlSStoresIt
     EXPECT_EQ(StatusMessage(), QStringLiteral("存盘成功！"));
 }
 
+TEST_F(AssetCardsInTheProgram, AFigureWiderThanItsBoxShowsFromItsStartWhileNotEdited)
+{
+    CAssetCardRecord card = assettest::AssetFile::Card("171-1-1");
+    card.m_dPrice = 9999999999999.99;
+    SaveAssetCard(card, Db());
+    CAstCardDoc* doc = nullptr;
+    auto* form = OpenCardForm(doc);
+    ASSERT_NE(form, nullptr);
+    auto* cards = ViewOf<CAstCardListView>(doc);
+    ASSERT_NE(cards, nullptr);
+    cards->GetListCtrl().SelectItem(0);
+    Flush();
+    auto* price = static_cast<QLineEdit*>(form->Control(astctl::Price));
+    // Where the caret stands after a paint: the left end of the box when the text is shown from its start.
+    const auto caretX = [](QLineEdit* edit) {
+        edit->grab();
+        return edit->cursorRect().center().x();
+    };
+    ASSERT_EQ(price->text(), QStringLiteral("9999999999999.99"));
+    ASSERT_GT(price->fontMetrics().horizontalAdvance(price->text()), price->contentsRect().width())
+        << "the figure is wider than its box";
+    EXPECT_EQ(price->cursorPosition(), 0) << "shown";
+    EXPECT_LT(caretX(price), price->width() / 4) << "shown";
+
+    // Typed, the figure shows its end while the box is edited and its start once the box is left.
+    price->setFocus();
+    vo::test::PressKey(price, Qt::Key_A, Qt::ControlModifier);
+    TypeText(price, QStringLiteral("1234567890123.45"));
+    EXPECT_EQ(price->text(), QStringLiteral("1234567890123.45"));
+    EXPECT_EQ(price->cursorPosition(), 16) << "typed";
+    form->Control(astctl::Installation)->setFocus();
+    ASSERT_FALSE(price->hasFocus());
+    EXPECT_EQ(price->cursorPosition(), 0) << "left";
+    EXPECT_LT(caretX(price), price->width() / 4) << "left";
+}
+
 TEST_F(AssetCardsInTheProgram, ThePhraseBoxesAndTheNoteTakeTheClipboardAndSelectAll)
 {
     CAstCardDoc* doc = nullptr;

@@ -407,6 +407,43 @@ TEST_F(CashInTheProgram, TheReconciliationStatementOpensThroughItsDialogAndPrint
     vo::test::KeepPdfForALook(pdf);
 }
 
+TEST_F(CashInTheProgram, TheOtherSidesBalanceTakesEveryAmountTypedAndTheTableShowsItWhole)
+{
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CReconcileDlg&>(d);
+        dlg.m_pAccount->setText("1002-2");
+        CMaskEdit* balance = dlg.m_pBalance;
+        balance->setFocus();
+        // Every amount: thirteen integer digits, two decimals and a sign; a
+        // fourteenth digit or a third decimal is not taken.
+        for (const QString& typed : {QStringLiteral("-9999999999999.99"), QStringLiteral("9999999999999.99")}) {
+            balance->clear();
+            vo::test::TypeText(balance, typed);
+            EXPECT_EQ(balance->text(), typed);
+            vo::test::TypeText(balance, QStringLiteral("9"));
+            EXPECT_EQ(balance->text(), typed) << "a third decimal";
+        }
+        balance->clear();
+        vo::test::TypeText(balance, QStringLiteral("99999999999999"));
+        EXPECT_EQ(balance->text(), QStringLiteral("9999999999999")) << "a fourteenth integer digit";
+        balance->clear();
+        vo::test::TypeText(balance, QStringLiteral("9999999999999.99"));
+        vo::test::PressKey(balance, Qt::Key_Return);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }});
+    OpenFromTheBox("余额调节表");
+    EXPECT_TRUE(script.Done());
+    auto* doc = Last<CVoxmDoc4>();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->m_rows.empty());
+    const CStrArray& first = doc->m_rows.front();
+    EXPECT_EQ(first.GetAt(4), "调节前对方账户余额");
+    // As the statement's cell draws its figure.
+    const auto layout = static_cast<std::size_t>(doc->LayoutColumn(5));
+    EXPECT_EQ(CellFigureText(first.GetAt(5), doc->m_minDecimals[layout], doc->m_maxDecimals[layout]),
+              "9,999,999,999,999.99");
+}
+
 TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterestOnce)
 {
     ModalScript script({[&](QDialog& d) {

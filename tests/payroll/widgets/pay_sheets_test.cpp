@@ -18,6 +18,7 @@
 #include "platform/fw/commands.h"
 #include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
+#include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/printer.h"
 #include "sheet/views/formgrid.h"
 #include "sheet/views/widgets/formpagesetupdlg.h"
@@ -644,6 +645,71 @@ TEST_F(PaySheetsInTheProgram, AFigureBeyondTheBoundOfAmountsIsRefusedTypedPasted
     vo::test::PressKey(view, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(Db().Query("Select My From GzVal Where TT='03' And KNO='0002' And COL='02'").GetDouble(0), 900);
     EXPECT_EQ(Db().Query("Select Count(*) From GzVal Where Abs(My)>=10000000000000").GetLong(0), 0);
+}
+
+TEST_F(PaySheetsInTheProgram, APayCellTakesEveryAmountAndRefusesAloudWhatItCannotTake)
+{
+    // A layout stored when the item columns' cells took ten integer digits.
+    CGzEditView* view = OpenSalesSheet();
+    ASSERT_NE(view, nullptr);
+    view->GetDocument()->OnCloseDocument();
+    Flush();
+    Db().Execute("Update VoFormFormula Set nFact=1010 Where nFlag=145 And nForm=1 And nType=102");
+    view = OpenSalesSheet();
+    ASSERT_NE(view, nullptr);
+    CGzEditDoc* doc = view->SheetDoc();
+    ASSERT_EQ(doc->GetRowCount(), 2);
+    const int bonus = doc->FindDataColumn(2);
+    const auto cell = [doc](int row, int col) {
+        return doc->m_rows[static_cast<std::size_t>(row)].GetAt(col);
+    };
+    vo::fw::ChildFrame* child = frame->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    const QString why = QStringLiteral("本栏数值整数至多13位、小数至多2位。");
+
+    // Thirteen integer digits and two decimals go in whole.
+    view->MoveToCell(0, bonus, 0, "TEXT", 0, 0, true);
+    const int refused = view->m_nRefusedInputs;
+    TypeText(view, QStringLiteral("1234567890123.45"));
+    EXPECT_EQ(cell(0, bonus), "1234567890123.45");
+    EXPECT_EQ(view->m_nRefusedInputs, refused);
+    EXPECT_EQ(child->PaneText(0), QString());
+
+    // A third decimal, a fourteenth integer digit and a letter are refused
+    // with a beep and said in the status bar; the cell keeps what it had.
+    view->MoveToCell(1, bonus, 99, "TEXT", 0, 0, true);
+    for (int i = 0; i < 3; ++i)
+        vo::test::PressKey(view, Qt::Key_Backspace);
+    ASSERT_EQ(cell(1, bonus), "");
+    struct Case {
+        int row;
+        QString typed;
+        std::string kept;
+        QString said;
+    };
+    for (const Case& c : {Case{0, "6", "1234567890123.45", "未收“6”：" + why},
+                          Case{1, "12345678901234", "1234567890123", "未收“4”：" + why},
+                          Case{1, "a", "1234567890123", "未收“a”：" + why}}) {
+        view->MoveToCell(c.row, bonus, 99, "TEXT", 0, 0, true);
+        const int before = view->m_nRefusedInputs;
+        TypeText(view, c.typed);
+        EXPECT_EQ(cell(c.row, bonus), c.kept) << c.typed.toStdString();
+        EXPECT_EQ(view->m_nRefusedInputs, before + 1) << c.typed.toStdString();
+        EXPECT_EQ(child->PaneText(0), c.said) << c.typed.toStdString();
+    }
+    // Typing taken again clears the refusal.
+    vo::test::PressKey(view, Qt::Key_Backspace);
+    TypeText(view, QStringLiteral("8"));
+    EXPECT_EQ(cell(1, bonus), "1234567890128");
+    EXPECT_EQ(child->PaneText(0), QString());
+
+    // Saved whole.
+    vo::test::PressKey(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(StatusMessage(), QStringLiteral("存盘成功！"));
+    EXPECT_DOUBLE_EQ(Db().Query("Select My From GzVal Where TT='03' And KNO='0002' And COL='02'").GetDouble(0),
+                     1234567890123.45);
+    EXPECT_DOUBLE_EQ(Db().Query("Select My From GzVal Where TT='03' And KNO='0003' And COL='02'").GetDouble(0),
+                     1234567890128);
 }
 
 TEST_F(PaySheetsInTheProgram, F5RefusesAFormulaThatNamesItemsInsteadOfTheirColumns)
