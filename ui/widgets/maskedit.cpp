@@ -23,6 +23,13 @@ int CharCount(const QString& text)
 CMaskEdit::CMaskEdit(QWidget* pParent) : QLineEdit(pParent)
 {
     connect(this, &QLineEdit::textChanged, this, &CMaskEdit::OnTextUpdate);
+    // A text set while the field is not being edited puts the caret at its
+    // end (the same text again too, without textChanged): the text is shown
+    // from its start instead (and in OnTextUpdate).
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+        if (now > 0 && now == text().size() && !m_bTyping && !hasFocus() && !hasSelectedText())
+            ShowFromStart();
+    });
 }
 
 void CMaskEdit::SetMask(const QString& type, int nIntDigits, int nFracDigits)
@@ -139,8 +146,7 @@ void CMaskEdit::OnTextUpdate()
     const QString current = text();
     if (AcceptsText(current)) {
         m_strLastGood = current;
-        // A text set while the field is not being edited is shown from its start.
-        if (!m_bTyping && !hasFocus())
+        if (!m_bTyping && !hasFocus() && !hasSelectedText())
             ShowFromStart();
         return;
     }

@@ -278,7 +278,7 @@ TEST_F(AssetCardsInTheProgram, AFigureWiderThanItsBoxShowsFromItsStartWhileNotEd
     // Where the caret stands after a paint: the left end of the box when the text is shown from its start.
     const auto caretX = [](QLineEdit* edit) {
         edit->grab();
-        return edit->cursorRect().center().x();
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
     };
     ASSERT_EQ(price->text(), QStringLiteral("9999999999999.99"));
     ASSERT_GT(price->fontMetrics().horizontalAdvance(price->text()), price->contentsRect().width())
