@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 
 namespace {
 
@@ -27,7 +28,7 @@ CMaskEdit::CMaskEdit(QWidget* pParent) : QLineEdit(pParent)
     // end (the same text again too, without textChanged): the text is shown
     // from its start instead (and in OnTextUpdate).
     connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
-        if (now > 0 && now == text().size() && !m_bTyping && !hasFocus() && !hasSelectedText())
+        if (now > 0 && now == text().size() && IsShownNotEdited())
             ShowFromStart();
     });
 }
@@ -117,6 +118,19 @@ void CMaskEdit::inputMethodEvent(QInputMethodEvent* event)
     m_bTyping = false;
 }
 
+bool CMaskEdit::IsShownNotEdited() const
+{
+    return isVisible() && !m_bTyping && !hasFocus() && !hasSelectedText();
+}
+
+void CMaskEdit::showEvent(QShowEvent* event)
+{
+    QLineEdit::showEvent(event);
+    // A text set before the window came up.
+    if (IsShownNotEdited())
+        ShowFromStart();
+}
+
 void CMaskEdit::ShowFromStart()
 {
     setCursorPosition(0);
@@ -146,7 +160,7 @@ void CMaskEdit::OnTextUpdate()
     const QString current = text();
     if (AcceptsText(current)) {
         m_strLastGood = current;
-        if (!m_bTyping && !hasFocus() && !hasSelectedText())
+        if (IsShownNotEdited())
             ShowFromStart();
         return;
     }

@@ -37,11 +37,14 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool AcceptsInsertion(const QString& typed) const;
     void OnTextUpdate();
     void OnCalculator();
+    // On the screen, and neither focused, typed into nor selected in.
+    bool IsShownNotEdited() const;
     // Shows the text from its start while the field is not edited.
     void ShowFromStart();
 
