@@ -1,5 +1,6 @@
 #include "app/mainapp.h"
 #include "platform/fw/errorguard.h"
+#include "platform/fw/heap.h"
 #include "platform/fw/widgets/guardedapplication.h"
 #include "platform/fw/widgets/qttexts.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     // Year files, logs, backups and settings hold an account set's books and
     // password hashes: whatever this program creates is its user's alone.
     ::umask(::umask(0) | 077);
+    vo::fw::KeepFreedMemory();
     vo::fw::GuardedApplication qapp(argc, argv);
     // The program speaks Chinese whatever the desktop's language, so Qt's
     // own buttons and dialogs (是/否, the file and print dialogs) must too.

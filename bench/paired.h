@@ -8,8 +8,10 @@
 // noisy machine disturbs least.
 
 #include "admin/yearfile.h"
+#include "platform/fw/heap.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -90,12 +92,14 @@ inline int ExitStatus()
     return AnyGoalMissed() ? 1 : 0;
 }
 
-// The program reads its settings before it opens a year file (the year
-// file object reads the data root), and that read leaves the vector
-// registers in a state that later code may pay for on every call: every
-// bench does the same before it times anything.
+// The program sets up its heap first thing (it keeps what it frees), then
+// reads its settings before it opens a year file (the year file object
+// reads the data root), and that read leaves the vector registers in a
+// state that later code may pay for on every call: every bench does the
+// same before it times anything.
 inline void ReadSettingsAsTheProgramDoes()
 {
+    vo::fw::KeepFreedMemory();
     const CYearFile settingsRead;
     (void)settingsRead;
 }
@@ -116,9 +120,12 @@ inline double PeakMiB()
 }
 
 // Starts the peak afresh from what the process holds now, so that an
-// untimed preparation (making a year file) is not counted in a goal.
+// untimed preparation (making a year file) is not counted in a goal: what
+// the preparation freed, which the program's heap would keep, goes back
+// first.
 inline void ResetPeak()
 {
+    malloc_trim(0);
     if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
         std::fputs("5", refs);
         std::fclose(refs);

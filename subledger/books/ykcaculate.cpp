@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -73,9 +74,10 @@ bool ElementMatches(int element, const std::string& groupCode, const std::string
 
 bool CYkFetch::Takes(const CYkAggregate& data, std::size_t group) const
 {
+    const CYkAggregate::CodeNumbers numbers = data.GroupCodeNumbers(group);
     for (std::size_t k = 0; k < CYkAggregate::kKeys; ++k) {
         const std::vector<char>& t = takes[k];
-        if (!t.empty() && !t[data.CodeNumber(static_cast<CYkAggregate::Key>(k), group)])
+        if (!t.empty() && !t[numbers[k]])
             return false;
     }
     return true;
@@ -210,51 +212,60 @@ void CYkCodeNumbers::GrowLong()
 
 void CYkAggregate::Add(const std::array<std::string_view, kKeys>& codes, const Figures& figures)
 {
-    if (m_size >> kGroupShift == m_groups.size()) {
-        m_groups.emplace_back();
-        m_groups.back().reserve(std::size_t(1) << kGroupShift);
-    }
-    GroupEntry entry{};
-    for (std::size_t k = 0; k < kKeys; ++k)
-        entry.ids[k] = m_codes[k].Of(codes[k]);
-    // Each figure as a run of 7-bit groups, low first, of its value with
-    // the sign moved to the lowest bit.
-    constexpr std::size_t kBlock = 1 << 16, kLongest = 10 * 10;
-    if (m_blocks.empty() || m_blocks.back().size() + kLongest > kBlock) {
-        m_blocks.emplace_back();
-        m_blocks.back().reserve(kBlock);
-    }
-    std::vector<std::uint8_t>& block = m_blocks.back();
-    entry.block = static_cast<std::uint32_t>(m_blocks.size() - 1);
-    entry.offset = static_cast<std::uint32_t>(block.size());
+    // The longest a group can take: five numbers of 32 bits, the mask and
+    // ten of 64.
+    constexpr std::size_t kBlock = std::size_t(1) << kBlockShift, kLongest = 5 * 5 + 2 + 10 * 10;
     std::uint8_t bytes[kLongest];
     std::size_t n = 0;
-    for (long long value : figures) {
-        auto bits = (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
+    auto put = [&](std::uint64_t bits) {
         while (bits >= 0x80) {
             bytes[n++] = static_cast<std::uint8_t>(bits | 0x80);
             bits >>= 7;
         }
         bytes[n++] = static_cast<std::uint8_t>(bits);
+    };
+    for (std::size_t k = 0; k < kKeys; ++k)
+        put(m_codes[k].Of(codes[k]));
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        mask |= static_cast<std::uint64_t>(figures[i] != 0) << i;
+    put(mask);
+    // Each figure not nought with its sign moved to the lowest bit.
+    for (long long value : figures)
+        if (value != 0)
+            put((static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
+
+    if (m_blocks.empty() || m_blocks.back().size() + n > kBlock) {
+        // A position holds the block's number in 16 bits: 2^16 blocks of
+        // 64 KiB, some 170 million groups.
+        if (m_blocks.size() >= (std::size_t(1) << (32 - kBlockShift)))
+            throw std::length_error("CYkAggregate: too many groups");
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(kBlock);
     }
+    if (m_size >> kGroupShift == m_groups.size()) {
+        m_groups.emplace_back();
+        m_groups.back().reserve(std::size_t(1) << kGroupShift);
+    }
+    std::vector<std::uint8_t>& block = m_blocks.back();
+    m_groups.back().push_back(static_cast<std::uint32_t>(((m_blocks.size() - 1) << kBlockShift) | block.size()));
     block.insert(block.end(), bytes, bytes + n);
-    m_groups.back().push_back(entry);
     ++m_size;
 }
 
 CYkAggregate::Figures CYkAggregate::GroupFigures(std::size_t group) const
 {
-    const GroupEntry& entry = Group(group);
-    const std::uint8_t* byte = m_blocks[entry.block].data() + entry.offset;
-    Figures figures{};
-    for (long long& value : figures) {
-        std::uint64_t bits = 0;
-        for (int shift = 0;; shift += 7) {
-            bits |= static_cast<std::uint64_t>(*byte & 0x7f) << shift;
-            if ((*byte++ & 0x80) == 0)
-                break;
+    const std::uint8_t* byte = Bytes(group);
+    for (std::size_t k = 0; k < kKeys; ++k)
+        while (*byte++ & 0x80) {
         }
-        value = static_cast<long long>(bits >> 1) ^ -static_cast<long long>(bits & 1);
+    const std::uint64_t mask = ReadNumber(byte);
+    Figures figures{};
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        if ((mask >> i & 1) == 0)
+            continue;
+        const std::uint64_t bits = ReadNumber(byte);
+        figures[i] = static_cast<long long>(bits >> 1) ^ -static_cast<long long>(bits & 1);
     }
     return figures;
 }
@@ -620,8 +631,9 @@ int* CYkRowGroups::Entry(const ItemKey& key)
 std::array<std::uint32_t, 3> CYkRowGroups::CodesOf(std::size_t group) const
 {
     std::array<std::uint32_t, 3> codes{};
+    const CYkAggregate::CodeNumbers numbers = m_data->GroupCodeNumbers(group);
     for (std::size_t k = 0; k < m_depths; ++k)
-        codes[k] = m_data->CodeNumber(m_keys[k], group);
+        codes[k] = numbers[m_keys[k]];
     return codes;
 }
 

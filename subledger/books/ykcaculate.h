@@ -75,13 +75,17 @@ private:
 // of the month, debit and credit of the year to the month (the last four
 // of voucher lines only).
 //
-// A year holds close to a group per line, so a group keeps its five codes
-// as numbers into the lists of distinct codes and its ten figures as
-// numbers of a few bytes each (most are small or nought), in blocks that
-// never move (growing, they copy nothing): a group costs some fifty bytes.
+// A year holds close to a group per line, so a group is kept as a run of
+// bytes in blocks that never move (growing, they copy nothing): its five
+// codes as numbers into the lists of distinct codes, then which of its ten
+// figures are not nought, then those figures, each number in 7-bit groups
+// (a few bytes; most figures of a line are nought and cost none). A group
+// costs some twenty-five bytes and four to find it: the memory a table of
+// a year's groups touches is what it costs on a busy machine.
 struct CYkAggregate {
     enum Key : std::size_t { kAccount, kProject0, kProject1, kUnit, kBz, kKeys };
     using Figures = std::array<long long, 10>;
+    using CodeNumbers = std::array<std::uint32_t, kKeys>;
 
     // Appends a group.
     void Add(const std::array<std::string_view, kKeys>& codes, const Figures& figures);
@@ -92,22 +96,47 @@ struct CYkAggregate {
         return m_codes[key].Codes()[CodeNumber(key, group)];
     }
     // The number of a group's code in the list of the key's distinct codes.
-    std::uint32_t CodeNumber(Key key, std::size_t group) const { return Group(group).ids[key]; }
+    std::uint32_t CodeNumber(Key key, std::size_t group) const
+    {
+        const std::uint8_t* byte = Bytes(group);
+        for (std::size_t k = 0; k < key; ++k)
+            while (*byte++ & 0x80) {
+            }
+        return static_cast<std::uint32_t>(ReadNumber(byte));
+    }
+    // All five at once.
+    CodeNumbers GroupCodeNumbers(std::size_t group) const
+    {
+        const std::uint8_t* byte = Bytes(group);
+        CodeNumbers numbers{};
+        for (std::uint32_t& n : numbers)
+            n = static_cast<std::uint32_t>(ReadNumber(byte));
+        return numbers;
+    }
     const std::vector<std::string>& DistinctCodes(Key key) const { return m_codes[key].Codes(); }
     Figures GroupFigures(std::size_t group) const;
 
 private:
-    std::array<CYkCodeNumbers, kKeys> m_codes;
-    struct GroupEntry {
-        std::array<std::uint32_t, kKeys> ids;
-        std::uint32_t block, offset; // where its figures start
-    };
-    static constexpr std::size_t kGroupShift = 16; // groups per list of entries: 2^16
-    const GroupEntry& Group(std::size_t group) const
+    static std::uint64_t ReadNumber(const std::uint8_t*& byte)
     {
-        return m_groups[group >> kGroupShift][group & ((std::size_t(1) << kGroupShift) - 1)];
+        std::uint64_t bits = 0;
+        for (int shift = 0;; shift += 7) {
+            bits |= static_cast<std::uint64_t>(*byte & 0x7f) << shift;
+            if ((*byte++ & 0x80) == 0)
+                return bits;
+        }
     }
-    std::vector<std::vector<GroupEntry>> m_groups;
+    static constexpr std::size_t kBlockShift = 16;  // bytes per block: 2^16
+    static constexpr std::size_t kGroupShift = 16;  // groups per list of positions: 2^16
+    // Where a group's bytes start: its block above the low 16 bits, the
+    // offset in the block in them.
+    const std::uint8_t* Bytes(std::size_t group) const
+    {
+        const std::uint32_t at = m_groups[group >> kGroupShift][group & ((std::size_t(1) << kGroupShift) - 1)];
+        return m_blocks[at >> kBlockShift].data() + (at & ((std::uint32_t(1) << kBlockShift) - 1));
+    }
+    std::array<CYkCodeNumbers, kKeys> m_codes;
+    std::vector<std::vector<std::uint32_t>> m_groups;
     std::size_t m_size = 0;
     std::vector<std::vector<std::uint8_t>> m_blocks;
 };

@@ -135,17 +135,22 @@ TEST(YkCaculate, TheAggregateGivesBackEveryFigureAndCodeAsAdded)
     CYkAggregate d;
     const CYkAggregate::Figures edges = {LLONG_MAX, LLONG_MIN, 0, -1, 1, 63, 64, -64, -65, 1LL << 40};
     const CYkAggregate::Figures small = {150000, 0, -2550, 0, 0, 10000, 0, 0, 0, -1};
-    // Enough groups to fill more than one block; accounts of up to eight
-    // bytes and longer ones, each met again after the other.
+    // Enough groups to fill more than one block and more than one list of
+    // where groups start; accounts of up to eight bytes and longer ones,
+    // each met again after the other.
     auto account = [](std::size_t g) { return g % 3 ? std::string("5501") : "5501-01-" + std::to_string(g % 5); };
-    for (std::size_t g = 0; g < 3000; ++g)
+    constexpr std::size_t kGroups = 70000;
+    for (std::size_t g = 0; g < kGroups; ++g)
         d.Add({account(g), g % 2 ? "30101" : "30102", "", std::to_string(g % 7), "0"}, g % 2 ? edges : small);
-    ASSERT_EQ(d.Size(), 3000U);
+    ASSERT_EQ(d.Size(), kGroups);
     EXPECT_EQ(d.DistinctCodes(CYkAggregate::kAccount).size(), 6U);
     for (std::size_t g = 0; g < d.Size(); ++g) {
         ASSERT_EQ(d.GroupFigures(g), g % 2 ? edges : small) << g;
         ASSERT_EQ(d.Code(CYkAggregate::kAccount, g), account(g));
         ASSERT_EQ(d.Code(CYkAggregate::kProject0, g), g % 2 ? "30101" : "30102");
         ASSERT_EQ(d.Code(CYkAggregate::kUnit, g), std::to_string(g % 7));
+        const CYkAggregate::CodeNumbers numbers = d.GroupCodeNumbers(g);
+        for (std::size_t k = 0; k < CYkAggregate::kKeys; ++k)
+            ASSERT_EQ(numbers[k], d.CodeNumber(static_cast<CYkAggregate::Key>(k), g));
     }
 }
