@@ -249,6 +249,7 @@ void BM_Backup(benchmark::State& state)
     c.oursResult = [] { return Text(SetSums(Work("set.bak"))); };
     c.otherName = "stepping floor";
     c.other = BackupSteppedFloor;
+    c.rounds = 9;
     c.goal = 2.0;
     vo::bench::RunPairedBenchmark(state, c);
 }
@@ -544,7 +545,9 @@ void BM_NewYearFile(benchmark::State& state)
     };
     c.oursResult = [] { return Text(PlainTableSums(Work("ours/2009.ykd"))); };
     c.floorResult = [] { return Text(PlainTableSums(Work("floor/2009.ykd"))); };
-    c.rounds = 15;
+    // A few milliseconds a side, most of it two syncs: a busy disk moves
+    // single rounds far either way, so the median is taken of many.
+    c.rounds = 31;
     c.goal = 1.3;
     vo::bench::RunPairedBenchmark(state, c);
 }
