@@ -415,11 +415,33 @@ void HeldFile::Release()
     m_fd = -1;
 }
 
+namespace {
+
+// Whether a descriptor of this process is open on the file (its device and
+// inode), read without opening the file.
+bool OpenInThisProcess(dev_t device, ino_t inode)
+{
+    std::error_code ec;
+    for (fs::directory_iterator fd("/proc/self/fd", ec), end; !ec && fd != end; fd.increment(ec)) {
+        struct stat held {};
+        if (::stat(fd->path().c_str(), &held) == 0 && held.st_dev == device && held.st_ino == inode)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool IsFileInUse(const std::string& path)
 {
     struct stat target {};
     if (::stat(path.c_str(), &target) != 0)
         return false;
+    // Open here (a year file in the engine): in use, and not to be opened
+    // for the question, as closing any descriptor of a file drops every
+    // classic lock this process holds on it, the engine's among them.
+    if (OpenInThisProcess(target.st_dev, target.st_ino))
+        return true;
     // A lock another program holds on the file (a database at work).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {

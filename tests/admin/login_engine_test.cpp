@@ -11,6 +11,7 @@
 #include "admin/logdatabase.h"
 #include "tests/admin/login_fixture.h"
 #include "tests/admin/logfixture.h"
+#include "tests/common/bytelock.h"
 #include "tests/common/holderprocess.h"
 #include "tests/common/testutil.h"
 #include "tests/foundation/help_env.h"
@@ -455,25 +456,7 @@ TEST_F(LoginTest, AYearFileAnotherProgramHoldsIsToldAtLoginAndMayBeWorkedIn)
 
 namespace {
 
-// Whether another process finds one byte of a file locked (by this
-// process's hold or SQLite's locks). It looks from a child: a descriptor
-// this process closed would drop its own classic locks on the file.
-bool ByteLocked(const std::string& path, off_t at)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct flock byte = {};
-        byte.l_type = F_WRLCK;
-        byte.l_whence = SEEK_SET;
-        byte.l_start = at;
-        byte.l_len = 1;
-        ::_exit(fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK ? 1 : 0);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 1;
-}
+using vo::test::ByteLocked;
 
 constexpr off_t kHeldByte = off_t(1) << 62;
 
@@ -576,7 +559,7 @@ TEST_F(LoginTest, HoldingAndAskingLeaveTheEnginesLocksOnTheFileInPlace)
 {
     const YearFileNames f(MakeSet("岚衡数据/公司甲", {"2005"}), dir.path());
     ReleaseYearFile();
-    constexpr off_t kReservedByte = 0x40000001; // SQLite's, while a transaction writes
+    constexpr off_t kReservedByte = vo::test::kEngineReservedByte;
     {
         auto db = Database::Open(f.file);
         vo::db::Transaction tx(*db);

@@ -3,7 +3,9 @@
 // the pieces a cut-off write left removed at the next write of the name.
 
 #include "platform/db/safefile.h"
+#include "platform/db/database.h"
 
+#include "bytelock.h"
 #include "namechange.h"
 #include "testutil.h"
 
@@ -164,3 +166,21 @@ TEST_F(SafeFile, APartACutOffWriteLeftGoesAtTheNextWriteOfTheName)
 }
 
 } // namespace
+
+// Asking whether a file is in use opens nothing of a file this process has
+// open: closing that descriptor would drop the engine's locks on it, and
+// another program could then write the year file under a transaction.
+TEST_F(SafeFile, AskingAboutAFileOpenInTheEngineLeavesItsLocksInPlace)
+{
+    const std::string year = dir.file("2005.ykd");
+    vo::db::Database::Create(year).reset();
+    auto db = vo::db::Database::Open(year);
+    vo::db::Transaction tx(*db);
+    db->Execute("Create Table Probe(x Long)");
+    ASSERT_TRUE(vo::test::ByteLocked(year, vo::test::kEngineReservedByte));
+    EXPECT_TRUE(vo::db::IsFileInUse(year));
+    EXPECT_TRUE(vo::test::ByteLocked(year, vo::test::kEngineReservedByte));
+    tx.Commit();
+    db.reset();
+    EXPECT_FALSE(vo::db::IsFileInUse(year));
+}

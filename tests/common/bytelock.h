@@ -1,0 +1,35 @@
+#pragma once
+
+// Whether another process finds one byte of a file locked (a hold, or the
+// engine's locks). It looks from a child: a descriptor this process closed
+// would drop its own classic locks on the file.
+
+#include <string>
+
+#include <fcntl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vo::test {
+
+// The engine's byte that a connection locks while its transaction writes.
+inline constexpr off_t kEngineReservedByte = 0x40000001;
+
+inline bool ByteLocked(const std::string& path, off_t at)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock byte = {};
+        byte.l_type = F_WRLCK;
+        byte.l_whence = SEEK_SET;
+        byte.l_start = at;
+        byte.l_len = 1;
+        ::_exit(fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK ? 1 : 0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+} // namespace vo::test
