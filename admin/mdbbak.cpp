@@ -467,12 +467,13 @@ void FillHeaderFrom(CVoMDBBak& bak, CYearFile& yf)
 
 } // namespace
 
-FileWriteResult WriteStagedFile(const std::string& path, std::string_view bytes, std::string& part)
+FileWriteResult WriteStagedFile(const std::string& path, std::string_view bytes, std::string& part,
+                                const std::string& judged)
 {
     const auto failed = [](FileWriteResult::Step step, int err) {
         return FileWriteResult{step, std::error_code(err, std::generic_category())};
     };
-    part = vo::db::TemporarySibling(vo::db::RealFilePath(path), vo::db::tmptag::kPart);
+    part = vo::db::TemporarySibling(judged.empty() ? vo::db::RealFilePath(path) : judged, vo::db::tmptag::kPart);
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, vo::db::kPrivateFileMode);
     if (fd < 0)
         return failed(FileWriteResult::Create, errno);

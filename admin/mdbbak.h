@@ -36,8 +36,12 @@ struct FileWriteResult {
 // behind.
 FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::string_view bytes);
 // The first half of the above: the bytes on the disk under a fresh sibling
-// name `part` (of the real file), not yet put in place.
-FileWriteResult WriteStagedFile(const std::string& path, std::string_view bytes, std::string& part);
+// name `part` (of the real file), not yet put in place. `judged`, when
+// given, is the real file the name led to when the write was judged: the
+// part is made beside it, so that PutInPlace refuses a name that leads
+// elsewhere by then.
+FileWriteResult WriteStagedFile(const std::string& path, std::string_view bytes, std::string& part,
+                                const std::string& judged = {});
 // As above; false on any failure.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes);
 

@@ -145,7 +145,9 @@ public:
     bool SaveToFile(const std::string& path) const;
     // The first half of SaveToFile: the file complete on the disk under a
     // fresh sibling name `staged`, not yet in place; false after its message.
-    bool StageToFile(const std::string& path, std::string& staged) const;
+    // `judged`: the real file the name led to when its password was asked,
+    // beside which the file is staged (empty: where the name leads now).
+    bool StageToFile(const std::string& path, std::string& staged, const std::string& judged = {}) const;
 
     // ---- the year data file ----
 

@@ -562,13 +562,13 @@ std::string BytesFor(const CVobbData& sheet, const std::string& target)
 
 } // namespace
 
-bool CVobbData::StageToFile(const std::string& path, std::string& staged) const
+bool CVobbData::StageToFile(const std::string& path, std::string& staged, const std::string& judged) const
 {
     const std::string target = Slashed(path);
     const std::string bytes = BytesFor(*this, target);
     if (bytes.empty())
         return false;
-    const FileWriteResult written = WriteStagedFile(target, bytes, staged);
+    const FileWriteResult written = WriteStagedFile(target, bytes, staged, judged);
     return written.Ok() || ShowWriteFailure(written);
 }
 

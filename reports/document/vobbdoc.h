@@ -37,7 +37,8 @@ struct CVobbDocUi {
     // and path (the catalogue tree selects it).
     std::function<void(int number, const std::string& subNo)> savedToDatabase;
     // For tests: true stops a save of report files where a kill would, once
-    // every file is written (-1) or after that many were put in place.
+    // the names are judged and before anything is written (-2), once every
+    // file is written (-1) or after that many were put in place.
     std::function<bool(int placed)> stopFileSave;
 };
 

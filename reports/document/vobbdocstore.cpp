@@ -274,6 +274,8 @@ public:
                 Show("保存文档失败。", msg::Ok);
                 return false;
             }
+        if (Stop(-2))
+            return false;
         std::vector<fs::path> missing;
         if (!MissingFolders(missing))
             return false;
@@ -294,8 +296,10 @@ public:
         }
         if (!MakeFolders(missing))
             return false;
+        // Staged beside what the name led to when judged: should the name
+        // lead elsewhere by the time it is put in place, nothing is written.
         for (std::size_t i = 0; i < m_files.size(); ++i)
-            if (!m_sheets[i].StageToFile(m_files[i].target, m_files[i].staged))
+            if (!m_sheets[i].StageToFile(m_files[i].target, m_files[i].staged, m_judged[i]))
                 return false;
         if (Stop(-1))
             return false;

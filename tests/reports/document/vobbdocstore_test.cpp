@@ -819,6 +819,27 @@ TEST(ReportStorage, ANameMadeALinkToAProtectedReportWhileSavingLeavesThatReport)
     }
 }
 
+// Two protected reports: the one chosen for 另存为 (modify password W1,
+// which the user knows) and another (W2) its name may be made a link to.
+struct TwoProtectedReports {
+    explicit TwoProtectedReports(const vo::test::TempDir& dir)
+        : chosen(dir.file("季报.LNR")), victim(dir.file("年报.LNR"))
+    {
+        for (const auto& [path, password] : {std::pair{chosen, "W1"}, std::pair{victim, "W2"}}) {
+            CVobbData report = BlankSheet(1, 1, "旧");
+            report.sWritePsd = password;
+            EXPECT_TRUE(report.SaveToFile(path));
+        }
+        before = ReadFile(victim);
+    }
+    void MakeChosenALinkToVictim() const
+    {
+        fs::remove(chosen);
+        fs::create_symlink(victim, chosen);
+    }
+    std::string chosen, victim, before;
+};
+
 TEST(ReportStorage, ANameMadeALinkWhileItsPasswordIsAskedReplacesNothing)
 {
     // 另存为 over a protected report whose password the user knows; while
@@ -826,17 +847,11 @@ TEST(ReportStorage, ANameMadeALinkWhileItsPasswordIsAskedReplacesNothing)
     MessageLog log;
     Dialogs dialogs;
     vo::test::TempDir dir;
-    const std::string chosen = dir.file("季报.LNR"), victim = dir.file("年报.LNR");
-    for (const auto& [path, password] : {std::pair{chosen, "W1"}, std::pair{victim, "W2"}}) {
-        CVobbData report = BlankSheet(1, 1, "旧");
-        report.sWritePsd = password;
-        ASSERT_TRUE(report.SaveToFile(path));
-    }
-    const std::string before = ReadFile(victim);
+    const TwoProtectedReports f(dir);
+    const std::string &chosen = f.chosen, &victim = f.victim, &before = f.before;
     CVobbDocUi& ui = CVobbDoc::Ui();
     ui.askPassword = [&](const std::string&, const std::function<bool(std::string_view)>& check) {
-        fs::remove(chosen);
-        fs::create_symlink(victim, chosen);
+        f.MakeChosenALinkToVictim();
         return check("W1");
     };
     CVobbDoc doc;
@@ -846,6 +861,35 @@ TEST(ReportStorage, ANameMadeALinkWhileItsPasswordIsAskedReplacesNothing)
     EXPECT_FALSE(doc.SaveReport(std::string(), -1));
     EXPECT_EQ(log.Last(), "保存文档失败。");
     EXPECT_EQ(ReadFile(victim), before);
+}
+
+TEST(ReportStorage, ANameMadeALinkAfterItsPasswordWasJudgedReplacesNothing)
+{
+    // As above, the name made a link once the save has judged it and before
+    // the file is written: what it is written beside is what was judged.
+    MessageLog log;
+    Dialogs dialogs;
+    vo::test::TempDir dir;
+    const TwoProtectedReports f(dir);
+    CVobbDocUi& ui = CVobbDoc::Ui();
+    ui.askPassword = [](const std::string&, const std::function<bool(std::string_view)>& check) {
+        return check("W1");
+    };
+    ui.stopFileSave = [&](int placed) {
+        if (placed == -2)
+            f.MakeChosenALinkToVictim();
+        return false;
+    };
+    CVobbDoc doc;
+    doc.bInDatabase = false;
+    doc.sheet = BlankSheet(2, 2, "新");
+    dialogs.file = f.chosen;
+    EXPECT_FALSE(doc.SaveReport(std::string(), -1));
+    ui.stopFileSave = nullptr;
+    EXPECT_EQ(log.Last(), "保存文档失败。");
+    EXPECT_EQ(ReadFile(f.victim), f.before);
+    for (const auto& [name, bytes] : Files(dir.path()))
+        EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
 }
 
 TEST(ReportStorage, ASaveCutOffInFoldersItMadeLeavesNoFolderAfterTheNextOpen)
