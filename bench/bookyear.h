@@ -409,7 +409,7 @@ inline std::vector<Account> PlainChart(sqlite3* db, bool topOnly)
 // The command line of the book benchmarks: [lines] [rounds] [first month] [last month].
 struct BenchArgs {
     long lines = 1000000;
-    int rounds = 11;
+    int rounds = 21;
     std::string first = "04";
     std::string last = "09";
 };

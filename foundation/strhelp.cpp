@@ -191,6 +191,12 @@ std::string FormatNumber(std::string& out, double value, int width, int minDecim
     minDecimals = std::max(minDecimals, 0);
     maxDecimals = std::max(maxDecimals, minDecimals);
     const std::size_t w = static_cast<std::size_t>(width);
+    // A nought is blank at once: a table of accounts without quantities has
+    // a nought quantity and price in every row.
+    if (value == 0.0) {
+        out.assign(w, ' ');
+        return out;
+    }
 
     const double rounded = RoundTo(value, maxDecimals);
     const int sign = SignOfDouble(StrToDouble(vo::text::FormatFixed(rounded, maxDecimals)));

@@ -31,6 +31,9 @@ TEST(FormatNumber, RoundsThenGroupsThenFitsTheWidth)
         {0.004, 5, 0, 2, "     "}, // rounds to zero: blank, never a 0
         {0.004, 0, 0, 2, ""},
         {-0.004, 3, 2, 2, "   "},
+        {0.0, 4, 2, 4, "    "}, // a nought itself, and a negative one
+        {-0.0, -3, 0, 2, "   "},
+        {-0.0, 0, 2, 2, ""},
         {999.995, 0, 0, 2, "1,000"},
         {999.995, 0, 2, 2, "1,000.00"},
         {2.675, 0, 0, 2, "2.68"},
