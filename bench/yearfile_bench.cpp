@@ -383,6 +383,9 @@ void BM_Compact(benchmark::State& state)
     };
     c.oursResult = [] { return Text(PlainTableSums(Work("compact.ykd"))); };
     c.floorResult = [] { return Text(PlainTableSums(Work("vacuumed.ykd"))); };
+    // Both sides write the whole file: beside a build writing its objects a
+    // single round moves far either way.
+    c.rounds = 9;
     c.goal = 1.2;
     vo::bench::RunPairedBenchmark(state, c);
 }

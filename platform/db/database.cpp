@@ -590,9 +590,15 @@ void Database::Publish(Placement placement)
 
 bool Database::IsOurFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    // The file may be open in the engine here (another connection to it):
+    // its descriptor is closed keeping the engine's locks.
     unsigned char head[100] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head))
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    CloseKeepingLocks(fd);
+    if (got != static_cast<ssize_t>(sizeof head))
         return false;
     if (std::string_view(reinterpret_cast<char*>(head), 16) != std::string_view("SQLite format 3\0", 16))
         return false;

@@ -1,5 +1,7 @@
 #include "platform/db/pagescreen.h"
 
+#include "platform/db/safefile.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -318,13 +320,11 @@ private:
     std::int64_t m_lastKey = 0;
 };
 
+// The file is open in the engine beside the screen (the work's connection,
+// the screen's own): its descriptor is closed keeping their locks.
 struct File {
     int fd = -1;
-    ~File()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
+    ~File() { CloseKeepingLocks(fd); }
 };
 
 bool ReadAt(int fd, unsigned char* into, std::size_t size, off_t at)

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -417,26 +420,56 @@ void HeldFile::Release()
 
 namespace {
 
-// Whether a descriptor of this process is open on the file (its device and
-// inode), read without opening the file.
-bool OpenInThisProcess(dev_t device, ino_t inode)
+// Whether a descriptor of this process, other than those listed, is open on
+// the file (its device and inode), read without opening the file.
+bool OpenInThisProcess(dev_t device, ino_t inode, const std::vector<int>& besides = {})
 {
-    std::error_code ec;
-    for (fs::directory_iterator fd("/proc/self/fd", ec), end; !ec && fd != end; fd.increment(ec)) {
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return true; // unknown: as if it were
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
         struct stat held {};
-        if (::stat(fd->path().c_str(), &held) == 0 && held.st_dev == device && held.st_ino == inode)
-            return true;
+        if (end == entry->d_name || *end != 0 || fd == ::dirfd(dir) ||
+            std::find(besides.begin(), besides.end(), fd) != besides.end() ||
+            ::fstat(static_cast<int>(fd), &held) != 0)
+            continue;
+        if (held.st_dev == device && held.st_ino == inode) {
+            found = true;
+            break;
+        }
     }
-    return false;
+    ::closedir(dir);
+    return found;
 }
 
 } // namespace
+
+void CloseKeepingLocks(int fd)
+{
+    static std::mutex mutex;
+    static std::vector<int> waiting;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (fd >= 0)
+        waiting.push_back(fd);
+    const std::vector<int> all = waiting;
+    std::erase_if(waiting, [&all](int w) {
+        struct stat st {};
+        if (::fstat(w, &st) == 0 && OpenInThisProcess(st.st_dev, st.st_ino, all))
+            return false;
+        ::close(w);
+        return true;
+    });
+}
 
 bool IsFileInUse(const std::string& path)
 {
     struct stat target {};
     if (::stat(path.c_str(), &target) != 0)
         return false;
+    CloseKeepingLocks(-1);
     // Open here (a year file in the engine): in use, and not to be opened
     // for the question, as closing any descriptor of a file drops every
     // classic lock this process holds on it, the engine's among them.
@@ -461,6 +494,7 @@ bool IsFileInUse(const std::string& path)
 bool VisitFileOpeners(unsigned long long device, unsigned long long inode,
                       const std::function<bool(const std::string& pid, const std::string& fd)>& visit)
 {
+    CloseKeepingLocks(-1);
     std::error_code ec;
     for (fs::directory_iterator proc("/proc", ec), end; !ec && proc != end; proc.increment(ec)) {
         const std::string pid = proc->path().filename().string();

@@ -120,6 +120,14 @@ private:
 // Whether any process (this one included) holds the file open or locked.
 bool IsFileInUse(const std::string& path);
 
+// Closes a descriptor without dropping the classic locks this process holds
+// on its file through other descriptors (the engine's): closing any one
+// descriptor of a file drops them all. While the file is open elsewhere in
+// the process the descriptor waits, and a later call closes it once it is
+// the file's last (-1 only closes what waits; asking who has a file open
+// does so first, so that a waiting descriptor is never taken for a user).
+void CloseKeepingLocks(int fd);
+
 // The processes that hold a file (its device and inode) open, as far as
 // this user may see them: visit gets a process id and the descriptor's
 // folder entry under /proc/<pid>/fd, until it returns true; true then.

@@ -13,10 +13,12 @@
 
 namespace vo::test {
 
-// The engine's byte that a connection locks while its transaction writes.
+// The engine's byte that a connection locks while its transaction writes,
+// and the bytes of which a reading connection locks one.
 inline constexpr off_t kEngineReservedByte = 0x40000001;
+inline constexpr off_t kEngineSharedBytes = 0x40000002, kEngineSharedCount = 510;
 
-inline bool ByteLocked(const std::string& path, off_t at)
+inline bool ByteLocked(const std::string& path, off_t at, off_t count = 1)
 {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -25,7 +27,7 @@ inline bool ByteLocked(const std::string& path, off_t at)
         byte.l_type = F_WRLCK;
         byte.l_whence = SEEK_SET;
         byte.l_start = at;
-        byte.l_len = 1;
+        byte.l_len = count;
         ::_exit(fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK ? 1 : 0);
     }
     int status = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/db/safefile.h"
 #include "platform/db/database.h"
+#include "platform/db/pagescreen.h"
 
 #include "bytelock.h"
 #include "namechange.h"
@@ -167,20 +168,35 @@ TEST_F(SafeFile, APartACutOffWriteLeftGoesAtTheNextWriteOfTheName)
 
 } // namespace
 
-// Asking whether a file is in use opens nothing of a file this process has
-// open: closing that descriptor would drop the engine's locks on it, and
-// another program could then write the year file under a transaction.
+// Closing any descriptor of a file drops every classic lock this process
+// holds on it, the engine's among them, and another program could then
+// write the year file under a transaction or a backup's read: asking
+// whether it is in use or ours, and screening its pages, leave them.
 TEST_F(SafeFile, AskingAboutAFileOpenInTheEngineLeavesItsLocksInPlace)
 {
+    using vo::test::ByteLocked;
     const std::string year = dir.file("2005.ykd");
     vo::db::Database::Create(year).reset();
     auto db = vo::db::Database::Open(year);
-    vo::db::Transaction tx(*db);
     db->Execute("Create Table Probe(x Long)");
-    ASSERT_TRUE(vo::test::ByteLocked(year, vo::test::kEngineReservedByte));
-    EXPECT_TRUE(vo::db::IsFileInUse(year));
-    EXPECT_TRUE(vo::test::ByteLocked(year, vo::test::kEngineReservedByte));
-    tx.Commit();
+    {
+        vo::db::Transaction tx(*db);
+        db->Execute("Insert Into Probe Values(1)");
+        ASSERT_TRUE(ByteLocked(year, vo::test::kEngineReservedByte));
+        EXPECT_TRUE(vo::db::IsFileInUse(year));
+        EXPECT_TRUE(vo::db::Database::IsOurFile(year));
+        EXPECT_TRUE(ByteLocked(year, vo::test::kEngineReservedByte));
+        tx.Commit();
+    }
+    {
+        vo::db::Transaction tx(*db);
+        EXPECT_EQ(db->Query("Select Count(*) From Probe").GetLong(0), 1);
+        ASSERT_TRUE(ByteLocked(year, vo::test::kEngineSharedBytes, vo::test::kEngineSharedCount));
+        EXPECT_EQ(vo::db::ScreenPages(year), "");
+        EXPECT_TRUE(ByteLocked(year, vo::test::kEngineSharedBytes, vo::test::kEngineSharedCount));
+        tx.Commit();
+    }
     db.reset();
+    EXPECT_FALSE(ByteLocked(year, vo::test::kEngineSharedBytes, vo::test::kEngineSharedCount));
     EXPECT_FALSE(vo::db::IsFileInUse(year));
 }
