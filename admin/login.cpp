@@ -25,7 +25,6 @@
 #include <system_error>
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -317,29 +316,6 @@ bool SameInode(const struct stat& st, dev_t dev, ino_t ino)
     return st.st_dev == dev && st.st_ino == ino;
 }
 
-// The descriptors of this process (beside the ones in ours) on the file.
-bool OpenHereElsewhere(dev_t dev, ino_t ino, const std::vector<int>& ours)
-{
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir)
-        return true; // unknown: keep it open
-    bool found = false;
-    while (const dirent* e = ::readdir(dir)) {
-        char* end = nullptr;
-        const long fd = std::strtol(e->d_name, &end, 10);
-        struct stat st;
-        if (end == e->d_name || *end || fd == ::dirfd(dir) ||
-            std::find(ours.begin(), ours.end(), fd) != ours.end() || ::fstat(static_cast<int>(fd), &st) != 0)
-            continue;
-        if (SameInode(st, dev, ino)) {
-            found = true;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
-}
-
 // Closing any descriptor of a file drops every classic lock this process
 // holds on it, SQLite's among them: a descriptor of ours waits here while
 // the file is open elsewhere in the process, and is closed by a later hold,
@@ -358,7 +334,7 @@ void CloseWaiting()
         ours.push_back(Held().fd);
     std::erase_if(waiting, [&](int fd) {
         struct stat st;
-        if (::fstat(fd, &st) == 0 && OpenHereElsewhere(st.st_dev, st.st_ino, ours))
+        if (::fstat(fd, &st) == 0 && vo::db::OpenInThisProcess(st.st_dev, st.st_ino, ours))
             return false;
         ::close(fd);
         return true;

@@ -418,11 +418,7 @@ void HeldFile::Release()
     m_fd = -1;
 }
 
-namespace {
-
-// Whether a descriptor of this process, other than those listed, is open on
-// the file (its device and inode), read without opening the file.
-bool OpenInThisProcess(dev_t device, ino_t inode, const std::vector<int>& besides = {})
+bool OpenInThisProcess(dev_t device, ino_t inode, const std::vector<int>& besides)
 {
     DIR* dir = ::opendir("/proc/self/fd");
     if (dir == nullptr)
@@ -444,8 +440,6 @@ bool OpenInThisProcess(dev_t device, ino_t inode, const std::vector<int>& beside
     ::closedir(dir);
     return found;
 }
-
-} // namespace
 
 void CloseKeepingLocks(int fd)
 {

@@ -6,6 +6,7 @@
 // the pieces of that, and the cleaning of temporary files a killed run left.
 
 #include <functional>
+#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -119,6 +120,11 @@ private:
 
 // Whether any process (this one included) holds the file open or locked.
 bool IsFileInUse(const std::string& path);
+
+// Whether a descriptor of this process, other than those listed, is open on
+// the file (its device and inode), read without opening the file; true when
+// the process's descriptors cannot be read.
+bool OpenInThisProcess(dev_t device, ino_t inode, const std::vector<int>& besides = {});
 
 // Closes a descriptor without dropping the classic locks this process holds
 // on its file through other descriptors (the engine's): closing any one

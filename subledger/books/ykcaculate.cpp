@@ -256,9 +256,7 @@ void CYkAggregate::Add(const std::array<std::string_view, kKeys>& codes, const F
 CYkAggregate::Figures CYkAggregate::GroupFigures(std::size_t group) const
 {
     const std::uint8_t* byte = Bytes(group);
-    for (std::size_t k = 0; k < kKeys; ++k)
-        while (*byte++ & 0x80) {
-        }
+    SkipNumbers(byte, kKeys);
     const std::uint64_t mask = ReadNumber(byte);
     Figures figures{};
     for (std::size_t i = 0; i < figures.size(); ++i) {

@@ -99,9 +99,7 @@ struct CYkAggregate {
     std::uint32_t CodeNumber(Key key, std::size_t group) const
     {
         const std::uint8_t* byte = Bytes(group);
-        for (std::size_t k = 0; k < key; ++k)
-            while (*byte++ & 0x80) {
-            }
+        SkipNumbers(byte, key);
         return static_cast<std::uint32_t>(ReadNumber(byte));
     }
     // All five at once.
@@ -117,6 +115,12 @@ struct CYkAggregate {
     Figures GroupFigures(std::size_t group) const;
 
 private:
+    static void SkipNumbers(const std::uint8_t*& byte, std::size_t count)
+    {
+        for (std::size_t k = 0; k < count; ++k)
+            while (*byte++ & 0x80) {
+            }
+    }
     static std::uint64_t ReadNumber(const std::uint8_t*& byte)
     {
         std::uint64_t bits = 0;
