@@ -184,6 +184,22 @@ std::string DataFileStamp(const std::string& productTitle, const std::string& ed
     return "（" + productTitle + edition + "版）";
 }
 
+namespace {
+
+void InsertVersionRow(vo::db::Database& db)
+{
+    db.Execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,1,'0','" + std::to_string(kDataFileVersion) +
+               "')");
+}
+
+void InsertStampRow(vo::db::Database& db, const std::string& stamp)
+{
+    const Value p[] = {Value(stamp)};
+    db.Execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,2,'',?)", vo::db::kFailOnError, p);
+}
+
+} // namespace
+
 void StampDataVersion(vo::db::Database& db, const std::string& productTitle, const std::string& edition)
 {
     if (!db.TableExists("SYSCSTAB"))
@@ -198,15 +214,19 @@ void StampDataVersion(vo::db::Database& db, const std::string& productTitle, con
     vo::db::Transaction tx(db);
     if (!versionOk) {
         db.Execute("DELETE FROM SYSCSTAB WHERE CS=9133 AND CSN=1");
-        db.Execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,1,'0','" +
-                   std::to_string(kDataFileVersion) + "')");
+        InsertVersionRow(db);
     }
     if (!stampOk) {
         db.Execute("DELETE FROM SYSCSTAB WHERE CS=9133 AND CSN=2");
-        const Value p[] = {Value(stamp)};
-        db.Execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,2,'',?)", vo::db::kFailOnError, p);
+        InsertStampRow(db, stamp);
     }
     tx.Commit();
+}
+
+void StampNewDataFile(vo::db::Database& db, const std::string& productTitle, const std::string& edition)
+{
+    InsertVersionRow(db);
+    InsertStampRow(db, DataFileStamp(productTitle, edition));
 }
 
 void EnsureCalendar(vo::db::Database& db, int year)

@@ -611,12 +611,19 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
         return false;
     };
     try {
-        // Made here so that it is its user's alone from the start.
-        const int fd =
-            ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, vo::db::kPrivateFileMode);
-        if (fd < 0)
+        // Made here so that it is its user's alone from the start; the
+        // descriptor stays open while the set is written, for the system to
+        // write it out as it grows.
+        struct Made {
+            int fd;
+            ~Made()
+            {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        } made{::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, vo::db::kPrivateFileMode)};
+        if (made.fd < 0)
             throw WriteFailure{"保存文档失败。"};
-        ::close(fd);
         // Listed again when that failed (the engine's check then tests the rows).
         if (tables.empty())
             tables = TableOrder(*m_pDatabase);
@@ -626,6 +633,7 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
             if (!file)
                 throw WriteFailure{"保存文档失败。"};
             ArchiveWriter out(file);
+            out.WriteBackAsWritten(made.fd);
             out.Text(Signature());
             out.Text(LenientGbk(m_sFileName));
             out.Int(m_nProduct);

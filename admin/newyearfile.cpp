@@ -112,7 +112,7 @@ bool CNewYearFile::Create(const std::string& folder, const std::string& year,
         if (source.empty()) {
             m_app.InsertDefaultRows(*db, std::stoi(year));
             // Made by this program, so its first login has nothing to upgrade.
-            StampDataVersion(*db, m_app.m_sProductTitle, m_app.m_sEdition);
+            StampNewDataFile(*db, m_app.m_sProductTitle, m_app.m_sEdition);
             done = true;
         } else {
             sourcePath = folder + source + "." + m_app.m_sDataExt;

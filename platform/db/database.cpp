@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -165,17 +166,48 @@ std::string ScanText(std::string_view select)
 
 } // namespace
 
+// Finds a cached statement by its Jet text without copying the text.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+namespace {
+
+// A translation depends on its text alone, so one made for any connection
+// serves every other: the year file opened again, a second connection to
+// it, the next new year file. Kept for the process, up to a bound.
+Translation SharedTranslation(std::string_view text, bool skipRefused)
+{
+    constexpr std::size_t kMemoLimit = 4096;
+    struct Memo {
+        std::mutex mutex;
+        std::unordered_map<std::string, Translation, TextHash, std::equal_to<>> byKind[2];
+    };
+    // Never destroyed: a connection closed while the process exits may
+    // still translate.
+    static Memo* const memo = new Memo;
+    auto& translations = memo->byKind[skipRefused ? 1 : 0];
+    {
+        const std::lock_guard lock(memo->mutex);
+        if (auto it = translations.find(text); it != translations.end())
+            return it->second;
+    }
+    Translation t = TranslateJet(text, skipRefused);
+    const std::lock_guard lock(memo->mutex);
+    if (translations.size() >= kMemoLimit)
+        translations.clear();
+    translations.emplace(std::string(text), t);
+    return t;
+}
+
+} // namespace
+
 // One translated statement and its prepared forms not in use.
 struct CachedStatement {
     Translation translation;
     // Idle prepared statements of the plain, the ranged and the exact SQL text.
     std::vector<sqlite3_stmt*> idle[3];
-};
-
-// Finds a cached statement by its Jet text without copying the text.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 
 struct Database::Impl {
@@ -273,7 +305,7 @@ struct Database::Impl {
             entry->translation.sql = std::string(text);
             entry->translation.kind = StatementKind::Select;
         } else {
-            entry->translation = TranslateJet(text, skipRefused);
+            entry->translation = SharedTranslation(text, skipRefused);
         }
         return *c.emplace(std::string(text), std::move(entry)).first->second;
     }

@@ -96,6 +96,14 @@ bool IsSiblingName(std::string_view name, const std::string& prefix)
            IsHex(name.substr(prefix.size()));
 }
 
+// The name of "<name>.<tag>-" as cut for the digits that follow, in a
+// folder whose names take `limit` bytes.
+std::string SiblingPrefixName(const std::string& name, std::string_view tag, std::size_t limit)
+{
+    const std::string fitted = FittedName(name, TagSuffix(tag) + std::string(kTagDigits, '0'), limit);
+    return fitted.substr(0, fitted.size() - kTagDigits);
+}
+
 // "<path>.<tag>-" as cut for the digits that follow.
 std::string SiblingPrefix(const std::string& path, std::string_view tag);
 
@@ -128,8 +136,9 @@ namespace {
 
 std::string SiblingPrefix(const std::string& path, std::string_view tag)
 {
-    const std::string sibling = SiblingPath(path, TagSuffix(tag) + std::string(kTagDigits, '0'));
-    return sibling.substr(0, sibling.size() - kTagDigits);
+    const fs::path p(path);
+    const std::string name = SiblingPrefixName(p.filename().string(), tag, NameLimit(FolderOf(path)));
+    return p.has_parent_path() ? (p.parent_path() / name).string() : name;
 }
 
 } // namespace
@@ -154,8 +163,10 @@ bool IsTemporarySiblingOf(const std::string& staged, const std::string& path)
     if (s.parent_path().lexically_normal() != p.parent_path().lexically_normal())
         return false;
     const std::string name = s.filename().string();
+    const std::string target = p.filename().string();
+    const std::size_t limit = NameLimit(FolderOf(path));
     for (std::string_view tag : kTags)
-        if (IsSiblingName(name, fs::path(SiblingPrefix(path, tag)).filename().string()))
+        if (IsSiblingName(name, SiblingPrefixName(target, tag, limit)))
             return true;
     return false;
 }

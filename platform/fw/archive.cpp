@@ -3,6 +3,7 @@
 #include "platform/text/gbk.h"
 
 #include <cstring>
+#include <fcntl.h>
 
 namespace vo::fw {
 
@@ -91,6 +92,13 @@ void ArchiveWriter::Spill()
     m_out.write(m_buffer.get(), static_cast<std::streamsize>(m_used));
     m_written += m_used;
     m_used = 0;
+    if (m_writeBackFd >= 0 && m_written >= m_writeBackAt) {
+        m_out.flush();
+        // Only a start: the call does not wait for the disk, and the sync
+        // before the file is used still decides.
+        ::sync_file_range(m_writeBackFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        m_writeBackAt = m_written + kWriteBackStep;
+    }
 }
 
 void ArchiveWriter::Put(const char* p, std::size_t n)

@@ -98,6 +98,11 @@ public:
     void PatchInt(std::size_t at, std::int32_t value);
     // Writes out the buffer; false when the stream has failed at any point.
     bool Flush();
+    // For a large file that is synced before it is put in place (fd its
+    // descriptor): every few megabytes handed to the stream, the system is
+    // asked to start writing them to the disk, so that the disk works while
+    // the rest is made and the sync finds little left to write.
+    void WriteBackAsWritten(int fd) { m_writeBackFd = fd; }
 
 private:
     // The buffer goes to the stream once it holds kSpillAt bytes; a short
@@ -165,6 +170,9 @@ private:
     std::size_t m_written = 0;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
+    static constexpr std::size_t kWriteBackStep = std::size_t(8) << 20;
+    int m_writeBackFd = -1;
+    std::size_t m_writeBackAt = kWriteBackStep;
 };
 
 // Reads from bytes in memory. Every read checks the bytes that remain and

@@ -9,12 +9,15 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 
 using namespace vo::text;
 
@@ -361,6 +364,50 @@ TEST(Gbk, AnArchivedTextIsItsConvertedTextWhereverItsCharactersLie)
     ASSERT_TRUE(plainOut.Flush());
     EXPECT_GT(fast.str().size(), std::size_t(1) << 17);
     EXPECT_EQ(fast.str(), plain.str()) << texts << " texts";
+}
+
+// A backup set has the system write it out as it grows: the stream is
+// flushed at each step, and counts patched in behind it still land.
+TEST(Archive, AFileWrittenOutAsItGrowsHoldsWhatAStreamInMemoryHolds)
+{
+    vo::test::TempDir dir;
+    const std::string path = (dir.path() / "set.part").string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    std::ostringstream memory;
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        vo::fw::ArchiveWriter onDisk(file), inMemory(memory);
+        onDisk.WriteBackAsWritten(fd);
+        auto both = [&](auto write) {
+            write(onDisk);
+            write(inMemory);
+        };
+        both([](vo::fw::ArchiveWriter& w) { w.Int(0); });
+        std::size_t countAt = 0;
+        // Past two steps of the write-out, a count patched in behind each.
+        for (int row = 0; row < 1'500'000; ++row) {
+            if (row % 600'000 == 0)
+                both([&](vo::fw::ArchiveWriter& w) {
+                    countAt = w.Tell();
+                    w.Int(-1);
+                });
+            both([row](vo::fw::ArchiveWriter& w) {
+                w.Int(row);
+                w.Double(row * 0.01);
+            });
+            if (row % 600'000 == 599'999)
+                both([&](vo::fw::ArchiveWriter& w) { w.PatchInt(countAt, row); });
+        }
+        both([](vo::fw::ArchiveWriter& w) { w.PatchInt(0, 1'500'000); });
+        ASSERT_TRUE(onDisk.Flush());
+        ASSERT_TRUE(inMemory.Flush());
+    }
+    ::close(fd);
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_GT(written.size(), std::size_t(16) << 20);
+    EXPECT_TRUE(written == memory.str());
 }
 
 TEST(Gbk, TheTableConvertersGiveWhatTheTextFunctionsGive)
