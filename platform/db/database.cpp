@@ -4,15 +4,13 @@
 #include "platform/db/jetsql.h"
 #include "platform/db/safefile.h"
 #include "platform/db/scanrow.h"
+#include "platform/fw/heap.h"
 
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <exception>
 #include <fcntl.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -46,14 +44,15 @@ std::string Bracket(std::string_view name)
 // freed memory at the top of the heap back to the system at once, so every
 // open of a year file faulted a fresh cache in again: a run that opens the
 // file, reads a good part of it and closes it spent more on that than on
-// the reading. The process keeps up to a full cache of freed heap for the
-// next connection instead, as the recordsets keep their blocks.
+// the reading. The process keeps its freed heap for the next connection
+// instead, by the program's one rule (which keeps more than a full cache):
+// set here for a process that did not set it first, and the same for one
+// that did, never less.
 void KeepFreedPageCache()
 {
-#if defined(__GLIBC__)
-    static const bool kept = [] { return mallopt(M_TRIM_THRESHOLD, 2 * kPageCacheKiB * 1024) == 1; }();
+    static_assert(2 * kPageCacheKiB * 1024 <= vo::fw::kKeptFreeBytes);
+    static const bool kept = (vo::fw::KeepFreedMemory(), true);
     (void)kept;
-#endif
 }
 
 // A statement that failed as it ran. The engine's Sum raises "integer

@@ -7,10 +7,16 @@
 // the next opening, which on a busy machine costs more than building the
 // rows themselves. Kept, the memory is the largest document's, reused.
 
+#include <cstddef>
+
 namespace vo::fw {
 
+// How much freed memory at the heap's end stays the program's.
+inline constexpr std::size_t kKeptFreeBytes = std::size_t(256) << 20;
+
 // Called once, first thing, by the program (and by whatever measures the
-// program's own work as the program runs it).
+// program's own work as the program runs it); the database layer calls it
+// too, for a process that opens a year file without having called it.
 void KeepFreedMemory();
 
 } // namespace vo::fw
