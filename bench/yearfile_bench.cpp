@@ -549,8 +549,9 @@ void BM_NewYearFile(benchmark::State& state)
     c.oursResult = [] { return Text(PlainTableSums(Work("ours/2009.ykd"))); };
     c.floorResult = [] { return Text(PlainTableSums(Work("floor/2009.ykd"))); };
     // A few milliseconds a side, most of it two syncs: a busy disk moves
-    // single rounds far either way, so the median is taken of many.
-    c.rounds = 31;
+    // single rounds far either way (2 to 9 ms beside a parallel build), so
+    // the median is taken of many; they take a second in all.
+    c.rounds = 61;
     c.goal = 1.3;
     vo::bench::RunPairedBenchmark(state, c);
 }
