@@ -6,10 +6,8 @@
 #include "platform/db/safefile.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -39,16 +37,6 @@ bool SameContent(vo::db::Database& source, const std::string& copy)
     } catch (const std::exception&) {
         return false;
     }
-}
-
-// A new empty file of the program's mode for the engine to write into.
-bool CreateEmpty(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, vo::db::kPrivateFileMode);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
 }
 
 } // namespace
@@ -82,11 +70,11 @@ CompactResult CompactDatabaseFile(const std::string& path)
     // system and no leftover of another run is ever in the way; held open
     // so that another run does not take it for a leftover.
     const std::string copy = vo::db::TemporarySibling(real, vo::db::tmptag::kCompact);
-    if (!CreateEmpty(copy)) {
+    vo::db::HeldFile held = vo::db::HeldFile::CreateNew(copy);
+    if (!held.IsOpen()) {
         result.message = "创建 “" + copy + "” 失败！";
         return result;
     }
-    vo::db::HeldFile held(copy);
     auto removeCopy = [&] {
         std::error_code ec;
         fs::remove(copy, ec);

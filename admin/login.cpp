@@ -337,34 +337,14 @@ bool SameInode(const struct stat& st, dev_t dev, ino_t ino)
 }
 
 // Closing any descriptor of a file drops every classic lock this process
-// holds on it, SQLite's among them: a descriptor of ours waits here while
-// the file is open elsewhere in the process, and is closed by a later hold,
-// release or question once it is the last.
-std::vector<int>& Waiting()
-{
-    static std::vector<int> fds;
-    return fds;
-}
-
-void CloseWaiting()
-{
-    std::vector<int>& waiting = Waiting();
-    std::vector<int> ours = waiting;
-    if (Held().fd >= 0)
-        ours.push_back(Held().fd);
-    std::erase_if(waiting, [&](int fd) {
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && vo::db::OpenInThisProcess(st.st_dev, st.st_ino, ours))
-            return false;
-        ::close(fd);
-        return true;
-    });
-}
-
+// holds on it, SQLite's among them: a descriptor of ours waits while the
+// file is open elsewhere in the process (vo::db::CloseKeepingLocks). The
+// hold's own descriptor has its byte by an open-file-description lock,
+// which no other close drops: it keeps nothing waiting. -1 closes only
+// what waits.
 void CloseKeepingLocks(int fd)
 {
-    Waiting().push_back(fd);
-    CloseWaiting();
+    vo::db::CloseKeepingLocks(fd, Held().fd >= 0 ? std::vector<int>{Held().fd} : std::vector<int>{});
 }
 
 // Who holds kHoldByte of the file: the process (not this one) that has it
@@ -418,7 +398,7 @@ void LogFailedLogin(const CYearFile& chosen)
 
 std::string YearFileHolder(const std::string& path)
 {
-    CloseWaiting();
+    CloseKeepingLocks(-1);
     const QString name = LockPathOf(path);
     struct stat file;
     const bool exists = ::stat(path.c_str(), &file) == 0;
@@ -464,7 +444,7 @@ std::string YearFileInUseText(const std::string& holder)
 
 void HoldYearFile(const std::string& path)
 {
-    CloseWaiting();
+    CloseKeepingLocks(-1);
     const QString name = LockPathOf(path);
     YearFileHold& held = Held();
     if (held.lock && held.lock->fileName() == name)

@@ -75,7 +75,7 @@ std::string DataFileStamp(const std::string& productTitle, const std::string& ed
 // Puts the current version and the stamp into the file where they differ.
 void StampDataVersion(vo::db::Database& db, const std::string& productTitle, const std::string& edition);
 // The same for a file made just now, which holds neither row: written
-// without reading first.
+// without reading first, inside the transaction that makes the file.
 void StampNewDataFile(vo::db::Database& db, const std::string& productTitle, const std::string& edition);
 // Writes the default calendar of the year unless the file holds 13
 // eight-character calendar dates.

@@ -614,15 +614,8 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
         // Made here so that it is its user's alone from the start; the
         // descriptor stays open while the set is written, for the system to
         // write it out as it grows.
-        struct Made {
-            int fd;
-            ~Made()
-            {
-                if (fd >= 0)
-                    ::close(fd);
-            }
-        } made{::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, vo::db::kPrivateFileMode)};
-        if (made.fd < 0)
+        const vo::db::HeldFile made = vo::db::HeldFile::CreateNew(part);
+        if (!made.IsOpen())
             throw WriteFailure{"保存文档失败。"};
         // Listed again when that failed (the engine's check then tests the rows).
         if (tables.empty())
@@ -633,7 +626,7 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
             if (!file)
                 throw WriteFailure{"保存文档失败。"};
             ArchiveWriter out(file);
-            out.WriteBackAsWritten(made.fd);
+            out.WriteBackAsWritten(made.Descriptor());
             out.Text(Signature());
             out.Text(LenientGbk(m_sFileName));
             out.Int(m_nProduct);

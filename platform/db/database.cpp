@@ -541,15 +541,11 @@ namespace {
 // Creates the file itself, so that its mode is ours to choose.
 void CreateEmptyFile(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
-    if (fd < 0) {
-        if (std::filesystem::exists(path))
-            throw DbError("Database " + path + " already exists.", {}, {}, SQLITE_CANTOPEN);
-        throw DbError("Cannot create database " + path + ".", {}, {}, SQLITE_CANTOPEN);
-    }
-    // The umask may have narrowed the mode, never widened it; make it exact.
-    ::fchmod(fd, kPrivateFileMode);
-    ::close(fd);
+    if (HeldFile::CreateNew(path).IsOpen())
+        return;
+    if (std::filesystem::exists(path))
+        throw DbError("Database " + path + " already exists.", {}, {}, SQLITE_CANTOPEN);
+    throw DbError("Cannot create database " + path + ".", {}, {}, SQLITE_CANTOPEN);
 }
 
 std::shared_ptr<Database::Impl> CreateImpl(const std::string& path, bool staged)

@@ -417,6 +417,18 @@ std::error_code PutInPlace(const std::string& staged, const std::string& target,
 
 HeldFile::HeldFile(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
 
+HeldFile HeldFile::CreateNew(const std::string& path)
+{
+    HeldFile made;
+    made.m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
+    // The umask may have narrowed the mode, never widened it; make it exact.
+    if (made.m_fd >= 0)
+        ::fchmod(made.m_fd, kPrivateFileMode);
+    return made;
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
 HeldFile::~HeldFile()
 {
     Release();
@@ -452,14 +464,15 @@ bool OpenInThisProcess(dev_t device, ino_t inode, const std::vector<int>& beside
     return found;
 }
 
-void CloseKeepingLocks(int fd)
+void CloseKeepingLocks(int fd, const std::vector<int>& lockless)
 {
     static std::mutex mutex;
     static std::vector<int> waiting;
     const std::lock_guard<std::mutex> lock(mutex);
     if (fd >= 0)
         waiting.push_back(fd);
-    const std::vector<int> all = waiting;
+    std::vector<int> all = waiting;
+    all.insert(all.end(), lockless.begin(), lockless.end());
     std::erase_if(waiting, [&all](int w) {
         struct stat st {};
         if (::fstat(w, &st) == 0 && OpenInThisProcess(st.st_dev, st.st_ino, all))

@@ -109,9 +109,17 @@ class HeldFile {
 public:
     HeldFile() = default;
     explicit HeldFile(const std::string& path);
+    // Makes the file, which must not be there yet, with the program's
+    // private mode (exact, whatever the umask), and holds it open for
+    // writing; not IsOpen when it could not be made.
+    static HeldFile CreateNew(const std::string& path);
+    HeldFile(HeldFile&& other) noexcept;
     ~HeldFile();
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
+    HeldFile& operator=(HeldFile&&) = delete;
+    bool IsOpen() const { return m_fd >= 0; }
+    int Descriptor() const { return m_fd; }
     void Release();
 
 private:
@@ -132,7 +140,9 @@ bool OpenInThisProcess(dev_t device, ino_t inode, const std::vector<int>& beside
 // the process the descriptor waits, and a later call closes it once it is
 // the file's last (-1 only closes what waits; asking who has a file open
 // does so first, so that a waiting descriptor is never taken for a user).
-void CloseKeepingLocks(int fd);
+// The descriptors in `lockless` hold open-file-description locks only,
+// which no other close drops: one open of them keeps nothing waiting.
+void CloseKeepingLocks(int fd, const std::vector<int>& lockless = {});
 
 // The processes that hold a file (its device and inode) open, as far as
 // this user may see them: visit gets a process id and the descriptor's

@@ -200,3 +200,29 @@ TEST_F(SafeFile, AskingAboutAFileOpenInTheEngineLeavesItsLocksInPlace)
     EXPECT_FALSE(ByteLocked(year, vo::test::kEngineSharedBytes, vo::test::kEngineSharedCount));
     EXPECT_FALSE(vo::db::IsFileInUse(year));
 }
+
+// A descriptor closed keeping the locks waits only while its file is open
+// elsewhere in the process, and not for a descriptor that holds
+// open-file-description locks alone (the year file's hold), which no other
+// close drops.
+TEST_F(SafeFile, ADescriptorWaitsOnlyWhileAnotherCouldLoseItsLocks)
+{
+    const std::string file = dir.file("2005.ykd");
+    Write(file, "year");
+    auto open = [&] { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC); };
+    auto isOpen = [](int fd) { return ::fcntl(fd, F_GETFD) != -1; };
+    const int engine = open();
+    const int asked = open();
+    ASSERT_GE(asked, 0);
+    vo::db::CloseKeepingLocks(asked);
+    EXPECT_TRUE(isOpen(asked));
+    vo::db::CloseKeepingLocks(-1, {engine});
+    EXPECT_FALSE(isOpen(asked));
+
+    const int again = open();
+    vo::db::CloseKeepingLocks(again);
+    EXPECT_TRUE(isOpen(again));
+    ::close(engine);
+    vo::db::CloseKeepingLocks(-1);
+    EXPECT_FALSE(isOpen(again));
+}
