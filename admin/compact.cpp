@@ -100,7 +100,7 @@ CompactResult CompactDatabaseFile(const std::string& path)
     }
     result.after = FileSize(copy);
     if (result.after > 0 && result.after < result.before) {
-        if (vo::db::PutInPlace(copy, real, vo::db::Placement::Replace)) {
+        if (vo::db::PutInPlace(held.Descriptor(), copy, real, vo::db::Placement::Replace)) {
             removeCopy();
             result.message = "更新数据库文件“" + path + "” 失败！";
             return result;

@@ -468,15 +468,16 @@ void FillHeaderFrom(CVoMDBBak& bak, CYearFile& yf)
 } // namespace
 
 FileWriteResult WriteStagedFile(const std::string& path, std::string_view bytes, std::string& part,
-                                const std::string& judged)
+                                vo::db::HeldFile& held, const std::string& judged)
 {
     const auto failed = [](FileWriteResult::Step step, int err) {
         return FileWriteResult{step, std::error_code(err, std::generic_category())};
     };
     part = vo::db::TemporarySibling(judged.empty() ? vo::db::RealFilePath(path) : judged, vo::db::tmptag::kPart);
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, vo::db::kPrivateFileMode);
-    if (fd < 0)
+    held = vo::db::HeldFile::CreateNew(part);
+    if (!held.IsOpen())
         return failed(FileWriteResult::Create, errno);
+    const int fd = held.Descriptor();
     int err = 0;
     for (std::size_t done = 0; done < bytes.size() && err == 0;) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -490,9 +491,8 @@ FileWriteResult WriteStagedFile(const std::string& path, std::string_view bytes,
     // A full disk may show only when the data reaches it.
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
     if (err != 0) {
+        held.Release();
         RemoveQuietly(part);
         return failed(FileWriteResult::Write, err);
     }
@@ -502,9 +502,11 @@ FileWriteResult WriteStagedFile(const std::string& path, std::string_view bytes,
 FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::string_view bytes)
 {
     std::string part;
-    if (const FileWriteResult staged = WriteStagedFile(path, bytes, part); !staged.Ok())
+    vo::db::HeldFile held;
+    if (const FileWriteResult staged = WriteStagedFile(path, bytes, part, held); !staged.Ok())
         return staged;
-    if (const std::error_code placed = vo::db::PutInPlace(part, path, vo::db::Placement::Replace)) {
+    if (const std::error_code placed =
+            vo::db::PutInPlace(held.Descriptor(), part, path, vo::db::Placement::Replace)) {
         RemoveQuietly(part);
         return {FileWriteResult::Place, placed};
     }
@@ -571,15 +573,29 @@ std::vector<std::string> CVoMDBBak::TableOrder(Database& db)
 
 bool CVoMDBBak::SaveToFile(const std::string& path)
 {
-    if (m_pDatabase == nullptr)
+    // A report file is written by its own window only, which asks its
+    // password; a year file or the unloaded set by the program alone.
+    if (m_pDatabase == nullptr || vo::fw::RefusedForeignWrite(path))
         return false;
-    // A report file is written by its own window only, which asks its password.
+    return WriteSet(path);
+}
+
+std::string CVoMDBBak::UnloadedSetPath(const std::string& yearPath)
+{
+    return yearPath + ".bak";
+}
+
+bool CVoMDBBak::SaveUnloadedSet(const std::string& yearPath)
+{
+    return m_pDatabase != nullptr && WriteSet(UnloadedSetPath(yearPath));
+}
+
+bool CVoMDBBak::WriteSet(const std::string& path)
+{
     // The name is followed once: what it leads to now is judged, and only
     // that is replaced (PutInPlace refuses it if the name leads elsewhere by
     // then).
     const std::string target = vo::db::RealFilePath(path);
-    if (vo::fw::RefusedForeignWrite(path) || (target != path && vo::fw::RefusedForeignWrite(target)))
-        return false;
     // A damaged file is reported instead of copied: a set of it would be
     // taken for a sound backup. The check reads the file beside the copy,
     // and the set takes its name only after the check passed. The copy
@@ -622,7 +638,9 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
             tables = TableOrder(*m_pDatabase);
         const vo::text::GbkEncoder gbk;
         {
-            std::ofstream file(part, std::ios::binary | std::ios::trunc);
+            // Through the descriptor it was made with: its name may be
+            // another file's by now.
+            std::ofstream file(made.DescriptorPath(), std::ios::binary | std::ios::trunc);
             if (!file)
                 throw WriteFailure{"保存文档失败。"};
             ArchiveWriter out(file);
@@ -649,7 +667,7 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
             RemoveQuietly(part);
             return false;
         }
-        if (vo::db::PutInPlace(part, target, vo::db::Placement::Overwrite))
+        if (vo::db::PutInPlace(made.Descriptor(), part, target, vo::db::Placement::Overwrite))
             throw WriteFailure{"保存文档失败。"};
         m_sSignatureRead = Signature();
         return true;
@@ -874,11 +892,12 @@ bool PutBack(CYearFile& yf, const std::string& path, const std::string& safety, 
              const std::string& ext)
 {
     yf.Close();
-    const std::string part = vo::db::TemporarySibling(vo::db::RealFilePath(path), vo::db::tmptag::kPart);
-    std::error_code ec;
-    fs::copy_file(safety, part, fs::copy_options::none, ec);
+    std::string part;
+    vo::db::HeldFile held;
+    std::error_code ec = vo::db::StageCopy(safety, vo::db::RealFilePath(path), part, held);
     if (!ec)
-        ec = vo::db::PutInPlace(part, path, vo::db::Placement::Replace);
+        ec = vo::db::PutInPlace(held.Descriptor(), part, path, vo::db::Placement::Replace);
+    held.Release();
     if (ec) {
         RemoveQuietly(part);
         return false;

@@ -13,6 +13,8 @@
 //   double and text column counts, row count and the rows (longs, doubles,
 //   texts in head order).
 
+#include "platform/db/safefile.h"
+
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -36,12 +38,13 @@ struct FileWriteResult {
 // behind.
 FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::string_view bytes);
 // The first half of the above: the bytes on the disk under a fresh sibling
-// name `part` (of the real file), not yet put in place. `judged`, when
+// name `part` (of the real file), not yet put in place, and `held` open on
+// it: what PutInPlace judges the file by. `judged`, when
 // given, is the real file the name led to when the write was judged: the
 // part is made beside it, so that PutInPlace refuses a name that leads
 // elsewhere by then.
 FileWriteResult WriteStagedFile(const std::string& path, std::string_view bytes, std::string& part,
-                                const std::string& judged = {});
+                                vo::db::HeldFile& held, const std::string& judged = {});
 // As above; false on any failure.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes);
 
@@ -73,7 +76,13 @@ public:
     // after the failure was reported. The database is checked first: a
     // damaged file is reported, not backed up. The rows are streamed through
     // a buffer of fixed size, so memory does not grow with the file.
+    // A name the user gives is asked of the write guard first: a year
+    // file, a database, a report file and the like are refused.
     bool SaveToFile(const std::string& path);
+    // The same to the program's own name for the unloaded set beside the
+    // year file, which the guard keeps from every other writer.
+    bool SaveUnloadedSet(const std::string& yearPath);
+    static std::string UnloadedSetPath(const std::string& yearPath);
 
     // Reads the set in one of the modes. Modes 2 and 3 check the whole set
     // first and build the new database beside the old one; only when it is
@@ -115,6 +124,7 @@ public:
     SchemaBuilder m_createSchema;
 
 private:
+    bool WriteSet(const std::string& path);
     bool m_bClosed = false;
 };
 

@@ -141,15 +141,10 @@ CBackupDlg::CBackupDlg(int nMode, CRootApp& app, QWidget* pParent)
     connect(m_pSets, qOverload<int>(&QComboBox::activated), this, [this](int) { DescribeSelectedSet(); });
 }
 
-CBackupDlg::~CBackupDlg()
-{
-    // The unloaded set was only the source of the copies: the data folder
-    // keeps nothing of a backup but a copy the user put there.
-    if (!m_sUnloaded.empty() && !m_bUnloadedIsCopy) {
-        std::error_code ec;
-        fs::remove(m_sUnloaded, ec);
-    }
-}
+// The unloaded set stays beside the year file when the dialog closes: its
+// hint tells the user he may copy it with another tool; the next unload or
+// a restore's safety copy overwrites it.
+CBackupDlg::~CBackupDlg() = default;
 
 bool CBackupDlg::OnInitDialog()
 {
@@ -229,15 +224,13 @@ void CBackupDlg::Unload()
     vo::db::Database* db = m_app.GetYearDatabase();
     if (db == nullptr)
         return;
-    const std::string set = m_app.YearFile().GetFilePath() + ".bak";
+    const std::string set = CVoMDBBak::UnloadedSetPath(m_app.YearFile().GetFilePath());
     {
         CWaitPopup wait;
         CVoMDBBak bak(*db);
-        if (!bak.SaveToFile(set))
+        if (!bak.SaveUnloadedSet(m_app.YearFile().GetFilePath()))
             return;
     }
-    m_sUnloaded = set;
-    m_bUnloadedIsCopy = false;
     m_pBrowse->setEnabled(true);
     m_pFileBox->setEnabled(true);
     m_pTarget->setEnabled(true);
@@ -266,30 +259,31 @@ void CBackupDlg::Copy()
         Show(QStringLiteral("“%1”不存在！").arg(Q(folder)), msg::Ok | msg::IconWarning);
         return;
     }
-    // A report file is written by its own window only, which asks its password.
-    const std::string real = vo::db::RealFilePath(target);
-    if (vo::fw::RefusedForeignWrite(target) || (real != target && vo::fw::RefusedForeignWrite(real)))
+    // A report file is written by its own window only, which asks its
+    // password; the year file, the set itself and the like by none.
+    if (vo::fw::RefusedTarget(target))
         return;
+    const std::string real = vo::db::RealFilePath(target);
     if (fs::exists(target, ec) && Show(QStringLiteral("“%1”已存在，覆盖它吗？").arg(Q(target)),
                                        msg::YesNo | msg::IconQuestion) != msg::IdYes)
         return;
-    const std::string set = m_app.YearFile().GetFilePath() + ".bak";
+    const std::string set = CVoMDBBak::UnloadedSetPath(m_app.YearFile().GetFilePath());
     bool ok = false;
     {
         CWaitPopup wait;
         // Written beside the target and renamed, so a failed copy leaves any
         // older file of that name whole.
-        const std::string part = vo::db::TemporarySibling(real, vo::db::tmptag::kPart);
-        std::error_code failed;
-        fs::copy_file(set, part, fs::copy_options::none, failed);
+        std::string part;
+        vo::db::HeldFile held;
+        std::error_code failed = vo::db::StageCopy(set, real, part, held);
         if (!failed)
-            failed = vo::db::PutInPlace(part, target, vo::db::Placement::Overwrite);
-        if (failed)
+            failed = vo::db::PutInPlace(held.Descriptor(), part, target, vo::db::Placement::Overwrite);
+        held.Release();
+        if (failed && !part.empty())
             fs::remove(part, ec);
         // An older file of that name, left whole by a failed copy, is no
         // copy of this set whatever its size.
         ok = !failed && fs::exists(target, ec) && fs::file_size(target, ec) == fs::file_size(set, ec);
-        m_bUnloadedIsCopy = m_bUnloadedIsCopy || (ok && fs::equivalent(target, set, ec));
     }
     if (ok) {
         CLogEntry(22, "成功地进行了数据备份。");

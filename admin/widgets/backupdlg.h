@@ -89,8 +89,6 @@ private:
     QPushButton* m_pCancel = nullptr;
     QPushButton* m_pBrowse = nullptr;
     QPushButton* m_pFileBox = nullptr;
-    std::string m_sUnloaded;
-    bool m_bUnloadedIsCopy = false;
 };
 
 // Command 43117: the backup dialog on the open year file.

@@ -213,9 +213,12 @@ bool IsBareFileName(std::string_view name)
 
 bool WriteStdTextFile(const std::string& path, std::string_view text, std::string& reason)
 {
-    // A report file (or a link to one) is written by its own window only.
+    // A file the program keeps for itself is named for what it is; a report
+    // file (or a link to one) is written by its own window only.
     if (!vo::db::ForeignWriteRefusal(path).empty()) {
-        reason = "该文件名无效!";
+        reason = vo::db::KeptFileRefusal(path);
+        if (reason.empty())
+            reason = "该文件名无效!";
         return false;
     }
     std::string bytes;

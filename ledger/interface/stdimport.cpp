@@ -157,6 +157,7 @@ void CStdImport::RemoveStaged()
 {
     if (m_staged.empty())
         return;
+    m_held.Release();
     std::error_code ec;
     fs::remove(m_staged, ec);
     fs::remove(m_staged + "-journal", ec);
@@ -181,7 +182,7 @@ bool CStdImport::Build(std::string& message)
     m_staged = vo::db::TemporarySibling(vo::db::RealFilePath(m_target), vo::db::tmptag::kImport);
     std::map<std::string, long> before;
     try {
-        auto db = Database::Create(m_staged, ";LANGID=0x0409;CP=1252;COUNTRY=0");
+        auto db = Database::Create(m_staged, ";LANGID=0x0409;CP=1252;COUNTRY=0", m_held);
         m_app.CreateCoreTables(*db);
         m_app.InsertDefaultRows(*db, m_year);
         // Made by this program: its first login has nothing to upgrade.
@@ -243,8 +244,9 @@ bool CStdImport::Replace(std::string& message)
     } else {
         // Keeps the mode and owner of the file it replaces, and a year file
         // reached through a link stays one.
-        ec = vo::db::PutInPlace(m_staged, m_target, vo::db::Placement::Replace);
+        ec = vo::db::PutInPlace(m_held.Descriptor(), m_staged, m_target, vo::db::Placement::Replace);
         if (!ec) {
+            m_held.Release();
             m_staged.clear();
             return true;
         }

@@ -11,6 +11,7 @@
 
 #include "admin/calendar.h"
 #include "ledger/interface/stdreport.h"
+#include "platform/db/safefile.h"
 
 #include <string>
 
@@ -65,7 +66,9 @@ private:
     int m_closed = 12;
     CalendarRowArray m_calendar;
     std::string m_target;
-    // The new year file while it is being built and checked.
+    // The new year file while it is being built and checked, and the
+    // descriptor it was made with, by which it is put in place.
     std::string m_staged;
+    vo::db::HeldFile m_held;
     CStdReport m_report;
 };

@@ -213,6 +213,9 @@ struct Database::Impl {
     sqlite3* db = nullptr;
     std::string path;
     std::string finalPath; // of a staged database
+    // A staged database's file, held from its making to its placement: the
+    // descriptor the placement judges it by.
+    HeldFile staged;
     bool readOnly = false;
     bool console = false;
     // Columns ("TABLE.COLUMN") that the statement being prepared may not read.
@@ -539,21 +542,32 @@ Database::~Database()
 namespace {
 
 // Creates the file itself, so that its mode is ours to choose.
-void CreateEmptyFile(const std::string& path)
+HeldFile CreateEmptyFile(const std::string& path)
 {
-    if (HeldFile::CreateNew(path).IsOpen())
-        return;
-    if (std::filesystem::exists(path))
+    if (HeldFile made = HeldFile::CreateNew(path); made.IsOpen())
+        return made;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path)))
         throw DbError("Database " + path + " already exists.", {}, {}, SQLITE_CANTOPEN);
     throw DbError("Cannot create database " + path + ".", {}, {}, SQLITE_CANTOPEN);
 }
 
-std::shared_ptr<Database::Impl> CreateImpl(const std::string& path, bool staged)
+// `kept`, when given, takes the descriptor the file was made with.
+std::shared_ptr<Database::Impl> CreateImpl(const std::string& path, bool staged, HeldFile* kept = nullptr)
 {
-    CreateEmptyFile(path);
+    HeldFile made = CreateEmptyFile(path);
     auto impl = std::make_shared<Database::Impl>();
     impl->path = path;
-    int rc = sqlite3_open_v2(path.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // A file to be put in place stays held until then, and the engine opens
+    // its name without following a link.
+    const bool held = staged || kept != nullptr;
+    if (staged)
+        impl->staged = std::move(made);
+    else if (kept != nullptr)
+        *kept = std::move(made);
+    else
+        made.Release();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (held ? SQLITE_OPEN_NOFOLLOW : 0);
+    int rc = sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = impl->db ? sqlite3_errmsg(impl->db) : sqlite3_errstr(rc);
         impl->CloseHandle();
@@ -585,6 +599,11 @@ std::unique_ptr<Database> Database::Create(const std::string& path, std::string_
     return std::unique_ptr<Database>(new Database(CreateImpl(path, false)));
 }
 
+std::unique_ptr<Database> Database::Create(const std::string& path, std::string_view, HeldFile& made)
+{
+    return std::unique_ptr<Database>(new Database(CreateImpl(path, false, &made)));
+}
+
 std::unique_ptr<Database> Database::CreateStaged(const std::string& path)
 {
     const std::string real = RealFilePath(path);
@@ -605,7 +624,8 @@ void Database::Publish(Placement placement)
     const std::string target = d.finalPath;
     d.Raw("PRAGMA journal_mode=DELETE");
     d.CloseHandle();
-    const std::error_code ec = PutInPlace(staged, target, placement);
+    const std::error_code ec = PutInPlace(d.staged.Descriptor(), staged, target, placement);
+    d.staged.Release();
     Impl::RemoveFile(staged);
     if (ec) {
         d.finalPath.clear();
@@ -618,9 +638,10 @@ void Database::Publish(Placement placement)
 bool Database::IsOurFile(const std::string& path)
 {
     // The file may be open in the engine here (another connection to it):
+    // it is read through the descriptor that waits for it, if one does, and
     // its descriptor is closed keeping the engine's locks.
     unsigned char head[100] = {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenKeepingLocks(path);
     if (fd < 0)
         return false;
     const ssize_t got = ::pread(fd, head, sizeof head, 0);

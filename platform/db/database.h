@@ -69,6 +69,10 @@ public:
     // (";LANGID=0x0409;CP=1252;COUNTRY=0") is accepted and has no effect:
     // texts are always UTF-8.
     static std::unique_ptr<Database> Create(const std::string& path, std::string_view locale = {});
+    // The same for a file to be put in place later (PutInPlace): `made`
+    // holds the descriptor it was made with, and the engine does not follow
+    // a link laid at its name.
+    static std::unique_ptr<Database> Create(const std::string& path, std::string_view locale, HeldFile& made);
     // Creates a new database under a temporary name beside `path`, to be
     // filled and then put under `path` by Publish. Until then a crash leaves
     // nothing under `path`; the file is built without syncing, so filling it

@@ -384,7 +384,7 @@ bool Roots(sqlite3* db, std::vector<Root>& roots)
 std::string ScreenFile(sqlite3* db, const std::string& path)
 {
     File file;
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    file.fd = OpenKeepingLocks(path);
     struct stat st {};
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0)
         return "the file cannot be read";

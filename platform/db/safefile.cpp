@@ -1,8 +1,9 @@
 #include "platform/db/safefile.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -284,6 +285,104 @@ ForeignWriteGuard& Guard()
     return guard;
 }
 
+std::string Quoted(const std::string& path)
+{
+    return "“" + path + "”";
+}
+
+bool EndsWith(std::string_view s, std::string_view tail)
+{
+    return s.size() > tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// Whether a regular file begins as every database file of the engine does:
+// ours, another program's, a hard link of either. Read through a descriptor
+// that keeps the engine's locks, as the file may be open here.
+bool IsDatabaseFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int fd = OpenKeepingLocks(path);
+    if (fd < 0)
+        return false;
+    char head[16];
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    CloseKeepingLocks(fd);
+    return got == sizeof head &&
+           std::string_view(head, sizeof head) == std::string_view("SQLite format 3\0", 16);
+}
+
+// What a database file of the program is, told by its name: a year file
+// "<year>.<extension>", a log "<year>_<extension>.vlg", the settings
+// database "*.PST"; any other is a database file.
+std::string DatabaseKind(const std::string& path)
+{
+    const std::string name = fs::path(path).filename().string();
+    const std::size_t dot = name.find('.');
+    if (dot != std::string::npos && IsDigits(std::string_view(name).substr(0, dot)) &&
+        name.find('.', dot + 1) == std::string::npos && dot + 1 < name.size())
+        return "年度文件";
+    if (EndsWith(name, ".vlg"))
+        return "日志文件";
+    if (EndsWith(name, ".PST"))
+        return "设置数据库";
+    return "数据库文件";
+}
+
+// The refusal of what the engine and the program keep beside a database
+// file, by the name of one spelling of the path.
+std::string BesideRefusal(const std::string& shown, const std::string& path)
+{
+    struct Beside {
+        std::string_view suffix;
+        const char* what;
+        bool yearFileOnly;
+    };
+    static constexpr Beside kBeside[] = {
+        {".lck", "的锁文件", false},   {"-journal", "的回滚日志", false}, {"-wal", "的回滚日志", false},
+        {"-shm", "的回滚日志", false}, {".bak", "卸出的备份件", true},
+    };
+    for (const Beside& b : kBeside) {
+        if (!EndsWith(path, b.suffix))
+            continue;
+        const std::string base = path.substr(0, path.size() - b.suffix.size());
+        const std::string kind = DatabaseKind(base);
+        if ((!b.yearFileOnly || kind == "年度文件") && IsDatabaseFile(base))
+            return Quoted(shown) + "是" + kind + Quoted(base) + b.what + "，不能覆盖！";
+    }
+    return {};
+}
+
+// Why a name cannot be a file of its own here: a folder's name, too long
+// for the system, or in a folder that is not there.
+std::string NameRefusal(const std::string& path)
+{
+    const std::string folderName = Quoted(path) + "是文件夹名，不是文件名！";
+    if (path.back() == '/')
+        return folderName;
+    const fs::path p(path);
+    const std::string folder = FolderOf(path);
+    struct stat st {};
+    const bool folderThere = ::stat(folder.c_str(), &st) == 0;
+    // A folder this user may not look into is for the write to refuse.
+    if (!folderThere && errno != ENOENT && errno != ENOTDIR)
+        return {};
+    const std::size_t limit = folderThere ? NameLimit(folder) : 255;
+    for (const fs::path& part : p)
+        if (part.native().size() > limit)
+            return "文件名" + Quoted(path) + "太长，系统不能建立此文件！";
+    if (path.size() >= PATH_MAX)
+        return "文件名" + Quoted(path) + "太长，系统不能建立此文件！";
+    if (!folderThere)
+        return Quoted(folder) + "不存在！";
+    if (!S_ISDIR(st.st_mode))
+        return Quoted(folder) + "不是文件夹！";
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return folderName;
+    return {};
+}
+
 } // namespace
 
 ForeignWriteGuard SetForeignWriteGuard(ForeignWriteGuard guard)
@@ -291,9 +390,32 @@ ForeignWriteGuard SetForeignWriteGuard(ForeignWriteGuard guard)
     return std::exchange(Guard(), std::move(guard));
 }
 
+std::string KeptFileRefusal(const std::string& path)
+{
+    if (path.empty())
+        return {};
+    // What the name leads to: a link's own name says nothing of that.
+    const std::string linked = LinkedFilePath(path);
+    if (IsDatabaseFile(linked))
+        return Quoted(path) + "是" + DatabaseKind(linked) + "，不能覆盖！";
+    std::string refusal = BesideRefusal(path, path);
+    if (refusal.empty() && linked != path)
+        refusal = BesideRefusal(path, linked);
+    return refusal;
+}
+
 std::string ForeignWriteRefusal(const std::string& path)
 {
-    return Guard() && !path.empty() ? Guard()(path) : std::string();
+    if (path.empty())
+        return {};
+    if (std::string refusal = KeptFileRefusal(path); !refusal.empty())
+        return refusal;
+    return Guard() ? Guard()(path) : std::string();
+}
+
+std::string UnwritableNameRefusal(const std::string& path)
+{
+    return path.empty() ? std::string() : NameRefusal(path);
 }
 
 bool CanWriteFileAndFolder(const std::string& path)
@@ -304,22 +426,17 @@ bool CanWriteFileAndFolder(const std::string& path)
            ::faccessat(AT_FDCWD, FolderOf(real).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-bool SyncPath(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 namespace {
 
 class NameMovedCategory : public std::error_category {
 public:
     const char* name() const noexcept override { return "vorn.placement"; }
-    std::string message(int) const override { return "文件名已指向别处，未写入。"; }
+    std::string message(int code) const override
+    {
+        return code == kStagedMoved ? "临时文件已被替换，未写入。" : "文件名已指向别处，未写入。";
+    }
+    static constexpr int kNameMoved = 1;
+    static constexpr int kStagedMoved = 2;
 };
 
 const NameMovedCategory& NameMoved()
@@ -351,7 +468,12 @@ struct FolderFd {
 
 std::error_code NameMovedError()
 {
-    return {1, NameMoved()};
+    return {NameMovedCategory::kNameMoved, NameMoved()};
+}
+
+std::error_code StagedMovedError()
+{
+    return {NameMovedCategory::kStagedMoved, NameMoved()};
 }
 
 bool IsNameMovedError(const std::error_code& ec)
@@ -364,10 +486,23 @@ PlacementHook SetPlacementHook(PlacementHook hook)
     return std::exchange(Hook(), std::move(hook));
 }
 
-std::error_code PutInPlace(const std::string& staged, const std::string& target, Placement placement)
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+std::error_code PutInPlace(int written, const std::string& staged, const std::string& target,
+                           Placement placement)
 {
     if (Hook())
         Hook()(staged, target);
+    struct stat mine {};
+    if (written < 0 || ::fstat(written, &mine) != 0 || !S_ISREG(mine.st_mode))
+        return std::make_error_code(std::errc::bad_file_descriptor);
     // The name as it leads now must still lead to the file the writer judged
     // and wrote beside: a link laid or changed meanwhile is not followed.
     std::string real;
@@ -383,23 +518,28 @@ std::error_code PutInPlace(const std::string& staged, const std::string& target,
         return {errno, std::generic_category()};
     const std::string stagedName = fs::path(staged).filename().string();
     const std::string realName = fs::path(real).filename().string();
+    // The staged name must still hold the very file written, not a link or
+    // another file laid in its place by whoever may write the folder: only
+    // that file is given a mode, an owner and a place.
+    struct stat named {};
+    if (::fstatat(folder.fd, stagedName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(named, mine))
+        return StagedMovedError();
     struct stat old {};
     const bool replacing = placement == Placement::Replace &&
                            ::fstatat(folder.fd, realName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
                            S_ISREG(old.st_mode);
     // Overwrite: a new file's mode, whatever the file it replaces had.
     if (replacing) {
-        if (::chmod(staged.c_str(), old.st_mode & 07777) != 0)
+        if (::fchmod(written, old.st_mode & 07777) != 0)
             return {errno, std::generic_category()};
-        struct stat mine {};
         // Only a privileged user can give the file to another owner; the
         // mode above still keeps it from others.
-        if (::stat(staged.c_str(), &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid))
-            (void)::chown(staged.c_str(), old.st_uid, old.st_gid);
-    } else if (::chmod(staged.c_str(), kPrivateFileMode) != 0) {
+        if (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)
+            (void)::fchown(written, old.st_uid, old.st_gid);
+    } else if (::fchmod(written, kPrivateFileMode) != 0) {
         return {errno, std::generic_category()};
     }
-    if (!SyncPath(staged))
+    if (::fsync(written) != 0)
         return std::make_error_code(std::errc::io_error);
     // Within the folder the staged file lies in: whatever its path leads to
     // by now, the file goes nowhere else.
@@ -412,6 +552,11 @@ std::error_code PutInPlace(const std::string& staged, const std::string& target,
         return {errno, std::generic_category()};
     }
     ::fsync(folder.fd);
+    // Swapped between the look above and the rename: whatever was moved is
+    // not the file written, and the writer is told so.
+    struct stat placed {};
+    if (::fstatat(folder.fd, realName.c_str(), &placed, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(placed, mine))
+        return StagedMovedError();
     return {};
 }
 
@@ -420,14 +565,39 @@ HeldFile::HeldFile(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY
 HeldFile HeldFile::CreateNew(const std::string& path)
 {
     HeldFile made;
-    made.m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
+    made.m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode);
     // The umask may have narrowed the mode, never widened it; make it exact.
     if (made.m_fd >= 0)
         ::fchmod(made.m_fd, kPrivateFileMode);
     return made;
 }
 
+HeldFile HeldFile::OpenLeftStaged(const std::string& path)
+{
+    HeldFile left;
+    left.m_fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (left.m_fd >= 0 && (::fstat(left.m_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+                           st.st_nlink != 1))
+        left.Release();
+    return left;
+}
+
 HeldFile::HeldFile(HeldFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+std::string HeldFile::DescriptorPath() const
+{
+    return "/proc/self/fd/" + std::to_string(m_fd);
+}
 
 HeldFile::~HeldFile()
 {
@@ -439,6 +609,40 @@ void HeldFile::Release()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+}
+
+std::error_code StageCopy(const std::string& source, const std::string& judged, std::string& staged,
+                          HeldFile& held)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return {errno, std::generic_category()};
+    staged = TemporarySibling(judged, tmptag::kPart);
+    held = HeldFile::CreateNew(staged);
+    std::error_code ec;
+    if (!held.IsOpen())
+        ec = {errno, std::generic_category()};
+    char buffer[1 << 16];
+    while (!ec) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno != EINTR)
+                ec = {errno, std::generic_category()};
+            continue;
+        }
+        for (ssize_t done = 0; done < n && !ec;) {
+            const ssize_t w = ::write(held.Descriptor(), buffer + done, static_cast<std::size_t>(n - done));
+            if (w > 0)
+                done += w;
+            else if (w == 0 || errno != EINTR)
+                ec = w == 0 ? std::make_error_code(std::errc::io_error)
+                            : std::error_code(errno, std::generic_category());
+        }
+    }
+    ::close(in);
+    return ec;
 }
 
 bool OpenInThisProcess(dev_t device, ino_t inode, const std::vector<int>& besides)
@@ -464,22 +668,55 @@ bool OpenInThisProcess(dev_t device, ino_t inode, const std::vector<int>& beside
     return found;
 }
 
+namespace {
+
+struct WaitingDescriptors {
+    std::mutex mutex;
+    std::vector<int> fds;
+};
+
+WaitingDescriptors& Waiting()
+{
+    static WaitingDescriptors waiting;
+    return waiting;
+}
+
+} // namespace
+
 void CloseKeepingLocks(int fd, const std::vector<int>& lockless)
 {
-    static std::mutex mutex;
-    static std::vector<int> waiting;
-    const std::lock_guard<std::mutex> lock(mutex);
+    WaitingDescriptors& w = Waiting();
+    const std::lock_guard<std::mutex> lock(w.mutex);
     if (fd >= 0)
-        waiting.push_back(fd);
-    std::vector<int> all = waiting;
+        w.fds.push_back(fd);
+    std::vector<int> all = w.fds;
     all.insert(all.end(), lockless.begin(), lockless.end());
-    std::erase_if(waiting, [&all](int w) {
+    std::erase_if(w.fds, [&all](int waiting) {
         struct stat st {};
-        if (::fstat(w, &st) == 0 && OpenInThisProcess(st.st_dev, st.st_ino, all))
+        if (::fstat(waiting, &st) == 0 && OpenInThisProcess(st.st_dev, st.st_ino, all))
             return false;
-        ::close(w);
+        ::close(waiting);
         return true;
     });
+}
+
+int OpenKeepingLocks(const std::string& path)
+{
+    struct stat file {};
+    if (::stat(path.c_str(), &file) == 0) {
+        WaitingDescriptors& w = Waiting();
+        const std::lock_guard<std::mutex> lock(w.mutex);
+        for (auto it = w.fds.begin(); it != w.fds.end(); ++it) {
+            struct stat st {};
+            if (::fstat(*it, &st) == 0 && SameFile(st, file) &&
+                (::fcntl(*it, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+                const int fd = *it;
+                w.fds.erase(it);
+                return fd;
+            }
+        }
+    }
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
 }
 
 bool IsFileInUse(const std::string& path)

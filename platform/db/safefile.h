@@ -61,21 +61,30 @@ std::string RealFilePath(const std::string& path);
 // would create. RealFilePath for a file that exists.
 std::string LinkedFilePath(const std::string& path);
 
-// Files that only their own writer replaces (a report and its sub-tables,
-// whose writer asks the report's modify password): what writes a file the
-// user names for something else (a print to a file, a text export) asks
-// here first. The guard answers why a path may not be written, empty when
-// it may; SetForeignWriteGuard returns the guard put in place before.
+// Why a writer of a file the user names (a print to a file, an export, a
+// backup copy) may not write `path`, empty when it may. Refused are a file
+// the program keeps for itself whatever module is loaded (a database file,
+// ours or another program's, by its header, and the lock file, journal and
+// unloaded backup set beside one), by the name and by where its links lead;
+// and what the guard a module puts in place refuses (a report and its
+// sub-tables, whose writer asks the report's modify password).
+// SetForeignWriteGuard returns the guard put in place before.
 using ForeignWriteGuard = std::function<std::string(const std::string& path)>;
 ForeignWriteGuard SetForeignWriteGuard(ForeignWriteGuard guard);
 std::string ForeignWriteRefusal(const std::string& path);
 
+// The program's own part of the above, without a module's guard: what no
+// writer a user points at a name may write, a report window's included.
+std::string KeptFileRefusal(const std::string& path);
+
+// Why a name cannot be written as a file of its own, said before anything
+// is written: its folder is not there or is a file, it names a folder (or
+// ends in "/"), or it is too long for the system. Empty when it can.
+std::string UnwritableNameRefusal(const std::string& path);
+
 // Whether this user may write the file and create files beside it (a
 // database needs both for its journal).
 bool CanWriteFileAndFolder(const std::string& path);
-
-// Writes what the system holds of a file or folder to the disk.
-bool SyncPath(const std::string& path);
 
 enum class Placement {
     NewOnly,   // fails when a file of the target name exists
@@ -83,20 +92,27 @@ enum class Placement {
     Overwrite, // replaces it by a new file of this program's mode
 };
 
-// The refusal of PutInPlace when the target's name no longer leads to the
-// file beside which `staged` was written (a link made or changed meanwhile).
+// The refusals of PutInPlace: the target's name no longer leads to the
+// file beside which `staged` was written (a link made or changed
+// meanwhile), or the staged name no longer holds the file written (swapped
+// for a link or another file).
 std::error_code NameMovedError();
+std::error_code StagedMovedError();
 bool IsNameMovedError(const std::error_code& ec);
 
 // Puts the complete file `staged` (a temporary sibling of what the target
 // led to when the writer started, TemporarySibling(RealFilePath(target)))
-// under the target's name: synced, given its mode (0600, or the replaced
-// file's mode and owner), renamed, and the folder synced. A target that is
-// a symbolic link stays one: the real file is replaced. The name is followed
+// under the target's name: given its mode (0600, or the replaced file's
+// mode and owner) and synced through `written`, the descriptor it was
+// written through, renamed, and the folder synced. A target that is a
+// symbolic link stays one: the real file is replaced. The name is followed
 // again here; where it leads elsewhere now, nothing is put in place
 // (NameMovedError): the file written is put exactly where it was judged,
-// and renamed within the staged file's own folder.
-std::error_code PutInPlace(const std::string& staged, const std::string& target, Placement placement);
+// and renamed within the staged file's own folder. Where the staged name
+// holds anything but the file written (StagedMovedError), nothing is
+// changed, and no file but the one written is ever given a mode or owner.
+std::error_code PutInPlace(int written, const std::string& staged, const std::string& target,
+                           Placement placement);
 
 // Called by PutInPlace before it follows the name again (tests change the
 // name there); returns the hook put in place before.
@@ -109,22 +125,35 @@ class HeldFile {
 public:
     HeldFile() = default;
     explicit HeldFile(const std::string& path);
-    // Makes the file, which must not be there yet, with the program's
-    // private mode (exact, whatever the umask), and holds it open for
-    // writing; not IsOpen when it could not be made.
+    // Makes the file, which must not be there yet (no link is followed),
+    // with the program's private mode (exact, whatever the umask), and holds
+    // it open for writing; not IsOpen when it could not be made.
     static HeldFile CreateNew(const std::string& path);
+    // A staged file a cut-off run left, to be put in place now: opened
+    // without following a link, and only a regular file of this user that
+    // no other name shares (not a link laid to another file).
+    static HeldFile OpenLeftStaged(const std::string& path);
     HeldFile(HeldFile&& other) noexcept;
+    HeldFile& operator=(HeldFile&& other) noexcept;
     ~HeldFile();
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
-    HeldFile& operator=(HeldFile&&) = delete;
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }
+    // A name that opens the very file held, whatever its own name leads to
+    // by then: for a writer that opens by name (a stream, the printer).
+    std::string DescriptorPath() const;
     void Release();
 
 private:
     int m_fd = -1;
 };
+
+// Makes a private staged sibling of `judged` (see TemporarySibling) and
+// copies `source` into it through its descriptor; `staged` and `held` are
+// set once it is made.
+std::error_code StageCopy(const std::string& source, const std::string& judged, std::string& staged,
+                          HeldFile& held);
 
 // Whether any process (this one included) holds the file open or locked.
 bool IsFileInUse(const std::string& path);
@@ -143,6 +172,13 @@ bool OpenInThisProcess(dev_t device, ino_t inode, const std::vector<int>& beside
 // The descriptors in `lockless` hold open-file-description locks only,
 // which no other close drops: one open of them keeps nothing waiting.
 void CloseKeepingLocks(int fd, const std::vector<int>& lockless = {});
+
+// A descriptor for reading a file that the engine may have open, to be
+// given back through CloseKeepingLocks: one that waits for the same file is
+// handed out again rather than a new one opened, so that however often a
+// file open in the engine is looked into, one descriptor waits for it.
+// -1 when the file cannot be opened.
+int OpenKeepingLocks(const std::string& path);
 
 // The processes that hold a file (its device and inode) open, as far as
 // this user may see them: visit gets a process id and the descriptor's

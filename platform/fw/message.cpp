@@ -70,4 +70,13 @@ bool RefusedForeignWrite(const std::string& path)
     return true;
 }
 
+bool RefusedTarget(const std::string& path)
+{
+    const std::string refusal = vo::db::UnwritableNameRefusal(path);
+    if (refusal.empty())
+        return RefusedForeignWrite(path);
+    ShowMessage(QString::fromStdString(refusal), msg::Ok | msg::IconWarning);
+    return true;
+}
+
 } // namespace vo::fw

@@ -35,9 +35,14 @@ using MessageHandler = std::function<int(const QString& text, int flags)>;
 int ShowMessage(const QString& text, int flags = msg::Ok | msg::IconInformation);
 
 // Whether a file the user named for something else may not be written there
-// (vo::db::ForeignWriteRefusal: a report file, which only its own window
-// replaces); true after the reason was shown.
+// (vo::db::ForeignWriteRefusal: a file the program keeps for itself, a
+// report file, which only its own window replaces); true after the reason
+// was shown.
 bool RefusedForeignWrite(const std::string& path);
+// The same, first refusing a name that cannot be a file at all
+// (vo::db::UnwritableNameRefusal), for a writer whose own words say no more
+// than that it failed.
+bool RefusedTarget(const std::string& path);
 
 // How messages reach the user when no handler is in place. The widgets
 // library puts its message boxes here when the application object is made.

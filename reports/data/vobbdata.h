@@ -26,6 +26,7 @@
 
 namespace vo::db {
 class Database;
+class HeldFile;
 }
 namespace vo::fw {
 class ArchiveReader;
@@ -111,8 +112,9 @@ public:
     static BbFileKind FileKindOf(std::string_view path);
     // Whether a file of another kind written at `path` would replace a report
     // file, by its name or by the name a link there leads to (a file there or
-    // not); then "该文件名无效!" under the path was shown. Writers of other
-    // files refuse it.
+    // not), or anything else no writer of a named file may write
+    // (vo::db::ForeignWriteRefusal); then why was shown ("该文件名无效!"
+    // under the path for a report file). Writers of other files refuse it.
     static bool RefuseReportFileName(const std::string& path);
     // That message, empty when the path names no report file.
     static std::string ReportFileNameRefusal(const std::string& path);
@@ -144,10 +146,12 @@ public:
     // rows or columns and texts that GBK cannot hold, with a message.
     bool SaveToFile(const std::string& path) const;
     // The first half of SaveToFile: the file complete on the disk under a
-    // fresh sibling name `staged`, not yet in place; false after its message.
+    // fresh sibling name `staged`, held open by `held` (what PutInPlace
+    // judges it by), not yet in place; false after its message.
     // `judged`: the real file the name led to when its password was asked,
     // beside which the file is staged (empty: where the name leads now).
-    bool StageToFile(const std::string& path, std::string& staged, const std::string& judged = {}) const;
+    bool StageToFile(const std::string& path, std::string& staged, vo::db::HeldFile& held,
+                     const std::string& judged = {}) const;
 
     // ---- the year data file ----
 

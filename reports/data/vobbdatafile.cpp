@@ -300,7 +300,11 @@ std::string CVobbData::ReportFileNameRefusal(const std::string& path)
 
 bool CVobbData::RefuseReportFileName(const std::string& path)
 {
-    const std::string refusal = ReportFileNameRefusal(path);
+    // Every writer's refusals, and this module's own where its guard is not
+    // in place (a document without its module).
+    std::string refusal = vo::db::ForeignWriteRefusal(path);
+    if (refusal.empty())
+        refusal = ReportFileNameRefusal(path);
     if (refusal.empty())
         return false;
     Show(refusal, msg::Ok);
@@ -562,13 +566,14 @@ std::string BytesFor(const CVobbData& sheet, const std::string& target)
 
 } // namespace
 
-bool CVobbData::StageToFile(const std::string& path, std::string& staged, const std::string& judged) const
+bool CVobbData::StageToFile(const std::string& path, std::string& staged, vo::db::HeldFile& held,
+                            const std::string& judged) const
 {
     const std::string target = Slashed(path);
     const std::string bytes = BytesFor(*this, target);
     if (bytes.empty())
         return false;
-    const FileWriteResult written = WriteStagedFile(target, bytes, staged, judged);
+    const FileWriteResult written = WriteStagedFile(target, bytes, staged, held, judged);
     return written.Ok() || ShowWriteFailure(written);
 }
 

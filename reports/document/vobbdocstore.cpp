@@ -197,7 +197,12 @@ void FinishCutOffSave(const std::string& report, const std::string& otherFolder)
                 if (!reached(f.target) || !IsStagedSibling(f.staged, f.target) || !inPlace(f.staged) ||
                     !fs::exists(f.staged, ec))
                     continue;
-                if (vo::db::PutInPlace(f.staged, f.target, vo::db::Placement::Replace))
+                // What the cut-off run wrote: a file of this user's under the
+                // staged name itself, not a link or a second name of another.
+                const vo::db::HeldFile left = vo::db::HeldFile::OpenLeftStaged(f.staged);
+                if (!left.IsOpen())
+                    continue;
+                if (vo::db::PutInPlace(left.Descriptor(), f.staged, f.target, vo::db::Placement::Replace))
                     finished = false;
             }
         } else {
@@ -234,6 +239,7 @@ public:
     ~ReportFileSet()
     {
         m_held.reset();
+        m_staged.clear();
         if (m_cutOff)
             return; // left as a kill leaves it
         std::error_code ec;
@@ -252,6 +258,7 @@ public:
     void Add(const std::string& target, CVobbData sheet, std::string judged = {})
     {
         m_files.push_back({std::string(), Slashed(target)});
+        m_staged.emplace_back();
         m_judged.push_back(std::move(judged));
         m_sheets.push_back(std::move(sheet));
     }
@@ -265,6 +272,13 @@ public:
         for (const PlacedFile& f : m_files)
             if (fs::exists(f.target, ec) && !fs::is_regular_file(f.target, ec)) {
                 Show("无效的文件名。", msg::Ok);
+                return false;
+            }
+        // A file the program keeps for itself (a year file, any database)
+        // is no report's to replace, by whatever name it is reached.
+        for (const PlacedFile& f : m_files)
+            if (const std::string refusal = vo::db::KeptFileRefusal(f.target); !refusal.empty()) {
+                Show(refusal, msg::Ok);
                 return false;
             }
         // A name that leads elsewhere than when its password was judged
@@ -299,7 +313,7 @@ public:
         // Staged beside what the name led to when judged: should the name
         // lead elsewhere by the time it is put in place, nothing is written.
         for (std::size_t i = 0; i < m_files.size(); ++i)
-            if (!m_sheets[i].StageToFile(m_files[i].target, m_files[i].staged, m_judged[i]))
+            if (!m_sheets[i].StageToFile(m_files[i].target, m_files[i].staged, m_staged[i], m_judged[i]))
                 return false;
         if (Stop(-1))
             return false;
@@ -311,7 +325,8 @@ public:
                 return false;
         }
         for (std::size_t i = 0; i < m_files.size(); ++i) {
-            if (vo::db::PutInPlace(m_files[i].staged, m_files[i].target, vo::db::Placement::Replace)) {
+            if (vo::db::PutInPlace(m_staged[i].Descriptor(), m_files[i].staged, m_files[i].target,
+                                   vo::db::Placement::Replace)) {
                 // The list stays: the next open puts the rest in place.
                 Show("保存文档失败。", msg::Ok);
                 m_cutOff = several;
@@ -393,6 +408,8 @@ private:
     std::string m_list, m_folder;
     std::vector<PlacedFile> m_files;
     std::vector<std::string> m_judged;
+    // The descriptors each staged file was written through.
+    std::vector<vo::db::HeldFile> m_staged;
     std::vector<CVobbData> m_sheets;
     std::unique_ptr<vo::db::HeldFile> m_held;
     std::vector<fs::path> m_made;

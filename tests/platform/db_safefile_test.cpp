@@ -8,6 +8,7 @@
 
 #include "bytelock.h"
 #include "namechange.h"
+#include "ownfiles.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -34,11 +35,13 @@ void Write(const std::string& path, const std::string& bytes)
 }
 
 // Writes `bytes` beside `name` as every writer does and puts it in place.
-std::error_code WriteThrough(const std::string& name, const std::string& bytes)
+std::error_code WriteThrough(const std::string& name, const std::string& bytes,
+                             vo::db::Placement placement = vo::db::Placement::Replace)
 {
     const std::string staged = vo::db::TemporarySibling(vo::db::RealFilePath(name), vo::db::tmptag::kPart);
-    Write(staged, bytes);
-    const std::error_code ec = vo::db::PutInPlace(staged, name, vo::db::Placement::Replace);
+    vo::db::HeldFile held = vo::db::HeldFile::CreateNew(staged);
+    Write(held.DescriptorPath(), bytes);
+    const std::error_code ec = vo::db::PutInPlace(held.Descriptor(), staged, name, placement);
     if (ec)
         fs::remove(staged);
     return ec;
@@ -225,4 +228,127 @@ TEST_F(SafeFile, ADescriptorWaitsOnlyWhileAnotherCouldLoseItsLocks)
     ::close(engine);
     vo::db::CloseKeepingLocks(-1);
     EXPECT_FALSE(isOpen(again));
+}
+
+// Another user who may write the folder swaps the staged file for a link to
+// a file of the writer's own before it is put in place: nothing but the file
+// written is given a mode, an owner or a place, and the writer is told.
+TEST_F(SafeFile, AStagedNameSwappedForALinkGivesTheLinkedFileNothing)
+{
+    using Swap = vo::test::StagedSwappedAtPlacement;
+    using vo::db::Placement;
+    fs::create_directory(dir.file("private"));
+    const std::string victim = dir.file("private/年报.LNR");
+    Write(victim, "protected report");
+    ::chmod(victim.c_str(), 0600);
+    struct stat before {};
+    ASSERT_EQ(::stat(victim.c_str(), &before), 0);
+    const std::string target = dir.file("r.pdf");
+    for (const Swap::Kind kind : {Swap::SymbolicLink, Swap::HardLink})
+        for (const Placement placement : {Placement::Replace, Placement::Overwrite, Placement::NewOnly}) {
+            SCOPED_TRACE(std::to_string(kind) + "/" + std::to_string(static_cast<int>(placement)));
+            fs::remove(target);
+            if (placement != Placement::NewOnly) {
+                // Another user's old file of everyone's mode, as in a shared folder.
+                Write(target, "old");
+                ::chmod(target.c_str(), 0666);
+                if (::geteuid() == 0) {
+                    ASSERT_EQ(::chown(target.c_str(), 4242, 4242), 0);
+                }
+            }
+            Swap swap(victim, kind);
+            const std::error_code ec = WriteThrough(target, "written", placement);
+            EXPECT_EQ(swap.Swaps(), 1);
+            EXPECT_EQ(ec, vo::db::StagedMovedError()) << ec.message();
+            struct stat after {};
+            ASSERT_EQ(::stat(victim.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_gid, before.st_gid);
+            EXPECT_EQ(Read(victim), "protected report");
+            if (placement == Placement::NewOnly) {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+            } else {
+                EXPECT_EQ(Read(target), "old");
+            }
+        }
+}
+
+// What no writer of a file the user names may write, whatever module is
+// loaded: the files the program keeps for itself, by every name of them,
+// and names that cannot be a file, each refused with why.
+TEST_F(SafeFile, AWriterOfANamedFileIsToldWhatTheFileIsAndRefused)
+{
+    vo::test::OwnFiles own(dir.path() / "青禾商贸");
+    const std::string year = own.YearFile();
+    struct Case {
+        std::string path, refusal;
+    } cases[] = {
+        {year, "“" + year + "”是年度文件，不能覆盖！"},
+        {dir.file("青禾商贸/链接.txt"), "“" + dir.file("青禾商贸/链接.txt") + "”是年度文件，不能覆盖！"},
+        {dir.file("青禾商贸/硬链接.txt"),
+         "“" + dir.file("青禾商贸/硬链接.txt") + "”是数据库文件，不能覆盖！"},
+        {dir.file("青禾商贸/2025.ykd"), "“" + dir.file("青禾商贸/2025.ykd") + "”是年度文件，不能覆盖！"},
+        {dir.file("青禾商贸/vorn.PST"), "“" + dir.file("青禾商贸/vorn.PST") + "”是设置数据库，不能覆盖！"},
+        {dir.file("青禾商贸/2026_ykd.vlg"),
+         "“" + dir.file("青禾商贸/2026_ykd.vlg") + "”是日志文件，不能覆盖！"},
+        {year + ".lck", "“" + year + ".lck”是年度文件“" + year + "”的锁文件，不能覆盖！"},
+        {year + "-journal", "“" + year + "-journal”是年度文件“" + year + "”的回滚日志，不能覆盖！"},
+        {year + ".bak", "“" + year + ".bak”是年度文件“" + year + "”卸出的备份件，不能覆盖！"},
+        // Not the program's: written as the user asks.
+        {dir.file("青禾商贸/2026.ykd.txt"), ""},
+        {dir.file("别处.bak"), ""},
+        {dir.file("新.pdf"), ""},
+        {report, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(vo::db::ForeignWriteRefusal(c.path), c.refusal);
+    }
+    EXPECT_TRUE(own.Unchanged());
+
+    const std::string longName = dir.file(std::string(258, 'a') + ".pdf");
+    const Case names[] = {
+        {dir.file("无此文件夹/a.pdf"), "“" + dir.file("无此文件夹") + "”不存在！"},
+        {dir.file("out.pdf/"), "“" + dir.file("out.pdf/") + "”是文件夹名，不是文件名！"},
+        {dir.file("青禾商贸"), "“" + dir.file("青禾商贸") + "”是文件夹名，不是文件名！"},
+        {longName, "文件名“" + longName + "”太长，系统不能建立此文件！"},
+        {dir.file("年报.LNR/a.pdf"), "“" + report + "”不是文件夹！"},
+        {dir.file(std::string(255 - 4, 'b') + ".pdf"), ""},
+        {dir.file("新.pdf"), ""},
+        {"相对.pdf", ""},
+    };
+    for (const Case& c : names) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(vo::db::UnwritableNameRefusal(c.path), c.refusal);
+    }
+}
+
+// Every look into a file open in the engine (whether it is ours, a screen
+// of its pages) gives its descriptor back through one that waits for the
+// file: however many there were, the process keeps a few descriptors and
+// the year file's own connection still makes its journal and writes.
+TEST_F(SafeFile, LookingIntoAnOpenYearFileKeepsAFewDescriptors)
+{
+    const auto count = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const std::string year = dir.file("2005.ykd");
+    vo::db::Database::Create(year).reset();
+    auto db = vo::db::Database::Open(year);
+    db->Execute("Create Table Probe(x Long)");
+    const auto before = count();
+    for (int i = 1; i <= 2000; ++i) {
+        vo::db::Database::Open(year, vo::db::OpenMode::ReadOnly).reset();
+        if (i % 100 == 0) {
+            ASSERT_LE(count(), before + 3) << i << " opens";
+        }
+    }
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(vo::db::ScreenPages(year), "");
+    EXPECT_LE(count(), before + 3);
+    vo::db::Transaction tx(*db);
+    db->Execute("Insert Into Probe Values(1)");
+    tx.Commit();
+    EXPECT_EQ(db->Query("Select Count(*) From Probe").GetLong(0), 1);
 }

@@ -77,7 +77,7 @@ void GuardPrintDialogFile(QPrintDialog& dialog)
         !QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields())))
         return;
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, file] {
-        if (file->isEnabled() && RefusedForeignWrite(file->text().toStdString()))
+        if (file->isEnabled() && RefusedTarget(file->text().toStdString()))
             return;
         QMetaObject::invokeMethod(&dialog, "_q_checkFields");
     });
@@ -179,8 +179,9 @@ bool PrinterSetup::ChooseStandInFile(QWidget* parent)
     if (path.isEmpty())
         return false;
     // A report file's name is refused as other writers refuse it, not
-    // quietly printed under another name beside it.
-    if (RefusedForeignWrite(path.toStdString()))
+    // quietly printed under another name beside it; a folder's name, one
+    // in a folder that is not there or one too long is told why.
+    if (RefusedTarget(path.toStdString()))
         return false;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
@@ -215,7 +216,7 @@ bool PrinterSetup::AskForJob(PrintInfo& info, QWidget* parent)
     // replace (a report file, whose modify password that writer asks); told
     // here, before the job is prepared. The page loop asks again for a job
     // that comes from the preview.
-    return !RefusedForeignWrite(printer->outputFileName().toStdString());
+    return !RefusedTarget(printer->outputFileName().toStdString());
 }
 
 PrinterSetup::FileAsker PrinterSetup::SetFileAsker(FileAsker asker)

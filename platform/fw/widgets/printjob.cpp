@@ -28,20 +28,29 @@ bool WritesFile(QPrinter& printer)
 // The file of a job to a file, written under a fresh name beside it and put
 // in place once complete, as every file of this program: another name of a
 // file there (a hard link) only loses that name, and a job that fails
-// leaves no file behind. The printer keeps the name the user gave.
+// leaves no file behind. The file is made private and held before the job
+// begins, and the printer writes it through its descriptor, so that
+// whatever is laid at its name meanwhile is never written or placed. The
+// printer keeps the name the user gave.
 class StagedOutput {
 public:
     explicit StagedOutput(QPrinter& printer)
         : m_printer(printer), m_name(printer.outputFileName()), m_target(m_name.toStdString()),
-          m_real(vo::db::RealFilePath(m_target)), m_staged(vo::db::TemporarySibling(m_real, vo::db::tmptag::kPart))
+          m_real(vo::db::RealFilePath(m_target)),
+          m_staged(vo::db::TemporarySibling(m_real, vo::db::tmptag::kPart)),
+          m_held(vo::db::HeldFile::CreateNew(m_staged))
     {
-        m_printer.setOutputFileName(QString::fromStdString(m_staged));
+        if (m_held.IsOpen())
+            m_printer.setOutputFileName(QString::fromStdString(m_held.DescriptorPath()));
+        else
+            m_staged.clear();
     }
     ~StagedOutput()
     {
         m_printer.setOutputFileName(m_name);
+        m_held.Release();
         std::error_code ec;
-        if (!m_placed)
+        if (!m_placed && !m_staged.empty())
             std::filesystem::remove(m_staged, ec);
     }
     StagedOutput(const StagedOutput&) = delete;
@@ -51,9 +60,12 @@ public:
     // the only file the job may replace.
     const std::string& Real() const { return m_real; }
 
+    // Whether the file to print into could be made.
+    bool IsMade() const { return m_held.IsOpen(); }
+
     bool Place()
     {
-        m_placed = !vo::db::PutInPlace(m_staged, m_target, vo::db::Placement::Replace);
+        m_placed = !vo::db::PutInPlace(m_held.Descriptor(), m_staged, m_target, vo::db::Placement::Replace);
         return m_placed;
     }
 
@@ -61,6 +73,7 @@ private:
     QPrinter& m_printer;
     QString m_name;
     std::string m_target, m_real, m_staged;
+    vo::db::HeldFile m_held;
     bool m_placed = false;
 };
 
@@ -84,9 +97,13 @@ int RunPrintLoop(Printable& view, QPrinter& printer, PrintInfo& info)
         // named for the stand-in, the preview's print button), never a file
         // only its own writer replaces.
         const std::string name = printer.outputFileName().toStdString();
+        if (RefusedTarget(name))
+            return 0;
         file.emplace(printer);
         if (RefusedForeignWrite(name) || (file->Real() != name && RefusedForeignWrite(file->Real())))
             return 0;
+        if (!file->IsMade())
+            return -1;
     }
     QPainter painter;
     if (!painter.begin(&printer))

@@ -120,7 +120,9 @@ protected:
     {
         const std::string set = dir.file(name);
         CVoMDBBak bak(YearDb());
-        EXPECT_TRUE(bak.SaveToFile(set));
+        // The set beside the year file is the program's own name for it.
+        EXPECT_TRUE(set == CVoMDBBak::UnloadedSetPath(path) ? bak.SaveUnloadedSet(path)
+                                                            : bak.SaveToFile(set));
         return set;
     }
 
@@ -624,10 +626,9 @@ TEST_F(BackupDialogTest, UnloadThenCopyPutsTheSetIntoTheChosenFolder)
         EXPECT_EQ(ReadBytes(target), ReadBytes(path + ".bak"));
         EXPECT_TRUE(messages.empty());
     }
-    // Closed, the dialog leaves the copy and nothing beside the year file
-    // that the restore list would offer.
-    EXPECT_FALSE(fs::exists(path + ".bak"));
-    EXPECT_TRUE(FindBackupSets(dir.path().string(), "ykd") == std::vector<std::string>{target});
+    // Closed, the dialog leaves the copy and, as its hint promised, the
+    // unloaded set beside the year file for another tool to copy.
+    EXPECT_EQ(ReadBytes(path + ".bak"), ReadBytes(target));
 }
 
 TEST_F(BackupDialogTest, ACopyThatFailsIsReportedEvenOverAnOlderFileOfTheSameSize)

@@ -6,6 +6,7 @@
 
 #include "common/keptfiles.h"
 #include "common/namechange.h"
+#include "common/ownfiles.h"
 #include "common/pdffile.h"
 #include "common/printinguser.h"
 #include "common/testutil.h"
@@ -238,6 +239,82 @@ TEST_F(PrintToFileTest, ALinkLeadingToAReportFilesNameIsRefusedAlsoWhenItLeadsNo
     }
 }
 
+TEST_F(PrintToFileTest, AFileTheProgramKeepsForItselfIsRefusedByEveryRoute)
+{
+    vo::test::OwnFiles own(dir.path() / "账套", ".pdf");
+    for (const Route route : {Route::PrintDialog, Route::StandIn, Route::Preview}) {
+        if (route == Route::StandIn && !HasStandIn())
+            continue;
+        for (const std::string& target : own.Targets()) {
+            SCOPED_TRACE(std::string(RouteName(route)) + " " + target);
+            MessageRecorder messages;
+            ViewOf(doc)->printedPages.clear();
+            PrintTo(route, target);
+            ASSERT_EQ(messages.texts.size(), 1u);
+            EXPECT_TRUE(messages.texts[0].startsWith(QString::fromStdString("“" + target + "”是")));
+            EXPECT_TRUE(messages.texts[0].endsWith(QString::fromUtf8("，不能覆盖！")))
+                << messages.texts[0].toStdString();
+            ASSERT_TRUE(own.Unchanged());
+        }
+    }
+}
+
+TEST_F(PrintToFileTest, ANameThatCannotBeAFileIsRefusedSayingWhyAndWritesNothing)
+{
+    std::filesystem::create_directory(dir.file("folder.pdf"));
+    const std::string tooLong = dir.file(std::string(258, 'p') + ".pdf"); // 262 bytes
+    const struct {
+        std::string name, told;
+    } cases[] = {
+        {dir.file("无此文件夹/a.pdf"), "“" + dir.file("无此文件夹") + "”不存在！"},
+        {dir.file("out.pdf/"), "“" + dir.file("out.pdf/") + "”是文件夹名，不是文件名！"},
+        {dir.file("folder.pdf"), "“" + dir.file("folder.pdf") + "”是文件夹名，不是文件名！"},
+        {tooLong, "文件名“" + tooLong + "”太长，系统不能建立此文件！"},
+    };
+    for (const Route route : {Route::PrintDialog, Route::StandIn}) {
+        if (route == Route::StandIn && !HasStandIn())
+            continue;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(RouteName(route)) + " " + c.name);
+            MessageRecorder messages;
+            ViewOf(doc)->printedPages.clear();
+            PrintTo(route, c.name);
+            EXPECT_EQ(messages.texts, std::vector<QString>{QString::fromStdString(c.told)});
+            EXPECT_TRUE(ViewOf(doc)->printedPages.empty());
+            EXPECT_EQ(vo::test::FileNames(dir.path()),
+                      (std::vector<std::string>{"folder.pdf", "sub", "年报.LNR"}));
+            EXPECT_TRUE(std::filesystem::is_empty(dir.file("folder.pdf")));
+        }
+    }
+}
+
+TEST_F(PrintToFileTest, AJobWhoseFileIsSwappedForALinkLeavesTheLinkedFileAlone)
+{
+    // Another user who may write the folder lays a link to the user's own
+    // protected report where the job's file lies, before it is put in place.
+    ::chmod(report.c_str(), 0600);
+    const std::string before = FileBytes(report);
+    const std::string name = dir.file("r.pdf");
+    for (const Route route : {Route::PrintDialog, Route::StandIn, Route::Preview}) {
+        if (route == Route::StandIn && !HasStandIn())
+            continue;
+        SCOPED_TRACE(RouteName(route));
+        std::ofstream(name) << "an older pdf";
+        ::chmod(name.c_str(), 0666);
+        MessageRecorder messages;
+        {
+            const vo::test::StagedSwappedAtPlacement swap(report,
+                                                          vo::test::StagedSwappedAtPlacement::SymbolicLink);
+            PrintTo(route, name);
+            EXPECT_EQ(swap.Swaps(), 1);
+        }
+        EXPECT_EQ(messages.texts, std::vector<QString>{QString::fromUtf8("打印失败！")});
+        EXPECT_TRUE(FileBytes(report) == before);
+        EXPECT_EQ(vo::test::FileMode(report), 0600u);
+        EXPECT_EQ(FileBytes(name), "an older pdf");
+    }
+}
+
 TEST_F(PrintToFileTest, AReportFilesNameGivenForTheStandInIsRefusedNotPrintedBesideIt)
 {
     if (!HasStandIn())
@@ -446,25 +523,34 @@ TEST_F(PrintTest, PrintSetupChoosesWithoutPrinting)
 
 TEST_F(PrintTest, UnwritableFileReportsTheFailure)
 {
-    app->Printer().SetOutputFile(PdfPath("missing-folder/job.pdf"));
+    // A folder its user may not write: the system refuses the file.
+    std::filesystem::create_directory(dir.file("locked"));
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(dir.file("locked").c_str(), 0555);
+    app->Printer().SetOutputFile(PdfPath("locked/job.pdf"));
     OpenNew();
     Flush();
     MessageRecorder messages;
-    app->ExecuteCommand(cmd::FilePrintDirect);
+    {
+        const vo::test::AsOrdinaryUser user;
+        app->ExecuteCommand(cmd::FilePrintDirect);
+    }
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_EQ(messages.texts[0], QString::fromUtf8("打印失败！"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("locked")));
+    app->Printer().SetOutputFile(QString());
 }
 
-TEST_F(PrintTest, AJobThatCannotBePutInPlaceReportsTheFailureAndLeavesNoFileBeside)
+TEST_F(PrintTest, AJobToAFoldersNameIsRefusedSayingSoAndLeavesNoFileBeside)
 {
-    // A folder under the name: the complete file cannot replace it.
     std::filesystem::create_directory(dir.file("folder.pdf"));
     app->Printer().SetOutputFile(PdfPath("folder.pdf"));
     OpenNew();
     Flush();
     MessageRecorder messages;
     app->ExecuteCommand(cmd::FilePrintDirect);
-    EXPECT_EQ(messages.texts, std::vector<QString>{QString::fromUtf8("打印失败！")});
+    EXPECT_EQ(messages.texts, std::vector<QString>{QString::fromStdString("“" + dir.file("folder.pdf") +
+                                                                          "”是文件夹名，不是文件名！")});
     EXPECT_EQ(vo::test::FileNames(dir.path()), std::vector<std::string>{"folder.pdf"});
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("folder.pdf")));
     app->Printer().SetOutputFile(QString());
