@@ -360,18 +360,18 @@ void CFormEdit::OnChar(const std::string& typed)
     }
     // Typing into an ended entry replaces the value as a whole.
     const bool fresh = m_bEntryClosed;
-    if (!fresh && m_nAnchorCaret != m_nCaret)
-        OnDeleteCells();
     std::string text;
     GetCellValue(m_nRow, m_nCol, m_sArea, text, m_sEntryType, m_nEntryWidth, m_nEntryDecimals, 0);
-    const CCellState before{m_nCaret, m_nRow, m_nCol, m_sArea, text};
     const std::string insertion = IsNumberType(m_sEntryType) ? StrReplaceAll(typed, "。", ".") : typed;
+    if (!TakesAtCaret(insertion, fresh))
+        return;
+    if (!fresh && m_nAnchorCaret != m_nCaret) {
+        OnDeleteCells();
+        GetCellValue(m_nRow, m_nCol, m_sArea, text, m_sEntryType, m_nEntryWidth, m_nEntryDecimals, 0);
+    }
+    const CCellState before{m_nCaret, m_nRow, m_nCol, m_sArea, text};
     const std::string kept = fresh ? std::string() : text;
     const int caret = fresh ? 0 : std::clamp(m_nCaret, 0, CharLen(text));
-    if (!CheckTypedText(insertion, kept, caret, m_sEntryType, m_nEntryWidth, m_nEntryDecimals)) {
-        RefuseInput(TypedRefusalText(insertion, m_sEntryType, m_nEntryWidth, m_nEntryDecimals));
-        return;
-    }
     std::string changed = kept;
     changed.insert(ByteAt(kept, caret), insertion);
     const int after = caret + CharLen(insertion);
@@ -863,15 +863,33 @@ void CFormEdit::DeleteSelectedText()
     PushUndo(before);
 }
 
-bool CFormEdit::PutCellValue(int row, int col, const std::string& area, const std::string& value)
+bool CFormEdit::TakesAtCaret(const std::string& insertion, bool whole)
+{
+    std::string text;
+    GetCellValue(m_nRow, m_nCol, m_sArea, text, m_sEntryType, m_nEntryWidth, m_nEntryDecimals, 0);
+    const int length = CharLen(text);
+    const int from = whole ? 0 : std::clamp(std::min(m_nAnchorCaret, m_nCaret), 0, length);
+    const int to = whole ? length : std::clamp(std::max(m_nAnchorCaret, m_nCaret), 0, length);
+    const std::string kept = Chars(text, 0, from) + Chars(text, to);
+    if (CheckTypedText(insertion, kept, from, m_sEntryType, m_nEntryWidth, m_nEntryDecimals))
+        return true;
+    RefuseInput(TypedRefusalText(insertion, m_sEntryType, m_nEntryWidth, m_nEntryDecimals));
+    return false;
+}
+
+bool CFormEdit::PutCellValue(int row, int col, const std::string& area, const std::string& value,
+                             std::string& refusal)
 {
     if (!CanEditCell(row, col, area))
         return false;
     std::string text, type;
     int width = 0, decimals = 0;
     GetCellValue(row, col, area, text, type, width, decimals, 0);
-    if (!CheckTypedText(value, "", 0, type, width, decimals))
+    if (!CheckTypedText(value, "", 0, type, width, decimals)) {
+        if (refusal.empty())
+            refusal = TypedRefusalText(value, type, width, decimals);
         return false;
+    }
     SetCellText(row, col, area, value);
     AfterCellEdit(value, row, col, area);
     return true;
@@ -888,19 +906,19 @@ void CFormEdit::OnPaste()
         ScrollToCurrentCell();
         return;
     }
-    if (m_nAnchorCaret != m_nCaret)
-        OnDeleteCells();
     int rows = 0, cols = 0;
     CHelper().GetTextGridSize(text, rows, cols);
     if (rows == 1 && cols == 1) {
         if (!CanEditCell(m_nRow, m_nCol, m_sArea))
             return;
+        const std::string insertion = GetClipboardField(text, 0, 0);
+        if (!TakesAtCaret(insertion, false))
+            return;
+        if (m_nAnchorCaret != m_nCaret)
+            OnDeleteCells();
         std::string cell;
         GetCellValue(m_nRow, m_nCol, m_sArea, cell, m_sEntryType, m_nEntryWidth, m_nEntryDecimals, 0);
-        const std::string insertion = GetClipboardField(text, 0, 0);
         const int caret = std::clamp(m_nCaret, 0, CharLen(cell));
-        if (!CheckTypedText(insertion, cell, caret, m_sEntryType, m_nEntryWidth, m_nEntryDecimals))
-            return;
         const CCellState before{m_nCaret, m_nRow, m_nCol, m_sArea, cell};
         std::string changed = cell;
         changed.insert(ByteAt(cell, caret), insertion);
@@ -917,8 +935,10 @@ void CFormEdit::OnPaste()
         return;
     const int top = m_nRow;
     const int left = m_nCol;
+    // Each cell takes its field whole or keeps what it held.
+    std::string refusal;
     auto fill = [&](int row, int col) {
-        PutCellValue(row, col, "TEXT", GetClipboardField(text, row - top, col - left));
+        PutCellValue(row, col, "TEXT", GetClipboardField(text, row - top, col - left), refusal);
     };
     if (left != 0 || cols < m_nColumns) {
         for (int r = top; r < m_nBodyRows && r < top + rows; ++r) {
@@ -942,6 +962,8 @@ void CFormEdit::OnPaste()
     }
     m_bModified = 1;
     Redraw();
+    if (!refusal.empty())
+        RefuseInput(refusal);
 }
 
 void CFormEdit::OnCalculator()
@@ -1205,13 +1227,16 @@ void CFormEdit::OnPasteToBlock()
         return;
     // The field, without the line feed of a copied row.
     const std::string value = GetClipboardField(text, 0, 0);
+    std::string refusal;
     for (int r = std::min(m_nAnchorRow, m_nRow); r <= std::max(m_nAnchorRow, m_nRow); ++r) {
         for (int c = std::min(m_nAnchorCol, m_nCol); c <= std::max(m_nAnchorCol, m_nCol); ++c)
-            PutCellValue(r, c, m_sArea, value);
+            PutCellValue(r, c, m_sArea, value, refusal);
     }
     m_nCaret = m_nAnchorCaret = 0;
     m_bModified = 1;
     Redraw();
+    if (!refusal.empty())
+        RefuseInput(refusal);
 }
 
 void CFormEdit::OnPasteToColumn()
@@ -1221,6 +1246,7 @@ void CFormEdit::OnPasteToColumn()
     std::string value, type;
     int width = 0, decimals = 0;
     GetCellValue(m_nRow, m_nCol, "TEXT", value, type, width, decimals, 0);
+    std::string refusal;
     for (int r = 0; r < m_nBodyRows; ++r) {
         if (!CanEditCell(r, m_nCol, "TEXT"))
             continue;
@@ -1231,11 +1257,13 @@ void CFormEdit::OnPasteToColumn()
             empty = text.empty();
         }
         if (!empty)
-            PutCellValue(r, m_nCol, "TEXT", value);
+            PutCellValue(r, m_nCol, "TEXT", value, refusal);
     }
     m_nCaret = m_nAnchorCaret = 0;
     m_bModified = 1;
     Redraw();
+    if (!refusal.empty())
+        RefuseInput(refusal);
 }
 
 void CFormEdit::OnSelectAll()

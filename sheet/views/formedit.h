@@ -135,6 +135,10 @@ public:
     void OnCut();
     void OnDeleteCells();
     void DeleteSelectedText();
+    // One field goes in at the caret as typed text does, a refused one
+    // changing nothing; a block fills the cells from the current one, each
+    // taking its field whole or keeping what it held. A refusal is said
+    // (RefuseInput).
     void OnPaste();
     void OnCalculator();
     // One field of a clipboard text.
@@ -275,8 +279,14 @@ private:
     int EditFieldWidth(const vo::fw::Metrics& dc, int row, int col, const std::string& area,
                        const std::string& text) const;
     void RemoveRows(int firstRow, int lastRow);
-    // Writes a value into a cell that may be edited and whose type admits it.
-    bool PutCellValue(int row, int col, const std::string& area, const std::string& value);
+    // Writes a value into a cell that may be edited and whose type admits it;
+    // the first value a type refuses gives refusal its why.
+    bool PutCellValue(int row, int col, const std::string& area, const std::string& value,
+                      std::string& refusal);
+    // Whether insertion may go into the current cell at the caret in place
+    // of its selected text (with whole, of its whole text); else refused
+    // aloud. Judged before the selection is deleted: a refusal changes nothing.
+    bool TakesAtCaret(const std::string& insertion, bool whole);
     void FindFrom(int col, int row);
     // A click on the empty lines under the last body row: the cursor goes to
     // the first empty row (a filled last row gets a row after it, as ↓

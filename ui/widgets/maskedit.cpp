@@ -7,9 +7,15 @@
 #include "ui/widgets/uienv.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QShowEvent>
 
 namespace {
@@ -17,6 +23,14 @@ namespace {
 int CharCount(const QString& text)
 {
     return static_cast<int>(text.toUcs4().size());
+}
+
+// The paste item of QLineEdit's own context menu, known by its text (newer
+// Qt versions also name it).
+bool IsPasteAction(const QAction* action)
+{
+    return action->objectName() == QLatin1String("edit-paste") ||
+           action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste");
 }
 
 } // namespace
@@ -82,7 +96,23 @@ bool CMaskEdit::AcceptsInsertion(const QString& typed) const
         caret = selectionStart();
         current.remove(caret, selectedText().size());
     }
-    return AcceptsTyped(typed, current, caret);
+    return FitsAt(typed, current, caret);
+}
+
+bool CMaskEdit::FitsAt(const QString& typed, const QString& current, int caret) const
+{
+    return current.size() + typed.size() <= maxLength() && AcceptsTyped(typed, current, caret);
+}
+
+void CMaskEdit::paste()
+{
+    if (isReadOnly())
+        return;
+    if (!AcceptsInsertion(QGuiApplication::clipboard()->text())) {
+        vo::ui::Beep();
+        return;
+    }
+    QLineEdit::paste();
 }
 
 void CMaskEdit::keyPressEvent(QKeyEvent* event)
@@ -92,11 +122,16 @@ void CMaskEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        paste();
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     const bool bControl = typed.isEmpty() || typed.at(0).category() == QChar::Other_Control;
     if (!bControl && !AcceptsInsertion(typed)) {
         event->accept();
-        QApplication::beep();
+        vo::ui::Beep();
         return;
     }
     m_bTyping = true;
@@ -110,12 +145,53 @@ void CMaskEdit::inputMethodEvent(QInputMethodEvent* event)
     if (!committed.isEmpty() && !AcceptsInsertion(committed)) {
         QInputMethodEvent dropped(event->preeditString(), event->attributes());
         QLineEdit::inputMethodEvent(&dropped);
-        QApplication::beep();
+        vo::ui::Beep();
         return;
     }
     m_bTyping = true;
     QLineEdit::inputMethodEvent(event);
     m_bTyping = false;
+}
+
+void CMaskEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (IsPasteAction(action)) {
+            action->disconnect(this);
+            connect(action, &QAction::triggered, this, &CMaskEdit::paste);
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void CMaskEdit::dropEvent(QDropEvent* event)
+{
+    // QLineEdit puts a drop in where it falls, the selection left standing
+    // (a move within the field loses its selection only afterwards).
+    const QString dropped = event->mimeData()->text();
+    if (!dropped.isNull() && !isReadOnly() &&
+        !FitsAt(dropped, text(), cursorPositionAt(event->position().toPoint()))) {
+        event->ignore();
+        vo::ui::Beep();
+        return;
+    }
+    QLineEdit::dropEvent(event);
+}
+
+void CMaskEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the selection where the press put the caret.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && !isReadOnly() && clipboard->supportsSelection() &&
+        !FitsAt(clipboard->text(QClipboard::Selection), text(), cursorPosition())) {
+        event->accept();
+        vo::ui::Beep();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 bool CMaskEdit::IsShownNotEdited() const

@@ -1,10 +1,12 @@
 #pragma once
 
 // An edit box that lets through only what fits an input-type descriptor with
-// digit limits, refuses a key that does not fit with a beep, puts back the
-// last fitting text when anything else gets in (a paste, a program's text),
-// and offers the calculator on F12. Not being edited, it shows its text from
-// the start: the tail of a long figure would read as another figure.
+// digit limits and its length, refuses a key or a paste (the paste keys, the
+// context menu, a drop, the middle button) that does not fit with a beep and
+// leaves its text as it was, puts back the last fitting text when anything
+// else gets in (a program's text), and offers the calculator on F12. Not
+// being edited, it shows its text from the start: the tail of a long figure
+// would read as another figure.
 
 #include <QLineEdit>
 
@@ -32,15 +34,28 @@ public:
     // Whether a whole text fits.
     bool AcceptsText(const QString& text) const;
 
+public slots:
+    // The clipboard's text in place of the selection when it fits whole;
+    // else the beep and nothing changes (QLineEdit's paste cuts a text to
+    // the field's length). Hides QLineEdit::paste, so that a command calling
+    // the slot by its name is judged too.
+    void paste();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // typed in place of the selection, at the caret.
     bool AcceptsInsertion(const QString& typed) const;
+    // typed at the caret of current: the field's length, then the mask.
+    bool FitsAt(const QString& typed, const QString& current, int caret) const;
     void OnTextUpdate();
     void OnCalculator();
     // On the screen, and neither focused, typed into nor selected in.

@@ -29,6 +29,12 @@ CalculatorHook& CalcHook()
     return hook;
 }
 
+BeepHook& BellHook()
+{
+    static BeepHook hook;
+    return hook;
+}
+
 QPointer<QWidget>& MainWindowSlot()
 {
     static QPointer<QWidget> window;
@@ -122,6 +128,19 @@ bool RunCalculator(bool bSend, const QString& expression, QString* pResult)
 CalculatorHook SetCalculatorHook(CalculatorHook hook)
 {
     return std::exchange(CalcHook(), std::move(hook));
+}
+
+void Beep()
+{
+    if (BellHook())
+        BellHook()();
+    else
+        QApplication::beep();
+}
+
+BeepHook SetBeepHook(BeepHook hook)
+{
+    return std::exchange(BellHook(), std::move(hook));
 }
 
 } // namespace vo::ui

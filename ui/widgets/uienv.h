@@ -1,7 +1,7 @@
 #pragma once
 
 // What the dialogs and controls of this layer ask of the program around
-// them: the main window, message boxes and the calculator. Each can be
+// them: the main window, message boxes, the calculator and the bell. Each can be
 // replaced, so the program (and a test) decides what the user sees.
 
 #include <QString>
@@ -52,5 +52,10 @@ void SetVoMainWindow(QWidget* window);
 using CalculatorHook = std::function<bool(bool bSend, const QString& expression, QString* pResult)>;
 bool RunCalculator(bool bSend, const QString& expression, QString* pResult);
 CalculatorHook SetCalculatorHook(CalculatorHook hook);
+
+// The bell of an input a field or cell refuses.
+void Beep();
+using BeepHook = std::function<void()>;
+BeepHook SetBeepHook(BeepHook hook);
 
 } // namespace vo::ui

@@ -57,8 +57,8 @@ public:
     bool RunCalculator(bool sendBack, const std::string& expression, std::string& result) override;
     bool AskFindText(bool findMode) override;
     void SendCommand(int id) override { RunCommand(id); }
-    // Typing the cell refused: a beep, and why in the first pane of the
-    // frame's status bar until typing is taken again.
+    // Typing or a paste the cell refused: a beep, and why in the first pane
+    // of the frame's status bar until typing or a paste is taken again.
     void RefuseInput(const std::string& why) override;
     // Over the sheet: the edited cell with its caret and selected text, and
     // the line being dragged.
@@ -149,7 +149,7 @@ protected:
     // handlers with this view first, the chosen command runs.
     virtual void OnContextMenu(const QPoint& globalPos);
     // The editing commands (CFormEdit::IsEditCommand) and their update rules.
-    virtual void OnEditCommand(int id) { RunEditCommand(id); }
+    virtual void OnEditCommand(int id);
     virtual void OnUpdateEditCommand(vo::fw::CommandState& state);
     // Command 57605, the page setup: dialog 850 over a copy of the settings;
     // OK takes the copy, stores it under the layout and logs the change.
@@ -177,8 +177,11 @@ private:
     void LoadContextMenu();
     // The editing commands beyond those of every view, and the pointer's shapes.
     void AddEditCommands();
+    // Input ran that refused nothing since refused inputs were counted: a
+    // refusal shown is no longer news.
+    void InputTakenSince(int refused);
 
     std::unique_ptr<QMenu> m_contextMenu;
-    // The refusal the status bar shows, cleared by the next typing taken.
+    // The refusal the status bar shows, cleared by the next typing or paste taken.
     QString m_refusalShown;
 };

@@ -10,9 +10,9 @@
 #include "sheet/views/widgets/findtextdlg.h"
 #include "sheet/views/widgets/voformview.h"
 #include "ui/widgets/calculatordlg.h"
+#include "ui/widgets/uienv.h"
 
 #include <QCursor>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -179,7 +179,7 @@ bool CVoFormView::OnKeyDown(QKeyEvent& event)
 void CVoFormView::RefuseInput(const std::string& why)
 {
     CFormEdit::RefuseInput(why);
-    QApplication::beep();
+    vo::ui::Beep();
     if (vo::fw::ChildFrame* frame = Frame()) {
         m_refusalShown = QString::fromStdString(why);
         frame->SetPaneText(0, m_refusalShown);
@@ -190,9 +190,22 @@ void CVoFormView::OnChar(const QString& text)
 {
     const int refused = m_nRefusedInputs;
     CFormEdit::OnChar(text.toStdString());
+    InputTakenSince(refused);
+}
+
+void CVoFormView::OnEditCommand(int id)
+{
+    const int refused = m_nRefusedInputs;
+    RunEditCommand(id);
+    if (id == cmd::EditPaste || id == kCmdPasteToBlock || id == kCmdPasteToColumn)
+        InputTakenSince(refused);
+}
+
+void CVoFormView::InputTakenSince(int refused)
+{
     if (m_nRefusedInputs != refused || m_refusalShown.isEmpty())
         return;
-    // Typing taken again: the refusal is no longer news, unless the pane says something else by now.
+    // Unless the pane says something else by now.
     if (vo::fw::ChildFrame* frame = Frame(); frame && frame->PaneText(0) == m_refusalShown)
         frame->SetPaneText(0, QString());
     m_refusalShown.clear();

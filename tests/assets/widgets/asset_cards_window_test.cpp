@@ -40,6 +40,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using ledgertest::Flush;
@@ -126,6 +128,17 @@ protected:
         auto* form = doc ? ViewOf<CAstCardFrmView>(doc) : nullptr;
         frame->activateWindow();
         QApplication::setActiveWindow(frame);
+        return form;
+    }
+    // The card form showing the first card of the list.
+    CAstCardFrmView* OpenFirstCard(CAstCardDoc*& doc)
+    {
+        auto* form = OpenCardForm(doc);
+        auto* cards = doc ? ViewOf<CAstCardListView>(doc) : nullptr;
+        if (!form || !cards)
+            return nullptr;
+        cards->GetListCtrl().SelectItem(0);
+        Flush();
         return form;
     }
     template <class View> static View* ViewOf(vo::fw::Document* doc)
@@ -268,12 +281,8 @@ TEST_F(AssetCardsInTheProgram, AFigureWiderThanItsBoxShowsFromItsStartWhileNotEd
     card.m_dPrice = 9999999999999.99;
     SaveAssetCard(card, Db());
     CAstCardDoc* doc = nullptr;
-    auto* form = OpenCardForm(doc);
+    auto* form = OpenFirstCard(doc);
     ASSERT_NE(form, nullptr);
-    auto* cards = ViewOf<CAstCardListView>(doc);
-    ASSERT_NE(cards, nullptr);
-    cards->GetListCtrl().SelectItem(0);
-    Flush();
     auto* price = static_cast<QLineEdit*>(form->Control(astctl::Price));
     // Where the caret stands after a paint: the left end of the box when the text is shown from its start.
     const auto caretX = [](QLineEdit* edit) {
@@ -296,6 +305,41 @@ TEST_F(AssetCardsInTheProgram, AFigureWiderThanItsBoxShowsFromItsStartWhileNotEd
     ASSERT_FALSE(price->hasFocus());
     EXPECT_EQ(price->cursorPosition(), 0) << "left";
     EXPECT_LT(caretX(price), price->width() / 4) << "left";
+}
+
+// The card's 买价 selected and pasted over, with the paste keys or the
+// frame's 粘贴: what the box cannot take rings and leaves the figure, an
+// amount is taken.
+TEST_F(AssetCardsInTheProgram, APasteTheAmountBoxCannotTakeRingsAndLeavesItsFigure)
+{
+    CAstCardDoc* doc = nullptr;
+    auto* form = OpenFirstCard(doc);
+    ASSERT_NE(form, nullptr);
+    auto* price = static_cast<QLineEdit*>(form->Control(astctl::Price));
+    ASSERT_EQ(price->text(), QStringLiteral("6000.00"));
+    price->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), price);
+    std::vector<std::pair<std::string, std::function<void()>>> ways;
+    for (const QKeyCombination keys : vo::test::KeysOf(QKeySequence::Paste))
+        ways.emplace_back(QKeySequence(keys).toString().toStdString(),
+                          [price, keys] { vo::test::PressShortcut(price, keys); });
+    ways.emplace_back("粘贴", [this] { EXPECT_TRUE(fw->ExecuteCommand(vo::fw::cmd::EditPaste)); });
+    struct Case {
+        QString pasted;
+        QString after;
+    };
+    for (const auto& [way, paste] : ways) {
+        for (const Case& c : {Case{"99999999999999.99", "6000.00"}, Case{"12345678901234.56", "6000.00"},
+                              Case{"abc", "6000.00"}, Case{"1234567890123.45", "1234567890123.45"}}) {
+            price->setText(QStringLiteral("6000.00"));
+            price->selectAll();
+            QApplication::clipboard()->setText(c.pasted);
+            vo::test::BellCounter bell;
+            paste();
+            EXPECT_EQ(price->text(), c.after) << way << " " << c.pasted.toStdString();
+            EXPECT_EQ(bell.rings, c.after == c.pasted ? 0 : 1) << way << " " << c.pasted.toStdString();
+        }
+    }
 }
 
 TEST_F(AssetCardsInTheProgram, ThePhraseBoxesAndTheNoteTakeTheClipboardAndSelectAll)

@@ -44,6 +44,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QStatusBar>
 #include <QStringList>
@@ -442,6 +443,47 @@ TEST_F(CashInTheProgram, TheOtherSidesBalanceTakesEveryAmountTypedAndTheTableSho
     const auto layout = static_cast<std::size_t>(doc->LayoutColumn(5));
     EXPECT_EQ(CellFigureText(first.GetAt(5), doc->m_minDecimals[layout], doc->m_maxDecimals[layout]),
               "9,999,999,999,999.99");
+}
+
+// Pasted with the paste keys, what the other side's balance cannot take
+// (a fourteenth integer digit, text) rings and leaves the field as it was;
+// a figure it can take goes in and is the statement's.
+TEST_F(CashInTheProgram, APasteTheOtherSidesBalanceCannotTakeRingsAndLeavesTheField)
+{
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CReconcileDlg&>(d);
+        dlg.m_pAccount->setText("1002-2");
+        CMaskEdit* balance = dlg.m_pBalance;
+        vo::test::ShowActive(&dlg);
+        balance->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), balance);
+        struct Case {
+            QString held;
+            QString pasted;
+            QString after;
+        };
+        for (const QKeyCombination keys : vo::test::KeysOf(QKeySequence::Paste)) {
+            for (const Case& c :
+                 {Case{"", "99999999999999.99", ""}, Case{"", "12345678901234.56", ""}, Case{"", "abc", ""},
+                  Case{"80", "99999999999999.99", "80"}, Case{"80", "abc", "80"},
+                  Case{"", "9999999999999.99", "9999999999999.99"}}) {
+                balance->setText(c.held);
+                balance->selectAll();
+                QApplication::clipboard()->setText(c.pasted);
+                vo::test::BellCounter bell;
+                vo::test::PressShortcut(balance, keys);
+                const std::string what =
+                    QKeySequence(keys).toString().toStdString() + " " + c.pasted.toStdString();
+                EXPECT_EQ(balance->text(), c.after) << what;
+                EXPECT_EQ(bell.rings, c.after == c.pasted ? 0 : 1) << what;
+            }
+        }
+        vo::test::PressKey(balance, Qt::Key_Return);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.m_sBalance, "9999999999999.99");
+    }});
+    OpenFromTheBox("余额调节表");
+    EXPECT_TRUE(script.Done());
 }
 
 TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterestOnce)

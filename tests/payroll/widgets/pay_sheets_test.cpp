@@ -117,6 +117,11 @@ protected:
             dlg.accept();
         };
     }
+    // A cell's text by row and column.
+    static auto CellsOf(const CGzEditDoc* doc)
+    {
+        return [doc](int row, int col) { return doc->m_rows[static_cast<std::size_t>(row)].GetAt(col); };
+    }
     // 工资表编辑(一) of the 销售部 in March, its view in the active window with the focus.
     CGzEditView* OpenSalesSheet()
     {
@@ -613,9 +618,7 @@ TEST_F(PaySheetsInTheProgram, AFigureBeyondTheBoundOfAmountsIsRefusedTypedPasted
     ASSERT_EQ(doc->GetRowCount(), 2);
     const std::string bound = "金额超出范围（绝对值须小于10,000,000,000,000.00）！";
     const int bonus = doc->FindDataColumn(2), total = doc->FindDataColumn(3);
-    const auto cell = [doc](int row, int col) {
-        return doc->m_rows[static_cast<std::size_t>(row)].GetAt(col);
-    };
+    const auto cell = CellsOf(doc);
 
     // Typed: leaving the cell refuses the figure and the cell has what it had.
     view->MoveToCell(1, bonus, 0, "TEXT", 0, 0, true);
@@ -660,9 +663,7 @@ TEST_F(PaySheetsInTheProgram, APayCellTakesEveryAmountAndRefusesAloudWhatItCanno
     CGzEditDoc* doc = view->SheetDoc();
     ASSERT_EQ(doc->GetRowCount(), 2);
     const int bonus = doc->FindDataColumn(2);
-    const auto cell = [doc](int row, int col) {
-        return doc->m_rows[static_cast<std::size_t>(row)].GetAt(col);
-    };
+    const auto cell = CellsOf(doc);
     vo::fw::ChildFrame* child = frame->ActiveChild();
     ASSERT_NE(child, nullptr);
     const QString why = QStringLiteral("本栏数值整数至多13位、小数至多2位。");
@@ -710,6 +711,81 @@ TEST_F(PaySheetsInTheProgram, APayCellTakesEveryAmountAndRefusesAloudWhatItCanno
                      1234567890123.45);
     EXPECT_DOUBLE_EQ(Db().Query("Select My From GzVal Where TT='03' And KNO='0003' And COL='02'").GetDouble(0),
                      1234567890128);
+}
+
+// 李四's bonus holds 300.5. Pasted with the paste keys over the selected
+// figure or after it, a figure with a fourteenth integer digit or a text
+// rings, says why in the status bar and leaves the cell as it was; a figure
+// the cell can take replaces the selection and the refusal goes; a letter
+// typed over the selection is refused alike. In a block each cell takes its
+// field whole or keeps what it held, and the refusal is said. Saved, the
+// sheet keeps 300.5.
+TEST_F(PaySheetsInTheProgram, APasteAPayCellCannotTakeIsRefusedAloudAndLeavesTheCell)
+{
+    CGzValRec::InsertAll("03", "1", {{"0002", "02", 2, 300.5, ""}}, Db());
+    CGzEditView* view = OpenSalesSheet();
+    ASSERT_NE(view, nullptr);
+    CGzEditDoc* doc = view->SheetDoc();
+    ASSERT_EQ(doc->GetRowCount(), 2);
+    const int bonus = doc->FindDataColumn(2);
+    const auto cell = CellsOf(doc);
+    ASSERT_EQ(cell(0, bonus), "300.5");
+    vo::fw::ChildFrame* child = frame->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    const QString why = QStringLiteral("本栏数值整数至多13位、小数至多2位。");
+    struct Case {
+        QString pasted;
+        bool selected;
+        std::string after;
+        QString said;
+    };
+    const Case cases[] = {
+        {"99999999999999.99", true, "300.5", "未收“99999999999999.99”：" + why},
+        {"12345678901234.56", true, "300.5", "未收“12345678901234.56”：" + why},
+        {"abc", true, "300.5", "未收“abc”：" + why},
+        {"12", false, "300.5", "未收“12”：" + why},
+        {"1234567890123.45", true, "1234567890123.45", ""},
+    };
+    for (const QKeyCombination keys : vo::test::KeysOf(QKeySequence::Paste)) {
+        for (const Case& c : cases) {
+            doc->SetCell(0, bonus, "TEXT", "300.5");
+            view->MoveToCell(0, bonus, 99, "TEXT", 0, 0, true);
+            if (c.selected)
+                vo::test::PressKey(view, Qt::Key_Home, Qt::ShiftModifier);
+            QApplication::clipboard()->setText(c.pasted);
+            const int refused = view->m_nRefusedInputs;
+            vo::test::BellCounter bell;
+            vo::test::PressShortcut(view, keys);
+            const std::string what =
+                QKeySequence(keys).toString().toStdString() + " " + c.pasted.toStdString();
+            EXPECT_EQ(cell(0, bonus), c.after) << what;
+            EXPECT_EQ(view->m_nRefusedInputs - refused, c.said.isEmpty() ? 0 : 1) << what;
+            EXPECT_EQ(bell.rings, c.said.isEmpty() ? 0 : 1) << what;
+            EXPECT_EQ(child->PaneText(0), c.said) << what;
+        }
+    }
+
+    // A letter typed over the selected figure is refused as its paste is.
+    doc->SetCell(0, bonus, "TEXT", "300.5");
+    view->MoveToCell(0, bonus, 99, "TEXT", 0, 0, true);
+    vo::test::PressKey(view, Qt::Key_Home, Qt::ShiftModifier);
+    TypeText(view, QStringLiteral("a"));
+    EXPECT_EQ(cell(0, bonus), "300.5");
+    EXPECT_EQ(child->PaneText(0), "未收“a”：" + why);
+
+    view->MoveToCell(0, bonus, 0, "TEXT", 0, 0, true);
+    QApplication::clipboard()->setText(QStringLiteral("abc\n900"));
+    vo::test::BellCounter bell;
+    vo::test::PressShortcut(view, QKeySequence(QKeySequence::Paste)[0]);
+    EXPECT_EQ(cell(0, bonus), "300.5");
+    EXPECT_EQ(cell(1, bonus), "900");
+    EXPECT_EQ(bell.rings, 1);
+    EXPECT_EQ(child->PaneText(0), "未收“abc”：" + why);
+
+    vo::test::PressKey(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(StatusMessage(), QStringLiteral("存盘成功！"));
+    EXPECT_DOUBLE_EQ(
+        Db().Query("Select My From GzVal Where TT='03' And KNO='0002' And COL='02'").GetDouble(0), 300.5);
 }
 
 TEST_F(PaySheetsInTheProgram, F5RefusesAFormulaThatNamesItemsInsteadOfTheirColumns)

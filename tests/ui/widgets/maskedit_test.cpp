@@ -4,11 +4,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using vo::test::BellCounter;
 using vo::test::PressKey;
 using vo::test::ShowActive;
 
@@ -59,6 +66,81 @@ TEST(MaskEdit, APastedOrSetTextThatFailsRestoresThePreviousOne)
     edit.paste();
     EXPECT_EQ(edit.text(), QStringLiteral("1234"));
     EXPECT_EQ(edit.GetLastGoodText(), QStringLiteral("1234"));
+}
+
+// The paste item of the field's context menu, chosen.
+void PasteFromTheContextMenu(CMaskEdit& edit)
+{
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, edit.rect().center(),
+                            edit.mapToGlobal(edit.rect().center()));
+    QApplication::sendEvent(&edit, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste"))
+            paste = action;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+}
+
+// Every way of pasting into an amount field holding a selected figure: one
+// that does not fit whole rings and leaves the figure as it was, also one
+// that the field's length would have cut to a figure that fits.
+TEST(MaskEdit, APasteThatDoesNotFitWholeIsRefusedAloudAndChangesNothing)
+{
+    CMaskEdit edit;
+    edit.SetAmountMask();
+    ShowActive(&edit);
+    edit.setFocus();
+    std::vector<std::pair<std::string, std::function<void()>>> ways;
+    for (const QKeyCombination keys : vo::test::KeysOf(QKeySequence::Paste))
+        ways.emplace_back(QKeySequence(keys).toString().toStdString(),
+                          [&edit, keys] { vo::test::PressShortcut(&edit, keys); });
+    ASSERT_GE(ways.size(), 2U) << "Ctrl+V and Shift+Insert";
+    ways.emplace_back("context menu", [&edit] { PasteFromTheContextMenu(edit); });
+    // The frames' 粘贴 commands call the slot by its name.
+    ways.emplace_back("command", [&edit] { QMetaObject::invokeMethod(&edit, "paste"); });
+    struct Case {
+        QString pasted;
+        QString after;
+    };
+    const Case cases[] = {{"99999999999999.99", "300.5"},
+                          {"12345678901234.56", "300.5"},
+                          {"-1234567890123.456", "300.5"},
+                          {"abc", "300.5"},
+                          {"1\n2", "300.5"},
+                          {"1234567890123.45", "1234567890123.45"},
+                          {"-9999999999999.99", "-9999999999999.99"}};
+    for (const auto& [way, paste] : ways) {
+        for (const Case& c : cases) {
+            edit.setText(QStringLiteral("300.5"));
+            edit.selectAll();
+            QApplication::clipboard()->setText(c.pasted);
+            BellCounter bell;
+            paste();
+            EXPECT_EQ(edit.text(), c.after) << way << " " << c.pasted.toStdString();
+            EXPECT_EQ(bell.rings, c.after == c.pasted ? 0 : 1) << way << " " << c.pasted.toStdString();
+        }
+    }
+
+    // A drop goes in where it falls, here after the figure.
+    for (const Case& c : {Case{"abc", "300.5"}, Case{"12", "300.5"}, Case{"1", "300.51"}}) {
+        edit.setText(QStringLiteral("300.5"));
+        QMimeData data;
+        data.setText(c.pasted);
+        const QPoint end(edit.width() - 2, edit.height() / 2);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        BellCounter bell;
+        QApplication::sendEvent(&edit, &drop);
+        EXPECT_EQ(edit.text(), c.after) << "drop " << c.pasted.toStdString();
+        EXPECT_EQ(bell.rings, c.after == QStringLiteral("300.5") ? 1 : 0)
+            << "drop " << c.pasted.toStdString();
+    }
 }
 
 TEST(MaskEdit, ClassCodesCanBeTypedLevelByLevel)

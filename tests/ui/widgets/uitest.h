@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -42,6 +43,43 @@ inline void PressKey(QWidget* pTarget, int key, Qt::KeyboardModifiers mods = Qt:
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(pTarget, &release);
 }
+
+// A key as a user presses it, as Qt's test library sends one: the
+// window's shortcuts see it first (a menu's Ctrl+V runs its command unless
+// the widget with the focus keeps the key for itself), else the widget gets it.
+inline void PressShortcut(QWidget* pTarget, QKeyCombination keys)
+{
+    if (!qt_sendShortcutOverrideEvent(pTarget, 0, keys.key(), keys.keyboardModifiers(), QString(), false, 1))
+        PressKey(pTarget, keys.key(), keys.keyboardModifiers());
+}
+
+// The keys the platform gives a standard command (QKeySequence::Paste:
+// Ctrl+V and Shift+Insert).
+inline std::vector<QKeyCombination> KeysOf(QKeySequence::StandardKey command)
+{
+    std::vector<QKeyCombination> keys;
+    for (const QKeySequence& sequence : QKeySequence::keyBindings(command))
+        if (sequence.count() == 1)
+            keys.push_back(sequence[0]);
+    return keys;
+}
+
+// The bells of refused input (vo::ui::Beep), counted while this lives.
+class BellCounter {
+public:
+    BellCounter()
+    {
+        m_previous = vo::ui::SetBeepHook([this] { ++rings; });
+    }
+    ~BellCounter() { vo::ui::SetBeepHook(m_previous); }
+    BellCounter(const BellCounter&) = delete;
+    BellCounter& operator=(const BellCounter&) = delete;
+
+    int rings = 0;
+
+private:
+    vo::ui::BeepHook m_previous;
+};
 
 // Typed text, a key event per character.
 inline void TypeText(QWidget* w, const QString& text)

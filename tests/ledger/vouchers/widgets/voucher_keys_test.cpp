@@ -8,7 +8,9 @@
 
 #include "foundation/fenbounds.h"
 #include "platform/fw/widgets/printer.h"
+#include "tests/ui/widgets/uitest.h"
 
+#include <QClipboard>
 #include <QKeyEvent>
 
 #include <cstring>
@@ -125,6 +127,54 @@ TEST_F(VoucherKeys, EscapeRestoresTheCellAndANumberCellRefusesText)
     Compose(view, QStringLiteral("现金"));
     EXPECT_EQ(doc->CodeCell(0, D::kSummary), "现金购买办公用品");
     EXPECT_EQ(view->m_nRefusedInputs, refused + 2);
+}
+
+// The debit of 300 selected and pasted over with the paste keys: a text
+// rings, says why and leaves 300; a figure past the bound of amounts goes
+// in as a typed one does, and leaving the cell refuses it with the message
+// and gives 300 back; an amount is taken.
+TEST_F(VoucherKeys, APasteAnAmountCellCannotTakeIsRefusedAloudAndLeavesTheCell)
+{
+    CVozwpzView* view = NewWithOneLine();
+    ASSERT_NE(view, nullptr);
+    D* doc = view->VoucherDoc();
+    const int debit = doc->FindDataColumn(D::kDebit);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    view->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    struct Case {
+        QString pasted;
+        bool rings;
+        std::vector<std::string> said;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"abc", true, {}, "300"},
+        {"99999999999999.99", false, {kAmountOutOfBounds}, "300"},
+        {"12345678901234.56", false, {kAmountOutOfBounds}, "300"},
+        {"1234567890123.45", false, {}, "1234567890123.45"},
+    };
+    for (const QKeyCombination keys : vo::test::KeysOf(QKeySequence::Paste)) {
+        for (const Case& c : cases) {
+            doc->SetCell(0, debit, "TEXT", "300");
+            view->MoveToCell(0, debit, 99, "TEXT", 0, 0, true);
+            Press(view, Qt::Key_Home, Qt::ShiftModifier);
+            QApplication::clipboard()->setText(c.pasted);
+            messages.clear();
+            const int refused = view->m_nRefusedInputs;
+            vo::test::BellCounter bell;
+            vo::test::PressShortcut(view, keys);
+            Flush();
+            const std::string what =
+                QKeySequence(keys).toString().toStdString() + " " + c.pasted.toStdString();
+            EXPECT_EQ(bell.rings, c.rings ? 1 : 0) << what;
+            EXPECT_EQ(view->m_nRefusedInputs - refused, c.rings ? 1 : 0) << what;
+            Press(view, Qt::Key_Tab);
+            EXPECT_EQ(messages, c.said) << what;
+            EXPECT_EQ(doc->CodeCell(0, D::kDebit), c.after) << what;
+        }
+    }
 }
 
 // An amount past the bound of amounts is typed in a credit cell with the
