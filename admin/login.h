@@ -126,9 +126,10 @@ std::string YearFileHolder(const std::string& path);
 // What a second run of the program is told about such a holder:
 // "该年度文件正被另一个程序使用（进程 n，计算机 host）。"
 std::string YearFileInUseText(const std::string& holder);
-// This program works in the year file now: the lock file beside its real
-// name and a lock on the file itself are taken (and the ones of a file
-// before are given back). Nothing happens when another holds it.
+// This program works in the year file now: a lock on the file itself,
+// which every program working in it holds beside the others, and the lock
+// file beside its real name, which names one of them, where it is free (the
+// ones of a file before are given back).
 void HoldYearFile(const std::string& path);
 void ReleaseYearFile();
 

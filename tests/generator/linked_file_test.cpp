@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -522,6 +523,33 @@ TEST(LinkedFixture, TheToolRefusesEveryNameOfAYearFileAnotherProgramWorksIn)
     const ToolRun run = RunTool({"--link", hard});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(fs::exists(linked));
+}
+
+// A program that was told another works in the year file and went on, by
+// a hard or a symbolic link, holds it too: once the first is gone, --link is
+// refused naming it.
+TEST(LinkedFixture, TheToolRefusesAYearFileASecondProgramWentOnInOnceTheFirstIsGone)
+{
+    ledgertest::VoucherFile f;
+    const std::string linked = (f.dir.path() / "2024.CHD").string();
+    const std::string symbolic = (f.dir.path() / "y.ykd").string(), hard = (f.dir.path() / "h.ykd").string();
+    fs::create_symlink(f.path, symbolic);
+    fs::create_hard_link(f.path, hard);
+    const std::string yearBytes = FileBytes(f.path);
+    for (const std::string& second : {hard, symbolic}) {
+        auto first = std::make_unique<vo::test::HolderProcess>(f.path);
+        ASSERT_TRUE(first->Holding());
+        const vo::test::HolderProcess program(second);
+        ASSERT_TRUE(program.Holding());
+        EXPECT_EQ(program.Told(), first->Named());
+        first.reset();
+        const ToolRun run = RunTool({"--link", f.path});
+        EXPECT_EQ(run.code, 1) << second;
+        EXPECT_EQ(run.err, "年度数据文件“" + f.path + "”未关联：该年度文件正被另一个程序使用（" +
+                               program.Named() + "）。请先退出该程序。\n");
+    }
+    EXPECT_EQ(FileBytes(f.path), yearBytes);
+    EXPECT_FALSE(fs::exists(linked));
 }
 
 // A link names a lowest-level account: a chart whose 1002 银行存款 has
