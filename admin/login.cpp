@@ -521,6 +521,97 @@ void ReleaseYearFile()
     held.lock.reset();
 }
 
+YearFileAlone::YearFileAlone(const std::string& path) : m_path(path)
+{
+    CloseKeepingLocks(-1);
+    struct stat file;
+    if (::stat(path.c_str(), &file) != 0)
+        return;
+    const YearFileHold& held = Held();
+    const bool own = held.fd >= 0 && SameInode(file, held.dev, held.ino);
+    // This program's shared lock becomes an exclusive one in one step, or
+    // stays as it was when another program shares it.
+    const int fd = own ? held.fd : ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    int error = 0;
+    if (fd >= 0) {
+        const struct flock byte = HoldByte(F_WRLCK);
+        if (::fcntl(fd, F_OFD_SETLK, &byte) == 0) {
+            m_fd = fd;
+            m_own = own;
+        } else {
+            error = errno;
+            if (!own)
+                CloseKeepingLocks(fd);
+        }
+    }
+    if (error == EAGAIN || error == EACCES) {
+        m_holder = YearFileHolder(path);
+        // Gone meanwhile; asked again, it would be the user's turn.
+        if (m_holder.empty())
+            m_holder = NamedByteHolder(file);
+        return;
+    }
+    // A holder the byte does not show: by the lock file alone (a file
+    // system without these locks), or one this program could not lock.
+    m_holder = m_fd >= 0 ? LockFileHolder(LockPathOf(path)) : YearFileHolder(path);
+    if (!m_holder.empty())
+        GiveBack();
+}
+
+YearFileAlone::~YearFileAlone()
+{
+    Follow();
+    GiveBack();
+}
+
+void YearFileAlone::Follow()
+{
+    if (m_fd < 0)
+        return;
+    struct stat now;
+    struct stat was;
+    if (::stat(m_path.c_str(), &now) != 0 || ::fstat(m_fd, &was) != 0 ||
+        SameInode(now, was.st_dev, was.st_ino))
+        return;
+    const int fd = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    struct stat opened;
+    if (fd < 0 || ::fstat(fd, &opened) != 0) {
+        if (fd >= 0)
+            CloseKeepingLocks(fd);
+        return;
+    }
+    struct flock byte = HoldByte(F_WRLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &byte) != 0) {
+        // A program came in between the placement and this: it works in the
+        // new file beside this one.
+        byte = HoldByte(F_RDLCK);
+        ::fcntl(fd, F_OFD_SETLK, &byte);
+    }
+    const int old = std::exchange(m_fd, fd);
+    if (m_own) {
+        YearFileHold& held = Held();
+        held.fd = fd;
+        held.dev = opened.st_dev;
+        held.ino = opened.st_ino;
+    }
+    GiveBackByte(old);
+    CloseKeepingLocks(old);
+}
+
+void YearFileAlone::GiveBack()
+{
+    if (m_fd < 0)
+        return;
+    if (m_own) {
+        const struct flock byte = HoldByte(F_RDLCK);
+        ::fcntl(m_fd, F_OFD_SETLK, &byte);
+    } else {
+        GiveBackByte(m_fd);
+        CloseKeepingLocks(m_fd);
+    }
+    m_fd = -1;
+}
+
 CLogin::CLogin(CRootApp& app, ILoginHost& host) : m_app(app), m_host(host) {}
 
 bool CLogin::OpenDataFile(const std::string& path)

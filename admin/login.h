@@ -133,6 +133,32 @@ std::string YearFileInUseText(const std::string& holder);
 void HoldYearFile(const std::string& path);
 void ReleaseYearFile();
 
+// While it lives, this program alone holds the year file, so that the file
+// may be replaced (a compaction, a restore, an import): a program started
+// meanwhile is told this one holds it. Holder() names another program that
+// works in the file; then nothing is taken and the file must be left as it
+// is. At the end this program's own hold, if it had one, holds the file
+// then at the path, as it did before.
+class YearFileAlone {
+public:
+    explicit YearFileAlone(const std::string& path);
+    ~YearFileAlone();
+    YearFileAlone(const YearFileAlone&) = delete;
+    YearFileAlone& operator=(const YearFileAlone&) = delete;
+
+    const std::string& Holder() const { return m_holder; }
+    // After the file was replaced, the file now at the path is held alone.
+    void Follow();
+
+private:
+    void GiveBack();
+
+    std::string m_path;
+    std::string m_holder;
+    int m_fd = -1;      // the descriptor whose lock holds the file alone
+    bool m_own = false; // that descriptor is this program's own hold
+};
+
 class CLogin {
 public:
     CLogin(CRootApp& app, ILoginHost& host);
