@@ -498,7 +498,10 @@ TEST(LinkedFixture, TheToolRefusesToLinkAYearFileTheProgramWorksIn)
 }
 
 // The program holds the file, not a name of it: --link through a symbolic
-// or a hard link of a file another program works in is refused alike.
+// or a hard link of a file another program works in is refused alike. A
+// program that was told another works in it and went on, by a hard or a
+// symbolic link, holds it too: once the first is gone, --link is refused
+// naming it.
 TEST(LinkedFixture, TheToolRefusesEveryNameOfAYearFileAnotherProgramWorksIn)
 {
     ledgertest::VoucherFile f;
@@ -518,24 +521,6 @@ TEST(LinkedFixture, TheToolRefusesEveryNameOfAYearFileAnotherProgramWorksIn)
             EXPECT_EQ(run.out, "");
         }
     }
-    EXPECT_EQ(FileBytes(f.path), yearBytes);
-    EXPECT_FALSE(fs::exists(linked));
-    const ToolRun run = RunTool({"--link", hard});
-    EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_TRUE(fs::exists(linked));
-}
-
-// A program that was told another works in the year file and went on, by
-// a hard or a symbolic link, holds it too: once the first is gone, --link is
-// refused naming it.
-TEST(LinkedFixture, TheToolRefusesAYearFileASecondProgramWentOnInOnceTheFirstIsGone)
-{
-    ledgertest::VoucherFile f;
-    const std::string linked = (f.dir.path() / "2024.CHD").string();
-    const std::string symbolic = (f.dir.path() / "y.ykd").string(), hard = (f.dir.path() / "h.ykd").string();
-    fs::create_symlink(f.path, symbolic);
-    fs::create_hard_link(f.path, hard);
-    const std::string yearBytes = FileBytes(f.path);
     for (const std::string& second : {hard, symbolic}) {
         auto first = std::make_unique<vo::test::HolderProcess>(f.path);
         ASSERT_TRUE(first->Holding());
@@ -550,6 +535,9 @@ TEST(LinkedFixture, TheToolRefusesAYearFileASecondProgramWentOnInOnceTheFirstIsG
     }
     EXPECT_EQ(FileBytes(f.path), yearBytes);
     EXPECT_FALSE(fs::exists(linked));
+    const ToolRun run = RunTool({"--link", hard});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(fs::exists(linked));
 }
 
 // A link names a lowest-level account: a chart whose 1002 银行存款 has
