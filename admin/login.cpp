@@ -546,7 +546,8 @@ YearFileAlone::YearFileAlone(const std::string& path) : m_path(path)
     }
     if (error == EAGAIN || error == EACCES) {
         m_holder = YearFileHolder(path);
-        // Gone meanwhile; asked again, it would be the user's turn.
+        // It let go meanwhile: refused all the same, the next try finds
+        // the file free.
         if (m_holder.empty())
             m_holder = NamedByteHolder(file);
         return;
