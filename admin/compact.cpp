@@ -1,5 +1,6 @@
 #include "admin/compact.h"
 
+#include "admin/login.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
 #include "platform/db/pagecheck.h"
@@ -41,7 +42,7 @@ bool SameContent(vo::db::Database& source, const std::string& copy)
 
 } // namespace
 
-CompactResult CompactDatabaseFile(const std::string& path)
+CompactResult CompactDatabaseFile(const std::string& path, const std::string& yearFile)
 {
     CompactResult result;
     // A year file reached through a symbolic link is compacted where it lies.
@@ -49,6 +50,12 @@ CompactResult CompactDatabaseFile(const std::string& path)
     result.before = FileSize(real);
     if (!fs::exists(real)) {
         result.message = "数据库文件“" + path + "”不存在！";
+        return result;
+    }
+    // Another program would go on storing into the file replaced.
+    const YearFileAlone alone(yearFile.empty() ? path : yearFile);
+    if (!alone.Holder().empty()) {
+        result.message = "删除数据库文件“" + path + "” 失败！\n" + YearFileInUseText(alone.Holder());
         return result;
     }
 

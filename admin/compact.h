@@ -18,8 +18,10 @@ struct CompactResult {
 // The file must not be open. A file with damaged pages is left as it is
 // with a message; a sound one is replaced only when the copy is smaller,
 // keeping its mode and owner (the real file, when the path is a symbolic
-// link). The temporary copy never outlives the call.
-CompactResult CompactDatabaseFile(const std::string& path);
+// link). The temporary copy never outlives the call. While another program
+// works in the year file (the file itself, or the year file whose log it
+// is) nothing is touched and the message names it.
+CompactResult CompactDatabaseFile(const std::string& path, const std::string& yearFile = {});
 
 // The report shown after a successful compaction; kind is "年度" or "日志".
 std::string CompactReportText(const std::string& kind, const std::string& path, const CompactResult& result);

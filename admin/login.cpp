@@ -298,9 +298,10 @@ namespace {
 // name (every symbolic link, "./" and relative name of it meets the same
 // one) says who holds it; an open-file-description lock on one byte of the
 // file holds the file itself, so that a hard link of it meets the hold too.
-// The byte lies far past what SQLite locks (from 0x40000000 up): classic
-// locks elsewhere do not meet it, and SQLite closing its own descriptors
-// leaves it in place.
+// Every program working in the file shares the byte, whichever came first
+// and by whichever name; only the lock file is one program's. The byte lies
+// far past what SQLite locks (from 0x40000000 up): classic locks elsewhere
+// do not meet it, and SQLite closing its own descriptors leaves it in place.
 constexpr off_t kHoldByte = off_t(1) << 62;
 
 struct YearFileHold {
@@ -347,6 +348,45 @@ void CloseKeepingLocks(int fd)
     vo::db::CloseKeepingLocks(fd, Held().fd >= 0 ? std::vector<int>{Held().fd} : std::vector<int>{});
 }
 
+// Whether kHoldByte of the file is locked by another than this program's
+// own hold: asked through the hold's descriptor, whose own lock does not
+// answer, or else through a descriptor of the question's.
+bool ByteTakenByAnother(const std::string& path, const struct stat& file)
+{
+    const YearFileHold& held = Held();
+    const bool own = held.fd >= 0 && SameInode(file, held.dev, held.ino);
+    const int fd = own ? held.fd : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct flock byte = HoldByte(F_WRLCK);
+    const bool taken = ::fcntl(fd, F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK;
+    if (!own)
+        CloseKeepingLocks(fd);
+    return taken;
+}
+
+// Who holds the lock file of that name, unless this program does; empty
+// when nobody does.
+std::string LockFileHolder(const QString& name)
+{
+    const YearFileHold& held = Held();
+    if (held.lock && held.lock->fileName() == name)
+        return {};
+    QLockFile probe(name);
+    // Only a program that is gone leaves a stale lock, whatever its age.
+    probe.setStaleLockTime(0);
+    if (probe.tryLock(0)) {
+        probe.unlock();
+        return {};
+    }
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (!probe.getLockInfo(&pid, &host, &program))
+        return {};
+    return "进程 " + std::to_string(pid) + "，计算机 " + host.toStdString();
+}
+
 // Who holds kHoldByte of the file: the process (not this one) that has it
 // open with that lock on its descriptor, else one that has it open at all.
 std::string ByteHolder(const struct stat& file)
@@ -369,6 +409,22 @@ std::string ByteHolder(const struct stat& file)
         return false;
     });
     return holder.empty() ? opened : holder;
+}
+
+// The holder of kHoldByte as a program is named. Without a process here
+// that has the file open, the holder works on another computer (a shared
+// folder) or as another user.
+std::string NamedByteHolder(const struct stat& file)
+{
+    const std::string pid = ByteHolder(file);
+    return pid.empty() ? std::string("进程 未知，计算机 未知")
+                       : "进程 " + pid + "，计算机 " + QSysInfo::machineHostName().toStdString();
+}
+
+void GiveBackByte(int fd)
+{
+    const struct flock byte = HoldByte(F_UNLCK);
+    ::fcntl(fd, F_OFD_SETLK, &byte);
 }
 
 // Another program holds the file: the user is told who and may go on
@@ -399,42 +455,14 @@ void LogFailedLogin(const CYearFile& chosen)
 std::string YearFileHolder(const std::string& path)
 {
     CloseKeepingLocks(-1);
-    const QString name = LockPathOf(path);
+    if (std::string holder = LockFileHolder(LockPathOf(path)); !holder.empty())
+        return holder;
+    // Held through another name of the same file (a hard link), or by a
+    // program that found the lock file taken.
     struct stat file;
-    const bool exists = ::stat(path.c_str(), &file) == 0;
-    const YearFileHold& held = Held();
-    // This program's own hold, by whatever name it was taken.
-    if ((held.lock && held.lock->fileName() == name) ||
-        (held.fd >= 0 && exists && SameInode(file, held.dev, held.ino)))
+    if (::stat(path.c_str(), &file) != 0 || !ByteTakenByAnother(path, file))
         return {};
-    QLockFile probe(name);
-    // Only a program that is gone leaves a stale lock, whatever its age.
-    probe.setStaleLockTime(0);
-    if (probe.tryLock(0)) {
-        probe.unlock();
-    } else {
-        qint64 pid = 0;
-        QString host;
-        QString program;
-        if (probe.getLockInfo(&pid, &host, &program))
-            return "进程 " + std::to_string(pid) + "，计算机 " + host.toStdString();
-    }
-    // Held through another name of the same file (a hard link).
-    if (!exists)
-        return {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return {};
-    struct flock byte = HoldByte(F_WRLCK);
-    const bool taken = ::fcntl(fd, F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK;
-    CloseKeepingLocks(fd);
-    if (!taken)
-        return {};
-    // Without a process here that has the file open, the holder works on
-    // another computer (a shared folder) or as another user.
-    const std::string pid = ByteHolder(file);
-    return pid.empty() ? std::string("进程 未知，计算机 未知")
-                       : "进程 " + pid + "，计算机 " + QSysInfo::machineHostName().toStdString();
+    return NamedByteHolder(file);
 }
 
 std::string YearFileInUseText(const std::string& holder)
@@ -453,45 +481,136 @@ void HoldYearFile(const std::string& path)
     const bool exists = ::stat(path.c_str(), &file) == 0;
     auto lock = std::make_unique<QLockFile>(name);
     lock->setStaleLockTime(0);
+    // Taken by another program that works in the file: it names the holder,
+    // and this program holds the file beside it all the same.
+    const bool named = lock->tryLock(0);
     if (held.fd >= 0 && exists && SameInode(file, held.dev, held.ino)) {
         // The file held, by another name: its hold stays, the lock file
         // follows the name.
-        if (lock->tryLock(0))
+        if (named)
             held.lock = std::move(lock);
         return;
     }
     ReleaseYearFile();
-    if (!lock->tryLock(0))
-        return;
     const int fd = exists ? ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY) : -1;
     if (fd >= 0) {
-        const struct flock byte = HoldByte(F_WRLCK);
-        if (::fcntl(fd, F_OFD_SETLK, &byte) != 0) {
-            const int error = errno;
-            CloseKeepingLocks(fd);
-            // Another holds it through another name; a file system without
-            // these locks leaves the lock file alone to hold it.
-            if (error == EAGAIN || error == EACCES)
-                return;
-        } else {
+        const struct flock byte = HoldByte(F_RDLCK);
+        if (::fcntl(fd, F_OFD_SETLK, &byte) == 0) {
             held.fd = fd;
             held.dev = file.st_dev;
             held.ino = file.st_ino;
+        } else {
+            // The file is being replaced by the program that holds it alone,
+            // or lies on a file system without these locks: the lock file
+            // holds it where it can.
+            CloseKeepingLocks(fd);
         }
     }
-    held.lock = std::move(lock);
+    if (named)
+        held.lock = std::move(lock);
 }
 
 void ReleaseYearFile()
 {
     YearFileHold& held = Held();
     if (held.fd >= 0) {
-        const struct flock byte = HoldByte(F_UNLCK);
-        ::fcntl(held.fd, F_OFD_SETLK, &byte);
+        GiveBackByte(held.fd);
         const int fd = std::exchange(held.fd, -1);
         CloseKeepingLocks(fd);
     }
     held.lock.reset();
+}
+
+YearFileAlone::YearFileAlone(const std::string& path) : m_path(path)
+{
+    CloseKeepingLocks(-1);
+    struct stat file;
+    if (::stat(path.c_str(), &file) != 0)
+        return;
+    const YearFileHold& held = Held();
+    const bool own = held.fd >= 0 && SameInode(file, held.dev, held.ino);
+    // This program's shared lock becomes an exclusive one in one step, or
+    // stays as it was when another program shares it.
+    const int fd = own ? held.fd : ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    int error = 0;
+    if (fd >= 0) {
+        const struct flock byte = HoldByte(F_WRLCK);
+        if (::fcntl(fd, F_OFD_SETLK, &byte) == 0) {
+            m_fd = fd;
+            m_own = own;
+        } else {
+            error = errno;
+            if (!own)
+                CloseKeepingLocks(fd);
+        }
+    }
+    if (error == EAGAIN || error == EACCES) {
+        m_holder = YearFileHolder(path);
+        // It let go meanwhile: refused all the same, the next try finds
+        // the file free.
+        if (m_holder.empty())
+            m_holder = NamedByteHolder(file);
+        return;
+    }
+    // A holder the byte does not show: by the lock file alone (a file
+    // system without these locks), or one this program could not lock.
+    m_holder = m_fd >= 0 ? LockFileHolder(LockPathOf(path)) : YearFileHolder(path);
+    if (!m_holder.empty())
+        GiveBack();
+}
+
+YearFileAlone::~YearFileAlone()
+{
+    Follow();
+    GiveBack();
+}
+
+void YearFileAlone::Follow()
+{
+    if (m_fd < 0)
+        return;
+    struct stat now;
+    struct stat was;
+    if (::stat(m_path.c_str(), &now) != 0 || ::fstat(m_fd, &was) != 0 ||
+        SameInode(now, was.st_dev, was.st_ino))
+        return;
+    const int fd = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    struct stat opened;
+    if (fd < 0 || ::fstat(fd, &opened) != 0) {
+        if (fd >= 0)
+            CloseKeepingLocks(fd);
+        return;
+    }
+    struct flock byte = HoldByte(F_WRLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &byte) != 0) {
+        // A program came in between the placement and this: it works in the
+        // new file beside this one.
+        byte = HoldByte(F_RDLCK);
+        ::fcntl(fd, F_OFD_SETLK, &byte);
+    }
+    const int old = std::exchange(m_fd, fd);
+    if (m_own) {
+        YearFileHold& held = Held();
+        held.fd = fd;
+        held.dev = opened.st_dev;
+        held.ino = opened.st_ino;
+    }
+    GiveBackByte(old);
+    CloseKeepingLocks(old);
+}
+
+void YearFileAlone::GiveBack()
+{
+    if (m_fd < 0)
+        return;
+    if (m_own) {
+        const struct flock byte = HoldByte(F_RDLCK);
+        ::fcntl(m_fd, F_OFD_SETLK, &byte);
+    } else {
+        GiveBackByte(m_fd);
+        CloseKeepingLocks(m_fd);
+    }
+    m_fd = -1;
 }
 
 CLogin::CLogin(CRootApp& app, ILoginHost& host) : m_app(app), m_host(host) {}

@@ -126,11 +126,38 @@ std::string YearFileHolder(const std::string& path);
 // What a second run of the program is told about such a holder:
 // "该年度文件正被另一个程序使用（进程 n，计算机 host）。"
 std::string YearFileInUseText(const std::string& holder);
-// This program works in the year file now: the lock file beside its real
-// name and a lock on the file itself are taken (and the ones of a file
-// before are given back). Nothing happens when another holds it.
+// This program works in the year file now: a lock on the file itself,
+// which every program working in it holds beside the others, and the lock
+// file beside its real name, which names one of them, where it is free (the
+// ones of a file before are given back).
 void HoldYearFile(const std::string& path);
 void ReleaseYearFile();
+
+// While it lives, this program alone holds the year file, so that the file
+// may be replaced (a compaction, a restore, an import): a program started
+// meanwhile is told this one holds it. Holder() names another program that
+// works in the file; then nothing is taken and the file must be left as it
+// is. At the end this program's own hold, if it had one, holds the file
+// then at the path, as it did before.
+class YearFileAlone {
+public:
+    explicit YearFileAlone(const std::string& path);
+    ~YearFileAlone();
+    YearFileAlone(const YearFileAlone&) = delete;
+    YearFileAlone& operator=(const YearFileAlone&) = delete;
+
+    const std::string& Holder() const { return m_holder; }
+    // After the file was replaced, the file now at the path is held alone.
+    void Follow();
+
+private:
+    void GiveBack();
+
+    std::string m_path;
+    std::string m_holder;
+    int m_fd = -1;      // the descriptor whose lock holds the file alone
+    bool m_own = false; // that descriptor is this program's own hold
+};
 
 class CLogin {
 public:

@@ -1,6 +1,7 @@
 #include "admin/mdbbak.h"
 
 #include "admin/logentry.h"
+#include "admin/login.h"
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
@@ -913,6 +914,12 @@ RestoreOutcome RestoreYearFile(CYearFile& yf, const std::string& setPath,
     Database* db = yf.GetDatabase();
     if (db == nullptr || !db->IsOpen())
         return RestoreOutcome::NotASet;
+    // Another program would go on storing into the file replaced.
+    YearFileAlone alone(yf.GetFilePath());
+    if (!alone.Holder().empty()) {
+        Show("删除当前数据文件失败！\n" + YearFileInUseText(alone.Holder()), msg::Ok | msg::IconError);
+        return RestoreOutcome::InUse;
+    }
     CVoMDBBak probe;
     FillHeaderFrom(probe, yf);
     if (!probe.LoadFromFile(setPath, CVoMDBBak::ModeProbe) ||
@@ -942,6 +949,7 @@ RestoreOutcome RestoreYearFile(CYearFile& yf, const std::string& setPath,
     FillHeaderFrom(bak, yf);
     bak.m_createSchema = schema;
     const bool loaded = bak.LoadFromFile(setPath, CVoMDBBak::ModeRestore);
+    alone.Follow();
     // A rebuilt file that does not open as this year's file is a failure too.
     const bool reopened = loaded && Reopen(yf, path, opNo, ext);
     if (reopened) {

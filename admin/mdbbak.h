@@ -145,6 +145,7 @@ std::string SafetyCopyName(const std::string& yearPath);
 // What RestoreYearFile ended with.
 enum class RestoreOutcome {
     NotASet,  // the chosen file is no usable set; nothing happened
+    InUse,    // another program works in the year file; nothing happened
     NoCopy,   // the safety copy could not be made; nothing happened
     Restored, // the year file holds the set's data and is open again
     PutBack,  // refused or declined; the old data is in place and open

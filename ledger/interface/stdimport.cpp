@@ -24,6 +24,9 @@
 #include <iterator>
 #include <map>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using vo::db::Database;
 using vo::db::Value;
@@ -52,6 +55,17 @@ std::map<std::string, long> CountRows(Database& db)
         if (IsPlainName(table))
             rows[Upper(table)] = QueryLong(&db, "Select Count(*) From " + table);
     return rows;
+}
+
+bool OpenInAnotherProcess(const std::string& path)
+{
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0)
+        return false;
+    const std::string self = std::to_string(::getpid());
+    return vo::db::VisitFileOpeners(
+        file.st_dev, file.st_ino,
+        [&self](const std::string& pid, const std::string&) { return pid != self; });
 }
 
 std::string YearText(int year)
@@ -239,7 +253,12 @@ bool CStdImport::Replace(std::string& message)
     yearFile.Close();
 
     std::error_code ec;
-    if (vo::db::IsFileInUse(m_target)) {
+    // Another program would go on storing into the file replaced; this
+    // program's own hold of it is no other user.
+    const YearFileAlone alone(m_target);
+    if (!alone.Holder().empty()) {
+        message = "删除当前数据文件失败！\n" + YearFileInUseText(alone.Holder());
+    } else if (OpenInAnotherProcess(m_target)) {
         message = "删除当前数据文件失败！\n文件“" + m_target + "”正被其他程序使用。";
     } else {
         // Keeps the mode and owner of the file it replaces, and a year file

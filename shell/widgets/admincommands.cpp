@@ -335,7 +335,8 @@ void CAdminCommands::CompactLogFile()
     {
         CWaitPopup wait;
         log->CloseLogDatabase();
-        result = CompactDatabaseFile(path);
+        // Every program working in the year file writes its lines here.
+        result = CompactDatabaseFile(path, m_app.YearFile().GetFilePath());
     }
     if (!log->OpenLogDatabase()) {
         Show("打开当前日志文件 “" + path + "” 失败！", vo::fw::msg::Ok | vo::fw::msg::IconError);

@@ -458,7 +458,7 @@ namespace {
 
 using vo::test::ByteLocked;
 
-constexpr off_t kHeldByte = off_t(1) << 62;
+constexpr off_t kHeldByte = vo::test::kYearFileHoldByte;
 
 // A year file and its other names: a symbolic link, a hard link (each in a
 // folder of its own, named as a year file is), a name relative to the
@@ -551,6 +551,41 @@ TEST_F(LoginTest, ThisProgramsOwnHoldIsNotToldByAnyNameAndIsGivenBackWhole)
     const vo::test::HolderProcess other(f.file);
     ASSERT_TRUE(other.Holding()) << "once given back, another program takes it";
     EXPECT_EQ(YearFileHolder(hard), other.Named());
+}
+
+// Every program working in the file holds it, whichever came first: one
+// that was told of another and went on by another name holds it once the
+// first is gone, and the next login is told of it by any name.
+TEST_F(LoginTest, AProgramThatWasToldAndWentOnHoldsTheFileOnceTheFirstIsGone)
+{
+    const YearFileNames f(MakeSet("岚衡数据/公司甲", {"2005"}), dir.path());
+    for (const auto& [how, second] : {f.names[2], f.names[1]}) {
+        SCOPED_TRACE("the second by its " + how);
+        auto first = std::make_unique<vo::test::HolderProcess>(f.file);
+        ASSERT_TRUE(first->Holding());
+        const vo::test::HolderProcess other(second);
+        ASSERT_TRUE(other.Holding());
+        EXPECT_EQ(other.Told(), first->Named());
+        first.reset();
+        for (const auto& [what, name] : f.names)
+            EXPECT_EQ(YearFileHolder(name), other.Named()) << what;
+
+        messages.clear();
+        ScriptedLogin ui;
+        ui.path = f.file;
+        ui.opNo = "102";
+        ui.typed = "abc";
+        CLogin login(app, ui);
+        ASSERT_TRUE(login.OpenDataFile("")) << ::testing::PrintToString(messages);
+        const std::string told = "该年度文件正被另一个程序使用（" + other.Named() + "）。";
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+            return m.rfind(told, 0) == 0;
+        })) << ::testing::PrintToString(messages);
+        // Working in it beside the other, this program is still told of it.
+        EXPECT_EQ(YearFileHolder(f.names[2].second), other.Named());
+        app.YearFile().Close();
+        ReleaseYearFile();
+    }
 }
 
 // Closing a descriptor drops every classic lock the process holds on the

@@ -15,6 +15,8 @@
 #include "platform/db/safefile.h"
 #include "platform/fw/message.h"
 #include "tests/admin/login_fixture.h"
+#include "tests/common/bytelock.h"
+#include "tests/common/holderprocess.h"
 #include "tests/common/testutil.h"
 #include "tests/foundation/help_env.h"
 
@@ -25,6 +27,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,8 +39,10 @@ using vo::db::Value;
 
 namespace {
 
+using vo::test::ByteLocked;
 using vo::test::FileMode;
 using vo::test::FileNames;
+using vo::test::kYearFileHoldByte;
 
 // A first year whose default rows include many voucher lines, so that
 // writing it takes a while.
@@ -269,6 +274,80 @@ TEST_F(Durability, FilesMadeAreTheUsersAloneAndARestoreKeepsModeAndLink)
     EXPECT_EQ(FileMode(real), 0640u);
     EXPECT_EQ(Lines(real), 200);
     EXPECT_EQ(FileNames(realFolder), std::vector<std::string>{"2008.ykd"});
+}
+
+// Another program works in the year file and keeps a transaction open with
+// rows stored: a compaction and a restore are refused naming it, whether
+// this program holds the file beside it or not, and its rows are all there
+// once it commits. Alone, both go through holding the file alone while they
+// put the new file in place, and this program's hold holds the new file.
+TEST_F(Durability, ACompactionAndARestoreLeaveAYearFileAnotherProgramWorksIn)
+{
+    const std::string path = MakeYear("2008");
+    CYearFile& yf = app.YearFile();
+    ASSERT_TRUE(yf.Open(path, "101", false, "ykd"));
+    const std::string set = dir.file("岚衡公司20080101_2008_ykd.bak");
+    {
+        CVoMDBBak bak(*yf.GetDatabase());
+        ASSERT_TRUE(bak.SaveToFile(set));
+    }
+    std::vector<bool> placedAlone;
+    const vo::db::PlacementHook before =
+        vo::db::SetPlacementHook([&](const std::string&, const std::string&) {
+            placedAlone.push_back(ByteLocked(path, kYearFileHoldByte, 1, F_RDLCK));
+        });
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "this program holds it too" : "this program holds nothing");
+        const long long lines = Lines(path);
+        struct Work {
+            std::unique_ptr<Database> db;
+            std::unique_ptr<vo::db::Transaction> trans;
+        };
+        auto work = std::make_shared<Work>();
+        const auto store = [path, work] {
+            work->db = Database::Open(path);
+            work->trans = std::make_unique<vo::db::Transaction>(*work->db);
+            for (long long i = 0; i < 16; ++i) {
+                const Value no[] = {Value(500 + i)};
+                work->db->Execute("INSERT INTO P0(NO,KNO,MY,ZY) VALUES(?,'1001',1,'另一处')",
+                                  vo::db::kFailOnError, no);
+            }
+        };
+        const auto commit = [work] {
+            work->trans->Commit();
+            return true;
+        };
+        vo::test::HolderProcess other(path, {store, commit});
+        ASSERT_TRUE(other.Holding());
+        if (beside)
+            HoldYearFile(path);
+        const std::string inUse = "该年度文件正被另一个程序使用（" + other.Named() + "）。";
+
+        yf.Close();
+        const CompactResult compacted = CompactDatabaseFile(path);
+        EXPECT_FALSE(compacted.ok);
+        EXPECT_EQ(compacted.message, "删除数据库文件“" + path + "” 失败！\n" + inUse);
+        ASSERT_TRUE(yf.Open(path, "101", false, "ykd"));
+        messages.clear();
+        EXPECT_EQ(RestoreYearFile(yf, set), RestoreOutcome::InUse);
+        EXPECT_EQ(messages, std::vector<std::string>{"删除当前数据文件失败！\n" + inUse});
+        EXPECT_TRUE(placedAlone.empty()) << "nothing was put in place";
+        EXPECT_TRUE(other.Stop()) << "its commit";
+        EXPECT_EQ(Lines(path), lines + 16);
+
+        yf.GetDatabase()->Execute("DELETE FROM P0");
+        yf.Close();
+        EXPECT_TRUE(CompactDatabaseFile(path).ok);
+        EXPECT_EQ(ByteLocked(path, kYearFileHoldByte), beside);
+        ASSERT_TRUE(yf.Open(path, "101", false, "ykd"));
+        EXPECT_EQ(RestoreYearFile(yf, set), RestoreOutcome::Restored);
+        EXPECT_EQ(ByteLocked(path, kYearFileHoldByte), beside);
+        EXPECT_EQ(placedAlone, (std::vector<bool>{true, true}));
+        placedAlone.clear();
+        ReleaseYearFile();
+    }
+    vo::db::SetPlacementHook(before);
+    EXPECT_EQ(Lines(path), 200);
 }
 
 TEST_F(Durability, AYearFileThisUserCannotWriteIsRefusedAsReadOnly)

@@ -17,14 +17,17 @@ namespace vo::test {
 // and the bytes of which a reading connection locks one.
 inline constexpr off_t kEngineReservedByte = 0x40000001;
 inline constexpr off_t kEngineSharedBytes = 0x40000002, kEngineSharedCount = 510;
+// The byte of a year file that every program working in it locks.
+inline constexpr off_t kYearFileHoldByte = off_t(1) << 62;
 
-inline bool ByteLocked(const std::string& path, off_t at, off_t count = 1)
+// With F_RDLCK for `as`, only a lock that holds the bytes alone answers.
+inline bool ByteLocked(const std::string& path, off_t at, off_t count = 1, short as = F_WRLCK)
 {
     const pid_t child = ::fork();
     if (child == 0) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct flock byte = {};
-        byte.l_type = F_WRLCK;
+        byte.l_type = as;
         byte.l_whence = SEEK_SET;
         byte.l_start = at;
         byte.l_len = count;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -497,7 +498,10 @@ TEST(LinkedFixture, TheToolRefusesToLinkAYearFileTheProgramWorksIn)
 }
 
 // The program holds the file, not a name of it: --link through a symbolic
-// or a hard link of a file another program works in is refused alike.
+// or a hard link of a file another program works in is refused alike. A
+// program that was told another works in it and went on, by a hard or a
+// symbolic link, holds it too: once the first is gone, --link is refused
+// naming it.
 TEST(LinkedFixture, TheToolRefusesEveryNameOfAYearFileAnotherProgramWorksIn)
 {
     ledgertest::VoucherFile f;
@@ -516,6 +520,18 @@ TEST(LinkedFixture, TheToolRefusesEveryNameOfAYearFileAnotherProgramWorksIn)
                                    program.Named() + "）。请先退出该程序。\n");
             EXPECT_EQ(run.out, "");
         }
+    }
+    for (const std::string& second : {hard, symbolic}) {
+        auto first = std::make_unique<vo::test::HolderProcess>(f.path);
+        ASSERT_TRUE(first->Holding());
+        const vo::test::HolderProcess program(second);
+        ASSERT_TRUE(program.Holding());
+        EXPECT_EQ(program.Told(), first->Named());
+        first.reset();
+        const ToolRun run = RunTool({"--link", f.path});
+        EXPECT_EQ(run.code, 1) << second;
+        EXPECT_EQ(run.err, "年度数据文件“" + f.path + "”未关联：该年度文件正被另一个程序使用（" +
+                               program.Named() + "）。请先退出该程序。\n");
     }
     EXPECT_EQ(FileBytes(f.path), yearBytes);
     EXPECT_FALSE(fs::exists(linked));

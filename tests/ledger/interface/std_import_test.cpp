@@ -1,7 +1,10 @@
+#include "admin/login.h"
 #include "admin/operators.h"
 #include "foundation/fenbounds.h"
 #include "ledger/interface/stdformat.h"
 #include "ledger/interface/stdledger.h"
+#include "tests/common/bytelock.h"
+#include "tests/common/holderprocess.h"
 #include "tests/ledger/std_fixture.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +193,37 @@ TEST(StdImport, MalformedSetsGiveTheirCountsAndMessagesAndNeverLoseTheOldYearFil
         EXPECT_EQ(Count(*db, "Select Count(*) From Wbt"), c.currencies);
         EXPECT_EQ(Count(*db, "Select Count(*) From Subt Where KNO='999'"), 0);
     }
+}
+
+// The import replaces the year file only while no other program works in
+// it: another program's hold refuses it, naming that program, and leaves
+// the old file as it was; this program's own hold (every login takes one)
+// refuses nothing.
+TEST(StdImport, TheYearFileIsReplacedOnlyWhileNoOtherProgramWorksInIt)
+{
+    StdApp a;
+    stdtest::FillSmallYear(a.Db());
+    a.Export();
+    a.app.YearFile().Close();
+    const std::string oldBytes = stdtest::ReadBytes(a.path);
+    ASSERT_TRUE(a.Login(a.path, "101"));
+    {
+        const vo::test::HolderProcess other(a.path);
+        ASSERT_TRUE(other.Holding());
+        HoldYearFile(a.path);
+        std::string message;
+        EXPECT_FALSE(a.Import(&message));
+        EXPECT_EQ(message, "删除当前数据文件失败！\n该年度文件正被另一个程序使用（" + other.Named() + "）。");
+        EXPECT_TRUE(a.app.YearFile().IsOpen());
+        a.app.YearFile().Close();
+        EXPECT_EQ(stdtest::ReadBytes(a.path), oldBytes);
+        ASSERT_TRUE(a.Login(a.path, "101"));
+    }
+    HoldYearFile(a.path);
+    std::string message;
+    EXPECT_TRUE(a.Import(&message)) << message;
+    EXPECT_TRUE(vo::test::ByteLocked(a.path, vo::test::kYearFileHoldByte)) << "the new file is held";
+    ReleaseYearFile();
 }
 
 TEST(StdImport, AnImportKilledHalfWayLeavesTheOldYearFileIntact)

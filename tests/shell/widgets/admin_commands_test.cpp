@@ -5,6 +5,7 @@
 #include "platform/fw/message.h"
 #include "shell/widgets/admincommands.h"
 #include "shell/widgets/setupcommands.h"
+#include "tests/common/holderprocess.h"
 #include "tests/shell/widgets/admin_fixture.h"
 
 #include <filesystem>
@@ -328,4 +329,25 @@ TEST(AdminCommands, TheLogIsCompactedOnlyWhileItIsSwitchedOnAndWorksOnAfterwards
         CLogEntry(10, "整理之后");
         EXPECT_EQ(log.Notes(), std::vector<std::string>{"整理之后"});
     }
+}
+
+// Every program working in the year file writes its lines into the same
+// log: while another does, the log is not replaced, and the message names it.
+TEST(AdminCommands, TheLogOfAYearFileAnotherProgramWorksInIsNotCompacted)
+{
+    AdminApp a;
+    ASSERT_TRUE(a.Login(a.MakeYearFile(2005)));
+    RecordingCommands commands(a.app);
+    admintest::TestLog log(a.dir.path().string());
+    CLogEntry(10, "之前");
+    const vo::test::HolderProcess other(a.app.YearFile().GetFilePath());
+    ASSERT_TRUE(other.Holding());
+    Messages messages;
+    commands.RunCommand(admincmd::CompactLog);
+    EXPECT_EQ(messages.texts,
+              std::vector<std::string>{"删除数据库文件“" + log.log.GetLogPath() +
+                                       "” 失败！\n该年度文件正被另一个程序使用（" + other.Named() + "）。"});
+    ASSERT_TRUE(log.log.IsOpen());
+    CLogEntry(10, "之后");
+    EXPECT_EQ(log.Notes(), (std::vector<std::string>{"之前", "之后"}));
 }
