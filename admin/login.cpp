@@ -355,7 +355,7 @@ bool ByteTakenByAnother(const std::string& path, const struct stat& file)
 {
     const YearFileHold& held = Held();
     const bool own = held.fd >= 0 && SameInode(file, held.dev, held.ino);
-    const int fd = own ? held.fd : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd = own ? held.fd : vo::db::OpenKeepingLocks(path);
     if (fd < 0)
         return false;
     struct flock byte = HoldByte(F_WRLCK);
