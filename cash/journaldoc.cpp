@@ -111,6 +111,12 @@ std::string CJournalDoc::Figure(double value, int maxDecimals)
     return RemoveChars(FormatNumber(value, 0, 0, maxDecimals), ",");
 }
 
+bool CJournalDoc::CountsInBalance(int row) const
+{
+    const int mark = MarkCode();
+    return FindDataColumn(mark) < 0 || JournalRowCounts(CodeCell(row, mark));
+}
+
 std::optional<long long> CJournalDoc::ColumnFen(int code, int first, int end) const
 {
     long long fen = 0;

@@ -213,10 +213,13 @@ int CVoxmDoc1::SaveData(int /*saveAs*/)
 std::optional<long long> CVoxmDoc1::ClosingFen() const
 {
     long long fen = m_nOpeningFen;
-    for (int row = 0; row < GetRowCount(); ++row)
+    for (int row = 0; row < GetRowCount(); ++row) {
+        if (!CountsInBalance(row))
+            continue;
         if (!CheckedAdd(fen, ToFen(zw::FigureValue(CodeCell(row, kDebit)))) ||
             !CheckedAdd(fen, ToFen(zw::FigureValue(CodeCell(row, kCredit))), -1))
             return std::nullopt;
+    }
     return IsFenInBounds(fen) ? std::optional(fen) : std::nullopt;
 }
 
