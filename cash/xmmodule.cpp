@@ -77,6 +77,11 @@ void GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& 
     case 130:
         zw::GetDefaultPageSetup(layout - 20 - (layout == 130 ? 1 : 0), fieldMode, s);
         break;
+    case 129:
+        // Both sides of the statement, each with its dates and thirteen-digit
+        // balances, across the page as the books are.
+        zw::SetLandscape(s);
+        break;
     default:
         break;
     }

@@ -21,6 +21,7 @@
 #include "ledger/widgets/zwdatatype.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
+#include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/childframe.h"
@@ -32,6 +33,7 @@
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatelist.h"
 #include "tests/common/pdffile.h"
+#include "tests/common/textrecorder.h"
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
@@ -45,11 +47,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPainter>
 #include <QStatusBar>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using ledgertest::Flush;
 using ledgertest::ModalScript;
@@ -442,6 +447,82 @@ TEST_F(CashInTheProgram, TheOtherSidesBalanceTakesEveryAmountTypedAndTheTableSho
     const auto layout = static_cast<std::size_t>(doc->LayoutColumn(5));
     EXPECT_EQ(CellFigureText(first.GetAt(5), doc->m_minDecimals[layout], doc->m_maxDecimals[layout]),
               "9,999,999,999,999.99");
+}
+
+// On paper as on screen: each date with its day, the other side's thirteen
+// digits and the sum sentence past the bound whole inside their cells, on
+// the statement's paper, A4 across.
+TEST_F(CashInTheProgram, ThePrintedStatementShowsEveryDateWithItsDayAndEveryFigureAndSentenceWhole)
+{
+    AddAccount(Db(), "1002-1", "工商银行", "0", "");
+    for (const auto& [t, f, my, cer] :
+         {std::tuple{"20241205", 1, 100.0, "0"}, {"20241210", -1, 15.0, "1"}, {"20241212", 1, 30.0, "1"}})
+        Db().Execute("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                     "Values(?,?,1,'摘要','1002-1',?,?,0,?,'12','101','0','0')",
+                     vo::db::kFailOnError,
+                     std::vector<vo::db::Value>{std::string(t), std::string(cer), static_cast<long long>(f),
+                                                my, std::string(JournalRowMK(cer))});
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CReconcileDlg&>(d);
+        dlg.m_pAccount->setText("1002-1");
+        dlg.m_pBalance->setText("9999999999999.99");
+        dlg.accept();
+    }});
+    OpenFromTheBox("余额调节表");
+    EXPECT_TRUE(script.Done());
+    auto* view = ViewOf<CForthView>(Last<CVoxmDoc4>());
+    ASSERT_NE(view, nullptr);
+
+    // On a screen with no room to spare the dates stand whole in their own
+    // column width, at the body's own size.
+    const QSize narrow(300, view->TrueClientSize().height());
+    vo::test::TextRecorder screen(narrow);
+    {
+        QPainter painter(&screen);
+        vo::fw::DrawContext dc(painter, false, narrow, view->ScrollBarExtent());
+        view->OnPrepareDC(dc, nullptr);
+        view->OnDraw(dc);
+    }
+    qreal bodySize = 0;
+    std::vector<vo::test::TextRecorder::Drawn> dates;
+    for (const vo::test::TextRecorder::Drawn& d : screen.drawn) {
+        if (d.text == QStringLiteral("摘要"))
+            bodySize = d.pixelSize;
+        if (d.text.startsWith(QStringLiteral("2024.")))
+            dates.push_back(d);
+    }
+    ASSERT_EQ(dates.size(), 2u) << "the own book's side";
+    for (const auto& d : dates) {
+        EXPECT_TRUE(d.text == QStringLiteral("2024.12.12") || d.text == QStringLiteral("2024.12.10"))
+            << d.text.toStdString();
+        EXPECT_TRUE(d.Whole()) << d.text.toStdString();
+        EXPECT_EQ(d.pixelSize, bodySize) << d.text.toStdString();
+    }
+
+    const QString pdf = QString::fromStdString(dir.file("statement.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    vo::test::KeepPdfForALook(pdf);
+    ASSERT_EQ(vo::test::PdfPageCount(pdf), 1);
+    constexpr int kDpi = 144;
+    const QImage page = vo::test::PdfPageImage(pdf, 1, kDpi);
+    ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) is needed";
+    EXPECT_GT(page.width(), page.height()) << "A4 across";
+    const std::vector<vo::test::PdfWord> words = vo::test::PdfPageWords(pdf, 1);
+    ASSERT_FALSE(words.empty()) << "pdftotext (poppler-utils) is needed";
+    for (const char* text :
+         {"2024.12.05", "2024.12.10", "2024.12.12", "9,999,999,999,999.99", kSumOutOfBounds}) {
+        const QString wanted = QString::fromUtf8(text);
+        const auto word = std::find_if(words.begin(), words.end(),
+                                       [&](const vo::test::PdfWord& w) { return w.text == wanted; });
+        if (word == words.end()) {
+            ADD_FAILURE() << text << " is not printed whole";
+            continue;
+        }
+        const vo::test::WordInCell cell = vo::test::CellOfWord(page, kDpi, *word);
+        EXPECT_TRUE(cell.Inside()) << text << " at " << cell.box.left() << "-" << cell.box.right()
+                                   << " in a cell from " << cell.left << " to " << cell.right;
+    }
 }
 
 TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterestOnce)
