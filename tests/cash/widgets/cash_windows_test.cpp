@@ -525,6 +525,56 @@ TEST_F(CashInTheProgram, ThePrintedStatementShowsEveryDateWithItsDayAndEveryFigu
     }
 }
 
+// The entry sheets on their default paper: a thirteen-digit debit and
+// credit each whole inside its cell, in the plain and the dollar layout of
+// the account journal and in the day journal.
+TEST_F(CashInTheProgram, AThirteenDigitAmountPrintsWholeInTheEntrySheets)
+{
+    for (const auto& [t, account, f] : {std::tuple{"20240405", "1002-2", 1},
+                                        {"20240405", "1002-2", -1},
+                                        {"20240406", "1001", 1},
+                                        {"20240406", "1001", -1}})
+        Db().Execute(
+            "Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+            "Values(?,'0',1,'摘要',?,?,9999999999999.99,0,'4','04','101','0','0')",
+            vo::db::kFailOnError,
+            std::vector<vo::db::Value>{std::string(t), std::string(account), static_cast<long long>(f)});
+    const QString figure = QStringLiteral("9,999,999,999,999.99");
+    const auto printsWhole = [&](const char* name) {
+        const QString pdf = QString::fromStdString(dir.file(name));
+        fw->Printer().SetOutputFile(pdf);
+        ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+        vo::test::KeepPdfForALook(pdf);
+        constexpr int kDpi = 144;
+        const QImage page = vo::test::PdfPageImage(pdf, 1, kDpi);
+        ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) is needed";
+        int whole = 0;
+        for (const vo::test::PdfWord& w : vo::test::PdfPageWords(pdf, 1)) {
+            EXPECT_FALSE(w.text.startsWith(QLatin1Char('#'))) << name << ": " << w.text.toStdString();
+            if (w.text == figure) {
+                const vo::test::WordInCell cell = vo::test::CellOfWord(page, kDpi, w);
+                EXPECT_TRUE(cell.Inside()) << name << ": " << cell.box.left() << "-" << cell.box.right()
+                                           << " in a cell from " << cell.left << " to " << cell.right;
+                ++whole;
+            }
+        }
+        EXPECT_GE(whole, 2) << name << ": the debit and the credit, and the totals where they are the same";
+    };
+    for (const char* account : {"1001", "1002-2"}) {
+        ASSERT_NE(OpenAprilJournalOf(account), nullptr);
+        printsWhole(account);
+    }
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CEntryByDateDlg&>(d);
+        dlg.MonthEdit()->setText("04");
+        dlg.DayEdit()->setText("06");
+        dlg.accept();
+    }});
+    OpenFromTheBox("按日期录入数据");
+    ASSERT_NE(Last<CVoxmDoc2>(), nullptr);
+    printsWhole("day");
+}
+
 TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterestOnce)
 {
     ModalScript script({[&](QDialog& d) {
