@@ -11,6 +11,7 @@
 #include "subledger/widgets/ykview.h"
 #include "subledger/ykcodestructure.h"
 #include "subledger/ykdoc.h"
+#include "subledger/ykkm.h"
 #include "tests/ledger/widgets/voucher_window_fixture.h"
 
 #include "platform/fw/widgets/printer.h"
@@ -545,6 +546,51 @@ TEST_F(YkVoucherWindow, TheVoucherAndItsAttachmentGridPrintToPdf)
         for (const char* name : {"凭证.pdf", "附表.pdf"})
             QFile::copy(QString::fromStdString(dir.file(name)),
                         QString::fromUtf8(keep) + "/" + QString::fromUtf8(name));
+}
+
+// Lines kept by two projects of a type with quantities and by the unit:
+// seven columns on the voucher's paper, the line's thirteen-digit amount
+// whole inside its cell.
+TEST_F(YkVoucherWindow, AThirteenDigitLineAmountPrintsWholeInTheAttachmentGrid)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed here";
+    vo::db::Database& db = *app->GetYearDatabase();
+    db.Execute("Update Subt Set K1='3' Where KNO='5502'");
+    CYkKm::SetProjectType(3, 1, "工程", db);
+    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
+    CYkView* form = FormOf(doc);
+    ASSERT_NE(form, nullptr);
+    CYkKjView* lines = form->LinesView();
+    TypeAccount(form, 0, QStringLiteral("5502"), true);
+    Press(form, Qt::Key_F6);
+    const QString amount = QStringLiteral("9999999999999.99");
+    TypeGridLine(lines, 0,
+                 {QStringLiteral("甲"), QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("001"),
+                  QStringLiteral("1000000"), QString(), amount});
+    ASSERT_EQ(lines->m_nColumns, 7);
+
+    fw->Printer().SetOutputFile(QString());
+    const QString named = QString::fromStdString(dir.file("附表"));
+    const auto previous = vo::fw::PrinterSetup::SetFileAsker([&](QWidget*, const QString&) { return named; });
+    ASSERT_EQ(form->Frame()->ActiveView(), lines);
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    vo::fw::PrinterSetup::SetFileAsker(previous);
+    const QString pdf = named + ".pdf";
+    vo::test::KeepPdfForALook(pdf);
+    constexpr int kDpi = 144;
+    const QImage page = vo::test::PdfPageImage(pdf, 1, kDpi);
+    ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) is needed";
+    int whole = 0;
+    for (const vo::test::PdfWord& w : vo::test::PdfPageWords(pdf, 1)) {
+        if (w.text == QStringLiteral("9,999,999,999,999.99")) {
+            const vo::test::WordInCell cell = vo::test::CellOfWord(page, kDpi, w);
+            EXPECT_TRUE(cell.Inside()) << cell.box.left() << "-" << cell.box.right() << " in a cell from "
+                                       << cell.left << " to " << cell.right;
+            ++whole;
+        }
+    }
+    EXPECT_EQ(whole, 2) << "the line's amount and the total";
 }
 
 TEST_F(YkVoucherWindow, AnEntryTemplateWithProjectPatternsFillsTheVoucherAndItsLines)
