@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 namespace vo::test {
@@ -112,6 +113,11 @@ struct WordInCell {
     int right = -1;
 
     bool Inside() const { return left >= 0 && right >= 0 && left < box.left() && right > box.right(); }
+    std::string Where() const
+    {
+        return std::to_string(box.left()) + "-" + std::to_string(box.right()) + " in a cell from " +
+               std::to_string(left) + " to " + std::to_string(right);
+    }
 };
 
 inline WordInCell CellOfWord(const QImage& page, int dpi, const PdfWord& word)
@@ -124,6 +130,20 @@ inline WordInCell CellOfWord(const QImage& page, int dpi, const PdfWord& word)
     cell.left = LineAcross(page, cell.box.center().x(), -1, cell.box.top(), cell.box.bottom());
     cell.right = LineAcross(page, cell.box.center().x(), 1, cell.box.top(), cell.box.bottom());
     return cell;
+}
+
+// Every word of a page (from 1) that reads `text`, with the cell it stands
+// in; none when poppler's tools are missing.
+inline std::vector<WordInCell> CellsOfWord(const QString& pdf, int page, const QString& text)
+{
+    constexpr int kDpi = 144;
+    std::vector<WordInCell> cells;
+    const QImage image = PdfPageImage(pdf, page, kDpi);
+    if (!image.isNull())
+        for (const PdfWord& word : PdfPageWords(pdf, page))
+            if (word.text == text)
+                cells.push_back(CellOfWord(image, kDpi, word));
+    return cells;
 }
 
 // VORN_KEEP_PDF names a file that keeps a printed job for a look at the rendered pages.

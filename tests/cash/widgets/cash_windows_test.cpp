@@ -508,20 +508,12 @@ TEST_F(CashInTheProgram, ThePrintedStatementShowsEveryDateWithItsDayAndEveryFigu
     const QImage page = vo::test::PdfPageImage(pdf, 1, kDpi);
     ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) is needed";
     EXPECT_GT(page.width(), page.height()) << "A4 across";
-    const std::vector<vo::test::PdfWord> words = vo::test::PdfPageWords(pdf, 1);
-    ASSERT_FALSE(words.empty()) << "pdftotext (poppler-utils) is needed";
     for (const char* text :
          {"2024.12.05", "2024.12.10", "2024.12.12", "9,999,999,999,999.99", kSumOutOfBounds}) {
-        const QString wanted = QString::fromUtf8(text);
-        const auto word = std::find_if(words.begin(), words.end(),
-                                       [&](const vo::test::PdfWord& w) { return w.text == wanted; });
-        if (word == words.end()) {
-            ADD_FAILURE() << text << " is not printed whole";
-            continue;
-        }
-        const vo::test::WordInCell cell = vo::test::CellOfWord(page, kDpi, *word);
-        EXPECT_TRUE(cell.Inside()) << text << " at " << cell.box.left() << "-" << cell.box.right()
-                                   << " in a cell from " << cell.left << " to " << cell.right;
+        const auto cells = vo::test::CellsOfWord(pdf, 1, QString::fromUtf8(text));
+        EXPECT_EQ(cells.size(), 1u) << text << " is not printed whole";
+        for (const vo::test::WordInCell& cell : cells)
+            EXPECT_TRUE(cell.Inside()) << text << " at " << cell.Where();
     }
 }
 
@@ -545,20 +537,13 @@ TEST_F(CashInTheProgram, AThirteenDigitAmountPrintsWholeInTheEntrySheets)
         fw->Printer().SetOutputFile(pdf);
         ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
         vo::test::KeepPdfForALook(pdf);
-        constexpr int kDpi = 144;
-        const QImage page = vo::test::PdfPageImage(pdf, 1, kDpi);
-        ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) is needed";
-        int whole = 0;
-        for (const vo::test::PdfWord& w : vo::test::PdfPageWords(pdf, 1)) {
+        for (const vo::test::PdfWord& w : vo::test::PdfPageWords(pdf, 1))
             EXPECT_FALSE(w.text.startsWith(QLatin1Char('#'))) << name << ": " << w.text.toStdString();
-            if (w.text == figure) {
-                const vo::test::WordInCell cell = vo::test::CellOfWord(page, kDpi, w);
-                EXPECT_TRUE(cell.Inside()) << name << ": " << cell.box.left() << "-" << cell.box.right()
-                                           << " in a cell from " << cell.left << " to " << cell.right;
-                ++whole;
-            }
-        }
-        EXPECT_GE(whole, 2) << name << ": the debit and the credit, and the totals where they are the same";
+        const auto cells = vo::test::CellsOfWord(pdf, 1, figure);
+        EXPECT_GE(cells.size(), 2u) << name
+                                    << ": the debit and the credit, and the totals where they are the same";
+        for (const vo::test::WordInCell& cell : cells)
+            EXPECT_TRUE(cell.Inside()) << name << ": " << cell.Where();
     };
     for (const char* account : {"1001", "1002-2"}) {
         ASSERT_NE(OpenAprilJournalOf(account), nullptr);

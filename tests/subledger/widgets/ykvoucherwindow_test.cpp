@@ -76,6 +76,17 @@ protected:
         TypeCell(form, account);
         form->MoveToCell(row, doc->FindDataColumn(debit ? D::kDebit : D::kCredit), 0, "TEXT", 0, 0, false);
     }
+    // A new voucher with 5502 typed into its first row on the debit side and
+    // the caret moved into its lines (F6): the form and the lines.
+    std::pair<CYkView*, CYkKjView*> NewVoucherInItsLines()
+    {
+        CYkView* form = FormOf(dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW)));
+        if (!form)
+            return {};
+        TypeAccount(form, 0, QStringLiteral("5502"), true);
+        Press(form, Qt::Key_F6);
+        return {form, form->LinesView()};
+    }
     // The line's cells typed in the grid from its first column.
     void TypeGridLine(CYkKjView* lines, int n, const std::vector<QString>& texts)
     {
@@ -337,12 +348,9 @@ TEST_F(YkVoucherWindow, PreviousAndNextVoucherShowTheirOwnLines)
 
 TEST_F(YkVoucherWindow, AnAccountAlreadyOnBothSidesIsEmptiedAndASecondRowTakesTheOtherSide)
 {
-    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
-    CYkView* form = FormOf(doc);
+    const auto [form, lines] = NewVoucherInItsLines();
     ASSERT_NE(form, nullptr);
-    CYkKjView* lines = form->LinesView();
-    TypeAccount(form, 0, QStringLiteral("5502"), true);
-    Press(form, Qt::Key_F6);
+    CYkDoc* doc = form->YkDoc();
     TypeGridLine(lines, 0, {QString(), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("10")});
     ASSERT_EQ(doc->CodeCell(0, D::kDebit), "10");
     // The same account in a second row: entering either amount cell gives it the credit.
@@ -512,12 +520,9 @@ TEST_F(YkVoucherWindow, TheVoucherAndItsAttachmentGridPrintToPdf)
 {
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "a printer is installed here";
-    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
-    CYkView* form = FormOf(doc);
+    const auto [form, lines] = NewVoucherInItsLines();
     ASSERT_NE(form, nullptr);
-    CYkKjView* lines = form->LinesView();
-    TypeAccount(form, 0, QStringLiteral("5502"), true);
-    Press(form, Qt::Key_F6);
+    CYkDoc* doc = form->YkDoc();
     TypeGridLine(lines, 0,
                  {QStringLiteral("甲"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("60")});
     TypeGridLine(lines, 1,
@@ -558,12 +563,8 @@ TEST_F(YkVoucherWindow, AThirteenDigitLineAmountPrintsWholeInTheAttachmentGrid)
     vo::db::Database& db = *app->GetYearDatabase();
     db.Execute("Update Subt Set K1='3' Where KNO='5502'");
     CYkKm::SetProjectType(3, 1, "工程", db);
-    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
-    CYkView* form = FormOf(doc);
+    const auto [form, lines] = NewVoucherInItsLines();
     ASSERT_NE(form, nullptr);
-    CYkKjView* lines = form->LinesView();
-    TypeAccount(form, 0, QStringLiteral("5502"), true);
-    Press(form, Qt::Key_F6);
     const QString amount = QStringLiteral("9999999999999.99");
     TypeGridLine(lines, 0,
                  {QStringLiteral("甲"), QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("001"),
@@ -578,19 +579,10 @@ TEST_F(YkVoucherWindow, AThirteenDigitLineAmountPrintsWholeInTheAttachmentGrid)
     vo::fw::PrinterSetup::SetFileAsker(previous);
     const QString pdf = named + ".pdf";
     vo::test::KeepPdfForALook(pdf);
-    constexpr int kDpi = 144;
-    const QImage page = vo::test::PdfPageImage(pdf, 1, kDpi);
-    ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) is needed";
-    int whole = 0;
-    for (const vo::test::PdfWord& w : vo::test::PdfPageWords(pdf, 1)) {
-        if (w.text == QStringLiteral("9,999,999,999,999.99")) {
-            const vo::test::WordInCell cell = vo::test::CellOfWord(page, kDpi, w);
-            EXPECT_TRUE(cell.Inside()) << cell.box.left() << "-" << cell.box.right() << " in a cell from "
-                                       << cell.left << " to " << cell.right;
-            ++whole;
-        }
-    }
-    EXPECT_EQ(whole, 2) << "the line's amount and the total";
+    const auto cells = vo::test::CellsOfWord(pdf, 1, QStringLiteral("9,999,999,999,999.99"));
+    EXPECT_EQ(cells.size(), 2u) << "the line's amount and the total, whole (poppler-utils is needed)";
+    for (const vo::test::WordInCell& cell : cells)
+        EXPECT_TRUE(cell.Inside()) << cell.Where();
 }
 
 TEST_F(YkVoucherWindow, AnEntryTemplateWithProjectPatternsFillsTheVoucherAndItsLines)
