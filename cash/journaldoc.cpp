@@ -111,6 +111,12 @@ std::string CJournalDoc::Figure(double value, int maxDecimals)
     return RemoveChars(FormatNumber(value, 0, 0, maxDecimals), ",");
 }
 
+bool CJournalDoc::CountsInBalance(int row) const
+{
+    const int mark = MarkCode();
+    return FindDataColumn(mark) < 0 || JournalRowCounts(CodeCell(row, mark));
+}
+
 std::optional<long long> CJournalDoc::ColumnFen(int code, int first, int end) const
 {
     long long fen = 0;
@@ -266,6 +272,7 @@ void CJournalDoc::AddFigureColumns(CFormStruct& layout, bool withQuantity)
         layout.m_formulas.push_back(SheetColumn(110, 1014, 0, 4, "外币或数量/NUMBER/RIGHT"));
         layout.m_formulas.push_back(SheetColumn(114, 1014, 2, 4, "汇率或单价/NUMBER/RIGHT"));
     }
-    layout.m_formulas.push_back(SheetColumn(120, 1214, 2, 2, "借方金额/NUMBER/RIGHT"));
-    layout.m_formulas.push_back(SheetColumn(122, 1214, 2, 2, "贷方金额/NUMBER/RIGHT"));
+    // Wide enough for thirteen digits drawn smaller.
+    layout.m_formulas.push_back(SheetColumn(120, 1414, 2, 2, "借方金额/NUMBER/RIGHT"));
+    layout.m_formulas.push_back(SheetColumn(122, 1414, 2, 2, "贷方金额/NUMBER/RIGHT"));
 }

@@ -54,6 +54,9 @@ public:
     // the amount follows the rate and quantity. Returns the codes of the
     // cells it wrote.
     std::vector<int> RecalcAmounts(int row, int code, const std::string& text);
+    // Whether the row counts in the account's balances as it would be
+    // stored: every row but one marked 对方达.
+    bool CountsInBalance(int row) const;
     // The sum in fen of the cells of that code (debit or credit) in rows
     // first to end - 1; nullopt when it is no amount (passes the bound).
     std::optional<long long> ColumnFen(int code, int first, int end) const;

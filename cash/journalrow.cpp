@@ -44,6 +44,16 @@ std::string NormalJournalMark(const std::string& mark)
     return mark == "1" || mark == "2" ? mark : "0";
 }
 
+bool JournalRowCounts(const std::string& mark)
+{
+    return mark != "1";
+}
+
+const char* JournalRowMK(const std::string& mark)
+{
+    return JournalRowCounts(mark) ? "4" : "0";
+}
+
 void LoadJournalRows(const std::string& account, const std::string& period, CJournalRowArray& rows,
                      Database& db, bool byAccount, const std::string& op)
 {
@@ -109,13 +119,13 @@ bool SaveJournalRows(const std::string& account, const std::string& period, cons
             if (date.size() != 8)
                 continue;
             const std::string tt = IntToPaddedStr(GetPeriodOfDate(date, db), 2);
-            const std::string mk = row.CER == "1" ? "0" : "4";
             db.Execute("Insert Into PX(T,KNO,MRY,CER,F,NU,MY,MK,RN,TT,OPNO,LY,bz) "
                        "Values(?,?,?,?,?,?,?,?,?,?,?,'0','0')",
                        vo::db::kFailOnError,
                        std::vector<Value>{date, byAccount ? account : row.KNO, row.MRY, row.CER,
-                                          static_cast<long long>(row.F), RoundTo(row.NU, 4), RoundTo(row.MY, 2),
-                                          mk, rn, tt, op});
+                                          static_cast<long long>(row.F), RoundTo(row.NU, 4),
+                                          RoundTo(row.MY, 2), std::string(JournalRowMK(row.CER)), rn, tt,
+                                          op});
             ++rn;
         }
         db.CommitTrans();

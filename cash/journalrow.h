@@ -64,3 +64,9 @@ long long GetJournalOpeningFen(const std::string& account, const std::string& mo
 
 // The reconciliation mark as stored: "1" and "2" stay, anything else is "0".
 std::string NormalJournalMark(const std::string& mark);
+
+// Whether a row with the mark counts in the account's balances: every row
+// but the other party's ("1", 对方达). Stored as its MK, "4" or "0", which
+// every balance of the journals reads.
+bool JournalRowCounts(const std::string& mark);
+const char* JournalRowMK(const std::string& mark);

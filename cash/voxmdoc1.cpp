@@ -41,9 +41,11 @@ void CVoxmDoc1::DefaultTitle(CFormStruct& layout)
 
 void CVoxmDoc1::DefaultColumns(CFormStruct& layout)
 {
+    // With quantity and rate the summary leaves the amounts their room on A4.
+    const bool quantity = m_entry.m_nEntry != 0;
     layout.m_formulas = {SheetColumn(101, 202, 0, 0, "日/STRING 0123456789/MID"),
-                         SheetColumn(102, 3040, 0, 0, "摘      要/MDBSTRING/LEFT")};
-    AddFigureColumns(layout, m_entry.m_nEntry != 0);
+                         SheetColumn(102, quantity ? 2640 : 3040, 0, 0, "摘      要/MDBSTRING/LEFT")};
+    AddFigureColumns(layout, quantity);
     layout.m_formulas.push_back(SheetColumn(103, 401, 0, 0, "对账/STRING 012/LEFT"));
     CVoDoc::DefaultColumns(layout);
 }
@@ -213,10 +215,13 @@ int CVoxmDoc1::SaveData(int /*saveAs*/)
 std::optional<long long> CVoxmDoc1::ClosingFen() const
 {
     long long fen = m_nOpeningFen;
-    for (int row = 0; row < GetRowCount(); ++row)
+    for (int row = 0; row < GetRowCount(); ++row) {
+        if (!CountsInBalance(row))
+            continue;
         if (!CheckedAdd(fen, ToFen(zw::FigureValue(CodeCell(row, kDebit)))) ||
             !CheckedAdd(fen, ToFen(zw::FigureValue(CodeCell(row, kCredit))), -1))
             return std::nullopt;
+    }
     return IsFenInBounds(fen) ? std::optional(fen) : std::nullopt;
 }
 

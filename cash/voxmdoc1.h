@@ -55,8 +55,8 @@ public:
     std::string DateOfDay(const std::string& day) const;
     // The exchange rate of the account on a day of the month; 0 when none.
     double RateOnDay(const std::string& day);
-    // The closing balance over every row of the sheet, saved or not, in fen;
-    // nullopt when it is no amount (passes the bound).
+    // The closing balance over the rows of the sheet that count in it, saved
+    // or not, in fen; nullopt when it is no amount (passes the bound).
     std::optional<long long> ClosingFen() const;
     // The text of a free head or foot field the document fills; false for others.
     bool FieldText(const std::string& name, std::string& text) const;

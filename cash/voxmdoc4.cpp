@@ -43,10 +43,10 @@ void CVoxmDoc4::DefaultTitle(CFormStruct& layout)
 
 void CVoxmDoc4::DefaultColumns(CFormStruct& layout)
 {
-    layout.m_formulas = {SheetColumn(2, 808, 0, 0, "本账日期/CLASSNOSTRING/LEFT"),
+    layout.m_formulas = {SheetColumn(2, 1010, 0, 0, "本账日期/CLASSNOSTRING/LEFT"),
                          SheetColumn(3, 3030, 0, 0, "本账摘要/MDBSTRING/LEFT"),
                          SheetColumn(20, 1212, 2, 2, "本账金额/NUMBER/RIGHT"),
-                         SheetColumn(4, 808, 0, 0, "对方日期/CLASSNOSTRING/LEFT"),
+                         SheetColumn(4, 1010, 0, 0, "对方日期/CLASSNOSTRING/LEFT"),
                          SheetColumn(5, 3030, 0, 0, "对方摘要/MDBSTRING/LEFT"),
                          SheetColumn(21, 1212, 2, 2, "对方金额/NUMBER/RIGHT")};
     CVoDoc::DefaultColumns(layout);

@@ -66,16 +66,23 @@ void GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& 
     // ledger's documents over the journals: their paper is the ledger's.
     switch (layout) {
     case 120:
-        CPrintSetup::SetFieldWidths(s, {3, 50, 12, 12, 4});
+        // Amounts wide enough on A4 for thirteen digits, drawn smaller, and a
+        // summary of forty characters.
+        CPrintSetup::SetFieldWidths(s, {3, 44, 14, 14, 4});
         break;
     case 121:
-        CPrintSetup::SetFieldWidths(s, {30, 40, 12, 12, 4});
+        CPrintSetup::SetFieldWidths(s, {28, 28, 14, 14, 4});
         break;
     case 122:
     case 126:
     case 127:
     case 130:
         zw::GetDefaultPageSetup(layout - 20 - (layout == 130 ? 1 : 0), fieldMode, s);
+        break;
+    case 129:
+        // Both sides of the statement, each with its dates and thirteen-digit
+        // balances, across the page as the books are.
+        zw::SetLandscape(s);
         break;
     default:
         break;

@@ -74,13 +74,6 @@ const vo::module::CarryEntry kCarryItems[] = {
     {4, "会计账余额", "P0"},       {5, "凭证生成器", "PzMakerKno"}, {6, "固定资产", "Ast"},
 };
 
-void SetLandscape(CPrintSetup& s)
-{
-    s.PageWidth = 2970;
-    s.PageLength = 2100;
-    s.PageCopies = 0;
-}
-
 // The fonts in nOrd order: title, page head, body text, page foot.
 enum { kHeadFont = 1, kTextFont = 2, kTailFont = 3 };
 
@@ -155,6 +148,13 @@ void GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& 
         tables.emplace_back(table);
         columns.emplace_back(column);
     }
+}
+
+void SetLandscape(CPrintSetup& s)
+{
+    s.PageWidth = 2970;
+    s.PageLength = 2100;
+    s.PageCopies = 0;
 }
 
 void GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& s)

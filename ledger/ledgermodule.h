@@ -44,6 +44,8 @@ void GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& 
 // Adjusts the reset page setup of a layout of one of the ledger's templates;
 // fieldMode is the entry number as text. Other templates are left alone.
 void GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup);
+// A4 across: the paper of the books and of every sheet as wide as they are.
+void SetLandscape(CPrintSetup& setup);
 // #z, #n and #y.
 void AddFormulaVariables(CFormulaVarTable& table);
 

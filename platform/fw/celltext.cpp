@@ -1,5 +1,6 @@
 #include "platform/fw/celltext.h"
 
+#include "platform/db/value.h"
 #include "platform/fw/metrics.h"
 
 #include <algorithm>
@@ -58,6 +59,20 @@ CellAlign CellAlignOf(std::string_view word)
     return word == "RIGHT" ? CellAlign::Right : CellAlign::Left;
 }
 
+bool IsDateText(QStringView text)
+{
+    text = text.trimmed();
+    if (text.size() != 10)
+        return false;
+    const QChar separator = text[4];
+    if ((separator != u'.' && separator != u'/') || text[7] != separator)
+        return false;
+    for (qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!IsDigit(text[i]))
+            return false;
+    return true;
+}
+
 bool IsFigureText(QStringView text)
 {
     text = text.trimmed();
@@ -106,22 +121,24 @@ FittedCellText FitCellText(const QString& text, int height, const CellRoom& room
     inner.left = std::max(room.left, room.clipLeft);
     inner.right = std::min(room.right, room.clipRight);
     const int roomWidth = inner.right - inner.left;
-    if (!IsFigureText(text)) {
+    const QString figure = text.trimmed();
+    const bool neverCut = IsFigureText(figure) || IsDateText(figure);
+    const bool sentence = !neverCut && figure == QString::fromUtf8(vo::db::kSumOutOfBoundsText);
+    if (!neverCut && !sentence) {
         out.x = inner.left;
         return out;
     }
     // The blanks that padded a figure go first.
-    const QString figure = text.trimmed();
+    int width = out.width;
     if (figure.size() != text.size()) {
-        out.width = measure(figure, height);
-        if (out.width <= roomWidth)
-            return {figure, height, PlaceX(inner, out.width), out.width};
+        width = measure(figure, height);
+        if (width <= roomWidth)
+            return {figure, height, PlaceX(inner, width), width};
     }
     // Widths grow about in step with the height: start from the height the
     // ratio of the widths gives and step down while the figure is too wide.
     const int least = std::max(1, (2 * height + 2) / 3);
     int tried = height;
-    int width = out.width;
     while (width > 0) {
         const long long scaled = static_cast<long long>(tried) * std::max(roomWidth, 0) / width;
         int next = static_cast<int>(std::min<long long>(tried - 1, scaled));
@@ -135,6 +152,11 @@ FittedCellText FitCellText(const QString& text, int height, const CellRoom& room
         width = measure(figure, tried);
         if (width <= roomWidth)
             return {figure, tried, PlaceX(inner, width), width};
+    }
+    // The sentence is read from its start.
+    if (sentence) {
+        out.x = inner.left;
+        return out;
     }
     // Not even the smallest font: as many "#" as the room holds, one at least.
     const int hash = std::max(1, measure(QStringLiteral("#"), height));

@@ -1,11 +1,13 @@
 #pragma once
 
 // The text of a grid cell as it is drawn, on screen and on paper alike. A
-// text wider than its cell is cut, but never a figure: a figure cut at
-// either end reads as another figure. A figure that does not fit is drawn
-// whole in a smaller font, down to two thirds of its own height, and when
-// even that is too wide the cell shows "#" across its width, as
-// spreadsheets do. Any other text that does not fit starts at the cell's
+// text wider than its cell is cut, but never a figure or a date: a figure
+// cut at either end reads as another figure, a date without its day as a
+// month. One that does not fit is drawn whole in a smaller font, down to
+// two thirds of its own height, and when even that is too wide the cell
+// shows "#" across its width, as spreadsheets do. The sum sentence, which
+// stands in a figure's place, is drawn smaller in the same way where that
+// makes it whole. Any other text that does not fit starts at the cell's
 // left edge and is cut on the right, so that it is read from its start.
 
 #include "platform/fw/fontrecord.h"
@@ -29,6 +31,10 @@ CellAlign CellAlignOf(std::string_view word);
 // Digits with "," between them and one ".", a sign, a currency sign in
 // front and a "%" at the end, blanks around: 1,234.50, -¥12, 8.5%.
 bool IsFigureText(QStringView text);
+
+// A date of digits as the sheets write it, year first: 2024.12.05,
+// 2024/12/05, blanks around.
+bool IsDateText(QStringView text);
 
 // Where a cell's text stands: `align` places it between `left` and `right`
 // (the first pixel past it); what lies outside `clipLeft` to `clipRight`

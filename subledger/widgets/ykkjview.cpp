@@ -192,10 +192,12 @@ void CYkKjView::BuildColumns()
         const char* caption;
         int width;
     };
+    // An amount of thirteen digits fits its column drawn smaller, on the
+    // voucher's paper too, with every other column shown.
     static const Head heads[] = {{CYkDoc::kLineSummary, "摘要", 16},  {CYkDoc::kLineProject0, "科目", 26},
                                  {CYkDoc::kLineProject1, "科目", 26}, {CYkDoc::kLineUnit, "单位", 18},
                                  {CYkDoc::kLineQuantity, "数量", 6},  {CYkDoc::kLinePrice, "单价", 7},
-                                 {CYkDoc::kLineAmount, "金额", 10}};
+                                 {CYkDoc::kLineAmount, "金额", 14}};
     m_widths.clear();
     for (const Head& head : heads) {
         const int col = doc->GridColumnOf(head.kind);

@@ -95,7 +95,7 @@ struct CashFile : ledgertest::LedgerApp {
     void AddRow(const std::string& date, const std::string& account, int f, double my,
                 const std::string& cer = "0", const std::string& op = "102", double nu = 0, int rn = 1)
     {
-        const std::string mk = cer == "1" ? "0" : "4";
+        const std::string mk = JournalRowMK(cer);
         Db().Execute("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                      "Values(?,?,?,'摘要',?,?,?,?,?,?,?,'0','0')",
                      vo::db::kFailOnError,

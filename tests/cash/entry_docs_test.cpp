@@ -107,6 +107,51 @@ TEST_F(EntryDocs, AMonthShowsEveryOperatorsRowsAndItsBalances)
     EXPECT_EQ(text, "月初：0.00");
 }
 
+// A fee only the bank has booked (对方达) never counts in a balance: the
+// sheet's month-end is the module's balance table's, typed or stored, and
+// the next month opens with it.
+TEST_F(EntryDocs, TheMonthEndCountsOnlyTheRowsThatCountAsTheBalanceTableDoes)
+{
+    AddOpening("1002-1", 200000);
+    AddRow("20240305", "1002-1", 1, 5000, "0", "102");
+    AddRow("20240312", "1002-1", -1, 8300.5, "2", "103");
+    AddRow("20240320", "1002-1", -1, 15, "1", "102");
+    // 账簿余额及发生额表 of the account for March, own book (its default).
+    const auto balanceTable = [&] {
+        CZwSubt account(0);
+        account.Kno() = "1002-1";
+        EXPECT_GT(account.Select(&Db(), 0, 0), 0);
+        CVoDataArray accounts{account};
+        std::vector<zw::CBookTotals> sums;
+        int kind = 0;
+        EXPECT_EQ(CLedgerTextRow("PX").SumAccountBalances(false, true, false, false, "1002-1", "20240301",
+                                                          "20240331", "PX", Db(), kind, accounts, sums),
+                  1);
+        return sums.empty() ? -1 : sums[0].netFen;
+    };
+    ASSERT_EQ(balanceTable(), 19669950);
+    auto doc = ByAccount("03", "1002-1");
+    ASSERT_EQ(doc->GetRowCount(), 3);
+    EXPECT_EQ(doc->ClosingFen(), balanceTable());
+    std::string text;
+    ASSERT_TRUE(doc->FieldText("月末余额", text));
+    EXPECT_EQ(text, "月末：196,699.50(借)");
+
+    // Typed and not yet saved: another bank-only fee leaves it, a counted row moves it.
+    Type(*doc, 3, D1::kDay, "25");
+    Type(*doc, 3, D1::kCredit, "20");
+    Type(*doc, 3, D1::kMark, "1");
+    EXPECT_EQ(doc->ClosingFen(), 19669950);
+    Type(*doc, 4, D1::kDay, "26");
+    Type(*doc, 4, D1::kDebit, "100.25");
+    Type(*doc, 4, D1::kMark, "2");
+    EXPECT_EQ(doc->ClosingFen(), 19679975);
+    ASSERT_EQ(doc->SaveData(0), 1);
+    EXPECT_EQ(balanceTable(), 19679975);
+    EXPECT_EQ(ByAccount("03", "1002-1")->ClosingFen(), balanceTable());
+    EXPECT_EQ(ByAccount("04", "1002-1")->m_nOpeningFen, balanceTable());
+}
+
 TEST_F(EntryDocs, TypedFiguresDeriveTheRateOrTheAmount)
 {
     auto doc = ByAccount("03", "1002-2");

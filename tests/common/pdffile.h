@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 namespace vo::test {
@@ -85,6 +87,63 @@ inline QImage PdfPageImage(const QString& path, int page, int dpi)
     if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
         return {};
     return QImage::fromData(run.readAllStandardOutput(), "PNG");
+}
+
+// The x of the nearest line that crosses the whole band [top, bottom] of a
+// page image, going from x in steps of `step`; -1 when there is none.
+inline int LineAcross(const QImage& page, int x, int step, int top, int bottom)
+{
+    for (; x >= 0 && x < page.width(); x += step) {
+        bool dark = true;
+        for (int y = top; y <= bottom && dark; ++y)
+            dark = qGray(page.pixel(x, y)) < 160;
+        if (dark)
+            return x;
+    }
+    return -1;
+}
+
+// A word on a page drawn at `dpi` (PdfPageImage) and the cell it stands in:
+// its box in the image's pixels and the nearest lines left and right of it
+// that cross the box's whole height (-1 where there is none). A word whose
+// glyphs a cell's clip cuts still reaches past the cell's line here.
+struct WordInCell {
+    QRect box;
+    int left = -1;
+    int right = -1;
+
+    bool Inside() const { return left >= 0 && right >= 0 && left < box.left() && right > box.right(); }
+    std::string Where() const
+    {
+        return std::to_string(box.left()) + "-" + std::to_string(box.right()) + " in a cell from " +
+               std::to_string(left) + " to " + std::to_string(right);
+    }
+};
+
+inline WordInCell CellOfWord(const QImage& page, int dpi, const PdfWord& word)
+{
+    const double k = dpi / 72.0;
+    WordInCell cell;
+    cell.box =
+        QRect(QPoint(static_cast<int>(word.box.left() * k), static_cast<int>(word.box.top() * k) + 1),
+              QPoint(static_cast<int>(word.box.right() * k), static_cast<int>(word.box.bottom() * k) - 1));
+    cell.left = LineAcross(page, cell.box.center().x(), -1, cell.box.top(), cell.box.bottom());
+    cell.right = LineAcross(page, cell.box.center().x(), 1, cell.box.top(), cell.box.bottom());
+    return cell;
+}
+
+// Every word of a page (from 1) that reads `text`, with the cell it stands
+// in; none when poppler's tools are missing.
+inline std::vector<WordInCell> CellsOfWord(const QString& pdf, int page, const QString& text)
+{
+    constexpr int kDpi = 144;
+    std::vector<WordInCell> cells;
+    const QImage image = PdfPageImage(pdf, page, kDpi);
+    if (!image.isNull())
+        for (const PdfWord& word : PdfPageWords(pdf, page))
+            if (word.text == text)
+                cells.push_back(CellOfWord(image, kDpi, word));
+    return cells;
 }
 
 // VORN_KEEP_PDF names a file that keeps a printed job for a look at the rendered pages.

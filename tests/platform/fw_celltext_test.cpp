@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace vo::fw {
@@ -38,6 +40,15 @@ TEST(CellText, FiguresAreDigitsWithGroupsAPointASignACurrencyAndAPercent)
                              "-+1",
                              "(12.00)"})
         EXPECT_FALSE(IsFigureText(QString::fromUtf8(text))) << text;
+}
+
+TEST(CellText, DatesAreYearMonthAndDayOfDigitsWithOneSeparator)
+{
+    for (const char* date : {"2024.12.05", "2024/12/05", " 2024.12.05 "})
+        EXPECT_TRUE(IsDateText(QString::fromUtf8(date))) << date;
+    for (const char* text : {"", "2024.12", "20241205", "2024-12-05", "1002-01-01", "2024.1.5", "2024.12/05",
+                             "2024.12.05.", "2024年12月05日", "12.05.2024", "2024.1a.05"})
+        EXPECT_FALSE(IsDateText(QString::fromUtf8(text))) << text;
 }
 
 // Every character below 0x80 half as wide as the font is high, every other one as wide.
@@ -85,6 +96,20 @@ TEST(CellText, AFigureThatDoesNotFitIsDrawnWholeSmallerOrAsHashesAndAnyOtherText
         EXPECT_EQ(fitted.height, c.height) << c.why << ": " << c.text;
         EXPECT_EQ(fitted.x, c.x) << c.why << ": " << c.text;
         EXPECT_EQ(fitted.width, HalfHeightWide(fitted.text, fitted.height)) << c.why << ": " << c.text;
+    }
+    // A date is never cut: 80 pixels at 16 in rooms of 60 and 40 (the smallest font, 11, needs 55).
+    // The sum sentence, 144 pixels, fits a room of 120 at 13 and stands at its cell's alignment.
+    for (const auto& [room, text, shown, height, x] : {
+             std::tuple{60, "2024.12.05", "2024.12.05", 12, 10},
+             std::tuple{40, "2024/12/05", "#####", 16, 10},
+             std::tuple{120, "金额合计超出范围！", "金额合计超出范围！", 13, 130 - 117},
+         }) {
+        const FittedCellText fitted =
+            FitCellText(QString::fromUtf8(text), 16, CellRoom{10, 10 + room, CellAlign::Right, 5, 15 + room},
+                        HalfHeightWide);
+        EXPECT_EQ(fitted.text, QString::fromUtf8(shown)) << text << " in " << room;
+        EXPECT_EQ(fitted.height, height) << text << " in " << room;
+        EXPECT_EQ(fitted.x, x) << text << " in " << room;
     }
     // A room narrower than one "#" still shows that one.
     const FittedCellText one =

@@ -21,6 +21,7 @@
 #include "ledger/widgets/zwdatatype.h"
 #include "platform/db/database.h"
 #include "platform/fw/commands.h"
+#include "platform/fw/drawcontext.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
 #include "platform/fw/widgets/childframe.h"
@@ -32,6 +33,7 @@
 #include "shell/widgets/vomainfrm.h"
 #include "shell/widgets/votemplatelist.h"
 #include "tests/common/pdffile.h"
+#include "tests/common/textrecorder.h"
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
@@ -46,11 +48,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QPainter>
 #include <QStatusBar>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using ledgertest::Flush;
 using ledgertest::ModalScript;
@@ -484,6 +489,117 @@ TEST_F(CashInTheProgram, APasteTheOtherSidesBalanceCannotTakeRingsAndLeavesTheFi
     }});
     OpenFromTheBox("余额调节表");
     EXPECT_TRUE(script.Done());
+}
+
+// On paper as on screen: each date with its day, the other side's thirteen
+// digits and the sum sentence past the bound whole inside their cells, on
+// the statement's paper, A4 across.
+TEST_F(CashInTheProgram, ThePrintedStatementShowsEveryDateWithItsDayAndEveryFigureAndSentenceWhole)
+{
+    AddAccount(Db(), "1002-1", "工商银行", "0", "");
+    for (const auto& [t, f, my, cer] :
+         {std::tuple{"20241205", 1, 100.0, "0"}, {"20241210", -1, 15.0, "1"}, {"20241212", 1, 30.0, "1"}})
+        Db().Execute("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                     "Values(?,?,1,'摘要','1002-1',?,?,0,?,'12','101','0','0')",
+                     vo::db::kFailOnError,
+                     std::vector<vo::db::Value>{std::string(t), std::string(cer), static_cast<long long>(f),
+                                                my, std::string(JournalRowMK(cer))});
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CReconcileDlg&>(d);
+        dlg.m_pAccount->setText("1002-1");
+        dlg.m_pBalance->setText("9999999999999.99");
+        dlg.accept();
+    }});
+    OpenFromTheBox("余额调节表");
+    EXPECT_TRUE(script.Done());
+    auto* view = ViewOf<CForthView>(Last<CVoxmDoc4>());
+    ASSERT_NE(view, nullptr);
+
+    // On a screen with no room to spare the dates stand whole in their own
+    // column width, at the body's own size.
+    const QSize narrow(300, view->TrueClientSize().height());
+    vo::test::TextRecorder screen(narrow);
+    {
+        QPainter painter(&screen);
+        vo::fw::DrawContext dc(painter, false, narrow, view->ScrollBarExtent());
+        view->OnPrepareDC(dc, nullptr);
+        view->OnDraw(dc);
+    }
+    qreal bodySize = 0;
+    std::vector<vo::test::TextRecorder::Drawn> dates;
+    for (const vo::test::TextRecorder::Drawn& d : screen.drawn) {
+        if (d.text == QStringLiteral("摘要"))
+            bodySize = d.pixelSize;
+        if (d.text.startsWith(QStringLiteral("2024.")))
+            dates.push_back(d);
+    }
+    ASSERT_EQ(dates.size(), 2u) << "the own book's side";
+    for (const auto& d : dates) {
+        EXPECT_TRUE(d.text == QStringLiteral("2024.12.12") || d.text == QStringLiteral("2024.12.10"))
+            << d.text.toStdString();
+        EXPECT_TRUE(d.Whole()) << d.text.toStdString();
+        EXPECT_EQ(d.pixelSize, bodySize) << d.text.toStdString();
+    }
+
+    const QString pdf = QString::fromStdString(dir.file("statement.pdf"));
+    fw->Printer().SetOutputFile(pdf);
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    vo::test::KeepPdfForALook(pdf);
+    ASSERT_EQ(vo::test::PdfPageCount(pdf), 1);
+    constexpr int kDpi = 144;
+    const QImage page = vo::test::PdfPageImage(pdf, 1, kDpi);
+    ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) is needed";
+    EXPECT_GT(page.width(), page.height()) << "A4 across";
+    for (const char* text :
+         {"2024.12.05", "2024.12.10", "2024.12.12", "9,999,999,999,999.99", kSumOutOfBounds}) {
+        const auto cells = vo::test::CellsOfWord(pdf, 1, QString::fromUtf8(text));
+        EXPECT_EQ(cells.size(), 1u) << text << " is not printed whole";
+        for (const vo::test::WordInCell& cell : cells)
+            EXPECT_TRUE(cell.Inside()) << text << " at " << cell.Where();
+    }
+}
+
+// The entry sheets on their default paper: a thirteen-digit debit and
+// credit each whole inside its cell, in the plain and the dollar layout of
+// the account journal and in the day journal.
+TEST_F(CashInTheProgram, AThirteenDigitAmountPrintsWholeInTheEntrySheets)
+{
+    for (const auto& [t, account, f] : {std::tuple{"20240405", "1002-2", 1},
+                                        {"20240405", "1002-2", -1},
+                                        {"20240406", "1001", 1},
+                                        {"20240406", "1001", -1}})
+        Db().Execute(
+            "Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+            "Values(?,'0',1,'摘要',?,?,9999999999999.99,0,'4','04','101','0','0')",
+            vo::db::kFailOnError,
+            std::vector<vo::db::Value>{std::string(t), std::string(account), static_cast<long long>(f)});
+    const QString figure = QStringLiteral("9,999,999,999,999.99");
+    const auto printsWhole = [&](const char* name) {
+        const QString pdf = QString::fromStdString(dir.file(name));
+        fw->Printer().SetOutputFile(pdf);
+        ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+        vo::test::KeepPdfForALook(pdf);
+        for (const vo::test::PdfWord& w : vo::test::PdfPageWords(pdf, 1))
+            EXPECT_FALSE(w.text.startsWith(QLatin1Char('#'))) << name << ": " << w.text.toStdString();
+        const auto cells = vo::test::CellsOfWord(pdf, 1, figure);
+        EXPECT_GE(cells.size(), 2u) << name
+                                    << ": the debit and the credit, and the totals where they are the same";
+        for (const vo::test::WordInCell& cell : cells)
+            EXPECT_TRUE(cell.Inside()) << name << ": " << cell.Where();
+    };
+    for (const char* account : {"1001", "1002-2"}) {
+        ASSERT_NE(OpenAprilJournalOf(account), nullptr);
+        printsWhole(account);
+    }
+    ModalScript script({[&](QDialog& d) {
+        auto& dlg = dynamic_cast<CEntryByDateDlg&>(d);
+        dlg.MonthEdit()->setText("04");
+        dlg.DayEdit()->setText("06");
+        dlg.accept();
+    }});
+    OpenFromTheBox("按日期录入数据");
+    ASSERT_NE(Last<CVoxmDoc2>(), nullptr);
+    printsWhole("day");
 }
 
 TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterestOnce)

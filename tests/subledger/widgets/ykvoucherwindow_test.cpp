@@ -11,6 +11,7 @@
 #include "subledger/widgets/ykview.h"
 #include "subledger/ykcodestructure.h"
 #include "subledger/ykdoc.h"
+#include "subledger/ykkm.h"
 #include "tests/ledger/widgets/voucher_window_fixture.h"
 
 #include "platform/fw/widgets/printer.h"
@@ -74,6 +75,17 @@ protected:
         ASSERT_EQ(form->m_nCol, doc->FindDataColumn(D::kAccount));
         TypeCell(form, account);
         form->MoveToCell(row, doc->FindDataColumn(debit ? D::kDebit : D::kCredit), 0, "TEXT", 0, 0, false);
+    }
+    // A new voucher with 5502 typed into its first row on the debit side and
+    // the caret moved into its lines (F6): the form and the lines.
+    std::pair<CYkView*, CYkKjView*> NewVoucherInItsLines()
+    {
+        CYkView* form = FormOf(dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW)));
+        if (!form)
+            return {};
+        TypeAccount(form, 0, QStringLiteral("5502"), true);
+        Press(form, Qt::Key_F6);
+        return {form, form->LinesView()};
     }
     // The line's cells typed in the grid from its first column.
     void TypeGridLine(CYkKjView* lines, int n, const std::vector<QString>& texts)
@@ -336,12 +348,9 @@ TEST_F(YkVoucherWindow, PreviousAndNextVoucherShowTheirOwnLines)
 
 TEST_F(YkVoucherWindow, AnAccountAlreadyOnBothSidesIsEmptiedAndASecondRowTakesTheOtherSide)
 {
-    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
-    CYkView* form = FormOf(doc);
+    const auto [form, lines] = NewVoucherInItsLines();
     ASSERT_NE(form, nullptr);
-    CYkKjView* lines = form->LinesView();
-    TypeAccount(form, 0, QStringLiteral("5502"), true);
-    Press(form, Qt::Key_F6);
+    CYkDoc* doc = form->YkDoc();
     TypeGridLine(lines, 0, {QString(), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("10")});
     ASSERT_EQ(doc->CodeCell(0, D::kDebit), "10");
     // The same account in a second row: entering either amount cell gives it the credit.
@@ -511,12 +520,9 @@ TEST_F(YkVoucherWindow, TheVoucherAndItsAttachmentGridPrintToPdf)
 {
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "a printer is installed here";
-    CYkDoc* doc = dynamic_cast<CYkDoc*>(FromBox(vo::ui::ID_LIST_NEW));
-    CYkView* form = FormOf(doc);
+    const auto [form, lines] = NewVoucherInItsLines();
     ASSERT_NE(form, nullptr);
-    CYkKjView* lines = form->LinesView();
-    TypeAccount(form, 0, QStringLiteral("5502"), true);
-    Press(form, Qt::Key_F6);
+    CYkDoc* doc = form->YkDoc();
     TypeGridLine(lines, 0,
                  {QStringLiteral("甲"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("60")});
     TypeGridLine(lines, 1,
@@ -545,6 +551,38 @@ TEST_F(YkVoucherWindow, TheVoucherAndItsAttachmentGridPrintToPdf)
         for (const char* name : {"凭证.pdf", "附表.pdf"})
             QFile::copy(QString::fromStdString(dir.file(name)),
                         QString::fromUtf8(keep) + "/" + QString::fromUtf8(name));
+}
+
+// Lines kept by two projects of a type with quantities and by the unit:
+// seven columns on the voucher's paper, the line's thirteen-digit amount
+// whole inside its cell.
+TEST_F(YkVoucherWindow, AThirteenDigitLineAmountPrintsWholeInTheAttachmentGrid)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed here";
+    vo::db::Database& db = *app->GetYearDatabase();
+    db.Execute("Update Subt Set K1='3' Where KNO='5502'");
+    CYkKm::SetProjectType(3, 1, "工程", db);
+    const auto [form, lines] = NewVoucherInItsLines();
+    ASSERT_NE(form, nullptr);
+    const QString amount = QStringLiteral("9999999999999.99");
+    TypeGridLine(lines, 0,
+                 {QStringLiteral("甲"), QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("001"),
+                  QStringLiteral("1000000"), QString(), amount});
+    ASSERT_EQ(lines->m_nColumns, 7);
+
+    fw->Printer().SetOutputFile(QString());
+    const QString named = QString::fromStdString(dir.file("附表"));
+    const auto previous = vo::fw::PrinterSetup::SetFileAsker([&](QWidget*, const QString&) { return named; });
+    ASSERT_EQ(form->Frame()->ActiveView(), lines);
+    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+    vo::fw::PrinterSetup::SetFileAsker(previous);
+    const QString pdf = named + ".pdf";
+    vo::test::KeepPdfForALook(pdf);
+    const auto cells = vo::test::CellsOfWord(pdf, 1, QStringLiteral("9,999,999,999,999.99"));
+    EXPECT_EQ(cells.size(), 2u) << "the line's amount and the total, whole (poppler-utils is needed)";
+    for (const vo::test::WordInCell& cell : cells)
+        EXPECT_TRUE(cell.Inside()) << cell.Where();
 }
 
 TEST_F(YkVoucherWindow, AnEntryTemplateWithProjectPatternsFillsTheVoucherAndItsLines)

@@ -303,20 +303,6 @@ bool FigureOrHashes(const QString& drawn, const QString& figure)
     return drawn == figure || (!drawn.isEmpty() && drawn == QString(drawn.size(), QLatin1Char('#')));
 }
 
-// The x of the nearest line that crosses the whole band [top, bottom] of a
-// page image, going from x in steps of `step`; -1 when there is none.
-int LineAcross(const QImage& page, int x, int step, int top, int bottom)
-{
-    for (; x >= 0 && x < page.width(); x += step) {
-        bool dark = true;
-        for (int y = top; y <= bottom && dark; ++y)
-            dark = qGray(page.pixel(x, y)) < 160;
-        if (dark)
-            return x;
-    }
-    return -1;
-}
-
 // The 借方 column narrower than the amounts of the first three rows, on
 // screen and on paper: each is drawn whole, in a smaller font where one fits,
 // else as "#" across the cell, never cut at either end; the sum sentence in
@@ -379,20 +365,17 @@ TEST_F(SheetPrint, AFigureWiderThanItsColumnIsDrawnWholeOrAsHashesOnScreenAndOnP
     constexpr int kDpi = 144;
     const QImage page = PdfPageImage(pdf, 1, kDpi);
     ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) is needed";
-    const double k = kDpi / 72.0;
     for (std::size_t i = 0; i < 4; ++i) {
         const PdfWord& w = words[i];
-        const QRect box(
-            QPoint(static_cast<int>(w.box.left() * k), static_cast<int>(w.box.top() * k) + 1),
-            QPoint(static_cast<int>(w.box.right() * k), static_cast<int>(w.box.bottom() * k) - 1));
-        const int left = LineAcross(page, box.center().x(), -1, box.top(), box.bottom());
-        const int right = LineAcross(page, box.center().x(), 1, box.top(), box.bottom());
-        ASSERT_GE(left, 0) << i;
-        ASSERT_GE(right, 0) << i;
-        EXPECT_LT(left, box.left()) << i << ": " << w.text.toStdString() << " starts left of its cell";
+        const WordInCell cell = CellOfWord(page, kDpi, w);
+        ASSERT_GE(cell.left, 0) << i;
+        ASSERT_GE(cell.right, 0) << i;
+        EXPECT_LT(cell.left, cell.box.left())
+            << i << ": " << w.text.toStdString() << " starts left of its cell";
         if (i < figures.size()) {
             EXPECT_TRUE(FigureOrHashes(w.text, figures[i])) << i << ": " << w.text.toStdString();
-            EXPECT_GT(right, box.right()) << i << ": " << w.text.toStdString() << " ends right of its cell";
+            EXPECT_GT(cell.right, cell.box.right())
+                << i << ": " << w.text.toStdString() << " ends right of its cell";
         }
     }
     EXPECT_EQ(words[3].text, sentence);
