@@ -569,6 +569,7 @@ TEST_F(BackupTest, MutatedSetsNeverLeaveAHalfRestoredFile)
 
 #include "admin/widgets/backupdlg.h"
 #include "ui/widgets/maskedit.h"
+#include "tests/ui/widgets/uitest.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -629,6 +630,46 @@ TEST_F(BackupDialogTest, UnloadThenCopyPutsTheSetIntoTheChosenFolder)
     // Closed, the dialog leaves the copy and, as its hint promised, the
     // unloaded set beside the year file for another tool to copy.
     EXPECT_EQ(ReadBytes(path + ".bak"), ReadBytes(target));
+}
+
+// A name the copy cannot write is refused saying which name and why, with
+// the folder box naming a folder that is there, and nothing is written; the
+// unloaded set stays beside the year file when the dialog is cancelled.
+TEST_F(BackupDialogTest, ACopyToANameThatCannotBeAFileSaysWhyAndTheSetStaysAfterCancel)
+{
+    std::string longName;
+    for (int i = 0; i < 86; ++i)
+        longName += "备";
+    const std::string tooLong = media + "/" + longName + ".bak"; // a name of 262 bytes
+    const struct {
+        std::string target, told;
+    } cases[] = {
+        {media + "/无此文件夹/岚衡.bak", "“" + media + "/无此文件夹”不存在！"},
+        {media + "/岚衡.bak/", "“" + media + "/岚衡.bak/”是文件夹名，不是文件名！"},
+        {tooLong, "文件名“" + tooLong + "”太长，系统不能建立此文件！"},
+    };
+    {
+        CBackupDlg dlg(CBackupDlg::ModeBackup, app);
+        dlg.show();
+        dlg.ActionButton()->click();
+        ASSERT_EQ(dlg.GetStep(), 1);
+        dlg.BrowseButton()->click();
+        ASSERT_EQ(dlg.FolderLabel()->text().toStdString(), media + "/");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.target);
+            messages.clear();
+            vo::test::PressKey(dlg.TargetEdit(), Qt::Key_A, Qt::ControlModifier);
+            vo::test::TypeText(dlg.TargetEdit(), QString::fromStdString(c.target));
+            ASSERT_EQ(dlg.TargetEdit()->text().toStdString(), c.target);
+            dlg.ActionButton()->click();
+            EXPECT_EQ(messages, std::vector<std::string>{c.told});
+            EXPECT_EQ(dlg.GetStep(), 1);
+        }
+        EXPECT_TRUE(vo::test::FileNames(media).empty());
+        dlg.CancelButton()->click();
+    }
+    // As the dialog's hint told: the set is there to be copied by another tool.
+    EXPECT_TRUE(fs::is_regular_file(path + ".bak"));
 }
 
 TEST_F(BackupDialogTest, ACopyThatFailsIsReportedEvenOverAnOlderFileOfTheSameSize)
