@@ -307,7 +307,7 @@ bool IsDatabaseFile(const std::string& path)
     if (fd < 0)
         return false;
     char head[16];
-    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    const ssize_t got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::pread(fd, head, sizeof head, 0) : -1;
     CloseKeepingLocks(fd);
     return got == sizeof head &&
            std::string_view(head, sizeof head) == std::string_view("SQLite format 3\0", 16);
@@ -716,7 +716,8 @@ int OpenKeepingLocks(const std::string& path)
             }
         }
     }
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Not held up by what is no regular file (a pipe laid at the name).
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
 
 bool IsFileInUse(const std::string& path)
