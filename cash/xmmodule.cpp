@@ -1,6 +1,9 @@
 #include "cash/xmmodule.h"
 
 #include "admin/rootapp.h"
+#include "cash/voxmdoc1.h"
+#include "cash/voxmdoc2.h"
+#include "cash/voxmdoc4.h"
 #include "cash/xmfetch.h"
 #include "cash/xmschema.h"
 #include "foundation/dbset.h"
@@ -9,6 +12,7 @@
 #include "ledger/periods/yearcarry.h"
 #include "platform/db/database.h"
 #include "sheet/printsetup.h"
+#include "sheet/supersededdefaults.h"
 
 #include <utility>
 
@@ -33,6 +37,21 @@ const vo::module::CarryEntry kCarryItems[] = {
     {0, "单式账科目", "XM"},
     {1, "单式账账簿余额", "PX"},
 };
+
+// The print widths of the entry sheets' plain layouts (key "0"): by account
+// day, summary, debit, credit and mark; by date summary, account, debit,
+// credit and mark.
+const std::vector<int> kByAccountWidths{3, 44, 14, 14, 4};
+const std::vector<int> kByDateWidths{28, 28, 14, 14, 4};
+
+template <class Doc> std::vector<CFormulaItem> NewLayoutColumns(int entry)
+{
+    Doc doc;
+    doc.m_entry.m_nEntry = entry;
+    CFormStruct layout;
+    doc.DefaultColumns(layout);
+    return layout.m_formulas;
+}
 
 } // namespace
 
@@ -68,10 +87,10 @@ void GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& 
     case 120:
         // Amounts wide enough on A4 for thirteen digits, drawn smaller, and a
         // summary of forty characters.
-        CPrintSetup::SetFieldWidths(s, {3, 44, 14, 14, 4});
+        s.FieldWidths = kByAccountWidths;
         break;
     case 121:
-        CPrintSetup::SetFieldWidths(s, {28, 28, 14, 14, 4});
+        s.FieldWidths = kByDateWidths;
         break;
     case 122:
     case 126:
@@ -87,6 +106,33 @@ void GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& 
     default:
         break;
     }
+}
+
+void ReplaceSupersededDefaults(Database& db)
+{
+    // Older programs gave the dates of the statement, the thirteen-digit
+    // amounts of the entry sheets and the summary beside quantities less
+    // room, and the statement a portrait page. A page set-up confirmed
+    // unchanged stored the sheet's column widths of then.
+    static const SupersededPrintSetup setups[] = {
+        {CVoxmDoc1::kTemplate, "0", {3, 50, 12, 12, 4}, kByAccountWidths},
+        {CVoxmDoc1::kTemplate, "1", {2, 30, 10, 10, 12, 12, 4}, {2, 26, 10, 10, 14, 14, 4}},
+        {CVoxmDoc1::kTemplate, "2", {2, 30, 10, 10, 12, 12, 4}, {2, 26, 10, 10, 14, 14, 4}},
+        {CVoxmDoc2::kTemplate, "0", {30, 40, 12, 12, 4}, kByDateWidths},
+        {CVoxmDoc2::kTemplate, "1", {30, 30, 10, 10, 12, 12, 6}, {30, 30, 10, 10, 14, 14, 6}},
+        {CVoxmDoc4::kTemplate, "", {}, {}, true},
+        {CVoxmDoc4::kTemplate, "", {8, 30, 12, 8, 30, 12}, {10, 30, 12, 10, 30, 12}, true},
+    };
+    static const SupersededColumns layouts[] = {
+        {CVoxmDoc1::kTemplate,
+         NewLayoutColumns<CVoxmDoc1>,
+         {{CVoxmDoc1::kSummary, 3040}, {CJournalDoc::kDebit, 1214}, {CJournalDoc::kCredit, 1214}}},
+        {CVoxmDoc2::kTemplate,
+         NewLayoutColumns<CVoxmDoc2>,
+         {{CJournalDoc::kDebit, 1214}, {CJournalDoc::kCredit, 1214}}},
+        {CVoxmDoc4::kTemplate, NewLayoutColumns<CVoxmDoc4>, {{2, 808}, {4, 808}}},
+    };
+    ::ReplaceSupersededDefaults(db, setups, layouts);
 }
 
 void GetCarryItems(std::vector<int>& keys, CStrArray& captions, CStrArray& tables)

@@ -40,6 +40,11 @@ void GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& 
 // Adjusts the reset page setup of a layout of one of the module's templates.
 void GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup);
 
+// Rewrites the print set-ups and layouts of the journals and the statement
+// that a year file holds exactly as an older program's defaults to today's
+// (ReplaceSupersededDefaults): a file made before prints as a new one.
+void ReplaceSupersededDefaults(vo::db::Database& db);
+
 // The year-end items: currencies, rates, the journal accounts and their balances.
 void GetCarryItems(std::vector<int>& keys, CStrArray& captions, CStrArray& tables);
 std::vector<std::string> CarryItem(int group, int item, vo::db::Database& previousYear,

@@ -1,5 +1,6 @@
 #include "cash/xmschema.h"
 
+#include "cash/xmmodule.h"
 #include "foundation/dbset.h"
 #include "ledger/vouchers/voucherstore.h"
 #include "platform/db/database.h"
@@ -82,8 +83,10 @@ void Upgrade(Database& db)
 
 void CheckCashSchema(Database& db)
 {
-    if (!TableExists(&db, "XM"))
+    if (!TableExists(&db, "XM")) {
         CreateTables(db);
-    else
-        Upgrade(db);
+        return;
+    }
+    Upgrade(db);
+    xm::ReplaceSupersededDefaults(db);
 }

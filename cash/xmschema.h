@@ -11,7 +11,8 @@ namespace vo::db {
 class Database;
 }
 
-// Creates or upgrades the journal tables. Each upgrade runs in its own
-// transaction; a refused statement raises the database error and leaves the
-// step undone.
+// Creates or upgrades the journal tables; in an existing file then replaces
+// the superseded defaults of the journals' print set-ups and layouts
+// (xm::ReplaceSupersededDefaults). Each upgrade runs in its own transaction;
+// a refused statement raises the database error and leaves the step undone.
 void CheckCashSchema(vo::db::Database& db);

@@ -367,6 +367,11 @@ void CYkDoc::SetEntryDirection(int direction)
 
 // ---- the cell model --------------------------------------------------------------
 
+int CYkDoc::LineLayoutNumber(bool summary, bool project0, bool project1, bool unit, bool quantity)
+{
+    return 10 + 4 * summary + 2 * (project0 + project1) + unit + 8 * quantity;
+}
+
 int CYkDoc::GridColumnOf(int kind) const
 {
     const int s = m_bShowSummary, p1 = m_bProject[0], p2 = m_bProject[1], u = m_bUnit, q = m_bQuantity;

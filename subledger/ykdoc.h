@@ -37,6 +37,13 @@ public:
         kLinePrice = 5,
         kLineAmount = 6,
     };
+    // The grid's column widths in characters by kind: an amount of thirteen
+    // digits fits its column drawn smaller, on the voucher's paper too, with
+    // every other column shown.
+    static constexpr std::array<int, 7> kLineWidths = {16, 26, 26, 18, 6, 7, 14};
+    // The layout number the grid keeps its page set-up and widths under,
+    // below the voucher's template number: one per set of column switches.
+    static int LineLayoutNumber(bool summary, bool project0, bool project1, bool unit, bool quantity);
     // The state items that keep the display switches.
     static constexpr int kStateSummary = 12;
     static constexpr int kStateCodeFirst = 13;

@@ -32,5 +32,9 @@ void GetLinkedColumns(const std::string& purpose, CStrArray& tables, CStrArray& 
 // The template whose page setup a layout borrows: 260 reads 102's.
 int PageSetupTemplate(int layout);
 void GetLogOperationNames(std::vector<int>& indexes, CStrArray& names);
+// Rewrites the voucher attachment grid's page set-ups that a year file holds
+// exactly as an older program stored them to today's widths
+// (ReplaceSupersededDefaults).
+void ReplaceSupersededDefaults(vo::db::Database& db);
 
 } // namespace yk

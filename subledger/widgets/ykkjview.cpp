@@ -183,21 +183,17 @@ void CYkKjView::BuildColumns()
     if (!doc)
         return;
     setEnabled(doc->IsSubLedgerEntry());
-    const int s = doc->m_bShowSummary, p1 = doc->m_bProject[0], p2 = doc->m_bProject[1], u = doc->m_bUnit,
-              q = doc->m_bQuantity;
     m_kjForm.nFlag = doc->m_nTemplate;
-    m_kjForm.nForm = 10 + 4 * s + 2 * (p1 + p2) + u + 8 * q;
+    m_kjForm.nForm = CYkDoc::LineLayoutNumber(doc->m_bShowSummary, doc->m_bProject[0], doc->m_bProject[1],
+                                              doc->m_bUnit, doc->m_bQuantity);
     struct Head {
         Kind kind;
         const char* caption;
-        int width;
     };
-    // An amount of thirteen digits fits its column drawn smaller, on the
-    // voucher's paper too, with every other column shown.
-    static const Head heads[] = {{CYkDoc::kLineSummary, "摘要", 16},  {CYkDoc::kLineProject0, "科目", 26},
-                                 {CYkDoc::kLineProject1, "科目", 26}, {CYkDoc::kLineUnit, "单位", 18},
-                                 {CYkDoc::kLineQuantity, "数量", 6},  {CYkDoc::kLinePrice, "单价", 7},
-                                 {CYkDoc::kLineAmount, "金额", 14}};
+    static const Head heads[] = {{CYkDoc::kLineSummary, "摘要"},  {CYkDoc::kLineProject0, "科目"},
+                                 {CYkDoc::kLineProject1, "科目"}, {CYkDoc::kLineUnit, "单位"},
+                                 {CYkDoc::kLineQuantity, "数量"}, {CYkDoc::kLinePrice, "单价"},
+                                 {CYkDoc::kLineAmount, "金额"}};
     m_widths.clear();
     for (const Head& head : heads) {
         const int col = doc->GridColumnOf(head.kind);
@@ -220,7 +216,7 @@ void CYkKjView::BuildColumns()
                 caption = name;
         }
         m_kjForm.m_topWords.push_back({col + 1, 1, col + 1, 1, caption});
-        m_widths.push_back(head.width);
+        m_widths.push_back(CYkDoc::kLineWidths[static_cast<std::size_t>(head.kind)]);
     }
     if (doc->CountEntryLines() == 0)
         doc->AddEmptyLine();

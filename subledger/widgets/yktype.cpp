@@ -156,6 +156,7 @@ void CYkType::CheckDataSchema(vo::db::Database& yearDb)
     if (yearDb.TableExists("Subt"))
         LoadCodeStructure(yearDb);
     CZwDataType::CheckDataSchema(yearDb);
+    yk::ReplaceSupersededDefaults(yearDb);
 }
 
 void CYkType::GetFunctionList(CStrArray& codes, CStrArray& names)

@@ -4,6 +4,10 @@
 #include "tests/cash/cash_fixture.h"
 
 #include "admin/calendar.h"
+#include "cash/voxmdoc1.h"
+#include "cash/voxmdoc2.h"
+#include "cash/voxmdoc4.h"
+#include "sheet/formstruct.h"
 #include "sheet/printsetup.h"
 
 namespace cashtest {
@@ -19,7 +23,39 @@ Names Columns(vo::db::Database& db, const char* table)
     return names;
 }
 
-struct CashModule : CashFile, ::testing::Test {};
+struct CashModule : CashFile, ::testing::Test {
+    // The columns of a stored layout, every field.
+    Names LayoutColumns(int nFlag, int nForm)
+    {
+        CFormStruct layout(&Db(), nFlag, nForm);
+        layout.LoadFormulas();
+        Names columns;
+        for (const CFormulaItem& c : layout.m_formulas)
+            columns.push_back(std::to_string(c.nType) + " " + std::to_string(c.nFact) + " " +
+                              std::to_string(c.nLess) + " " + std::to_string(c.nMore) + " " + c.sFormula);
+        return columns;
+    }
+    // The layout a document stores at its first opening; its columns.
+    template <class Doc> Names FirstOpening(int entry)
+    {
+        Doc doc;
+        doc.m_pDatabase = &Db();
+        doc.m_nTemplate = Doc::kTemplate;
+        doc.m_entry.m_nEntry = entry;
+        doc.BuildStructure();
+        return LayoutColumns(Doc::kTemplate, entry);
+    }
+    // Gives the shown columns of those codes of a stored layout that nFact.
+    void SetFact(int nFlag, int nForm, std::initializer_list<int> codes, int fact)
+    {
+        for (int code : codes)
+            Db().Execute("Update VoFormFormula Set nFact=? Where nFlag=? And nForm=? And nType=?",
+                         vo::db::kFailOnError,
+                         std::vector<vo::db::Value>{
+                             static_cast<long long>(fact), static_cast<long long>(nFlag),
+                             static_cast<long long>(nForm), static_cast<long long>(code + 100)});
+    }
+};
 
 TEST_F(CashModule, ANewYearFileGetsTheJournalTablesWithTheirIndexes)
 {
@@ -77,6 +113,84 @@ TEST_F(CashModule, AnOlderFileGetsTheOperatorAndFlagColumnsFilled)
         EXPECT_EQ(xm.GetText(0) + xm.GetText(1) + xm.GetText(2), "");
         CheckCashSchema(*db); // a second login changes nothing
         EXPECT_EQ(db->Query("Select Count(*) From PX").GetLong(0), 1);
+    }
+}
+
+// A file an older program made holds its defaults: the statement's page
+// portrait, the entry sheets' print widths for twelve-digit amounts, and
+// the layouts' columns as their first opening stored them. Exactly those
+// become today's defaults at the login's schema check; a set-up or layout
+// the user changed in any value stays as it is.
+TEST_F(CashModule, AnOlderProgramsDefaultsBecomeTodaysAndWhatTheUserChangedStays)
+{
+    const struct {
+        int nFlag;
+        const char* key;
+        std::vector<int> widths;
+        // What the user changed: the left margin, the body font's height.
+        int left;
+        int bodyFont;
+        std::vector<int> widthsNow; // empty: the set-up stays as stored
+        bool landscapeNow;
+    } setups[] = {
+        // As a new year file stored them.
+        {129, "0", {}, 0, 0, {}, true},
+        {120, "0", {3, 50, 12, 12, 4}, 0, 0, {3, 44, 14, 14, 4}, false},
+        {121, "0", {30, 40, 12, 12, 4}, 0, 0, {28, 28, 14, 14, 4}, false},
+        // A page set-up confirmed unchanged: the sheet's widths of then.
+        {129, "1", {8, 30, 12, 8, 30, 12}, 0, 0, {10, 30, 12, 10, 30, 12}, true},
+        {120, "1", {2, 30, 10, 10, 12, 12, 4}, 0, 0, {2, 26, 10, 10, 14, 14, 4}, false},
+        {121, "1", {30, 30, 10, 10, 12, 12, 6}, 0, 0, {30, 30, 10, 10, 14, 14, 6}, false},
+        // The user's own.
+        {129, "2", {8, 30, 12, 8, 30, 12}, 150, 0, {}, false},
+        {129, "3", {9, 30, 12, 9, 30, 12}, 0, 0, {}, false},
+        {120, "2", {2, 30, 10, 10, 12, 12, 4}, 0, -16, {}, false},
+    };
+    // The set-up as written then, or as it reads after the login.
+    const auto setupOf = [](const auto& c, bool afterLogin) {
+        CPrintSetup setup;
+        if (c.left)
+            setup.PageLeft = c.left;
+        if (c.bodyFont)
+            setup.Fonts[2].height = c.bodyFont;
+        setup.FieldWidths = afterLogin && !c.widthsNow.empty() ? c.widthsNow : c.widths;
+        if (afterLogin && c.landscapeNow)
+            zw::SetLandscape(setup);
+        return setup;
+    };
+    for (const auto& c : setups)
+        setupOf(c, false).Save(Db(), c.nFlag, c.key);
+
+    const Names statementNow = FirstOpening<CVoxmDoc4>(0);
+    FirstOpening<CVoxmDoc4>(1);
+    SetFact(129, 0, {2, 4}, 808);
+    SetFact(129, 1, {2, 4}, 909);
+    const Names quantityNow = FirstOpening<CVoxmDoc1>(1);
+    SetFact(120, 1, {CVoxmDoc1::kSummary}, 3040);
+    SetFact(120, 1, {CJournalDoc::kDebit, CJournalDoc::kCredit}, 1214);
+    FirstOpening<CVoxmDoc1>(0);
+    SetFact(120, 0, {CJournalDoc::kDebit, CJournalDoc::kCredit}, 1214);
+    Db().Execute(
+        "Update VoFormFormula Set sFormula='借方/NUMBER/RIGHT' Where nFlag=120 And nForm=0 And nType=120");
+    const Names dayNow = FirstOpening<CVoxmDoc2>(0);
+    SetFact(121, 0, {CJournalDoc::kDebit, CJournalDoc::kCredit}, 1214);
+    const Names ownStatement = LayoutColumns(129, 1), ownJournal = LayoutColumns(120, 0);
+
+    CheckCashSchema(Db());
+    for (int login = 0; login < 2; ++login) {
+        for (const auto& c : setups) {
+            CPrintSetup stored;
+            stored.Load(Db(), c.nFlag, c.key);
+            EXPECT_TRUE(stored == setupOf(c, true))
+                << c.nFlag << " " << c.key << ": " << stored.PageWidth << " x " << stored.PageLength << ", "
+                << stored.FieldWidths.size() << " widths";
+        }
+        EXPECT_EQ(LayoutColumns(129, 0), statementNow);
+        EXPECT_EQ(LayoutColumns(120, 1), quantityNow);
+        EXPECT_EQ(LayoutColumns(121, 0), dayNow);
+        EXPECT_EQ(LayoutColumns(129, 1), ownStatement);
+        EXPECT_EQ(LayoutColumns(120, 0), ownJournal);
+        CheckCashSchema(Db()); // a second login changes nothing
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/fw/widgets/mainframe.h"
 #include "platform/fw/widgets/printer.h"
 #include "sheet/infolines.h"
+#include "sheet/printsetup.h"
 #include "shell/widgets/setupcommands.h"
 #include "shell/widgets/startup.h"
 #include "shell/widgets/vomainfrm.h"
@@ -86,7 +87,7 @@ protected:
         app.AddModule(std::make_unique<CZwDataType>());
         CZwDataType::InstallSetupDialogs(fw->Setup());
         app.AddModule(std::make_unique<CXmDataType>());
-        ASSERT_NO_FATAL_FAILURE(StartProgram({"0201", "0212", "0213", "0208", "0214", "0108"}, [](vo::db::Database& db) {
+        ASSERT_NO_FATAL_FAILURE(StartProgram({"0201", "0212", "0213", "0208", "0214", "0108"}, [&](vo::db::Database& db) {
             AddAccount(db, "1001", "现金", "0", "");
             AddAccount(db, "1002", "银行存款", "0", "");
             AddAccount(db, "1002-2", "美元户", "2", "01");
@@ -102,6 +103,7 @@ protected:
             ledgertest::LedgerFile::AddAccountTo(db, "1001", "库存现金");
             db.Execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                        "Values('20240101','',0,'上年结转','1001',1,300,0,'4','01','','0','0')");
+            OlderRows(db);
         }));
         ledgerList = list;
         list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(2)->m_pListWnd);
@@ -112,6 +114,8 @@ protected:
         answer = vo::fw::msg::IdNo;
         ProgramTest::TearDown();
     }
+    // Rows an older program left in the year file, written before the login.
+    virtual void OlderRows(vo::db::Database& /*db*/) {}
 
     // 按户录入数据 for April 2024 of one account: its document (the view is its first).
     CVoxmDoc1* OpenAprilJournalOf(const char* account)
@@ -160,6 +164,52 @@ protected:
         vo::test::KeepPdfForALook(pdf);
         EXPECT_EQ(vo::test::PdfPageCount(pdf), vo::test::PdfPageTexts(pdf).size());
         return vo::test::PdfPageTexts(pdf);
+    }
+
+    // 余额调节表 of 1002-1 with three unmatched entries of December and the
+    // other side's balance at the bound of thirteen digits: its view.
+    CForthView* OpenTheStatementAtTheBound()
+    {
+        AddAccount(Db(), "1002-1", "工商银行", "0", "");
+        for (const auto& [t, f, my, cer] :
+             {std::tuple{"20241205", 1, 100.0, "0"}, {"20241210", -1, 15.0, "1"}, {"20241212", 1, 30.0, "1"}})
+            Db().Execute("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                         "Values(?,?,1,'摘要','1002-1',?,?,0,?,'12','101','0','0')",
+                         vo::db::kFailOnError,
+                         std::vector<vo::db::Value>{std::string(t), std::string(cer),
+                                                    static_cast<long long>(f), my,
+                                                    std::string(JournalRowMK(cer))});
+        ModalScript script({[&](QDialog& d) {
+            auto& dlg = dynamic_cast<CReconcileDlg&>(d);
+            dlg.m_pAccount->setText("1002-1");
+            dlg.m_pBalance->setText("9999999999999.99");
+            dlg.accept();
+        }});
+        OpenFromTheBox("余额调节表");
+        EXPECT_TRUE(script.Done());
+        return ViewOf<CForthView>(Last<CVoxmDoc4>());
+    }
+    // The active statement printed: one page of A4 across, each date with its
+    // day, the other side's thirteen digits and the sum sentence whole inside
+    // their cells.
+    void ExpectTheStatementPrintedWhole(const char* name)
+    {
+        const QString pdf = QString::fromStdString(dir.file(name));
+        fw->Printer().SetOutputFile(pdf);
+        ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
+        vo::test::KeepPdfForALook(pdf);
+        ASSERT_EQ(vo::test::PdfPageCount(pdf), 1);
+        constexpr int kDpi = 144;
+        const QImage page = vo::test::PdfPageImage(pdf, 1, kDpi);
+        ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) is needed";
+        EXPECT_GT(page.width(), page.height()) << "A4 across";
+        for (const char* text :
+             {"2024.12.05", "2024.12.10", "2024.12.12", "9,999,999,999,999.99", kSumOutOfBounds}) {
+            const auto cells = vo::test::CellsOfWord(pdf, 1, QString::fromUtf8(text));
+            EXPECT_EQ(cells.size(), 1u) << text << " is not printed whole";
+            for (const vo::test::WordInCell& cell : cells)
+                EXPECT_TRUE(cell.Inside()) << text << " at " << cell.Where();
+        }
     }
 
     CVoTemplateList* ledgerList = nullptr;
@@ -496,23 +546,7 @@ TEST_F(CashInTheProgram, APasteTheOtherSidesBalanceCannotTakeRingsAndLeavesTheFi
 // the statement's paper, A4 across.
 TEST_F(CashInTheProgram, ThePrintedStatementShowsEveryDateWithItsDayAndEveryFigureAndSentenceWhole)
 {
-    AddAccount(Db(), "1002-1", "工商银行", "0", "");
-    for (const auto& [t, f, my, cer] :
-         {std::tuple{"20241205", 1, 100.0, "0"}, {"20241210", -1, 15.0, "1"}, {"20241212", 1, 30.0, "1"}})
-        Db().Execute("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                     "Values(?,?,1,'摘要','1002-1',?,?,0,?,'12','101','0','0')",
-                     vo::db::kFailOnError,
-                     std::vector<vo::db::Value>{std::string(t), std::string(cer), static_cast<long long>(f),
-                                                my, std::string(JournalRowMK(cer))});
-    ModalScript script({[&](QDialog& d) {
-        auto& dlg = dynamic_cast<CReconcileDlg&>(d);
-        dlg.m_pAccount->setText("1002-1");
-        dlg.m_pBalance->setText("9999999999999.99");
-        dlg.accept();
-    }});
-    OpenFromTheBox("余额调节表");
-    EXPECT_TRUE(script.Done());
-    auto* view = ViewOf<CForthView>(Last<CVoxmDoc4>());
+    auto* view = OpenTheStatementAtTheBound();
     ASSERT_NE(view, nullptr);
 
     // On a screen with no room to spare the dates stand whole in their own
@@ -541,22 +575,30 @@ TEST_F(CashInTheProgram, ThePrintedStatementShowsEveryDateWithItsDayAndEveryFigu
         EXPECT_EQ(d.pixelSize, bodySize) << d.text.toStdString();
     }
 
-    const QString pdf = QString::fromStdString(dir.file("statement.pdf"));
-    fw->Printer().SetOutputFile(pdf);
-    ASSERT_TRUE(fw->ExecuteCommand(cmd::FilePrintDirect));
-    vo::test::KeepPdfForALook(pdf);
-    ASSERT_EQ(vo::test::PdfPageCount(pdf), 1);
-    constexpr int kDpi = 144;
-    const QImage page = vo::test::PdfPageImage(pdf, 1, kDpi);
-    ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) is needed";
-    EXPECT_GT(page.width(), page.height()) << "A4 across";
-    for (const char* text :
-         {"2024.12.05", "2024.12.10", "2024.12.12", "9,999,999,999,999.99", kSumOutOfBounds}) {
-        const auto cells = vo::test::CellsOfWord(pdf, 1, QString::fromUtf8(text));
-        EXPECT_EQ(cells.size(), 1u) << text << " is not printed whole";
-        for (const vo::test::WordInCell& cell : cells)
-            EXPECT_TRUE(cell.Inside()) << text << " at " << cell.Where();
+    ExpectTheStatementPrintedWhole("statement.pdf");
+}
+
+// A year file an older program made holds the statement's page as it stored
+// it in a new file, portrait, and the layout the statement's first opening
+// stored, its dates eight characters wide.
+class CashInAnOlderYearFile : public CashInTheProgram {
+protected:
+    void OlderRows(vo::db::Database& db) override
+    {
+        CPrintSetup().Save(db, CVoxmDoc4::kTemplate, "0");
+        CVoxmDoc4 statement;
+        statement.m_pDatabase = &db;
+        statement.m_nTemplate = CVoxmDoc4::kTemplate;
+        statement.BuildStructure();
+        db.Execute("Update VoFormFormula Set nFact=808 Where nFlag=129 And nType In (102,104)");
     }
+};
+
+// From the login on, its statement prints as a new file's does.
+TEST_F(CashInAnOlderYearFile, PrintsTheStatementWholeOnItsNewPaper)
+{
+    ASSERT_NE(OpenTheStatementAtTheBound(), nullptr);
+    ExpectTheStatementPrintedWhole("older.pdf");
 }
 
 // The entry sheets on their default paper: a thirteen-digit debit and

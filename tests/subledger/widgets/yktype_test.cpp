@@ -2,8 +2,10 @@
 #include "admin/yearfile.h"
 #include "foundation/dbset.h"
 #include "ledger/vouchers/voucherstore.h"
+#include "ledger/vouchers/vozwpzdoc.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
+#include "sheet/printsetup.h"
 #include "sheet/vodoctemplate.h"
 #include "shell/widgets/admincommands.h"
 #include "shell/widgets/setupcommands.h"
@@ -120,6 +122,45 @@ TEST_F(SubLedgerProgram, TheSchemaCheckLoadsTheYearFilesCodeStructure)
     EXPECT_EQ(module->UnitCodeLength(), 2);
     EXPECT_EQ(module->GetLevelLength(3, 1), 4);
     EXPECT_EQ(module->GetLevelLength(3, 0), 2);
+}
+
+// The voucher attachment grid's page set-up as an older program stored it
+// when its page set-up dialog was confirmed unchanged: the page of the
+// voucher's default, the grid's widths with the amount ten characters wide.
+// The login gives it today's amount width; a set-up the user changed stays.
+TEST_F(SubLedgerProgram, TheAttachmentGridsOlderWidthsBecomeTodaysAtTheLogin)
+{
+    const struct {
+        const char* key;
+        std::vector<int> widths;
+        int left;                   // a margin of the user's
+        std::vector<int> widthsNow; // empty: the set-up stays as stored
+    } cases[] = {
+        {"10", {10}, 0, {14}},
+        {"27", {16, 26, 26, 18, 6, 7, 10}, 0, {16, 26, 26, 18, 6, 7, 14}},
+        {"14", {26, 26, 10}, 0, {26, 26, 14}},
+        {"13", {26, 18, 10}, 300, {}},
+        {"12", {26, 12}, 0, {}},
+    };
+    const auto stored = [&](const auto& c, bool now) {
+        CPrintSetup setup;
+        setup.ApplyDefaults(CVozwpzDoc::kTemplate, c.key);
+        if (c.left)
+            setup.PageLeft = c.left;
+        setup.FieldWidths = now && !c.widthsNow.empty() ? c.widthsNow : c.widths;
+        return setup;
+    };
+    ASSERT_TRUE(Login({"0101"}, [&](vo::db::Database& db) {
+        for (const auto& c : cases)
+            stored(c, false).Save(db, CVozwpzDoc::kTemplate, c.key);
+    }));
+    for (const auto& c : cases) {
+        CPrintSetup loaded;
+        loaded.Load(*app.GetYearDatabase(), CVozwpzDoc::kTemplate, c.key);
+        EXPECT_TRUE(loaded == stored(c, true))
+            << c.key << ": " << ::testing::PrintToString(loaded.FieldWidths);
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 TEST_F(SubLedgerProgram, RightsLinkedColumnsAndPageSetupsAddToTheLedgers)
