@@ -588,7 +588,24 @@ std::string CVoMDBBak::UnloadedSetPath(const std::string& yearPath)
 
 bool CVoMDBBak::SaveUnloadedSet(const std::string& yearPath)
 {
-    return m_pDatabase != nullptr && WriteSet(UnloadedSetPath(yearPath));
+    if (m_pDatabase == nullptr)
+        return false;
+    // The name is the program's own, but a link laid there leads where the
+    // set would go: never to a file the program keeps (a year file, this
+    // one too), unless to the set beside the real year file itself.
+    const std::string set = UnloadedSetPath(yearPath);
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(set, ec))) {
+        const std::string linked = vo::db::LinkedFilePath(set);
+        const std::string refusal = linked == UnloadedSetPath(vo::db::RealFilePath(yearPath))
+                                        ? std::string()
+                                        : vo::db::KeptFileRefusal(linked);
+        if (!refusal.empty()) {
+            Show(refusal, msg::Ok);
+            return false;
+        }
+    }
+    return WriteSet(set);
 }
 
 bool CVoMDBBak::WriteSet(const std::string& path)

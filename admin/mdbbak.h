@@ -80,7 +80,9 @@ public:
     // file, a database, a report file and the like are refused.
     bool SaveToFile(const std::string& path);
     // The same to the program's own name for the unloaded set beside the
-    // year file, which the guard keeps from every other writer.
+    // year file, which the guard keeps from every other writer; a link laid
+    // at that name to a file the program keeps is refused as the guard
+    // refuses it.
     bool SaveUnloadedSet(const std::string& yearPath);
     static std::string UnloadedSetPath(const std::string& yearPath);
 

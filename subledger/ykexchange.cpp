@@ -91,11 +91,31 @@ ExchangeHeader MakeExportHeader(vo::db::Database& year, const std::string& opera
     return header;
 }
 
+namespace {
+
+// An exchange file an export wrote: ours, with an export's header and the
+// lines, and no year file's SysTab. The export replaces one, as it always
+// has; no other database.
+bool IsExchangeFile(const std::string& path)
+{
+    ExchangeHeader header;
+    if (!ReadExchangeHeader(path, header) || header[0] != "0")
+        return false;
+    try {
+        auto file = vo::db::Database::Open(path, vo::db::OpenMode::ReadOnly);
+        return file->TableExists("PM") && !file->TableExists("SysTab");
+    } catch (const vo::db::DbError&) {
+        return false;
+    }
+}
+
+} // namespace
+
 ExchangeResult ExportExchangeFile(vo::db::Database& year, const std::string& path, ExchangeHeader header,
                                   bool ownLines, bool reportedLines)
 {
-    // A report file is written by its own window only.
-    if (std::string refusal = vo::db::ForeignWriteRefusal(path); !refusal.empty())
+    // A file the program keeps for itself, a report file: written by none.
+    if (std::string refusal = vo::db::ForeignWriteRefusal(path); !refusal.empty() && !IsExchangeFile(path))
         return {false, std::move(refusal)};
     const std::string month = header[3];
     if (!IsMonth(month) || (!ownLines && !reportedLines))

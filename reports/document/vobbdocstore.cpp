@@ -275,9 +275,13 @@ public:
                 return false;
             }
         // A file the program keeps for itself (a year file, any database)
-        // is no report's to replace, by whatever name it is reached.
+        // is no report's to replace, by whatever name it is reached; nor
+        // is it the save list's, whose name a link may be laid at too.
+        std::vector<std::string> written{m_list};
         for (const PlacedFile& f : m_files)
-            if (const std::string refusal = vo::db::KeptFileRefusal(f.target); !refusal.empty()) {
+            written.push_back(f.target);
+        for (const std::string& path : written)
+            if (const std::string refusal = vo::db::KeptFileRefusal(path); !refusal.empty()) {
                 Show(refusal, msg::Ok);
                 return false;
             }

@@ -17,6 +17,7 @@
 #include "tests/admin/login_fixture.h"
 #include "tests/common/bytelock.h"
 #include "tests/common/holderprocess.h"
+#include "tests/common/namechange.h"
 #include "tests/common/testutil.h"
 #include "tests/foundation/help_env.h"
 
@@ -241,6 +242,31 @@ TEST_F(Durability, ANewYearFileKilledAtAnyMomentLeavesNothingUnderItsName)
     CYearFile yf;
     ASSERT_TRUE(yf.Open(made, "101", true, "ykd"));
     EXPECT_EQ(FileNames(folder), std::vector<std::string>{"2009.ykd"});
+}
+
+// While a new year file is put in place, the name its staged file was
+// built under is made a link to a file of the user's own in another folder
+// by another user who may write the account set's folder: that file keeps
+// its bytes, mode and owner, no year file appears under the year's name,
+// and the creation says it failed.
+TEST_F(Durability, ANewYearFileWhoseStagedNameIsMadeALinkLeavesTheLinkedFileAlone)
+{
+    const vo::test::VictimFile victim(dir.path() / "private", "年报.LNR", "protected report");
+    fs::create_directories(folder);
+    const std::string refused = "创建年度文件“" + folder + "2009.ykd” 失败！";
+    for (const vo::test::SwapAtPlacement how : vo::test::kStagedSwaps) {
+        SCOPED_TRACE(vo::test::SwapName(how));
+        std::string error;
+        bool made = true;
+        EXPECT_EQ(vo::test::WhileSwapped(how, victim.Path(),
+                                         [&] { made = CNewYearFile(app).Create(folder, "2009", {}, error); }),
+                  1);
+        EXPECT_FALSE(made);
+        EXPECT_EQ(error.rfind(refused + "\n", 0), 0u) << error;
+        EXPECT_TRUE(victim.Unchanged());
+        EXPECT_TRUE(FileNames(folder).empty());
+    }
+    MakeYear("2009");
 }
 
 TEST_F(Durability, FilesMadeAreTheUsersAloneAndARestoreKeepsModeAndLink)

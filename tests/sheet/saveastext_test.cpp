@@ -2,6 +2,7 @@
 #include "sheet/saveastext.h"
 #include "tests/common/keptfiles.h"
 #include "tests/common/namechange.h"
+#include "tests/common/ownfiles.h"
 #include "tests/sheet/layoutdoc.h"
 
 #include <gtest/gtest.h>
@@ -154,13 +155,44 @@ TEST_F(SaveAsTextTest, AFileKeptForItsOwnWriterIsNotReplacedAndTheGuardSaysWhy)
     EXPECT_FALSE(CSaveAsText(doc).Save(dir.file("年报.TXT"), {0}));
 }
 
-TEST_F(SaveAsTextTest, ANameMadeALinkToAReportWhileWritingLeavesTheReport)
+// Text saved over a file the program keeps for itself: the year file the
+// sheet shows by its name and by links, and every such file of an account
+// set. Each is refused saying what it is, and nothing is written.
+TEST_F(SaveAsTextTest, TextIsNeverSavedOverAFileTheProgramKeepsForItself)
 {
-    const fs::path report = dir.path() / "年报.LNR";
-    std::ofstream(report) << "report";
-    const vo::test::NameSwappedAtPlacement swap(report.string());
-    const CLayoutRefusal refused = CSaveAsText(doc).Save((dir.path() / "现金.TXT").string(), {0});
-    EXPECT_TRUE(refused.error);
-    EXPECT_EQ(swap.Swaps(), 1);
-    EXPECT_EQ(ReadBytes(report), "report");
+    vo::test::OwnFiles own(dir.path() / "账套", ".TXT");
+    own.AddOpenYearFile(db->Path(), dir.path(), ".TXT");
+    for (const std::string& target : own.Targets()) {
+        SCOPED_TRACE(target);
+        const CLayoutRefusal refused = CSaveAsText(doc).Save(target, {0, 1});
+        EXPECT_TRUE(vo::test::OwnFiles::SaysWhatItIs(refused.text, target)) << refused.text;
+        EXPECT_TRUE(own.Unchanged());
+        EXPECT_EQ(Remembered(), "");
+    }
+}
+
+// While the text is put in place, its name or the staged file's name is
+// made a link to a file of the user's own in another folder: that file
+// keeps its bytes, mode and owner, the older text stays, and the save fails.
+TEST_F(SaveAsTextTest, ANameMadeALinkWhileWritingLeavesTheLinkedFileAlone)
+{
+    const vo::test::VictimFile victim(dir.path() / "private", "年报.LNR", "report");
+    const std::string path = dir.file("现金.TXT");
+    for (const vo::test::SwapAtPlacement how : vo::test::kEverySwap) {
+        SCOPED_TRACE(vo::test::SwapName(how));
+        vo::test::OthersOldFile(path, "older text");
+        CLayoutRefusal refused;
+        EXPECT_EQ(
+            vo::test::WhileSwapped(how, victim.Path(), [&] { refused = CSaveAsText(doc).Save(path, {0}); }),
+            1);
+        EXPECT_TRUE(refused.error);
+        EXPECT_EQ(refused.text, "文件“" + path + "”不能写入！");
+        EXPECT_TRUE(victim.Unchanged());
+        if (how != vo::test::SwapAtPlacement::Target) {
+            EXPECT_FALSE(fs::is_symlink(path));
+            EXPECT_EQ(ReadBytes(path), "older text");
+        }
+        for (const std::string& name : vo::test::FileNames(dir.path()))
+            EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
+    }
 }

@@ -1,6 +1,8 @@
 #include "platform/db/database.h"
 #include "subledger/ykexchange.h"
 #include "tests/common/keptfiles.h"
+#include "tests/common/namechange.h"
+#include "tests/common/ownfiles.h"
 #include "tests/subledger/subledger_fixture.h"
 #include "testutil.h"
 
@@ -134,6 +136,57 @@ TEST(YkExchange, ExportRefusalsWriteNoFile)
     plain.Run("Update SysTab Set AN='002'");
     EXPECT_TRUE(yk::CheckOwnUnitCode(*plain.db, message));
     EXPECT_EQ(yk::ProposedExchangeFileName("一/厂:", 5), "一_厂__05.ykbb");
+}
+
+// The exchange file named as a file the program keeps for itself: the
+// unit's open year file by its name and by links, and every such file of an
+// account set. Each is refused saying what it is, and nothing is written;
+// an exchange file exported before is replaced, as ever.
+TEST(YkExchange, AnExportReplacesAnOlderExchangeFileButNoFileTheProgramKeepsForItself)
+{
+    ExchangeFiles f;
+    vo::test::OwnFiles own(f.unit.dir.path() / "账套", ".ykbb");
+    own.AddOpenYearFile(f.unit.db->Path(), f.unit.dir.path(), ".ykbb");
+    for (const std::string& target : own.Targets()) {
+        SCOPED_TRACE(target);
+        f.file = target;
+        const yk::ExchangeResult result = f.Export();
+        EXPECT_FALSE(result.done);
+        EXPECT_TRUE(vo::test::OwnFiles::SaysWhatItIs(result.message, target)) << result.message;
+        EXPECT_TRUE(own.Unchanged());
+    }
+    f.file = f.unit.dir.file("二分厂.ykbb");
+    for (const char* month : {"02", "03"}) {
+        const yk::ExchangeResult result = f.Export(true, false, month);
+        EXPECT_TRUE(result.done) << result.message;
+        yk::ExchangeHeader header;
+        ASSERT_TRUE(yk::ReadExchangeHeader(f.file, header));
+        EXPECT_EQ(header[3], month);
+    }
+}
+
+// While the exchange file is put in place, the name it was built under is
+// made a link to a file of the user's own in another folder: that file
+// keeps its bytes, mode and owner, an older file of the name stays, and the
+// export says it failed.
+TEST(YkExchange, AnExportWhoseStagedNameIsMadeALinkLeavesTheLinkedFileAlone)
+{
+    ExchangeFiles f;
+    const vo::test::TempDir elsewhere;
+    const vo::test::VictimFile victim(elsewhere.path(), "年报.LNR", "protected report");
+    for (const vo::test::SwapAtPlacement how : vo::test::kStagedSwaps) {
+        SCOPED_TRACE(vo::test::SwapName(how));
+        vo::test::OthersOldFile(f.file, "older text");
+        yk::ExchangeResult result;
+        EXPECT_EQ(vo::test::WhileSwapped(how, victim.Path(), [&] { result = f.Export(); }), 1);
+        EXPECT_FALSE(result.done);
+        EXPECT_EQ(result.message, "创建数据文件" + f.file + "失败！");
+        EXPECT_TRUE(victim.Unchanged());
+        EXPECT_FALSE(std::filesystem::is_symlink(f.file));
+        EXPECT_EQ(vo::test::OwnFiles::Read(f.file), "older text");
+        for (const std::string& name : vo::test::FileNames(f.unit.dir.path()))
+            EXPECT_EQ(name.find(".new-"), std::string::npos) << name;
+    }
 }
 
 TEST(YkExchange, LoadRefusalsLeaveTheHeadOfficeAsItWas)

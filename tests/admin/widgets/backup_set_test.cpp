@@ -1,3 +1,4 @@
+#include "admin/login.h"
 #include "admin/mdbbak.h"
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
@@ -6,12 +7,14 @@
 #include "platform/text/gbk.h"
 #include "tests/common/keptfiles.h"
 #include "namechange.h"
+#include "ownfiles.h"
 #include "tests/common/testutil.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -568,6 +571,7 @@ TEST_F(BackupTest, MutatedSetsNeverLeaveAHalfRestoredFile)
 // ---- dialog 817 -------------------------------------------------------------------
 
 #include "admin/widgets/backupdlg.h"
+#include "tests/ui/widgets/uitest.h"
 #include "ui/widgets/maskedit.h"
 #include "tests/ui/widgets/uitest.h"
 
@@ -715,6 +719,117 @@ TEST_F(BackupDialogTest, TheSetIsNotCopiedOverAReportFile)
     EXPECT_EQ(ReadBytes(report), "report");
 }
 
+// The user types the name of a file the program keeps for itself as the
+// copy's target and presses 拷贝: the program's own open year file (held as a
+// login holds it) by its name and by links, its lock file, settings and the
+// unloaded set the copy reads, and every such file of another account set.
+// Each is refused saying what it is, and nothing is written anywhere.
+TEST_F(BackupDialogTest, TheSetIsNeverCopiedOverAFileTheProgramKeepsForItself)
+{
+    HoldYearFile(path);
+    vo::test::OwnFiles own(dir.path() / "账套", ".bak");
+    CBackupDlg dlg(CBackupDlg::ModeBackup, app);
+    vo::test::ShowActive(&dlg);
+    dlg.ActionButton()->click();
+    ASSERT_EQ(dlg.GetStep(), 1);
+    dlg.BrowseButton()->click();
+    own.AddOpenYearFile(path, media, ".bak");
+    const std::string set = CVoMDBBak::UnloadedSetPath(path);
+    std::map<std::string, std::string> kept;
+    for (const std::string& file : {set, path + ".lck", dir.file("vorn.PST")})
+        kept[file] = ReadBytes(file);
+    const std::vector<std::string> names = vo::test::FileNames(dir.path());
+    std::vector<std::string> targets = own.Targets();
+    for (const auto& [file, bytes] : kept)
+        targets.push_back(file);
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        messages.clear();
+        CMaskEdit* edit = dlg.TargetEdit();
+        edit->setFocus();
+        vo::test::PressKey(edit, Qt::Key_A, Qt::ControlModifier);
+        vo::test::TypeText(edit, QString::fromStdString(target));
+        ASSERT_EQ(edit->text().toStdString(), target);
+        dlg.ActionButton()->click();
+        EXPECT_EQ(dlg.GetStep(), 1);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(vo::test::OwnFiles::SaysWhatItIs(messages[0], target)) << messages[0];
+        for (const auto& [file, bytes] : kept)
+            EXPECT_TRUE(ReadBytes(file) == bytes) << file;
+        EXPECT_EQ(vo::test::FileNames(dir.path()), names);
+        EXPECT_TRUE(own.Unchanged());
+    }
+    ReleaseYearFile();
+}
+
+// The unloaded set's name beside the year file made a link to a file the
+// program keeps for itself: the open year file, and every such file of an
+// account set. 卸出数据 refuses saying what that file is, and writes
+// nothing; a link to a file of the user's elsewhere is written through.
+TEST_F(BackupDialogTest, TheSetIsNeverUnloadedThroughALinkToAFileTheProgramKeeps)
+{
+    const vo::test::OwnFiles own(dir.path() / "账套", ".bak");
+    const std::string set = CVoMDBBak::UnloadedSetPath(path), yearBytes = ReadBytes(path);
+    std::vector<std::string> targets = {path};
+    for (const std::string& target : own.Targets())
+        targets.push_back(target);
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        fs::remove(set);
+        fs::create_symlink(target, set);
+        messages.clear();
+        CBackupDlg dlg(CBackupDlg::ModeBackup, app);
+        dlg.show();
+        dlg.ActionButton()->click();
+        EXPECT_EQ(dlg.GetStep(), 0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(vo::test::OwnFiles::SaysWhatItIs(messages[0], fs::canonical(set).string()))
+            << messages[0];
+        EXPECT_TRUE(ReadBytes(path) == yearBytes);
+        EXPECT_TRUE(own.Unchanged());
+        EXPECT_TRUE(fs::is_symlink(set));
+    }
+    const std::string elsewhere = media + "/卸出.bak";
+    WriteBytes(elsewhere, "an older set");
+    fs::remove(set);
+    fs::create_symlink(elsewhere, set);
+    CBackupDlg dlg(CBackupDlg::ModeBackup, app);
+    dlg.show();
+    dlg.ActionButton()->click();
+    EXPECT_EQ(dlg.GetStep(), 1);
+    EXPECT_TRUE(fs::is_symlink(set));
+    EXPECT_TRUE(CVoMDBBak().LoadFromFile(elsewhere, CVoMDBBak::ModeProbe));
+}
+
+// While the copy is put in place, its name or the staged copy's name is
+// made a link to a file of the user's own in another folder: that file
+// keeps its bytes, mode and owner, an older file of the copy's name stays,
+// and the copy is said to have failed.
+TEST_F(BackupDialogTest, ACopyWhoseNameIsMadeALinkLeavesTheLinkedFileAlone)
+{
+    const vo::test::VictimFile victim(dir.path() / "private", "年报.LNR", "protected report");
+    CBackupDlg dlg(CBackupDlg::ModeBackup, app);
+    dlg.show();
+    dlg.ActionButton()->click();
+    ASSERT_EQ(dlg.GetStep(), 1);
+    dlg.BrowseButton()->click();
+    const std::string target = dlg.TargetEdit()->text().toStdString();
+    for (const vo::test::SwapAtPlacement how : vo::test::kEverySwap) {
+        SCOPED_TRACE(vo::test::SwapName(how));
+        vo::test::OthersOldFile(target, "an older copy");
+        messages.clear();
+        EXPECT_EQ(vo::test::WhileSwapped(how, victim.Path(), [&] { dlg.ActionButton()->click(); }), 1);
+        EXPECT_EQ(dlg.GetStep(), 1);
+        EXPECT_EQ(messages, (std::vector<std::string>{"“" + target + "”已存在，覆盖它吗？", "拷贝失败！"}));
+        EXPECT_TRUE(victim.Unchanged());
+        if (how != vo::test::SwapAtPlacement::Target) {
+            EXPECT_FALSE(fs::is_symlink(target));
+            EXPECT_EQ(ReadBytes(target), "an older copy");
+        }
+        EXPECT_EQ(vo::test::FileNames(media), std::vector<std::string>{fs::path(target).filename().string()});
+    }
+}
+
 TEST_F(BackupDialogTest, RestoreListsTheSetsOfTheFolderAndRestoresTheChosenOne)
 {
     const std::string before = Dump(YearDb());
@@ -804,20 +919,79 @@ TEST_F(BackupDialogTest, TheFileBoxChoosesTheSetToRestoreOrTheCopysTarget)
     EXPECT_EQ(ReadBytes(target), ReadBytes(path + ".bak"));
 }
 
-TEST_F(BackupTest, AnOldSetsNameMadeALinkToAReportWhileBackingUpLeavesTheReport)
+// A name changed while a set is written: the old set's name made a link to
+// a file of the user's own, or the staged set's name made a link to it by
+// another user who may write the folder. Only the set written is ever given
+// a mode or a place; the failure is said and no staged file stays.
+TEST_F(BackupTest, ANameMadeALinkWhileBackingUpLeavesTheLinkedFileAlone)
 {
-    const std::string report = dir.file("年报.LNR");
-    std::ofstream(report, std::ios::binary) << std::string(451, 'R');
+    const vo::test::VictimFile victim(dir.path() / "private", "年报.LNR", std::string(451, 'R'));
     const std::string set = dir.file("out.bak");
-    std::ofstream(set, std::ios::binary) << "an older set";
-    CVoMDBBak bak(YearDb());
-    {
-        const vo::test::NameSwappedAtPlacement swap(report);
-        EXPECT_FALSE(bak.SaveToFile(set));
-        EXPECT_EQ(swap.Swaps(), 1);
+    for (const vo::test::SwapAtPlacement how : vo::test::kEverySwap) {
+        SCOPED_TRACE(vo::test::SwapName(how));
+        vo::test::OthersOldFile(set, "an older set");
+        messages.clear();
+        CVoMDBBak bak(YearDb());
+        bool saved = true;
+        EXPECT_EQ(vo::test::WhileSwapped(how, victim.Path(), [&] { saved = bak.SaveToFile(set); }), 1);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(messages, std::vector<std::string>{"保存文档失败。"});
+        EXPECT_TRUE(victim.Unchanged());
+        if (how != vo::test::SwapAtPlacement::Target) {
+            EXPECT_FALSE(fs::is_symlink(set));
+            EXPECT_EQ(ReadBytes(set), "an older set");
+        }
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(e.path().filename().string().find(".part-"), std::string::npos);
     }
-    EXPECT_EQ(messages, std::vector<std::string>{"保存文档失败。"});
-    EXPECT_EQ(ReadBytes(report), std::string(451, 'R'));
-    for (const auto& e : fs::directory_iterator(dir.path()))
-        EXPECT_EQ(e.path().filename().string().find(".part-"), std::string::npos);
+}
+
+// The staged file of a restore, or of the put-back of the old year file
+// once the user declined a set of another identification code, made a link
+// to a file of the user's own: that file keeps its bytes, mode and owner,
+// and the restore says it failed. Refused at its own placement, the restore
+// leaves the year file as it was.
+TEST_F(BackupTest, ARestoreWhoseStagedFileIsMadeALinkLeavesTheLinkedFileAlone)
+{
+    const vo::test::VictimFile victim(dir.path() / "private", "年报.LNR", "protected report");
+    const std::string set = MakeSet();
+    answer = msg::IdNo;
+    const struct {
+        int at;
+        RestoreOutcome outcome;
+        const char* last;
+    } cases[] = {
+        {1, RestoreOutcome::PutBack, "数据恢复失败！\n  系统将试图复原原数据！"},
+        {2, RestoreOutcome::Broken,
+         "复原原数据失败！\n  当前数据文件被破坏，您只有新建一套账，\n然后从其它备件中恢复数据！"},
+    };
+    for (const auto& c : cases)
+        for (const vo::test::SwapAtPlacement how : vo::test::kStagedSwaps) {
+            SCOPED_TRACE(std::to_string(c.at) + " " + vo::test::SwapName(how));
+            if (app.YearFile().GetDatabase() == nullptr) {
+                ASSERT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));
+            }
+            Exec(YearDb(), "UPDATE SYSTAB SET AN='B02'");
+            app.YearFile().GetIdentCode(true);
+            const std::string before = Dump(YearDb());
+            messages.clear();
+            RestoreOutcome outcome = RestoreOutcome::Restored;
+            EXPECT_EQ(vo::test::WhileSwapped(
+                          how, victim.Path(),
+                          [&] { outcome = RestoreYearFile(app.YearFile(), set, CreateSchema); }, c.at),
+                      1);
+            EXPECT_EQ(outcome, c.outcome);
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.back(), c.last);
+            EXPECT_TRUE(victim.Unchanged());
+            if (c.outcome == RestoreOutcome::PutBack) {
+                EXPECT_EQ(Dump(YearDb()), before);
+            }
+            SetYearFileBlocked(false);
+            // The safety copy of a broken restore stays for the user; no staged file does.
+            for (const std::string& name : vo::test::FileNames(dir.path()))
+                EXPECT_TRUE(name.find(".part-") == std::string::npos &&
+                            name.find(".new-") == std::string::npos)
+                    << name;
+        }
 }

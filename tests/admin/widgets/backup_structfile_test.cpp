@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "tests/common/keptfiles.h"
+#include "tests/common/ownfiles.h"
 #include "tests/common/testutil.h"
 
 #include <filesystem>
@@ -248,6 +249,25 @@ TEST_F(StructFileTest, NoLayoutIsUnloadedOverAReportFile)
     EXPECT_EQ(messages, std::vector<std::string>{report + "\n\n该文件名无效!"});
     std::ifstream in(report, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "report");
+}
+
+// Layouts unloaded over a file the program keeps for itself: the open year
+// file by its name and by links, and every such file of an account set.
+TEST_F(StructFileTest, NoLayoutIsUnloadedOverAFileTheProgramKeepsForItself)
+{
+    const std::string ext = "." + CStructFile::Extension("ykd");
+    vo::test::OwnFiles own(dir.path() / "账套", ext);
+    own.AddOpenYearFile(target, dir.path(), ext);
+    const std::vector<std::string> yearNames = vo::test::FileNames(dir.path() / "b");
+    for (const std::string& t : own.Targets()) {
+        SCOPED_TRACE(t);
+        messages.clear();
+        EXPECT_FALSE(CStructFile::Unload(Db(), {{100, 0}, {100, 3}}, t, CreateSchema));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(vo::test::OwnFiles::SaysWhatItIs(messages[0], t)) << messages[0];
+        EXPECT_TRUE(own.Unchanged());
+        EXPECT_EQ(vo::test::FileNames(dir.path() / "b"), yearNames);
+    }
 }
 
 TEST_F(StructFileTest, ThePathsOfTheLastUnloadAndLoadAreRemembered)

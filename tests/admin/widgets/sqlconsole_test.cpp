@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "tests/common/keptfiles.h"
+#include "tests/common/ownfiles.h"
 #include "tests/common/testutil.h"
 
 #include <fstream>
@@ -135,6 +136,29 @@ TEST_F(SqlConsoleTest, AScriptIsNotSavedOverAReportFileAndAFailedSaveIsSaid)
     EXPECT_FALSE(CSqlConsole::SaveFile(missing, "SELECT 1"));
     EXPECT_EQ(messages,
               (std::vector<std::string>{report + "\n\n该文件名无效!", "文件“" + missing + "”不能写入！"}));
+}
+
+// A script saved over a file the program keeps for itself: the year file
+// the console works in by its name and by links, and every such file of an
+// account set. Each is refused saying what it is, and nothing is written.
+TEST_F(SqlConsoleTest, AScriptIsNeverSavedOverAFileTheProgramKeepsForItself)
+{
+    std::vector<std::string> messages;
+    const vo::fw::ScopedMessageHandler handler([&](const QString& text, int) {
+        messages.push_back(text.toStdString());
+        return vo::fw::msg::IdOk;
+    });
+    vo::test::OwnFiles own(dir.path() / "账套", ".sql");
+    own.AddOpenYearFile(dir.file("2008.ykd"), dir.path(), ".sql");
+    for (const std::string& target : own.Targets()) {
+        SCOPED_TRACE(target);
+        messages.clear();
+        EXPECT_FALSE(CSqlConsole::SaveFile(target, "DELETE FROM P0"));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(vo::test::OwnFiles::SaysWhatItIs(messages[0], target)) << messages[0];
+        EXPECT_TRUE(own.Unchanged());
+        EXPECT_EQ(Count(*db, "P0"), 2);
+    }
 }
 
 TEST(SqlConsoleRights, TheAdministratorOrRight0007OpensTheConsole)

@@ -2,6 +2,7 @@
 #include "ledger/interface/stdledger.h"
 #include "tests/common/keptfiles.h"
 #include "tests/common/namechange.h"
+#include "tests/common/ownfiles.h"
 #include "tests/common/testutil.h"
 #include "tests/ledger/std_fixture.h"
 
@@ -231,23 +232,81 @@ TEST(StdExport, AFileKeptForItsOwnWriterIsNotWrittenAndIsNamed)
     EXPECT_FALSE(std::filesystem::exists(a.setFolder + "/凭证.txt"));
 }
 
-TEST(StdExport, ANameMadeALinkToAReportWhileWritingLeavesTheReport)
+// The folder chosen for the export holds, under the name of one of its
+// files, a link to a file the program keeps for itself: the open year file
+// (symbolic or hard), or any such file of an account set. That file is not
+// written, the report names it and says what it is, and the others are.
+TEST(StdExport, AFileTheProgramKeepsForItselfIsNotWrittenAndIsNamedForWhatItIs)
+{
+    namespace fs = std::filesystem;
+    StdApp a;
+    stdtest::FillSmallYear(a.Db());
+    const vo::test::OwnFiles own(a.dir.path() / "账套");
+    const std::string year = a.path, yearBytes = vo::test::OwnFiles::Read(year);
+    const std::string voucher = a.setFolder + "/凭证.txt";
+    struct Case {
+        std::string to;
+        bool hard;
+    };
+    std::vector<Case> cases = {{year, false}, {year, true}, {own.YearFile(), true}};
+    for (const std::string& t : own.Targets())
+        cases.push_back({t, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to + (c.hard ? " (hard link)" : ""));
+        fs::remove_all(a.setFolder);
+        fs::create_directories(a.setFolder);
+        if (c.hard)
+            fs::create_hard_link(c.to, voucher);
+        else
+            fs::create_symlink(c.to, voucher);
+        CStdReport report;
+        EXPECT_FALSE(ExportStdInterface(a.app, a.Db(), a.setFolder, report));
+        EXPECT_EQ(report.WrittenFiles(),
+                  (std::vector<std::string>{"Format.int", "会计科目.txt", "货币.txt", "余额.txt"}));
+        ASSERT_EQ(report.NotWrittenFiles().size(), 1u);
+        const std::string& said = report.NotWrittenFiles()[0];
+        ASSERT_TRUE(said.starts_with("凭证.txt："));
+        EXPECT_TRUE(vo::test::OwnFiles::SaysWhatItIs(said.substr(std::string("凭证.txt：").size()), voucher))
+            << said;
+        EXPECT_EQ(fs::is_symlink(voucher), !c.hard);
+        EXPECT_TRUE(fs::equivalent(voucher, c.to));
+        EXPECT_TRUE(own.Unchanged());
+        EXPECT_TRUE(vo::test::OwnFiles::Read(year) == yearBytes);
+        EXPECT_EQ(
+            vo::test::FileNames(a.setFolder),
+            (std::vector<std::string>{"Format.int", "会计科目.txt", "余额.txt", "凭证.txt", "货币.txt"}));
+    }
+}
+
+// While the first file is put in place, its name or the staged file's name
+// is made a link to a file of the user's own in another folder: that file
+// keeps its bytes, mode and owner, an older file stays, and nothing else is
+// written.
+TEST(StdExport, ANameMadeALinkWhileWritingLeavesTheLinkedFileAlone)
 {
     StdApp a;
     stdtest::FillSmallYear(a.Db());
     std::filesystem::create_directories(a.setFolder);
     const vo::test::TempDir elsewhere;
-    const std::string report = elsewhere.file("年报.LNR");
-    std::ofstream(report, std::ios::binary) << "report";
-    CStdReport report2;
-    {
-        const vo::test::NameSwappedAtPlacement swap(report);
-        EXPECT_FALSE(ExportStdInterface(a.app, a.Db(), a.setFolder, report2));
-        EXPECT_GE(swap.Swaps(), 1);
+    const vo::test::VictimFile victim(elsewhere.path(), "年报.LNR", "report");
+    const std::string format = a.setFolder + "/Format.int";
+    for (const vo::test::SwapAtPlacement how : vo::test::kEverySwap) {
+        SCOPED_TRACE(vo::test::SwapName(how));
+        vo::test::OthersOldFile(format, "older format");
+        CStdReport report;
+        EXPECT_GE(vo::test::WhileSwapped(
+                      how, victim.Path(),
+                      [&] { EXPECT_FALSE(ExportStdInterface(a.app, a.Db(), a.setFolder, report)); }),
+                  1);
+        EXPECT_TRUE(report.WrittenFiles().empty());
+        EXPECT_EQ(report.NotWrittenFiles(), std::vector<std::string>{"Format.int：不能写入文件"});
+        EXPECT_TRUE(victim.Unchanged());
+        if (how != vo::test::SwapAtPlacement::Target) {
+            EXPECT_FALSE(std::filesystem::is_symlink(format));
+            EXPECT_EQ(vo::test::OwnFiles::Read(format), "older format");
+        }
+        EXPECT_EQ(vo::test::FileNames(a.setFolder), std::vector<std::string>{"Format.int"});
     }
-    EXPECT_TRUE(report2.WrittenFiles().empty());
-    std::ifstream in(report, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "report");
 }
 
 TEST(StdExport, BalancesTakeReviewedLinesOfTheSubtreeAndCarriedRowsAsOpening)

@@ -5,6 +5,7 @@
 #include "ledger/interface/stdledger.h"
 #include "tests/common/bytelock.h"
 #include "tests/common/holderprocess.h"
+#include "tests/common/namechange.h"
 #include "tests/ledger/std_fixture.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,33 @@ TEST(StdImport, TheYearFileIsReplacedOnlyWhileNoOtherProgramWorksInIt)
     EXPECT_TRUE(a.Import(&message)) << message;
     EXPECT_TRUE(vo::test::ByteLocked(a.path, vo::test::kYearFileHoldByte)) << "the new file is held";
     ReleaseYearFile();
+}
+
+// While the imported year file is put in place, the name it was built
+// under is made a link to a file of the user's own in another folder: that
+// file keeps its bytes, mode and owner, the old year file stays and opens
+// again, and the import says it failed.
+TEST(StdImport, AnImportWhoseStagedNameIsMadeALinkLeavesTheLinkedFileAndTheYearFileAlone)
+{
+    StdApp a;
+    stdtest::FillSmallYear(a.Db());
+    a.Export();
+    a.app.YearFile().Close();
+    const std::string oldBytes = stdtest::ReadBytes(a.path);
+    const vo::test::TempDir elsewhere;
+    const vo::test::VictimFile victim(elsewhere.path(), "年报.LNR", "protected report");
+    for (const vo::test::SwapAtPlacement how : vo::test::kStagedSwaps) {
+        SCOPED_TRACE(vo::test::SwapName(how));
+        ASSERT_TRUE(a.Login(a.path, "101"));
+        std::string message;
+        EXPECT_EQ(vo::test::WhileSwapped(how, victim.Path(), [&] { EXPECT_FALSE(a.Import(&message)); }), 1);
+        EXPECT_EQ(message, "删除当前数据文件失败！\n" + vo::db::StagedMovedError().message());
+        EXPECT_TRUE(victim.Unchanged());
+        EXPECT_TRUE(a.app.YearFile().IsOpen());
+        a.app.YearFile().Close();
+        EXPECT_EQ(stdtest::ReadBytes(a.path), oldBytes);
+        EXPECT_EQ(vo::test::FileNames(a.dir.file("year")), std::vector<std::string>{"2024.ykd"});
+    }
 }
 
 TEST(StdImport, AnImportKilledHalfWayLeavesTheOldYearFileIntact)

@@ -1,6 +1,7 @@
 #include "platform/db/safefile.h"
 #include "reports/catalogue/bbcatalogrec.h"
 #include "reports/catalogue/bbexchange.h"
+#include "tests/common/ownfiles.h"
 #include "tests/foundation/help_env.h"
 #include "tests/reports/report_fixture.h"
 #include "testutil.h"
@@ -126,6 +127,26 @@ TEST_F(ReportExchange, AnExportNamingAReportFileIsRefusedWritingNothing)
         EXPECT_TRUE(bytes(lnr) == report) << "the report file was replaced";
         EXPECT_EQ(vo::test::FileNames(out), names);
         // Nor does the year file take the reporting number.
+        EXPECT_EQ(Catalog(*sender, 12, ""), kept);
+    }
+}
+
+// The exchange file named as a file the program keeps for itself: the
+// sender's open year file by its name and by links, and every such file of
+// an account set. Each is refused saying what it is, nothing is written and
+// the year file does not take the reporting number.
+TEST_F(ReportExchange, AnExportNamingAFileTheProgramKeepsIsRefusedSayingWhatItIs)
+{
+    const std::string kept = Catalog(*sender, 12, "");
+    vo::test::OwnFiles own(dir.path() / "账套", ".bbdata");
+    own.AddOpenYearFile(sender->Path(), dir.path(), ".bbdata");
+    for (const std::string& target : own.Targets()) {
+        SCOPED_TRACE(target);
+        log.texts.clear();
+        EXPECT_FALSE(BbExportReports(*sender, {{"9", "12", "资产负债表"}}, "下级单位", target));
+        ASSERT_EQ(log.texts.size(), 1u);
+        EXPECT_TRUE(vo::test::OwnFiles::SaysWhatItIs(log.Last(), target)) << log.Last();
+        EXPECT_TRUE(own.Unchanged());
         EXPECT_EQ(Catalog(*sender, 12, ""), kept);
     }
 }

@@ -3,6 +3,7 @@
 #include "reports/document/vobbdoctemplate.h"
 #include "tests/reports/report_fixture.h"
 #include "namechange.h"
+#include "ownfiles.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -762,61 +763,92 @@ TEST(ReportStorage, ACutOffSaveListTouchesNothingOutsideTheReportsFolder)
 
 TEST(ReportStorage, ANameMadeALinkToAProtectedReportWhileSavingLeavesThatReport)
 {
-    // 另存为 of a new report, 保存 of a report file and of a sub-table (with
-    // its parent): each name judged when the save began leads to another
-    // user's protected report by the time its file is put in place.
+    // 另存为 over an older report, 保存 of a report file, of a sub-table
+    // (with its parent) and of a report whose new row goes into its 30
+    // sub-tables: by the time a file is put in place, its name (each name
+    // judged when the save began) or the name its staged file was written
+    // under leads to the user's own protected report in another folder.
     vo::test::TempDir dir, elsewhere;
-    const std::string victim = elsewhere.file("年报.LNR");
     CVobbData protectedReport = BlankSheet(1, 1, "年");
     protectedReport.sWritePsd = "W1";
-    ASSERT_TRUE(protectedReport.SaveToFile(victim));
-    const std::string before = ReadFile(victim);
+    ASSERT_TRUE(protectedReport.SaveToFile(elsewhere.file("年报.LNR")));
+    const vo::test::VictimFile victim(elsewhere.path(), "年报.LNR", ReadFile(elsewhere.file("年报.LNR")));
     const std::string lnr = dir.file("月报.LNR");
-    // What the user opened and typed, then the save.
+    const auto fresh = [&] {
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        ASSERT_TRUE(BlankSheet(2, 2, "月").SaveToFile(lnr));
+    };
+    // What the user opened and typed, the save, and which placement's staged
+    // file is swapped (the lists of a save of several files come first).
     struct Case {
         std::function<void(CVobbDoc&, Dialogs&)> open;
         std::function<bool(CVobbDoc&)> save;
+        int at;
     };
     const Case cases[] = {
         {[&](CVobbDoc& d, Dialogs& dialogs) {
+             fresh();
              d.sheet = BlankSheet(2, 2, "新");
-             dialogs.file = dir.file("新.LNR");
+             dialogs.file = lnr;
          },
-         [](CVobbDoc& d) { return d.SaveReport(std::string(), -1); }},
+         [](CVobbDoc& d) { return d.SaveReport(std::string(), -1); }, 1},
         {[&](CVobbDoc& d, Dialogs&) {
-             fs::remove(lnr); // a link left by the case before
-             ASSERT_TRUE(BlankSheet(2, 2, "月").SaveToFile(lnr));
+             fresh();
              ASSERT_TRUE(d.OnOpenDocument(lnr));
              d.TypeText("7");
          },
-         [](CVobbDoc& d) { return d.DoFileSave(); }},
+         [](CVobbDoc& d) { return d.DoFileSave(); }, 1},
         {[&](CVobbDoc& d, Dialogs&) {
-             fs::remove(lnr);
-             ASSERT_TRUE(BlankSheet(2, 2, "月").SaveToFile(lnr));
+             fresh();
              ASSERT_TRUE(d.OnOpenDocument(dir.file("月报/1.BSJ")));
              d.InsertRows(0, 1); // the parent changes too
              d.SetCellText(0, 0, "7");
          },
-         [](CVobbDoc& d) { return d.DoFileSave(); }},
+         [](CVobbDoc& d) { return d.DoFileSave(); }, 3},
+        {[&](CVobbDoc& d, Dialogs&) {
+             fresh();
+             fs::create_directories(dir.path() / "月报");
+             for (int i = 1; i <= 30; ++i)
+                 ASSERT_TRUE(BlankSheet(2, 2, std::to_string(i))
+                                 .SaveToFile(dir.file("月报/" + std::to_string(i) + ".BSJ")));
+             ASSERT_TRUE(d.OnOpenDocument(lnr));
+             d.InsertRows(0, 1);
+         },
+         [](CVobbDoc& d) { return d.DoFileSave(); }, 2 + 16},
     };
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        MessageLog log;
-        Dialogs dialogs;
-        CVobbDoc doc;
-        doc.bInDatabase = false;
-        cases[i].open(doc, dialogs);
-        {
-            const vo::test::NameSwappedAtPlacement swap(victim);
-            EXPECT_FALSE(cases[i].save(doc));
-            EXPECT_GE(swap.Swaps(), 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        for (const vo::test::SwapAtPlacement how : vo::test::kEverySwap) {
+            SCOPED_TRACE(std::to_string(i) + " " + vo::test::SwapName(how));
+            MessageLog log;
+            Dialogs dialogs;
+            CVobbDoc doc;
+            doc.bInDatabase = false;
+            cases[i].open(doc, dialogs);
+            const auto before = Files(dir.path());
+            EXPECT_GE(vo::test::WhileSwapped(
+                          how, victim.Path(), [&] { EXPECT_FALSE(cases[i].save(doc)); }, cases[i].at),
+                      1);
+            EXPECT_EQ(log.Last(), "保存文档失败。");
+            EXPECT_TRUE(dialogs.asked.empty());
+            EXPECT_TRUE(victim.Unchanged());
+            if (how == vo::test::SwapAtPlacement::Target)
+                continue;
+            // The files put in place before the swapped one hold the new
+            // layout (the next open puts the rest in place); the others,
+            // the swapped one's target among them, are as they were.
+            int placed = 0;
+            for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+                const std::string name = e.path().lexically_relative(dir.path()).string();
+                if (!e.is_regular_file() || e.is_symlink() || name.find(".part-") != std::string::npos ||
+                    name.ends_with(".saving"))
+                    continue;
+                ASSERT_TRUE(before.count(name)) << name;
+                if (ReadFile(e.path().string()) != before.at(name))
+                    ++placed;
+            }
+            EXPECT_EQ(placed, i == 3 ? 15 : 0);
         }
-        EXPECT_EQ(log.Last(), "保存文档失败。");
-        EXPECT_TRUE(dialogs.asked.empty());
-        EXPECT_EQ(ReadFile(victim), before);
-        for (const auto& [name, bytes] : Files(dir.path()))
-            EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
-    }
 }
 
 // Two protected reports: the one chosen for 另存为 (modify password W1,
@@ -890,6 +922,93 @@ TEST(ReportStorage, ANameMadeALinkAfterItsPasswordWasJudgedReplacesNothing)
     EXPECT_EQ(ReadFile(f.victim), f.before);
     for (const auto& [name, bytes] : Files(dir.path()))
         EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
+}
+
+// A report's name that leads to a file the program keeps for itself: chosen
+// for 另存为 (a link "x.LNR" to the open year file, or any such file of an
+// account set), or made a link to the open year file once a report or a
+// sub-table was opened, before 保存. Each save is refused saying what the
+// file is (a name of another kind as 另存为 refuses it), and nothing is
+// written.
+TEST(ReportStorage, AReportIsNeverSavedOverAFileTheProgramKeepsForItself)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    YearFile y;
+    const vo::test::OwnFiles own(y.dir.path() / "账套", ".LNR");
+    const std::string year = y.db->Path(), yearBytes = ReadFile(year);
+    const std::string lnr = y.dir.file("x.LNR"), bsj = y.dir.file("x/1.BSJ");
+    fs::create_directories(y.dir.path() / "x");
+    const auto linkToYear = [&](const std::string& name, bool hard) {
+        fs::remove(name);
+        if (hard)
+            fs::create_hard_link(year, name);
+        else
+            fs::create_symlink(year, name);
+    };
+    const auto report = [&](CVobbDoc& d) {
+        fs::remove(lnr);
+        ASSERT_TRUE(BlankSheet(2, 2, "x").SaveToFile(lnr));
+        ASSERT_TRUE(d.OnOpenDocument(lnr));
+        d.TypeText("7");
+    };
+    const auto subTable = [&](CVobbDoc& d) {
+        fs::remove(lnr);
+        fs::remove(bsj);
+        fs::remove(lnr + ".saving");
+        ASSERT_TRUE(BlankSheet(2, 2, "x").SaveToFile(lnr));
+        ASSERT_TRUE(d.OnOpenDocument(bsj));
+        d.SetCellText(0, 0, "7");
+    };
+    struct Case {
+        std::string what;
+        std::function<void(CVobbDoc&)> open; // then 保存; none: 另存为 of a new report
+        std::string linked;                  // made a link to the year file once opened
+        bool hard;
+        std::string target; // the name refused
+    };
+    std::vector<Case> cases = {
+        {"另存为", nullptr, lnr, false, lnr},
+        {"另存为", nullptr, lnr, true, lnr},
+        {"保存", report, lnr, false, lnr},
+        {"保存", report, lnr, true, lnr},
+        {"保存 of a sub-table", subTable, lnr, false, lnr},
+        {"保存 of a sub-table", subTable, lnr, true, lnr},
+        {"保存 of a sub-table", subTable, bsj, true, bsj},
+        // The list of a save of several files, beside the report.
+        {"保存 of a sub-table", subTable, lnr + ".saving", false, lnr + ".saving"},
+    };
+    for (const std::string& t : own.Targets())
+        cases.push_back({"另存为", nullptr, "", false, t});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what + " " + c.target + (c.hard ? " (hard link)" : ""));
+        CVobbDoc doc;
+        doc.bInDatabase = false;
+        if (c.open) {
+            c.open(doc);
+        } else {
+            doc.sheet = BlankSheet(2, 2, "新");
+            dialogs.file = c.target;
+        }
+        if (!c.linked.empty())
+            linkToYear(c.linked, c.hard);
+        const auto before = Files(y.dir.path());
+        log.texts.clear();
+        EXPECT_FALSE(c.open ? doc.DoFileSave() : doc.SaveReport(std::string(), -1));
+        if (c.open || c.target.ends_with(".LNR")) {
+            EXPECT_TRUE(vo::test::OwnFiles::SaysWhatItIs(log.Last(), c.target)) << log.Last();
+        } else {
+            EXPECT_EQ(log.Last(), c.target + "\n\n该文件名无效!");
+        }
+        EXPECT_TRUE(dialogs.asked.empty());
+        EXPECT_TRUE(Files(y.dir.path()) == before);
+        EXPECT_TRUE(ReadFile(year) == yearBytes);
+        EXPECT_TRUE(own.Unchanged());
+        if (!c.linked.empty()) {
+            EXPECT_EQ(fs::is_symlink(c.linked), !c.hard);
+            EXPECT_TRUE(fs::equivalent(c.linked, year));
+        }
+    }
 }
 
 TEST(ReportStorage, ASaveCutOffInFoldersItMadeLeavesNoFolderAfterTheNextOpen)
@@ -1198,6 +1317,29 @@ TEST(ReportStorage, TheTextFileHoldsShownValuesInGbkLines)
     EXPECT_FALSE(doc.SaveAsText());
     EXPECT_EQ(log.Last(), dialogs.file + "\n\n该文件名无效!");
     EXPECT_EQ(ReadFile(lnr), report);
+}
+
+// The text of a report saved over a file the program keeps for itself: the
+// open year file by its name and by links, and every such file of an
+// account set. Each is refused saying what it is, and nothing is written.
+TEST(ReportStorage, TheTextIsNeverSavedOverAFileTheProgramKeepsForItself)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    YearFile y;
+    vo::test::OwnFiles own(y.dir.path() / "账套", ".TXT");
+    own.AddOpenYearFile(y.db->Path(), y.dir.path(), ".TXT");
+    CVobbDoc doc;
+    doc.sheet = BlankSheet(2, 2, "表");
+    for (const std::string& target : own.Targets()) {
+        SCOPED_TRACE(target);
+        log.texts.clear();
+        dialogs.file = target;
+        EXPECT_FALSE(doc.SaveAsText());
+        ASSERT_EQ(log.texts.size(), 1u);
+        EXPECT_TRUE(vo::test::OwnFiles::SaysWhatItIs(log.Last(), target)) << log.Last();
+        EXPECT_TRUE(own.Unchanged());
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "admin/compact.h"
+#include "tests/common/namechange.h"
 #include "tests/shell/widgets/admin_fixture.h"
 
 #include <algorithm>
@@ -67,6 +68,41 @@ TEST(Compaction, AYearFileWithDataKeepsEveryRowAndValueAndShrinks)
     const std::string report = CompactReportText("年度", path, r);
     EXPECT_NE(report.find("当前年度文件：“" + path + "”\n\t整理前："), std::string::npos);
     EXPECT_NE(report.find("\t压缩了：" + std::to_string(r.before - r.after) + "个字节"), std::string::npos);
+}
+
+// While the compacted copy is put in place, its name is made a link to a
+// file of the user's own in another folder by another user who may write
+// the year file's folder: that file keeps its bytes, mode and owner, the
+// year file stays as it was, and the compaction says it failed.
+TEST(Compaction, ACopyWhoseNameIsMadeALinkLeavesTheLinkedFileAndTheYearFileAlone)
+{
+    AdminApp a;
+    const std::string path = a.MakeYearFile(2005);
+    {
+        auto db = vo::db::Database::Open(path);
+        vo::db::Transaction t(*db);
+        for (int i = 0; i < 2000; ++i)
+            db->Execute("INSERT INTO LEDGERT(OPNO,NOTE) VALUES('101',?)", vo::db::kFailOnError,
+                        std::vector<vo::db::Value>{"摘要" + std::to_string(i)});
+        t.Commit();
+        db->Execute("DELETE FROM LEDGERT");
+    }
+    const vo::test::TempDir elsewhere;
+    const vo::test::VictimFile victim(elsewhere.path(), "年报.LNR", "protected report");
+    std::ifstream in(path, std::ios::binary);
+    const std::string before(std::istreambuf_iterator<char>(in), {});
+    for (const vo::test::SwapAtPlacement how : vo::test::kStagedSwaps) {
+        SCOPED_TRACE(vo::test::SwapName(how));
+        CompactResult r;
+        EXPECT_EQ(vo::test::WhileSwapped(how, victim.Path(), [&] { r = CompactDatabaseFile(path); }), 1);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, "更新数据库文件“" + path + "” 失败！");
+        EXPECT_TRUE(victim.Unchanged());
+        std::ifstream now(path, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(now), {}) == before);
+        EXPECT_EQ(vo::test::FileNames(a.dir.path()), std::vector<std::string>{"2005.ykd"});
+    }
+    EXPECT_TRUE(CompactDatabaseFile(path).ok);
 }
 
 TEST(Compaction, AFileThatDoesNotShrinkStaysAsItWasAndNoCopyRemains)
