@@ -37,7 +37,7 @@ void CVoxmView1::CheckDay(int row, const std::string& text)
     const bool valid = doc->IsValidDay(text);
     doc->SetCellMark(row, Doc::kDay, valid ? '0' : '1');
     if (!valid)
-        QApplication::beep();
+        vo::ui::Beep();
     viewport()->update();
 }
 

@@ -79,7 +79,7 @@ void CVoxmView2::AfterCellEdit(const std::string& text, int row, int col, const 
         const int code = doc->ColumnCodeOf(col);
         if (code == Doc::kAccount) {
             if (doc->CheckAccountCell(row, text) != 1 && !text.empty())
-                QApplication::beep();
+                vo::ui::Beep();
             viewport()->update();
         } else if (code == Doc::kMark) {
             viewport()->update();

@@ -318,7 +318,7 @@ void CYkKjView::AfterCellEdit(const std::string& text, int row, int col, const s
             break;
         case CYkDoc::kLineUnit:
             if (!doc->CheckLineCode(row, 2) && !text.empty())
-                QApplication::beep();
+                vo::ui::Beep();
             break;
         case CYkDoc::kLineProject0:
         case CYkDoc::kLineProject1: {
@@ -328,7 +328,7 @@ void CYkKjView::AfterCellEdit(const std::string& text, int row, int col, const s
                 doc->m_lineInfo[i].valid[d] = false;
                 doc->m_lineInfo[i].names[d].clear();
             } else if (!doc->CheckLineCode(row, d)) {
-                QApplication::beep();
+                vo::ui::Beep();
             }
             break;
         }

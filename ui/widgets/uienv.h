@@ -53,7 +53,8 @@ using CalculatorHook = std::function<bool(bool bSend, const QString& expression,
 bool RunCalculator(bool bSend, const QString& expression, QString* pResult);
 CalculatorHook SetCalculatorHook(CalculatorHook hook);
 
-// The bell of an input a field or cell refuses.
+// The bell of whatever a window refuses (a key, a paste, a step): every
+// window rings through it, so that a test hears it.
 void Beep();
 using BeepHook = std::function<void()>;
 BeepHook SetBeepHook(BeepHook hook);

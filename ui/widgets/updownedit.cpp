@@ -2,6 +2,7 @@
 
 #include "foundation/fieldhelp.h"
 #include "ui/widgets/maskedit.h"
+#include "ui/widgets/uienv.h"
 #include "ui/widgets/vodlg.h"
 
 #include <QApplication>
@@ -110,5 +111,5 @@ bool CUpDownEdit::Step(int nDelta)
 void CUpDownEdit::OnArrow(int nDelta)
 {
     if (!Step(nDelta) && (m_bBeepAtLimit || m_stepper))
-        QApplication::beep();
+        vo::ui::Beep();
 }

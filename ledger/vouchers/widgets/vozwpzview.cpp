@@ -231,7 +231,7 @@ void CVozwpzView::AfterCellEdit(const std::string& text, int row, int col, const
                 return;
             }
             if (doc->SetLineAccount(row, text) != 1 && !text.empty())
-                QApplication::beep();
+                vo::ui::Beep();
             viewport()->update();
         } else if (code >= 10 && code <= 49) {
             if ((code == Doc::kDebit || code == Doc::kCredit) && RefuseAmountPastBound(text, row, col, area))

@@ -4,6 +4,7 @@
 #include "foundation/modulefetch.h"
 #include "platform/fw/message.h"
 #include "reports/document/vobbdoc.h"
+#include "ui/widgets/uienv.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -106,7 +107,7 @@ void CBbCalcDlg::OnOK()
     if (paused) {
         // Paused again on a failing formula: the same cell would look
         // unchanged, so the formula to mend is put under the caret.
-        QApplication::beep();
+        vo::ui::Beep();
         m_pFormula->setFocus();
         m_pFormula->selectAll();
     }
@@ -216,14 +217,14 @@ CBbSumDlg::CBbSumDlg(CVobbDoc& doc, QWidget* parent) : CVoDlg(839, parent), m_do
         if (settings.scale < 6)
             ++settings.scale;
         else
-            QApplication::beep();
+            vo::ui::Beep();
         ShowSettings();
     });
     connect(larger, &QToolButton::clicked, this, [this] {
         if (settings.scale > 0)
             --settings.scale;
         else
-            QApplication::beep();
+            vo::ui::Beep();
         ShowSettings();
     });
     m_pDecimals = new QSpinBox(this);

@@ -5,6 +5,7 @@
 #include "platform/fw/message.h"
 #include "ui/widgets/colorpopup.h"
 #include "ui/widgets/maskedit.h"
+#include "ui/widgets/uienv.h"
 #include "ui/widgets/updownedit.h"
 
 #include <QApplication>
@@ -384,7 +385,7 @@ CBbRowColSizeDlg::CBbRowColSizeDlg(const CVobbData& sheet, const BbRect& selecti
         }
         connect(field, &CUpDownEdit::editingFinished, this, [this, id = ids[i]] {
             if (!LeaveField(id))
-                QApplication::beep();
+                vo::ui::Beep();
         });
         grid->addWidget(field, cells[i].x(), cells[i].y());
         m_pFields[i] = field;
@@ -502,7 +503,7 @@ CBbNumFormatDlg::CBbNumFormatDlg(int least, int most, bool same, QWidget* parent
         SetControlId(b, id);
         connect(b, &QPushButton::clicked, this, [this, least, up] {
             if (!Step(least, up))
-                QApplication::beep();
+                vo::ui::Beep();
         });
         grid->addWidget(b, row, col);
     };
@@ -634,7 +635,7 @@ CBbPageSetupDlg::CBbPageSetupDlg(const CBbPageSetup& value, long long totalWidth
         field->SetStepper([this, i](int delta) { return StepLength(i, delta); });
         connect(field, &CUpDownEdit::editingFinished, this, [this, i] {
             if (!LeaveLength(i))
-                QApplication::beep();
+                vo::ui::Beep();
         });
         m_pLengths[i] = field->Edit();
         grid->addWidget(field, i, 1);

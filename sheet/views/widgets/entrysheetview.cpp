@@ -70,7 +70,7 @@ void CEntrySheetView::RestartAtFirstCell()
 void CEntrySheetView::ShowInfoLines(const std::vector<std::string>& lines, bool beep)
 {
     if (beep)
-        QApplication::beep();
+        vo::ui::Beep();
     CInfoLines::Clear();
     for (const std::string& line : lines)
         CInfoLines::Add(line);

@@ -287,7 +287,7 @@ void CFormPageSetupDlg::OnSpin(V::Value value, int delta)
 {
     ReadEdit(value);
     if (!m_values.Step(value, delta)) {
-        QApplication::beep();
+        vo::ui::Beep();
         return;
     }
     m_pEdits[value]->setText(QString::fromStdString(V::Format(m_values.mm[value])));
