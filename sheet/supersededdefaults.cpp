@@ -4,6 +4,7 @@
 #include "sheet/printsetup.h"
 
 #include <array>
+#include <map>
 #include <optional>
 
 namespace {
@@ -28,17 +29,17 @@ bool OneColour(const CPrintSetup& s)
     return true;
 }
 
-std::vector<std::string> PageKeys(Database& db, const SupersededPrintSetup& superseded)
+// The keys a template has page rows under, read once a template.
+const std::vector<std::string>& PageKeys(Database& db, int nFlag, std::map<int, std::vector<std::string>>& read)
 {
-    std::vector<std::string> keys;
-    const Value flag[] = {Value(static_cast<long long>(superseded.nFlag))};
-    for (auto rs = db.Query("SELECT DISTINCT sFieldMode FROM VOPAGESET WHERE nFlag=?", flag); !rs.IsEOF();
-         rs.MoveNext()) {
-        std::string key = rs.IsNull(0) ? std::string() : rs.GetText(0);
-        if (superseded.fieldMode.empty() || key == superseded.fieldMode)
-            keys.push_back(std::move(key));
+    const auto [at, fresh] = read.try_emplace(nFlag);
+    if (fresh) {
+        const Value flag[] = {Value(static_cast<long long>(nFlag))};
+        for (auto rs = db.Query("SELECT DISTINCT sFieldMode FROM VOPAGESET WHERE nFlag=?", flag); !rs.IsEOF();
+             rs.MoveNext())
+            at->second.push_back(rs.IsNull(0) ? std::string() : rs.GetText(0));
     }
-    return keys;
+    return at->second;
 }
 
 struct SetupChange {
@@ -103,13 +104,18 @@ std::vector<CFormStruct> ColumnChangesOf(Database& db, const SupersededColumns& 
 void ReplaceSupersededDefaults(Database& db, std::span<const SupersededPrintSetup> setups,
                                std::span<const SupersededColumns> layouts)
 {
-    // Read first: a file with nothing to replace is not written to.
+    // A file opened only to be read keeps what it holds; read first, so that
+    // a file with nothing to replace is not written to.
+    if (db.IsReadOnly())
+        return;
     std::vector<SetupChange> setupChanges;
+    std::map<int, std::vector<std::string>> keys;
     if (db.TableExists("VOPAGESET") && db.TableExists("VOFONT") && db.TableExists("FIELDWIDTH"))
         for (const SupersededPrintSetup& superseded : setups)
-            for (const std::string& key : PageKeys(db, superseded))
-                if (auto change = SetupChangeOf(db, superseded, key))
-                    setupChanges.push_back(std::move(*change));
+            for (const std::string& key : PageKeys(db, superseded.nFlag, keys))
+                if (superseded.fieldMode.empty() || key == superseded.fieldMode)
+                    if (auto change = SetupChangeOf(db, superseded, key))
+                        setupChanges.push_back(std::move(*change));
     std::vector<CFormStruct> columnChanges;
     if (db.TableExists("VoFormList") && db.TableExists("VoFormFormula"))
         for (const SupersededColumns& superseded : layouts)

@@ -123,7 +123,8 @@ FittedCellText FitCellText(const QString& text, int height, const CellRoom& room
     const int roomWidth = inner.right - inner.left;
     const QString figure = text.trimmed();
     const bool neverCut = IsFigureText(figure) || IsDateText(figure);
-    const bool sentence = !neverCut && figure == QString::fromUtf8(vo::db::kSumOutOfBoundsText);
+    static const QString kSentence = QString::fromUtf8(vo::db::kSumOutOfBoundsText);
+    const bool sentence = !neverCut && figure == kSentence;
     if (!neverCut && !sentence) {
         out.x = inner.left;
         return out;
