@@ -500,11 +500,12 @@ FileWriteResult WriteStagedFile(const std::string& path, std::string_view bytes,
     return {};
 }
 
-FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::string_view bytes)
+FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::string_view bytes,
+                                             const std::string& judged)
 {
     std::string part;
     vo::db::HeldFile held;
-    if (const FileWriteResult staged = WriteStagedFile(path, bytes, part, held); !staged.Ok())
+    if (const FileWriteResult staged = WriteStagedFile(path, bytes, part, held, judged); !staged.Ok())
         return staged;
     if (const std::error_code placed =
             vo::db::PutInPlace(held.Descriptor(), part, path, vo::db::Placement::Replace)) {
@@ -514,9 +515,9 @@ FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::strin
     return {};
 }
 
-bool WriteFileReplacing(const std::string& path, std::string_view bytes)
+bool WriteFileReplacing(const std::string& path, std::string_view bytes, const std::string& judged)
 {
-    return WriteFileReplacingWithReason(path, bytes).Ok();
+    return WriteFileReplacingWithReason(path, bytes, judged).Ok();
 }
 
 // ---- CVoMDBBak ----------------------------------------------------------------
@@ -576,9 +577,10 @@ bool CVoMDBBak::SaveToFile(const std::string& path)
 {
     // A report file is written by its own window only, which asks its
     // password; a year file or the unloaded set by the program alone.
-    if (m_pDatabase == nullptr || vo::fw::RefusedForeignWrite(path))
+    std::string judged;
+    if (m_pDatabase == nullptr || vo::fw::RefusedForeignWrite(path, judged))
         return false;
-    return WriteSet(path);
+    return WriteSet(judged);
 }
 
 std::string CVoMDBBak::UnloadedSetPath(const std::string& yearPath)
@@ -594,26 +596,18 @@ bool CVoMDBBak::SaveUnloadedSet(const std::string& yearPath)
     // set would go: never to a file the program keeps (a year file, this
     // one too), unless to the set beside the real year file itself.
     const std::string set = UnloadedSetPath(yearPath);
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(set, ec))) {
-        const std::string linked = vo::db::LinkedFilePath(set);
-        const std::string refusal = linked == UnloadedSetPath(vo::db::RealFilePath(yearPath))
-                                        ? std::string()
-                                        : vo::db::KeptFileRefusal(linked);
-        if (!refusal.empty()) {
+    const std::string judged = vo::db::RealFilePath(set);
+    if (judged != set && judged != UnloadedSetPath(vo::db::RealFilePath(yearPath))) {
+        if (const std::string refusal = vo::db::KeptFileRefusal(judged); !refusal.empty()) {
             Show(refusal, msg::Ok);
             return false;
         }
     }
-    return WriteSet(set);
+    return WriteSet(judged);
 }
 
-bool CVoMDBBak::WriteSet(const std::string& path)
+bool CVoMDBBak::WriteSet(const std::string& target)
 {
-    // The name is followed once: what it leads to now is judged, and only
-    // that is replaced (PutInPlace refuses it if the name leads elsewhere by
-    // then).
-    const std::string target = vo::db::RealFilePath(path);
     // A damaged file is reported instead of copied: a set of it would be
     // taken for a sound backup. The check reads the file beside the copy,
     // and the set takes its name only after the check passed. The copy

@@ -36,7 +36,10 @@ struct FileWriteResult {
 // is a link, so the link stays) and renames it over `path`, which keeps its
 // mode and owner: a failure leaves an old file whole and no partial file
 // behind.
-FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::string_view bytes);
+// `judged`, when given, is the real file the name led to when the write was
+// judged (vo::db::ForeignWriteRefusal), as for WriteStagedFile below.
+FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::string_view bytes,
+                                             const std::string& judged = {});
 // The first half of the above: the bytes on the disk under a fresh sibling
 // name `part` (of the real file), not yet put in place, and `held` open on
 // it: what PutInPlace judges the file by. `judged`, when
@@ -46,7 +49,7 @@ FileWriteResult WriteFileReplacingWithReason(const std::string& path, std::strin
 FileWriteResult WriteStagedFile(const std::string& path, std::string_view bytes, std::string& part,
                                 vo::db::HeldFile& held, const std::string& judged = {});
 // As above; false on any failure.
-bool WriteFileReplacing(const std::string& path, std::string_view bytes);
+bool WriteFileReplacing(const std::string& path, std::string_view bytes, const std::string& judged = {});
 
 namespace vo::db {
 class Database;
@@ -126,7 +129,9 @@ public:
     SchemaBuilder m_createSchema;
 
 private:
-    bool WriteSet(const std::string& path);
+    // Writes the set to `target`, the real file a name led to when it was
+    // judged (the name was followed once; only that file is replaced).
+    bool WriteSet(const std::string& target);
     bool m_bClosed = false;
 };
 

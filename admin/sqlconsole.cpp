@@ -106,11 +106,12 @@ bool CSqlConsole::LoadFile(const std::string& path, std::string& text)
 bool CSqlConsole::SaveFile(const std::string& path, const std::string& text)
 {
     // A report file is written by its own window only, which asks its password.
-    if (vo::fw::RefusedForeignWrite(path))
+    std::string judged;
+    if (vo::fw::RefusedForeignWrite(path, judged))
         return false;
     // A character GBK lacks keeps the file in UTF-8 rather than losing it.
     const std::string bytes = vo::text::IsGbkEncodable(text) ? vo::text::ToGbk(text) : "\xEF\xBB\xBF" + text;
-    if (WriteFileReplacing(path, bytes))
+    if (WriteFileReplacing(path, bytes, judged))
         return true;
     vo::fw::ShowMessage(QString::fromStdString("文件“" + path + "”不能写入！"),
                         vo::fw::msg::Ok | vo::fw::msg::IconError);

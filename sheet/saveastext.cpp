@@ -115,7 +115,8 @@ CLayoutRefusal CSaveAsText::Save(const std::string& path, const std::vector<int>
     if (check.GetCode() != CFileNameCheck::kOk)
         return {CFileNameCheck::StatusText(check.GetCode()), 0, true};
     // A file only its own writer may replace (a report file) is not written over.
-    if (std::string refusal = vo::db::ForeignWriteRefusal(path); !refusal.empty())
+    std::string judged;
+    if (std::string refusal = vo::db::ForeignWriteRefusal(path, judged); !refusal.empty())
         return {std::move(refusal), 0, false};
     std::string bytes;
     try {
@@ -126,7 +127,7 @@ CLayoutRefusal CSaveAsText::Save(const std::string& path, const std::vector<int>
     // A file the user may not change stays as it is, as opening it for writing would refuse.
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         return {CannotWrite(path), 0, true};
-    if (!WriteFileReplacing(path, bytes))
+    if (!WriteFileReplacing(path, bytes, judged))
         return {CannotWrite(path), 0, true};
     RememberChoice(columns);
     return {};

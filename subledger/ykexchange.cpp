@@ -115,7 +115,8 @@ ExchangeResult ExportExchangeFile(vo::db::Database& year, const std::string& pat
                                   bool ownLines, bool reportedLines)
 {
     // A file the program keeps for itself, a report file: written by none.
-    if (std::string refusal = vo::db::ForeignWriteRefusal(path); !refusal.empty() && !IsExchangeFile(path))
+    std::string judged;
+    if (std::string refusal = vo::db::ForeignWriteRefusal(path, judged); !refusal.empty() && !IsExchangeFile(judged))
         return {false, std::move(refusal)};
     const std::string month = header[3];
     if (!IsMonth(month) || (!ownLines && !reportedLines))
@@ -136,7 +137,7 @@ ExchangeResult ExportExchangeFile(vo::db::Database& year, const std::string& pat
     header[7] = reportedLines ? "1" : "0";
     std::unique_ptr<vo::db::Database> file;
     try {
-        file = vo::db::Database::CreateStaged(path);
+        file = vo::db::Database::CreateStaged(path, judged);
     } catch (const vo::db::DbError&) {
         return {false, "创建数据文件" + path + "失败！"};
     }

@@ -261,9 +261,9 @@ void CBackupDlg::Copy()
     }
     // A report file is written by its own window only, which asks its
     // password; the year file, the set itself and the like by none.
-    if (vo::fw::RefusedTarget(target))
+    std::string real;
+    if (vo::fw::RefusedTarget(target, real))
         return;
-    const std::string real = vo::db::RealFilePath(target);
     if (fs::exists(target, ec) && Show(QStringLiteral("“%1”已存在，覆盖它吗？").arg(Q(target)),
                                        msg::YesNo | msg::IconQuestion) != msg::IdYes)
         return;

@@ -215,7 +215,8 @@ bool WriteStdTextFile(const std::string& path, std::string_view text, std::strin
 {
     // A file the program keeps for itself is named for what it is; a report
     // file (or a link to one) is written by its own window only.
-    if (!vo::db::ForeignWriteRefusal(path).empty()) {
+    std::string judged;
+    if (!vo::db::ForeignWriteRefusal(path, judged).empty()) {
         reason = vo::db::KeptFileRefusal(path);
         if (reason.empty())
             reason = "该文件名无效!";
@@ -228,7 +229,7 @@ bool WriteStdTextFile(const std::string& path, std::string_view text, std::strin
         reason = e.what();
         return false;
     }
-    if (!WriteFileReplacing(path, bytes)) {
+    if (!WriteFileReplacing(path, bytes, judged)) {
         reason = "不能写入文件";
         return false;
     }

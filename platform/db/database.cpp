@@ -604,9 +604,9 @@ std::unique_ptr<Database> Database::Create(const std::string& path, std::string_
     return std::unique_ptr<Database>(new Database(CreateImpl(path, false, &made)));
 }
 
-std::unique_ptr<Database> Database::CreateStaged(const std::string& path)
+std::unique_ptr<Database> Database::CreateStaged(const std::string& path, const std::string& judged)
 {
-    const std::string real = RealFilePath(path);
+    const std::string real = judged.empty() ? RealFilePath(path) : judged;
     auto impl = CreateImpl(TemporarySibling(real, tmptag::kNew), true);
     impl->finalPath = real;
     return std::unique_ptr<Database>(new Database(std::move(impl)));
@@ -638,19 +638,12 @@ void Database::Publish(Placement placement)
 bool Database::IsOurFile(const std::string& path)
 {
     // The file may be open in the engine here (another connection to it):
-    // it is read through the descriptor that waits for it, if one does, and
-    // its descriptor is closed keeping the engine's locks.
-    unsigned char head[100] = {};
-    const int fd = OpenKeepingLocks(path);
-    if (fd < 0)
+    // it is read keeping the engine's locks.
+    const std::string head = ReadFileHead(path, 100);
+    if (head.size() != 100 || !head.starts_with(kDatabaseHeader))
         return false;
-    const ssize_t got = ::pread(fd, head, sizeof head, 0);
-    CloseKeepingLocks(fd);
-    if (got != static_cast<ssize_t>(sizeof head))
-        return false;
-    if (std::string_view(reinterpret_cast<char*>(head), 16) != std::string_view("SQLite format 3\0", 16))
-        return false;
-    int id = (head[68] << 24) | (head[69] << 16) | (head[70] << 8) | head[71];
+    const auto byte = [&head](std::size_t i) { return static_cast<unsigned char>(head[i]); };
+    const int id = (byte(68) << 24) | (byte(69) << 16) | (byte(70) << 8) | byte(71);
     return id == kApplicationId;
 }
 

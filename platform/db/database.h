@@ -77,7 +77,10 @@ public:
     // filled and then put under `path` by Publish. Until then a crash leaves
     // nothing under `path`; the file is built without syncing, so filling it
     // costs no disk waits. Dropped unpublished, the file is removed.
-    static std::unique_ptr<Database> CreateStaged(const std::string& path);
+    // `judged`, when given, is the real file the name led to when the write
+    // was judged: the file is staged beside it, and Publish refuses a name
+    // that leads elsewhere by then.
+    static std::unique_ptr<Database> CreateStaged(const std::string& path, const std::string& judged = {});
     // Opens an existing file of this system; never creates one, and refuses
     // any file that is not ours (IsOurFile). Read-write, the engine rolls
     // back a transaction a crashed writer left in the file's journal.

@@ -300,17 +300,7 @@ bool EndsWith(std::string_view s, std::string_view tail)
 // that keeps the engine's locks, as the file may be open here.
 bool IsDatabaseFile(const std::string& path)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    const int fd = OpenKeepingLocks(path);
-    if (fd < 0)
-        return false;
-    char head[16];
-    const ssize_t got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::pread(fd, head, sizeof head, 0) : -1;
-    CloseKeepingLocks(fd);
-    return got == sizeof head &&
-           std::string_view(head, sizeof head) == std::string_view("SQLite format 3\0", 16);
+    return ReadFileHead(path, kDatabaseHeader.size()) == kDatabaseHeader;
 }
 
 // What a database file of the program is, told by its name: a year file
@@ -411,6 +401,15 @@ std::string ForeignWriteRefusal(const std::string& path)
     if (std::string refusal = KeptFileRefusal(path); !refusal.empty())
         return refusal;
     return Guard() ? Guard()(path) : std::string();
+}
+
+std::string ForeignWriteRefusal(const std::string& path, std::string& judged)
+{
+    judged = RealFilePath(path);
+    std::string refusal = ForeignWriteRefusal(path);
+    if (refusal.empty() && judged != path)
+        refusal = ForeignWriteRefusal(judged);
+    return refusal;
 }
 
 std::string UnwritableNameRefusal(const std::string& path)
@@ -718,6 +717,19 @@ int OpenKeepingLocks(const std::string& path)
     }
     // Not held up by what is no regular file (a pipe laid at the name).
     return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+std::string ReadFileHead(const std::string& path, std::size_t size)
+{
+    const int fd = OpenKeepingLocks(path);
+    if (fd < 0)
+        return {};
+    std::string head(size, '\0');
+    struct stat st {};
+    const ssize_t got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::pread(fd, head.data(), size, 0) : -1;
+    CloseKeepingLocks(fd);
+    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return head;
 }
 
 bool IsFileInUse(const std::string& path)

@@ -72,6 +72,11 @@ std::string LinkedFilePath(const std::string& path);
 using ForeignWriteGuard = std::function<std::string(const std::string& path)>;
 ForeignWriteGuard SetForeignWriteGuard(ForeignWriteGuard guard);
 std::string ForeignWriteRefusal(const std::string& path);
+// The same of a name and of the file it leads to, the name followed once:
+// `judged` is set to that file (RealFilePath), beside which the writer
+// stages what it writes, so that the file judged is the only one PutInPlace
+// may replace (a name leading elsewhere by then is refused there).
+std::string ForeignWriteRefusal(const std::string& path, std::string& judged);
 
 // The program's own part of the above, without a module's guard: what no
 // writer a user points at a name may write, a report window's included.
@@ -179,6 +184,14 @@ void CloseKeepingLocks(int fd, const std::vector<int>& lockless = {});
 // file open in the engine is looked into, one descriptor waits for it.
 // -1 when the file cannot be opened.
 int OpenKeepingLocks(const std::string& path);
+
+// What every database file of the engine begins with.
+inline constexpr std::string_view kDatabaseHeader{"SQLite format 3\0", 16};
+
+// The first `size` bytes of a regular file the engine may have open, read
+// through OpenKeepingLocks; shorter when the file is, empty when it is no
+// regular file or cannot be read.
+std::string ReadFileHead(const std::string& path, std::size_t size);
 
 // The processes that hold a file (its device and inode) open, as far as
 // this user may see them: visit gets a process id and the descriptor's

@@ -61,22 +61,37 @@ MessageHandler SetMessageHandler(MessageHandler handler)
     return previous;
 }
 
-bool RefusedForeignWrite(const std::string& path)
+namespace {
+
+bool Refused(const std::string& refusal, int flags)
 {
-    const std::string refusal = vo::db::ForeignWriteRefusal(path);
     if (refusal.empty())
         return false;
-    ShowMessage(QString::fromStdString(refusal), msg::Ok);
+    ShowMessage(QString::fromStdString(refusal), flags);
     return true;
+}
+
+} // namespace
+
+bool RefusedForeignWrite(const std::string& path)
+{
+    return Refused(vo::db::ForeignWriteRefusal(path), msg::Ok);
+}
+
+bool RefusedForeignWrite(const std::string& path, std::string& judged)
+{
+    return Refused(vo::db::ForeignWriteRefusal(path, judged), msg::Ok);
 }
 
 bool RefusedTarget(const std::string& path)
 {
-    const std::string refusal = vo::db::UnwritableNameRefusal(path);
-    if (refusal.empty())
-        return RefusedForeignWrite(path);
-    ShowMessage(QString::fromStdString(refusal), msg::Ok | msg::IconWarning);
-    return true;
+    return Refused(vo::db::UnwritableNameRefusal(path), msg::Ok | msg::IconWarning) || RefusedForeignWrite(path);
+}
+
+bool RefusedTarget(const std::string& path, std::string& judged)
+{
+    return Refused(vo::db::UnwritableNameRefusal(path), msg::Ok | msg::IconWarning) ||
+           RefusedForeignWrite(path, judged);
 }
 
 } // namespace vo::fw

@@ -39,10 +39,14 @@ int ShowMessage(const QString& text, int flags = msg::Ok | msg::IconInformation)
 // report file, which only its own window replaces); true after the reason
 // was shown.
 bool RefusedForeignWrite(const std::string& path);
+// The same before the write: `judged` is the file the name led to when it
+// was judged, beside which the writer stages its file.
+bool RefusedForeignWrite(const std::string& path, std::string& judged);
 // The same, first refusing a name that cannot be a file at all
 // (vo::db::UnwritableNameRefusal), for a writer whose own words say no more
 // than that it failed.
 bool RefusedTarget(const std::string& path);
+bool RefusedTarget(const std::string& path, std::string& judged);
 
 // How messages reach the user when no handler is in place. The widgets
 // library puts its message boxes here when the application object is made.

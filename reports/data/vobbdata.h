@@ -116,6 +116,9 @@ public:
     // (vo::db::ForeignWriteRefusal); then why was shown ("该文件名无效!"
     // under the path for a report file). Writers of other files refuse it.
     static bool RefuseReportFileName(const std::string& path);
+    // The same before the write: `judged` is the file the name led to when
+    // it was judged, beside which the writer stages its file.
+    static bool RefuseReportFileName(const std::string& path, std::string& judged);
     // That message, empty when the path names no report file.
     static std::string ReportFileNameRefusal(const std::string& path);
     // The message a result shows; empty for Ok and NotAReport.

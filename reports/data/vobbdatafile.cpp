@@ -300,11 +300,19 @@ std::string CVobbData::ReportFileNameRefusal(const std::string& path)
 
 bool CVobbData::RefuseReportFileName(const std::string& path)
 {
+    std::string judged;
+    return RefuseReportFileName(path, judged);
+}
+
+bool CVobbData::RefuseReportFileName(const std::string& path, std::string& judged)
+{
     // Every writer's refusals, and this module's own where its guard is not
     // in place (a document without its module).
-    std::string refusal = vo::db::ForeignWriteRefusal(path);
+    std::string refusal = vo::db::ForeignWriteRefusal(path, judged);
     if (refusal.empty())
         refusal = ReportFileNameRefusal(path);
+    if (refusal.empty() && judged != path)
+        refusal = ReportFileNameRefusal(judged);
     if (refusal.empty())
         return false;
     Show(refusal, msg::Ok);

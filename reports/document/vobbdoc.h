@@ -100,7 +100,8 @@ public:
     std::vector<std::string> SubTableFiles(std::string* stray = nullptr) const;
     // The cell values as a tab-separated GBK text with CR LF; false after
     // its message.
-    bool WriteTextFile(const std::string& path) const;
+    // `judged`, when given: the file the name led to when it was judged.
+    bool WriteTextFile(const std::string& path, const std::string& judged = {}) const;
     // 33358: asks for a name and writes the text file.
     bool SaveAsText();
     // The name proposed for the text file.

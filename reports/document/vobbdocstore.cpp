@@ -274,17 +274,6 @@ public:
                 Show("无效的文件名。", msg::Ok);
                 return false;
             }
-        // A file the program keeps for itself (a year file, any database)
-        // is no report's to replace, by whatever name it is reached; nor
-        // is it the save list's, whose name a link may be laid at too.
-        std::vector<std::string> written{m_list};
-        for (const PlacedFile& f : m_files)
-            written.push_back(f.target);
-        for (const std::string& path : written)
-            if (const std::string refusal = vo::db::KeptFileRefusal(path); !refusal.empty()) {
-                Show(refusal, msg::Ok);
-                return false;
-            }
         // A name that leads elsewhere than when its password was judged
         // (a link laid meanwhile) replaces nothing.
         for (std::size_t i = 0; i < m_files.size(); ++i)
@@ -292,6 +281,27 @@ public:
                 Show("保存文档失败。", msg::Ok);
                 return false;
             }
+        // The other names are followed once, now: each file is staged beside
+        // what its name leads to here, and nothing else is replaced.
+        m_listJudged = vo::db::RealFilePath(m_list);
+        for (std::size_t i = 0; i < m_files.size(); ++i)
+            if (m_judged[i].empty())
+                m_judged[i] = vo::db::RealFilePath(m_files[i].target);
+        // A file the program keeps for itself (a year file, any database)
+        // is no report's to replace, by whatever name it is reached; nor
+        // is it the save list's, whose name a link may be laid at too.
+        std::vector<std::pair<std::string, std::string>> written{{m_list, m_listJudged}};
+        for (std::size_t i = 0; i < m_files.size(); ++i)
+            written.emplace_back(m_files[i].target, m_judged[i]);
+        for (const auto& [name, judged] : written) {
+            std::string refusal = vo::db::KeptFileRefusal(name);
+            if (refusal.empty() && judged != name)
+                refusal = vo::db::KeptFileRefusal(judged);
+            if (!refusal.empty()) {
+                Show(refusal, msg::Ok);
+                return false;
+            }
+        }
         if (Stop(-2))
             return false;
         std::vector<fs::path> missing;
@@ -394,7 +404,7 @@ private:
                 return false;
             }
         m_held.reset();
-        if (!WriteFileReplacing(m_list, text)) {
+        if (!WriteFileReplacing(m_list, text, m_listJudged)) {
             Show("保存文档失败。", msg::Ok);
             return false;
         }
@@ -410,6 +420,8 @@ private:
     }
 
     std::string m_list, m_folder;
+    // What the list's name led to when the save was judged.
+    std::string m_listJudged;
     std::vector<PlacedFile> m_files;
     std::vector<std::string> m_judged;
     // The descriptors each staged file was written through.
@@ -1051,7 +1063,7 @@ std::string CVobbDoc::TextFileName() const
     return name;
 }
 
-bool CVobbDoc::WriteTextFile(const std::string& path) const
+bool CVobbDoc::WriteTextFile(const std::string& path, const std::string& judged) const
 {
     std::string text;
     for (int r = 0; r < sheet.nRowNum; ++r) {
@@ -1073,7 +1085,7 @@ bool CVobbDoc::WriteTextFile(const std::string& path) const
         Show(std::string(e.what()) + "，不能写入文本文件：\n" + path, msg::Ok | msg::IconError);
         return false;
     }
-    if (!WriteFileReplacing(path, bytes)) {
+    if (!WriteFileReplacing(path, bytes, judged)) {
         Show("不能写入文本文件：\n" + path, msg::Ok | msg::IconError);
         return false;
     }
@@ -1088,7 +1100,8 @@ bool CVobbDoc::SaveAsText()
     if (path.empty())
         return false;
     // Text over a report file would replace that report without its password.
-    return !CVobbData::RefuseReportFileName(path) && WriteTextFile(path);
+    std::string judged;
+    return !CVobbData::RefuseReportFileName(path, judged) && WriteTextFile(path, judged);
 }
 
 bool CVobbDoc::SetPasswords(const std::string& readPsd, const std::string& writePsd)

@@ -15,6 +15,37 @@
 
 namespace vo::test {
 
+// While it lives, the first name a writer asks the write guard about is made
+// a symbolic link to `victim` just after the guard let it through, as
+// another program may change it between a writer's check and its write: the
+// writer must write beside what was judged, and put nothing in place.
+class NameSwappedAtJudgement {
+public:
+    explicit NameSwappedAtJudgement(std::string victim) : m_victim(std::move(victim))
+    {
+        m_previous = vo::db::SetForeignWriteGuard([this](const std::string& path) {
+            std::string refusal = m_previous ? m_previous(path) : std::string();
+            std::error_code ec;
+            if (refusal.empty() && m_swaps == 0) {
+                std::filesystem::remove(path, ec);
+                std::filesystem::create_symlink(m_victim, path, ec);
+                m_swaps += ec ? 0 : 1;
+            }
+            return refusal;
+        });
+    }
+    ~NameSwappedAtJudgement() { vo::db::SetForeignWriteGuard(std::move(m_previous)); }
+    NameSwappedAtJudgement(const NameSwappedAtJudgement&) = delete;
+    NameSwappedAtJudgement& operator=(const NameSwappedAtJudgement&) = delete;
+
+    int Swaps() const { return m_swaps; }
+
+private:
+    std::string m_victim;
+    vo::db::ForeignWriteGuard m_previous;
+    int m_swaps = 0;
+};
+
 // While it lives, a file about to be put in place finds its name changed
 // first, as another program may change it between a writer's check and its
 // placement: the name becomes a symbolic link to `victim`.

@@ -34,10 +34,11 @@ bool WritesFile(QPrinter& printer)
 // printer keeps the name the user gave.
 class StagedOutput {
 public:
-    explicit StagedOutput(QPrinter& printer)
+    // `judged`: the file the name led to when the job was judged, the only
+    // file the job may replace.
+    StagedOutput(QPrinter& printer, const std::string& judged)
         : m_printer(printer), m_name(printer.outputFileName()), m_target(m_name.toStdString()),
-          m_real(vo::db::RealFilePath(m_target)),
-          m_staged(vo::db::TemporarySibling(m_real, vo::db::tmptag::kPart)),
+          m_staged(vo::db::TemporarySibling(judged, vo::db::tmptag::kPart)),
           m_held(vo::db::HeldFile::CreateNew(m_staged))
     {
         if (m_held.IsOpen())
@@ -56,10 +57,6 @@ public:
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
 
-    // The file the name led to when the job began: what is judged, and
-    // the only file the job may replace.
-    const std::string& Real() const { return m_real; }
-
     // Whether the file to print into could be made.
     bool IsMade() const { return m_held.IsOpen(); }
 
@@ -72,7 +69,7 @@ public:
 private:
     QPrinter& m_printer;
     QString m_name;
-    std::string m_target, m_real, m_staged;
+    std::string m_target, m_staged;
     vo::db::HeldFile m_held;
     bool m_placed = false;
 };
@@ -96,12 +93,10 @@ int RunPrintLoop(Printable& view, QPrinter& printer, PrintInfo& info)
         // Whichever way the job was asked for (the print dialog, the file
         // named for the stand-in, the preview's print button), never a file
         // only its own writer replaces.
-        const std::string name = printer.outputFileName().toStdString();
-        if (RefusedTarget(name))
+        std::string judged;
+        if (RefusedTarget(printer.outputFileName().toStdString(), judged))
             return 0;
-        file.emplace(printer);
-        if (RefusedForeignWrite(name) || (file->Real() != name && RefusedForeignWrite(file->Real())))
-            return 0;
+        file.emplace(printer, judged);
         if (!file->IsMade())
             return -1;
     }

@@ -573,7 +573,6 @@ TEST_F(BackupTest, MutatedSetsNeverLeaveAHalfRestoredFile)
 #include "admin/widgets/backupdlg.h"
 #include "tests/ui/widgets/uitest.h"
 #include "ui/widgets/maskedit.h"
-#include "tests/ui/widgets/uitest.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -760,6 +759,40 @@ TEST_F(BackupDialogTest, TheSetIsNeverCopiedOverAFileTheProgramKeepsForItself)
         EXPECT_TRUE(own.Unchanged());
     }
     ReleaseYearFile();
+}
+
+// A name made a link to the year file just after it was judged, as another
+// program may make it: the copy and the set are written beside what was
+// judged, so nothing is put over the year file.
+TEST_F(BackupDialogTest, ANameMadeALinkJustAfterItWasJudgedPutsNothingOverTheYearFile)
+{
+    const std::string yearBytes = ReadBytes(path);
+    CBackupDlg dlg(CBackupDlg::ModeBackup, app);
+    vo::test::ShowActive(&dlg);
+    dlg.ActionButton()->click();
+    ASSERT_EQ(dlg.GetStep(), 1);
+    dlg.BrowseButton()->click();
+    const std::string copy = media + "/副本.bak";
+    {
+        const vo::test::NameSwappedAtJudgement swap(path);
+        messages.clear();
+        CMaskEdit* edit = dlg.TargetEdit();
+        edit->setFocus();
+        vo::test::PressKey(edit, Qt::Key_A, Qt::ControlModifier);
+        vo::test::TypeText(edit, QString::fromStdString(copy));
+        dlg.ActionButton()->click();
+        EXPECT_EQ(swap.Swaps(), 1);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), "拷贝失败！");
+    }
+    EXPECT_TRUE(ReadBytes(path) == yearBytes);
+    {
+        const vo::test::NameSwappedAtJudgement swap(path);
+        CVoMDBBak bak(YearDb());
+        EXPECT_FALSE(bak.SaveToFile(dir.file("另一套.bak")));
+        EXPECT_EQ(swap.Swaps(), 1);
+    }
+    EXPECT_TRUE(ReadBytes(path) == yearBytes);
 }
 
 // The unloaded set's name beside the year file made a link to a file the

@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 #include "tests/common/keptfiles.h"
+#include "tests/common/namechange.h"
 #include "tests/common/ownfiles.h"
 #include "tests/common/testutil.h"
 
@@ -136,6 +137,20 @@ TEST_F(SqlConsoleTest, AScriptIsNotSavedOverAReportFileAndAFailedSaveIsSaid)
     EXPECT_FALSE(CSqlConsole::SaveFile(missing, "SELECT 1"));
     EXPECT_EQ(messages,
               (std::vector<std::string>{report + "\n\n该文件名无效!", "文件“" + missing + "”不能写入！"}));
+}
+
+// The script's name made a link to the year file just after it was judged:
+// the script is written beside what was judged and put nowhere.
+TEST_F(SqlConsoleTest, ANameMadeALinkJustAfterItWasJudgedLeavesTheYearFile)
+{
+    const std::string year = dir.file("2008.ykd");
+    const std::string before = vo::test::OwnFiles::Read(year);
+    const vo::fw::ScopedMessageHandler handler([](const QString&, int) { return vo::fw::msg::IdOk; });
+    const vo::test::NameSwappedAtJudgement swap(year);
+    EXPECT_FALSE(CSqlConsole::SaveFile(dir.file("a.sql"), "DELETE FROM P0"));
+    EXPECT_EQ(swap.Swaps(), 1);
+    EXPECT_TRUE(vo::test::OwnFiles::Read(year) == before);
+    EXPECT_EQ(db->Query("SELECT COUNT(*) FROM P0").GetLong(0), 2);
 }
 
 // A script saved over a file the program keeps for itself: the year file
