@@ -704,6 +704,18 @@ std::string OtherOpener(const std::string& path, const struct stat& file)
 
 } // namespace
 
+bool YearFileAlone::OpenElsewhere() const
+{
+    CloseKeepingLocks(-1);
+    struct stat file;
+    if (::stat(m_path.c_str(), &file) != 0)
+        return false;
+    std::vector<int> holds{m_fd};
+    if (Held().fd >= 0)
+        holds.push_back(Held().fd);
+    return vo::db::OpenInThisProcess(file.st_dev, file.st_ino, holds) || !OtherOpener(m_path, file).empty();
+}
+
 FileBeforeReplacing::FileBeforeReplacing(const std::string& path) : m_path(path)
 {
     m_known = ::stat(path.c_str(), &m_file) == 0;

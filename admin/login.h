@@ -184,6 +184,9 @@ public:
     const std::string& Holder() const { return m_holder; }
     // After the file was replaced, the file now at the path is held alone.
     void Follow();
+    // Whether the file is open here other than through the holds (the
+    // engine), or in another program.
+    bool OpenElsewhere() const;
 
 private:
     void GiveBack();

@@ -967,8 +967,9 @@ bool PutBackUnfinishedRestore(const std::string& yearPath)
     if (!left.IsOpen() ||
         vo::db::ReadFileHead(copy, vo::db::kDatabaseHeader.size()) != vo::db::kDatabaseHeader)
         return false;
+    // Nothing may go on working in the file the copy replaces.
     const YearFileAlone alone(yearPath);
-    if (!alone.Holder().empty())
+    if (!alone.Holder().empty() || alone.OpenElsewhere())
         return false;
     return !vo::db::PutInPlace(left.Descriptor(), copy, yearPath, vo::db::Placement::Replace);
 }

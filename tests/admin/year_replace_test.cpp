@@ -197,6 +197,17 @@ protected:
         Database::Open(path)->Execute("DELETE FROM P0 WHERE NO>=200");
         return path;
     }
+    // A set of the year file beside it, as the backup writes one.
+    std::string MakeSet(const std::string& path)
+    {
+        CYearFile& yf = app.YearFile();
+        EXPECT_TRUE(yf.Open(path, "101", false, "ykd"));
+        const std::string set = fs::path(path).parent_path().string() + "/岚衡公司20080101_2008_ykd.bak";
+        CVoMDBBak bak(*yf.GetDatabase());
+        EXPECT_TRUE(bak.SaveToFile(set));
+        yf.Close();
+        return set;
+    }
     static long long Count(const std::string& path, const std::string& where = "1=1")
     {
         return Database::Open(path)->Query("SELECT COUNT(*) FROM P0 WHERE " + where).GetLong(0);
@@ -282,15 +293,7 @@ TEST_F(YearReplace, ALoginAtThePlacementWaitsForTheNewFileOrIsToldWhy)
             SCOPED_TRACE(std::string(restore ? "restore" : "compaction") +
                          (canWait ? ", waits" : ", cannot wait"));
             const std::string path = MakeYear(std::string(restore ? "r" : "c") + (canWait ? "w" : "n"));
-            std::string set;
-            if (restore) {
-                CYearFile& yf = app.YearFile();
-                ASSERT_TRUE(yf.Open(path, "101", false, "ykd"));
-                set = fs::path(path).parent_path().string() + "/岚衡公司20080101_2008_ykd.bak";
-                CVoMDBBak bak(*yf.GetDatabase());
-                ASSERT_TRUE(bak.SaveToFile(set));
-                yf.Close();
-            }
+            const std::string set = restore ? MakeSet(path) : std::string();
             const long long lines = Count(path);
             LetGo();
             Child b(LogInAndStore(path, canWait));
@@ -370,15 +373,7 @@ TEST_F(YearReplace, AFileAnotherProgramHasOpenIsNotReplaced)
     for (const bool restore : {false, true}) {
         SCOPED_TRACE(restore ? "restore" : "compaction");
         const std::string path = MakeYear(restore ? "r" : "c");
-        std::string set;
-        if (restore) {
-            CYearFile& yf = app.YearFile();
-            ASSERT_TRUE(yf.Open(path, "101", false, "ykd"));
-            set = fs::path(path).parent_path().string() + "/岚衡公司20080101_2008_ykd.bak";
-            CVoMDBBak bak(*yf.GetDatabase());
-            ASSERT_TRUE(bak.SaveToFile(set));
-            yf.Close();
-        }
+        const std::string set = restore ? MakeSet(path) : std::string();
         const long long lines = Count(path);
         LetGo();
         Child other([&path](Child& child) {
