@@ -68,6 +68,15 @@ CompactResult CompactDatabaseFile(const std::string& path, const std::string& ye
         result.message = "打开数据库文件“" + path + "”失败！\n" + e.EngineMessage();
         return result;
     }
+    // What the copy is taken of: the copy is put in place only over that.
+    // Read once first, so that a save a crash cut off is rolled back before
+    // and not taken for another program's change.
+    try {
+        (void)db->TableNames();
+    } catch (const vo::db::DbError&) {
+        // A file that cannot be read fails in the copy below, saying why.
+    }
+    const FileBeforeReplacing before(real);
     // A damaged file is reported, not copied: the copy would look sound. The
     // check reads the file beside the compaction, which also reads every
     // page, and the copy is used only when the check passed.
@@ -107,6 +116,13 @@ CompactResult CompactDatabaseFile(const std::string& path, const std::string& ye
     }
     result.after = FileSize(copy);
     if (result.after > 0 && result.after < result.before) {
+        // A program that came in meanwhile without the hold (another
+        // version, a tool) would go on with the file replaced.
+        if (const std::string refusal = before.Refusal(); !refusal.empty()) {
+            removeCopy();
+            result.message = "更新数据库文件“" + path + "” 失败！\n" + refusal;
+            return result;
+        }
         if (vo::db::PutInPlace(held.Descriptor(), copy, real, vo::db::Placement::Replace)) {
             removeCopy();
             result.message = "更新数据库文件“" + path + "” 失败！";

@@ -20,7 +20,8 @@ struct CompactResult {
 // keeping its mode and owner (the real file, when the path is a symbolic
 // link). The temporary copy never outlives the call. While another program
 // works in the year file (the file itself, or the year file whose log it
-// is) nothing is touched and the message names it.
+// is) nothing is touched and the message names it; so too when another
+// program opened or wrote the file after its copy was taken.
 CompactResult CompactDatabaseFile(const std::string& path, const std::string& yearFile = {});
 
 // The report shown after a successful compaction; kind is "年度" or "日志".

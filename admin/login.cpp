@@ -19,10 +19,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -470,44 +472,97 @@ std::string YearFileInUseText(const std::string& holder)
     return "该年度文件正被另一个程序使用（" + holder + "）。";
 }
 
-void HoldYearFile(const std::string& path)
+std::string YearFileReplacedText(const std::string& holder)
+{
+    return "另一个程序正在整理或恢复该年度文件（" + holder + "）";
+}
+
+namespace {
+
+enum class ByteHold { Held, NoLock, Refused };
+
+// Takes kHoldByte shared on the file the name leads to once it is taken,
+// waiting while another program holds it alone. NoLock: the file cannot be
+// opened for writing or lies on a file system without these locks.
+ByteHold TakeSharedByte(const std::string& path, const YearFileWait& wait, int& fdOut, struct stat& fileOut,
+                        std::string& refusal)
+{
+    std::string text;
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        struct stat file;
+        if (fd < 0 || ::fstat(fd, &file) != 0) {
+            if (fd >= 0)
+                CloseKeepingLocks(fd);
+            return ByteHold::NoLock;
+        }
+        const struct flock byte = HoldByte(F_RDLCK);
+        if (::fcntl(fd, F_OFD_SETLK, &byte) == 0) {
+            struct stat now;
+            if (::stat(path.c_str(), &now) == 0 && SameInode(now, file.st_dev, file.st_ino)) {
+                fdOut = fd;
+                fileOut = file;
+                return ByteHold::Held;
+            }
+            // Replaced meanwhile: the file the name holds now is the one to work in.
+            GiveBackByte(fd);
+            CloseKeepingLocks(fd);
+            continue;
+        }
+        const int error = errno;
+        CloseKeepingLocks(fd);
+        if (error != EAGAIN && error != EACCES)
+            return ByteHold::NoLock;
+        // Held alone: the file is being replaced. It is not kept open while
+        // this waits, as the program replacing it refuses a file another
+        // program has open.
+        if (text.empty())
+            text = YearFileReplacedText(NamedByteHolder(file));
+        if (!wait || !wait(text + "，请稍候……")) {
+            refusal = text + "，现在不能打开！";
+            return ByteHold::Refused;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+} // namespace
+
+std::string HoldYearFile(const std::string& path, const YearFileWait& wait)
 {
     CloseKeepingLocks(-1);
     const QString name = LockPathOf(path);
     YearFileHold& held = Held();
     if (held.lock && held.lock->fileName() == name)
-        return;
-    struct stat file;
-    const bool exists = ::stat(path.c_str(), &file) == 0;
+        return {};
     auto lock = std::make_unique<QLockFile>(name);
     lock->setStaleLockTime(0);
-    // Taken by another program that works in the file: it names the holder,
-    // and this program holds the file beside it all the same.
-    const bool named = lock->tryLock(0);
+    struct stat file;
+    const bool exists = ::stat(path.c_str(), &file) == 0;
     if (held.fd >= 0 && exists && SameInode(file, held.dev, held.ino)) {
         // The file held, by another name: its hold stays, the lock file
-        // follows the name.
-        if (named)
+        // follows the name where it is free.
+        if (lock->tryLock(0))
             held.lock = std::move(lock);
-        return;
+        return {};
     }
     ReleaseYearFile();
-    const int fd = exists ? ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY) : -1;
+    int fd = -1;
+    std::string refusal;
+    // Without these locks (or without the right to write the file) the
+    // lock file holds it where it can.
+    if (exists && TakeSharedByte(path, wait, fd, file, refusal) == ByteHold::Refused)
+        return refusal;
     if (fd >= 0) {
-        const struct flock byte = HoldByte(F_RDLCK);
-        if (::fcntl(fd, F_OFD_SETLK, &byte) == 0) {
-            held.fd = fd;
-            held.dev = file.st_dev;
-            held.ino = file.st_ino;
-        } else {
-            // The file is being replaced by the program that holds it alone,
-            // or lies on a file system without these locks: the lock file
-            // holds it where it can.
-            CloseKeepingLocks(fd);
-        }
+        held.fd = fd;
+        held.dev = file.st_dev;
+        held.ino = file.st_ino;
     }
-    if (named)
+    // Taken by another program that works in the file: it names the holder,
+    // and this program holds the file beside it all the same.
+    if (lock->tryLock(0))
         held.lock = std::move(lock);
+    return {};
 }
 
 void ReleaseYearFile()
@@ -613,6 +668,83 @@ void YearFileAlone::GiveBack()
     m_fd = -1;
 }
 
+namespace {
+
+// Enough of a database file's head to hold the engine's change counter,
+// which every commit to the file counts up.
+constexpr std::size_t kHeadBytes = 100;
+
+// Another process that has the file open, or a lock of the engine on it
+// that no process here shows (another user's, another computer's).
+std::string OtherOpener(const std::string& path, const struct stat& file)
+{
+    const std::string self = std::to_string(::getpid());
+    std::string opener;
+    vo::db::VisitFileOpeners(file.st_dev, file.st_ino, [&](const std::string& pid, const std::string&) {
+        if (pid == self)
+            return false;
+        opener = pid;
+        return true;
+    });
+    if (!opener.empty())
+        return "进程 " + opener + "，计算机 " + QSysInfo::machineHostName().toStdString();
+    const int fd = vo::db::OpenKeepingLocks(path);
+    if (fd < 0)
+        return {};
+    // The bytes the engine locks to read and to write a database file.
+    struct flock engine = {};
+    engine.l_type = F_WRLCK;
+    engine.l_whence = SEEK_SET;
+    engine.l_start = 0x40000000;
+    engine.l_len = 512;
+    const bool locked = ::fcntl(fd, F_OFD_GETLK, &engine) == 0 && engine.l_type != F_UNLCK;
+    CloseKeepingLocks(fd);
+    return locked ? std::string("进程 未知，计算机 未知") : std::string();
+}
+
+} // namespace
+
+bool YearFileAlone::OpenElsewhere() const
+{
+    CloseKeepingLocks(-1);
+    struct stat file;
+    if (::stat(m_path.c_str(), &file) != 0)
+        return false;
+    std::vector<int> holds{m_fd};
+    if (Held().fd >= 0)
+        holds.push_back(Held().fd);
+    return vo::db::OpenInThisProcess(file.st_dev, file.st_ino, holds) || !OtherOpener(m_path, file).empty();
+}
+
+FileBeforeReplacing::FileBeforeReplacing(const std::string& path) : m_path(path)
+{
+    m_known = ::stat(path.c_str(), &m_file) == 0;
+    if (m_known)
+        m_head = vo::db::ReadFileHead(path, kHeadBytes);
+}
+
+std::string FileBeforeReplacing::Refusal() const
+{
+    struct stat now {};
+    const bool there = ::stat(m_path.c_str(), &now) == 0;
+    // The time of a change may stay the same within a tick of the clock;
+    // the change counter in the head of a database file does not.
+    const bool same =
+        there == m_known &&
+        (!there ||
+         (SameInode(now, m_file.st_dev, m_file.st_ino) && now.st_size == m_file.st_size &&
+          now.st_mtim.tv_sec == m_file.st_mtim.tv_sec && now.st_mtim.tv_nsec == m_file.st_mtim.tv_nsec &&
+          now.st_ctim.tv_sec == m_file.st_ctim.tv_sec && now.st_ctim.tv_nsec == m_file.st_ctim.tv_nsec &&
+          vo::db::ReadFileHead(m_path, kHeadBytes) == m_head));
+    if (!same)
+        return "复制之后，文件“" + m_path + "”又被另一个程序改动过，未予替换。";
+    if (!there)
+        return {};
+    if (const std::string opener = OtherOpener(m_path, now); !opener.empty())
+        return "文件“" + m_path + "”正被另一个程序打开（" + opener + "），未予替换。";
+    return {};
+}
+
 CLogin::CLogin(CRootApp& app, ILoginHost& host) : m_app(app), m_host(host) {}
 
 bool CLogin::OpenDataFile(const std::string& path)
@@ -653,9 +785,14 @@ bool CLogin::OpenDataFile(const std::string& path)
     const LoginChoice kept = choice;
     if (!m_host.ChooseLogin(choice, previous))
         return relogin && Reopen(previous, kept);
+    // Held before it is opened for work: a file another program is
+    // replacing is waited for, and the file in place afterwards is opened.
+    if (!Hold(choice.path))
+        return relogin && Reopen(previous, kept);
     if (!yf.Open(choice.path, choice.opNo, true, m_app.m_sDataExt) || !GoOnDespiteHolder(yf.GetFilePath())) {
         // A re-login that cannot finish goes back to where the user was.
         yf.Close();
+        ReleaseYearFile();
         return relogin && Reopen(previous, kept);
     }
     // Nobody works without a password: the built-in operators of a new
@@ -664,15 +801,27 @@ bool CLogin::OpenDataFile(const std::string& path)
         WidenPasswordColumn(*yf.GetDatabase());
         if (!m_host.SetFirstPassword(yf) || yf.GetOperatorPassword().empty()) {
             yf.Close();
+            ReleaseYearFile();
             return relogin && Reopen(previous, kept);
         }
     }
     return Finish(choice, previous);
 }
 
+bool CLogin::Hold(const std::string& path)
+{
+    const std::string refusal = HoldYearFile(path, m_host.YearFileWaiter());
+    if (refusal.empty())
+        return true;
+    ShowText(refusal, vo::fw::msg::Ok | vo::fw::msg::IconWarning);
+    return false;
+}
+
 bool CLogin::Reopen(const LoginIdentity& previous, const LoginChoice& kept)
 {
     CYearFile& yf = m_app.YearFile();
+    if (!Hold(previous.path))
+        return false;
     if (!yf.Open(previous.path, previous.number, true, m_app.m_sDataExt)) {
         yf.Close();
         return false;

@@ -813,6 +813,12 @@ bool CVoMDBBak::LoadFromFile(const std::string& path, int mode)
 
     m_pDatabase->Close();
     m_bClosed = true;
+    if (m_placementCheck) {
+        if (const std::string refusal = m_placementCheck(); !refusal.empty()) {
+            Show("删除当前数据文件失败！\n" + refusal, msg::Ok | msg::IconError);
+            return false;
+        }
+    }
     try {
         // Keeps the mode and owner of the file it replaces.
         db->Publish(vo::db::Placement::Replace);
@@ -876,6 +882,98 @@ std::string SafetyCopyName(const std::string& yearPath)
     return vo::db::TemporarySibling(vo::db::RealFilePath(yearPath), vo::db::tmptag::kBeforeRestore);
 }
 
+bool ReadSetIdentCode(const std::string& setPath, std::string& code)
+{
+    code.clear();
+    const MappedFile data(setPath);
+    if (!data.IsOpen())
+        return false;
+    const vo::text::GbkDecoder gbk;
+    ArchiveReader in(data.Bytes(), &gbk);
+    std::string_view signature;
+    std::string text;
+    std::int32_t number = 0;
+    if (!in.Text(signature) || signature != CVoMDBBak::Signature() || !in.Text(text) || !in.Int(number) ||
+        !in.Int(number) || !in.Text(text) || !in.Text(text) || !in.Text(text) || !in.Int(number))
+        return false;
+    for (std::int32_t i = 0; i < number; ++i) {
+        Block block;
+        if (!ScanBlock(in, block))
+            return false;
+        if (!vo::db::EqualsNoCase(block.table, "SysTab"))
+            continue;
+        if (block.nRows < 1)
+            return false;
+        const auto an = std::find_if(block.columns.begin(), block.columns.end(),
+                                     [](const std::string& c) { return vo::db::EqualsNoCase(c, "AN"); });
+        if (an == block.columns.end())
+            return true;
+        const auto at = static_cast<std::int32_t>(an - block.columns.begin());
+        if (at < block.nLong + block.nDouble)
+            return false;
+        in.Seek(block.rowsAt + 4 * static_cast<std::size_t>(block.nLong) +
+                8 * static_cast<std::size_t>(block.nDouble));
+        for (std::int32_t t = block.nLong + block.nDouble; t <= at; ++t)
+            if (!in.Text(text))
+                return false;
+        // As the year file gives it back: rtrim(AN).
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        code = text;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// "<year file>.before-restore-<16 hex digits>" beside the real year file.
+bool IsSafetyCopyOf(const std::string& name, const std::string& real)
+{
+    const std::string tag = "." + std::string(vo::db::tmptag::kBeforeRestore) + "-";
+    const std::string file = fs::path(name).filename().string();
+    return file.size() > 16 + tag.size() &&
+           file.compare(file.size() - 16 - tag.size(), tag.size(), tag) == 0 &&
+           vo::db::IsTemporarySiblingOf(name, real);
+}
+
+} // namespace
+
+bool PutBackUnfinishedRestore(const std::string& yearPath)
+{
+    const std::string real = vo::db::RealFilePath(yearPath);
+    // The latest copy a cut-off restore left; a restore at work holds its own.
+    std::string copy;
+    fs::file_time_type latest;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(real).parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().string();
+        std::error_code fec;
+        if (!IsSafetyCopyOf(name, real) || !it->is_regular_file(fec) || it->is_symlink(fec) ||
+            vo::db::IsFileInUse(name))
+            continue;
+        const fs::file_time_type when = it->last_write_time(fec);
+        if (copy.empty() || when > latest) {
+            copy = name;
+            latest = when;
+        }
+    }
+    if (copy.empty())
+        return false;
+    // Made whole under a name of its own and only then given this one: a
+    // copy under this name is the books as they were.
+    const vo::db::HeldFile left = vo::db::HeldFile::OpenLeftStaged(copy);
+    if (!left.IsOpen() ||
+        vo::db::ReadFileHead(copy, vo::db::kDatabaseHeader.size()) != vo::db::kDatabaseHeader)
+        return false;
+    // Nothing may go on working in the file the copy replaces.
+    const YearFileAlone alone(yearPath);
+    if (!alone.Holder().empty() || alone.OpenElsewhere())
+        return false;
+    return !vo::db::PutInPlace(left.Descriptor(), copy, yearPath, vo::db::Placement::Replace);
+}
+
 bool IsYearFileBlocked()
 {
     return g_yearFileBlocked;
@@ -917,6 +1015,30 @@ bool PutBack(CYearFile& yf, const std::string& path, const std::string& safety, 
     return Reopen(yf, path, opNo, ext);
 }
 
+bool ConfirmOtherIdentCode(const std::string& oldCode, const std::string& newCode)
+{
+    return Show("当前数据文件的标识码为：“" + oldCode + "”，\n备份件的标识码为：“" + newCode +
+                    "”，\n两者不一致！\n用备份件替换当前数据文件吗？",
+                msg::YesNo | msg::IconQuestion | 0x100 /* No preselected */) == msg::IdYes;
+}
+
+// The copy of the books before a restore, made whole under a staged name
+// and only then given its own: a copy under that name is always complete.
+bool MakeSafetyCopy(const std::string& path, std::string& safety, vo::db::HeldFile& held)
+{
+    safety = SafetyCopyName(path);
+    std::string part;
+    std::error_code ec = vo::db::StageCopy(vo::db::RealFilePath(path), safety, part, held);
+    if (!ec)
+        ec = vo::db::PutInPlace(held.Descriptor(), part, safety, vo::db::Placement::NewOnly);
+    if (ec) {
+        held.Release();
+        RemoveQuietly(part);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 RestoreOutcome RestoreYearFile(CYearFile& yf, const std::string& setPath,
@@ -925,12 +1047,6 @@ RestoreOutcome RestoreYearFile(CYearFile& yf, const std::string& setPath,
     Database* db = yf.GetDatabase();
     if (db == nullptr || !db->IsOpen())
         return RestoreOutcome::NotASet;
-    // Another program would go on storing into the file replaced.
-    YearFileAlone alone(yf.GetFilePath());
-    if (!alone.Holder().empty()) {
-        Show("删除当前数据文件失败！\n" + YearFileInUseText(alone.Holder()), msg::Ok | msg::IconError);
-        return RestoreOutcome::InUse;
-    }
     CVoMDBBak probe;
     FillHeaderFrom(probe, yf);
     if (!probe.LoadFromFile(setPath, CVoMDBBak::ModeProbe) ||
@@ -939,39 +1055,57 @@ RestoreOutcome RestoreYearFile(CYearFile& yf, const std::string& setPath,
         return RestoreOutcome::NotASet;
     }
 
+    // The books are replaced only once the user said so: a set that tells
+    // the code it brings is asked about before anything is touched.
+    const std::string oldCode = yf.GetIdentCode();
+    std::string setCode;
+    const bool told = ReadSetIdentCode(setPath, setCode);
+    if (told && setCode != oldCode && !ConfirmOtherIdentCode(oldCode, setCode))
+        return RestoreOutcome::PutBack;
+
+    // Another program would go on storing into the file replaced.
+    YearFileAlone alone(yf.GetFilePath());
+    if (!alone.Holder().empty()) {
+        Show("删除当前数据文件失败！\n" + YearFileInUseText(alone.Holder()), msg::Ok | msg::IconError);
+        return RestoreOutcome::InUse;
+    }
+
     const std::string path = yf.GetFilePath();
     const std::string opNo = yf.GetOperatorNo();
     const std::string ext = yf.GetExtension();
-    const std::string safety = SafetyCopyName(path);
-    std::error_code ec;
-    fs::copy_file(path, safety, fs::copy_options::none, ec);
+    // What the safety copy is taken of: the set goes in place only over that.
+    const FileBeforeReplacing before(vo::db::RealFilePath(path));
+    std::string safety;
     // Held while the restore runs, so that another run opening the year
-    // file does not take it for a leftover.
-    const vo::db::HeldFile held(safety);
-    if (ec) {
-        RemoveQuietly(safety);
+    // file takes it neither for a leftover nor for a cut-off restore's.
+    vo::db::HeldFile held;
+    if (!MakeSafetyCopy(path, safety, held)) {
         Show("复制当前数据文件：\n" + path + "\n\t成\n" + safety + "\n时出错，请退出查看该文件！",
              msg::Ok | msg::IconError);
         return RestoreOutcome::NoCopy;
     }
+    const auto dropSafety = [&] {
+        held.Release();
+        RemoveQuietly(safety);
+    };
 
-    const std::string oldCode = yf.GetIdentCode();
     CVoMDBBak bak(*db);
     FillHeaderFrom(bak, yf);
     bak.m_createSchema = schema;
+    bak.m_placementCheck = [&before] { return before.Refusal(); };
     const bool loaded = bak.LoadFromFile(setPath, CVoMDBBak::ModeRestore);
     alone.Follow();
     // A rebuilt file that does not open as this year's file is a failure too.
     const bool reopened = loaded && Reopen(yf, path, opNo, ext);
     if (reopened) {
+        // A set that did not tell its code is asked about now; until the
+        // answer the copy of the books stays, and should the run end here
+        // the next open puts it back.
         const std::string newCode = yf.GetIdentCode();
-        if (newCode == oldCode ||
-            Show("当前数据文件的标识码为：“" + oldCode + "”，\n备份件的标识码为：“" + newCode +
-                     "”，\n两者不一致！\n用备份件替换当前数据文件吗？",
-                 msg::YesNo | msg::IconQuestion | 0x100 /* No preselected */) == msg::IdYes) {
+        if (told || newCode == oldCode || ConfirmOtherIdentCode(oldCode, newCode)) {
+            dropSafety();
             CLogEntry(23, "成功地进行了数据恢复");
             Show("数据恢复成功！\n  请退出重新注册。", msg::Ok | msg::IconInformation);
-            RemoveQuietly(safety);
             return RestoreOutcome::Restored;
         }
     } else {
@@ -992,6 +1126,6 @@ RestoreOutcome RestoreYearFile(CYearFile& yf, const std::string& setPath,
              msg::Ok | msg::IconError);
         return RestoreOutcome::Broken;
     }
-    RemoveQuietly(safety);
+    dropSafety();
     return RestoreOutcome::PutBack;
 }

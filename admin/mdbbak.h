@@ -127,6 +127,9 @@ public:
     // Creates the schema of the rebuilt database; by default the
     // application's complete year-file schema.
     SchemaBuilder m_createSchema;
+    // Asked right before the rebuilt file is put in place, the database
+    // closed: a text refuses the placement (shown; the old file stays).
+    std::function<std::string()> m_placementCheck;
 
 private:
     // Writes the set to `target`, the real file a name led to when it was
@@ -148,6 +151,18 @@ long long FileKilobytes(const std::string& path);
 // A name beside the year file for its copy before a restore that no other
 // file has and that is never taken for a backup set.
 std::string SafetyCopyName(const std::string& yearPath);
+
+// The identification code (SYSTAB.AN) a set puts into the year file it
+// rebuilds: that of SYSTAB's first row, empty when the row has no AN.
+// False when the set holds no SYSTAB row or cannot be read.
+bool ReadSetIdentCode(const std::string& setPath, std::string& code);
+
+// A restore cut off before it was done (killed, the power gone) leaves the
+// copy of the books made before it beside the year file: put back over the
+// year file here, before anything opens the file. True when one was put
+// back; a copy that cannot be put back now (another program holds the
+// file) is kept for the next open.
+bool PutBackUnfinishedRestore(const std::string& yearPath);
 
 // What RestoreYearFile ended with.
 enum class RestoreOutcome {

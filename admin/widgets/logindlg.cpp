@@ -5,6 +5,7 @@
 #include "admin/widgets/newyeardlg.h"
 #include "admin/widgets/operatorsdlg.h"
 #include "admin/widgets/setsearchdlg.h"
+#include "admin/widgets/yearfilewaitdlg.h"
 #include "platform/db/database.h"
 #include "ui/widgets/folderdlg.h"
 #include "ui/widgets/maskedit.h"
@@ -344,4 +345,9 @@ bool CLoginDialogs::SetFirstPassword(CYearFile& yearFile)
     CPasswordDlg dlg(*yearFile.GetDatabase(), yearFile.GetOperatorNo(),
                      m_pParent ? m_pParent : vo::ui::VoMainWindow(), CPasswordDlg::Purpose::First);
     return dlg.exec() == QDialog::Accepted;
+}
+
+YearFileWait CLoginDialogs::YearFileWaiter()
+{
+    return CYearFileWaitDlg::Waiter(m_pParent);
 }

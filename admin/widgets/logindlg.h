@@ -90,6 +90,8 @@ public:
     }
     // Dialog 812 in its first-password form.
     bool SetFirstPassword(CYearFile& yearFile) override;
+    // The wait window (CYearFileWaitDlg).
+    YearFileWait YearFileWaiter() override;
 
 private:
     CRootApp& m_app;

@@ -57,17 +57,6 @@ std::map<std::string, long> CountRows(Database& db)
     return rows;
 }
 
-bool OpenInAnotherProcess(const std::string& path)
-{
-    struct stat file {};
-    if (::stat(path.c_str(), &file) != 0)
-        return false;
-    const std::string self = std::to_string(::getpid());
-    return vo::db::VisitFileOpeners(
-        file.st_dev, file.st_ino,
-        [&self](const std::string& pid, const std::string&) { return pid != self; });
-}
-
 std::string YearText(int year)
 {
     return std::to_string(year);
@@ -256,10 +245,13 @@ bool CStdImport::Replace(std::string& message)
     // Another program would go on storing into the file replaced; this
     // program's own hold of it is no other user.
     const YearFileAlone alone(m_target);
+    // Nor does one that opened it without the hold.
+    const std::string opened =
+        alone.Holder().empty() ? FileBeforeReplacing(m_target).Refusal() : std::string();
     if (!alone.Holder().empty()) {
         message = "删除当前数据文件失败！\n" + YearFileInUseText(alone.Holder());
-    } else if (OpenInAnotherProcess(m_target)) {
-        message = "删除当前数据文件失败！\n文件“" + m_target + "”正被其他程序使用。";
+    } else if (!opened.empty()) {
+        message = "删除当前数据文件失败！\n" + opened;
     } else {
         // Keeps the mode and owner of the file it replaces, and a year file
         // reached through a link stays one.

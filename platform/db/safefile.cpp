@@ -804,6 +804,19 @@ bool IsStaleTemporaryName(std::string_view name)
     return false;
 }
 
+namespace {
+
+// A restore's copy of the books before it: never a leftover to remove, as
+// a restore cut off may have left the books nowhere else.
+bool IsBooksBeforeRestore(std::string_view name)
+{
+    const std::string tag = TagSuffix(tmptag::kBeforeRestore);
+    return name.size() > tag.size() + kTagDigits &&
+           name.substr(name.size() - kTagDigits - tag.size(), tag.size()) == tag;
+}
+
+} // namespace
+
 std::vector<std::string> RemoveStaleTemporaries(const std::string& file)
 {
     std::vector<std::string> removed;
@@ -812,7 +825,8 @@ std::vector<std::string> RemoveStaleTemporaries(const std::string& file)
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code fec;
-        if (!IsStaleTemporaryName(name) || !it->is_regular_file(fec) || IsFileInUse(it->path().string()))
+        if (!IsStaleTemporaryName(name) || IsBooksBeforeRestore(name) || !it->is_regular_file(fec) ||
+            IsFileInUse(it->path().string()))
             continue;
         if (fs::remove(it->path(), fec))
             removed.push_back(it->path().string());

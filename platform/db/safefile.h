@@ -205,7 +205,8 @@ bool VisitFileOpeners(unsigned long long device, unsigned long long inode,
 bool IsStaleTemporaryName(std::string_view name);
 
 // Removes the temporary files of this program in the folder of `file` that
-// no process holds; returns their paths.
+// no process holds, but never a restore's copy of the books before it;
+// returns their paths.
 std::vector<std::string> RemoveStaleTemporaries(const std::string& file);
 
 } // namespace vo::db

@@ -319,8 +319,10 @@ TEST_F(Durability, ACompactionAndARestoreLeaveAYearFileAnotherProgramWorksIn)
     }
     std::vector<bool> placedAlone;
     const vo::db::PlacementHook before =
-        vo::db::SetPlacementHook([&](const std::string&, const std::string&) {
-            placedAlone.push_back(ByteLocked(path, kYearFileHoldByte, 1, F_RDLCK));
+        vo::db::SetPlacementHook([&](const std::string&, const std::string& target) {
+            // The year file's own placements (a restore also places its copy of the books).
+            if (target == path)
+                placedAlone.push_back(ByteLocked(path, kYearFileHoldByte, 1, F_RDLCK));
         });
     for (const bool beside : {false, true}) {
         SCOPED_TRACE(beside ? "this program holds it too" : "this program holds nothing");
@@ -559,14 +561,16 @@ TEST_F(Durability, LeftoversOfKilledRunsGoWhenTheYearFileIsNextOpened)
     const std::string path = MakeYear("2008");
     const std::string hex = "0123456789abcdef";
     const std::vector<std::string> leftovers = {
-        "2008.ykd.rebuild-" + hex,  "2008.ykd.before-restore-" + hex, "2008.ykd.part-" + hex + "-journal",
-        "2008.ykd.compact-" + hex,  "2008.ykd_voCopyAb12Cd",          "2009.ykd.new-" + hex,
-        "2008.ykd.bak.part-" + hex,
+        "2008.ykd.rebuild-" + hex, "2008.ykd.part-" + hex + "-journal",
+        "2008.ykd.compact-" + hex, "2008.ykd_voCopyAb12Cd",
+        "2009.ykd.new-" + hex,     "2008.ykd.bak.part-" + hex,
     };
-    // Names that are not ours, and one of ours another process holds.
+    // Names that are not ours, one of ours another process holds, and the
+    // copy a cut-off restore made of the books, which is never removed (as
+    // no year file, this one is not put back either).
     const std::vector<std::string> kept = {
         "2008.ykd.bak", "notes.rebuild-" + hex, "2008.ykd.rebuild-12345",
-        "2008.ykd.old", "2008.ykd.new-" + hex,
+        "2008.ykd.old", "2008.ykd.new-" + hex,  "2008.ykd.before-restore-" + hex,
     };
     for (const auto& name : leftovers)
         std::ofstream(folder + name) << "x";

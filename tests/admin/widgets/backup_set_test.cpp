@@ -979,23 +979,28 @@ TEST_F(BackupTest, ANameMadeALinkWhileBackingUpLeavesTheLinkedFileAlone)
     }
 }
 
-// The staged file of a restore, or of the put-back of the old year file
-// once the user declined a set of another identification code, made a link
-// to a file of the user's own: that file keeps its bytes, mode and owner,
-// and the restore says it failed. Refused at its own placement, the restore
-// leaves the year file as it was.
+// The staged file of a restore's copy of the books, of the restore, or of
+// the put-back of the books once a set did not open, made a link to a file
+// of the user's own: that file keeps its bytes, mode and owner, and the
+// restore says it failed. Refused at its own placement, the restore leaves
+// the year file as it was.
 TEST_F(BackupTest, ARestoreWhoseStagedFileIsMadeALinkLeavesTheLinkedFileAlone)
 {
     const vo::test::VictimFile victim(dir.path() / "private", "年报.LNR", "protected report");
     const std::string set = MakeSet();
-    answer = msg::IdNo;
+    // A set that does not open as this year's file.
+    Exec(YearDb(), "UPDATE SYSTAB SET PY=2009");
+    const std::string other = MakeSet("other_2008_ykd.bak");
+    Exec(YearDb(), "UPDATE SYSTAB SET PY=2008");
     const struct {
+        const std::string& set;
         int at;
         RestoreOutcome outcome;
         const char* last;
     } cases[] = {
-        {1, RestoreOutcome::PutBack, "数据恢复失败！\n  系统将试图复原原数据！"},
-        {2, RestoreOutcome::Broken,
+        {set, 1, RestoreOutcome::NoCopy, "复制当前数据文件：\n"},
+        {set, 2, RestoreOutcome::PutBack, "数据恢复失败！\n  系统将试图复原原数据！"},
+        {other, 3, RestoreOutcome::Broken,
          "复原原数据失败！\n  当前数据文件被破坏，您只有新建一套账，\n然后从其它备件中恢复数据！"},
     };
     for (const auto& c : cases)
@@ -1011,13 +1016,13 @@ TEST_F(BackupTest, ARestoreWhoseStagedFileIsMadeALinkLeavesTheLinkedFileAlone)
             RestoreOutcome outcome = RestoreOutcome::Restored;
             EXPECT_EQ(vo::test::WhileSwapped(
                           how, victim.Path(),
-                          [&] { outcome = RestoreYearFile(app.YearFile(), set, CreateSchema); }, c.at),
+                          [&] { outcome = RestoreYearFile(app.YearFile(), c.set, CreateSchema); }, c.at),
                       1);
             EXPECT_EQ(outcome, c.outcome);
             ASSERT_FALSE(messages.empty());
-            EXPECT_EQ(messages.back(), c.last);
+            EXPECT_EQ(messages.back().rfind(c.last, 0), 0u) << messages.back();
             EXPECT_TRUE(victim.Unchanged());
-            if (c.outcome == RestoreOutcome::PutBack) {
+            if (c.outcome != RestoreOutcome::Broken) {
                 EXPECT_EQ(Dump(YearDb()), before);
             }
             SetYearFileBlocked(false);

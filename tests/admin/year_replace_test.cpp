@@ -1,0 +1,529 @@
+// A year file another program replaces (a compaction, a restore): nobody
+// works in it meanwhile, a login waits for the replacement or is told why it
+// cannot, the replacement leaves a file that another program opened or wrote
+// as it was, and a restore cut off before it was done never costs the books.
+
+#include "admin/compact.h"
+#include "admin/login.h"
+#include "admin/mdbbak.h"
+#include "admin/newyearfile.h"
+#include "admin/setsearch.h"
+#include "admin/yearfile.h"
+#include "platform/db/database.h"
+#include "platform/db/safefile.h"
+#include "platform/fw/message.h"
+#include "tests/admin/login_fixture.h"
+#include "tests/common/testutil.h"
+#include "tests/foundation/help_env.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using vo::db::Database;
+using vo::db::Value;
+
+namespace {
+
+// A first year with many voucher lines, most of them deleted again, so that
+// a compaction has pages to give back and puts a new file in place.
+class VoucherApp : public vo::test::SchemaApp {
+public:
+    void CreateCoreTables(Database& db) override
+    {
+        SchemaApp::CreateCoreTables(db);
+        db.Execute("CREATE TABLE P0(NO LONG,KNO CHAR(25),MY DOUBLE,ZY CHAR(60))");
+    }
+    void InsertDefaultRows(Database& db, int year) override
+    {
+        SchemaApp::InsertDefaultRows(db, year);
+        for (int i = 0; i < 3000; ++i) {
+            const Value p[] = {Value(static_cast<long long>(i)), Value("1002-" + std::to_string(i % 40)),
+                               Value(i * 1.25), Value("收到货款，合同第" + std::to_string(i) + "号")};
+            db.Execute("INSERT INTO P0(NO,KNO,MY,ZY) VALUES(?,?,?,?)", vo::db::kFailOnError, p);
+        }
+    }
+};
+
+// A child process: `work` runs once the parent says go, and reports through
+// Report() what it did; its exit code says how it ended.
+class Child {
+public:
+    explicit Child(const std::function<int(Child&)>& work)
+    {
+        if (::pipe(m_go) != 0 || ::pipe(m_report) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(m_go[1]);
+            ::close(m_report[0]);
+            char c = 0;
+            while (::read(m_go[0], &c, 1) < 0) {
+            }
+            ::_exit(work(*this));
+        }
+        ::close(m_go[0]);
+        ::close(m_report[1]);
+    }
+    ~Child()
+    {
+        Kill();
+        Wait();
+        ::close(m_go[1]);
+        ::close(m_report[0]);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    void Go() { [[maybe_unused]] const ssize_t n = ::write(m_go[1], "g", 1); }
+    // In the child: waits for the parent's next Go().
+    void WaitForGo()
+    {
+        char c = 0;
+        while (::read(m_go[0], &c, 1) < 0) {
+        }
+    }
+    // In the child.
+    void Report(const std::string& text)
+    {
+        const std::string line = text + '\n';
+        [[maybe_unused]] const ssize_t n = ::write(m_report[1], line.data(), line.size());
+    }
+    // The next line the child reported; empty when it ended first or took
+    // longer than a minute.
+    std::string NextReport()
+    {
+        std::string line;
+        for (;;) {
+            pollfd p{m_report[0], POLLIN, 0};
+            if (::poll(&p, 1, 60000) != 1)
+                return line;
+            char c = 0;
+            if (::read(m_report[0], &c, 1) != 1 || c == '\n')
+                return line;
+            line += c;
+        }
+    }
+    // The exit code, -1 when killed.
+    int Wait()
+    {
+        if (m_pid > 0 && !m_waited) {
+            int status = 0;
+            m_waited = true;
+            if (::waitpid(m_pid, &status, 0) == m_pid)
+                m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return m_code;
+    }
+    void Kill()
+    {
+        if (m_pid > 0 && !m_waited)
+            ::kill(m_pid, SIGKILL);
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_go[2] = {-1, -1};
+    int m_report[2] = {-1, -1};
+    bool m_waited = false;
+    int m_code = -1;
+};
+
+// Logs in as the login does (CLogin), with a window that may wait or not,
+// reporting "waits" when it is told to wait.
+class Login : public ILoginHost {
+public:
+    Login(Child& child, std::string path, bool canWait)
+        : m_child(child), m_path(std::move(path)), m_canWait(canWait)
+    {
+    }
+    bool ChooseLogin(LoginChoice& choice, const LoginIdentity&) override
+    {
+        choice.path = m_path;
+        choice.opNo = "102";
+        return true;
+    }
+    void AfterLogin(const std::string&) override {}
+    bool SetFirstPassword(CYearFile&) override { return false; }
+    YearFileWait YearFileWaiter() override
+    {
+        if (!m_canWait)
+            return {};
+        return [this](const std::string& text) {
+            if (!m_waited)
+                m_child.Report("waits " + text);
+            m_waited = true;
+            return true;
+        };
+    }
+
+private:
+    Child& m_child;
+    std::string m_path;
+    bool m_canWait;
+    bool m_waited = false;
+};
+
+constexpr int kStored = 0, kRefused = 2, kFailed = 3;
+
+class YearReplace : public ::testing::Test {
+protected:
+    void SetUp() override { SetPasswordHashLimits(PasswordHashLimits::Minimum); }
+    void TearDown() override
+    {
+        vo::db::SetPlacementHook({});
+        ReleaseYearFile();
+        SetPasswordHashLimits(PasswordHashLimits::Interactive);
+    }
+
+    // "<dir>/<name>/2008.ykd", most of its lines deleted again.
+    std::string MakeYear(const std::string& name)
+    {
+        const std::string folder = (dir.path() / name).string() + "/";
+        fs::create_directories(folder);
+        std::string error;
+        EXPECT_TRUE(CNewYearFile(app).Create(folder, "2008", ListYearTitles(folder, "ykd"), error)) << error;
+        const std::string path = folder + "2008.ykd";
+        Database::Open(path)->Execute("DELETE FROM P0 WHERE NO>=200");
+        return path;
+    }
+    // A set of the year file beside it, as the backup writes one.
+    std::string MakeSet(const std::string& path)
+    {
+        CYearFile& yf = app.YearFile();
+        EXPECT_TRUE(yf.Open(path, "101", false, "ykd"));
+        const std::string set = fs::path(path).parent_path().string() + "/岚衡公司20080101_2008_ykd.bak";
+        CVoMDBBak bak(*yf.GetDatabase());
+        EXPECT_TRUE(bak.SaveToFile(set));
+        yf.Close();
+        return set;
+    }
+    static long long Count(const std::string& path, const std::string& where = "1=1")
+    {
+        return Database::Open(path)->Query("SELECT COUNT(*) FROM P0 WHERE " + where).GetLong(0);
+    }
+    // The engine's check: empty when sound.
+    static std::string Integrity(const std::string& path) { return Database::Open(path)->QuickCheck(); }
+    // Nothing of this process stays open on the year file in a child.
+    static void LetGo()
+    {
+        ReleaseYearFile();
+        vo::db::CloseKeepingLocks(-1);
+    }
+
+    // B: logs in to the file and stores three lines of its own.
+    std::function<int(Child&)> LogInAndStore(const std::string& path, bool canWait,
+                                             std::chrono::milliseconds after = {})
+    {
+        return [this, path, canWait, after](Child& child) {
+            std::this_thread::sleep_for(after);
+            std::string told;
+            const vo::fw::ScopedMessageHandler shown([&told](const QString& text, int) {
+                told = text.toStdString();
+                return vo::fw::msg::IdYes;
+            });
+            Login host(child, path, canWait);
+            CLogin login(app, host);
+            if (!login.OpenDataFile("")) {
+                child.Report("refused " + told);
+                return kRefused;
+            }
+            try {
+                Database& db = *app.YearFile().GetDatabase();
+                vo::db::Transaction trans(db);
+                for (long long i = 0; i < 3; ++i) {
+                    const Value no[] = {Value(9000 + i)};
+                    db.Execute("INSERT INTO P0(NO,KNO,MY,ZY) VALUES(?,'1001',1,'另一处')",
+                               vo::db::kFailOnError, no);
+                }
+                trans.Commit();
+            } catch (const std::exception& e) {
+                child.Report(std::string("failed ") + e.what());
+                return kFailed;
+            }
+            child.Report("stored");
+            return kStored;
+        };
+    }
+
+    vo::test::TempDir dir;
+    vo::test::EnvGuard home{"HOME", dir.path().string()};
+    vo::test::EnvGuard config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
+    std::vector<std::string> messages;
+    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
+        messages.push_back(text.toStdString());
+        return vo::fw::msg::IdYes;
+    }};
+    VoucherApp app;
+};
+
+constexpr const char* kOthers = "ZY='另一处'";
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool StartsWith(const std::string& s, const std::string& head)
+{
+    return s.rfind(head, 0) == 0;
+}
+
+} // namespace
+
+// B logs in at the moment a compaction or a restore puts its new file in
+// place: it waits, saying another program is compacting or restoring the
+// file, and then works in the file in place afterwards, where its lines
+// stay. A login that cannot wait is refused saying why and stores nothing.
+TEST_F(YearReplace, ALoginAtThePlacementWaitsForTheNewFileOrIsToldWhy)
+{
+    for (const bool restore : {false, true})
+        for (const bool canWait : {true, false}) {
+            SCOPED_TRACE(std::string(restore ? "restore" : "compaction") +
+                         (canWait ? ", waits" : ", cannot wait"));
+            const std::string path = MakeYear(std::string(restore ? "r" : "c") + (canWait ? "w" : "n"));
+            const std::string set = restore ? MakeSet(path) : std::string();
+            const long long lines = Count(path);
+            LetGo();
+            Child b(LogInAndStore(path, canWait));
+            std::string reported;
+            vo::db::SetPlacementHook([&](const std::string&, const std::string& target) {
+                if (target != path || !reported.empty())
+                    return;
+                b.Go();
+                reported = b.NextReport();
+            });
+            messages.clear();
+            if (restore) {
+                ASSERT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));
+                EXPECT_EQ(RestoreYearFile(app.YearFile(), set), RestoreOutcome::Restored)
+                    << ::testing::PrintToString(messages);
+                app.YearFile().Close();
+            } else {
+                const CompactResult r = CompactDatabaseFile(path);
+                EXPECT_TRUE(r.ok) << r.message;
+                EXPECT_LT(r.after, r.before);
+            }
+            vo::db::SetPlacementHook({});
+            const std::string replaced =
+                "另一个程序正在整理或恢复该年度文件（进程 " + std::to_string(::getpid());
+            if (canWait) {
+                EXPECT_TRUE(StartsWith(reported, "waits " + replaced)) << reported;
+                EXPECT_EQ(b.Wait(), kStored) << b.NextReport();
+                EXPECT_EQ(Count(path, kOthers), 3);
+                EXPECT_EQ(Count(path), lines + 3);
+            } else {
+                EXPECT_TRUE(StartsWith(reported, "refused " + replaced)) << reported;
+                EXPECT_NE(reported.find("现在不能打开！"), std::string::npos) << reported;
+                EXPECT_EQ(b.Wait(), kRefused);
+                EXPECT_EQ(Count(path, kOthers), 0);
+                EXPECT_EQ(Count(path), lines);
+            }
+            EXPECT_EQ(Integrity(path), "");
+        }
+}
+
+// B logs in at moments spread over a compaction: whether it came first (the
+// compaction is refused naming it) or after (it waits), its lines are all in
+// the year file afterwards.
+TEST_F(YearReplace, ALoginAtAnyMomentOfACompactionKeepsItsLines)
+{
+    int waited = 0;
+    int first = 0;
+    for (const int ms : {0, 1, 2, 4, 8, 16, 32, 64}) {
+        SCOPED_TRACE(std::to_string(ms) + " ms");
+        const std::string path = MakeYear("at" + std::to_string(ms));
+        const long long lines = Count(path);
+        LetGo();
+        Child b(LogInAndStore(path, true, std::chrono::milliseconds(ms)));
+        b.Go();
+        const CompactResult r = CompactDatabaseFile(path);
+        const std::string reported = b.NextReport();
+        EXPECT_EQ(b.Wait(), kStored) << reported;
+        EXPECT_EQ(Count(path, kOthers), 3);
+        EXPECT_EQ(Count(path), lines + 3);
+        EXPECT_EQ(Integrity(path), "");
+        if (r.ok) {
+            waited += StartsWith(reported, "waits ");
+        } else {
+            ++first;
+            EXPECT_FALSE(r.message.empty());
+        }
+    }
+    RecordProperty("waited", waited);
+    RecordProperty("came first", first);
+}
+
+// A program that has the year file open without the hold (another version,
+// a tool): the compaction and the restore put nothing in place, say so, and
+// the lines it stores afterwards are in the year file.
+TEST_F(YearReplace, AFileAnotherProgramHasOpenIsNotReplaced)
+{
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "restore" : "compaction");
+        const std::string path = MakeYear(restore ? "r" : "c");
+        const std::string set = restore ? MakeSet(path) : std::string();
+        const long long lines = Count(path);
+        LetGo();
+        Child other([&path](Child& child) {
+            auto db = Database::Open(path);
+            db->Query("SELECT COUNT(*) FROM P0").GetLong(0);
+            child.Report("open");
+            // Stores once the replacement was tried.
+            child.WaitForGo();
+            const Value no[] = {Value(9000LL)};
+            db->Execute("INSERT INTO P0(NO,KNO,MY,ZY) VALUES(?,'1001',1,'另一处')", vo::db::kFailOnError, no);
+            return kStored;
+        });
+        other.Go();
+        ASSERT_EQ(other.NextReport(), "open");
+        const std::string bytes = Bytes(path);
+        const std::string refused = "正被另一个程序打开（进程 ";
+        if (restore) {
+            messages.clear();
+            ASSERT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));
+            EXPECT_EQ(RestoreYearFile(app.YearFile(), set), RestoreOutcome::PutBack);
+            ASSERT_FALSE(messages.empty());
+            EXPECT_NE(messages.front().find(refused), std::string::npos) << messages.front();
+            app.YearFile().Close();
+        } else {
+            const CompactResult r = CompactDatabaseFile(path);
+            EXPECT_FALSE(r.ok);
+            EXPECT_NE(r.message.find(refused), std::string::npos) << r.message;
+            EXPECT_NE(r.message.find("未予替换"), std::string::npos) << r.message;
+        }
+        EXPECT_EQ(Bytes(path), bytes);
+        EXPECT_EQ(vo::test::FileNames(fs::path(path).parent_path()).size(), restore ? 2u : 1u);
+        other.Go();
+        EXPECT_EQ(other.Wait(), kStored);
+        EXPECT_EQ(Count(path, kOthers), 1);
+        EXPECT_EQ(Count(path), lines + 1);
+    }
+}
+
+// A restore the user never confirmed costs nothing: cut off while it asks
+// about a set of another identification code, the year file holds the
+// books as they were. Cut off while it puts the books back after a set
+// that did not open (at its message, or in the middle of the put-back),
+// the copy of the books it made stays, and the next open puts it back.
+TEST_F(YearReplace, ARestoreCutOffBeforeItWasDoneLeavesTheBooks)
+{
+    struct Case {
+        const char* what;
+        bool otherCode;   // else a set of another year, which does not open as this one
+        const char* stop; // the message at which the run ends, or nullptr: at the put-back's placement
+    };
+    const Case cases[] = {
+        {"asked about another identification code", true, "两者不一致"},
+        {"telling the restore failed", false, "数据恢复失败"},
+        {"putting the books back", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = MakeYear(c.what);
+        const std::string set = fs::path(path).parent_path().string() + "/岚衡公司20080101_2008_ykd.bak";
+        CYearFile& yf = app.YearFile();
+        ASSERT_TRUE(yf.Open(path, "101", false, "ykd"));
+        Database& db = *yf.GetDatabase();
+        if (!c.otherCode)
+            db.Execute("UPDATE SYSTAB SET PY=2009");
+        db.Execute("DELETE FROM P0 WHERE NO<100");
+        {
+            CVoMDBBak bak(db);
+            ASSERT_TRUE(bak.SaveToFile(set));
+        }
+        if (c.otherCode)
+            db.Execute("UPDATE SYSTAB SET AN='B02'");
+        else
+            db.Execute("UPDATE SYSTAB SET PY=2008");
+        db.Execute("INSERT INTO P0(NO,KNO,MY,ZY) VALUES(8000,'1001',5,'恢复前')");
+        const long long lines = Count(path);
+        yf.Close();
+        LetGo();
+
+        Child a([&](Child& child) {
+            const auto stop = [&child] {
+                child.Report("stopped");
+                for (;;)
+                    ::pause();
+            };
+            const vo::fw::ScopedMessageHandler shown([&](const QString& text, int) {
+                if (c.stop != nullptr && text.contains(QString::fromUtf8(c.stop)))
+                    stop();
+                return vo::fw::msg::IdYes;
+            });
+            vo::db::SetPlacementHook([&](const std::string& staged, const std::string& target) {
+                if (c.stop == nullptr && target == path && staged.find(".part-") != std::string::npos)
+                    stop();
+            });
+            if (!app.YearFile().Open(path, "101", false, "ykd"))
+                return kFailed;
+            RestoreYearFile(app.YearFile(), set);
+            return kStored;
+        });
+        a.Go();
+        EXPECT_EQ(a.NextReport(), "stopped");
+        a.Kill();
+        EXPECT_EQ(a.Wait(), -1);
+
+        messages.clear();
+        CYearFile next;
+        ASSERT_TRUE(next.Open(path, "101", true, "ykd")) << ::testing::PrintToString(messages);
+        EXPECT_EQ(next.GetIdentCode(), c.otherCode ? "B02" : "A01");
+        next.Close();
+        EXPECT_EQ(Count(path), lines);
+        EXPECT_EQ(Count(path, "ZY='恢复前'"), 1);
+        EXPECT_EQ(Integrity(path), "");
+        // Nothing is left beside the year file but the set.
+        EXPECT_EQ(vo::test::FileNames(fs::path(path).parent_path()),
+                  (std::vector<std::string>{"2008.ykd", "岚衡公司20080101_2008_ykd.bak"}));
+        if (!c.otherCode) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find("上次的数据恢复没有完成"), std::string::npos) << messages[0];
+        }
+    }
+}
+
+// A copy of the books a cut-off restore left is never removed as a
+// leftover, and is put back only while the year file may be replaced.
+TEST_F(YearReplace, TheBooksACutOffRestoreLeftAreKeptUntilTheyCanBePutBack)
+{
+    const std::string path = MakeYear("kept");
+    const std::string books = path + ".before-restore-0123456789abcdef";
+    fs::copy_file(path, books);
+    Database::Open(path)->Execute("DELETE FROM P0");
+    {
+        // Another program works in the file: the copy waits for the next open.
+        LetGo();
+        Child other([&path](Child& child) {
+            HoldYearFile(path);
+            child.Report("holds");
+            child.WaitForGo();
+            return kStored;
+        });
+        other.Go();
+        ASSERT_EQ(other.NextReport(), "holds");
+        EXPECT_TRUE(vo::db::RemoveStaleTemporaries(path).empty());
+        EXPECT_FALSE(PutBackUnfinishedRestore(path));
+        EXPECT_TRUE(fs::exists(books));
+        EXPECT_EQ(Count(path), 0);
+        other.Go();
+        EXPECT_EQ(other.Wait(), kStored);
+    }
+    CYearFile yf;
+    ASSERT_TRUE(yf.Open(path, "101", false, "ykd"));
+    yf.Close();
+    EXPECT_FALSE(fs::exists(books));
+    EXPECT_EQ(Count(path), 200);
+}
