@@ -575,10 +575,11 @@ std::vector<std::string> CVoMDBBak::TableOrder(Database& db)
 
 bool CVoMDBBak::SaveToFile(const std::string& path)
 {
-    // A report file is written by its own window only, which asks its
-    // password; a year file or the unloaded set by the program alone.
+    // A name that cannot be a file is told why; a report file is written
+    // by its own window only, which asks its password; a year file or the
+    // unloaded set by the program alone.
     std::string judged;
-    if (m_pDatabase == nullptr || vo::fw::RefusedForeignWrite(path, judged))
+    if (m_pDatabase == nullptr || vo::fw::RefusedTarget(path, judged))
         return false;
     return WriteSet(judged);
 }

@@ -105,9 +105,10 @@ bool CSqlConsole::LoadFile(const std::string& path, std::string& text)
 
 bool CSqlConsole::SaveFile(const std::string& path, const std::string& text)
 {
-    // A report file is written by its own window only, which asks its password.
+    // A name that cannot be a file is told why; a report file is written by
+    // its own window only, which asks its password.
     std::string judged;
-    if (vo::fw::RefusedForeignWrite(path, judged))
+    if (vo::fw::RefusedTarget(path, judged))
         return false;
     // A character GBK lacks keeps the file in UTF-8 rather than losing it.
     const std::string bytes = vo::text::IsGbkEncodable(text) ? vo::text::ToGbk(text) : "\xEF\xBB\xBF" + text;

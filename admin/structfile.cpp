@@ -96,8 +96,9 @@ void CStructFile::CopyLayout(Database& from, int nFlag, int nForm, Database& to,
 bool CStructFile::Unload(Database& yearDb, const std::vector<LayoutKey>& layouts, const std::string& path,
                          const CVoMDBBak::SchemaBuilder& schema)
 {
-    // Refused before anything is copied: a report file is written by its own window only.
-    if (vo::fw::RefusedForeignWrite(path))
+    // Refused before anything is copied: a name that cannot be a file, and
+    // a report file, written by its own window only.
+    if (vo::fw::RefusedTarget(path))
         return false;
     TempDatabase temp;
     if (!temp.Create(schema))

@@ -114,7 +114,10 @@ CLayoutRefusal CSaveAsText::Save(const std::string& path, const std::vector<int>
     const CFileNameCheck check(path);
     if (check.GetCode() != CFileNameCheck::kOk)
         return {CFileNameCheck::StatusText(check.GetCode()), 0, true};
-    // A file only its own writer may replace (a report file) is not written over.
+    // A name that cannot be a file is told why; a file only its own writer
+    // may replace (a report file) is not written over.
+    if (std::string refusal = vo::db::UnwritableNameRefusal(path); !refusal.empty())
+        return {std::move(refusal), 0, true};
     std::string judged;
     if (std::string refusal = vo::db::ForeignWriteRefusal(path, judged); !refusal.empty())
         return {std::move(refusal), 0, false};

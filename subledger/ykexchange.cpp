@@ -114,7 +114,10 @@ bool IsExchangeFile(const std::string& path)
 ExchangeResult ExportExchangeFile(vo::db::Database& year, const std::string& path, ExchangeHeader header,
                                   bool ownLines, bool reportedLines)
 {
-    // A file the program keeps for itself, a report file: written by none.
+    // A name that cannot be a file is told why; a file the program keeps for
+    // itself, a report file: written by none.
+    if (std::string refusal = vo::db::UnwritableNameRefusal(path); !refusal.empty())
+        return {false, std::move(refusal)};
     std::string judged;
     if (std::string refusal = vo::db::ForeignWriteRefusal(path, judged); !refusal.empty() && !IsExchangeFile(judged))
         return {false, std::move(refusal)};

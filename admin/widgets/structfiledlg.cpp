@@ -55,15 +55,20 @@ void UnloadStructures(CRootApp& app, const std::vector<LayoutKey>& layouts, QWid
                                     CStructFile::Extension(app.m_sDataExt), pParent);
     if (path.isEmpty())
         return;
+    bool unloaded = false;
     {
         CWaitPopup wait;
-        if (CStructFile::Unload(*db, layouts, path.toStdString())) {
+        unloaded = CStructFile::Unload(*db, layouts, path.toStdString());
+        if (unloaded) {
             wait.Hide();
             vo::fw::ShowMessage(QStringLiteral("已成功地将文档结构卸出到文件：%1！").arg(path),
                                 msg::Ok | msg::IconInformation);
         }
     }
-    CStructFile::RememberPath(app.GetSettingsDatabase(), false, path.toStdString());
+    // The next unload opens where this one wrote; a refused name (a folder
+    // that is not there, a file the program keeps) is no place to start from.
+    if (unloaded)
+        CStructFile::RememberPath(app.GetSettingsDatabase(), false, path.toStdString());
 }
 
 int LoadStructures(CRootApp& app, IStructureTarget& target, QWidget* pParent)

@@ -9,6 +9,7 @@
 #include "ledger/interface/stdledger.h"
 #include "ledger/interface/stdreport.h"
 #include "platform/db/database.h"
+#include "platform/db/safefile.h"
 
 #include <filesystem>
 
@@ -37,12 +38,27 @@ std::string BuildStdFormatText(CRootApp& app, vo::db::Database& db)
     return text;
 }
 
+namespace {
+
+// Why the export's folder is none: not there, or a file, named for what it
+// is when the program keeps it (the year file typed for its folder).
+std::string NotAFolder(const std::string& folder)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(folder, ec))
+        return "文件夹“" + folder + "”不存在";
+    const std::string kept = vo::db::KeptFileRefusal(folder);
+    return kept.empty() ? "“" + folder + "”不是文件夹" : kept;
+}
+
+} // namespace
+
 bool ExportStdInterface(CRootApp& app, vo::db::Database& db, const std::string& folder, CStdReport& report)
 {
     std::error_code ec;
     std::string reason;
     if (!std::filesystem::is_directory(folder, ec)) {
-        report.NotWritten(kStdFormatFileName, "文件夹“" + folder + "”不存在");
+        report.NotWritten(kStdFormatFileName, NotAFolder(folder));
     } else if (!WriteStdTextFile((std::filesystem::path(folder) / kStdFormatFileName).string(),
                                  BuildStdFormatText(app, db), reason)) {
         report.NotWritten(kStdFormatFileName, reason);

@@ -213,8 +213,12 @@ bool IsBareFileName(std::string_view name)
 
 bool WriteStdTextFile(const std::string& path, std::string_view text, std::string& reason)
 {
-    // A file the program keeps for itself is named for what it is; a report
-    // file (or a link to one) is written by its own window only.
+    // A name that cannot be a file (a pipe, a device laid there) is told
+    // why; a file the program keeps for itself is named for what it is; a
+    // report file (or a link to one) is written by its own window only.
+    reason = vo::db::UnwritableNameRefusal(path);
+    if (!reason.empty())
+        return false;
     std::string judged;
     if (!vo::db::ForeignWriteRefusal(path, judged).empty()) {
         reason = vo::db::KeptFileRefusal(path);

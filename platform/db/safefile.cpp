@@ -303,6 +303,15 @@ bool IsDatabaseFile(const std::string& path)
     return ReadFileHead(path, kDatabaseHeader.size()) == kDatabaseHeader;
 }
 
+// Whether a regular file is there that this user may not read: what it is
+// cannot be told by its header.
+bool IsUnreadableFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0;
+}
+
 // What a database file of the program is, told by its name: a year file
 // "<year>.<extension>", a log "<year>_<extension>.vlg", the settings
 // database "*.PST"; any other is a database file.
@@ -320,9 +329,34 @@ std::string DatabaseKind(const std::string& path)
     return "数据库文件";
 }
 
-// The refusal of what the engine and the program keep beside a database
-// file, by the name of one spelling of the path.
-std::string BesideRefusal(const std::string& shown, const std::string& path)
+// Whether a database file is there, or a year file told by its name that
+// this user may not read (another user's, private as every file of ours):
+// what lies beside one is the program's either way.
+bool IsDatabaseBeside(const std::string& base, const std::string& kind)
+{
+    return IsDatabaseFile(base) || (kind == "年度文件" && IsUnreadableFile(base));
+}
+
+// The year file "<year>.<extension>" whose log "<year>_<extension>.vlg" a
+// name is, empty for any other name.
+std::string YearFileOfLog(const std::string& path)
+{
+    const fs::path p(path);
+    const std::string name = p.filename().string();
+    const std::size_t bar = name.find('_');
+    if (bar == std::string::npos || !IsDigits(std::string_view(name).substr(0, bar)) ||
+        !EndsWith(name, ".vlg"))
+        return {};
+    const std::string ext = name.substr(bar + 1, name.size() - bar - 1 - 4);
+    if (ext.empty() || ext.find('.') != std::string::npos)
+        return {};
+    return (p.parent_path() / (name.substr(0, bar) + "." + ext)).string();
+}
+
+// What the engine and the program keep beside a database file is, told by
+// the name of one spelling of the path ("年度文件“…”的锁文件"); empty for
+// any other name.
+std::string BesideKind(const std::string& path)
 {
     struct Beside {
         std::string_view suffix;
@@ -338,38 +372,56 @@ std::string BesideRefusal(const std::string& shown, const std::string& path)
             continue;
         const std::string base = path.substr(0, path.size() - b.suffix.size());
         const std::string kind = DatabaseKind(base);
-        if ((!b.yearFileOnly || kind == "年度文件") && IsDatabaseFile(base))
-            return Quoted(shown) + "是" + kind + Quoted(base) + b.what + "，不能覆盖！";
+        if ((!b.yearFileOnly || kind == "年度文件") && IsDatabaseBeside(base, kind))
+            return kind + Quoted(base) + b.what;
     }
+    if (const std::string year = YearFileOfLog(path); !year.empty() && IsDatabaseBeside(year, "年度文件"))
+        return "年度文件" + Quoted(year) + "的日志文件";
     return {};
 }
 
-// Why a name cannot be a file of its own here: a folder's name, too long
-// for the system, or in a folder that is not there.
+// Why a name cannot be a file of its own here: a folder's name, a pipe's,
+// a socket's or a device's (which a file put in place would replace), a
+// looping link, too long for the system, or in a folder that is not there.
 std::string NameRefusal(const std::string& path)
 {
     const std::string folderName = Quoted(path) + "是文件夹名，不是文件名！";
     if (path.back() == '/')
         return folderName;
+    const std::string tooLong = "文件名" + Quoted(path) + "太长，系统不能建立此文件！";
+    if (path.size() >= PATH_MAX)
+        return tooLong;
     const fs::path p(path);
     const std::string folder = FolderOf(path);
     struct stat st {};
     const bool folderThere = ::stat(folder.c_str(), &st) == 0;
+    const int folderError = folderThere ? 0 : errno;
+    if (folderError == ENAMETOOLONG)
+        return tooLong;
+    if (folderError == ELOOP)
+        return Quoted(folder) + "是循环的符号链接，不是文件夹！";
     // A folder this user may not look into is for the write to refuse.
-    if (!folderThere && errno != ENOENT && errno != ENOTDIR)
+    if (!folderThere && folderError != ENOENT && folderError != ENOTDIR)
         return {};
     const std::size_t limit = folderThere ? NameLimit(folder) : 255;
     for (const fs::path& part : p)
         if (part.native().size() > limit)
-            return "文件名" + Quoted(path) + "太长，系统不能建立此文件！";
-    if (path.size() >= PATH_MAX)
-        return "文件名" + Quoted(path) + "太长，系统不能建立此文件！";
+            return tooLong;
     if (!folderThere)
         return Quoted(folder) + "不存在！";
     if (!S_ISDIR(st.st_mode))
         return Quoted(folder) + "不是文件夹！";
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    // What the name leads to: a link to a regular file is that file.
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ELOOP ? Quoted(path) + "是循环的符号链接，不是文件名！" : std::string();
+    if (S_ISDIR(st.st_mode))
         return folderName;
+    if (S_ISFIFO(st.st_mode))
+        return Quoted(path) + "是管道名，不是文件名！";
+    if (S_ISSOCK(st.st_mode))
+        return Quoted(path) + "是套接字名，不是文件名！";
+    if (!S_ISREG(st.st_mode))
+        return Quoted(path) + "是设备名，不是文件名！";
     return {};
 }
 
@@ -380,18 +432,35 @@ ForeignWriteGuard SetForeignWriteGuard(ForeignWriteGuard guard)
     return std::exchange(Guard(), std::move(guard));
 }
 
-std::string KeptFileRefusal(const std::string& path)
+namespace {
+
+// What a file the program keeps for itself is, as its refusal names it
+// ("年度文件", "年度文件“…”的锁文件"); empty for any other file.
+std::string KeptFileKind(const std::string& path)
 {
     if (path.empty())
         return {};
     // What the name leads to: a link's own name says nothing of that.
     const std::string linked = LinkedFilePath(path);
     if (IsDatabaseFile(linked))
-        return Quoted(path) + "是" + DatabaseKind(linked) + "，不能覆盖！";
-    std::string refusal = BesideRefusal(path, path);
-    if (refusal.empty() && linked != path)
-        refusal = BesideRefusal(path, linked);
-    return refusal;
+        return DatabaseKind(linked);
+    std::string kind = BesideKind(path);
+    if (kind.empty() && linked != path)
+        kind = BesideKind(linked);
+    return kind;
+}
+
+} // namespace
+
+std::string KeptFileRefusal(const std::string& path)
+{
+    if (const std::string kind = KeptFileKind(path); !kind.empty())
+        return Quoted(path) + "是" + kind + "，不能覆盖！";
+    // Another user's file that this user may replace in a folder both may
+    // write, but not read: it may be any of the above.
+    if (!path.empty() && IsUnreadableFile(LinkedFilePath(path)))
+        return Quoted(path) + "不能读取，无法判断是什么文件，不能覆盖！";
+    return {};
 }
 
 std::string ForeignWriteRefusal(const std::string& path)
@@ -414,7 +483,7 @@ std::string ForeignWriteRefusal(const std::string& path, std::string& judged)
 
 std::string UnwritableNameRefusal(const std::string& path)
 {
-    return path.empty() ? std::string() : NameRefusal(path);
+    return path.empty() ? std::string("文件名为空！") : NameRefusal(path);
 }
 
 bool CanWriteFileAndFolder(const std::string& path)
@@ -517,6 +586,16 @@ std::error_code PutInPlace(int written, const std::string& staged, const std::st
         return {errno, std::generic_category()};
     const std::string stagedName = fs::path(staged).filename().string();
     const std::string realName = fs::path(real).filename().string();
+    // "x/" names a folder, never the file x; and a folder, a pipe, a socket
+    // or a device at the name is no file to replace (a last link leading
+    // to no file is the name a file replaces).
+    struct stat there {};
+    if (!target.empty() && target.back() == '/')
+        return std::make_error_code(std::errc::not_a_directory);
+    if (::fstatat(folder.fd, realName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(there.st_mode) &&
+        !S_ISLNK(there.st_mode))
+        return std::make_error_code(S_ISDIR(there.st_mode) ? std::errc::is_a_directory
+                                                           : std::errc::operation_not_supported);
     // The staged name must still hold the very file written, not a link or
     // another file laid in its place by whoever may write the folder: only
     // that file is given a mode, an owner and a place.

@@ -64,9 +64,11 @@ std::string LinkedFilePath(const std::string& path);
 // Why a writer of a file the user names (a print to a file, an export, a
 // backup copy) may not write `path`, empty when it may. Refused are a file
 // the program keeps for itself whatever module is loaded (a database file,
-// ours or another program's, by its header, and the lock file, journal and
-// unloaded backup set beside one), by the name and by where its links lead;
-// and what the guard a module puts in place refuses (a report and its
+// ours or another program's, by its header, and the lock file, journal, log
+// and unloaded backup set beside one, also beside a year file this user may
+// not read), by the name and by where its links lead; a file this user may
+// not read, whose header cannot tell what it is; and what the guard a
+// module puts in place refuses (a report and its
 // sub-tables, whose writer asks the report's modify password).
 // SetForeignWriteGuard returns the guard put in place before.
 using ForeignWriteGuard = std::function<std::string(const std::string& path)>;
@@ -83,8 +85,10 @@ std::string ForeignWriteRefusal(const std::string& path, std::string& judged);
 std::string KeptFileRefusal(const std::string& path);
 
 // Why a name cannot be written as a file of its own, said before anything
-// is written: its folder is not there or is a file, it names a folder (or
-// ends in "/"), or it is too long for the system. Empty when it can.
+// is written: it is empty, its folder is not there or is a file, it names a
+// folder (or ends in "/"), a pipe, a socket or a device (or leads to one),
+// it is a looping link, or it is too long for the system. Empty when it
+// can. Every writer of a name the user gives asks it first.
 std::string UnwritableNameRefusal(const std::string& path);
 
 // Whether this user may write the file and create files beside it (a
@@ -116,6 +120,8 @@ bool IsNameMovedError(const std::error_code& ec);
 // and renamed within the staged file's own folder. Where the staged name
 // holds anything but the file written (StagedMovedError), nothing is
 // changed, and no file but the one written is ever given a mode or owner.
+// Nor is anything put over what is no regular file at the name by then (a
+// folder, a pipe, a device) or under a name ending in "/".
 std::error_code PutInPlace(int written, const std::string& staged, const std::string& target,
                            Placement placement);
 

@@ -308,7 +308,9 @@ bool CVobbData::RefuseReportFileName(const std::string& path, std::string& judge
 {
     // Every writer's refusals, and this module's own where its guard is not
     // in place (a document without its module).
-    std::string refusal = vo::db::ForeignWriteRefusal(path, judged);
+    std::string refusal = vo::db::UnwritableNameRefusal(path);
+    if (refusal.empty())
+        refusal = vo::db::ForeignWriteRefusal(path, judged);
     if (refusal.empty())
         refusal = ReportFileNameRefusal(path);
     if (refusal.empty() && judged != path)

@@ -8,8 +8,10 @@
 
 #include "bytelock.h"
 #include "namechange.h"
+#include "otheruser.h"
 #include "ownfiles.h"
 #include "testutil.h"
+#include "unwritablenames.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +323,109 @@ TEST_F(SafeFile, AWriterOfANamedFileIsToldWhatTheFileIsAndRefused)
     for (const Case& c : names) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(vo::db::UnwritableNameRefusal(c.path), c.refusal);
+    }
+}
+
+// A pipe, a socket or a device is no file a writer may put one in place
+// of, nor is a looping link; "x/" is never the file x, and an empty or a
+// far too long name is none. Each is refused saying what it is, and so is
+// a loop among the folders of a name; a link to a regular file is written.
+TEST_F(SafeFile, ANameThatIsNoFileOfItsOwnIsRefusedSayingWhatItIs)
+{
+    const vo::test::UnwritableNames names(dir.path() / "nodes");
+    for (const auto& c : names.Cases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(vo::db::UnwritableNameRefusal(c.name), c.told);
+    }
+    EXPECT_TRUE(names.Unchanged());
+    fs::create_symlink("圈", dir.file("圈"));
+    fs::create_symlink(report, dir.file("到年报.pdf"));
+    const std::string deep = dir.file("深") + std::string(4200, '/') + "a.pdf";
+    struct Case {
+        std::string name, told;
+    } more[] = {
+        {dir.file("圈/a.pdf"), "“" + dir.file("圈") + "”是循环的符号链接，不是文件夹！"},
+        {deep, "文件名“" + deep + "”太长，系统不能建立此文件！"},
+        {dir.file("到年报.pdf"), ""},
+    };
+    for (const Case& c : more) {
+        SCOPED_TRACE(c.name.substr(0, 200));
+        EXPECT_EQ(vo::db::UnwritableNameRefusal(c.name), c.told);
+    }
+}
+
+// The last look before a file is put in place: whatever lies at the name by
+// then that is no regular file (a pipe or a folder laid there meanwhile) is
+// left as it is, and a name ending in "/" replaces no file.
+TEST_F(SafeFile, NothingIsPutInPlaceOverWhatIsNoFileOrUnderAFoldersName)
+{
+    Write(dir.file("old.bak"), "old");
+    for (const std::string& name : {dir.file("pipe.bak"), dir.file("folder.bak"), dir.file("old.bak/")}) {
+        SCOPED_TRACE(name);
+        const std::string real = vo::db::RealFilePath(name);
+        const std::string staged = vo::db::TemporarySibling(real, vo::db::tmptag::kPart);
+        vo::db::HeldFile held = vo::db::HeldFile::CreateNew(staged);
+        Write(held.DescriptorPath(), "written");
+        // Laid after the name was judged and the file written beside it.
+        if (name.ends_with("pipe.bak"))
+            ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+        else if (name.ends_with("folder.bak"))
+            fs::create_directory(name);
+        EXPECT_TRUE(vo::db::PutInPlace(held.Descriptor(), staged, name, vo::db::Placement::Replace));
+        fs::remove(staged);
+    }
+    EXPECT_TRUE(fs::is_fifo(dir.file("pipe.bak")));
+    EXPECT_TRUE(fs::is_directory(dir.file("folder.bak")));
+    EXPECT_EQ(Read(dir.file("old.bak")), "old");
+}
+
+// In a folder that two users may write (no sticky bit), another user's
+// files are the program's own files too, though this user cannot read
+// them: a year file (private, as the program makes every file) cannot be
+// told by its header, so what this user cannot read is refused saying so,
+// and its lock file, log and unloaded set are told by their names beside
+// it. Judged by a child process running as the other user.
+TEST_F(SafeFile, AnotherUsersFilesThatCannotBeReadAreRefusedSayingWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as two users";
+    constexpr uid_t kX = 4301, kY = 4302;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+    const std::string shared = dir.file("共用");
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    const std::string year = shared + "/2026.ykd";
+    vo::db::Database::Create(year)->Execute("CREATE TABLE T (A INTEGER)");
+    Write(year + ".lck", "4242\nvorn\nvm\n");
+    Write(shared + "/2026_ykd.vlg", "log");
+    Write(year + ".bak", "set");
+    Write(shared + "/别人的.txt", "private");
+    Write(shared + "/公开.txt", "public");
+    for (const char* name :
+         {"2026.ykd", "2026.ykd.lck", "2026_ykd.vlg", "2026.ykd.bak", "别人的.txt", "公开.txt"}) {
+        const std::string path = shared + "/" + name;
+        ASSERT_EQ(::chown(path.c_str(), kY, kY), 0);
+        ASSERT_EQ(::chmod(path.c_str(), std::string(name) == "公开.txt" ? 0644 : 0600), 0);
+    }
+    // The lock file readable: told by its name beside the year file all the same.
+    ASSERT_EQ(::chmod((year + ".lck").c_str(), 0644), 0);
+    struct Case {
+        std::string path, told;
+    } cases[] = {
+        {year, "“" + year + "”不能读取，无法判断是什么文件，不能覆盖！"},
+        {year + ".lck", "“" + year + ".lck”是年度文件“" + year + "”的锁文件，不能覆盖！"},
+        {shared + "/2026_ykd.vlg",
+         "“" + shared + "/2026_ykd.vlg”是年度文件“" + year + "”的日志文件，不能覆盖！"},
+        {year + ".bak", "“" + year + ".bak”是年度文件“" + year + "”卸出的备份件，不能覆盖！"},
+        {shared + "/别人的.txt", "“" + shared + "/别人的.txt”不能读取，无法判断是什么文件，不能覆盖！"},
+        {shared + "/公开.txt", ""},
+        {shared + "/新.txt", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto told = vo::test::RunAsUser(kX, [&] { return vo::db::ForeignWriteRefusal(c.path); });
+        ASSERT_TRUE(told.has_value());
+        EXPECT_EQ(*told, c.told);
     }
 }
 

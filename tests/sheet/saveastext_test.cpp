@@ -3,6 +3,7 @@
 #include "tests/common/keptfiles.h"
 #include "tests/common/namechange.h"
 #include "tests/common/ownfiles.h"
+#include "tests/common/unwritablenames.h"
 #include "tests/sheet/layoutdoc.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,20 @@ TEST_F(SaveAsTextTest, ABadNameOrAFileThatCannotBeWrittenIsReportedAndNothingIsR
 
     EXPECT_EQ(Remembered(), "");
     fs::permissions(folder, fs::perms::owner_all);
+}
+
+// A pipe, a socket, a device, a looping link, "x/", an empty and a far too
+// long name: each is refused saying why, left as it was, and the choice of
+// columns is not remembered.
+TEST_F(SaveAsTextTest, ANameThatIsNoFileOfItsOwnIsRefusedSayingWhy)
+{
+    const vo::test::UnwritableNames names(dir.path() / "nodes", ".TXT");
+    for (const auto& c : names.Cases()) {
+        SCOPED_TRACE(c.name.substr(0, 200));
+        EXPECT_EQ(CSaveAsText(doc).Save(c.name, {0, 1}).text, c.told);
+        EXPECT_TRUE(names.Unchanged());
+    }
+    EXPECT_EQ(Remembered(), "");
 }
 
 TEST_F(SaveAsTextTest, AReadOnlyFileIsNotReplaced)

@@ -3,6 +3,7 @@
 #include "tests/common/keptfiles.h"
 #include "tests/common/namechange.h"
 #include "tests/common/ownfiles.h"
+#include "tests/common/unwritablenames.h"
 #include "tests/subledger/subledger_fixture.h"
 #include "testutil.h"
 
@@ -116,7 +117,7 @@ TEST(YkExchange, ExportRefusalsWriteNoFile)
         f.file = f.unit.dir.file("missing/二分厂_02.ykbb");
         const yk::ExchangeResult result = f.Export();
         EXPECT_FALSE(result.done);
-        EXPECT_EQ(result.message, "创建数据文件" + f.file + "失败！");
+        EXPECT_EQ(result.message, "“" + f.unit.dir.file("missing") + "”不存在！");
         EXPECT_FALSE(std::filesystem::exists(f.file));
     }
     // Nor is a report file replaced.
@@ -136,6 +137,23 @@ TEST(YkExchange, ExportRefusalsWriteNoFile)
     plain.Run("Update SysTab Set AN='002'");
     EXPECT_TRUE(yk::CheckOwnUnitCode(*plain.db, message));
     EXPECT_EQ(yk::ProposedExchangeFileName("一/厂:", 5), "一_厂__05.ykbb");
+}
+
+// A pipe, a socket, a device, a looping link, "x/", an empty and a far too
+// long name given for the exchange file: each is refused saying why and
+// left as it was.
+TEST(YkExchange, AnExportToANameThatIsNoFileOfItsOwnSaysWhy)
+{
+    ExchangeFiles f;
+    const vo::test::UnwritableNames names(f.unit.dir.path() / "nodes", ".ykbb");
+    for (const auto& c : names.Cases()) {
+        SCOPED_TRACE(c.name.substr(0, 200));
+        f.file = c.name;
+        const yk::ExchangeResult result = f.Export();
+        EXPECT_FALSE(result.done);
+        EXPECT_EQ(result.message, c.told);
+        EXPECT_TRUE(names.Unchanged());
+    }
 }
 
 // The exchange file named as a file the program keeps for itself: the

@@ -1,6 +1,7 @@
 #include "ui/widgets/folderdlg.h"
 
 #include "foundation/filenamecheck.h"
+#include "platform/db/safefile.h"
 #include "ui/widgets/foldertree.h"
 #include "ui/widgets/uienv.h"
 
@@ -85,6 +86,12 @@ bool CFolderDlg::Validate()
     if (code != CFileNameCheck::kOk && code != CFileNameCheck::kFolderExists) {
         std::string text;
         check.GetStatusText(text);
+        // A file the program keeps (the year file typed for a folder) is
+        // named for what it is.
+        if (code == CFileNameCheck::kFileExists) {
+            if (const std::string kept = vo::db::KeptFileRefusal(m_strPath.toStdString()); !kept.empty())
+                text += "\n" + kept;
+        }
         vo::ui::VoMessageBox(this, QString::fromStdString(text), MsgIcon::Error);
         return false;
     }

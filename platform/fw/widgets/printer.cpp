@@ -215,8 +215,9 @@ bool PrinterSetup::AskForJob(PrintInfo& info, QWidget* parent)
     // A job printed to a file never replaces a file only its own writer may
     // replace (a report file, whose modify password that writer asks); told
     // here, before the job is prepared. The page loop asks again for a job
-    // that comes from the preview.
-    return !RefusedTarget(printer->outputFileName().toStdString());
+    // that comes from the preview. A job to a printer names no file.
+    const QString file = printer->outputFileName();
+    return file.isEmpty() || !RefusedTarget(file.toStdString());
 }
 
 PrinterSetup::FileAsker PrinterSetup::SetFileAsker(FileAsker asker)

@@ -9,6 +9,7 @@
 #include "namechange.h"
 #include "ownfiles.h"
 #include "tests/common/testutil.h"
+#include "tests/common/unwritablenames.h"
 
 #include <cstring>
 #include <filesystem>
@@ -644,13 +645,20 @@ TEST_F(BackupDialogTest, ACopyToANameThatCannotBeAFileSaysWhyAndTheSetStaysAfter
     for (int i = 0; i < 86; ++i)
         longName += "备";
     const std::string tooLong = media + "/" + longName + ".bak"; // a name of 262 bytes
-    const struct {
+    struct Case {
         std::string target, told;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {media + "/无此文件夹/岚衡.bak", "“" + media + "/无此文件夹”不存在！"},
         {media + "/岚衡.bak/", "“" + media + "/岚衡.bak/”是文件夹名，不是文件名！"},
         {tooLong, "文件名“" + tooLong + "”太长，系统不能建立此文件！"},
     };
+    // A pipe, a socket, devices, looping links, "x/" and an empty name: all
+    // the field takes (260 characters).
+    const vo::test::UnwritableNames names(dir.path() / "nodes", ".bak");
+    for (const auto& c : names.Cases())
+        if (QString::fromStdString(c.name).size() <= 260)
+            cases.push_back({c.name, c.told});
     {
         CBackupDlg dlg(CBackupDlg::ModeBackup, app);
         dlg.show();
@@ -662,6 +670,7 @@ TEST_F(BackupDialogTest, ACopyToANameThatCannotBeAFileSaysWhyAndTheSetStaysAfter
             SCOPED_TRACE(c.target);
             messages.clear();
             vo::test::PressKey(dlg.TargetEdit(), Qt::Key_A, Qt::ControlModifier);
+            vo::test::PressKey(dlg.TargetEdit(), Qt::Key_Delete);
             vo::test::TypeText(dlg.TargetEdit(), QString::fromStdString(c.target));
             ASSERT_EQ(dlg.TargetEdit()->text().toStdString(), c.target);
             dlg.ActionButton()->click();
@@ -669,6 +678,7 @@ TEST_F(BackupDialogTest, ACopyToANameThatCannotBeAFileSaysWhyAndTheSetStaysAfter
             EXPECT_EQ(dlg.GetStep(), 1);
         }
         EXPECT_TRUE(vo::test::FileNames(media).empty());
+        EXPECT_TRUE(names.Unchanged());
         dlg.CancelButton()->click();
     }
     // As the dialog's hint told: the set is there to be copied by another tool.

@@ -314,3 +314,35 @@ TEST_F(StructFileTest, TheCommandsNameTheFileTellTheOutcomeAndRememberThePath)
     EXPECT_EQ(CStructFile::RememberedPath(app.GetSettingsDatabase(), false), chosen);
     SetStructFileHook(previous);
 }
+
+// The next unload opens in the folder the last one wrote to: a name it
+// refused (the settings database, a folder that is not there) is not
+// remembered in its place.
+TEST_F(StructFileTest, ARefusedUnloadIsNotTakenForTheNextUnloadsFolder)
+{
+    auto settings = Database::Create(dir.file("vorn.PST"));
+    settings->Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+    app.SetSettingsDatabase(std::move(settings));
+    fs::create_directories(dir.file("out"));
+    const std::string written = dir.file("out/a.ykdtempl");
+    std::vector<std::string> chosen = {written, dir.file("vorn.PST"), dir.file("无此文件夹/b.ykdtempl"), ""};
+    std::vector<QString> proposed;
+    auto previous = SetStructFileHook([&](bool, const QString& name) {
+        proposed.push_back(name);
+        const std::string next = chosen.front();
+        chosen.erase(chosen.begin());
+        return QString::fromStdString(next);
+    });
+    AddLayout(Db(), 100, 5, "五", 1);
+    for (int i = 0; i < 4; ++i)
+        UnloadStructures(app, {{100, 5}}, nullptr);
+    SetStructFileHook(previous);
+    ASSERT_EQ(proposed.size(), 4u);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(proposed[i].startsWith(QString::fromStdString(dir.file("out/"))))
+            << proposed[i].toStdString();
+    EXPECT_EQ(CStructFile::RememberedPath(app.GetSettingsDatabase(), false), written);
+    EXPECT_EQ(messages, (std::vector<std::string>{"已成功地将文档结构卸出到文件：" + written + "！",
+                                                  "“" + dir.file("vorn.PST") + "”是设置数据库，不能覆盖！",
+                                                  "“" + dir.file("无此文件夹") + "”不存在！"}));
+}

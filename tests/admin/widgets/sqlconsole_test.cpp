@@ -8,8 +8,10 @@
 #include "tests/common/ownfiles.h"
 #include "tests/common/testutil.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using vo::db::Database;
 
@@ -135,8 +137,19 @@ TEST_F(SqlConsoleTest, AScriptIsNotSavedOverAReportFileAndAFailedSaveIsSaid)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "report");
     const std::string missing = dir.file("无此文件夹/a.sql");
     EXPECT_FALSE(CSqlConsole::SaveFile(missing, "SELECT 1"));
-    EXPECT_EQ(messages,
-              (std::vector<std::string>{report + "\n\n该文件名无效!", "文件“" + missing + "”不能写入！"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{report + "\n\n该文件名无效!",
+                                                  "“" + dir.file("无此文件夹") + "”不存在！"}));
+    // A folder this user may not write in: the save fails and says so.
+    const std::string locked = dir.file("只读");
+    std::filesystem::create_directory(locked);
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(locked.c_str(), 0555);
+    messages.clear();
+    {
+        vo::test::AsOrdinaryUser user;
+        EXPECT_FALSE(CSqlConsole::SaveFile(locked + "/a.sql", "SELECT 1"));
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"文件“" + locked + "/a.sql”不能写入！"});
 }
 
 // The script's name made a link to the year file just after it was judged:

@@ -7,6 +7,7 @@
 #include "tests/ledger/std_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using stdtest::StdApp;
 
@@ -199,7 +200,8 @@ TEST(StdExport, AFileThatCannotBeWrittenIsReportedAndTheExportIsNoSuccess)
     EXPECT_EQ(report.WrittenFiles(),
               (std::vector<std::string>{"Format.int", "会计科目.txt", "货币.txt", "余额.txt"}));
     ASSERT_EQ(report.NotWrittenFiles().size(), 1u);
-    EXPECT_EQ(report.NotWrittenFiles()[0], "凭证.txt：不能写入文件");
+    EXPECT_EQ(report.NotWrittenFiles()[0],
+              "凭证.txt：“" + a.setFolder + "/凭证.txt”是文件夹名，不是文件名！");
 
     // No format file: no data file either.
     std::filesystem::remove_all(a.setFolder);
@@ -218,6 +220,32 @@ TEST(StdExport, AFileThatCannotBeWrittenIsReportedAndTheExportIsNoSuccess)
     ASSERT_EQ(third.NotWrittenFiles().size(), 1u);
     EXPECT_NE(third.NotWrittenFiles()[0].find("会计科目.txt：GBK 无法表示字符"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(a.setFolder + "/会计科目.txt"));
+}
+
+// The year file typed for the export's folder is named for what it is; a
+// pipe or a device laid under the name of one of the files is no file to
+// write, said so, and left as it is while the others are written.
+TEST(StdExport, AFolderThatIsAFileOrAFileThatIsAPipeIsNamedForWhatItIs)
+{
+    StdApp a;
+    stdtest::FillSmallYear(a.Db());
+    const std::string yearBytes = vo::test::OwnFiles::Read(a.path);
+    CStdReport report;
+    EXPECT_FALSE(ExportStdInterface(a.app, a.Db(), a.path, report));
+    EXPECT_EQ(report.NotWrittenFiles(),
+              std::vector<std::string>{"Format.int：“" + a.path + "”是年度文件，不能覆盖！"});
+    EXPECT_TRUE(vo::test::OwnFiles::Read(a.path) == yearBytes);
+
+    std::filesystem::create_directories(a.setFolder);
+    const std::string voucher = a.setFolder + "/凭证.txt";
+    ASSERT_EQ(::mkfifo(voucher.c_str(), 0600), 0);
+    CStdReport second;
+    EXPECT_FALSE(ExportStdInterface(a.app, a.Db(), a.setFolder, second));
+    EXPECT_EQ(second.NotWrittenFiles(),
+              std::vector<std::string>{"凭证.txt：“" + voucher + "”是管道名，不是文件名！"});
+    EXPECT_EQ(second.WrittenFiles(),
+              (std::vector<std::string>{"Format.int", "会计科目.txt", "货币.txt", "余额.txt"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(voucher));
 }
 
 TEST(StdExport, AFileKeptForItsOwnWriterIsNotWrittenAndIsNamed)

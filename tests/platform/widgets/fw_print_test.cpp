@@ -10,6 +10,7 @@
 #include "common/pdffile.h"
 #include "common/printinguser.h"
 #include "common/testutil.h"
+#include "common/unwritablenames.h"
 
 #include <QApplication>
 #include <QDir>
@@ -263,14 +264,21 @@ TEST_F(PrintToFileTest, ANameThatCannotBeAFileIsRefusedSayingWhyAndWritesNothing
 {
     std::filesystem::create_directory(dir.file("folder.pdf"));
     const std::string tooLong = dir.file(std::string(258, 'p') + ".pdf"); // 262 bytes
-    const struct {
+    struct Case {
         std::string name, told;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {dir.file("无此文件夹/a.pdf"), "“" + dir.file("无此文件夹") + "”不存在！"},
         {dir.file("out.pdf/"), "“" + dir.file("out.pdf/") + "”是文件夹名，不是文件名！"},
         {dir.file("folder.pdf"), "“" + dir.file("folder.pdf") + "”是文件夹名，不是文件名！"},
         {tooLong, "文件名“" + tooLong + "”太长，系统不能建立此文件！"},
     };
+    // A pipe, a socket, devices, looping links, "x/" and a name of 4,200
+    // bytes; a job with no file named goes to a printer.
+    const vo::test::UnwritableNames names(dir.path() / "nodes", ".pdf");
+    for (const auto& c : names.Cases())
+        if (!c.name.empty())
+            cases.push_back({c.name, c.told});
     for (const Route route : {Route::PrintDialog, Route::StandIn}) {
         if (route == Route::StandIn && !HasStandIn())
             continue;
@@ -282,8 +290,9 @@ TEST_F(PrintToFileTest, ANameThatCannotBeAFileIsRefusedSayingWhyAndWritesNothing
             EXPECT_EQ(messages.texts, std::vector<QString>{QString::fromStdString(c.told)});
             EXPECT_TRUE(ViewOf(doc)->printedPages.empty());
             EXPECT_EQ(vo::test::FileNames(dir.path()),
-                      (std::vector<std::string>{"folder.pdf", "sub", "年报.LNR"}));
+                      (std::vector<std::string>{"folder.pdf", "nodes", "sub", "年报.LNR"}));
             EXPECT_TRUE(std::filesystem::is_empty(dir.file("folder.pdf")));
+            EXPECT_TRUE(names.Unchanged());
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "reports/catalogue/bbcatalogrec.h"
 #include "reports/catalogue/bbexchange.h"
 #include "tests/common/ownfiles.h"
+#include "tests/common/unwritablenames.h"
 #include "tests/foundation/help_env.h"
 #include "tests/reports/report_fixture.h"
 #include "testutil.h"
@@ -127,6 +128,24 @@ TEST_F(ReportExchange, AnExportNamingAReportFileIsRefusedWritingNothing)
         EXPECT_TRUE(bytes(lnr) == report) << "the report file was replaced";
         EXPECT_EQ(vo::test::FileNames(out), names);
         // Nor does the year file take the reporting number.
+        EXPECT_EQ(Catalog(*sender, 12, ""), kept);
+    }
+}
+
+// A pipe, a socket, a device, a looping link, "x/", an empty and a far too
+// long name given for the exchange file: each is refused saying why, left
+// as it was, and the year file does not take the reporting number.
+TEST_F(ReportExchange, AnExportToANameThatIsNoFileOfItsOwnSaysWhy)
+{
+    const std::string kept = Catalog(*sender, 12, "");
+    const vo::test::UnwritableNames names(dir.path() / "nodes", ".bbdata");
+    for (const auto& c : names.Cases()) {
+        SCOPED_TRACE(c.name.substr(0, 200));
+        log.texts.clear();
+        EXPECT_FALSE(BbExportReports(*sender, {{"9", "12", "资产负债表"}}, "下级单位", c.name));
+        ASSERT_EQ(log.texts.size(), 1u);
+        EXPECT_EQ(log.Last(), c.told);
+        EXPECT_TRUE(names.Unchanged());
         EXPECT_EQ(Catalog(*sender, 12, ""), kept);
     }
 }

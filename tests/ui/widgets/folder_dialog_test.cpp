@@ -1,3 +1,4 @@
+#include "platform/db/database.h"
 #include "tests/common/testutil.h"
 #include "tests/ui/widgets/uitest.h"
 #include "ui/widgets/folderdlg.h"
@@ -73,6 +74,38 @@ TEST(FolderDialog, NoStillClosesWithTheTypedPathAndBadPathsKeepItOpen)
         EXPECT_EQ(RunTyped(dlg, Q(file)), QDialog::Rejected);
         ASSERT_EQ(box.messages.size(), 1u);
         EXPECT_EQ(box.messages[0].icon, vo::ui::MsgIcon::Error);
+    }
+}
+
+// A year file typed where a folder is wanted (the folder of an export) is
+// named for what it is, not only as a name that is taken.
+TEST(FolderDialog, AFileTheProgramKeepsTypedForAFolderIsNamedForWhatItIs)
+{
+    vo::test::TempDir dir;
+    vo::test::MessageRecorder box(vo::ui::MB_RESULT_NO);
+    const fs::path year = dir.path() / "2008.ykd";
+    vo::db::Database::Create(year.string())->Execute("CREATE TABLE T (A INTEGER)");
+    const fs::path other = dir.path() / "a.txt";
+    std::FILE* f = std::fopen(other.c_str(), "w");
+    std::fclose(f);
+    const struct {
+        fs::path typed;
+        QString told;
+    } cases[] = {
+        {year, QStringLiteral("文件名已存在！\n“%1”是年度文件，不能覆盖！").arg(Q(year))},
+        {year.string() + ".lck",
+         QStringLiteral("文件名已存在！\n“%1.lck”是年度文件“%1”的锁文件，不能覆盖！").arg(Q(year))},
+        {other, QStringLiteral("文件名已存在！")},
+    };
+    std::FILE* lock = std::fopen((year.string() + ".lck").c_str(), "w");
+    std::fclose(lock);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.string());
+        box.messages.clear();
+        CFolderDlg dlg(Q(dir.path()));
+        EXPECT_EQ(RunTyped(dlg, Q(c.typed)), QDialog::Rejected);
+        ASSERT_EQ(box.messages.size(), 1u);
+        EXPECT_EQ(box.messages[0].text, c.told);
     }
 }
 
