@@ -79,12 +79,8 @@ int CFormStruct::LoadFormulas()
         Db().Query("Select nType,nFact,nLess,nMore,sFormula From VoFormFormula Where nFlag=? And nForm=? "
                    "Order By nCol",
                    Key(nFlag, nForm));
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        CFormulaItem item;
-        item.Set(static_cast<int>(rs.GetLong(0)), static_cast<int>(rs.GetLong(1)),
-                 static_cast<int>(rs.GetLong(2)), static_cast<int>(rs.GetLong(3)), rs.GetText(4));
-        m_formulas.push_back(item);
-    }
+    for (; !rs.IsEOF(); rs.MoveNext())
+        m_formulas.push_back(FormulaOf(rs, 0));
     return static_cast<int>(m_formulas.size());
 }
 

@@ -100,6 +100,16 @@ public:
     // fields then empty).
     int ReadListRow();
     int LoadFormulas();
+    // A column as LoadFormulas reads it: nType, nFact, nLess, nMore and
+    // sFormula from column `first` of a row on.
+    template <class Row> static CFormulaItem FormulaOf(const Row& row, int first)
+    {
+        CFormulaItem item;
+        item.Set(static_cast<int>(row.GetLong(first)), static_cast<int>(row.GetLong(first + 1)),
+                 static_cast<int>(row.GetLong(first + 2)), static_cast<int>(row.GetLong(first + 3)),
+                 row.GetText(first + 4));
+        return item;
+    }
     int LoadTopWords();
     int LoadHeadNotes();
     // The list row, columns, blocks and fields together; false without a list row.

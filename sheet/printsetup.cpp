@@ -5,7 +5,9 @@
 #include "foundation/helper.h"
 #include "foundation/logfont.h"
 #include "foundation/strhelp.h"
+#include "platform/db/cursor.h"
 #include "platform/db/database.h"
+#include "platform/db/jetfunctions.h"
 #include "platform/text/gbk.h"
 
 #include <utility>
@@ -30,10 +32,12 @@ std::array<long long, 13> FontValues(const VoLogFont& f)
             f.strikeOut, f.charSet, f.outPrecision, f.clipPrecision, f.quality, f.pitchAndFamily};
 }
 
-void SetFontValues(VoLogFont& f, const vo::db::Recordset& rs)
+// The font columns of a row from column `first` on, as the select list has them.
+VoLogFont FontOf(const vo::db::Cursor& rs, int first)
 {
-    auto at = [&](int i) { return rs.GetLong(i); };
-    auto low = [&](int i) { return static_cast<std::uint8_t>(rs.GetLong(i) & 0xFF); };
+    VoLogFont f;
+    auto at = [&](int i) { return rs.GetLong(first + i); };
+    auto low = [&](int i) { return static_cast<std::uint8_t>(rs.GetLong(first + i) & 0xFF); };
     f.height = static_cast<std::int32_t>(at(0));
     f.width = static_cast<std::int32_t>(at(1));
     f.escapement = static_cast<std::int32_t>(at(2));
@@ -47,6 +51,9 @@ void SetFontValues(VoLogFont& f, const vo::db::Recordset& rs)
     f.clipPrecision = low(10);
     f.quality = low(11);
     f.pitchAndFamily = low(12);
+    f.faceName = rs.IsNull(first + 13) ? std::string()
+                                       : vo::text::CutGbk(rs.GetText(first + 13), VoLogFont::kFaceBytes);
+    return f;
 }
 
 std::string Marks(std::size_t n)
@@ -56,6 +63,101 @@ std::string Marks(std::size_t n)
         out += i ? ",?" : "?";
     return out;
 }
+
+struct JetLess {
+    bool operator()(const std::string& a, const std::string& b) const { return vo::db::JetCompare(a, b) < 0; }
+};
+
+// The rows of the keys of some templates, gathered in one walk of each
+// table. Keys are the same as the engine compares them (the JET order:
+// ASCII case and trailing blanks aside); a row without a key text is
+// matched by no key, but a page row of that kind stands for the empty key,
+// as it does in a list of the keys.
+struct StoredSetups {
+    std::map<int, std::vector<StoredPrintSetup>> byFlag;
+    std::map<int, std::map<std::string, std::size_t, JetLess>> at;
+
+    StoredPrintSetup& Add(int flag, const std::string& key)
+    {
+        auto& keys = at[flag];
+        auto& list = byFlag[flag];
+        const auto [found, fresh] = keys.try_emplace(key, list.size());
+        if (fresh)
+            list.emplace_back().fieldMode = key;
+        return list[found->second];
+    }
+    StoredPrintSetup* Find(int flag, const std::string& key)
+    {
+        const auto keys = at.find(flag);
+        if (keys == at.end())
+            return nullptr;
+        const auto found = keys->second.find(key);
+        return found == keys->second.end() ? nullptr : &byFlag[flag][found->second];
+    }
+
+    // Keeps the keys `wanted` takes; false when none is left.
+    bool Keep(const CPrintSetup::WantedSetup& wanted)
+    {
+        bool any = false;
+        for (auto& [flag, list] : byFlag) {
+            std::vector<StoredPrintSetup> kept;
+            auto& keys = at[flag];
+            keys.clear();
+            for (StoredPrintSetup& stored : list)
+                if (wanted(flag, stored)) {
+                    keys.emplace(stored.fieldMode, kept.size());
+                    kept.push_back(std::move(stored));
+                }
+            any = any || !kept.empty();
+            list = std::move(kept);
+        }
+        return any;
+    }
+
+    // `where` selects the rows by nFlag and key in all three tables; with
+    // `addKeys` every page row's key is taken, else only the keys added.
+    void Read(vo::db::Database& db, const std::string& where, std::span<const Value> params, bool addKeys,
+              const CPrintSetup::WantedSetup& wanted = {})
+    {
+        for (auto rs = db.Stream("SELECT nFlag,sFieldMode," + CPrintSetup::PageColumnList(false) +
+                                     " FROM VOPAGESET WHERE " + where,
+                                 params);
+             rs.Next();) {
+            const int flag = static_cast<int>(rs.GetLong(0));
+            const bool keyed = !rs.IsNull(1);
+            const std::string key = keyed ? rs.GetText(1) : std::string();
+            StoredPrintSetup* stored = addKeys ? &Add(flag, key) : Find(flag, key);
+            if (stored == nullptr || !keyed || stored->hasPage)
+                continue;
+            stored->hasPage = true;
+            for (std::size_t i = 0; i < stored->page.size(); ++i)
+                stored->page[i] = static_cast<int>(rs.GetLong(2 + static_cast<int>(i)));
+        }
+        if (wanted && !Keep(wanted))
+            return;
+        for (auto rs = db.Stream("SELECT nFlag,sFieldMode,nOrd," + CPrintSetup::FontColumnList(false) +
+                                     " FROM VOFONT WHERE " + where,
+                                 params);
+             rs.Next();) {
+            if (rs.IsNull(1))
+                continue;
+            StoredPrintSetup* stored = Find(static_cast<int>(rs.GetLong(0)), rs.GetText(1));
+            const long long ord = rs.GetLong(2);
+            if (stored == nullptr || ord < 0 || ord >= static_cast<long long>(stored->fonts.size()))
+                continue;
+            auto& font = stored->fonts[static_cast<std::size_t>(ord)];
+            if (!font)
+                font = FontOf(rs, 3);
+        }
+        for (auto rs = db.Stream("SELECT nFlag,sFieldMode,NWIDTH FROM FIELDWIDTH WHERE " + where +
+                                     " ORDER BY NFIELD",
+                                 params);
+             rs.Next();)
+            if (!rs.IsNull(1))
+                if (StoredPrintSetup* stored = Find(static_cast<int>(rs.GetLong(0)), rs.GetText(1)))
+                    stored->widths.push_back(static_cast<int>(rs.GetLong(2)));
+    }
+};
 
 // The stored extent: a landscape page is kept as its upright paper.
 std::pair<int, int> StoredExtent(int width, int length, int copies)
@@ -160,44 +262,45 @@ void CPrintSetup::CreateFontTable(vo::db::Database& db)
     db.Execute("CREATE TABLE VOFONT(" + font + " CHAR(60))", vo::db::kFailOnError);
 }
 
-void CPrintSetup::LoadPageRow(vo::db::Database& db, int nFlag, const std::string& fieldMode, bool& found)
-{
-    const Value key[] = {Value(static_cast<long long>(nFlag)), Value(fieldMode)};
-    auto rs =
-        db.Query("SELECT " + PageColumnList(false) + " FROM VOPAGESET WHERE nFlag=? And sFieldMode=?", key);
-    found = !rs.IsEOF();
-    if (!found)
-        return;
-    auto fields = PageFields(*this);
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        *fields[i] = static_cast<int>(rs.GetLong(static_cast<int>(i)));
-    if (PageCopies == 0)
-        std::swap(PageWidth, PageLength);
-}
-
-bool CPrintSetup::LoadFontRow(vo::db::Database& db, int nFlag, const std::string& fieldMode, int nOrd,
-                              VoLogFont& font)
-{
-    const Value key[] = {Value(static_cast<long long>(nFlag)), Value(fieldMode),
-                         Value(static_cast<long long>(nOrd))};
-    auto rs = db.Query(
-        "SELECT " + FontColumnList(false) + " FROM VOFONT WHERE nFlag=? AND sFieldMode=? AND nOrd=?", key);
-    if (rs.IsEOF())
-        return false;
-    SetFontValues(font, rs);
-    font.faceName = rs.IsNull(13) ? std::string() : vo::text::CutGbk(rs.GetText(13), VoLogFont::kFaceBytes);
-    return true;
-}
-
 void CPrintSetup::Load(vo::db::Database& db, int nFlag, const std::string& fieldMode)
 {
-    bool found = false;
-    LoadPageRow(db, nFlag, fieldMode, found);
-    if (!found)
-        ApplyDefaults(nFlag, fieldMode);
+    StoredSetups stored;
+    stored.Add(nFlag, fieldMode);
+    const Value key[] = {Value(static_cast<long long>(nFlag)), Value(fieldMode)};
+    stored.Read(db, "nFlag=? AND sFieldMode=?", key, false);
+    Load(stored.byFlag[nFlag].front(), nFlag);
+    sFieldMode = fieldMode;
+}
+
+void CPrintSetup::Load(const StoredPrintSetup& stored, int nFlag)
+{
+    if (stored.hasPage) {
+        auto fields = PageFields(*this);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            *fields[i] = stored.page[i];
+        if (PageCopies == 0)
+            std::swap(PageWidth, PageLength);
+    } else {
+        ApplyDefaults(nFlag, stored.fieldMode);
+    }
     for (std::size_t ord = 0; ord < Fonts.size(); ++ord)
-        LoadFontRow(db, nFlag, fieldMode, static_cast<int>(ord), Fonts[ord]);
-    LoadFieldWidths(db, nFlag, fieldMode);
+        if (stored.fonts[ord])
+            Fonts[ord] = *stored.fonts[ord];
+    sFieldMode = stored.fieldMode;
+    FieldWidths = stored.widths;
+}
+
+std::map<int, std::vector<StoredPrintSetup>>
+CPrintSetup::ReadStored(vo::db::Database& db, std::span<const int> nFlags, const WantedSetup& wanted)
+{
+    if (nFlags.empty())
+        return {};
+    std::vector<Value> flags;
+    for (int flag : nFlags)
+        flags.emplace_back(static_cast<long long>(flag));
+    StoredSetups stored;
+    stored.Read(db, "nFlag IN (" + Marks(flags.size()) + ")", flags, true, wanted);
+    return std::move(stored.byFlag);
 }
 
 void CPrintSetup::LoadFieldWidths(vo::db::Database& db, int nFlag, const std::string& fieldMode)

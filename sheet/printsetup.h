@@ -9,13 +9,28 @@
 #include "foundation/logfont.h"
 
 #include <array>
+#include <functional>
 #include <initializer_list>
+#include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace vo::db {
 class Database;
 }
+
+// What the three tables hold under one key, as Load reads it: the first
+// page row, the first row of each font and the widths in column order.
+struct StoredPrintSetup {
+    // The key text as its first page row holds it (empty for a row without one).
+    std::string fieldMode;
+    bool hasPage = false;
+    std::array<int, 19> page{};
+    std::array<std::optional<VoLogFont>, 4> fonts{};
+    std::vector<int> widths;
+};
 
 class CPrintSetup {
 public:
@@ -48,6 +63,17 @@ public:
     // defaults of ApplyDefaults; fonts without a row keep what they held.
     // Ends with LoadFieldWidths.
     void Load(vo::db::Database& db, int nFlag, const std::string& fieldMode);
+    // The same from rows read before.
+    void Load(const StoredPrintSetup& stored, int nFlag);
+    // Every key the templates have a page row under, with its rows, in the
+    // order the keys first stand in VOPAGESET: one read of each table for
+    // all of them, so that looking at every stored set-up costs what one
+    // look costs, not one a key. With `wanted`, only the keys it takes from
+    // their page rows (fonts and widths not yet read) are kept and read on,
+    // and the fonts and widths are not read when it takes none.
+    using WantedSetup = std::function<bool(int nFlag, const StoredPrintSetup& pageOnly)>;
+    static std::map<int, std::vector<StoredPrintSetup>>
+    ReadStored(vo::db::Database& db, std::span<const int> nFlags, const WantedSetup& wanted = {});
     // Sets the key text and reads the widths of the key in column order.
     void LoadFieldWidths(vo::db::Database& db, int nFlag, const std::string& fieldMode);
     // Replaces the stored rows of the key by this record, in one transaction:
@@ -92,10 +118,6 @@ public:
     std::vector<int> FieldWidths;
 
 protected:
-    void LoadPageRow(vo::db::Database& db, int nFlag, const std::string& fieldMode, bool& found);
-    // False when the key has no row of that nOrd.
-    static bool LoadFontRow(vo::db::Database& db, int nFlag, const std::string& fieldMode, int nOrd,
-                            VoLogFont& font);
     void InsertPageRow(vo::db::Database& db, int nFlag, const std::string& fieldMode) const;
     static void InsertFontRow(vo::db::Database& db, int nFlag, const std::string& fieldMode, int nOrd,
                               const VoLogFont& font);

@@ -1,11 +1,14 @@
 #include "sheet/supersededdefaults.h"
 
+#include "platform/db/cursor.h"
 #include "platform/db/database.h"
 #include "sheet/printsetup.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -29,17 +32,18 @@ bool OneColour(const CPrintSetup& s)
     return true;
 }
 
-// The keys a template has page rows under, read once a template.
-const std::vector<std::string>& PageKeys(Database& db, int nFlag, std::map<int, std::vector<std::string>>& read)
+// The default of then of a key.
+CPrintSetup ThenOf(const SupersededPrintSetup& superseded, const std::string& key)
 {
-    const auto [at, fresh] = read.try_emplace(nFlag);
-    if (fresh) {
-        const Value flag[] = {Value(static_cast<long long>(nFlag))};
-        for (auto rs = db.Query("SELECT DISTINCT sFieldMode FROM VOPAGESET WHERE nFlag=?", flag); !rs.IsEOF();
-             rs.MoveNext())
-            at->second.push_back(rs.IsNull(0) ? std::string() : rs.GetText(0));
-    }
-    return at->second;
+    CPrintSetup then;
+    if (!superseded.plainPageThen)
+        then.ApplyDefaults(superseded.nFlag, key);
+    return then;
+}
+
+bool PageIsThen(const CPrintSetup& stored, const CPrintSetup& then)
+{
+    return PageValues(stored) == PageValues(then) && OneColour(stored);
 }
 
 struct SetupChange {
@@ -50,17 +54,18 @@ struct SetupChange {
 
 // The set-up today's default puts in place of the key's stored one; none
 // when that is not exactly the default of then.
-std::optional<SetupChange> SetupChangeOf(Database& db, const SupersededPrintSetup& superseded,
-                                         const std::string& key)
+std::optional<SetupChange> SetupChangeOf(const SupersededPrintSetup& superseded, const StoredPrintSetup& rows)
 {
-    CPrintSetup then;
-    if (!superseded.plainPageThen)
-        then.ApplyDefaults(superseded.nFlag, key);
+    // The widths are read as they are stored: most set-ups part from the
+    // default of then there, before its page is made.
+    if (rows.widths != superseded.widthsThen)
+        return std::nullopt;
+    const std::string& key = rows.fieldMode;
+    const CPrintSetup then = ThenOf(superseded, key);
     // Fonts without a row read as those of then.
     CPrintSetup stored = then;
-    stored.Load(db, superseded.nFlag, key);
-    if (PageValues(stored) != PageValues(then) || !OneColour(stored) || stored.Fonts != then.Fonts ||
-        stored.FieldWidths != superseded.widthsThen)
+    stored.Load(rows, superseded.nFlag);
+    if (!PageIsThen(stored, then) || stored.Fonts != then.Fonts)
         return std::nullopt;
     CPrintSetup now;
     now.ApplyDefaults(superseded.nFlag, key);
@@ -74,25 +79,87 @@ std::optional<SetupChange> SetupChangeOf(Database& db, const SupersededPrintSetu
     return SetupChange{superseded.nFlag, key, std::move(now)};
 }
 
+// The stored columns of the templates' layouts, in the order VoFormList
+// lists the layouts, read in one walk of each table.
+struct StoredLayouts {
+    std::map<int, std::vector<int>> forms;
+    std::map<std::pair<int, int>, std::vector<CFormulaItem>> columns;
+};
+
+StoredLayouts ReadLayouts(Database& db, std::span<const SupersededColumns> layouts)
+{
+    StoredLayouts stored;
+    std::string in;
+    std::vector<Value> flags;
+    for (const SupersededColumns& superseded : layouts)
+        if (!stored.forms.contains(superseded.nFlag)) {
+            stored.forms[superseded.nFlag];
+            in += flags.empty() ? "?" : ",?";
+            flags.emplace_back(static_cast<long long>(superseded.nFlag));
+        }
+    if (flags.empty())
+        return stored;
+    std::set<std::pair<int, int>> listed;
+    const std::string where = " WHERE nFlag IN (" + in + ")";
+    for (auto rs = db.Stream("SELECT nFlag,nForm FROM VoFormList" + where, flags); rs.Next();) {
+        const std::pair<int, int> layout{static_cast<int>(rs.GetLong(0)), static_cast<int>(rs.GetLong(1))};
+        if (listed.insert(layout).second)
+            stored.forms[layout.first].push_back(layout.second);
+    }
+    for (auto rs = db.Stream("SELECT nFlag,nForm,nType,nFact,nLess,nMore,sFormula FROM VoFormFormula" +
+                                 where + " ORDER BY nCol",
+                             flags);
+         rs.Next();) {
+        const std::pair<int, int> layout{static_cast<int>(rs.GetLong(0)), static_cast<int>(rs.GetLong(1))};
+        if (listed.contains(layout))
+            stored.columns[layout].push_back(CFormStruct::FormulaOf(rs, 2));
+    }
+    return stored;
+}
+
+// Whether stored columns may be those of then: every column of an id whose
+// width changed has the width of then, and one at least is there. A
+// layout the user changed or one of today parts here, before today's
+// columns are made for it.
+bool MayBeThen(const std::vector<CFormulaItem>& columns, const SupersededColumns& superseded)
+{
+    bool any = false;
+    for (const CFormulaItem& column : columns)
+        // The last entry of an id decides, as it does in the columns of then.
+        for (auto fact = superseded.factsThen.rbegin(); fact != superseded.factsThen.rend(); ++fact)
+            if (column.nType % 100 == fact->first) {
+                if (column.nFact != fact->second)
+                    return false;
+                any = true;
+                break;
+            }
+    return any;
+}
+
 // The template's layouts whose columns are exactly those of then, with today's columns.
-std::vector<CFormStruct> ColumnChangesOf(Database& db, const SupersededColumns& superseded)
+std::vector<CFormStruct> ColumnChangesOf(Database& db, const SupersededColumns& superseded,
+                                         const StoredLayouts& stored)
 {
     std::vector<CFormStruct> changed;
-    std::vector<int> forms;
-    const Value flag[] = {Value(static_cast<long long>(superseded.nFlag))};
-    for (auto rs = db.Query("SELECT nForm FROM VoFormList WHERE nFlag=?", flag); !rs.IsEOF(); rs.MoveNext())
-        forms.push_back(static_cast<int>(rs.GetLong(0)));
-    for (int form : forms) {
+    const auto forms = stored.forms.find(superseded.nFlag);
+    if (forms == stored.forms.end())
+        return changed;
+    static const std::vector<CFormulaItem> none;
+    for (int form : forms->second) {
+        const auto columns = stored.columns.find({superseded.nFlag, form});
+        const std::vector<CFormulaItem>& storedColumns =
+            columns == stored.columns.end() ? none : columns->second;
+        if (!MayBeThen(storedColumns, superseded))
+            continue;
         const std::vector<CFormulaItem> now = superseded.columnsNow(form);
         std::vector<CFormulaItem> then = now;
         for (CFormulaItem& column : then)
             for (const auto& [id, fact] : superseded.factsThen)
                 if (column.nType % 100 == id)
                     column.nFact = fact;
-        CFormStruct layout(&db, superseded.nFlag, form);
-        layout.LoadFormulas();
-        if (then == now || layout.m_formulas != then)
+        if (then == now || storedColumns != then)
             continue;
+        CFormStruct layout(&db, superseded.nFlag, form);
         layout.m_formulas = now;
         changed.push_back(std::move(layout));
     }
@@ -108,19 +175,43 @@ void ReplaceSupersededDefaults(Database& db, std::span<const SupersededPrintSetu
     // a file with nothing to replace is not written to.
     if (db.IsReadOnly())
         return;
+    // Every candidate is read in one walk of each table and compared here:
+    // a file with many set-ups costs a few walks, not a few a set-up.
     std::vector<SetupChange> setupChanges;
-    std::map<int, std::vector<std::string>> keys;
-    if (db.TableExists("VOPAGESET") && db.TableExists("VOFONT") && db.TableExists("FIELDWIDTH"))
+    if (db.TableExists("VOPAGESET") && db.TableExists("VOFONT") && db.TableExists("FIELDWIDTH")) {
+        std::vector<int> flags;
         for (const SupersededPrintSetup& superseded : setups)
-            for (const std::string& key : PageKeys(db, superseded.nFlag, keys))
-                if (superseded.fieldMode.empty() || key == superseded.fieldMode)
-                    if (auto change = SetupChangeOf(db, superseded, key))
-                        setupChanges.push_back(std::move(*change));
+            if (std::find(flags.begin(), flags.end(), superseded.nFlag) == flags.end())
+                flags.push_back(superseded.nFlag);
+        // Only a key whose page is that of then has its fonts and widths
+        // read: in a file of today's set-ups, none.
+        const auto pageOfThen = [&](int flag, const StoredPrintSetup& rows) {
+            if (!rows.hasPage)
+                return true;
+            CPrintSetup page;
+            page.Load(rows, flag);
+            for (const SupersededPrintSetup& superseded : setups)
+                if (superseded.nFlag == flag &&
+                    (superseded.fieldMode.empty() || rows.fieldMode == superseded.fieldMode) &&
+                    PageIsThen(page, ThenOf(superseded, rows.fieldMode)))
+                    return true;
+            return false;
+        };
+        const auto stored = CPrintSetup::ReadStored(db, flags, pageOfThen);
+        for (const SupersededPrintSetup& superseded : setups)
+            if (const auto keys = stored.find(superseded.nFlag); keys != stored.end())
+                for (const StoredPrintSetup& rows : keys->second)
+                    if (superseded.fieldMode.empty() || rows.fieldMode == superseded.fieldMode)
+                        if (auto change = SetupChangeOf(superseded, rows))
+                            setupChanges.push_back(std::move(*change));
+    }
     std::vector<CFormStruct> columnChanges;
-    if (db.TableExists("VoFormList") && db.TableExists("VoFormFormula"))
+    if (db.TableExists("VoFormList") && db.TableExists("VoFormFormula")) {
+        const StoredLayouts stored = ReadLayouts(db, layouts);
         for (const SupersededColumns& superseded : layouts)
-            for (CFormStruct& layout : ColumnChangesOf(db, superseded))
+            for (CFormStruct& layout : ColumnChangesOf(db, superseded, stored))
                 columnChanges.push_back(std::move(layout));
+    }
     if (setupChanges.empty() && columnChanges.empty())
         return;
     vo::db::Transaction trans(db);

@@ -239,10 +239,11 @@ bool CYkDw::PullUnitData(vo::db::Database& current, const std::string& currentPa
         return false;
     CYkPmArray lines;
     LoadPmSummary(*unitDb, -1, "12", lines);
+    const CPmTextWidths widths(current);
     for (CYkPmRecord& line : lines) {
         line.DW = KNO;
         line.Mk = 4;
-        line.Mry = NA + line.TT + "月报表数据";
+        line.Mry = ReportedSummary(widths, NA, line.TT);
         const int month = std::atoi(line.TT.c_str());
         line.T = GetPeriodDate(current, month, !line.Cer.empty());
     }

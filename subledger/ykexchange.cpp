@@ -33,6 +33,14 @@ bool IsMonth(const std::string& month)
     return month.size() == 2 && IsDigits(month) && month >= "01" && month <= "12";
 }
 
+// The columns of a reported-in line the load fills itself, whatever the file holds.
+bool IsSetByLoad(const std::string& column)
+{
+    for (const char* own : {"JC", "T", "Mry", "DW", "Mk"})
+        if (column == own)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -210,6 +218,7 @@ ExchangeResult LoadExchangeFile(vo::db::Database& year, const std::string& path,
     // A file of ours whose tables are not as ours are, or whose pages are
     // damaged, is refused like any other foreign file.
     CYkPmArray lines;
+    const CPmTextWidths widths(year);
     try {
         // Every code of the file must be a lowest-level code here.
         const struct {
@@ -231,11 +240,16 @@ ExchangeResult LoadExchangeFile(vo::db::Database& year, const std::string& path,
         }
         if (QueryLong(file.get(), "Select Count(*) From PM") == 0)
             return {false, "上报文件中无分项目单位核算数据！"};
-        // Every line is checked before anything changes.
+        // Every line is checked before anything changes: each text the
+        // load keeps must fit its column here (the others it sets itself).
         LoadPmLines(*file, {}, "KNO", lines);
-        for (const CYkPmRecord& line : lines)
-            if (!IsMonth(line.TT) || line.TT > month || (line.F != 1 && line.F != -1) || line.bz.size() > 1)
+        for (const CYkPmRecord& line : lines) {
+            if (!IsMonth(line.TT) || line.TT > month || (line.F != 1 && line.F != -1))
                 return {false, "不是有效的数据文件！"};
+            for (const auto& [column, text] : PmLineTexts(line, 1))
+                if (!IsSetByLoad(column) && !widths.Fits(column, text))
+                    return {false, "不是有效的数据文件！"};
+        }
         // The figures as the file holds them, before they are rounded: one
         // beyond the bound of amounts, or not a number, is refused.
         for (auto rs = file->Query("Select MY,NU From PM"); !rs.IsEOF(); rs.MoveNext())
@@ -260,7 +274,7 @@ ExchangeResult LoadExchangeFile(vo::db::Database& year, const std::string& path,
     for (CYkPmRecord& line : lines) {
         line.DW = unit;
         line.Mk = 4;
-        line.Mry = dw.NA + month + "月报表数据";
+        line.Mry = ReportedSummary(widths, dw.NA, month);
         line.T = GetPeriodDate(year, std::atoi(line.TT.c_str()), !line.Cer.empty());
     }
     vo::db::Transaction transaction(year);

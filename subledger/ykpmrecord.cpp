@@ -12,6 +12,7 @@
 #include "ledger/books/booksums.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
+#include "platform/text/gbk.h"
 #include "subledger/ykcodestructure.h"
 #include "subledger/ykdw.h"
 #include "subledger/ykkm.h"
@@ -101,17 +102,68 @@ int LoadPmSummary(vo::db::Database& db, int jc, const std::string& lastMonth, CY
     return static_cast<int>(lines.size());
 }
 
+std::vector<std::pair<std::string, std::string>> PmLineTexts(const CYkPmRecord& line, int jc)
+{
+    return {{"JC", std::to_string(jc)},
+            {"T", line.T},
+            {"TT", line.TT},
+            {"Cer", line.Cer},
+            {"Mry", line.Mry},
+            {"KNO", line.KNO},
+            {"KNO0", line.KNOS[0]},
+            {"KNO1", line.KNOS[1]},
+            {"DW", line.DW},
+            {"Mk", std::to_string(line.Mk)},
+            {"Opno", line.Opno},
+            {"LY", line.LY},
+            {"bz", line.bz}};
+}
+
 bool InsertPmLine(vo::db::Database& db, const CYkPmRecord& line, int jc, int rn)
 {
     if (std::fabs(line.MY) + std::fabs(line.NU) <= 0.000001)
         return false;
-    db.Execute("Insert Into PM(JC,RN,F,MY,NU,T,TT,Cer,Mry,KNO,KNO0,KNO1,DW,Mk,Opno,LY,bz) "
-               "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-               vo::db::kFailOnError,
-               Values{std::to_string(jc), static_cast<long long>(rn), static_cast<long long>(line.F),
-                      FenToYuan(ToFen(line.MY)), RoundTo(line.NU, 4), line.T, line.TT, line.Cer, line.Mry, line.KNO,
-                      line.KNOS[0], line.KNOS[1], line.DW, std::to_string(line.Mk), line.Opno, line.LY, line.bz});
+    std::string columns = "RN,F,MY,NU", marks = "?,?,?,?";
+    Values values{static_cast<long long>(rn), static_cast<long long>(line.F), FenToYuan(ToFen(line.MY)),
+                  RoundTo(line.NU, 4)};
+    for (auto& [column, text] : PmLineTexts(line, jc)) {
+        columns += "," + column;
+        marks += ",?";
+        values.emplace_back(std::move(text));
+    }
+    db.Execute("Insert Into PM(" + columns + ") Values(" + marks + ")", vo::db::kFailOnError, values);
     return true;
+}
+
+CPmTextWidths::CPmTextWidths(vo::db::Database& db)
+{
+    for (const vo::db::FieldInfo& field : db.Fields("PM"))
+        if (field.type == vo::db::FieldType::Text && field.size > 0)
+            m_widths.emplace_back(field.name, static_cast<std::size_t>(field.size));
+}
+
+std::size_t CPmTextWidths::Of(std::string_view column) const
+{
+    for (const auto& [name, width] : m_widths)
+        if (vo::db::EqualsNoCase(name, column))
+            return width;
+    return 0;
+}
+
+bool CPmTextWidths::Fits(std::string_view column, std::string_view text) const
+{
+    const std::size_t width = Of(column);
+    return width == 0 || vo::text::GbkLength(text) <= width;
+}
+
+std::string ReportedSummary(const CPmTextWidths& widths, const std::string& unitName,
+                            const std::string& month)
+{
+    const std::string tail = month + "月报表数据";
+    const std::size_t width = widths.Of("Mry"), tailBytes = vo::text::GbkLength(tail);
+    if (width == 0 || vo::text::GbkLength(unitName) + tailBytes <= width)
+        return unitName + tail;
+    return vo::text::CutGbk(unitName, width > tailBytes ? width - tailBytes : 0) + tail;
 }
 
 int SavePmLines(vo::db::Database& db, int jc, const CYkPmArray& lines)

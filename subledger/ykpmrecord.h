@@ -8,8 +8,11 @@
 
 #include "foundation/vosql.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vo::db {
@@ -54,6 +57,26 @@ int SavePmLines(vo::db::Database& db, int jc, const CYkPmArray& lines);
 // Writes one line unless |MY| + |NU| is 0.000001 or less; amounts go in
 // rounded to the fen, quantities to four decimals.
 bool InsertPmLine(vo::db::Database& db, const CYkPmRecord& line, int jc, int rn);
+// The texts InsertPmLine stores of a line, each beside its column.
+std::vector<std::pair<std::string, std::string>> PmLineTexts(const CYkPmRecord& line, int jc);
+// The widths of the text columns of a file's PM, as the file counts them
+// (GBK bytes), so that a line is judged before it is stored: a text longer
+// than its column is refused by the file.
+class CPmTextWidths {
+public:
+    explicit CPmTextWidths(vo::db::Database& db);
+    // The width of the column (any case); 0 for one without a width.
+    std::size_t Of(std::string_view column) const;
+    bool Fits(std::string_view column, std::string_view text) const;
+
+private:
+    std::vector<std::pair<std::string, std::size_t>> m_widths;
+};
+// The summary of a unit's reported-in lines of a month: the unit's name,
+// the month and "月报表数据", the name cut where the whole would not fit
+// the summary column.
+std::string ReportedSummary(const CPmTextWidths& widths, const std::string& unitName,
+                            const std::string& month);
 
 // Checks and writes one opening line of an account's combination of projects
 // and unit, replacing the previous one, and rewrites the account's ledger

@@ -10,6 +10,9 @@
 #include "sheet/formstruct.h"
 #include "sheet/printsetup.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace cashtest {
 namespace {
 
@@ -192,6 +195,43 @@ TEST_F(CashModule, AnOlderProgramsDefaultsBecomeTodaysAndWhatTheUserChangedStays
         EXPECT_EQ(LayoutColumns(120, 0), ownJournal);
         CheckCashSchema(Db()); // a second login changes nothing
     }
+}
+
+// A file with many statements: each set-up is judged on its own, as a
+// file with one is, and once every old one is today's the check leaves the
+// file as it is, not a byte written.
+TEST_F(CashModule, EachOfManyStatementSetupsIsJudgedOnItsOwnAndAFileOfTodaysIsNotWritten)
+{
+    constexpr int kKeys = 60;
+    const auto widthsOf = [](int key) {
+        return key % 6 == 0 ? std::vector<int>{} : std::vector<int>{8, 30, 12, 8, 30, 12};
+    };
+    for (int key = 0; key < kKeys; ++key) {
+        CPrintSetup setup; // the older program's default: portrait
+        setup.FieldWidths = widthsOf(key);
+        if (key % 3 == 1)
+            setup.PageTop = 150 + key; // the user's own
+        else if (key % 3 == 2)
+            zw::SetLandscape(setup); // today's already
+        setup.Save(Db(), CVoxmDoc4::kTemplate, std::to_string(key));
+    }
+    CheckCashSchema(Db());
+    for (int key = 0; key < kKeys; ++key) {
+        CPrintSetup stored;
+        stored.Load(Db(), CVoxmDoc4::kTemplate, std::to_string(key));
+        EXPECT_EQ(stored.PageCopies, key % 3 == 1 ? 1 : 0) << key;
+        EXPECT_EQ(stored.PageTop, key % 3 == 1 ? 150 + key : 200) << key;
+        const bool older = key % 3 == 0 && !widthsOf(key).empty();
+        const std::vector<int> widthsNow{10, 30, 12, 10, 30, 12};
+        EXPECT_EQ(stored.FieldWidths, older ? widthsNow : widthsOf(key)) << key;
+    }
+    const auto bytes = [&] {
+        std::ifstream in(Db().Path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    CheckCashSchema(Db());
+    EXPECT_TRUE(bytes() == before);
 }
 
 TEST_F(CashModule, MovingAMonthStartIsRefusedOnlyByEnteredRowsInTheMovedRange)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
+
 using vo::db::Database;
 
 namespace {
@@ -245,4 +248,102 @@ TEST(PrintSetup, DefaultsAreAdjustedByEveryModuleInTurn)
     EXPECT_EQ(s.PageLeft, 215);
     EXPECT_EQ(s.PageTop, 200);
     EXPECT_EQ(log, (std::vector<std::string>{"1:145/0 left 200", "6:145/0 left 210"}));
+}
+
+// The set-ups of many keys read at once are what Load reads of each: the
+// first page row and font row of a key, keys the same as the engine
+// compares them (case and trailing blanks aside), the widths in column
+// order, and a page row without a key text standing for the empty key.
+TEST(PrintSetup, TheStoredSetupsOfTemplatesReadAtOnceAreWhatLoadReadsOfEachKey)
+{
+    vo::test::TempDir dir;
+    auto db = PageTables(dir);
+    const std::string font = CPrintSetup::FontColumnList(true);
+    const auto pageRow = [&](int flag, const char* key, int left) {
+        CPrintSetup s;
+        s.PageLeft = left;
+        s.Save(*db, 99, "");
+        db->Execute("UPDATE VOPAGESET SET nFlag=?, sFieldMode=? WHERE nFlag=99", vo::db::kFailOnError,
+                    std::vector<vo::db::Value>{static_cast<long long>(flag),
+                                               key ? vo::db::Value(std::string(key)) : vo::db::Value()});
+        db->Execute("DELETE FROM VOFONT WHERE nFlag=99");
+    };
+    const auto fontRow = [&](int flag, const char* key, int ord, const char* face) {
+        db->Execute("INSERT INTO VOFONT(" + font + ") VALUES(?,?,?,-20,0,0,0,700,1,0,0,134,0,0,0,32,?)",
+                    vo::db::kFailOnError,
+                    std::vector<vo::db::Value>{static_cast<long long>(flag), std::string(key),
+                                               static_cast<long long>(ord), std::string(face)});
+    };
+    const auto widthRow = [&](int flag, const char* key, int field, int width) {
+        db->Execute("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(?,?,?,?)",
+                    vo::db::kFailOnError,
+                    std::vector<vo::db::Value>{static_cast<long long>(flag), std::string(key),
+                                               static_cast<long long>(field), static_cast<long long>(width)});
+    };
+    pageRow(7, "0", 110);
+    pageRow(7, "a", 120);
+    pageRow(7, "A ", 130); // the same key: the first row holds
+    pageRow(7, nullptr, 140);
+    pageRow(8, "1'", 150);
+    pageRow(9, "0", 160); // a template not asked for
+    fontRow(7, "0", 0, "甲");
+    fontRow(7, "0", 0, "乙");
+    fontRow(7, "0", 2, "丙");
+    fontRow(7, "0", 7, "丁");
+    fontRow(7, "A", 1, "戊");
+    fontRow(7, "", 3, "己");
+    widthRow(7, "0", 5, 50);
+    widthRow(7, "0", 0, 10);
+    widthRow(7, "0", 2, 20);
+    widthRow(7, "a ", 0, 30);
+    widthRow(7, "", 0, 40);
+    widthRow(9, "0", 0, 60);
+
+    const int flags[] = {8, 7};
+    const auto stored = CPrintSetup::ReadStored(*db, flags);
+    ASSERT_EQ(stored.size(), 2u);
+    std::vector<std::string> keys;
+    for (const StoredPrintSetup& s : stored.at(7))
+        keys.push_back(s.fieldMode);
+    EXPECT_EQ(keys, (std::vector<std::string>{"0", "a", ""}));
+    ASSERT_EQ(stored.at(8).size(), 1u);
+    EXPECT_EQ(stored.at(8)[0].fieldMode, "1'");
+
+    const struct {
+        const char* key;
+        int left;
+        std::array<const char*, 4> faces;
+        std::vector<int> widths;
+    } expected[] = {
+        {"0", 110, {"甲", "楷体_GB2312", "丙", "楷体_GB2312"}, {10, 20, 50}},
+        {"a", 120, {"黑体", "戊", "宋体", "楷体_GB2312"}, {30}},
+        {"", 200, {"黑体", "楷体_GB2312", "宋体", "己"}, {40}},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const auto& e = expected[i];
+        SCOPED_TRACE(e.key);
+        CPrintSetup fromRows, loaded;
+        fromRows.Load(stored.at(7)[i], 7);
+        loaded.Load(*db, 7, e.key);
+        EXPECT_TRUE(fromRows == loaded);
+        EXPECT_EQ(fromRows.sFieldMode, loaded.sFieldMode);
+        EXPECT_EQ(fromRows.PageLeft, e.left);
+        for (std::size_t ord = 0; ord < 4; ++ord)
+            EXPECT_EQ(fromRows.Fonts[ord].faceName, e.faces[ord]) << ord;
+        EXPECT_EQ(fromRows.FieldWidths, e.widths);
+    }
+    CPrintSetup quoted;
+    quoted.Load(stored.at(8)[0], 8);
+    EXPECT_EQ(quoted.PageLeft, 150);
+    EXPECT_TRUE(CPrintSetup::ReadStored(*db, {}).empty());
+
+    // Only the keys wanted by their page rows are read on.
+    const auto wanted = CPrintSetup::ReadStored(*db, flags, [](int flag, const StoredPrintSetup& s) {
+        return flag == 7 && s.hasPage && s.page[8] == 120 && s.widths.empty() && !s.fonts[1];
+    });
+    ASSERT_EQ(wanted.at(7).size(), 1u);
+    EXPECT_EQ(wanted.at(7)[0].fieldMode, "a");
+    EXPECT_EQ(wanted.at(7)[0].fonts[1]->faceName, "戊");
+    EXPECT_EQ(wanted.at(7)[0].widths, (std::vector<int>{30}));
+    EXPECT_TRUE(wanted.at(8).empty());
 }

@@ -283,6 +283,70 @@ TEST(YkExchange, EveryFigureOfTheFileIsCheckedAgainstTheBoundBeforeAnythingChang
     }
 }
 
+// A file another program wrote may hold a text longer than its column of
+// the year file: such a file is refused as not valid before anything
+// changes. Widths count GBK bytes, as the year file's own checks do, so a
+// text that is longer only in UTF-8 goes in; the texts the load sets
+// itself (the summary, the date, the unit) are not the file's to refuse.
+TEST(YkExchange, AFileWhoseTextIsLongerThanItsColumnIsRefusedBeforeAnythingChanges)
+{
+    const struct {
+        const char* name;
+        const char* input;  // a kept input, as another program wrote it
+        const char* craft;  // run on it
+        const char* stored; // the voucher line's Cer and Opno after the load; nullptr: refused
+    } cases[] = {
+        {"voucher number of eight", "cer_too_long.ykbb", "", nullptr},
+        {"flag of two", "ly_too_long.ykbb", "", nullptr},
+        {"operator of four", "cer_too_long.ykbb", "Update PM Set Cer='0131',Opno='1024'", nullptr},
+        {"operator of four GBK bytes", "cer_too_long.ykbb", "Update PM Set Cer='0131',Opno='张三'", nullptr},
+        {"bz of two", "cer_too_long.ykbb", "Update PM Set Cer='0131',bz='01'", nullptr},
+        {"voucher number of four GBK bytes", "cer_too_long.ykbb", "Update PM Set Cer='一二' Where Cer<>''",
+         "一二/102"},
+        {"a summary, date and unit of the file's own", "cer_too_long.ykbb",
+         "Update PM Set "
+         "Cer='0131',T='2024013100',DW='00021',Mry='一二三四五六七八九十一二三四五六七八九十一'",
+         "0131/102"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExchangeFiles f;
+        std::filesystem::copy_file(vo::test::FuzzInputs("ykbb") / c.input, f.file);
+        if (*c.craft)
+            vo::db::Database::Open(f.file)->Execute(c.craft);
+        const std::string before = f.Reported();
+        const yk::ExchangeResult result =
+            yk::LoadExchangeFile(*f.head.db, f.file, "002", [](const std::string&) { return true; });
+        EXPECT_EQ(f.head.db->TransactionDepth(), 0);
+        if (!c.stored) {
+            EXPECT_FALSE(result.done);
+            EXPECT_EQ(result.message, "不是有效的数据文件！");
+            EXPECT_EQ(f.Reported(), before);
+            continue;
+        }
+        ASSERT_TRUE(result.done) << result.message;
+        EXPECT_EQ(f.head.Codes("Select Cer&'/'&Opno From PM Where JC='1' And TT='01'"), c.stored);
+        EXPECT_EQ(f.head.Codes("Select Distinct Mry&'/'&DW&'/'&T From PM Where JC='1' And TT='01'"),
+                  "二分'厂01月报表数据/002/20240131");
+    }
+}
+
+// The summary of reported-in lines names the unit, the month and
+// "月报表数据"; a unit whose name fills its column gets as much of its name
+// as the summary column holds beside the rest.
+TEST(YkExchange, AUnitWithALongNameHasItsLinesLoadedUnderAShortenedName)
+{
+    ExchangeFiles f;
+    const std::string name = "北京市朝阳区第三建筑工程有限公司分公司"; // 38 GBK bytes
+    f.head.Run("Update YKDW Set Na='" + name + "' Where KNO='002'");
+    ASSERT_TRUE(f.Export().done);
+    const yk::ExchangeResult result =
+        yk::LoadExchangeFile(*f.head.db, f.file, "002", [](const std::string&) { return true; });
+    ASSERT_TRUE(result.done) << result.message;
+    EXPECT_EQ(f.head.Codes("Select Distinct Mry From PM Where JC='1' And TT<='02'"),
+              "北京市朝阳区第三建筑工程有限02月报表数据");
+}
+
 TEST(YkExchange, EveryKeptFuzzInputLoadsFiguresWithinTheBoundOrChangesNothing)
 {
     std::size_t inputs = 0;
