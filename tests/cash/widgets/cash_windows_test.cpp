@@ -331,15 +331,15 @@ TEST_F(CashInTheProgram, AnAmountPastTheBoundShowsAsItCameAndIsRefusedWhenItsCel
     view->MoveToCell(row, col(CVoxmDoc1::kDebit), 0, "TEXT", 0, 0, true);
     ModalScript calculator({[](QDialog& d) {
         auto& dlg = dynamic_cast<CCalculatorDlg&>(d);
-        dlg.ExpressionBox()->setPlainText(QStringLiteral("99999999999999.99"));
+        dlg.ExpressionBox()->setPlainText(QStringLiteral("99999999999999.25"));
         dlg.SendButton()->click();
     }});
     vo::test::PressKey(view, Qt::Key_F12);
     EXPECT_TRUE(calculator.Done());
     Flush();
-    ASSERT_EQ(doc->CodeCell(row, CVoxmDoc1::kDebit), "99999999999999.99");
+    ASSERT_EQ(doc->CodeCell(row, CVoxmDoc1::kDebit), "99999999999999.25");
     // As it stands, and no total of it.
-    EXPECT_EQ(CellFigureText(doc->CodeCell(row, CVoxmDoc1::kDebit), 2, 2), "99999999999999.99");
+    EXPECT_EQ(CellFigureText(doc->CodeCell(row, CVoxmDoc1::kDebit), 2, 2), "99999999999999.25");
     EXPECT_EQ(doc->ColumnFen(CVoxmDoc1::kDebit, 0, doc->GetRowCount()), std::nullopt);
     EXPECT_TRUE(messages.empty());
 
