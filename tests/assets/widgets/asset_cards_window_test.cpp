@@ -339,12 +339,15 @@ TEST_F(AssetCardsInTheProgram, APasteTheAmountBoxCannotTakeRingsAndLeavesItsFigu
         QString after;
     };
     const Case cases[] = {
-        {"6000.00", "99999999999999.99", "6000.00"}, {"6000.00", "12345678901234.56", "6000.00"},
-        {"6000.00", "abc", "6000.00"},               {"6000.00", "1234567890123.45", "1234567890123.45"},
+        {"6000.00", "99999999999999.99", "6000.00"},
+        {"6000.00", "12345678901234.56", "6000.00"},
+        {"6000.00", "abc", "6000.00"},
+        {"6000.00", "1234567890123.45", "1234567890123.45"},
         {"500", "300.5", "300.5"},
     };
-    for (const vo::test::PasteWay& way : vo::test::PasteWays(price, price, price->rect().center(), boxPaste,
-                                                             frame->menuBar(), toolBar, vo::fw::cmd::EditPaste)) {
+    for (const vo::test::PasteWay& way :
+         vo::test::PasteWays(price, price, price->rect().center(), boxPaste, frame->menuBar(), toolBar,
+                             vo::fw::cmd::EditPaste)) {
         for (const Case& c : cases) {
             const std::string what = way.name + " " + c.pasted.toStdString();
             // The user is typing in the box (a menu that closed leaves no window active here).

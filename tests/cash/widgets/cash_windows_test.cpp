@@ -383,9 +383,9 @@ TEST_F(CashInTheProgram, APasteAnAmountCellCannotTakeIsRefusedAtOnceByEveryWay)
         {"abc", true, "123.45"},
         {"1234567890123.45", false, "1234567890123.45"},
     };
-    for (const vo::test::PasteWay& way : vo::test::PasteWays(view, view->viewport(), inCell,
-                                                             vo::test::ItemOfCommand(cmd::EditPaste),
-                                                             frame->menuBar(), toolBar, cmd::EditPaste)) {
+    for (const vo::test::PasteWay& way :
+         vo::test::PasteWays(view, view->viewport(), inCell, vo::test::ItemOfCommand(cmd::EditPaste),
+                             frame->menuBar(), toolBar, cmd::EditPaste)) {
         for (const Case& c : cases) {
             const std::string what = way.name + " " + c.pasted.toStdString();
             view->MoveToCell(row, debit, 99, "TEXT", 0, 0, true);

@@ -23,8 +23,8 @@
 #include <QWidget>
 
 #include <functional>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 
 #include <vector>
 
@@ -213,7 +213,9 @@ inline void GiveFocusAsAClickDoes(QWidget* pressed)
         QWidget* proxy = w;
         while (proxy->focusProxy())
             proxy = proxy->focusProxy();
-        const auto byClick = [](const QWidget* x) { return (x->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus; };
+        const auto byClick = [](const QWidget* x) {
+            return (x->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus;
+        };
         if (w->isEnabled() && byClick(w) && byClick(proxy)) {
             w->setFocus(Qt::MouseFocusReason);
             return;
@@ -237,7 +239,8 @@ inline bool ClickToolButton(QToolBar* bar, int id)
         QApplication::processEvents();
         const QPoint at = button->rect().center();
         const QPoint global = button->mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(button, &press);
         QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
                             Qt::NoModifier);

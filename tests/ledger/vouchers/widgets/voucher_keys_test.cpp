@@ -158,8 +158,9 @@ TEST_F(VoucherKeys, APasteAnAmountCellCannotTakeIsRefusedAtOnceByEveryWayAndLeav
     const auto dc = view->WindowMetrics();
     const QPoint inCell = view->GetCellRect(0, debit, "TEXT", *dc).center() - view->GetScrollPos();
 
-    const auto ways = vo::test::PasteWays(view, view->viewport(), inCell, vo::test::ItemOfCommand(cmd::EditPaste),
-                                          frame->menuBar(), toolBar, cmd::EditPaste);
+    const auto ways =
+        vo::test::PasteWays(view, view->viewport(), inCell, vo::test::ItemOfCommand(cmd::EditPaste),
+                            frame->menuBar(), toolBar, cmd::EditPaste);
 
     const QString why = QStringLiteral("：本栏数值整数至多13位、小数至多2位。");
     struct Case {
