@@ -62,6 +62,12 @@ int CJournalDoc::IsChanged(std::string& prompt)
     return HasPendingEdit() ? 1 : 0;
 }
 
+bool CJournalDoc::IsAmountColumn(int dataColumn) const
+{
+    const int code = ColumnCodeOf(dataColumn);
+    return code == kDebit || code == kCredit;
+}
+
 void CJournalDoc::OnCloseDocument()
 {
     m_entry.m_nEntry = 0;

@@ -32,6 +32,8 @@ public:
     void OnNewDoc() override;
     // Whether a view holds unsaved edits.
     int IsChanged(std::string& prompt) override;
+    // The debit and credit columns.
+    bool IsAmountColumn(int dataColumn) const override;
     // The state items are kept under the first layout.
     void OnCloseDocument() override;
     // A row being typed shows the mark it is stored with when the mark is left empty ("0").

@@ -61,7 +61,7 @@ public:
     bool StoreValues();
 
     // An item column of amounts.
-    bool IsAmountColumn(int dataColumn) const;
+    bool IsAmountColumn(int dataColumn) const override;
     // Whether the text may stand in the column: an amount column takes no
     // figure beyond the bound of amounts.
     bool FitsColumn(int dataColumn, const std::string& text) const;

@@ -577,6 +577,8 @@ int CVoDoc::GetCell(int row, int col, const std::string& area, std::string& text
         type = m_types.GetAt(column);
         width = m_editWidths[Index(column)];
         decimals = m_maxDecimals[Index(column)];
+        if (IsAmountColumn(col) && (width <= 0 || width > kAmountIntDigits))
+            width = kAmountIntDigits;
         return 1;
     }
     const auto& texts = TextsOf(area);

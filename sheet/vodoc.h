@@ -104,8 +104,14 @@ public:
     virtual int CanShowProperties() { return 1; }
     // Area "TEXT": (row, data column); "HEAD": (head row, field position);
     // any other area the foot rows. 0 when there is no such cell.
+    // The width of an amount column's cells is at most the integer digits of
+    // an amount (IsAmountColumn), whatever the layout says.
     virtual int GetCell(int row, int col, const std::string& area, std::string& text, std::string& type,
                         int& width, int& decimals);
+    // A data column whose cells hold amounts (foundation/fenbounds.h): typed
+    // or pasted, a figure with more integer digits than an amount has is
+    // refused at once, as a masked amount field refuses it.
+    virtual bool IsAmountColumn(int /*dataColumn*/) const { return false; }
     virtual void SetCell(int row, int col, const std::string& area, const std::string& text);
     // n > 0 appends n empty rows; otherwise removes up to -n rows from the
     // end, always keeping one row.

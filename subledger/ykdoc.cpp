@@ -462,7 +462,7 @@ int CYkDoc::GetLineCell(int n, int col, const std::string& area, std::string& te
         break;
     case kLineAmount:
         type = "NUMBER";
-        width = 14;
+        width = kAmountIntDigits;
         decimals = 2;
         if (info)
             text = info->amount;

@@ -619,27 +619,32 @@ int CVozwpzDoc::SaveData(int saveAs)
         } else {
             CInfoLines::Add("无有效记录！");
         }
-        CInfoLines::Add("存盘成功！");
         SetModified(false);
+        std::string logged = std::string(stored ? "修改凭证：" : "新增凭证：") + head.Key().Text();
+        // The month alone follows the date; a number that changed is told and logged.
+        std::string change;
+        if (written > 0 && before.CER != head.CER) {
+            change = "凭证号由" + before.Text() + "改为" + head.Key().Text();
+            logged += "，" + change;
+            CInfoLines::Add(change);
+        }
+        std::string filledChange;
+        if (!filled.CER.empty()) {
+            filledChange = "凭证号由" + filled.Text() + "改为" + before.Text();
+            CInfoLines::Add(filledChange);
+        }
+        // Said last, as every save says it: with the information box hidden
+        // the status bar shows the newest line.
+        CInfoLines::Add("存盘成功！");
         CFlxzRec broken;
         if (written > 0 && !broken.CheckVoucher(lines, Db()))
             ShowText("该凭证不符合：\n(" + broken.KNO + ")" + broken.NA + "\n对分录的限制！",
                      msg::Ok | msg::IconError);
-        std::string logged = std::string(stored ? "修改凭证：" : "新增凭证：") + head.Key().Text();
-        // The month alone follows the date; a number that changed is told and logged.
-        if (written > 0 && before.CER != head.CER) {
-            const std::string change = "凭证号由" + before.Text() + "改为" + head.Key().Text();
-            logged += "，" + change;
-            CInfoLines::Add(change);
-            if (shown.CER != head.CER)
-                ShowText(change + "。");
-        }
+        if (!change.empty() && shown.CER != head.CER)
+            ShowText(change + "。");
         CLogEntry(zw::kModuleNumber, kLogOperation, logged);
-        if (!filled.CER.empty()) {
-            const std::string change = "凭证号由" + filled.Text() + "改为" + before.Text();
-            CInfoLines::Add(change);
-            CLogEntry(zw::kModuleNumber, kLogOperation, "修改凭证：" + before.Text() + "，" + change);
-        }
+        if (!filledChange.empty())
+            CLogEntry(zw::kModuleNumber, kLogOperation, "修改凭证：" + before.Text() + "，" + filledChange);
     } catch (const vo::db::DbError& e) {
         // The store's transaction left the year file as it was.
         m_pOpenSources = nullptr;
@@ -671,6 +676,12 @@ int CVozwpzDoc::IsChanged(std::string& prompt)
     CVoucherLineArray stored;
     ReadVoucherLines(Db(), m_head.TT, m_head.CER, stored);
     return stored == lines ? 0 : 1;
+}
+
+bool CVozwpzDoc::IsAmountColumn(int dataColumn) const
+{
+    const int code = ColumnCodeOf(dataColumn);
+    return code == kDebit || code == kCredit;
 }
 
 void CVozwpzDoc::OnCloseDocument()

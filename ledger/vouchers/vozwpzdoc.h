@@ -92,6 +92,8 @@ public:
     // the store and the document's stored state as they were.
     int SaveData(int saveAs) override;
     int IsChanged(std::string& prompt) override;
+    // The debit and credit columns.
+    bool IsAmountColumn(int dataColumn) const override;
     // The plain layout's state items are the ones kept.
     void OnCloseDocument() override;
 

@@ -123,13 +123,30 @@ int CFormEdit::CellCount(int row, const std::string& area) const
 void CFormEdit::NoteReplacedText(int row, int col, const std::string& area, std::string text)
 {
     m_replaced = {row, col, area, std::move(text)};
+    m_bTypedRun = false;
+}
+
+std::string CFormEdit::TypedRunStart(const std::string& now) const
+{
+    const bool run =
+        m_bTypedRun && m_replaced.row == m_nRow && m_replaced.col == m_nCol && m_replaced.area == m_sArea;
+    return run ? m_replaced.text : now;
+}
+
+void CFormEdit::NoteTypedWrite(std::string start)
+{
+    NoteReplacedText(m_nRow, m_nCol, m_sArea, std::move(start));
+    m_bTypedRun = true;
 }
 
 void CFormEdit::PutBackRefusedEdit(int row, int col, const std::string& area)
 {
     const bool held = row == m_nHeldRow && col == m_nHeldCol && area == m_sHeldArea;
     const bool replaced = row == m_replaced.row && col == m_replaced.col && area == m_replaced.area;
-    const std::string before = held ? m_sEntryText : replaced ? m_replaced.text : std::string();
+    // What the cell held before the write that put the refused text in (a
+    // figure typed before a paste or a calculator's result is kept), else
+    // what it held when the caret came in.
+    const std::string before = replaced ? m_replaced.text : held ? m_sEntryText : std::string();
     SetCellText(row, col, area, before);
     Redraw();
 }
@@ -170,6 +187,7 @@ int CFormEdit::MoveToCell(int row, int col, int caret, const std::string& area, 
         m_nHeldRow = row;
         m_nHeldCol = col;
         m_sHeldArea = area;
+        m_replaced = {};
         m_sEntryText.clear();
         GetCellValue(row, col, area, m_sEntryText, m_sEntryType, m_nEntryWidth, m_nEntryDecimals, 1);
     }
@@ -365,6 +383,7 @@ void CFormEdit::OnChar(const std::string& typed)
     const std::string insertion = IsNumberType(m_sEntryType) ? StrReplaceAll(typed, "。", ".") : typed;
     if (!TakesAtCaret(insertion, fresh))
         return;
+    const std::string start = TypedRunStart(text);
     if (!fresh && m_nAnchorCaret != m_nCaret) {
         OnDeleteCells();
         GetCellValue(m_nRow, m_nCol, m_sArea, text, m_sEntryType, m_nEntryWidth, m_nEntryDecimals, 0);
@@ -377,6 +396,7 @@ void CFormEdit::OnChar(const std::string& typed)
     const int after = caret + CharLen(insertion);
     m_nAnchorCaret = after;
     SetCellText(m_nRow, m_nCol, m_sArea, changed);
+    NoteTypedWrite(start);
     MoveToCell(m_nRow, m_nCol, after, m_sArea, 0, 0, true);
     ScrollToCurrentCell();
     m_bModified = 1;
@@ -426,9 +446,11 @@ void CFormEdit::DeleteCharAtCaret(int key)
     } else if (caret >= CharLen(text)) {
         return;
     }
+    const std::string start = TypedRunStart(text);
     const std::size_t from = ByteAt(text, caret);
     text.erase(from, ByteAt(text, caret + 1) - from);
     SetCellText(m_nRow, m_nCol, m_sArea, text);
+    NoteTypedWrite(start);
     MoveToCell(m_nRow, m_nCol, caret, m_sArea, 0, 0, true);
     m_bModified = 1;
     PushUndo(before);
@@ -914,15 +936,20 @@ void CFormEdit::OnPaste()
         const std::string insertion = GetClipboardField(text, 0, 0);
         if (!TakesAtCaret(insertion, false))
             return;
-        if (m_nAnchorCaret != m_nCaret)
-            OnDeleteCells();
         std::string cell;
         GetCellValue(m_nRow, m_nCol, m_sArea, cell, m_sEntryType, m_nEntryWidth, m_nEntryDecimals, 0);
+        const std::string replaced = cell;
+        if (m_nAnchorCaret != m_nCaret) {
+            OnDeleteCells();
+            GetCellValue(m_nRow, m_nCol, m_sArea, cell, m_sEntryType, m_nEntryWidth, m_nEntryDecimals, 0);
+        }
         const int caret = std::clamp(m_nCaret, 0, CharLen(cell));
         const CCellState before{m_nCaret, m_nRow, m_nCol, m_sArea, cell};
         std::string changed = cell;
         changed.insert(ByteAt(cell, caret), insertion);
         SetCellText(m_nRow, m_nCol, m_sArea, changed);
+        // A paste over a selection is one write.
+        NoteReplacedText(m_nRow, m_nCol, m_sArea, replaced);
         const int length = CharLen(insertion);
         m_nCaret = caret + length;
         m_nAnchorCaret += length;

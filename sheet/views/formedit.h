@@ -250,9 +250,10 @@ protected:
     // What a cell held before a write (the views' SetCellText note it), for
     // PutBackRefusedEdit.
     void NoteReplacedText(int row, int col, const std::string& area, std::string text);
-    // An edit that AfterCellEdit refuses: the cell gets back what it held,
-    // typed what it held when the caret came in, written (a paste) what it
-    // held before the write, else nothing.
+    // An edit that AfterCellEdit refuses: the cell gets back what it held
+    // before the write that put the text in (keys typed one after another,
+    // and a paste or a key over a selection, count as one write), else what
+    // it held when the caret came in, else nothing.
     void PutBackRefusedEdit(int row, int col, const std::string& area);
     // An amount typed or written into an amount cell that is no amount
     // (foundation/fenbounds.h) is refused when the cell is left, with the
@@ -288,6 +289,11 @@ private:
     // aloud. Judged before the selection is deleted: a refusal changes nothing.
     bool TakesAtCaret(const std::string& insertion, bool whole);
     void FindFrom(int col, int row);
+    // A key typed into the current cell, which holds now: what the cell held
+    // before the keys typed into it one after another.
+    std::string TypedRunStart(const std::string& now) const;
+    // After a key wrote the current cell, the run's start is what it replaced.
+    void NoteTypedWrite(std::string start);
     // A click on the empty lines under the last body row: the cursor goes to
     // the first empty row (a filled last row gets a row after it, as ↓
     // gives one) in the column clicked. False when the point is not there.
@@ -302,4 +308,6 @@ private:
         std::string area;
         std::string text;
     } m_replaced;
+    // m_replaced is the start of the keys typed into its cell.
+    bool m_bTypedRun = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/fw/widgets/view.h"
 #include "platform/fw/widgets/widgetwindowlink.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -100,6 +101,19 @@ bool ChildFrame::CreateToolBar()
     m_toolBar->setObjectName(QStringLiteral("frameToolBar"));
     FillToolBar(m_toolBar, *buttons);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
+    // A click on the bar leaves the focus where it is. Qt gives a click's
+    // focus to the nearest widget up from the button that takes it, which
+    // is the frame's MDI window, and that hands it back to the field it came
+    // from: a text field loses its selection on the way, and 粘贴 went in at
+    // the caret instead of over the selection. Qt's walk stops at a widget
+    // whose focus proxy has the focus: the bar's proxy is the frame's field
+    // with the focus.
+    QToolBar* bar = m_toolBar;
+    connect(qApp, &QApplication::focusChanged, bar, [bar](QWidget* /*old*/, QWidget* now) {
+        const QWidget* frame = bar->parentWidget();
+        if (now && frame && frame->isAncestorOf(now) && !bar->isAncestorOf(now))
+            bar->setFocusProxy(now);
+    });
     return true;
 }
 
@@ -126,8 +140,13 @@ int ChildFrame::AddStatusPane(const QString& text, int minimumWidth)
 
 void ChildFrame::SetPaneText(int pane, const QString& text)
 {
-    if (pane >= 0 && pane < PaneCount())
-        m_panes[static_cast<size_t>(pane)]->setText(text);
+    if (pane < 0 || pane >= PaneCount())
+        return;
+    // A message shown over the bar (a save's "存盘成功！") would hide the
+    // first pane's new text: what is said now is what the bar shows.
+    if (pane == 0 && !text.isEmpty())
+        statusBar()->clearMessage();
+    m_panes[static_cast<size_t>(pane)]->setText(text);
 }
 
 QString ChildFrame::PaneText(int pane) const

@@ -487,13 +487,8 @@ void CVobbView::SetStatus(int pane, const QString& text)
 {
     if (pane == 0)
         m_statusText = text;
-    vo::fw::ChildFrame* frame = Frame();
-    if (!frame)
-        return;
-    // A message over the bar would hide the first pane's new text.
-    if (pane == 0 && !text.isEmpty())
-        frame->statusBar()->clearMessage();
-    frame->SetPaneText(pane, text);
+    if (vo::fw::ChildFrame* frame = Frame())
+        frame->SetPaneText(pane, text);
 }
 
 void CVobbView::UpdateCellStatus()

@@ -116,10 +116,18 @@ void CForthView::SetCellText(int row, int col, const std::string& area, const st
 {
     std::string before, type;
     int width = 0, decimals = 0;
-    if (CForthView::GetCellValue(row, col, area, before, type, width, decimals, 0))
+    const bool found = CForthView::GetCellValue(row, col, area, before, type, width, decimals, 0);
+    const bool changed = !found || before != text;
+    if (found)
         NoteReplacedText(row, col, area, std::move(before));
-    if (CVoDoc* doc = Doc())
-        doc->SetCell(row, col, area, text);
+    CVoDoc* doc = Doc();
+    if (!doc)
+        return;
+    doc->SetCell(row, col, area, text);
+    // A figure typed into a cell is a change of the document from its first
+    // key, not only once the cell is left: closing the window asks for it.
+    if (changed)
+        doc->SetModified(true);
 }
 
 void CForthView::MoveRows(int first, int last, int count)

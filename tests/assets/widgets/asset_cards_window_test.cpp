@@ -14,6 +14,7 @@
 #include "platform/fw/commands.h"
 #include "platform/fw/message.h"
 #include "platform/fw/widgets/application.h"
+#include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/printer.h"
 #include "sheet/views/widgets/forthview.h"
 #include "shell/widgets/setupcommands.h"
@@ -39,6 +40,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolBar>
 
 #include <functional>
 
@@ -307,9 +309,10 @@ TEST_F(AssetCardsInTheProgram, AFigureWiderThanItsBoxShowsFromItsStartWhileNotEd
     EXPECT_LT(caretX(price), price->width() / 4) << "left";
 }
 
-// The card's 买价 selected and pasted over, with the paste keys or the
-// frame's 粘贴: what the box cannot take rings and leaves the figure, an
-// amount is taken.
+// The card's 买价 selected with Ctrl+A and pasted over by every way a user
+// pastes (the paste keys, the box's context menu, 编辑→粘贴, the tool bar):
+// what the box cannot take rings and leaves the figure, an amount takes the
+// place of the selection.
 TEST_F(AssetCardsInTheProgram, APasteTheAmountBoxCannotTakeRingsAndLeavesItsFigure)
 {
     CAstCardDoc* doc = nullptr;
@@ -317,27 +320,48 @@ TEST_F(AssetCardsInTheProgram, APasteTheAmountBoxCannotTakeRingsAndLeavesItsFigu
     ASSERT_NE(form, nullptr);
     auto* price = static_cast<QLineEdit*>(form->Control(astctl::Price));
     ASSERT_EQ(price->text(), QStringLiteral("6000.00"));
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
     price->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), price);
-    std::vector<std::pair<std::string, std::function<void()>>> ways;
-    for (const QKeyCombination keys : vo::test::KeysOf(QKeySequence::Paste))
-        ways.emplace_back(QKeySequence(keys).toString().toStdString(),
-                          [price, keys] { vo::test::PressShortcut(price, keys); });
-    ways.emplace_back("粘贴", [this] { EXPECT_TRUE(fw->ExecuteCommand(vo::fw::cmd::EditPaste)); });
+    vo::fw::ChildFrame* child = frame->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    auto* toolBar = child->findChild<QToolBar*>(QStringLiteral("frameToolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    ASSERT_TRUE(toolBar->isVisibleTo(child));
+    const auto boxPaste = [](const QAction* action) {
+        return action->objectName() == QLatin1String("edit-paste") ||
+               action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste");
+    };
     struct Case {
+        QString held;
         QString pasted;
         QString after;
     };
-    for (const auto& [way, paste] : ways) {
-        for (const Case& c : {Case{"99999999999999.99", "6000.00"}, Case{"12345678901234.56", "6000.00"},
-                              Case{"abc", "6000.00"}, Case{"1234567890123.45", "1234567890123.45"}}) {
-            price->setText(QStringLiteral("6000.00"));
-            price->selectAll();
+    const Case cases[] = {
+        {"6000.00", "99999999999999.99", "6000.00"},
+        {"6000.00", "12345678901234.56", "6000.00"},
+        {"6000.00", "abc", "6000.00"},
+        {"6000.00", "1234567890123.45", "1234567890123.45"},
+        {"500", "300.5", "300.5"},
+    };
+    for (const vo::test::PasteWay& way :
+         vo::test::PasteWays(price, price, price->rect().center(), boxPaste, frame->menuBar(), toolBar,
+                             vo::fw::cmd::EditPaste)) {
+        for (const Case& c : cases) {
+            const std::string what = way.name + " " + c.pasted.toStdString();
+            // The user is typing in the box (a menu that closed leaves no window active here).
+            QApplication::setActiveWindow(frame);
+            price->setFocus();
+            price->setText(c.held);
+            vo::test::PressShortcut(price, QKeyCombination(Qt::ControlModifier, Qt::Key_A));
+            ASSERT_EQ(price->selectedText(), c.held) << what;
             QApplication::clipboard()->setText(c.pasted);
             vo::test::BellCounter bell;
-            paste();
-            EXPECT_EQ(price->text(), c.after) << way << " " << c.pasted.toStdString();
-            EXPECT_EQ(bell.rings, c.after == c.pasted ? 0 : 1) << way << " " << c.pasted.toStdString();
+            ASSERT_TRUE(way.paste()) << what;
+            Flush();
+            EXPECT_EQ(price->text(), c.after) << what;
+            EXPECT_EQ(bell.rings, c.after == c.pasted ? 0 : 1) << what;
         }
     }
 }

@@ -42,6 +42,7 @@
 #include "tests/ledger/widgets/program_fixture.h"
 #include "tests/ui/widgets/uitest.h"
 #include "ui/commands.h"
+#include "ui/widgets/calculatordlg.h"
 #include "ui/widgets/maskedit.h"
 #include "ui/widgets/progressdlg.h"
 
@@ -50,8 +51,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStringList>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -310,7 +314,11 @@ TEST_F(CashInTheProgram, ASaveWithTheInformationBoxHiddenIsReportedInTheStatusBa
     EXPECT_FALSE(frame->IsBarVisible(CForthView::kInfoBox)) << "the box stays as the user left it";
 }
 
-TEST_F(CashInTheProgram, AnAmountTypedPastTheBoundShowsAsTypedAndIsRefusedWhenItsCellIsLeft)
+// An amount past the bound gets into a debit cell (typed or pasted it is
+// refused at once; the calculator sends its result back unchecked): the
+// cell shows it as it came and the total row has no total of it; leaving
+// the cell refuses it and gives back what the cell held.
+TEST_F(CashInTheProgram, AnAmountPastTheBoundShowsAsItCameAndIsRefusedWhenItsCellIsLeft)
 {
     auto* doc = OpenAprilJournalOf("1001");
     auto* view = ViewOf<CVoxmView1>(doc);
@@ -321,11 +329,17 @@ TEST_F(CashInTheProgram, AnAmountTypedPastTheBoundShowsAsTypedAndIsRefusedWhenIt
     Type(*view, row, col(CVoxmDoc1::kDay), "6");
     Type(*view, row, col(CVoxmDoc1::kSummary), "存入");
     view->MoveToCell(row, col(CVoxmDoc1::kDebit), 0, "TEXT", 0, 0, true);
-    vo::test::TypeText(view, QStringLiteral("99999999999999.99"));
+    ModalScript calculator({[](QDialog& d) {
+        auto& dlg = dynamic_cast<CCalculatorDlg&>(d);
+        dlg.ExpressionBox()->setPlainText(QStringLiteral("99999999999999.25"));
+        dlg.SendButton()->click();
+    }});
+    vo::test::PressKey(view, Qt::Key_F12);
+    EXPECT_TRUE(calculator.Done());
     Flush();
-    ASSERT_EQ(doc->CodeCell(row, CVoxmDoc1::kDebit), "99999999999999.99");
-    // While typed: the figure as it stands, and no total of it.
-    EXPECT_EQ(CellFigureText(doc->CodeCell(row, CVoxmDoc1::kDebit), 2, 2), "99999999999999.99");
+    ASSERT_EQ(doc->CodeCell(row, CVoxmDoc1::kDebit), "99999999999999.25");
+    // As it stands, and no total of it.
+    EXPECT_EQ(CellFigureText(doc->CodeCell(row, CVoxmDoc1::kDebit), 2, 2), "99999999999999.25");
     EXPECT_EQ(doc->ColumnFen(CVoxmDoc1::kDebit, 0, doc->GetRowCount()), std::nullopt);
     EXPECT_TRUE(messages.empty());
 
@@ -333,6 +347,119 @@ TEST_F(CashInTheProgram, AnAmountTypedPastTheBoundShowsAsTypedAndIsRefusedWhenIt
     Flush();
     EXPECT_EQ(messages, std::vector<std::string>{kAmountOutOfBounds});
     EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kDebit), "");
+}
+
+// A debit typed as 123.45 and, still in its cell, selected and pasted over
+// by every way a user pastes: a figure past the bound of amounts or a text
+// rings at once, says why in the status bar and leaves 123.45, which the
+// cell keeps when it is left; an amount is taken.
+TEST_F(CashInTheProgram, APasteAnAmountCellCannotTakeIsRefusedAtOnceByEveryWay)
+{
+    auto* doc = OpenAprilJournalOf("1001");
+    auto* view = ViewOf<CVoxmView1>(doc);
+    ASSERT_NE(view, nullptr);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    view->setFocus();
+    const int row = doc->GetRowCount() - 1;
+    AddLastRow(*view);
+    const int debit = doc->FindDataColumn(CVoxmDoc1::kDebit);
+    Type(*view, row, doc->FindDataColumn(CVoxmDoc1::kDay), "6");
+    Type(*view, row, doc->FindDataColumn(CVoxmDoc1::kSummary), "存入");
+    vo::fw::ChildFrame* child = frame->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    auto* toolBar = child->findChild<QToolBar*>(QStringLiteral("frameToolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    const auto dc = view->WindowMetrics();
+    const QPoint inCell = view->GetCellRect(row, debit, "TEXT", *dc).center() - view->GetScrollPos();
+    const QString why = QStringLiteral("：本栏数值整数至多13位、小数至多2位。");
+    struct Case {
+        QString pasted;
+        bool refused;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"12345678901234", true, "123.45"},
+        {"abc", true, "123.45"},
+        {"1234567890123.45", false, "1234567890123.45"},
+    };
+    for (const vo::test::PasteWay& way :
+         vo::test::PasteWays(view, view->viewport(), inCell, vo::test::ItemOfCommand(cmd::EditPaste),
+                             frame->menuBar(), toolBar, cmd::EditPaste)) {
+        for (const Case& c : cases) {
+            const std::string what = way.name + " " + c.pasted.toStdString();
+            view->MoveToCell(row, debit, 99, "TEXT", 0, 0, true);
+            vo::test::PressKey(view, Qt::Key_Home, Qt::ShiftModifier);
+            vo::test::TypeText(view, QStringLiteral("123.45"));
+            ASSERT_EQ(doc->CodeCell(row, CVoxmDoc1::kDebit), "123.45") << what;
+            vo::test::PressKey(view, Qt::Key_Home, Qt::ShiftModifier);
+            QApplication::clipboard()->setText(c.pasted);
+            messages.clear();
+            vo::test::BellCounter bell;
+            ASSERT_TRUE(way.paste()) << what;
+            Flush();
+            EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kDebit), c.after) << what;
+            EXPECT_EQ(bell.rings, c.refused ? 1 : 0) << what;
+            EXPECT_EQ(child->PaneText(0), c.refused ? "未收“" + c.pasted + "”" + why : QString()) << what;
+            vo::test::PressKey(view, Qt::Key_Tab);
+            Flush();
+            EXPECT_EQ(messages, std::vector<std::string>{}) << what;
+            EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kDebit), c.after) << what;
+        }
+    }
+}
+
+// With the information box hidden a save says "存盘成功！" in the status
+// bar; a paste or a key refused afterwards says why there in its place.
+TEST_F(CashInTheProgram, ARefusalAfterASaveIsSaidInTheStatusBar)
+{
+    auto* doc = OpenAprilJournalOf("1001");
+    auto* view = ViewOf<CVoxmView1>(doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(frame->IsBarVisible(CForthView::kInfoBox));
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    view->setFocus();
+    const int row = doc->GetRowCount() - 1;
+    AddLastRow(*view);
+    const int debit = doc->FindDataColumn(CVoxmDoc1::kDebit);
+    Type(*view, row, doc->FindDataColumn(CVoxmDoc1::kDay), "6");
+    Type(*view, row, doc->FindDataColumn(CVoxmDoc1::kSummary), "取现");
+    Type(*view, row, debit, "50");
+    vo::fw::ChildFrame* child = frame->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    // What the status bar shows at its left: a message over it, else the first pane.
+    const auto shown = [child] {
+        const QString message = child->statusBar()->currentMessage();
+        return message.isEmpty() ? child->PaneText(0) : message;
+    };
+    const QString why = QStringLiteral("：本栏数值整数至多13位、小数至多2位。");
+    struct Case {
+        const char* way;
+        std::function<void()> refused;
+        QString said;
+    };
+    const Case cases[] = {
+        {"paste",
+         [view] {
+             QApplication::clipboard()->setText(QStringLiteral("abc"));
+             vo::test::PressShortcut(view, QKeySequence(QKeySequence::Paste)[0]);
+         },
+         "未收“abc”" + why},
+        {"key", [view] { vo::test::TypeText(view, QStringLiteral("x")); }, "未收“x”" + why},
+    };
+    for (const Case& c : cases) {
+        vo::test::PressKey(view, Qt::Key_S, Qt::ControlModifier);
+        Flush();
+        ASSERT_EQ(shown(), QStringLiteral("存盘成功！")) << c.way;
+        view->MoveToCell(row, debit, 99, "TEXT", 0, 0, true);
+        vo::test::BellCounter bell;
+        c.refused();
+        Flush();
+        EXPECT_EQ(bell.rings, 1) << c.way;
+        EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kDebit), "50") << c.way;
+        EXPECT_EQ(shown(), c.said) << c.way;
+    }
 }
 
 TEST_F(CashInTheProgram, AFilledInRateIsUndoneAndRedoneInOneStepWithTheAmountItGave)

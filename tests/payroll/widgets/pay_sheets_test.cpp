@@ -39,7 +39,9 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -547,6 +549,46 @@ TEST_F(PaySheetsInTheProgram, EnterOnTheLastEmployeeCommitsTheCell)
     EXPECT_EQ(doc->m_rows[1].GetAt(bonus), typed);
 }
 
+// 李四's bonus typed as 4000 and the window closed at once, neither Tab nor
+// Enter pressed: the close asks to save as it does for any change (as the
+// voucher window does), by the window's close and by 文件→关闭 alike; No
+// keeps what was stored, Yes stores 4000, which the sheet shows opened again.
+TEST_F(PaySheetsInTheProgram, AFigureStillBeingTypedIsAChangeWhenTheWindowCloses)
+{
+    const std::string typed =
+        "Select Count(*) From GzVal Where TT='03' And KNO='0002' And COL='02' And My=4000";
+    struct Case {
+        const char* way;
+        int answer;
+        long long stored;
+    };
+    for (const Case& c : {Case{"window", vo::fw::msg::IdNo, 0}, Case{"文件→关闭", vo::fw::msg::IdNo, 0},
+                          Case{"window", vo::fw::msg::IdYes, 1}}) {
+        CGzEditView* view = OpenSalesSheet();
+        ASSERT_NE(view, nullptr) << c.way;
+        QPointer<CGzEditDoc> doc = view->SheetDoc();
+        view->MoveToCell(0, doc->FindDataColumn(2), 99, "TEXT", 0, 0, true);
+        vo::test::PressKey(view, Qt::Key_Home, Qt::ShiftModifier);
+        TypeText(view, QStringLiteral("4000"));
+        ASSERT_EQ(doc->m_rows[0].GetAt(doc->FindDataColumn(2)), "4000") << c.way;
+        messages.clear();
+        answer = c.answer;
+        if (std::string(c.way) == "window")
+            frame->ActiveChild()->SubWindow()->close();
+        else
+            EXPECT_TRUE(fw->ExecuteCommand(vo::fw::cmd::FileClose));
+        Flush();
+        EXPECT_TRUE(doc.isNull()) << c.way;
+        ASSERT_FALSE(messages.empty()) << c.way;
+        EXPECT_EQ(messages.front(), "当前文档已发生了变化，存盘吗？") << c.way;
+        EXPECT_EQ(Db().Query(typed).GetLong(0), c.stored) << c.way;
+    }
+    CGzEditView* view = OpenSalesSheet();
+    ASSERT_NE(view, nullptr);
+    const CGzEditDoc* doc = view->SheetDoc();
+    EXPECT_EQ(doc->m_rows[0].GetAt(doc->FindDataColumn(2)), "4000");
+}
+
 TEST_F(PaySheetsInTheProgram, CtrlSSaysInTheStatusBarThatTheSheetWasSaved)
 {
     CGzEditView* view = OpenSalesSheet();
@@ -603,6 +645,9 @@ TEST_F(PaySheetsInTheProgram, SlipsSideBySideKeepAGapBetweenTheirTitlesAndHeadLi
     EXPECT_GE(widestGap(headY, headY + headH), cw) << "head lines";
 }
 
+// A layout whose bonus column was widened to twenty digits: a figure past
+// the bound of amounts is refused typed or pasted at once, and computed by
+// F5 with the message the save gives.
 TEST_F(PaySheetsInTheProgram, AFigureBeyondTheBoundOfAmountsIsRefusedTypedPastedOrComputed)
 {
     Db().Execute("Update GzCol Set FLA='#c1*10000000000' Where KNO='03'");
@@ -620,20 +665,33 @@ TEST_F(PaySheetsInTheProgram, AFigureBeyondTheBoundOfAmountsIsRefusedTypedPasted
     const int bonus = doc->FindDataColumn(2), total = doc->FindDataColumn(3);
     const auto cell = CellsOf(doc);
 
-    // Typed: leaving the cell refuses the figure and the cell has what it had.
-    view->MoveToCell(1, bonus, 0, "TEXT", 0, 0, true);
+    vo::fw::ChildFrame* child = frame->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    const QString why = QStringLiteral("：本栏数值整数至多13位、小数至多2位。");
+
+    // Typed: the fourteenth integer digit is refused at once, whatever the
+    // layout's width, and said; Escape gives the cell what it had.
+    view->MoveToCell(1, bonus, 99, "TEXT", 0, 0, true);
+    vo::test::PressKey(view, Qt::Key_Home, Qt::ShiftModifier);
     messages.clear();
-    TypeText(view, QStringLiteral("10000000000000"));
+    {
+        vo::test::BellCounter bell;
+        TypeText(view, QStringLiteral("10000000000000"));
+        EXPECT_EQ(bell.rings, 1);
+    }
+    EXPECT_EQ(cell(1, bonus), "1000000000000");
+    EXPECT_EQ(child->PaneText(0), "未收“0”" + why);
+    vo::test::PressKey(view, Qt::Key_Escape);
     vo::test::PressKey(view, Qt::Key_Up);
-    EXPECT_EQ(messages, std::vector<std::string>{bound});
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(cell(1, bonus), "800");
     EXPECT_EQ(view->m_nRow, 0);
 
-    // Pasted as a block: the figure beyond is refused, the other cell takes its figure.
-    messages.clear();
+    // Pasted as a block: the figure beyond is refused aloud, the other cell takes its figure.
     QApplication::clipboard()->setText(QStringLiteral("900\n10000000000000"));
     vo::test::PressKey(view, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(messages, std::vector<std::string>{bound});
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(child->PaneText(0), "未收“10000000000000”" + why);
     EXPECT_EQ(cell(0, bonus), "900");
     EXPECT_EQ(cell(1, bonus), "800");
 

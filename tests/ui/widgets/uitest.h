@@ -4,17 +4,27 @@
 
 #include "ui/widgets/uienv.h"
 
+#include "platform/fw/widgets/menus.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 #include <vector>
 
@@ -107,6 +117,165 @@ inline void OnNextModal(std::function<void(QDialog&)> act)
             dialog->done(QDialog::Rejected);
     });
     timer->start();
+}
+
+// A menu item by its command (a menu the program builds) or by its text
+// without the "&" and the shortcut ("粘贴(P)", a widget's own "Paste").
+using MenuPick = std::function<bool(const QAction*)>;
+inline MenuPick ItemOfCommand(int id)
+{
+    return [id](const QAction* action) { return vo::fw::CommandIdOf(action) == id; };
+}
+inline MenuPick ItemTitled(const QString& text)
+{
+    return [text](const QAction* action) {
+        return action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == text;
+    };
+}
+
+// The item of an open menu is chosen with Enter, as a user does; false
+// (the menu closed) when the menu shows no such item.
+inline bool ChooseInOpenMenu(QMenu* menu, const MenuPick& pick)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible() || !pick(action))
+            continue;
+        menu->setActiveAction(action);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &enter);
+        return true;
+    }
+    menu->close();
+    return false;
+}
+
+// Events until the condition holds or two seconds have passed.
+inline bool WaitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 2000) {
+        QApplication::processEvents();
+        QThread::msleep(1);
+    }
+    return done();
+}
+
+// The widget's context menu, asked for with the right button at a point,
+// and the item chosen in it; false when no menu opened or it had no such item.
+inline bool ChooseFromContextMenu(QWidget* target, QPoint at, const MenuPick& pick)
+{
+    bool opened = false, chosen = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || opened)
+            return;
+        opened = true;
+        poll.stop();
+        chosen = ChooseInOpenMenu(menu, pick);
+    });
+    poll.start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    WaitFor([&] { return opened; });
+    poll.stop();
+    QApplication::processEvents();
+    return chosen;
+}
+
+// The menu of the bar whose title begins with title opened, and the item
+// chosen in it, as a user does it with the mouse.
+inline bool ChooseFromMenuBar(QMenuBar* bar, const QString& title, const MenuPick& pick)
+{
+    for (QAction* top : bar->actions()) {
+        if (!top->menu() || !top->text().remove(QLatin1Char('&')).startsWith(title))
+            continue;
+        bar->setActiveAction(top);
+        QMenu* menu = top->menu();
+        if (!WaitFor([menu] { return menu->isVisible(); }))
+            return false;
+        const bool chosen = ChooseInOpenMenu(menu, pick);
+        QApplication::processEvents();
+        return chosen;
+    }
+    return false;
+}
+
+// A press of the mouse moves the focus as Qt moves it for a user's click
+// (an event a test sends moves nothing): to the nearest widget, from the
+// one pressed up to its window, that takes the focus by a click, unless the
+// walk meets one that has it.
+inline void GiveFocusAsAClickDoes(QWidget* pressed)
+{
+    for (QWidget* w = pressed; w; w = w->parentWidget()) {
+        QWidget* proxy = w;
+        while (proxy->focusProxy())
+            proxy = proxy->focusProxy();
+        const auto byClick = [](const QWidget* x) {
+            return (x->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus;
+        };
+        if (w->isEnabled() && byClick(w) && byClick(proxy)) {
+            w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (w->isWindow())
+            return;
+        if ((w->focusProxy() ? w->focusProxy() : w)->hasFocus())
+            return;
+    }
+}
+
+// A click on the tool bar's button of the command, as a user clicks it;
+// false when the bar has none.
+inline bool ClickToolButton(QToolBar* bar, int id)
+{
+    for (QAction* action : bar->actions()) {
+        QWidget* button = vo::fw::CommandIdOf(action) == id ? bar->widgetForAction(action) : nullptr;
+        if (!button)
+            continue;
+        GiveFocusAsAClickDoes(button);
+        QApplication::processEvents();
+        const QPoint at = button->rect().center();
+        const QPoint global = button->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(button, &release);
+        QApplication::processEvents();
+        return true;
+    }
+    return false;
+}
+
+// The ways a user pastes into what has the focus: the paste keys pressed
+// on target, the item of its context menu (asked for on menuTarget at a
+// point), 编辑→粘贴 in the menu bar and the tool bar's button of command.
+// Each says whether it could be done.
+struct PasteWay {
+    std::string name;
+    std::function<bool()> paste;
+};
+inline std::vector<PasteWay> PasteWays(QWidget* target, QWidget* menuTarget, QPoint at, MenuPick contextItem,
+                                       QMenuBar* bar, QToolBar* tools, int command)
+{
+    std::vector<PasteWay> ways;
+    for (const QKeyCombination keys : KeysOf(QKeySequence::Paste))
+        ways.push_back({QKeySequence(keys).toString().toStdString(), [target, keys] {
+                            PressShortcut(target, keys);
+                            return true;
+                        }});
+    ways.push_back({"context menu", [menuTarget, at, contextItem] {
+                        return ChooseFromContextMenu(menuTarget, at, contextItem);
+                    }});
+    ways.push_back({"编辑→粘贴", [bar, command] {
+                        return ChooseFromMenuBar(bar, QStringLiteral("编辑"), ItemOfCommand(command));
+                    }});
+    ways.push_back({"tool bar", [tools, command] { return ClickToolButton(tools, command); }});
+    return ways;
 }
 
 // The letter after the "&" of a caption, or a null character when it has none.

@@ -7,11 +7,16 @@
 #include "tests/ledger/widgets/voucher_window_fixture.h"
 
 #include "foundation/fenbounds.h"
+#include "platform/fw/widgets/childframe.h"
 #include "platform/fw/widgets/printer.h"
 #include "tests/ui/widgets/uitest.h"
+#include "ui/widgets/calculatordlg.h"
 
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
 
 #include <cstring>
 
@@ -129,11 +134,13 @@ TEST_F(VoucherKeys, EscapeRestoresTheCellAndANumberCellRefusesText)
     EXPECT_EQ(view->m_nRefusedInputs, refused + 2);
 }
 
-// The debit of 300 selected and pasted over with the paste keys: a text
-// rings, says why and leaves 300; a figure past the bound of amounts goes
-// in as a typed one does, and leaving the cell refuses it with the message
-// and gives 300 back; an amount is taken.
-TEST_F(VoucherKeys, APasteAnAmountCellCannotTakeIsRefusedAloudAndLeavesTheCell)
+// The debit typed as 123.45 and, still in the cell, selected and pasted
+// over by every way a user pastes (the paste keys, the context menu,
+// 编辑→粘贴, the tool bar): a text or a figure past the bound of amounts
+// rings at once, says why in the status bar and leaves 123.45, which the
+// cell still holds when it is left; an amount is taken. A fourteenth
+// integer digit typed is refused alike.
+TEST_F(VoucherKeys, APasteAnAmountCellCannotTakeIsRefusedAtOnceByEveryWayAndLeavesTheCell)
 {
     CVozwpzView* view = NewWithOneLine();
     ASSERT_NE(view, nullptr);
@@ -143,46 +150,98 @@ TEST_F(VoucherKeys, APasteAnAmountCellCannotTakeIsRefusedAloudAndLeavesTheCell)
     QApplication::setActiveWindow(frame);
     view->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), view);
+    vo::fw::ChildFrame* child = frame->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    auto* toolBar = child->findChild<QToolBar*>(QStringLiteral("frameToolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    ASSERT_TRUE(toolBar->isVisibleTo(child));
+    const auto dc = view->WindowMetrics();
+    const QPoint inCell = view->GetCellRect(0, debit, "TEXT", *dc).center() - view->GetScrollPos();
+
+    const auto ways =
+        vo::test::PasteWays(view, view->viewport(), inCell, vo::test::ItemOfCommand(cmd::EditPaste),
+                            frame->menuBar(), toolBar, cmd::EditPaste);
+
+    const QString why = QStringLiteral("：本栏数值整数至多13位、小数至多2位。");
     struct Case {
         QString pasted;
-        bool rings;
-        std::vector<std::string> said;
+        bool refused;
         std::string after;
     };
     const Case cases[] = {
-        {"abc", true, {}, "300"},
-        {"99999999999999.99", false, {kAmountOutOfBounds}, "300"},
-        {"12345678901234.56", false, {kAmountOutOfBounds}, "300"},
-        {"1234567890123.45", false, {}, "1234567890123.45"},
+        {"12345678901234", true, "123.45"},
+        {"99999999999999.99", true, "123.45"},
+        {"abc", true, "123.45"},
+        {"1234567890123.45", false, "1234567890123.45"},
     };
-    for (const QKeyCombination keys : vo::test::KeysOf(QKeySequence::Paste)) {
+    for (const vo::test::PasteWay& way : ways) {
         for (const Case& c : cases) {
-            doc->SetCell(0, debit, "TEXT", "300");
+            const std::string what = way.name + " " + c.pasted.toStdString();
             view->MoveToCell(0, debit, 99, "TEXT", 0, 0, true);
+            Press(view, Qt::Key_Home, Qt::ShiftModifier);
+            Compose(view, QStringLiteral("123.45"));
+            ASSERT_EQ(doc->CodeCell(0, D::kDebit), "123.45") << what;
             Press(view, Qt::Key_Home, Qt::ShiftModifier);
             QApplication::clipboard()->setText(c.pasted);
             messages.clear();
             const int refused = view->m_nRefusedInputs;
             vo::test::BellCounter bell;
-            vo::test::PressShortcut(view, keys);
+            ASSERT_TRUE(way.paste()) << what;
             Flush();
-            const std::string what =
-                QKeySequence(keys).toString().toStdString() + " " + c.pasted.toStdString();
-            EXPECT_EQ(bell.rings, c.rings ? 1 : 0) << what;
-            EXPECT_EQ(view->m_nRefusedInputs - refused, c.rings ? 1 : 0) << what;
+            EXPECT_EQ(doc->CodeCell(0, D::kDebit), c.after) << what;
+            EXPECT_EQ(bell.rings, c.refused ? 1 : 0) << what;
+            EXPECT_EQ(view->m_nRefusedInputs - refused, c.refused ? 1 : 0) << what;
+            EXPECT_EQ(child->PaneText(0), c.refused ? "未收“" + c.pasted + "”" + why : QString()) << what;
             Press(view, Qt::Key_Tab);
-            EXPECT_EQ(messages, c.said) << what;
+            EXPECT_EQ(messages, std::vector<std::string>{}) << what;
             EXPECT_EQ(doc->CodeCell(0, D::kDebit), c.after) << what;
         }
     }
+
+    // Typed, the fourteenth integer digit is refused as its paste is.
+    view->MoveToCell(0, debit, 99, "TEXT", 0, 0, true);
+    Press(view, Qt::Key_Home, Qt::ShiftModifier);
+    vo::test::BellCounter bell;
+    vo::test::TypeText(view, QStringLiteral("12345678901234"));
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "1234567890123");
+    EXPECT_EQ(bell.rings, 1);
+    EXPECT_EQ(child->PaneText(0), "未收“4”" + why);
 }
 
-// An amount past the bound of amounts is typed in a credit cell with the
-// keys: while it is typed the cell shows it as typed and the total row the
-// sum sentence (a double showed 99,999,999,999,999.98 and "借-贷=" a
-// difference off by two fen); leaving the cell refuses it with the message
-// the save gives and gives the cell back what it held.
-TEST_F(VoucherKeys, AnAmountTypedPastTheBoundIsNeverShownRoundedAndIsRefusedWhenTheCellIsLeft)
+// A figure the cell cannot hold that still gets in (the calculator sends
+// its result back unchecked) is refused when the cell is left, and the cell
+// gets back what it held before the result came: the figure typed into it,
+// not the empty text it had when the caret came in.
+TEST_F(VoucherKeys, AnAmountRefusedWhenTheCellIsLeftGivesBackWhatWasTypedBeforeIt)
+{
+    CVozwpzView* view = NewWithOneLine();
+    ASSERT_NE(view, nullptr);
+    D* doc = view->VoucherDoc();
+    view->MoveToCell(0, doc->FindDataColumn(D::kCredit), 0, "TEXT", 0, 0, true);
+    ASSERT_EQ(doc->CodeCell(0, D::kCredit), "");
+    Compose(view, QStringLiteral("123.45"));
+    ModalScript calculator({[](QDialog& d) {
+        auto& dlg = dynamic_cast<CCalculatorDlg&>(d);
+        dlg.ExpressionBox()->setPlainText(QStringLiteral("99999999999999"));
+        dlg.SendButton()->click();
+    }});
+    Press(view, Qt::Key_F12);
+    EXPECT_TRUE(calculator.Done());
+    ASSERT_EQ(doc->CodeCell(0, D::kCredit), "99999999999999");
+    messages.clear();
+    Press(view, Qt::Key_Tab);
+    EXPECT_EQ(messages, std::vector<std::string>{kAmountOutOfBounds});
+    EXPECT_EQ(doc->CodeCell(0, D::kCredit), "123.45");
+    EXPECT_EQ(doc->CodeCell(0, D::kDebit), "300");
+}
+
+// An amount past the bound of amounts gets into a credit cell (sent back
+// by the calculator, the one way left: typed or pasted it is refused at
+// once): while the cell holds it the cell shows it as it came and the
+// total row the sum sentence (a double showed 99,999,999,999,999.98 and
+// "借-贷=" a difference off by two fen); leaving the cell refuses it with
+// the message the save gives and gives the cell back what it held.
+TEST_F(VoucherKeys, AnAmountPastTheBoundIsNeverShownRoundedAndIsRefusedWhenTheCellIsLeft)
 {
     CVozwpzView* view = NewWithOneLine();
     ASSERT_NE(view, nullptr);
@@ -190,15 +249,16 @@ TEST_F(VoucherKeys, AnAmountTypedPastTheBoundIsNeverShownRoundedAndIsRefusedWhen
     D* doc = view->VoucherDoc();
     const int credit = doc->FindDataColumn(D::kCredit);
     view->MoveToCell(1, credit, 3, "TEXT", 0, 0, true);
-    for (int i = 0; i < 3; ++i)
-        Press(view, Qt::Key_Backspace);
-    for (const QChar c : QStringLiteral("99999999999999.99")) {
-        const int key = c == u'.' ? Qt::Key_Period : Qt::Key_0 + c.digitValue();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(view, &press);
-    }
+    Press(view, Qt::Key_Home, Qt::ShiftModifier);
+    ModalScript calculator({[](QDialog& d) {
+        auto& dlg = dynamic_cast<CCalculatorDlg&>(d);
+        dlg.ExpressionBox()->setPlainText(QStringLiteral("99999999999999.5"));
+        dlg.SendButton()->click();
+    }});
+    Press(view, Qt::Key_F12);
+    EXPECT_TRUE(calculator.Done());
     Flush();
-    ASSERT_EQ(doc->CodeCell(1, D::kCredit), "99999999999999.99");
+    ASSERT_EQ(doc->CodeCell(1, D::kCredit), "99999999999999.5");
     ASSERT_TRUE(messages.empty()) << messages.front();
 
     const QString pdf = QString::fromStdString(dir.file("typed.pdf"));
@@ -207,7 +267,7 @@ TEST_F(VoucherKeys, AnAmountTypedPastTheBoundIsNeverShownRoundedAndIsRefusedWhen
     vo::test::KeepPdfForALook(pdf);
     const QStringList pages = vo::test::PdfPageTexts(pdf);
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_TRUE(pages[0].contains(QLatin1String("99999999999999.99"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(QLatin1String("99999999999999.5"))) << pages[0].toStdString();
     // The credit total and the difference.
     EXPECT_EQ(pages[0].count(QString::fromUtf8(kSumOutOfBounds)), 2) << pages[0].toStdString();
     EXPECT_FALSE(pages[0].contains(QLatin1String("99,999,999,999,999"))) << pages[0].toStdString();

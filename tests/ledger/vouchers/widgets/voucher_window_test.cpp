@@ -7,6 +7,10 @@
 
 #include "tests/ledger/widgets/voucher_window_fixture.h"
 
+#include "platform/fw/widgets/childframe.h"
+
+#include <QStatusBar>
+
 #include <gtest/gtest.h>
 
 using namespace ledgertest;
@@ -94,6 +98,62 @@ TEST_F(VoucherWindow, AVoucherIsTypedFromTheTemplateBoxSavedOpenedAgainAndChange
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetRowCount(), 3);
     EXPECT_EQ(doc->CodeCell(2, D::kCredit), "150");
+}
+
+// The first December voucher after November's keeps the number it was
+// given for November until the save, which numbers it in December and says
+// so: the box tells the new number and then the save, as every save does,
+// and with the box hidden the status bar says "存盘成功！".
+TEST_F(VoucherWindow, AVoucherRenumberedByItsSaveSaysTheNumberAndTheSave)
+{
+    for (const bool boxShown : {true, false}) {
+        messages.clear();
+        // A November voucher saved.
+        D* doc = FromBox(vo::ui::ID_LIST_NEW);
+        CVozwpzView* view = ViewOf(doc);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(TypeAtClick(view, "制证月", "01", 0, QStringLiteral("11")), "11");
+        ASSERT_EQ(TypeAtClick(view, "制证日", "01", 0, QStringLiteral("05")), "05");
+        TypeLine(view, 0, QStringLiteral("付款"), QStringLiteral("5501"), 300);
+        TypeLine(view, 1, QStringLiteral("付款"), QStringLiteral("1001"), -300);
+        Press(view, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(messages.empty()) << messages.front();
+        ASSERT_EQ(doc->m_head.TT, "11");
+
+        // The next one, new in the same window, dated December.
+        ASSERT_TRUE(fw->ExecuteCommand(cmd::FileNew));
+        Flush();
+        doc = Current();
+        view = ViewOf(doc);
+        ASSERT_NE(view, nullptr);
+        std::string number;
+        doc->GetHeadFootFieldText("凭证号", number);
+        const std::string proposed = "11_" + number;
+        ASSERT_EQ(TypeAtClick(view, "制证月", "11", 0, QStringLiteral("12")), "12");
+        TypeLine(view, 0, QStringLiteral("付款"), QStringLiteral("5501"), 100);
+        TypeLine(view, 1, QStringLiteral("付款"), QStringLiteral("1001"), -100);
+        frame->ShowControlBar(CVoMainFrm::kOutBox, boxShown);
+        Flush();
+        messages.clear();
+        Press(view, Qt::Key_S, Qt::ControlModifier);
+        const std::string saved = boxShown ? "12_0001" : "12_0002";
+        ASSERT_EQ(doc->m_head.Key().Text(), saved) << boxShown;
+        const std::string change = "凭证号由" + proposed + "改为" + saved;
+        EXPECT_EQ(messages, std::vector<std::string>{change + "。"}) << boxShown;
+        EXPECT_FALSE(doc->IsModified()) << boxShown;
+        if (boxShown) {
+            const QStringList box = InfoBox();
+            ASSERT_GE(box.size(), 2);
+            EXPECT_EQ(box[box.size() - 2], QString::fromStdString(change));
+            EXPECT_EQ(box.back(), QStringLiteral("存盘成功！"));
+        } else {
+            vo::fw::ChildFrame* child = frame->ActiveChild();
+            ASSERT_NE(child, nullptr);
+            ASSERT_TRUE(child->statusBar()->isVisibleTo(child));
+            EXPECT_EQ(child->statusBar()->currentMessage(), QStringLiteral("存盘成功！"));
+        }
+        Relogin("102");
+    }
 }
 
 TEST_F(VoucherWindow, ANewVoucherPutsTheCaretAfterItsNumber)
