@@ -593,13 +593,20 @@ int RunFixtureTool(const std::vector<std::string>& arguments, std::ostream& out,
     // A year file the program works in is written by the program alone: the
     // tool takes the program's lock on it for the link, as a login does, and
     // a program started meanwhile is told so in turn.
+    // While another program compacts or restores the file the tool does not
+    // wait: it says so and links nothing.
     struct YearFileLock {
-        explicit YearFileLock(const std::string& path) { HoldYearFile(path); }
+        explicit YearFileLock(const std::string& path) : refusal(HoldYearFile(path)) {}
         ~YearFileLock() { ReleaseYearFile(); }
+        std::string refusal;
     };
     std::optional<YearFileLock> lock;
     if (link) {
         lock.emplace(yearPath);
+        if (!lock->refusal.empty()) {
+            err << "年度数据文件“" << yearPath << "”未关联：" << lock->refusal << "\n";
+            return 1;
+        }
         if (const std::string holder = YearFileHolder(yearPath); !holder.empty()) {
             err << "年度数据文件“" << yearPath << "”未关联：" << YearFileInUseText(holder)
                 << "请先退出该程序。\n";
