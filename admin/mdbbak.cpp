@@ -931,10 +931,7 @@ namespace {
 // "<year file>.before-restore-<16 hex digits>" beside the real year file.
 bool IsSafetyCopyOf(const std::string& name, const std::string& real)
 {
-    const std::string tag = "." + std::string(vo::db::tmptag::kBeforeRestore) + "-";
-    const std::string file = fs::path(name).filename().string();
-    return file.size() > 16 + tag.size() &&
-           file.compare(file.size() - 16 - tag.size(), tag.size(), tag) == 0 &&
+    return vo::db::IsBooksBeforeRestore(fs::path(name).filename().string()) &&
            vo::db::IsTemporarySiblingOf(name, real);
 }
 

@@ -114,10 +114,53 @@ struct StoredSetups {
         return any;
     }
 
+    // The rows of the keys kept, by template and key, as a condition with
+    // its parameters; none when there are more keys than a statement should
+    // name (those are rewritten, which costs far more than the read).
+    std::string KeptKeys(std::vector<Value>& params) const
+    {
+        constexpr std::size_t kMostNamed = 500;
+        std::size_t count = 0;
+        for (const auto& entry : byFlag)
+            count += entry.second.size();
+        if (count > kMostNamed)
+            return {};
+        std::string where;
+        for (const auto& [flag, list] : byFlag) {
+            if (list.empty())
+                continue;
+            where += where.empty() ? "(" : " OR (";
+            where += "nFlag=? AND sFieldMode IN (" + Marks(list.size()) + "))";
+            params.emplace_back(static_cast<long long>(flag));
+            for (const StoredPrintSetup& stored : list)
+                params.emplace_back(stored.fieldMode);
+        }
+        return where;
+    }
+
+    // Keeps the keys `wanted` takes and narrows `where` and `params` to the
+    // rows of those keys; false when none is left.
+    bool KeepAndNarrow(const CPrintSetup::WantedSetup& wanted, std::string& where, std::vector<Value>& kept,
+                       std::span<const Value>& params)
+    {
+        if (!Keep(wanted))
+            return false;
+        std::vector<Value> keys;
+        if (std::string narrowed = KeptKeys(keys); !narrowed.empty()) {
+            where = std::move(narrowed);
+            kept = std::move(keys);
+            params = kept;
+        }
+        return true;
+    }
+
     // `where` selects the rows by nFlag and key in all three tables; with
     // `addKeys` every page row's key is taken, else only the keys added.
-    void Read(vo::db::Database& db, const std::string& where, std::span<const Value> params, bool addKeys,
-              const CPrintSetup::WantedSetup& wanted = {})
+    // The keys a filter leaves have the rows of their tables that follow
+    // read alone: the engine passes over the other keys' rows.
+    void Read(vo::db::Database& db, std::string where, std::span<const Value> params, bool addKeys,
+              const CPrintSetup::WantedSetup& wanted = {},
+              const CPrintSetup::WantedSetup& wantedByWidths = {})
     {
         for (auto rs = db.Stream("SELECT nFlag,sFieldMode," + CPrintSetup::PageColumnList(false) +
                                      " FROM VOPAGESET WHERE " + where,
@@ -133,7 +176,18 @@ struct StoredSetups {
             for (std::size_t i = 0; i < stored->page.size(); ++i)
                 stored->page[i] = static_cast<int>(rs.GetLong(2 + static_cast<int>(i)));
         }
-        if (wanted && !Keep(wanted))
+        std::vector<Value> kept;
+        if (wanted && !KeepAndNarrow(wanted, where, kept, params))
+            return;
+        for (auto rs = db.Stream("SELECT nFlag,sFieldMode,NWIDTH FROM FIELDWIDTH WHERE " + where +
+                                     " ORDER BY NFIELD",
+                                 params);
+             rs.Next();)
+            if (!rs.IsNull(1))
+                if (StoredPrintSetup* stored = Find(static_cast<int>(rs.GetLong(0)), rs.GetText(1)))
+                    stored->widths.push_back(static_cast<int>(rs.GetLong(2)));
+        std::vector<Value> keptByWidths;
+        if (wantedByWidths && !KeepAndNarrow(wantedByWidths, where, keptByWidths, params))
             return;
         for (auto rs = db.Stream("SELECT nFlag,sFieldMode,nOrd," + CPrintSetup::FontColumnList(false) +
                                      " FROM VOFONT WHERE " + where,
@@ -149,13 +203,6 @@ struct StoredSetups {
             if (!font)
                 font = FontOf(rs, 3);
         }
-        for (auto rs = db.Stream("SELECT nFlag,sFieldMode,NWIDTH FROM FIELDWIDTH WHERE " + where +
-                                     " ORDER BY NFIELD",
-                                 params);
-             rs.Next();)
-            if (!rs.IsNull(1))
-                if (StoredPrintSetup* stored = Find(static_cast<int>(rs.GetLong(0)), rs.GetText(1)))
-                    stored->widths.push_back(static_cast<int>(rs.GetLong(2)));
     }
 };
 
@@ -290,8 +337,10 @@ void CPrintSetup::Load(const StoredPrintSetup& stored, int nFlag)
     FieldWidths = stored.widths;
 }
 
-std::map<int, std::vector<StoredPrintSetup>>
-CPrintSetup::ReadStored(vo::db::Database& db, std::span<const int> nFlags, const WantedSetup& wanted)
+std::map<int, std::vector<StoredPrintSetup>> CPrintSetup::ReadStored(vo::db::Database& db,
+                                                                     std::span<const int> nFlags,
+                                                                     const WantedSetup& wanted,
+                                                                     const WantedSetup& wantedByWidths)
 {
     if (nFlags.empty())
         return {};
@@ -299,7 +348,7 @@ CPrintSetup::ReadStored(vo::db::Database& db, std::span<const int> nFlags, const
     for (int flag : nFlags)
         flags.emplace_back(static_cast<long long>(flag));
     StoredSetups stored;
-    stored.Read(db, "nFlag IN (" + Marks(flags.size()) + ")", flags, true, wanted);
+    stored.Read(db, "nFlag IN (" + Marks(flags.size()) + ")", flags, true, wanted, wantedByWidths);
     return std::move(stored.byFlag);
 }
 

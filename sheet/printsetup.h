@@ -70,10 +70,14 @@ public:
     // all of them, so that looking at every stored set-up costs what one
     // look costs, not one a key. With `wanted`, only the keys it takes from
     // their page rows (fonts and widths not yet read) are kept and read on,
-    // and the fonts and widths are not read when it takes none.
-    using WantedSetup = std::function<bool(int nFlag, const StoredPrintSetup& pageOnly)>;
-    static std::map<int, std::vector<StoredPrintSetup>>
-    ReadStored(vo::db::Database& db, std::span<const int> nFlags, const WantedSetup& wanted = {});
+    // and the fonts and widths are not read when it takes none. The widths
+    // are read before the fonts: with `wantedByWidths`, only the keys it
+    // takes once their widths are read are kept and have their fonts read.
+    using WantedSetup = std::function<bool(int nFlag, const StoredPrintSetup& rowsSoFar)>;
+    static std::map<int, std::vector<StoredPrintSetup>> ReadStored(vo::db::Database& db,
+                                                                   std::span<const int> nFlags,
+                                                                   const WantedSetup& wanted = {},
+                                                                   const WantedSetup& wantedByWidths = {});
     // Sets the key text and reads the widths of the key in column order.
     void LoadFieldWidths(vo::db::Database& db, int nFlag, const std::string& fieldMode);
     // Replaces the stored rows of the key by this record, in one transaction:

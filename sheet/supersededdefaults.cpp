@@ -79,11 +79,37 @@ std::optional<SetupChange> SetupChangeOf(const SupersededPrintSetup& superseded,
     return SetupChange{superseded.nFlag, key, std::move(now)};
 }
 
+// Whether stored columns may be those of then: every column of an id whose
+// width changed has the width of then, and one at least is there. A
+// layout the user changed or one of today parts here, before today's
+// columns are made for it. Only the kind and width of each column count.
+template <class Columns> bool MayBeThen(const Columns& columns, const SupersededColumns& superseded)
+{
+    bool any = false;
+    for (const auto& column : columns)
+        // The last entry of an id decides, as it does in the columns of then.
+        for (auto fact = superseded.factsThen.rbegin(); fact != superseded.factsThen.rend(); ++fact)
+            if (column.nType % 100 == fact->first) {
+                if (column.nFact != fact->second)
+                    return false;
+                any = true;
+                break;
+            }
+    return any;
+}
+
 // The stored columns of the templates' layouts, in the order VoFormList
-// lists the layouts, read in one walk of each table.
+// lists the layouts. The kinds and widths of every layout are read in one
+// walk, and the whole columns, in column order, only of the layouts whose
+// widths may be those of then: in a file of today's layouts, of none.
 struct StoredLayouts {
     std::map<int, std::vector<int>> forms;
     std::map<std::pair<int, int>, std::vector<CFormulaItem>> columns;
+};
+
+struct KindAndWidth {
+    int nType = 0;
+    int nFact = 0;
 };
 
 StoredLayouts ReadLayouts(Database& db, std::span<const SupersededColumns> layouts)
@@ -100,40 +126,44 @@ StoredLayouts ReadLayouts(Database& db, std::span<const SupersededColumns> layou
     if (flags.empty())
         return stored;
     std::set<std::pair<int, int>> listed;
-    const std::string where = " WHERE nFlag IN (" + in + ")";
-    for (auto rs = db.Stream("SELECT nFlag,nForm FROM VoFormList" + where, flags); rs.Next();) {
+    const std::string ofFlags = "nFlag IN (" + in + ")";
+    for (auto rs = db.Stream("SELECT nFlag,nForm FROM VoFormList WHERE " + ofFlags, flags); rs.Next();) {
         const std::pair<int, int> layout{static_cast<int>(rs.GetLong(0)), static_cast<int>(rs.GetLong(1))};
         if (listed.insert(layout).second)
             stored.forms[layout.first].push_back(layout.second);
     }
-    for (auto rs = db.Stream("SELECT nFlag,nForm,nType,nFact,nLess,nMore,sFormula FROM VoFormFormula" +
-                                 where + " ORDER BY nCol",
-                             flags);
+    std::map<std::pair<int, int>, std::vector<KindAndWidth>> kinds;
+    for (auto rs = db.Stream("SELECT nFlag,nForm,nType,nFact FROM VoFormFormula WHERE " + ofFlags, flags);
+         rs.Next();) {
+        const std::pair<int, int> layout{static_cast<int>(rs.GetLong(0)), static_cast<int>(rs.GetLong(1))};
+        if (listed.contains(layout))
+            kinds[layout].push_back({static_cast<int>(rs.GetLong(2)), static_cast<int>(rs.GetLong(3))});
+    }
+    std::string candidates;
+    std::vector<Value> params;
+    for (const auto& [layout, columns] : kinds)
+        if (std::any_of(layouts.begin(), layouts.end(), [&](const SupersededColumns& superseded) {
+                return superseded.nFlag == layout.first && MayBeThen(columns, superseded);
+            })) {
+            candidates += candidates.empty() ? "(nFlag=? AND nForm=?)" : " OR (nFlag=? AND nForm=?)";
+            params.emplace_back(static_cast<long long>(layout.first));
+            params.emplace_back(static_cast<long long>(layout.second));
+        }
+    if (candidates.empty())
+        return stored;
+    // So many candidates are all but surely rewritten, which costs far more
+    // than reading the templates' other layouts with them.
+    constexpr std::size_t kMostNamed = 250;
+    const bool named = params.size() <= 2 * kMostNamed;
+    for (auto rs = db.Stream("SELECT nFlag,nForm,nType,nFact,nLess,nMore,sFormula FROM VoFormFormula WHERE " +
+                                 (named ? candidates : ofFlags) + " ORDER BY nCol",
+                             named ? std::span<const Value>(params) : std::span<const Value>(flags));
          rs.Next();) {
         const std::pair<int, int> layout{static_cast<int>(rs.GetLong(0)), static_cast<int>(rs.GetLong(1))};
         if (listed.contains(layout))
             stored.columns[layout].push_back(CFormStruct::FormulaOf(rs, 2));
     }
     return stored;
-}
-
-// Whether stored columns may be those of then: every column of an id whose
-// width changed has the width of then, and one at least is there. A
-// layout the user changed or one of today parts here, before today's
-// columns are made for it.
-bool MayBeThen(const std::vector<CFormulaItem>& columns, const SupersededColumns& superseded)
-{
-    bool any = false;
-    for (const CFormulaItem& column : columns)
-        // The last entry of an id decides, as it does in the columns of then.
-        for (auto fact = superseded.factsThen.rbegin(); fact != superseded.factsThen.rend(); ++fact)
-            if (column.nType % 100 == fact->first) {
-                if (column.nFact != fact->second)
-                    return false;
-                any = true;
-                break;
-            }
-    return any;
 }
 
 // The template's layouts whose columns are exactly those of then, with today's columns.
@@ -183,21 +213,28 @@ void ReplaceSupersededDefaults(Database& db, std::span<const SupersededPrintSetu
         for (const SupersededPrintSetup& superseded : setups)
             if (std::find(flags.begin(), flags.end(), superseded.nFlag) == flags.end())
                 flags.push_back(superseded.nFlag);
-        // Only a key whose page is that of then has its fonts and widths
-        // read: in a file of today's set-ups, none.
-        const auto pageOfThen = [&](int flag, const StoredPrintSetup& rows) {
-            if (!rows.hasPage)
-                return true;
-            CPrintSetup page;
-            page.Load(rows, flag);
-            for (const SupersededPrintSetup& superseded : setups)
-                if (superseded.nFlag == flag &&
-                    (superseded.fieldMode.empty() || rows.fieldMode == superseded.fieldMode) &&
-                    PageIsThen(page, ThenOf(superseded, rows.fieldMode)))
+        // Only a key whose page is that of then has its widths read, and
+        // only one whose widths are also those of then its fonts: in a file
+        // of today's set-ups, few or none.
+        const auto thenOf = [&](int flag, const StoredPrintSetup& rows, bool byWidths) {
+            std::optional<CPrintSetup> page;
+            for (const SupersededPrintSetup& superseded : setups) {
+                if (superseded.nFlag != flag ||
+                    (!superseded.fieldMode.empty() && rows.fieldMode != superseded.fieldMode) ||
+                    (byWidths && rows.widths != superseded.widthsThen))
+                    continue;
+                if (!rows.hasPage)
                     return true;
+                if (!page)
+                    page.emplace().Load(rows, flag);
+                if (PageIsThen(*page, ThenOf(superseded, rows.fieldMode)))
+                    return true;
+            }
             return false;
         };
-        const auto stored = CPrintSetup::ReadStored(db, flags, pageOfThen);
+        const auto stored = CPrintSetup::ReadStored(
+            db, flags, [&](int flag, const StoredPrintSetup& rows) { return thenOf(flag, rows, false); },
+            [&](int flag, const StoredPrintSetup& rows) { return thenOf(flag, rows, true); });
         for (const SupersededPrintSetup& superseded : setups)
             if (const auto keys = stored.find(superseded.nFlag); keys != stored.end())
                 for (const StoredPrintSetup& rows : keys->second)

@@ -883,18 +883,12 @@ bool IsStaleTemporaryName(std::string_view name)
     return false;
 }
 
-namespace {
-
-// A restore's copy of the books before it: never a leftover to remove, as
-// a restore cut off may have left the books nowhere else.
 bool IsBooksBeforeRestore(std::string_view name)
 {
     const std::string tag = TagSuffix(tmptag::kBeforeRestore);
     return name.size() > tag.size() + kTagDigits &&
            name.substr(name.size() - kTagDigits - tag.size(), tag.size()) == tag;
 }
-
-} // namespace
 
 std::vector<std::string> RemoveStaleTemporaries(const std::string& file)
 {

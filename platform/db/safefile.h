@@ -210,6 +210,11 @@ bool VisitFileOpeners(unsigned long long device, unsigned long long inode,
 // "_voCopy" of older runs), with or without "-journal".
 bool IsStaleTemporaryName(std::string_view name);
 
+// Whether a file name is a restore's copy of the books before it
+// ("<year file>.before-restore-<digits>"): never a leftover to remove, as a
+// restore cut off may have left the books nowhere else.
+bool IsBooksBeforeRestore(std::string_view name);
+
 // Removes the temporary files of this program in the folder of `file` that
 // no process holds, but never a restore's copy of the books before it;
 // returns their paths.

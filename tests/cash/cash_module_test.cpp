@@ -234,6 +234,39 @@ TEST_F(CashModule, EachOfManyStatementSetupsIsJudgedOnItsOwnAndAFileOfTodaysIsNo
     EXPECT_TRUE(bytes() == before);
 }
 
+// Many statement layouts: each of then becomes today's and each the user
+// changed stays, whether few are of then or more than one read names.
+TEST_F(CashModule, EachOfManyStatementLayoutsIsJudgedOnItsOwn)
+{
+    for (const int forms : {12, 400}) {
+        SCOPED_TRACE(forms);
+        Db().Execute("Delete From VoFormList Where nFlag=129");
+        Db().Execute("Delete From VoFormFormula Where nFlag=129");
+        const Names now = FirstOpening<CVoxmDoc4>(0);
+        SetFact(129, 0, {2, 4}, 808);
+        {
+            vo::db::Transaction tx(Db());
+            for (int form = 1; form < forms; ++form) {
+                const std::vector<vo::db::Value> to{static_cast<long long>(form)};
+                Db().Execute("Insert Into VoFormList(nFlag,nForm,sFna,nOpen,nTopNum) "
+                             "Select nFlag,?,sFna,0,nTopNum From VoFormList Where nFlag=129 And nForm=0",
+                             vo::db::kFailOnError, to);
+                Db().Execute("Insert Into VoFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
+                             "Select nFlag,?,nCol,nType,nFact,nLess,nMore,sFormula From VoFormFormula "
+                             "Where nFlag=129 And nForm=0",
+                             vo::db::kFailOnError, to);
+                if (form % 3 == 1)
+                    SetFact(129, form, {2}, 909); // the user's own
+            }
+            tx.Commit();
+        }
+        const Names own = LayoutColumns(129, 1);
+        CheckCashSchema(Db());
+        for (int form = 0; form < forms; ++form)
+            ASSERT_EQ(LayoutColumns(129, form), form % 3 == 1 ? own : now) << form;
+    }
+}
+
 TEST_F(CashModule, MovingAMonthStartIsRefusedOnlyByEnteredRowsInTheMovedRange)
 {
     AddOpening("1001", 100);

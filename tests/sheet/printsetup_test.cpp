@@ -346,4 +346,52 @@ TEST(PrintSetup, TheStoredSetupsOfTemplatesReadAtOnceAreWhatLoadReadsOfEachKey)
     EXPECT_EQ(wanted.at(7)[0].fonts[1]->faceName, "戊");
     EXPECT_EQ(wanted.at(7)[0].widths, (std::vector<int>{30}));
     EXPECT_TRUE(wanted.at(8).empty());
+
+    // Of those, only the keys wanted by their widths have their fonts read.
+    const auto byWidths = CPrintSetup::ReadStored(
+        *db, flags, [](int flag, const StoredPrintSetup& s) { return flag == 7 && !s.fieldMode.empty(); },
+        [](int, const StoredPrintSetup& s) {
+            return !s.fonts[0] && s.widths == std::vector<int>{10, 20, 50};
+        });
+    ASSERT_EQ(byWidths.at(7).size(), 1u);
+    EXPECT_EQ(byWidths.at(7)[0].fieldMode, "0");
+    EXPECT_EQ(byWidths.at(7)[0].fonts[0]->faceName, "甲");
+    EXPECT_EQ(byWidths.at(7)[0].fonts[2]->faceName, "丙");
+}
+
+// More keys wanted than one read names are read as a few are.
+TEST(PrintSetup, ManyWantedKeysAreReadWhole)
+{
+    vo::test::TempDir dir;
+    auto db = PageTables(dir);
+    struct Rows : CPrintSetup {
+        using CPrintSetup::InsertFieldWidths;
+        using CPrintSetup::InsertFontRow;
+        using CPrintSetup::InsertPageRow;
+    };
+    constexpr int kKeys = 700;
+    {
+        vo::db::Transaction tx(*db);
+        for (int key = 0; key < kKeys; ++key) {
+            Rows s;
+            s.PageLeft = 100 + key;
+            s.FieldWidths = {key, 2 * key};
+            s.Fonts[1].height = -key;
+            s.InsertPageRow(*db, 7, std::to_string(key));
+            s.InsertFontRow(*db, 7, std::to_string(key), 1, s.Fonts[1]);
+            s.InsertFieldWidths(*db, 7, std::to_string(key));
+        }
+        tx.Commit();
+    }
+    const int flags[] = {7};
+    const auto stored = CPrintSetup::ReadStored(
+        *db, flags, [](int, const StoredPrintSetup& s) { return std::stoi(s.fieldMode) % 100 != 0; },
+        [](int, const StoredPrintSetup& s) { return s.widths.size() == 2 && s.widths[0] % 100 != 1; });
+    ASSERT_EQ(stored.at(7).size(), static_cast<std::size_t>(kKeys - 14));
+    for (const StoredPrintSetup& s : stored.at(7)) {
+        const int key = std::stoi(s.fieldMode);
+        ASSERT_EQ(s.page[8], 100 + key) << key;
+        ASSERT_EQ(s.widths, (std::vector<int>{key, 2 * key})) << key;
+        ASSERT_TRUE(s.fonts[1] && s.fonts[1]->height == -key) << key;
+    }
 }
