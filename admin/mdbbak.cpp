@@ -474,7 +474,8 @@ FileWriteResult WriteStagedFile(const std::string& path, std::string_view bytes,
     const auto failed = [](FileWriteResult::Step step, int err) {
         return FileWriteResult{step, std::error_code(err, std::generic_category())};
     };
-    part = vo::db::TemporarySibling(judged.empty() ? vo::db::RealFilePath(path) : judged, vo::db::tmptag::kPart);
+    part =
+        vo::db::TemporarySibling(judged.empty() ? vo::db::RealFilePath(path) : judged, vo::db::tmptag::kPart);
     held = vo::db::HeldFile::CreateNew(part);
     if (!held.IsOpen())
         return failed(FileWriteResult::Create, errno);

@@ -63,7 +63,8 @@ int LoadPmLines(vo::db::Database& db, const CVoSql& where, const std::string& or
     return static_cast<int>(lines.size());
 }
 
-int LoadVoucherPmLines(vo::db::Database& db, const std::string& month, const std::string& cer, CYkPmArray& lines)
+int LoadVoucherPmLines(vo::db::Database& db, const std::string& month, const std::string& cer,
+                       CYkPmArray& lines)
 {
     CVoSql where;
     where.Bind("Where TT=?", month).Bind(" And Cer=?", cer);

@@ -1,4 +1,5 @@
 #include "admin/calendar.h"
+#include "admin/logdatabase.h"
 #include "admin/login.h"
 #include "admin/newyearfile.h"
 #include "admin/operators.h"
@@ -8,9 +9,8 @@
 #include "foundation/registrykey.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
-#include "admin/logdatabase.h"
-#include "tests/admin/login_fixture.h"
 #include "tests/admin/logfixture.h"
+#include "tests/admin/login_fixture.h"
 #include "tests/common/bytelock.h"
 #include "tests/common/holderprocess.h"
 #include "tests/common/testutil.h"
@@ -437,7 +437,8 @@ TEST_F(LoginTest, AYearFileAnotherProgramHoldsIsToldAtLoginAndMayBeWorkedIn)
         ASSERT_TRUE(other.tryLock(0));
         CLogin login(app, ui);
         ASSERT_TRUE(login.OpenDataFile(""));
-        const std::string told = "该年度文件正被另一个程序使用（进程 " + std::to_string(QCoreApplication::applicationPid());
+        const std::string told =
+            "该年度文件正被另一个程序使用（进程 " + std::to_string(QCoreApplication::applicationPid());
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.back().rfind(told, 0), 0u) << messages.back();
         EXPECT_EQ(app.YearFile().GetOperatorNo(), "101");

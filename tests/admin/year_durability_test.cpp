@@ -442,7 +442,8 @@ TEST_F(Durability, RowsTheEngineRefusesRefuseTheBackupAndNoOthers)
         {"a summary over its 60 bytes",
          {"PRAGMA ignore_check_constraints=1;UPDATE P0 SET ZY='" + std::string(61, 'x') + "' WHERE rowid=7"},
          nullptr},
-        {"a summary of 30 Chinese characters, 60 bytes in GBK", {"UPDATE P0 SET ZY='" + chinese + "' WHERE rowid=7"},
+        {"a summary of 30 Chinese characters, 60 bytes in GBK",
+         {"UPDATE P0 SET ZY='" + chinese + "' WHERE rowid=7"},
          nullptr},
     };
     int n = 0;

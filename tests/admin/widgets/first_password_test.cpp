@@ -1,11 +1,11 @@
 // At login an operator without a password sets one before work starts: the
 // login host shows dialog 812 in its first-password form.
 
-#include "admin/widgets/logindlg.h"
 #include "admin/newyearfile.h"
 #include "admin/operators.h"
-#include "admin/widgets/operatorsdlg.h"
 #include "admin/setsearch.h"
+#include "admin/widgets/logindlg.h"
+#include "admin/widgets/operatorsdlg.h"
 #include "admin/yearfile.h"
 #include "platform/fw/message.h"
 #include "tests/admin/login_fixture.h"

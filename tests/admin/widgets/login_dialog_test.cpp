@@ -310,7 +310,8 @@ TEST_F(LoginDialogTest, EnterInThePasswordFieldLogsInAndTheLocationIsPlainlyNotT
     QApplication::processEvents();
     EXPECT_TRUE(dlg.RootEdit()->isReadOnly());
     EXPECT_EQ(dlg.RootEdit()->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(dlg.RootEdit()->palette().color(QPalette::Base), dlg.RootEdit()->palette().color(QPalette::Window));
+    EXPECT_EQ(dlg.RootEdit()->palette().color(QPalette::Base),
+              dlg.RootEdit()->palette().color(QPalette::Window));
 
     dlg.PasswordEdit()->setFocus();
     dlg.PasswordEdit()->setText("abc");

@@ -38,7 +38,6 @@
 #include "tests/ledger/ledger_fixture.h"
 #include "tests/ledger/widgets/ledger_program.h"
 #include "tests/ledger/widgets/modal_script.h"
-#include "tests/ui/widgets/uitest.h"
 #include "tests/ledger/widgets/program_fixture.h"
 #include "tests/ui/widgets/uitest.h"
 #include "ui/commands.h"
@@ -91,24 +90,26 @@ protected:
         app.AddModule(std::make_unique<CZwDataType>());
         CZwDataType::InstallSetupDialogs(fw->Setup());
         app.AddModule(std::make_unique<CXmDataType>());
-        ASSERT_NO_FATAL_FAILURE(StartProgram({"0201", "0212", "0213", "0208", "0214", "0108"}, [&](vo::db::Database& db) {
-            AddAccount(db, "1001", "现金", "0", "");
-            AddAccount(db, "1002", "银行存款", "0", "");
-            AddAccount(db, "1002-2", "美元户", "2", "01");
-            AddAccount(db, "1003", "黄金", "1", "克");
-            db.Execute("Insert Into WBT(WNO,NA,HO) Values('01','美元','')");
-            db.Execute("Insert Into WBR(WNO,T,MY1,MY2) Values('01','20240301',1,7.25)");
-            db.Execute("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                       "Values('20240402','0',1,'他人收款','1002-2',1,71,10,'4','04','103','0','0')");
-            db.Execute("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                       "Values('20240101','    ',0,'期 初 余 额','1001',1,1000,0,'4','01','101','0','0')");
-            db.Execute("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                       "Values('20240410','1',1,'银行收息','1002-2',1,5,0,'0','04','101','0','0')");
-            ledgertest::LedgerFile::AddAccountTo(db, "1001", "库存现金");
-            db.Execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
-                       "Values('20240101','',0,'上年结转','1001',1,300,0,'4','01','','0','0')");
-            OlderRows(db);
-        }));
+        ASSERT_NO_FATAL_FAILURE(
+            StartProgram({"0201", "0212", "0213", "0208", "0214", "0108"}, [&](vo::db::Database& db) {
+                AddAccount(db, "1001", "现金", "0", "");
+                AddAccount(db, "1002", "银行存款", "0", "");
+                AddAccount(db, "1002-2", "美元户", "2", "01");
+                AddAccount(db, "1003", "黄金", "1", "克");
+                db.Execute("Insert Into WBT(WNO,NA,HO) Values('01','美元','')");
+                db.Execute("Insert Into WBR(WNO,T,MY1,MY2) Values('01','20240301',1,7.25)");
+                db.Execute("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                           "Values('20240402','0',1,'他人收款','1002-2',1,71,10,'4','04','103','0','0')");
+                db.Execute(
+                    "Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                    "Values('20240101','    ',0,'期 初 余 额','1001',1,1000,0,'4','01','101','0','0')");
+                db.Execute("Insert Into PX(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                           "Values('20240410','1',1,'银行收息','1002-2',1,5,0,'0','04','101','0','0')");
+                ledgertest::LedgerFile::AddAccountTo(db, "1001", "库存现金");
+                db.Execute("Insert Into P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                           "Values('20240101','',0,'上年结转','1001',1,300,0,'4','01','','0','0')");
+                OlderRows(db);
+            }));
         ledgerList = list;
         list = dynamic_cast<CVoTemplateList*>(app.FindModuleType(2)->m_pListWnd);
         ASSERT_NE(list, nullptr);
@@ -224,8 +225,8 @@ TEST_F(CashInTheProgram, TheCashTabListsItsTemplatesAndItsSetUpCommandsWork)
     QStringList names;
     for (int i = 0; i < list->GetItemCount(); ++i)
         names << list->GetItemText(i, 0);
-    EXPECT_EQ(names, (QStringList{"按户录入数据", "按日期录入数据", "会计账簿", "账簿记录搜索", "账簿余额及发生额表",
-                                  "利息计算表", "余额调节表", "账户表"}));
+    EXPECT_EQ(names, (QStringList{"按户录入数据", "按日期录入数据", "会计账簿", "账簿记录搜索",
+                                  "账簿余额及发生额表", "利息计算表", "余额调节表", "账户表"}));
     EXPECT_TRUE(fw->Setup().IsEnabled(setupcmd::CashAccounts));
     EXPECT_TRUE(fw->Setup().IsEnabled(setupcmd::CashOpeningBalances));
     const auto* menu = vo::fw::ResourceTable::Instance().Menu(310);
@@ -254,7 +255,8 @@ TEST_F(CashInTheProgram, TheAccountJournalOpensThroughItsDialogAndSavesTheOperat
     }});
     OpenFromTheBox("按户录入数据");
     EXPECT_TRUE(script.Done());
-    EXPECT_EQ(messages, (std::vector<std::string>{"输入月份不合理，请重输！", "账户“1002”不存在或还有子账户，请重输！"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{"输入月份不合理，请重输！",
+                                                  "账户“1002”不存在或还有子账户，请重输！"}));
     auto* doc = Last<CVoxmDoc1>();
     auto* view = ViewOf<CVoxmView1>(doc);
     ASSERT_NE(view, nullptr);
@@ -279,7 +281,9 @@ TEST_F(CashInTheProgram, TheAccountJournalOpensThroughItsDialogAndSavesTheOperat
         Flush();
         frame->grab().save(QString::fromLocal8Bit(keep));
     }
-    EXPECT_EQ(Count("Select Count(*) From PX Where OPNO='101' And T='20240405' And CER='2' And MY=145 And NU=20"), 1);
+    EXPECT_EQ(
+        Count("Select Count(*) From PX Where OPNO='101' And T='20240405' And CER='2' And MY=145 And NU=20"),
+        1);
     EXPECT_EQ(Count("Select Count(*) From PX Where OPNO='103' And MY=71"), 1);
 
     // 查账: the account book of the journal, for the whole year.
@@ -302,13 +306,15 @@ TEST_F(CashInTheProgram, ASaveWithTheInformationBoxHiddenIsReportedInTheStatusBa
     AddLastRow(*view);
     const auto col = [&](int code) { return doc->FindDataColumn(code); };
     Type(*view, row, col(CVoxmDoc1::kDay), "6");
-    EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kMark), "0") << "a row being typed shows the mark it is stored with";
+    EXPECT_EQ(doc->CodeCell(row, CVoxmDoc1::kMark), "0")
+        << "a row being typed shows the mark it is stored with";
     EXPECT_EQ(doc->CodeCell(row + 1, CVoxmDoc1::kMark), "") << "an untouched row stays blank";
     Type(*view, row, col(CVoxmDoc1::kSummary), "取现");
     Type(*view, row, col(CVoxmDoc1::kDebit), "50");
     ASSERT_TRUE(fw->ExecuteCommand(cmd::FileSave));
     EXPECT_EQ(Count("Select Count(*) From PX Where KNO='1001' And T='20240406' And CER='0' And MY=50"), 1);
-    EXPECT_EQ(Count("Select Count(*) From PX Where KNO='1001' And T Like '202404*'"), 1) << "the blank row is not stored";
+    EXPECT_EQ(Count("Select Count(*) From PX Where KNO='1001' And T Like '202404*'"), 1)
+        << "the blank row is not stored";
     ASSERT_NE(frame->ActiveChild(), nullptr);
     EXPECT_EQ(StatusMessage(), QStringLiteral("存盘成功！"));
     EXPECT_FALSE(frame->IsBarVisible(CForthView::kInfoBox)) << "the box stays as the user left it";
@@ -578,9 +584,10 @@ TEST_F(CashInTheProgram, TheReconciliationStatementOpensThroughItsDialogAndPrint
     std::vector<std::string> summaries;
     for (const CStrArray& row : doc->m_rows)
         summaries.push_back(row.GetAt(1) + "/" + row.GetAt(4));
-    EXPECT_EQ(summaries, (std::vector<std::string>{"调节前本账户余额/调节前对方账户余额", "加：未达收入/加：未达收入",
-                                                   "银行收息/他人收款", "减：未达支出/减：未达支出",
-                                                   "调节后本账户余额/调节后对方账户余额"}));
+    EXPECT_EQ(summaries,
+              (std::vector<std::string>{"调节前本账户余额/调节前对方账户余额", "加：未达收入/加：未达收入",
+                                        "银行收息/他人收款", "减：未达支出/减：未达支出",
+                                        "调节后本账户余额/调节后对方账户余额"}));
     EXPECT_EQ(doc->m_rows.back().GetAt(2), "76");
     EXPECT_EQ(doc->m_rows.back().GetAt(5), "151");
     const QString pdf = QString::fromStdString(dir.file("statement.pdf"));
@@ -599,7 +606,8 @@ TEST_F(CashInTheProgram, TheOtherSidesBalanceTakesEveryAmountTypedAndTheTableSho
         balance->setFocus();
         // Every amount: thirteen integer digits, two decimals and a sign; a
         // fourteenth digit or a third decimal is not taken.
-        for (const QString& typed : {QStringLiteral("-9999999999999.99"), QStringLiteral("9999999999999.99")}) {
+        for (const QString& typed :
+             {QStringLiteral("-9999999999999.99"), QStringLiteral("9999999999999.99")}) {
             balance->clear();
             vo::test::TypeText(balance, typed);
             EXPECT_EQ(balance->text(), typed);
@@ -837,21 +845,24 @@ TEST_F(CashInTheProgram, TheInterestTableStepsThroughTheChartAndPostsItsInterest
     ASSERT_TRUE(fw->ExecuteCommand(CVoxmView3::kCmdDropZero));
     EXPECT_EQ(doc->GetRowCount(), 3) << "1003 has no rows";
     EXPECT_TRUE(doc->m_query.dropZero);
-    EXPECT_EQ(doc->GetStateItem(CVoxmDoc3::kDropZero), "0") << "the option commands leave the dialog's values";
+    EXPECT_EQ(doc->GetStateItem(CVoxmDoc3::kDropZero), "0")
+        << "the option commands leave the dialog's values";
 
     ASSERT_TRUE(fw->ExecuteCommand(CVoxmView3::kCmdPost));
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(messages.back(), "记账完毕！");
-    EXPECT_EQ(Count("Select Count(*) From PX Where MRY='利息' And KNO='1001' And T='20241231' And MY=3.59"), 1);
-    EXPECT_EQ(Count("Select Count(*) From PX Where MRY='利息' And KNO='1002'"), 0) << "a parent is not posted";
+    EXPECT_EQ(Count("Select Count(*) From PX Where MRY='利息' And KNO='1001' And T='20241231' And MY=3.59"),
+              1);
+    EXPECT_EQ(Count("Select Count(*) From PX Where MRY='利息' And KNO='1002'"), 0)
+        << "a parent is not posted";
     EXPECT_FALSE(view->IsCommandEnabled(CVoxmView3::kCmdPost));
 
     // On paper: the yearly rate as entered, every level listed but the dropped one, and no total row.
     const QStringList pages = PrintedPages("cash-interest.pdf");
     ASSERT_EQ(pages.size(), 1);
     const QString page = pages[0].simplified();
-    for (const char* text : {"利息计算表", "年 利 率：3.6‰", "1001 现金 359,000.00 3.59", "1002 银行存款 19,028.00 0.19",
-                             "1002-2 美元户 19,028.00 0.19"})
+    for (const char* text : {"利息计算表", "年 利 率：3.6‰", "1001 现金 359,000.00 3.59",
+                             "1002 银行存款 19,028.00 0.19", "1002-2 美元户 19,028.00 0.19"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text << "\n" << page.toStdString();
     EXPECT_FALSE(page.contains(QStringLiteral("累 计")));
     EXPECT_FALSE(page.contains(QStringLiteral("黄金"))) << "dropped";
@@ -909,8 +920,9 @@ TEST_F(CashInTheProgram, TheLedgersInterestTableReadsTheVoucherLinesAndKeepsTwoD
     const QStringList pages = PrintedPages("ledger-interest.pdf");
     ASSERT_EQ(pages.size(), 1);
     const QString page = pages[0].simplified();
-    for (const char* text : {"利息计算表", "日 利 率：0.3‰", "等月法", "2024年01月01日 至 2024年12月31日", "第1页",
-                             "1001 库存现金 107,700.00 32.31", "累 计 107,700.00 32.31", "制表： 管理员(101)"})
+    for (const char* text :
+         {"利息计算表", "日 利 率：0.3‰", "等月法", "2024年01月01日 至 2024年12月31日", "第1页",
+          "1001 库存现金 107,700.00 32.31", "累 计 107,700.00 32.31", "制表： 管理员(101)"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text << "\n" << page.toStdString();
 }
 
