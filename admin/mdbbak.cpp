@@ -4,6 +4,7 @@
 #include "admin/login.h"
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
+#include "foundation/vosql.h"
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
 #include "platform/db/pagecheck.h"
@@ -380,12 +381,10 @@ std::string DisplayValue(const Value& v)
 bool InsertBlock(Database& db, ArchiveReader& in, const Block& block)
 {
     std::string names;
-    std::string marks;
-    for (const auto& c : block.schemaColumns) {
+    for (const auto& c : block.schemaColumns)
         names += (names.empty() ? "" : ",") + c;
-        marks += marks.empty() ? "?" : ",?";
-    }
-    const std::string sql = "Insert Into " + block.schemaTable + "(" + names + ") Values(" + marks + ")";
+    const std::string sql = "Insert Into " + block.schemaTable + "(" + names + ") Values(" +
+                            ValueMarks(block.schemaColumns.size()) + ")";
     in.Seek(block.rowsAt);
     std::vector<Value> row(block.columns.size());
     for (std::int32_t r = 0; r < block.nRows; ++r) {
@@ -962,9 +961,10 @@ bool PutBackUnfinishedRestore(const std::string& yearPath)
         return false;
     // Made whole under a name of its own and only then given this one: a
     // copy under this name is the books as they were.
+    // The header is read of the very file opened, which is the one put in place.
     const vo::db::HeldFile left = vo::db::HeldFile::OpenLeftStaged(copy);
-    if (!left.IsOpen() ||
-        vo::db::ReadFileHead(copy, vo::db::kDatabaseHeader.size()) != vo::db::kDatabaseHeader)
+    if (!left.IsOpen() || vo::db::ReadFileHead(left.DescriptorPath(), vo::db::kDatabaseHeader.size()) !=
+                              vo::db::kDatabaseHeader)
         return false;
     // Nothing may go on working in the file the copy replaces.
     const YearFileAlone alone(yearPath);

@@ -4,6 +4,7 @@
 #include "admin/paramtable.h"
 #include "admin/rootapp.h"
 #include "admin/tempdatabase.h"
+#include "foundation/vosql.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 
@@ -68,11 +69,9 @@ void CStructFile::CopyLayout(Database& from, int nFlag, int nForm, Database& to,
         if (columns.empty())
             continue;
         std::string list;
-        std::string marks;
-        for (const auto& c : columns) {
+        for (const auto& c : columns)
             list += (list.empty() ? "" : ",") + c;
-            marks += marks.empty() ? "?" : ",?";
-        }
+        const std::string marks = ValueMarks(columns.size());
         auto rs = from.Query("Select " + list + " From " + t.table + t.Where(), t.Key(nFlag, nForm));
         const std::string insert =
             std::string("Insert Into ") + t.table + "(" + list + ") Values(" + marks + ")";

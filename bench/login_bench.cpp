@@ -22,7 +22,6 @@
 #include "ledger/ledgerschema.h"
 #include "payroll/payrollmodule.h"
 #include "platform/db/database.h"
-#include "platform/fw/message.h"
 #include "reports/bbmodule.h"
 #include "sheet/printsetup.h"
 #include "shell/appbase.h"
@@ -306,9 +305,6 @@ BENCHMARK(BM_OlderDefaultsCheck)->Iterations(1)->UseManualTime()->Unit(benchmark
 int main(int argc, char** argv)
 {
     vo::bench::ReadSettingsAsTheProgramDoes();
-    vo::fw::SetMessageHandler([](const QString& text, int) {
-        std::fprintf(stderr, "message: %s\n", text.toStdString().c_str());
-        return vo::fw::msg::IdYes;
-    });
+    vo::bench::PrintMessagesAnsweringYes();
     return vo::bench::PairedMain(argc, argv);
 }

@@ -9,6 +9,7 @@
 
 #include "admin/yearfile.h"
 #include "platform/fw/heap.h"
+#include "platform/fw/message.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -102,6 +103,15 @@ inline void ReadSettingsAsTheProgramDoes()
     vo::fw::KeepFreedMemory();
     const CYearFile settingsRead;
     (void)settingsRead;
+}
+
+// Messages are printed, never asked: every question is answered Yes.
+inline void PrintMessagesAnsweringYes()
+{
+    vo::fw::SetMessageHandler([](const QString& text, int) {
+        std::fprintf(stderr, "message: %s\n", text.toStdString().c_str());
+        return vo::fw::msg::IdYes;
+    });
 }
 
 // The process's peak resident memory in MiB so far.

@@ -16,7 +16,6 @@
 #include "bench/paired.h"
 #include "bench/plainscan.h"
 #include "bench/yeardata.h"
-#include "platform/fw/message.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -566,11 +565,7 @@ BENCHMARK(BM_NewYearFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMill
 int main(int argc, char** argv)
 {
     vo::bench::ReadSettingsAsTheProgramDoes();
-    // Failures are printed, not asked about.
-    vo::fw::SetMessageHandler([](const QString& text, int) {
-        std::fprintf(stderr, "message: %s\n", text.toStdString().c_str());
-        return vo::fw::msg::IdYes;
-    });
+    vo::bench::PrintMessagesAnsweringYes();
     if (argc > 1 && std::strcmp(argv[1], "--backup-once") == 0) {
         YearPath();
         fs::create_directories(Work(""));

@@ -1,5 +1,6 @@
 #include "foundation/dbset.h"
 
+#include "foundation/vosql.h"
 #include "platform/text/number.h"
 
 #include <filesystem>
@@ -145,16 +146,14 @@ bool CopyTableRows(Database* source, Database* target, std::string_view table, C
         rs.m_DoubleNames = names[1];
         rs.m_TextNames = names[2];
 
-        std::string list, marks;
+        std::string list;
+        std::size_t count = 0;
         for (const auto& kindNames : names)
             for (const std::string& n : kindNames) {
-                if (!list.empty()) {
-                    list += ",";
-                    marks += ",";
-                }
-                list += n;
-                marks += "?";
+                list += (list.empty() ? "" : ",") + n;
+                ++count;
             }
+        const std::string marks = ValueMarks(count);
         const std::string tableName(table);
         const std::string select = "Select " + list + " From " + tableName;
         const std::string insert = "Insert Into " + tableName + "(" + list + ") Values(" + marks + ")";

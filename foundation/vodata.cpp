@@ -3,6 +3,7 @@
 #include "foundation/otheryearfile.h"
 #include "foundation/strhelp.h"
 #include "foundation/typedinput.h"
+#include "foundation/vosql.h"
 #include "platform/db/jetfunctions.h"
 #include "platform/fw/message.h"
 #include "platform/text/gbk.h"
@@ -254,20 +255,13 @@ std::string CVoData::JoinColumns(const std::vector<std::string>& names)
 CVoSql CVoData::BuildValuesList() const
 {
     CVoSql list;
-    std::vector<std::string> marks;
-    for (std::int32_t v : m_Longs) {
-        marks.push_back("?");
+    for (std::int32_t v : m_Longs)
         list.params.push_back(static_cast<long long>(v));
-    }
-    for (double v : m_Doubles) {
-        marks.push_back("?");
+    for (double v : m_Doubles)
         list.params.push_back(v);
-    }
-    for (const std::string& v : m_Texts) {
-        marks.push_back("?");
+    for (const std::string& v : m_Texts)
         list.params.push_back(v);
-    }
-    list.text = Join(marks, ",");
+    list.text = ValueMarks(list.params.size());
     return list;
 }
 

@@ -43,3 +43,12 @@ std::string InlineValues(const CVoSql& sql)
     }
     return out;
 }
+
+std::string ValueMarks(std::size_t count)
+{
+    std::string marks;
+    marks.reserve(count * 2);
+    for (std::size_t i = 0; i < count; ++i)
+        marks += i ? ",?" : "?";
+    return marks;
+}

@@ -37,6 +37,9 @@ struct CVoSql {
     }
 };
 
+// "?,?,?": the marks of `count` values, for a list of values or an IN (...).
+std::string ValueMarks(std::size_t count);
+
 // The SQL text with every value written in place of its mark: texts between
 // single quotes with quotes doubled, numbers as numbers, NULL. For callers
 // that still take a condition as text; new code binds the values instead.

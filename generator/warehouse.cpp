@@ -2,6 +2,7 @@
 
 #include "admin/paramtable.h"
 #include "foundation/dbset.h"
+#include "foundation/vosql.h"
 #include "platform/db/database.h"
 
 #include <algorithm>
@@ -102,10 +103,8 @@ bool InsertWarehouse(const CKeyedStrings& row, Database& db)
         v.emplace_back(static_cast<std::size_t>(i) < row.notes.size() ? row.notes[static_cast<std::size_t>(i)]
                                                                       : std::string());
     vo::db::Transaction tx(db);
-    std::string marks;
-    for (int i = 0; i < kMaxNotes; ++i)
-        marks += ",?";
-    db.Execute("Insert Into GdLib(Kno,Na" + NoteColumns(kMaxNotes, ",Nt%") + ") Values(?,?" + marks + ")",
+    db.Execute("Insert Into GdLib(Kno,Na" + NoteColumns(kMaxNotes, ",Nt%") + ") Values(" +
+                   ValueMarks(v.size()) + ")",
                vo::db::kDenyWrite, v);
     if (QueryLong(&db, "Select Count(*) From GdLib Where KNo=?", {row.code}) >= 2)
         return false;

@@ -5,6 +5,7 @@
 #include "foundation/helper.h"
 #include "foundation/logfont.h"
 #include "foundation/strhelp.h"
+#include "foundation/vosql.h"
 #include "platform/db/cursor.h"
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
@@ -54,14 +55,6 @@ VoLogFont FontOf(const vo::db::Cursor& rs, int first)
     f.faceName = rs.IsNull(first + 13) ? std::string()
                                        : vo::text::CutGbk(rs.GetText(first + 13), VoLogFont::kFaceBytes);
     return f;
-}
-
-std::string Marks(std::size_t n)
-{
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i)
-        out += i ? ",?" : "?";
-    return out;
 }
 
 struct JetLess {
@@ -130,7 +123,7 @@ struct StoredSetups {
             if (list.empty())
                 continue;
             where += where.empty() ? "(" : " OR (";
-            where += "nFlag=? AND sFieldMode IN (" + Marks(list.size()) + "))";
+            where += "nFlag=? AND sFieldMode IN (" + ValueMarks(list.size()) + "))";
             params.emplace_back(static_cast<long long>(flag));
             for (const StoredPrintSetup& stored : list)
                 params.emplace_back(stored.fieldMode);
@@ -316,7 +309,6 @@ void CPrintSetup::Load(vo::db::Database& db, int nFlag, const std::string& field
     const Value key[] = {Value(static_cast<long long>(nFlag)), Value(fieldMode)};
     stored.Read(db, "nFlag=? AND sFieldMode=?", key, false);
     Load(stored.byFlag[nFlag].front(), nFlag);
-    sFieldMode = fieldMode;
 }
 
 void CPrintSetup::Load(const StoredPrintSetup& stored, int nFlag)
@@ -348,7 +340,7 @@ std::map<int, std::vector<StoredPrintSetup>> CPrintSetup::ReadStored(vo::db::Dat
     for (int flag : nFlags)
         flags.emplace_back(static_cast<long long>(flag));
     StoredSetups stored;
-    stored.Read(db, "nFlag IN (" + Marks(flags.size()) + ")", flags, true, wanted, wantedByWidths);
+    stored.Read(db, "nFlag IN (" + ValueMarks(flags.size()) + ")", flags, true, wanted, wantedByWidths);
     return std::move(stored.byFlag);
 }
 
@@ -370,7 +362,7 @@ void CPrintSetup::InsertPageRow(vo::db::Database& db, int nFlag, const std::stri
     std::tie(stored.PageWidth, stored.PageLength) = StoredExtent(PageWidth, PageLength, PageCopies);
     for (const int* v : PageFields(stored))
         row.emplace_back(static_cast<long long>(*v));
-    db.Execute("INSERT INTO VOPAGESET(" + PageColumnList(true) + ") VALUES(" + Marks(row.size()) + ")",
+    db.Execute("INSERT INTO VOPAGESET(" + PageColumnList(true) + ") VALUES(" + ValueMarks(row.size()) + ")",
                vo::db::kFailOnError, row);
 }
 
@@ -382,7 +374,7 @@ void CPrintSetup::InsertFontRow(vo::db::Database& db, int nFlag, const std::stri
     for (long long v : FontValues(font))
         row.emplace_back(v);
     row.emplace_back(font.faceName);
-    db.Execute("INSERT INTO VOFONT(" + FontColumnList(true) + ") VALUES(" + Marks(row.size()) + ")",
+    db.Execute("INSERT INTO VOFONT(" + FontColumnList(true) + ") VALUES(" + ValueMarks(row.size()) + ")",
                vo::db::kFailOnError, row);
 }
 

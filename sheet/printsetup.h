@@ -60,8 +60,8 @@ public:
     static void CreateFontTable(vo::db::Database& db);
 
     // Reads the record of the key. Without a page row the page values are the
-    // defaults of ApplyDefaults; fonts without a row keep what they held.
-    // Ends with LoadFieldWidths.
+    // defaults of ApplyDefaults; fonts without a row keep what they held;
+    // the widths are those LoadFieldWidths reads.
     void Load(vo::db::Database& db, int nFlag, const std::string& fieldMode);
     // The same from rows read before.
     void Load(const StoredPrintSetup& stored, int nFlag);
@@ -116,7 +116,7 @@ public:
 
     // Title, page head, body text and page foot (nOrd 0 to 3).
     std::array<VoLogFont, 4> Fonts{};
-    // The key text of the last LoadFieldWidths.
+    // The key text of the last Load or LoadFieldWidths.
     std::string sFieldMode;
     // The width of each column in characters, in column order.
     std::vector<int> FieldWidths;

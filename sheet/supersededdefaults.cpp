@@ -1,5 +1,6 @@
 #include "sheet/supersededdefaults.h"
 
+#include "foundation/vosql.h"
 #include "platform/db/cursor.h"
 #include "platform/db/database.h"
 #include "sheet/printsetup.h"
@@ -115,18 +116,16 @@ struct KindAndWidth {
 StoredLayouts ReadLayouts(Database& db, std::span<const SupersededColumns> layouts)
 {
     StoredLayouts stored;
-    std::string in;
     std::vector<Value> flags;
     for (const SupersededColumns& superseded : layouts)
         if (!stored.forms.contains(superseded.nFlag)) {
             stored.forms[superseded.nFlag];
-            in += flags.empty() ? "?" : ",?";
             flags.emplace_back(static_cast<long long>(superseded.nFlag));
         }
     if (flags.empty())
         return stored;
     std::set<std::pair<int, int>> listed;
-    const std::string ofFlags = "nFlag IN (" + in + ")";
+    const std::string ofFlags = "nFlag IN (" + ValueMarks(flags.size()) + ")";
     for (auto rs = db.Stream("SELECT nFlag,nForm FROM VoFormList WHERE " + ofFlags, flags); rs.Next();) {
         const std::pair<int, int> layout{static_cast<int>(rs.GetLong(0)), static_cast<int>(rs.GetLong(1))};
         if (listed.insert(layout).second)

@@ -124,15 +124,15 @@ bool InsertPmLine(vo::db::Database& db, const CYkPmRecord& line, int jc, int rn)
 {
     if (std::fabs(line.MY) + std::fabs(line.NU) <= 0.000001)
         return false;
-    std::string columns = "RN,F,MY,NU", marks = "?,?,?,?";
+    std::string columns = "RN,F,MY,NU";
     Values values{static_cast<long long>(rn), static_cast<long long>(line.F), FenToYuan(ToFen(line.MY)),
                   RoundTo(line.NU, 4)};
     for (auto& [column, text] : PmLineTexts(line, jc)) {
         columns += "," + column;
-        marks += ",?";
         values.emplace_back(std::move(text));
     }
-    db.Execute("Insert Into PM(" + columns + ") Values(" + marks + ")", vo::db::kFailOnError, values);
+    db.Execute("Insert Into PM(" + columns + ") Values(" + ValueMarks(values.size()) + ")",
+               vo::db::kFailOnError, values);
     return true;
 }
 

@@ -74,7 +74,7 @@ public:
     std::vector<std::string> labels;
 };
 
-class LoginTest : public ::testing::Test {
+class LoginTest : public ::testing::Test, protected vo::test::TestHome, protected vo::test::KeptMessages {
 protected:
     void SetUp() override { SetPasswordHashLimits(PasswordHashLimits::Minimum); }
     void TearDown() override { SetPasswordHashLimits(PasswordHashLimits::Interactive); }
@@ -82,24 +82,9 @@ protected:
     // The account-set folder under the test's home, with the years made.
     std::string MakeSet(const std::string& name, std::initializer_list<const char*> years)
     {
-        std::string folder = (dir.path() / name).string();
-        EXPECT_TRUE(CNewYearFile::NormaliseFolder(folder));
-        EXPECT_TRUE(CNewYearFile::MakeFolders(folder));
-        for (const char* y : years) {
-            std::string error;
-            EXPECT_TRUE(CNewYearFile(app).Create(folder, y, ListYearTitles(folder, "ykd"), error)) << error;
-        }
-        return folder;
+        return vo::test::MakeSetFolder(app, dir.path(), name, years);
     }
 
-    vo::test::TempDir dir;
-    vo::test::EnvGuard home{"HOME", dir.path().string()};
-    vo::test::EnvGuard config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
-    std::vector<std::string> messages;
-    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
-        messages.push_back(text.toStdString());
-        return vo::fw::msg::IdYes;
-    }};
     SchemaApp app;
 };
 

@@ -1,11 +1,21 @@
 #pragma once
 
 #include "admin/calendar.h"
+#include "admin/newyearfile.h"
 #include "admin/rootapp.h"
+#include "admin/setsearch.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
+#include "platform/fw/message.h"
+#include "tests/common/testutil.h"
+#include "tests/foundation/help_env.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace vo::test {
 
@@ -43,5 +53,60 @@ public:
     bool withVariables = true;
     std::string secondName = "张三";
 };
+
+// A first year whose default rows include many voucher lines, so that
+// writing, copying or compacting it takes a while.
+class VoucherApp : public SchemaApp {
+public:
+    explicit VoucherApp(int voucherLines = 200) : lines(voucherLines) {}
+    void CreateCoreTables(vo::db::Database& db) override
+    {
+        SchemaApp::CreateCoreTables(db);
+        db.Execute("CREATE TABLE P0(NO LONG,KNO CHAR(25),MY DOUBLE,ZY CHAR(60))");
+        db.Execute("CREATE INDEX P01 ON P0(KNO,NO)");
+    }
+    void InsertDefaultRows(vo::db::Database& db, int year) override
+    {
+        SchemaApp::InsertDefaultRows(db, year);
+        for (int i = 0; i < lines; ++i) {
+            const vo::db::Value p[] = {
+                vo::db::Value(static_cast<long long>(i)), vo::db::Value("1002-" + std::to_string(i % 40)),
+                vo::db::Value(i * 1.25), vo::db::Value("收到货款，合同第" + std::to_string(i) + "号")};
+            db.Execute("INSERT INTO P0(NO,KNO,MY,ZY) VALUES(?,?,?,?)", vo::db::kFailOnError, p);
+        }
+    }
+    int lines;
+};
+
+// A test's own home: a temporary folder as HOME and its "config" as the
+// folder of the user's settings.
+struct TestHome {
+    TempDir dir;
+    EnvGuard home{"HOME", dir.path().string()};
+    EnvGuard config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
+};
+
+// The messages shown, in order; every question is answered Yes.
+struct KeptMessages {
+    std::vector<std::string> messages;
+    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
+        messages.push_back(text.toStdString());
+        return vo::fw::msg::IdYes;
+    }};
+};
+
+// The account-set folder `name` under `root`, made as the program makes one,
+// with the year files of `years` in it; the folder, ending in "/".
+inline std::string MakeSetFolder(CRootApp& app, const std::filesystem::path& root, const std::string& name,
+                                 std::initializer_list<const char*> years)
+{
+    std::string folder = (root / name).string();
+    EXPECT_TRUE(CNewYearFile::NormaliseFolder(folder) && CNewYearFile::MakeFolders(folder));
+    for (const char* year : years) {
+        std::string error;
+        EXPECT_TRUE(CNewYearFile(app).Create(folder, year, ListYearTitles(folder, "ykd"), error)) << error;
+    }
+    return folder;
+}
 
 } // namespace vo::test

@@ -45,29 +45,7 @@ using vo::test::FileMode;
 using vo::test::FileNames;
 using vo::test::kYearFileHoldByte;
 
-// A first year whose default rows include many voucher lines, so that
-// writing it takes a while.
-class VoucherApp : public vo::test::SchemaApp {
-public:
-    void CreateCoreTables(Database& db) override
-    {
-        SchemaApp::CreateCoreTables(db);
-        db.Execute("CREATE TABLE P0(NO LONG,KNO CHAR(25),MY DOUBLE,ZY CHAR(60))");
-        db.Execute("CREATE INDEX P01 ON P0(KNO,NO)");
-    }
-    void InsertDefaultRows(Database& db, int year) override
-    {
-        SchemaApp::InsertDefaultRows(db, year);
-        for (int i = 0; i < lines; ++i) {
-            const Value p[] = {Value(static_cast<long long>(i)), Value("1002-" + std::to_string(i % 40)),
-                               Value(i * 1.25), Value("收到货款" + std::to_string(i))};
-            db.Execute("INSERT INTO P0(NO,KNO,MY,ZY) VALUES(?,?,?,?)", vo::db::kFailOnError, p);
-        }
-    }
-    int lines = 200;
-};
-
-class Durability : public ::testing::Test {
+class Durability : public ::testing::Test, protected vo::test::TestHome, protected vo::test::KeptMessages {
 protected:
     void SetUp() override { SetPasswordHashLimits(PasswordHashLimits::Minimum); }
     void TearDown() override { SetPasswordHashLimits(PasswordHashLimits::Interactive); }
@@ -85,16 +63,8 @@ protected:
         return Database::Open(path)->Query("SELECT COUNT(*) FROM P0").GetLong(0);
     }
 
-    vo::test::TempDir dir;
-    vo::test::EnvGuard home{"HOME", dir.path().string()};
-    vo::test::EnvGuard config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
     std::string folder = (dir.path() / "set").string() + "/";
-    std::vector<std::string> messages;
-    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
-        messages.push_back(text.toStdString());
-        return vo::fw::msg::IdYes;
-    }};
-    VoucherApp app;
+    vo::test::VoucherApp app;
 };
 
 } // namespace

@@ -35,26 +35,6 @@ using vo::db::Value;
 
 namespace {
 
-// A first year with many voucher lines, most of them deleted again, so that
-// a compaction has pages to give back and puts a new file in place.
-class VoucherApp : public vo::test::SchemaApp {
-public:
-    void CreateCoreTables(Database& db) override
-    {
-        SchemaApp::CreateCoreTables(db);
-        db.Execute("CREATE TABLE P0(NO LONG,KNO CHAR(25),MY DOUBLE,ZY CHAR(60))");
-    }
-    void InsertDefaultRows(Database& db, int year) override
-    {
-        SchemaApp::InsertDefaultRows(db, year);
-        for (int i = 0; i < 3000; ++i) {
-            const Value p[] = {Value(static_cast<long long>(i)), Value("1002-" + std::to_string(i % 40)),
-                               Value(i * 1.25), Value("收到货款，合同第" + std::to_string(i) + "号")};
-            db.Execute("INSERT INTO P0(NO,KNO,MY,ZY) VALUES(?,?,?,?)", vo::db::kFailOnError, p);
-        }
-    }
-};
-
 // A child process: `work` runs once the parent says go, and reports through
 // Report() what it did; its exit code says how it ended.
 class Child {
@@ -176,7 +156,7 @@ private:
 
 constexpr int kStored = 0, kRefused = 2, kFailed = 3;
 
-class YearReplace : public ::testing::Test {
+class YearReplace : public ::testing::Test, protected vo::test::TestHome, protected vo::test::KeptMessages {
 protected:
     void SetUp() override { SetPasswordHashLimits(PasswordHashLimits::Minimum); }
     void TearDown() override
@@ -256,15 +236,9 @@ protected:
         };
     }
 
-    vo::test::TempDir dir;
-    vo::test::EnvGuard home{"HOME", dir.path().string()};
-    vo::test::EnvGuard config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
-    std::vector<std::string> messages;
-    vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {
-        messages.push_back(text.toStdString());
-        return vo::fw::msg::IdYes;
-    }};
-    VoucherApp app;
+    // Many voucher lines, most of them deleted again (MakeYear), so that a
+    // compaction has pages to give back and puts a new file in place.
+    vo::test::VoucherApp app{3000};
 };
 
 constexpr const char* kOthers = "ZY='另一处'";

@@ -21,15 +21,12 @@
 
 namespace {
 
-class FirstPasswordTest : public ::testing::Test {
+class FirstPasswordTest : public ::testing::Test, protected vo::test::TestHome {
 protected:
     void SetUp() override
     {
         SetPasswordHashLimits(PasswordHashLimits::Minimum);
-        std::string folder = (dir.path() / "甲").string();
-        ASSERT_TRUE(CNewYearFile::NormaliseFolder(folder) && CNewYearFile::MakeFolders(folder));
-        std::string error;
-        ASSERT_TRUE(CNewYearFile(app).Create(folder, "2005", ListYearTitles(folder, "ykd"), error)) << error;
+        const std::string folder = vo::test::MakeSetFolder(app, dir.path(), "甲", {"2005"});
         ASSERT_TRUE(app.YearFile().Open(folder + "2005.ykd", "101", false, "ykd"));
     }
     void TearDown() override { SetPasswordHashLimits(PasswordHashLimits::Interactive); }
@@ -57,9 +54,6 @@ protected:
         dlg.accept();
     }
 
-    vo::test::TempDir dir;
-    vo::test::EnvGuard home{"HOME", dir.path().string()};
-    vo::test::EnvGuard config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
     vo::test::SchemaApp app;
     std::vector<std::string> notes;
     vo::fw::ScopedMessageHandler handler{[this](const QString& text, int) {

@@ -36,7 +36,7 @@ using vo::db::Database;
 
 namespace {
 
-class LoginDialogTest : public ::testing::Test {
+class LoginDialogTest : public ::testing::Test, protected vo::test::TestHome {
 protected:
     void SetUp() override
     {
@@ -47,16 +47,9 @@ protected:
 
     std::string Make(const std::string& sub, const std::string& year)
     {
-        std::string folder = (dir.path() / sub).string();
-        EXPECT_TRUE(CNewYearFile::NormaliseFolder(folder) && CNewYearFile::MakeFolders(folder));
-        std::string error;
-        EXPECT_TRUE(CNewYearFile(app).Create(folder, year, ListYearTitles(folder, "ykd"), error)) << error;
-        return folder + year + ".ykd";
+        return vo::test::MakeSetFolder(app, dir.path(), sub, {year.c_str()}) + year + ".ykd";
     }
 
-    vo::test::TempDir dir;
-    vo::test::EnvGuard home{"HOME", dir.path().string()};
-    vo::test::EnvGuard config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
     vo::test::SchemaApp app;
 };
 

@@ -26,16 +26,12 @@
 
 namespace {
 
-class YearFileWaitTest : public ::testing::Test {
+class YearFileWaitTest : public ::testing::Test, protected vo::test::TestHome {
 protected:
     void SetUp() override
     {
         SetPasswordHashLimits(PasswordHashLimits::Minimum);
-        std::string folder = (dir.path() / "甲").string();
-        ASSERT_TRUE(CNewYearFile::NormaliseFolder(folder) && CNewYearFile::MakeFolders(folder));
-        std::string error;
-        ASSERT_TRUE(CNewYearFile(app).Create(folder, "2005", ListYearTitles(folder, "ykd"), error)) << error;
-        path = folder + "2005.ykd";
+        path = vo::test::MakeSetFolder(app, dir.path(), "甲", {"2005"}) + "2005.ykd";
     }
     void TearDown() override
     {
@@ -86,9 +82,6 @@ protected:
         return nullptr;
     }
 
-    vo::test::TempDir dir;
-    vo::test::EnvGuard home{"HOME", dir.path().string()};
-    vo::test::EnvGuard config{"XDG_CONFIG_HOME", (dir.path() / "config").string()};
     vo::test::SchemaApp app;
     std::string path;
     int letGo[2] = {-1, -1};

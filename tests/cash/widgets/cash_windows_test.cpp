@@ -141,6 +141,19 @@ protected:
         view.AddRowsAtEnd(1);
         ++view.m_nBodyRows;
     }
+    // The journal's window active, its view with the focus and a new row
+    // with a day and `summary` typed, as a user starts a row; the row.
+    int StartRow(CVoxmDoc1& doc, CVoxmView1& view, const std::string& summary)
+    {
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        view.setFocus();
+        const int row = doc.GetRowCount() - 1;
+        AddLastRow(view);
+        Type(view, row, doc.FindDataColumn(CVoxmDoc1::kDay), "6");
+        Type(view, row, doc.FindDataColumn(CVoxmDoc1::kSummary), summary);
+        return row;
+    }
 
     void OpenFromTheBox(const QString& name, CVoTemplateList* box = nullptr)
     {
@@ -364,14 +377,8 @@ TEST_F(CashInTheProgram, APasteAnAmountCellCannotTakeIsRefusedAtOnceByEveryWay)
     auto* doc = OpenAprilJournalOf("1001");
     auto* view = ViewOf<CVoxmView1>(doc);
     ASSERT_NE(view, nullptr);
-    frame->activateWindow();
-    QApplication::setActiveWindow(frame);
-    view->setFocus();
-    const int row = doc->GetRowCount() - 1;
-    AddLastRow(*view);
+    const int row = StartRow(*doc, *view, "存入");
     const int debit = doc->FindDataColumn(CVoxmDoc1::kDebit);
-    Type(*view, row, doc->FindDataColumn(CVoxmDoc1::kDay), "6");
-    Type(*view, row, doc->FindDataColumn(CVoxmDoc1::kSummary), "存入");
     vo::fw::ChildFrame* child = frame->ActiveChild();
     ASSERT_NE(child, nullptr);
     auto* toolBar = child->findChild<QToolBar*>(QStringLiteral("frameToolBar"));
@@ -423,14 +430,8 @@ TEST_F(CashInTheProgram, ARefusalAfterASaveIsSaidInTheStatusBar)
     auto* view = ViewOf<CVoxmView1>(doc);
     ASSERT_NE(view, nullptr);
     ASSERT_FALSE(frame->IsBarVisible(CForthView::kInfoBox));
-    frame->activateWindow();
-    QApplication::setActiveWindow(frame);
-    view->setFocus();
-    const int row = doc->GetRowCount() - 1;
-    AddLastRow(*view);
+    const int row = StartRow(*doc, *view, "取现");
     const int debit = doc->FindDataColumn(CVoxmDoc1::kDebit);
-    Type(*view, row, doc->FindDataColumn(CVoxmDoc1::kDay), "6");
-    Type(*view, row, doc->FindDataColumn(CVoxmDoc1::kSummary), "取现");
     Type(*view, row, debit, "50");
     vo::fw::ChildFrame* child = frame->ActiveChild();
     ASSERT_NE(child, nullptr);
