@@ -1,7 +1,7 @@
 #include "admin/compact.h"
 
-#include "admin/login.h"
 #include "admin/yearfile.h"
+#include "admin/yearhold.h"
 #include "platform/db/database.h"
 #include "platform/db/pagecheck.h"
 #include "platform/db/safefile.h"
@@ -76,7 +76,7 @@ CompactResult CompactDatabaseFile(const std::string& path, const std::string& ye
     } catch (const vo::db::DbError&) {
         // A file that cannot be read fails in the copy below, saying why.
     }
-    const FileBeforeReplacing before(real);
+    FileBeforeReplacing before(real);
     // A damaged file is reported, not copied: the copy would look sound. The
     // check reads the file beside the compaction, which also reads every
     // page, and the copy is used only when the check passed.
@@ -111,13 +111,17 @@ CompactResult CompactDatabaseFile(const std::string& path, const std::string& ye
     db->Close();
     if (!same) {
         removeCopy();
-        result.message = "创建 “" + copy + "” 失败！";
+        // Rows another program stored meanwhile make the copy differ: that
+        // is no failure of the copy, and nothing is replaced.
+        result.message = before.Changed() ? "更新数据库文件“" + path + "” 失败！\n" + before.ChangedText()
+                                          : "创建 “" + copy + "” 失败！";
         return result;
     }
     result.after = FileSize(copy);
     if (result.after > 0 && result.after < result.before) {
         // A program that came in meanwhile without the hold (another
-        // version, a tool) would go on with the file replaced.
+        // version, a tool) would go on with the file replaced; from this
+        // last look to the rename none may store into it.
         if (const std::string refusal = before.Refusal(); !refusal.empty()) {
             removeCopy();
             result.message = "更新数据库文件“" + path + "” 失败！\n" + refusal;

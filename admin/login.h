@@ -5,11 +5,11 @@
 // order of a login or re-login (CLogin), which asks its host for the choice
 // of file and operator and for the steps that need the windows.
 
+#include "admin/yearhold.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 class CRootApp;
 class CYearFile;
@@ -17,12 +17,6 @@ class CYearFile;
 namespace vo::db {
 class Database;
 }
-
-// What a program that would work in a year file shows while another holds
-// it alone to replace it (a compaction, a restore, an import): called with
-// the text at once and then about every tenth of a second until the file is
-// free; false gives the wait up.
-using YearFileWait = std::function<bool(const std::string& text)>;
 
 // The remembered values of the last login, under the user's settings key.
 struct LoginSettings {
@@ -130,72 +124,6 @@ public:
 // first start the tried file's own log, gets the operator tried and the
 // file, never the typed text.
 void LogFailedLogin(const CYearFile& chosen);
-
-// Who else holds the year file (another program working in it) by any of
-// its names (a symbolic or hard link too): "进程 n，计算机 host", from the
-// lock file beside its real name or from the process holding the file;
-// empty when nobody else does.
-std::string YearFileHolder(const std::string& path);
-// What a second run of the program is told about such a holder:
-// "该年度文件正被另一个程序使用（进程 n，计算机 host）。"
-std::string YearFileInUseText(const std::string& holder);
-// "另一个程序正在整理或恢复该年度文件（进程 n，计算机 host）"
-std::string YearFileReplacedText(const std::string& holder);
-// This program works in the year file now: a lock on the file itself,
-// which every program working in it holds beside the others, and the lock
-// file beside its real name, which names one of them, where it is free (the
-// ones of a file before are given back). While another program holds the
-// file alone this waits, showing it through `wait`, and then holds the file
-// the name leads to afterwards; without a wait, or when it is given up, the
-// hold is refused: the text says why, and nothing is held. Empty when held.
-std::string HoldYearFile(const std::string& path, const YearFileWait& wait = {});
-void ReleaseYearFile();
-
-// A file as it was when a copy of it was taken, to be replaced by what was
-// made of that copy (a compaction, a restore, an import): the replacement
-// goes ahead only while no other program has the file open and nothing was
-// written to it since.
-class FileBeforeReplacing {
-public:
-    explicit FileBeforeReplacing(const std::string& path);
-    // Why the file must not be replaced now; empty when it may.
-    std::string Refusal() const;
-
-private:
-    std::string m_path;
-    bool m_known = false;
-    struct stat m_file {};
-    std::string m_head;
-};
-
-// While it lives, this program alone holds the year file, so that the file
-// may be replaced (a compaction, a restore, an import): a program started
-// meanwhile is told this one holds it. Holder() names another program that
-// works in the file; then nothing is taken and the file must be left as it
-// is. At the end this program's own hold, if it had one, holds the file
-// then at the path, as it did before.
-class YearFileAlone {
-public:
-    explicit YearFileAlone(const std::string& path);
-    ~YearFileAlone();
-    YearFileAlone(const YearFileAlone&) = delete;
-    YearFileAlone& operator=(const YearFileAlone&) = delete;
-
-    const std::string& Holder() const { return m_holder; }
-    // After the file was replaced, the file now at the path is held alone.
-    void Follow();
-    // Whether the file is open here other than through the holds (the
-    // engine), or in another program.
-    bool OpenElsewhere() const;
-
-private:
-    void GiveBack();
-
-    std::string m_path;
-    std::string m_holder;
-    int m_fd = -1;      // the descriptor whose lock holds the file alone
-    bool m_own = false; // that descriptor is this program's own hold
-};
 
 class CLogin {
 public:

@@ -1,9 +1,9 @@
 #include "admin/mdbbak.h"
 
 #include "admin/logentry.h"
-#include "admin/login.h"
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
+#include "admin/yearhold.h"
 #include "foundation/vosql.h"
 #include "platform/db/database.h"
 #include "platform/db/jetfunctions.h"
@@ -815,7 +815,7 @@ bool CVoMDBBak::LoadFromFile(const std::string& path, int mode)
     m_pDatabase->Close();
     m_bClosed = true;
     if (m_placementCheck) {
-        if (const std::string refusal = m_placementCheck(); !refusal.empty()) {
+        if (const std::string refusal = m_placementCheck(db->Path()); !refusal.empty()) {
             Show("删除当前数据文件失败！\n" + refusal, msg::Ok | msg::IconError);
             return false;
         }
@@ -926,53 +926,6 @@ bool ReadSetIdentCode(const std::string& setPath, std::string& code)
     return false;
 }
 
-namespace {
-
-// "<year file>.before-restore-<16 hex digits>" beside the real year file.
-bool IsSafetyCopyOf(const std::string& name, const std::string& real)
-{
-    return vo::db::IsBooksBeforeRestore(fs::path(name).filename().string()) &&
-           vo::db::IsTemporarySiblingOf(name, real);
-}
-
-} // namespace
-
-bool PutBackUnfinishedRestore(const std::string& yearPath)
-{
-    const std::string real = vo::db::RealFilePath(yearPath);
-    // The latest copy a cut-off restore left; a restore at work holds its own.
-    std::string copy;
-    fs::file_time_type latest;
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::path(real).parent_path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().string();
-        std::error_code fec;
-        if (!IsSafetyCopyOf(name, real) || !it->is_regular_file(fec) || it->is_symlink(fec) ||
-            vo::db::IsFileInUse(name))
-            continue;
-        const fs::file_time_type when = it->last_write_time(fec);
-        if (copy.empty() || when > latest) {
-            copy = name;
-            latest = when;
-        }
-    }
-    if (copy.empty())
-        return false;
-    // Made whole under a name of its own and only then given this one: a
-    // copy under this name is the books as they were.
-    // The header is read of the very file opened, which is the one put in place.
-    const vo::db::HeldFile left = vo::db::HeldFile::OpenLeftStaged(copy);
-    if (!left.IsOpen() || vo::db::ReadFileHead(left.DescriptorPath(), vo::db::kDatabaseHeader.size()) !=
-                              vo::db::kDatabaseHeader)
-        return false;
-    // Nothing may go on working in the file the copy replaces.
-    const YearFileAlone alone(yearPath);
-    if (!alone.Holder().empty() || alone.OpenElsewhere())
-        return false;
-    return !vo::db::PutInPlace(left.Descriptor(), copy, yearPath, vo::db::Placement::Replace);
-}
-
 bool IsYearFileBlocked()
 {
     return g_yearFileBlocked;
@@ -1003,9 +956,16 @@ bool PutBack(CYearFile& yf, const std::string& path, const std::string& safety, 
     yf.Close();
     std::string part;
     vo::db::HeldFile held;
-    std::error_code ec = vo::db::StageCopy(safety, vo::db::RealFilePath(path), part, held);
+    const std::string real = vo::db::RealFilePath(path);
+    std::error_code ec = vo::db::StageCopy(safety, real, part, held);
+    // Nothing another program stores goes under: one at work, or one that
+    // has the file open, leaves the copy for the next open to judge.
+    FileBeforeReplacing last(real);
+    if (!ec && !last.Refusal().empty())
+        ec = std::make_error_code(std::errc::device_or_resource_busy);
     if (!ec)
         ec = vo::db::PutInPlace(held.Descriptor(), part, path, vo::db::Placement::Replace);
+    last.Release();
     held.Release();
     if (ec) {
         RemoveQuietly(part);
@@ -1073,7 +1033,7 @@ RestoreOutcome RestoreYearFile(CYearFile& yf, const std::string& setPath,
     const std::string opNo = yf.GetOperatorNo();
     const std::string ext = yf.GetExtension();
     // What the safety copy is taken of: the set goes in place only over that.
-    const FileBeforeReplacing before(vo::db::RealFilePath(path));
+    FileBeforeReplacing before(vo::db::RealFilePath(path));
     std::string safety;
     // Held while the restore runs, so that another run opening the year
     // file takes it neither for a leftover nor for a cut-off restore's.
@@ -1091,8 +1051,20 @@ RestoreOutcome RestoreYearFile(CYearFile& yf, const std::string& setPath,
     CVoMDBBak bak(*db);
     FillHeaderFrom(bak, yf);
     bak.m_createSchema = schema;
-    bak.m_placementCheck = [&before] { return before.Refusal(); };
+    // The last look keeps every writer out until the rebuilt file is in
+    // place; the copy of the books is then named for the file they are to
+    // be put back over, should the run end before the restore is done.
+    bak.m_placementCheck = [&](const std::string& staged) {
+        if (std::string refusal = before.Refusal(); !refusal.empty())
+            return refusal;
+        const std::string marked = MarkBooksBeforeRestore(safety, staged);
+        if (marked.empty())
+            return "复制当前数据文件成“" + safety + "”后，无法为它改名。";
+        safety = marked;
+        return std::string();
+    };
     const bool loaded = bak.LoadFromFile(setPath, CVoMDBBak::ModeRestore);
+    before.Release();
     alone.Follow();
     // A rebuilt file that does not open as this year's file is a failure too.
     const bool reopened = loaded && Reopen(yf, path, opNo, ext);

@@ -127,9 +127,10 @@ public:
     // Creates the schema of the rebuilt database; by default the
     // application's complete year-file schema.
     SchemaBuilder m_createSchema;
-    // Asked right before the rebuilt file is put in place, the database
-    // closed: a text refuses the placement (shown; the old file stays).
-    std::function<std::string()> m_placementCheck;
+    // Asked right before the rebuilt file (`staged`, complete) is put in
+    // place, the database closed: a text refuses the placement (shown; the
+    // old file stays).
+    std::function<std::string(const std::string& staged)> m_placementCheck;
 
 private:
     // Writes the set to `target`, the real file a name led to when it was
@@ -156,13 +157,6 @@ std::string SafetyCopyName(const std::string& yearPath);
 // rebuilds: that of SYSTAB's first row, empty when the row has no AN.
 // False when the set holds no SYSTAB row or cannot be read.
 bool ReadSetIdentCode(const std::string& setPath, std::string& code);
-
-// A restore cut off before it was done (killed, the power gone) leaves the
-// copy of the books made before it beside the year file: put back over the
-// year file here, before anything opens the file. True when one was put
-// back; a copy that cannot be put back now (another program holds the
-// file) is kept for the next open.
-bool PutBackUnfinishedRestore(const std::string& yearPath);
 
 // What RestoreYearFile ended with.
 enum class RestoreOutcome {

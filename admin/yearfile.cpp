@@ -276,13 +276,6 @@ bool CYearFile::CheckFile(std::string& path, std::string& folder, int& year, boo
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
 
-    // A restore cut off before it was done leaves the books beside the
-    // file: they are what the file holds again, before anything reads it.
-    if (PutBackUnfinishedRestore(path) && show)
-        vo::fw::ShowMessage(
-            QString::fromStdString("上次的数据恢复没有完成，已将“" + path + "”复原为恢复前的数据。"),
-            vo::fw::msg::Ok | vo::fw::msg::IconInformation);
-
     // A year file is one of our databases that holds the header table. The
     // trial open is read-write, so that a save a crash cut off is rolled back
     // from its journal rather than taken for a broken file.
@@ -335,7 +328,7 @@ bool CYearFile::Open(std::string path, std::string opNo, bool show, std::string 
     m_bOpen = 1;
     m_sFilePath = path;
     // What a killed compaction or creation left beside the file (a cut-off
-    // restore's copy of the books was put back above, or stays).
+    // restore's copy of the books is put back by the hold, or stays).
     vo::db::RemoveStaleTemporaries(path);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "tools/linkedfixture.h"
 
-#include "admin/login.h"
 #include "admin/yearfile.h"
+#include "admin/yearhold.h"
 #include "foundation/vodata.h"
 #include "generator/gensetup.h"
 #include "generator/linkedfile.h"

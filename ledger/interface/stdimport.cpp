@@ -182,6 +182,7 @@ bool CStdImport::Build(std::string& message)
         }
     }
 
+    m_before = std::make_unique<FileBeforeReplacing>(m_target, "导入开始之后");
     m_staged = vo::db::TemporarySibling(vo::db::RealFilePath(m_target), vo::db::tmptag::kImport);
     std::map<std::string, long> before;
     try {
@@ -245,9 +246,13 @@ bool CStdImport::Replace(std::string& message)
     // Another program would go on storing into the file replaced; this
     // program's own hold of it is no other user.
     const YearFileAlone alone(m_target);
-    // Nor does one that opened it without the hold.
-    const std::string opened =
-        alone.Holder().empty() ? FileBeforeReplacing(m_target).Refusal() : std::string();
+    // Nor does one that opened it without the hold or stored into it since
+    // the import began, and from this last look to the rename none may
+    // store into it.
+    if (!m_before)
+        m_before = std::make_unique<FileBeforeReplacing>(m_target, "导入开始之后");
+    const std::unique_ptr<FileBeforeReplacing> before = std::move(m_before);
+    const std::string opened = alone.Holder().empty() ? before->Refusal() : std::string();
     if (!alone.Holder().empty()) {
         message = "删除当前数据文件失败！\n" + YearFileInUseText(alone.Holder());
     } else if (!opened.empty()) {

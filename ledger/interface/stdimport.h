@@ -10,9 +10,11 @@
 // a replacement, since the file's operators are those of a new file.
 
 #include "admin/calendar.h"
+#include "admin/yearhold.h"
 #include "ledger/interface/stdreport.h"
 #include "platform/db/safefile.h"
 
+#include <memory>
 #include <string>
 
 class CRootApp;
@@ -70,5 +72,8 @@ private:
     // descriptor it was made with, by which it is put in place.
     std::string m_staged;
     vo::db::HeldFile m_held;
+    // The open year file as it was when the import began: another program
+    // storing into it since makes the replacement refuse.
+    std::unique_ptr<FileBeforeReplacing> m_before;
     CStdReport m_report;
 };

@@ -13,6 +13,8 @@
 #include "platform/db/safefile.h"
 #include "platform/fw/message.h"
 #include "tests/admin/login_fixture.h"
+#include "tests/common/childprocess.h"
+#include "tests/common/enginewriter.h"
 #include "tests/common/testutil.h"
 #include "tests/foundation/help_env.h"
 
@@ -23,101 +25,19 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
-#include <poll.h>
-#include <sys/wait.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using vo::db::Database;
 using vo::db::Value;
+using vo::test::Child;
 
 namespace {
-
-// A child process: `work` runs once the parent says go, and reports through
-// Report() what it did; its exit code says how it ended.
-class Child {
-public:
-    explicit Child(const std::function<int(Child&)>& work)
-    {
-        if (::pipe(m_go) != 0 || ::pipe(m_report) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(m_go[1]);
-            ::close(m_report[0]);
-            char c = 0;
-            while (::read(m_go[0], &c, 1) < 0) {
-            }
-            ::_exit(work(*this));
-        }
-        ::close(m_go[0]);
-        ::close(m_report[1]);
-    }
-    ~Child()
-    {
-        Kill();
-        Wait();
-        ::close(m_go[1]);
-        ::close(m_report[0]);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    void Go() { [[maybe_unused]] const ssize_t n = ::write(m_go[1], "g", 1); }
-    // In the child: waits for the parent's next Go().
-    void WaitForGo()
-    {
-        char c = 0;
-        while (::read(m_go[0], &c, 1) < 0) {
-        }
-    }
-    // In the child.
-    void Report(const std::string& text)
-    {
-        const std::string line = text + '\n';
-        [[maybe_unused]] const ssize_t n = ::write(m_report[1], line.data(), line.size());
-    }
-    // The next line the child reported; empty when it ended first or took
-    // longer than a minute.
-    std::string NextReport()
-    {
-        std::string line;
-        for (;;) {
-            pollfd p{m_report[0], POLLIN, 0};
-            if (::poll(&p, 1, 60000) != 1)
-                return line;
-            char c = 0;
-            if (::read(m_report[0], &c, 1) != 1 || c == '\n')
-                return line;
-            line += c;
-        }
-    }
-    // The exit code, -1 when killed.
-    int Wait()
-    {
-        if (m_pid > 0 && !m_waited) {
-            int status = 0;
-            m_waited = true;
-            if (::waitpid(m_pid, &status, 0) == m_pid)
-                m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        return m_code;
-    }
-    void Kill()
-    {
-        if (m_pid > 0 && !m_waited)
-            ::kill(m_pid, SIGKILL);
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_go[2] = {-1, -1};
-    int m_report[2] = {-1, -1};
-    bool m_waited = false;
-    int m_code = -1;
-};
 
 // Logs in as the login does (CLogin), with a window that may wait or not,
 // reporting "waits" when it is told to wait.
@@ -203,9 +123,9 @@ protected:
 
     // B: logs in to the file and stores three lines of its own.
     std::function<int(Child&)> LogInAndStore(const std::string& path, bool canWait,
-                                             std::chrono::milliseconds after = {})
+                                             std::chrono::milliseconds after = {}, long long first = 9000)
     {
-        return [this, path, canWait, after](Child& child) {
+        return [this, path, canWait, after, first](Child& child) {
             std::this_thread::sleep_for(after);
             std::string told;
             const vo::fw::ScopedMessageHandler shown([&told](const QString& text, int) {
@@ -222,7 +142,7 @@ protected:
                 Database& db = *app.YearFile().GetDatabase();
                 vo::db::Transaction trans(db);
                 for (long long i = 0; i < 3; ++i) {
-                    const Value no[] = {Value(9000 + i)};
+                    const Value no[] = {Value(first + i)};
                     db.Execute("INSERT INTO P0(NO,KNO,MY,ZY) VALUES(?,'1001',1,'另一处')",
                                vo::db::kFailOnError, no);
                 }
@@ -451,11 +371,15 @@ TEST_F(YearReplace, ARestoreCutOffBeforeItWasDoneLeavesTheBooks)
         a.Kill();
         EXPECT_EQ(a.Wait(), -1);
 
+        // The next program to work in the file holds it first, and puts
+        // the books back before it opens the file.
         messages.clear();
+        ASSERT_EQ(HoldYearFile(path), "");
         CYearFile next;
         ASSERT_TRUE(next.Open(path, "101", true, "ykd")) << ::testing::PrintToString(messages);
         EXPECT_EQ(next.GetIdentCode(), c.otherCode ? "B02" : "A01");
         next.Close();
+        ReleaseYearFile();
         EXPECT_EQ(Count(path), lines);
         EXPECT_EQ(Count(path, "ZY='恢复前'"), 1);
         EXPECT_EQ(Integrity(path), "");
@@ -470,34 +394,283 @@ TEST_F(YearReplace, ARestoreCutOffBeforeItWasDoneLeavesTheBooks)
 }
 
 // A copy of the books a cut-off restore left is never removed as a
-// leftover, and is put back only while the year file may be replaced.
-TEST_F(YearReplace, TheBooksACutOffRestoreLeftAreKeptUntilTheyCanBePutBack)
+// leftover, and nobody works in the year file before it is dealt with:
+// while another program works in the file a login is told why it cannot
+// open it. Books that would undo what was stored since go back only when
+// the user says so; otherwise they are kept under a name of their own and
+// the file stays as it is.
+TEST_F(YearReplace, BooksThatWouldUndoStoredLinesGoBackOnlyWhenTheUserSaysSo)
 {
-    const std::string path = MakeYear("kept");
-    const std::string books = path + ".before-restore-0123456789abcdef";
-    fs::copy_file(path, books);
-    Database::Open(path)->Execute("DELETE FROM P0");
-    {
-        // Another program works in the file: the copy waits for the next open.
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "put back" : "kept");
+        const std::string path = MakeYear(yes ? "yes" : "no");
+        const std::string books = path + ".before-restore-0123456789abcdef";
+        fs::copy_file(path, path + ".copy");
+        Database::Open(path)->Execute("DELETE FROM P0");
+        {
+            // Another program works in the file while the books lie beside
+            // it (an older version, which knows nothing of them).
+            LetGo();
+            Child other([&path](Child& child) {
+                HoldYearFile(path);
+                child.Report("holds");
+                child.WaitForGo();
+                return kStored;
+            });
+            other.Go();
+            ASSERT_EQ(other.NextReport(), "holds");
+            fs::rename(path + ".copy", books);
+            EXPECT_TRUE(vo::db::RemoveStaleTemporaries(path).empty());
+            const std::string refusal = HoldYearFile(path);
+            EXPECT_TRUE(StartsWith(refusal, "上次的数据恢复没有完成")) << refusal;
+            EXPECT_NE(refusal.find("现在不能打开！"), std::string::npos) << refusal;
+            EXPECT_TRUE(fs::exists(books));
+            EXPECT_EQ(Count(path), 0);
+            other.Go();
+            EXPECT_EQ(other.Wait(), kStored);
+        }
+        std::vector<std::string> told;
+        {
+            const vo::fw::ScopedMessageHandler answer([&](const QString& text, int flags) {
+                told.push_back(text.toStdString());
+                if ((flags & 0xF) != vo::fw::msg::YesNo)
+                    return vo::fw::msg::IdOk;
+                return yes ? vo::fw::msg::IdYes : vo::fw::msg::IdNo;
+            });
+            EXPECT_EQ(HoldYearFile(path), "");
+        }
+        ReleaseYearFile();
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_NE(told[0].find("此后“" + path + "”又存入了数据"), std::string::npos) << told[0];
+        EXPECT_FALSE(fs::exists(books));
+        if (yes) {
+            EXPECT_NE(told[1].find("已将“" + path + "”复原为恢复前的数据"), std::string::npos) << told[1];
+            EXPECT_EQ(Count(path), 200);
+        } else {
+            EXPECT_NE(told[1].find("恢复前的数据已改名保存为“" + books + ".kept”"), std::string::npos)
+                << told[1];
+            EXPECT_EQ(Count(path), 0);
+            EXPECT_EQ(Count(books + ".kept"), 200);
+        }
+        EXPECT_EQ(Integrity(path), "");
+    }
+}
+
+// A restore cut off while two or three programs wait to log in, before or
+// after it put the set in place: the program that gets the file first puts
+// the books back, alone, while the others wait, and none of them stores
+// anything before. Every line each of them stored is in the file beside the
+// books afterwards, and the next open finds nothing more to put back.
+TEST_F(YearReplace, ARestoreCutOffWhileOthersWaitIsPutBackBeforeAnyOfThemStores)
+{
+    for (const bool placed : {false, true})
+        for (const int waiters : {2, 3}) {
+            SCOPED_TRACE(std::string(placed ? "after" : "before") + " the placement, " +
+                         std::to_string(waiters) + " waiting");
+            const std::string path = MakeYear((placed ? "a" : "b") + std::to_string(waiters));
+            const std::string set = MakeSet(path);
+            Database::Open(path)->Execute("INSERT INTO P0(NO,KNO,MY,ZY) VALUES(8000,'1001',5,'恢复前')");
+            const long long lines = Count(path);
+            LetGo();
+            Child a([&](Child& child) {
+                HoldYearFile(path);
+                vo::db::SetPlacementHook([&](const std::string& staged, const std::string& target) {
+                    if (target != path || staged.find(".new-") == std::string::npos)
+                        return;
+                    child.Report("placing " + staged);
+                    if (!placed)
+                        for (;;)
+                            ::pause();
+                    child.WaitForGo();
+                });
+                if (!app.YearFile().Open(path, "101", false, "ykd"))
+                    return kFailed;
+                RestoreYearFile(app.YearFile(), set);
+                return kStored;
+            });
+            a.Go();
+            const std::string placing = a.NextReport();
+            ASSERT_TRUE(StartsWith(placing, "placing ")) << placing;
+            const std::string staged = placing.substr(std::string("placing ").size());
+
+            std::vector<std::unique_ptr<Child>> others;
+            for (int i = 0; i < waiters; ++i) {
+                others.push_back(std::make_unique<Child>(
+                    LogInAndStore(path, true, std::chrono::milliseconds(0), 9000 + 10 * i)));
+                others.back()->Go();
+                const std::string reported = others.back()->NextReport();
+                EXPECT_TRUE(StartsWith(reported, "waits 另一个程序正在整理或恢复该年度文件")) << reported;
+            }
+
+            sqlite3* rebuilt = nullptr;
+            if (placed) {
+                // The restore opens the file it put in place again; an
+                // exclusive lock of the engine on it keeps the restore there,
+                // its books not yet given up, until it is cut off.
+                ASSERT_EQ(sqlite3_open_v2(staged.c_str(), &rebuilt, SQLITE_OPEN_READWRITE, nullptr),
+                          SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(rebuilt, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+                struct stat was;
+                ASSERT_EQ(::stat(staged.c_str(), &was), 0);
+                a.Go();
+                struct stat now {};
+                for (int i = 0; i < 5000 && !(::stat(path.c_str(), &now) == 0 && now.st_ino == was.st_ino);
+                     ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                ASSERT_EQ(now.st_ino, was.st_ino) << "the set is in place";
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            a.Kill();
+            EXPECT_EQ(a.Wait(), -1);
+            if (rebuilt != nullptr) {
+                sqlite3_exec(rebuilt, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close_v2(rebuilt);
+            }
+            for (auto& other : others)
+                EXPECT_EQ(other->Wait(), kStored) << other->NextReport();
+
+            messages.clear();
+            ASSERT_EQ(HoldYearFile(path), "");
+            ReleaseYearFile();
+            EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+            EXPECT_EQ(Count(path, "ZY='恢复前'"), 1);
+            EXPECT_EQ(Count(path, kOthers), 3 * waiters);
+            EXPECT_EQ(Count(path), lines + 3 * waiters);
+            EXPECT_EQ(Integrity(path), "");
+            for (const std::string& name : vo::test::FileNames(fs::path(path).parent_path()))
+                EXPECT_EQ(name.find("before-restore"), std::string::npos) << name;
+        }
+}
+
+// A program without the hold that stores through the engine while the year
+// file is compacted or restored, each line in a commit of its own: three
+// lines from the moment the new file is put in place (waiting for the
+// engine's locks, or not), or a line every millisecond from the start. Every
+// line it committed is in the file afterwards; a replacement that would have
+// undone one is refused, saying why.
+TEST_F(YearReplace, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
+{
+    struct Case {
+        bool restore;
+        bool atPlacement; // else a line every millisecond from the start
+        int busyMs;       // how long the other program waits for the engine's locks
+    };
+    const Case cases[] = {
+        {false, true, 0}, {false, true, 2000}, {false, false, 0}, {false, false, 2000},
+        {true, true, 0},  {true, true, 2000},  {true, false, 0},  {true, false, 2000},
+    };
+    int replaced = 0;
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.restore ? "restore" : "compaction") +
+                                 (c.atPlacement ? ", at the placement" : ", spread") + ", waits " +
+                                 std::to_string(c.busyMs) + " ms";
+        SCOPED_TRACE(what);
+        const std::string path = MakeYear(std::to_string(&c - cases));
+        const std::string set = c.restore ? MakeSet(path) : std::string();
         LetGo();
-        Child other([&path](Child& child) {
-            HoldYearFile(path);
-            child.Report("holds");
-            child.WaitForGo();
+        Child writer([&](Child& child) {
+            std::string committed = "committed";
+            const auto store = [&](long long no) {
+                if (vo::test::StoreThroughEngine(path, no, c.busyMs))
+                    committed += " " + std::to_string(no);
+            };
+            if (c.atPlacement) {
+                for (long long no = 9100; no < 9103; ++no)
+                    store(no);
+            } else {
+                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+                for (long long no = 9100; std::chrono::steady_clock::now() < end; ++no) {
+                    store(no);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            child.Report(committed);
             return kStored;
         });
-        other.Go();
-        ASSERT_EQ(other.NextReport(), "holds");
-        EXPECT_TRUE(vo::db::RemoveStaleTemporaries(path).empty());
-        EXPECT_FALSE(PutBackUnfinishedRestore(path));
-        EXPECT_TRUE(fs::exists(books));
-        EXPECT_EQ(Count(path), 0);
-        other.Go();
-        EXPECT_EQ(other.Wait(), kStored);
+        if (c.atPlacement) {
+            vo::db::SetPlacementHook([&](const std::string& staged, const std::string& target) {
+                if (target != path || staged.find(".part-") != std::string::npos)
+                    return;
+                writer.Go();
+                // Long enough for the writer to try.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            });
+        } else if (c.restore) {
+            // What was stored before the restore began is what the user
+            // replaces by the set: the writer starts with the copy of the
+            // books.
+            vo::db::SetPlacementHook([&](const std::string&, const std::string& target) {
+                if (target.find("before-restore") != std::string::npos)
+                    writer.Go();
+            });
+        } else {
+            writer.Go();
+        }
+        std::string refusal;
+        if (c.restore) {
+            messages.clear();
+            ASSERT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));
+            if (RestoreYearFile(app.YearFile(), set) != RestoreOutcome::Restored)
+                refusal = messages.empty() ? "?" : messages.front();
+            app.YearFile().Close();
+        } else {
+            const CompactResult r = CompactDatabaseFile(path);
+            if (!r.ok)
+                refusal = r.message;
+        }
+        vo::db::SetPlacementHook({});
+        const std::string report = writer.NextReport();
+        EXPECT_EQ(writer.Wait(), kStored);
+        ASSERT_TRUE(StartsWith(report, "committed")) << report;
+        std::istringstream numbers(report.substr(std::string("committed").size()));
+        for (long long no = 0; numbers >> no;)
+            EXPECT_EQ(Count(path, "NO=" + std::to_string(no)), 1) << no << " committed, " << refusal;
+        if (refusal.empty()) {
+            ++replaced;
+        } else {
+            const bool said = refusal.find("又被另一个程序改动过，未予替换") != std::string::npos ||
+                              refusal.find("正在写入文件") != std::string::npos ||
+                              refusal.find("正被另一个程序打开") != std::string::npos;
+            EXPECT_TRUE(said) << refusal;
+        }
+        EXPECT_EQ(Integrity(path), "");
     }
-    CYearFile yf;
-    ASSERT_TRUE(yf.Open(path, "101", false, "ykd"));
-    yf.Close();
-    EXPECT_FALSE(fs::exists(books));
-    EXPECT_EQ(Count(path), 200);
+    RecordProperty("replaced", replaced);
+}
+
+// A program that replaces the year file again and again, holding it alone
+// throughout (its hold following each new file): every text a login is
+// shown while it waits names that program, never nobody.
+TEST_F(YearReplace, TheWaitNamesTheProgramReplacingTheFile)
+{
+    const std::string path = MakeYear("names");
+    LetGo();
+    Child replacer([&path](Child& child) {
+        YearFileAlone alone(path);
+        child.Report(alone.Holder().empty() ? "alone" : "refused");
+        for (int i = 0; i < 25; ++i) {
+            const std::string staged = vo::db::TemporarySibling(path, vo::db::tmptag::kCompact);
+            fs::copy_file(path, staged);
+            fs::rename(staged, path);
+            alone.Follow();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return kStored;
+    });
+    replacer.Go();
+    ASSERT_EQ(replacer.NextReport(), "alone");
+    std::vector<std::string> shown;
+    EXPECT_EQ(HoldYearFile(path,
+                           [&shown](const std::string& text) {
+                               shown.push_back(text);
+                               return true;
+                           }),
+              "");
+    ReleaseYearFile();
+    EXPECT_EQ(replacer.Wait(), kStored);
+    ASSERT_FALSE(shown.empty());
+    const std::string named =
+        "另一个程序正在整理或恢复该年度文件（进程 " + std::to_string(replacer.Pid()) + "，";
+    for (const std::string& text : shown)
+        EXPECT_TRUE(StartsWith(text, named)) << text;
 }

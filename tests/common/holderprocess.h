@@ -4,7 +4,7 @@
 // a login does (HoldYearFile) until the object goes, after being told who
 // held it before (YearFileHolder), and may work in it meanwhile.
 
-#include "admin/login.h"
+#include "admin/yearhold.h"
 
 #include <QSysInfo>
 

@@ -1017,6 +1017,10 @@ TEST_F(BackupTest, ARestoreWhoseStagedFileIsMadeALinkLeavesTheLinkedFileAlone)
         for (const vo::test::SwapAtPlacement how : vo::test::kStagedSwaps) {
             SCOPED_TRACE(std::to_string(c.at) + " " + vo::test::SwapName(how));
             if (app.YearFile().GetDatabase() == nullptr) {
+                // Logged in again, the hold first: it puts back the books
+                // a broken restore left.
+                ReleaseYearFile();
+                ASSERT_EQ(HoldYearFile(path), "");
                 ASSERT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));
             }
             Exec(YearDb(), "UPDATE SYSTAB SET AN='B02'");
@@ -1042,4 +1046,5 @@ TEST_F(BackupTest, ARestoreWhoseStagedFileIsMadeALinkLeavesTheLinkedFileAlone)
                             name.find(".new-") == std::string::npos)
                     << name;
         }
+    ReleaseYearFile();
 }

@@ -4,15 +4,20 @@
 #include "ledger/interface/stdformat.h"
 #include "ledger/interface/stdledger.h"
 #include "tests/common/bytelock.h"
+#include "tests/common/childprocess.h"
+#include "tests/common/enginewriter.h"
 #include "tests/common/holderprocess.h"
 #include "tests/common/namechange.h"
 #include "tests/ledger/std_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using stdtest::StdApp;
@@ -593,4 +598,80 @@ TEST(StdImport, VouchersTheProgramWouldRefuseAreLeftOutWholeAndCounted)
                       }));
     EXPECT_EQ(Count(*db, "Select Count(*) From CerDir Where MK='4' And OPN='103'"), 3);
     EXPECT_EQ(Count(*db, "Select Count(*) From CerDir"), 3);
+}
+
+// A program without the hold that stores through the engine while the import
+// replaces the year file, each line in a commit of its own: three lines from
+// the moment the new file is put in place (waiting for the engine's locks,
+// or not), or a line every millisecond from the start. Every line it
+// committed is in the file afterwards; an import that would have undone one
+// is refused, saying why, and the old file stays with them.
+TEST(StdImport, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
+{
+    struct Case {
+        bool atPlacement;
+        int busyMs;
+    };
+    for (const Case c : {Case{true, 0}, Case{true, 2000}, Case{false, 0}, Case{false, 2000}}) {
+        SCOPED_TRACE(std::string(c.atPlacement ? "at the placement" : "spread") + ", waits " +
+                     std::to_string(c.busyMs) + " ms");
+        StdApp a;
+        stdtest::FillSmallYear(a.Db());
+        a.Export();
+        a.app.YearFile().Close();
+        ReleaseYearFile();
+        vo::db::CloseKeepingLocks(-1);
+        const std::string path = a.path;
+        vo::test::Child writer([&](vo::test::Child& child) {
+            std::string committed = "committed";
+            const auto store = [&](long long no) {
+                if (vo::test::StoreThroughEngine(path, no, c.busyMs))
+                    committed += " " + std::to_string(no);
+            };
+            if (c.atPlacement) {
+                for (long long no = 9100; no < 9103; ++no)
+                    store(no);
+            } else {
+                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+                for (long long no = 9100; std::chrono::steady_clock::now() < end; ++no) {
+                    store(no);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            child.Report(committed);
+            return 0;
+        });
+        ASSERT_TRUE(a.Login(path, "101"));
+        HoldYearFile(path);
+        if (c.atPlacement) {
+            vo::db::SetPlacementHook([&](const std::string&, const std::string& target) {
+                if (target != path)
+                    return;
+                writer.Go();
+                // Long enough for the writer to try.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            });
+        } else {
+            writer.Go();
+        }
+        std::string message;
+        const bool imported = a.Import(&message);
+        vo::db::SetPlacementHook({});
+        a.app.YearFile().Close();
+        ReleaseYearFile();
+        const std::string report = writer.NextReport();
+        EXPECT_EQ(writer.Wait(), 0);
+        ASSERT_EQ(report.rfind("committed", 0), 0u) << report;
+        std::istringstream numbers(report.substr(std::string("committed").size()));
+        const auto db = a.OpenYear();
+        for (long long no = 0; numbers >> no;)
+            EXPECT_EQ(Count(*db, "SELECT COUNT(*) FROM P0 WHERE NO=?", {vo::db::Value(no)}), 1)
+                << no << " committed, " << message;
+        if (!imported) {
+            const bool said = message.find("又被另一个程序改动过，未予替换") != std::string::npos ||
+                              message.find("正在写入文件") != std::string::npos ||
+                              message.find("正被另一个程序打开") != std::string::npos;
+            EXPECT_TRUE(said) << message;
+        }
+    }
 }

@@ -1,0 +1,690 @@
+#include "admin/yearhold.h"
+
+#include "platform/db/enginewritelock.h"
+#include "platform/db/safefile.h"
+#include "platform/fw/message.h"
+
+#include <QLockFile>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A year file is held by two locks. The lock file beside the file's real
+// name (every symbolic link, "./" and relative name of it meets the same
+// one) says who holds it; an open-file-description lock on one byte of the
+// file holds the file itself, so that a hard link of it meets the hold too.
+// Every program working in the file shares the byte, whichever came first
+// and by whichever name; only the lock file is one program's. The byte lies
+// far past what SQLite locks (from 0x40000000 up): classic locks elsewhere
+// do not meet it, and SQLite closing its own descriptors leaves it in place.
+constexpr off_t kHoldByte = off_t(1) << 62;
+
+constexpr const char* kUnknownHolder = "进程 未知，计算机 未知";
+
+struct YearFileHold {
+    std::unique_ptr<QLockFile> lock;
+    int fd = -1; // holds kHoldByte; -1 where the file cannot be opened for writing
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+YearFileHold& Held()
+{
+    static YearFileHold hold;
+    return hold;
+}
+
+QString LockPathOf(const std::string& path)
+{
+    return QString::fromStdString(vo::db::RealFilePath(path)) + QStringLiteral(".lck");
+}
+
+struct flock HoldByte(short type)
+{
+    struct flock byte = {};
+    byte.l_type = type;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = kHoldByte;
+    byte.l_len = 1;
+    return byte;
+}
+
+bool SameInode(const struct stat& st, dev_t dev, ino_t ino)
+{
+    return st.st_dev == dev && st.st_ino == ino;
+}
+
+std::string LocalProcess(const std::string& pid)
+{
+    return "进程 " + pid + "，计算机 " + QSysInfo::machineHostName().toStdString();
+}
+
+// Closing any descriptor of a file drops every classic lock this process
+// holds on it, SQLite's among them: a descriptor of ours waits while the
+// file is open elsewhere in the process (vo::db::CloseKeepingLocks). The
+// hold's own descriptor has its byte by an open-file-description lock,
+// which no other close drops: it keeps nothing waiting. -1 closes only
+// what waits.
+void CloseKeepingLocks(int fd)
+{
+    vo::db::CloseKeepingLocks(fd, Held().fd >= 0 ? std::vector<int>{Held().fd} : std::vector<int>{});
+}
+
+// Whether kHoldByte of the file is locked by another than this program's
+// own hold: asked through the hold's descriptor, whose own lock does not
+// answer, or else through a descriptor of the question's.
+bool ByteTakenByAnother(const std::string& path, const struct stat& file)
+{
+    const YearFileHold& held = Held();
+    const bool own = held.fd >= 0 && SameInode(file, held.dev, held.ino);
+    const int fd = own ? held.fd : vo::db::OpenKeepingLocks(path);
+    if (fd < 0)
+        return false;
+    struct flock byte = HoldByte(F_WRLCK);
+    const bool taken = ::fcntl(fd, F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK;
+    if (!own)
+        CloseKeepingLocks(fd);
+    return taken;
+}
+
+// Who holds the lock file of that name, unless this program does; empty
+// when nobody does.
+std::string LockFileHolder(const QString& name)
+{
+    const YearFileHold& held = Held();
+    if (held.lock && held.lock->fileName() == name)
+        return {};
+    QLockFile probe(name);
+    // Only a program that is gone leaves a stale lock, whatever its age.
+    probe.setStaleLockTime(0);
+    if (probe.tryLock(0)) {
+        probe.unlock();
+        return {};
+    }
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (!probe.getLockInfo(&pid, &host, &program))
+        return {};
+    return "进程 " + std::to_string(pid) + "，计算机 " + host.toStdString();
+}
+
+// Who holds kHoldByte of the file: the process (not this one) that has it
+// open with that lock on its descriptor, else one that has it open at all.
+std::string ByteHolder(const struct stat& file)
+{
+    const std::string self = std::to_string(::getpid());
+    const std::string start = " " + std::to_string(kHoldByte) + " ";
+    std::string holder, opened;
+    vo::db::VisitFileOpeners(file.st_dev, file.st_ino, [&](const std::string& pid, const std::string& fd) {
+        if (pid == self)
+            return false;
+        std::ifstream info("/proc/" + pid + "/fdinfo/" + fd);
+        for (std::string line; std::getline(info, line);)
+            if (line.rfind("lock:", 0) == 0 && line.find("OFDLCK") != std::string::npos &&
+                line.find(start) != std::string::npos) {
+                holder = pid;
+                return true;
+            }
+        if (opened.empty())
+            opened = pid;
+        return false;
+    });
+    return holder.empty() ? opened : holder;
+}
+
+void GiveBackByte(int fd)
+{
+    const struct flock byte = HoldByte(F_UNLCK);
+    ::fcntl(fd, F_OFD_SETLK, &byte);
+}
+
+} // namespace
+
+std::string YearFileHolder(const std::string& path)
+{
+    CloseKeepingLocks(-1);
+    // A program replacing the file moves its hold to the file it puts in
+    // place, and one giving the file up lets go of both locks in turn: the
+    // holder is looked for again while the file is held and nobody here
+    // has it open, before it is taken for one elsewhere.
+    for (int look = 0; look < 20; ++look) {
+        if (std::string holder = LockFileHolder(LockPathOf(path)); !holder.empty())
+            return holder;
+        // Held through another name of the same file (a hard link), or by a
+        // program that found the lock file taken.
+        struct stat file;
+        if (::stat(path.c_str(), &file) != 0 || !ByteTakenByAnother(path, file))
+            return {};
+        if (const std::string pid = ByteHolder(file); !pid.empty())
+            return LocalProcess(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Nobody here has the file open: the holder works on another computer
+    // (a shared folder) or as another user.
+    return kUnknownHolder;
+}
+
+std::string YearFileInUseText(const std::string& holder)
+{
+    return "该年度文件正被另一个程序使用（" + holder + "）。";
+}
+
+std::string YearFileReplacedText(const std::string& holder)
+{
+    return "另一个程序正在整理或恢复该年度文件（" + holder + "）";
+}
+
+// ---- the books a cut-off restore left ----------------------------------------------
+
+namespace {
+
+// Enough of a database file's head to hold the engine's change counter,
+// which every commit to the file counts up.
+constexpr std::size_t kHeadBytes = 100;
+
+// The 16 hex digits that tell a database file as it is now: the file itself
+// (device and inode) and its length and head, which every commit changes.
+std::string BooksMark(const std::string& path)
+{
+    struct stat file;
+    if (::stat(path.c_str(), &file) != 0)
+        return {};
+    std::uint64_t hash = 14695981039346656037ULL;
+    const auto mix = [&hash](std::string_view bytes) {
+        for (const char c : bytes) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 1099511628211ULL;
+        }
+    };
+    for (const std::uint64_t n :
+         {static_cast<std::uint64_t>(file.st_dev), static_cast<std::uint64_t>(file.st_ino),
+          static_cast<std::uint64_t>(file.st_size)})
+        mix(std::string_view(reinterpret_cast<const char*>(&n), sizeof n));
+    mix(vo::db::ReadFileHead(path, kHeadBytes));
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string mark(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        mark[static_cast<std::size_t>(i)] = kDigits[hash & 0xF];
+    return mark;
+}
+
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    std::ifstream x(a, std::ios::binary);
+    std::ifstream y(b, std::ios::binary);
+    if (!x || !y)
+        return false;
+    char bx[65536], by[65536];
+    for (;;) {
+        x.read(bx, sizeof bx);
+        y.read(by, sizeof by);
+        if (x.gcount() != y.gcount() || std::string_view(bx, x.gcount()) != std::string_view(by, y.gcount()))
+            return false;
+        if (x.gcount() == 0 || !x || !y)
+            return !x && !y && x.eof() && y.eof();
+    }
+}
+
+// A copy of the books beside the year file `real`; `atWork` while a restore
+// holds it still (the restore's own, not yet a leftover).
+struct BooksBeforeRestore {
+    std::string latest;
+    bool atWork = false;
+};
+
+// What the copy can be put back from: a regular file of this user, no
+// other file's name, that begins as every database file does.
+bool CanBePutBack(const std::string& copy)
+{
+    const vo::db::HeldFile left = vo::db::HeldFile::OpenLeftStaged(copy);
+    return left.IsOpen() && vo::db::ReadFileHead(left.DescriptorPath(), vo::db::kDatabaseHeader.size()) ==
+                                vo::db::kDatabaseHeader;
+}
+
+BooksBeforeRestore FindBooksBeforeRestore(const std::string& real)
+{
+    BooksBeforeRestore found;
+    fs::file_time_type latest;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(real).parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().string();
+        std::error_code fec;
+        if (!vo::db::IsBooksBeforeRestore(it->path().filename().string()) ||
+            !vo::db::IsTemporarySiblingOf(name, real) || !it->is_regular_file(fec) || it->is_symlink(fec))
+            continue;
+        if (vo::db::IsFileInUse(name)) {
+            found.atWork = true;
+            continue;
+        }
+        if (!CanBePutBack(name))
+            continue;
+        const fs::file_time_type when = it->last_write_time(fec);
+        if (found.latest.empty() || when > latest) {
+            found.latest = name;
+            latest = when;
+        }
+    }
+    return found;
+}
+
+int Tell(const std::string& text, int flags)
+{
+    return vo::fw::ShowMessage(QString::fromStdString(text), flags);
+}
+
+// What became of the books a cut-off restore left, put back by the program
+// that holds the year file alone.
+struct PutBack {
+    enum Outcome {
+        Done, // put back, or kept under a name of their own: the hold goes on
+        Wait, // the file cannot be replaced now; `text` says why
+        Fail, // the books cannot be put back; `text` says why
+    } outcome = Done;
+    std::string text;
+};
+
+// The books go back only without undoing anything: the year file is the
+// file the restore put in place, unwritten since, or it holds what the
+// books hold. Otherwise the user decides, and books he keeps out of the
+// file are kept under a name of their own.
+PutBack PutBooksBack(const std::string& path, const std::string& copy, int aloneFd)
+{
+    namespace msg = vo::fw::msg;
+    const std::string real = vo::db::RealFilePath(path);
+    const std::string name = fs::path(copy).filename().string();
+    const bool unchanged =
+        (name.size() > 16 && name.substr(name.size() - 16) == BooksMark(real)) || SameBytes(copy, real);
+    if (!unchanged) {
+        const std::string question =
+            "上次的数据恢复没有完成，恢复前的数据保存在“" + copy + "”。\n此后“" + path +
+            "”又存入了数据，复原为恢复前的数据将失去这些数据。\n\n要复原为恢复前的数据吗？";
+        if (Tell(question, msg::YesNo | msg::IconQuestion | msg::DefaultSecond) != msg::IdYes) {
+            const std::string kept = vo::db::SiblingPath(copy, ".kept");
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(kept, ec)) || (fs::rename(copy, kept, ec), ec))
+                return {PutBack::Fail,
+                        "上次的数据恢复没有完成，恢复前的数据保存在“" + copy + "”，无法改名保存。"};
+            Tell("恢复前的数据已改名保存为“" + kept + "”，“" + path + "”保持现状。",
+                 msg::Ok | msg::IconInformation);
+            return {};
+        }
+    }
+    // What this program looked into the file through waits to be closed
+    // while the hold's descriptor is open, which holds no lock a close drops.
+    vo::db::CloseKeepingLocks(-1, {aloneFd});
+    struct stat file;
+    if (::stat(real.c_str(), &file) == 0 && vo::db::OpenInThisProcess(file.st_dev, file.st_ino, {aloneFd}))
+        return {PutBack::Fail,
+                "上次的数据恢复没有完成，“" + path + "”仍在本程序中打开，不能复原为恢复前的数据。"};
+    FileBeforeReplacing before(real);
+    if (const std::string refusal = before.Refusal(); !refusal.empty())
+        return {PutBack::Wait, "上次的数据恢复没有完成，须将该年度文件复原为恢复前的数据。" + refusal};
+    const vo::db::HeldFile left = vo::db::HeldFile::OpenLeftStaged(copy);
+    const std::error_code ec =
+        left.IsOpen() ? vo::db::PutInPlace(left.Descriptor(), copy, path, vo::db::Placement::Replace)
+                      : std::make_error_code(std::errc::no_such_file_or_directory);
+    if (ec)
+        return {PutBack::Fail, "上次的数据恢复没有完成，将“" + path + "”复原为恢复前的数据失败：" +
+                                   ec.message() + "。\n恢复前的数据保存在“" + copy + "”。"};
+    before.Release();
+    Tell("上次的数据恢复没有完成，已将“" + path + "”复原为恢复前的数据。", msg::Ok | msg::IconInformation);
+    return {};
+}
+
+enum class ByteHold { Held, NoLock, Refused };
+
+// Takes kHoldByte shared on the file the name leads to once it is taken,
+// waiting while another program holds it alone; books a cut-off restore
+// left are put back first, alone. NoLock: the file cannot be opened for
+// writing or lies on a file system without these locks.
+ByteHold TakeSharedByte(const std::string& path, const YearFileWait& wait, int& fdOut, struct stat& fileOut,
+                        std::string& refusal)
+{
+    const std::string real = vo::db::RealFilePath(path);
+    std::string named; // the last program found holding the file alone
+    int letGo = 0;
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        struct stat file;
+        if (fd < 0 || ::fstat(fd, &file) != 0) {
+            if (fd >= 0)
+                CloseKeepingLocks(fd);
+            return ByteHold::NoLock;
+        }
+        // Books to put back want the file alone; while a restore is at work
+        // nobody may come in, not even into the file it has just put in
+        // place, which it may still have to put its books back over.
+        const BooksBeforeRestore books = FindBooksBeforeRestore(real);
+        const bool putBack = !books.atWork && !books.latest.empty();
+        std::string text;
+        int error = EAGAIN;
+        if (!books.atWork) {
+            const struct flock byte = HoldByte(putBack ? F_WRLCK : F_RDLCK);
+            error = ::fcntl(fd, F_OFD_SETLK, &byte) == 0 ? 0 : errno;
+        }
+        if (error == 0) {
+            struct stat now;
+            const bool same = ::stat(path.c_str(), &now) == 0 && SameInode(now, file.st_dev, file.st_ino);
+            // Books left meanwhile by a restore that was cut off between
+            // the look above and the lock: put back before anything else.
+            if (same && !putBack && FindBooksBeforeRestore(real).latest.empty()) {
+                fdOut = fd;
+                fileOut = file;
+                return ByteHold::Held;
+            }
+            PutBack back;
+            if (same && putBack)
+                back = PutBooksBack(path, books.latest, fd);
+            GiveBackByte(fd);
+            CloseKeepingLocks(fd);
+            if (back.outcome == PutBack::Fail) {
+                refusal = back.text;
+                return ByteHold::Refused;
+            }
+            if (back.outcome == PutBack::Done)
+                continue;
+            text = back.text;
+        } else {
+            // Books to put back while other programs work in the file: they
+            // go back once those have left it.
+            struct flock alone = HoldByte(F_RDLCK);
+            const bool shared = putBack && ::fcntl(fd, F_OFD_GETLK, &alone) == 0 && alone.l_type == F_UNLCK;
+            CloseKeepingLocks(fd);
+            if (error != EAGAIN && error != EACCES)
+                return ByteHold::NoLock;
+            // Held alone: the file is being replaced, or its books put back.
+            // It is not kept open while this waits, as the program replacing
+            // it refuses a file another program has open. The holder is
+            // asked anew each time: the file found locked may by now be
+            // replaced, its holder holding the new one.
+            const std::string found = YearFileHolder(path);
+            // Let go meanwhile: tried again at once rather than shown as
+            // held by nobody.
+            if (found.empty() && named.empty() && ++letGo < 10)
+                continue;
+            if (!found.empty() && found != kUnknownHolder)
+                named = found;
+            const std::string holder = named.empty() ? kUnknownHolder : named;
+            text = shared ? "上次的数据恢复没有完成，须待另一个程序（" + holder +
+                                "）退出该年度文件，才能将它复原为恢复前的数据，"
+                          : YearFileReplacedText(holder) + "，";
+        }
+        if (!wait || !wait(text + "请稍候……")) {
+            refusal = text + "现在不能打开！";
+            return ByteHold::Refused;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+} // namespace
+
+std::string HoldYearFile(const std::string& path, const YearFileWait& wait)
+{
+    CloseKeepingLocks(-1);
+    const QString name = LockPathOf(path);
+    YearFileHold& held = Held();
+    if (held.lock && held.lock->fileName() == name)
+        return {};
+    auto lock = std::make_unique<QLockFile>(name);
+    lock->setStaleLockTime(0);
+    struct stat file;
+    const bool exists = ::stat(path.c_str(), &file) == 0;
+    if (held.fd >= 0 && exists && SameInode(file, held.dev, held.ino)) {
+        // The file held, by another name: its hold stays, the lock file
+        // follows the name where it is free.
+        if (lock->tryLock(0))
+            held.lock = std::move(lock);
+        return {};
+    }
+    ReleaseYearFile();
+    int fd = -1;
+    std::string refusal;
+    // Without these locks (or without the right to write the file) the
+    // lock file holds it where it can.
+    if (exists && TakeSharedByte(path, wait, fd, file, refusal) == ByteHold::Refused)
+        return refusal;
+    if (fd >= 0) {
+        held.fd = fd;
+        held.dev = file.st_dev;
+        held.ino = file.st_ino;
+    }
+    // Taken by another program that works in the file: it names the holder,
+    // and this program holds the file beside it all the same.
+    if (lock->tryLock(0))
+        held.lock = std::move(lock);
+    return {};
+}
+
+void ReleaseYearFile()
+{
+    YearFileHold& held = Held();
+    if (held.fd >= 0) {
+        GiveBackByte(held.fd);
+        const int fd = std::exchange(held.fd, -1);
+        CloseKeepingLocks(fd);
+    }
+    held.lock.reset();
+}
+
+std::string MarkBooksBeforeRestore(const std::string& copy, const std::string& placed)
+{
+    const std::string mark = BooksMark(placed);
+    if (mark.size() != 16 || copy.size() <= 16)
+        return {};
+    const std::string marked = copy.substr(0, copy.size() - 16) + mark;
+    if (marked == copy)
+        return copy;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(marked, ec)))
+        return {};
+    fs::rename(copy, marked, ec);
+    return ec ? std::string() : marked;
+}
+
+// ---- holding the file alone ------------------------------------------------------
+
+YearFileAlone::YearFileAlone(const std::string& path) : m_path(path)
+{
+    CloseKeepingLocks(-1);
+    struct stat file;
+    if (::stat(path.c_str(), &file) != 0)
+        return;
+    const YearFileHold& held = Held();
+    const bool own = held.fd >= 0 && SameInode(file, held.dev, held.ino);
+    // This program's shared lock becomes an exclusive one in one step, or
+    // stays as it was when another program shares it.
+    const int fd = own ? held.fd : ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    int error = 0;
+    if (fd >= 0) {
+        const struct flock byte = HoldByte(F_WRLCK);
+        if (::fcntl(fd, F_OFD_SETLK, &byte) == 0) {
+            m_fd = fd;
+            m_own = own;
+        } else {
+            error = errno;
+            if (!own)
+                CloseKeepingLocks(fd);
+        }
+    }
+    if (error == EAGAIN || error == EACCES) {
+        m_holder = YearFileHolder(path);
+        // It let go meanwhile: refused all the same, the next try finds
+        // the file free.
+        if (m_holder.empty())
+            m_holder = kUnknownHolder;
+        return;
+    }
+    // A holder the byte does not show: by the lock file alone (a file
+    // system without these locks), or one this program could not lock.
+    m_holder = m_fd >= 0 ? LockFileHolder(LockPathOf(path)) : YearFileHolder(path);
+    if (!m_holder.empty())
+        GiveBack();
+}
+
+YearFileAlone::~YearFileAlone()
+{
+    Follow();
+    GiveBack();
+}
+
+void YearFileAlone::Follow()
+{
+    if (m_fd < 0)
+        return;
+    struct stat now;
+    struct stat was;
+    if (::stat(m_path.c_str(), &now) != 0 || ::fstat(m_fd, &was) != 0 ||
+        SameInode(now, was.st_dev, was.st_ino))
+        return;
+    const int fd = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    struct stat opened;
+    if (fd < 0 || ::fstat(fd, &opened) != 0) {
+        if (fd >= 0)
+            CloseKeepingLocks(fd);
+        return;
+    }
+    struct flock byte = HoldByte(F_WRLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &byte) != 0) {
+        // A program came in between the placement and this: it works in the
+        // new file beside this one.
+        byte = HoldByte(F_RDLCK);
+        ::fcntl(fd, F_OFD_SETLK, &byte);
+    }
+    const int old = std::exchange(m_fd, fd);
+    if (m_own) {
+        YearFileHold& held = Held();
+        held.fd = fd;
+        held.dev = opened.st_dev;
+        held.ino = opened.st_ino;
+    }
+    GiveBackByte(old);
+    CloseKeepingLocks(old);
+}
+
+void YearFileAlone::GiveBack()
+{
+    if (m_fd < 0)
+        return;
+    if (m_own) {
+        const struct flock byte = HoldByte(F_RDLCK);
+        ::fcntl(m_fd, F_OFD_SETLK, &byte);
+    } else {
+        GiveBackByte(m_fd);
+        CloseKeepingLocks(m_fd);
+    }
+    m_fd = -1;
+}
+
+// ---- the last look before a replacement -------------------------------------------
+
+namespace {
+
+// Another process that has the file open, or a lock of the engine on it
+// that no process here shows (another user's, another computer's). The
+// engine's locks are asked as a classic lock asks, which this process's own
+// (the write lock of the last look among them) never answer.
+std::string OtherOpener(const std::string& path, const struct stat& file)
+{
+    const std::string self = std::to_string(::getpid());
+    std::string opener;
+    vo::db::VisitFileOpeners(file.st_dev, file.st_ino, [&](const std::string& pid, const std::string&) {
+        if (pid == self)
+            return false;
+        opener = pid;
+        return true;
+    });
+    if (!opener.empty())
+        return LocalProcess(opener);
+    const int fd = vo::db::OpenKeepingLocks(path);
+    if (fd < 0)
+        return {};
+    // The bytes the engine locks to read and to write a database file.
+    struct flock engine = {};
+    engine.l_type = F_WRLCK;
+    engine.l_whence = SEEK_SET;
+    engine.l_start = 0x40000000;
+    engine.l_len = 512;
+    const bool locked = ::fcntl(fd, F_GETLK, &engine) == 0 && engine.l_type != F_UNLCK;
+    CloseKeepingLocks(fd);
+    return locked ? std::string(kUnknownHolder) : std::string();
+}
+
+} // namespace
+
+FileBeforeReplacing::FileBeforeReplacing(const std::string& path, std::string since)
+    : m_path(path), m_since(std::move(since))
+{
+    m_known = ::stat(path.c_str(), &m_file) == 0;
+    if (m_known)
+        m_head = vo::db::ReadFileHead(path, kHeadBytes);
+}
+
+FileBeforeReplacing::~FileBeforeReplacing() = default;
+
+std::string FileBeforeReplacing::ChangedText() const
+{
+    return m_since + "，文件“" + m_path + "”又被另一个程序改动过，未予替换。";
+}
+
+bool FileBeforeReplacing::Changed() const
+{
+    struct stat now {};
+    const bool there = ::stat(m_path.c_str(), &now) == 0;
+    // The time of a change may stay the same within a tick of the clock;
+    // the change counter in the head of a database file does not.
+    const bool same =
+        there == m_known &&
+        (!there ||
+         (SameInode(now, m_file.st_dev, m_file.st_ino) && now.st_size == m_file.st_size &&
+          now.st_mtim.tv_sec == m_file.st_mtim.tv_sec && now.st_mtim.tv_nsec == m_file.st_mtim.tv_nsec &&
+          now.st_ctim.tv_sec == m_file.st_ctim.tv_sec && now.st_ctim.tv_nsec == m_file.st_ctim.tv_nsec &&
+          vo::db::ReadFileHead(m_path, kHeadBytes) == m_head));
+    return !same;
+}
+
+std::string FileBeforeReplacing::Refusal()
+{
+    // Writers first kept out, then the file looked at: nothing they store
+    // can fall between the look and the placement.
+    if (!m_writers && m_known) {
+        m_writers = std::make_unique<vo::db::EngineWriteLock>(m_path);
+        if (m_writers->Busy()) {
+            m_writers.reset();
+            return "另一个程序正在写入文件“" + m_path + "”，未予替换。";
+        }
+    }
+    std::string refusal;
+    struct stat now {};
+    if (Changed())
+        refusal = ChangedText();
+    else if (::stat(m_path.c_str(), &now) == 0)
+        if (const std::string opener = OtherOpener(m_path, now); !opener.empty())
+            refusal = "文件“" + m_path + "”正被另一个程序打开（" + opener + "），未予替换。";
+    if (!refusal.empty())
+        m_writers.reset();
+    return refusal;
+}
+
+void FileBeforeReplacing::Release()
+{
+    m_writers.reset();
+}
