@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include <sqlite3.h>
@@ -529,8 +528,12 @@ TEST_F(YearReplace, ARestoreCutOffWhileOthersWaitIsPutBackBeforeAnyOfThemStores)
             for (auto& other : others)
                 EXPECT_EQ(other->Wait(), kStored) << other->NextReport();
 
+            // The next open, alone: nothing left to put back.
             messages.clear();
             ASSERT_EQ(HoldYearFile(path), "");
+            CYearFile next;
+            ASSERT_TRUE(next.Open(path, "101", true, "ykd")) << ::testing::PrintToString(messages);
+            next.Close();
             ReleaseYearFile();
             EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
             EXPECT_EQ(Count(path, "ZY='恢复前'"), 1);
@@ -569,22 +572,7 @@ TEST_F(YearReplace, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
         const std::string set = c.restore ? MakeSet(path) : std::string();
         LetGo();
         Child writer([&](Child& child) {
-            std::string committed = "committed";
-            const auto store = [&](long long no) {
-                if (vo::test::StoreThroughEngine(path, no, c.busyMs))
-                    committed += " " + std::to_string(no);
-            };
-            if (c.atPlacement) {
-                for (long long no = 9100; no < 9103; ++no)
-                    store(no);
-            } else {
-                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-                for (long long no = 9100; std::chrono::steady_clock::now() < end; ++no) {
-                    store(no);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-            }
-            child.Report(committed);
+            child.Report(vo::test::LinesText(vo::test::StoreLinesThroughEngine(path, c.atPlacement, c.busyMs)));
             return kStored;
         });
         if (c.atPlacement) {
@@ -622,8 +610,7 @@ TEST_F(YearReplace, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
         const std::string report = writer.NextReport();
         EXPECT_EQ(writer.Wait(), kStored);
         ASSERT_TRUE(StartsWith(report, "committed")) << report;
-        std::istringstream numbers(report.substr(std::string("committed").size()));
-        for (long long no = 0; numbers >> no;)
+        for (const long long no : vo::test::LinesOfText(report))
             EXPECT_EQ(Count(path, "NO=" + std::to_string(no)), 1) << no << " committed, " << refusal;
         if (refusal.empty()) {
             ++replaced;
@@ -648,6 +635,10 @@ TEST_F(YearReplace, TheWaitNamesTheProgramReplacingTheFile)
     Child replacer([&path](Child& child) {
         YearFileAlone alone(path);
         child.Report(alone.Holder().empty() ? "alone" : "refused");
+        // The login tries while the first file is held; a login that comes
+        // in between a later placement and the hold following it works in
+        // the new file, as it may.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         for (int i = 0; i < 25; ++i) {
             const std::string staged = vo::db::TemporarySibling(path, vo::db::tmptag::kCompact);
             fs::copy_file(path, staged);

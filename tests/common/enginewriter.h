@@ -9,7 +9,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace vo::test {
 
@@ -30,6 +34,38 @@ inline bool StoreThroughEngine(const std::string& path, long long no, int busyMs
     }
     sqlite3_close_v2(db);
     return committed;
+}
+
+// Lines 9100 and up, each in a commit of its own: three at once, or one
+// every millisecond for 400 ms. The numbers of those committed.
+inline std::vector<long long> StoreLinesThroughEngine(const std::string& path, bool threeAtOnce, int busyMs)
+{
+    std::vector<long long> committed;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    for (long long no = 9100; threeAtOnce ? no < 9103 : std::chrono::steady_clock::now() < end; ++no) {
+        if (StoreThroughEngine(path, no, busyMs))
+            committed.push_back(no);
+        if (!threeAtOnce)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return committed;
+}
+
+// The numbers as a child reports them, and back.
+inline std::string LinesText(const std::vector<long long>& lines)
+{
+    std::string text = "committed";
+    for (const long long no : lines)
+        text += " " + std::to_string(no);
+    return text;
+}
+inline std::vector<long long> LinesOfText(const std::string& text)
+{
+    std::vector<long long> lines;
+    std::istringstream numbers(text.rfind("committed", 0) == 0 ? text.substr(9) : std::string());
+    for (long long no = 0; numbers >> no;)
+        lines.push_back(no);
+    return lines;
 }
 
 } // namespace vo::test

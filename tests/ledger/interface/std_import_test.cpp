@@ -623,22 +623,7 @@ TEST(StdImport, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
         vo::db::CloseKeepingLocks(-1);
         const std::string path = a.path;
         vo::test::Child writer([&](vo::test::Child& child) {
-            std::string committed = "committed";
-            const auto store = [&](long long no) {
-                if (vo::test::StoreThroughEngine(path, no, c.busyMs))
-                    committed += " " + std::to_string(no);
-            };
-            if (c.atPlacement) {
-                for (long long no = 9100; no < 9103; ++no)
-                    store(no);
-            } else {
-                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-                for (long long no = 9100; std::chrono::steady_clock::now() < end; ++no) {
-                    store(no);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-            }
-            child.Report(committed);
+            child.Report(vo::test::LinesText(vo::test::StoreLinesThroughEngine(path, c.atPlacement, c.busyMs)));
             return 0;
         });
         ASSERT_TRUE(a.Login(path, "101"));
@@ -662,9 +647,8 @@ TEST(StdImport, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
         const std::string report = writer.NextReport();
         EXPECT_EQ(writer.Wait(), 0);
         ASSERT_EQ(report.rfind("committed", 0), 0u) << report;
-        std::istringstream numbers(report.substr(std::string("committed").size()));
         const auto db = a.OpenYear();
-        for (long long no = 0; numbers >> no;)
+        for (const long long no : vo::test::LinesOfText(report))
             EXPECT_EQ(Count(*db, "SELECT COUNT(*) FROM P0 WHERE NO=?", {vo::db::Value(no)}), 1)
                 << no << " committed, " << message;
         if (!imported) {
