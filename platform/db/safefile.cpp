@@ -1,5 +1,7 @@
 #include "platform/db/safefile.h"
 
+#include "platform/text/gbk.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -481,9 +483,25 @@ std::string ForeignWriteRefusal(const std::string& path, std::string& judged)
     return refusal;
 }
 
+std::string NoTextNameRefusal(const std::string& path)
+{
+    // Shown with each such byte as U+FFFD, as the file dialog showed it.
+    std::string shown;
+    bool lost = false;
+    for (std::size_t at = 0; at < path.size();) {
+        const char32_t c = vo::text::NextCodePoint(path, at);
+        lost = lost || c == 0xFFFD;
+        vo::text::AppendUtf8(shown, c);
+    }
+    return lost ? "文件名" + Quoted(shown) + "含有不是文字的字节，不能写入！" : std::string();
+}
+
 std::string UnwritableNameRefusal(const std::string& path)
 {
-    return path.empty() ? std::string("文件名为空！") : NameRefusal(path);
+    if (path.empty())
+        return "文件名为空！";
+    std::string refusal = NoTextNameRefusal(path);
+    return refusal.empty() ? NameRefusal(path) : refusal;
 }
 
 bool CanWriteFileAndFolder(const std::string& path)

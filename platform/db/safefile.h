@@ -85,11 +85,17 @@ std::string ForeignWriteRefusal(const std::string& path, std::string& judged);
 std::string KeptFileRefusal(const std::string& path);
 
 // Why a name cannot be written as a file of its own, said before anything
-// is written: it is empty, its folder is not there or is a file, it names a
+// is written: it is empty, it holds bytes that are no text
+// (NoTextNameRefusal), its folder is not there or is a file, it names a
 // folder (or ends in "/"), a pipe, a socket or a device (or leads to one),
 // it is a looping link, or it is too long for the system. Empty when it
 // can. Every writer of a name the user gives asks it first.
 std::string UnwritableNameRefusal(const std::string& path);
+// The part of it that a writer which makes the folders of its name asks
+// (a report saved as a new file): the name holds bytes that are no UTF-8,
+// or U+FFFD, which Qt puts for such bytes in a name it reads (a file
+// dialog's): either would write another file than the one named and shown.
+std::string NoTextNameRefusal(const std::string& path);
 
 // Whether this user may write the file and create files beside it (a
 // database needs both for its journal).

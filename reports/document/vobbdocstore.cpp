@@ -743,6 +743,12 @@ bool CVobbDoc::SaveToReportFile(const std::string& path)
                                        : std::string();
         if (chosen.empty())
             return false;
+        // A name the dialog read with bytes that are no text would save
+        // another file than the one chosen.
+        if (const std::string refusal = vo::db::NoTextNameRefusal(chosen); !refusal.empty()) {
+            Show(refusal, msg::Ok);
+            return false;
+        }
         if (!HasExtension(chosen, "LNR")) {
             Show(chosen + "\n\n该文件名无效!", msg::Ok);
             return false;

@@ -4,7 +4,8 @@
 // folder, each with the reason the writer must give: a pipe, a socket and
 // two character devices (the null and the zero device, made only as root),
 // a looping pair of links and a link to itself, "x/" for a new name and for
-// an existing file, an empty name and a name of 4,200 bytes. Unchanged()
+// an existing file, an empty name, a name of 4,200 bytes and a name holding
+// bytes that are no UTF-8 (shown with U+FFFD for each). Unchanged()
 // tells that every node is still of its kind, the existing file holds its
 // bytes and nothing else was left in the folder.
 
@@ -61,6 +62,8 @@ public:
             longName += "长";
         const std::string tooLong = File(longName + ext);
         m_cases.push_back({tooLong, "文件名“" + tooLong + "”太长，系统不能建立此文件！"});
+        m_cases.push_back({File("\xFF\xFE\x80名" + ext), "文件名“" + File("\uFFFD\uFFFD\uFFFD名" + ext) +
+                                                             "”含有不是文字的字节，不能写入！"});
         m_names = FileNames(m_folder);
     }
 

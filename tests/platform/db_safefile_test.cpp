@@ -354,6 +354,40 @@ TEST_F(SafeFile, ANameThatIsNoFileOfItsOwnIsRefusedSayingWhatItIs)
     }
 }
 
+// A name holding bytes that are no UTF-8, in the file's name or its
+// folder's, or U+FFFD, which stands for such bytes in a name Qt read, is no
+// text: written, it would be another file than the one named and shown. It
+// is refused before its folder is looked at, also when a file of those
+// bytes is there, and shown with U+FFFD for each byte; a name of text is not.
+TEST_F(SafeFile, ANameHoldingBytesThatAreNoTextIsRefusedSayingSo)
+{
+    std::ofstream(dir.file("\xFF\xFE\x80名.pdf")) << "an older pdf";
+    fs::create_directory(dir.file("\xFF夹"));
+    const auto told = [](const std::string& shown) {
+        return "文件名“" + shown + "”含有不是文字的字节，不能写入！";
+    };
+    struct Case {
+        std::string name, told;
+    } cases[] = {
+        {dir.file("\xFF\xFE\x80名.pdf"), told(dir.file("\uFFFD\uFFFD\uFFFD名.pdf"))},
+        {dir.file("\uFFFD\uFFFD\uFFFD名.pdf"), told(dir.file("\uFFFD\uFFFD\uFFFD名.pdf"))},
+        {dir.file("\xFF夹/a.pdf"), told(dir.file("\uFFFD夹/a.pdf"))},
+        {dir.file("无此\xFF/a.pdf"), told(dir.file("无此\uFFFD/a.pdf"))},
+        // A character cut short, an overlong "/" and a surrogate.
+        {dir.file("\xE5\x90.pdf"), told(dir.file("\uFFFD\uFFFD.pdf"))},
+        {dir.file("a\xC0\xAF.pdf"), told(dir.file("a\uFFFD\uFFFD.pdf"))},
+        {dir.file("\xED\xA0\x80.pdf"), told(dir.file("\uFFFD\uFFFD\uFFFD.pdf"))},
+        {dir.file("名.pdf"), ""},
+        {dir.file("𠀀.pdf"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        EXPECT_EQ(vo::db::UnwritableNameRefusal(c.name), c.told);
+        EXPECT_EQ(vo::db::NoTextNameRefusal(c.name), c.told);
+    }
+    EXPECT_EQ(vo::db::NoTextNameRefusal(dir.file("无此文件夹/a.pdf")), "");
+}
+
 // The last look before a file is put in place: whatever lies at the name by
 // then that is no regular file (a pipe or a folder laid there meanwhile) is
 // left as it is, and a name ending in "/" replaces no file.

@@ -672,7 +672,7 @@ TEST_F(BackupDialogTest, ACopyToANameThatCannotBeAFileSaysWhyAndTheSetStaysAfter
             vo::test::PressKey(dlg.TargetEdit(), Qt::Key_A, Qt::ControlModifier);
             vo::test::PressKey(dlg.TargetEdit(), Qt::Key_Delete);
             vo::test::TypeText(dlg.TargetEdit(), QString::fromStdString(c.target));
-            ASSERT_EQ(dlg.TargetEdit()->text().toStdString(), c.target);
+            ASSERT_EQ(dlg.TargetEdit()->text(), QString::fromStdString(c.target));
             dlg.ActionButton()->click();
             EXPECT_EQ(messages, std::vector<std::string>{c.told});
             EXPECT_EQ(dlg.GetStep(), 1);

@@ -297,6 +297,40 @@ TEST_F(PrintToFileTest, ANameThatCannotBeAFileIsRefusedSayingWhyAndWritesNothing
     }
 }
 
+// A name whose bytes are no UTF-8 reaches the printer as Qt reads it, each
+// such byte a U+FFFD: printed, it would be another file than the one named
+// (one already there under those bytes stays beside it). It is refused
+// saying so by every route; a Chinese name of text is printed as named.
+TEST_F(PrintToFileTest, ANameHoldingBytesThatAreNoTextIsRefusedSayingSoAndATextNameIsPrinted)
+{
+    const std::string given = dir.file("\xFF\xFE\x80名.pdf");
+    std::ofstream(given) << "an older pdf";
+    const std::string told =
+        "文件名“" + dir.file("\uFFFD\uFFFD\uFFFD名.pdf") + "”含有不是文字的字节，不能写入！";
+    const std::vector<std::string> names = vo::test::FileNames(dir.path());
+    for (const Route route : {Route::PrintDialog, Route::StandIn, Route::Preview}) {
+        if (route == Route::StandIn && !HasStandIn())
+            continue;
+        SCOPED_TRACE(RouteName(route));
+        MessageRecorder messages;
+        ViewOf(doc)->printedPages.clear();
+        PrintTo(route, given);
+        EXPECT_EQ(messages.texts, std::vector<QString>{QString::fromStdString(told)});
+        if (route != Route::Preview) { // the preview draws its pages for the screen
+            EXPECT_TRUE(ViewOf(doc)->printedPages.empty());
+        }
+        EXPECT_EQ(FileBytes(given), "an older pdf");
+        EXPECT_EQ(vo::test::FileNames(dir.path()), names);
+
+        const std::string text = dir.file("名.pdf");
+        messages.texts.clear();
+        PrintTo(route, text);
+        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+        EXPECT_EQ(PdfPageCount(QString::fromStdString(text)), 2);
+        std::filesystem::remove(text);
+    }
+}
+
 TEST_F(PrintToFileTest, AJobWhoseFileIsSwappedForALinkLeavesTheLinkedFileAlone)
 {
     // Another user who may write the folder lays a link to the user's own

@@ -1011,6 +1011,40 @@ TEST(ReportStorage, AReportIsNeverSavedOverAFileTheProgramKeepsForItself)
     }
 }
 
+// A name holding bytes that are no UTF-8, or the U+FFFD the save dialog
+// shows them as, would save another file than the one named: 另存为 and
+// 另存为文本 refuse it saying so and write nothing, a file of those bytes
+// included; a Chinese name of text is saved.
+TEST(ReportStorage, ANameHoldingBytesThatAreNoTextIsRefusedByTheSaveAndItsText)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    vo::test::TempDir dir;
+    std::ofstream(dir.file("\xFF\xFE\x80名.LNR")) << "an older file";
+    const auto before = Files(dir.path());
+    for (const std::string ext : {".LNR", ".TXT"})
+        for (const std::string& name :
+             {dir.file("\xFF\xFE\x80名" + ext), dir.file("\uFFFD\uFFFD\uFFFD名" + ext)}) {
+            SCOPED_TRACE(name);
+            CVobbDoc doc;
+            doc.bInDatabase = false;
+            doc.sheet = BlankSheet(2, 2, "新");
+            dialogs.file = name;
+            log.texts.clear();
+            EXPECT_FALSE(ext == ".TXT" ? doc.SaveAsText() : doc.SaveReport(std::string(), -1));
+            EXPECT_EQ(log.texts, std::vector<QString>{QString::fromStdString(
+                                     "文件名“" + dir.file("\uFFFD\uFFFD\uFFFD名" + ext) +
+                                     "”含有不是文字的字节，不能写入！")});
+            EXPECT_TRUE(Files(dir.path()) == before);
+        }
+    CVobbDoc doc;
+    doc.bInDatabase = false;
+    doc.sheet = BlankSheet(2, 2, "新");
+    dialogs.file = dir.file("名.LNR");
+    EXPECT_TRUE(doc.SaveReport(std::string(), -1));
+    EXPECT_TRUE(fs::is_regular_file(dialogs.file));
+}
+
 TEST(ReportStorage, ASaveCutOffInFoldersItMadeLeavesNoFolderAfterTheNextOpen)
 {
     // A sub-table named in folders not made yet (资金/2024/02.BSJ): the save
