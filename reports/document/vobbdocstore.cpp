@@ -766,7 +766,10 @@ bool CVobbDoc::SaveToReportFile(const std::string& path)
             const int oldPart = nEditPart;
             const bool oldSub = bSubTable, oldLocked = bParentLocked;
             sFilePath = chosen;
-            nEditPart = 0;
+            // A report has no values of its own to edit; the formulas being
+            // edited stay in view, as the file holds them.
+            if (nEditPart == 3)
+                nEditPart = 0;
             bSubTable = false;
             bParentLocked = false;
             if (WriteFiles())

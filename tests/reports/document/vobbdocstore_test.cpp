@@ -1083,6 +1083,57 @@ TEST(ReportStorage, ASubTableFileNameThatBecameNoFileIsRefusedSayingWhy)
     }
 }
 
+// Figures typed into column B of a new 3 x 2 report of the year file, as
+// its texts (母表正文), fetch formulas (取数公式) or audit formulas (审核公式),
+// then 表保存格式：文件 and 另存为 a new report file: the window still shows
+// them in the part they were typed into, the file holds them there, the
+// report opened again shows them in that part, and the text file holds the
+// texts (a formula is no text of the report).
+TEST(ReportStorage, FiguresTypedIntoANewReportStayInTheirPartThroughSaveAsAFile)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    YearFile y;
+    const std::vector<std::string> figures = {"100", "250.5", "-3"};
+    for (const int part : {0, 1, 2}) {
+        SCOPED_TRACE(part);
+        auto doc = y.Doc();
+        ASSERT_TRUE(doc->OnNewDocument());
+        doc->InsertRows(0, 3);
+        doc->InsertColumns(0, 2);
+        doc->nEditPart = part;
+        for (int r = 0; r < 3; ++r) {
+            doc->sheet.nCurCol = 1;
+            doc->sheet.nCurRow = r;
+            doc->sheet.nCaretPos = 0;
+            doc->TypeText(figures[static_cast<std::size_t>(r)]);
+        }
+        ASSERT_TRUE(doc->RunCommand(CVobbDoc::kCmdFileForm));
+        dialogs.file = y.dir.file("月报" + std::to_string(part) + ".LNR");
+        log.texts.clear();
+        ASSERT_TRUE(doc->RunCommand(CVobbDoc::kCmdSaveAs));
+        EXPECT_TRUE(log.texts.empty()) << log.Last();
+        EXPECT_EQ(doc->sFilePath, dialogs.file);
+        EXPECT_FALSE(doc->IsReportModified());
+        EXPECT_EQ(doc->nEditPart, part);
+        CVobbDoc again;
+        again.bInDatabase = false;
+        ASSERT_TRUE(again.OnOpenDocument(dialogs.file));
+        EXPECT_EQ(again.nEditPart, 0);
+        again.nEditPart = part;
+        for (int r = 0; r < 3; ++r) {
+            const std::string& typed = figures[static_cast<std::size_t>(r)];
+            EXPECT_EQ(doc->GetCellShownText(1, r, false, false), typed) << r;
+            EXPECT_EQ(GetPlainPart(again.sheet.aCellText[static_cast<std::size_t>(r * 2 + 1)], part), typed)
+                << r;
+            EXPECT_EQ(again.GetCellShownText(1, r, false, false), typed) << r;
+        }
+        const std::string text = y.dir.file("月报" + std::to_string(part) + ".TXT");
+        ASSERT_TRUE(again.WriteTextFile(text));
+        EXPECT_EQ(ReadFile(text), part == 0 ? "\t100\r\n\t250.5\r\n\t-3\r\n" : "\t\r\n\t\r\n\t\r\n");
+    }
+}
+
 TEST(ReportStorage, ASaveCutOffInFoldersItMadeLeavesNoFolderAfterTheNextOpen)
 {
     // A sub-table named in folders not made yet (资金/2024/02.BSJ): the save
