@@ -121,6 +121,13 @@ public:
     static bool RefuseReportFileName(const std::string& path, std::string& judged);
     // That message, empty when the path names no report file.
     static std::string ReportFileNameRefusal(const std::string& path);
+    // Whether a report window may not write its report file at `path`: a
+    // name that cannot be a file (vo::db::UnwritableNameRefusal) or a file
+    // the program keeps for itself, by the name or where it leads
+    // (vo::db::KeptFileRefusal); then why was shown. Asked before the
+    // modify password, which such a name has none of; a report file this
+    // user cannot read is left to that check, which names it.
+    static bool RefuseOwnFileName(const std::string& path);
     // The message a result shows; empty for Ok and NotAReport.
     static std::string BbReadMessage(BbReadResult result);
 

@@ -321,6 +321,28 @@ bool CVobbData::RefuseReportFileName(const std::string& path, std::string& judge
     return true;
 }
 
+bool CVobbData::RefuseOwnFileName(const std::string& path)
+{
+    std::string refusal = vo::db::UnwritableNameRefusal(path);
+    if (!refusal.empty()) {
+        Show(refusal, msg::Ok);
+        return true;
+    }
+    // A report file this user cannot read is refused by the check of its
+    // modify password, in words that name it a report file.
+    const std::string judged = vo::db::RealFilePath(path);
+    if (FileKindOf(path) == BbFileKind::Full &&
+        ::faccessat(AT_FDCWD, judged.c_str(), R_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return false;
+    refusal = vo::db::KeptFileRefusal(path);
+    if (refusal.empty() && judged != path)
+        refusal = vo::db::KeptFileRefusal(judged);
+    if (refusal.empty())
+        return false;
+    Show(refusal, msg::Ok);
+    return true;
+}
+
 std::string CVobbData::BbReadMessage(BbReadResult result)
 {
     switch (result) {

@@ -267,13 +267,19 @@ public:
     // after its message, with every file as it was.
     bool Commit()
     {
-        // A folder where a file should go would stop the save halfway.
+        // A name that cannot be a file (a folder, a pipe or a looping link
+        // laid there) would stop the save halfway. A folder not made yet is
+        // MissingFolders' to judge.
         std::error_code ec;
-        for (const PlacedFile& f : m_files)
-            if (fs::exists(f.target, ec) && !fs::is_regular_file(f.target, ec)) {
-                Show("无效的文件名。", msg::Ok);
+        for (const PlacedFile& f : m_files) {
+            const fs::path folder = fs::path(f.target).parent_path();
+            if (!fs::is_directory(folder.empty() ? fs::path(".") : folder, ec))
+                continue;
+            if (const std::string refusal = vo::db::UnwritableNameRefusal(f.target); !refusal.empty()) {
+                Show(refusal, msg::Ok);
                 return false;
             }
+        }
         // A name that leads elsewhere than when its password was judged
         // (a link laid meanwhile) replaces nothing.
         for (std::size_t i = 0; i < m_files.size(); ++i)
@@ -743,12 +749,9 @@ bool CVobbDoc::SaveToReportFile(const std::string& path)
                                        : std::string();
         if (chosen.empty())
             return false;
-        // A name the dialog read with bytes that are no text would save
-        // another file than the one chosen.
-        if (const std::string refusal = vo::db::NoTextNameRefusal(chosen); !refusal.empty()) {
-            Show(refusal, msg::Ok);
+        // What the name is comes before whose report it holds.
+        if (CVobbData::RefuseOwnFileName(chosen))
             return false;
-        }
         if (!HasExtension(chosen, "LNR")) {
             Show(chosen + "\n\n该文件名无效!", msg::Ok);
             return false;
@@ -763,7 +766,10 @@ bool CVobbDoc::SaveToReportFile(const std::string& path)
             const int oldPart = nEditPart;
             const bool oldSub = bSubTable, oldLocked = bParentLocked;
             sFilePath = chosen;
-            nEditPart = 0;
+            // A report has no values of its own to edit; the formulas being
+            // edited stay in view, as the file holds them.
+            if (nEditPart == 3)
+                nEditPart = 0;
             bSubTable = false;
             bParentLocked = false;
             if (WriteFiles())
@@ -775,8 +781,11 @@ bool CVobbDoc::SaveToReportFile(const std::string& path)
             bParentLocked = oldLocked;
             return false;
         }
-    } else if (!bSubTable) {
-        sFilePath = path;
+    } else {
+        if (CVobbData::RefuseOwnFileName(bSubTable ? sFilePath : path))
+            return false;
+        if (!bSubTable)
+            sFilePath = path;
     }
     // A modify password put on the file since the window read it (or on a
     // file that appeared under a new report's name) is asked first; a locked

@@ -1,6 +1,7 @@
 #include "platform/text/gbk.h"
 #include "reports/document/vobbdoc.h"
 #include "reports/document/vobbdoctemplate.h"
+#include "tests/common/unwritablenames.h"
 #include "tests/reports/report_fixture.h"
 #include "namechange.h"
 #include "ownfiles.h"
@@ -928,8 +929,7 @@ TEST(ReportStorage, ANameMadeALinkAfterItsPasswordWasJudgedReplacesNothing)
 // for 另存为 (a link "x.LNR" to the open year file, or any such file of an
 // account set), or made a link to the open year file once a report or a
 // sub-table was opened, before 保存. Each save is refused saying what the
-// file is (a name of another kind as 另存为 refuses it), and nothing is
-// written.
+// file is, whatever its name ends in, and nothing is written.
 TEST(ReportStorage, AReportIsNeverSavedOverAFileTheProgramKeepsForItself)
 {
     MessageLog log;
@@ -995,11 +995,7 @@ TEST(ReportStorage, AReportIsNeverSavedOverAFileTheProgramKeepsForItself)
         const auto before = Files(y.dir.path());
         log.texts.clear();
         EXPECT_FALSE(c.open ? doc.DoFileSave() : doc.SaveReport(std::string(), -1));
-        if (c.open || c.target.ends_with(".LNR")) {
-            EXPECT_TRUE(vo::test::OwnFiles::SaysWhatItIs(log.Last(), c.target)) << log.Last();
-        } else {
-            EXPECT_EQ(log.Last(), c.target + "\n\n该文件名无效!");
-        }
+        EXPECT_TRUE(vo::test::OwnFiles::SaysWhatItIs(log.Last(), c.target)) << log.Last();
         EXPECT_TRUE(dialogs.asked.empty());
         EXPECT_TRUE(Files(y.dir.path()) == before);
         EXPECT_TRUE(ReadFile(year) == yearBytes);
@@ -1043,6 +1039,133 @@ TEST(ReportStorage, ANameHoldingBytesThatAreNoTextIsRefusedByTheSaveAndItsText)
     dialogs.file = dir.file("名.LNR");
     EXPECT_TRUE(doc.SaveReport(std::string(), -1));
     EXPECT_TRUE(fs::is_regular_file(dialogs.file));
+}
+
+// A report file named where no file of its own can be: a pipe, a socket, a
+// device, a looping link or a link to itself, "x.LNR/" (new or a file), a
+// name too long for the system (the whole path or one part of it), a name
+// in a folder that is not there, and the open year file. Through 另存为 and
+// through 保存 of a new report switched to files, each is refused saying
+// why, before any modify password, and nothing is written.
+TEST(ReportStorage, AReportFileNameThatCanBeNoFileIsRefusedSayingWhy)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    YearFile y;
+    const vo::test::UnwritableNames names(y.dir.path() / "nodes", ".LNR");
+    std::vector<vo::test::UnwritableNames::Case> cases;
+    for (const auto& c : names.Cases())
+        if (!c.name.empty()) // an empty name is the save dialog cancelled
+            cases.push_back(c);
+    const std::string missing = y.dir.file("无此");
+    cases.push_back({missing + "/月报.LNR", "“" + missing + "”不存在！"});
+    const std::string longPart = y.dir.file(std::string(258, 'a') + ".LNR");
+    cases.push_back({longPart, "文件名“" + longPart + "”太长，系统不能建立此文件！"});
+    const std::string year = y.db->Path(), yearBytes = ReadFile(year);
+    cases.push_back({year, "“" + year + "”是年度文件，不能覆盖！"});
+    const auto before = vo::test::FileNames(y.dir.path());
+    for (const int command : {CVobbDoc::kCmdSaveAs, CVobbDoc::kCmdSave})
+        for (const auto& c : cases) {
+            SCOPED_TRACE((command == CVobbDoc::kCmdSave ? "保存 " : "另存为 ") + c.name.substr(0, 200));
+            auto doc = y.Doc();
+            ASSERT_TRUE(doc->OnNewDocument());
+            doc->sheet = BlankSheet(3, 2, "12");
+            ASSERT_TRUE(doc->RunCommand(CVobbDoc::kCmdFileForm));
+            dialogs.file = c.name;
+            log.texts.clear();
+            ASSERT_TRUE(doc->RunCommand(command));
+            ASSERT_EQ(log.texts.size(), 1u);
+            EXPECT_EQ(log.Last(), c.told);
+            EXPECT_TRUE(dialogs.asked.empty());
+            EXPECT_TRUE(doc->sFilePath.empty());
+            EXPECT_TRUE(doc->IsReportModified());
+            EXPECT_TRUE(names.Unchanged());
+            EXPECT_EQ(vo::test::FileNames(y.dir.path()), before);
+            EXPECT_TRUE(ReadFile(year) == yearBytes);
+        }
+}
+
+// A sub-table file whose name became a pipe or a looping link after it was
+// opened: 保存 says so and writes neither file.
+TEST(ReportStorage, ASubTableFileNameThatBecameNoFileIsRefusedSayingWhy)
+{
+    MessageLog log;
+    vo::test::TempDir dir;
+    const std::string lnr = dir.file("x.LNR"), bsj = dir.file("x.BSJ");
+    ASSERT_TRUE(BlankSheet(2, 2, "").SaveToFile(lnr));
+    const std::string report = ReadFile(lnr);
+    const std::pair<std::function<void()>, std::string> laid[] = {
+        {[&] { ASSERT_EQ(::mkfifo(bsj.c_str(), 0600), 0); }, "是管道名，不是文件名！"},
+        {[&] { fs::create_symlink("x.BSJ", bsj); }, "是循环的符号链接，不是文件名！"},
+    };
+    for (const auto& [lay, told] : laid) {
+        SCOPED_TRACE(told);
+        fs::remove(bsj);
+        CVobbDoc doc;
+        doc.bInDatabase = false;
+        ASSERT_TRUE(doc.OnOpenDocument(bsj));
+        doc.TypeText("7");
+        lay();
+        const auto before = vo::test::FileNames(dir.path());
+        log.texts.clear();
+        EXPECT_FALSE(doc.DoFileSave());
+        EXPECT_EQ(log.texts.size(), 1u);
+        EXPECT_EQ(log.Last(), "“" + bsj + "”" + told);
+        EXPECT_EQ(vo::test::FileNames(dir.path()), before);
+        EXPECT_EQ(ReadFile(lnr), report);
+        EXPECT_TRUE(doc.IsReportModified());
+    }
+}
+
+// Figures typed into column B of a new 3 x 2 report of the year file, as
+// its texts (母表正文), fetch formulas (取数公式) or audit formulas (审核公式),
+// then 表保存格式：文件 and 另存为 a new report file: the window still shows
+// them in the part they were typed into, the file holds them there, the
+// report opened again shows them in that part, and the text file holds the
+// texts (a formula is no text of the report).
+TEST(ReportStorage, FiguresTypedIntoANewReportStayInTheirPartThroughSaveAsAFile)
+{
+    MessageLog log;
+    Dialogs dialogs;
+    YearFile y;
+    const std::vector<std::string> figures = {"100", "250.5", "-3"};
+    for (const int part : {0, 1, 2}) {
+        SCOPED_TRACE(part);
+        auto doc = y.Doc();
+        ASSERT_TRUE(doc->OnNewDocument());
+        doc->InsertRows(0, 3);
+        doc->InsertColumns(0, 2);
+        doc->nEditPart = part;
+        for (int r = 0; r < 3; ++r) {
+            doc->sheet.nCurCol = 1;
+            doc->sheet.nCurRow = r;
+            doc->sheet.nCaretPos = 0;
+            doc->TypeText(figures[static_cast<std::size_t>(r)]);
+        }
+        ASSERT_TRUE(doc->RunCommand(CVobbDoc::kCmdFileForm));
+        dialogs.file = y.dir.file("月报" + std::to_string(part) + ".LNR");
+        log.texts.clear();
+        ASSERT_TRUE(doc->RunCommand(CVobbDoc::kCmdSaveAs));
+        EXPECT_TRUE(log.texts.empty()) << log.Last();
+        EXPECT_EQ(doc->sFilePath, dialogs.file);
+        EXPECT_FALSE(doc->IsReportModified());
+        EXPECT_EQ(doc->nEditPart, part);
+        CVobbDoc again;
+        again.bInDatabase = false;
+        ASSERT_TRUE(again.OnOpenDocument(dialogs.file));
+        EXPECT_EQ(again.nEditPart, 0);
+        again.nEditPart = part;
+        for (int r = 0; r < 3; ++r) {
+            const std::string& typed = figures[static_cast<std::size_t>(r)];
+            EXPECT_EQ(doc->GetCellShownText(1, r, false, false), typed) << r;
+            EXPECT_EQ(GetPlainPart(again.sheet.aCellText[static_cast<std::size_t>(r * 2 + 1)], part), typed)
+                << r;
+            EXPECT_EQ(again.GetCellShownText(1, r, false, false), typed) << r;
+        }
+        const std::string text = y.dir.file("月报" + std::to_string(part) + ".TXT");
+        ASSERT_TRUE(again.WriteTextFile(text));
+        EXPECT_EQ(ReadFile(text), part == 0 ? "\t100\r\n\t250.5\r\n\t-3\r\n" : "\t\r\n\t\r\n\t\r\n");
+    }
 }
 
 TEST(ReportStorage, ASaveCutOffInFoldersItMadeLeavesNoFolderAfterTheNextOpen)

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -849,6 +850,108 @@ TEST_F(ReportWindow, RowsOneByOnePrintTheFixedRowsAroundEveryBodyRow)
     // Every body row of the page comes with the two fixed top rows and the fixed bottom row.
     EXPECT_EQ(texts[0].count(QStringLiteral("表头0")), first.bottom - first.top);
     EXPECT_EQ(texts[0].count(QStringLiteral("第1页")), first.bottom - first.top);
+}
+
+// The file dialog a command opens, answered with `path`.
+void AnswerFileDialog(const std::string& path)
+{
+    QTimer::singleShot(0, [path] {
+        if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dlg->selectFile(QString::fromStdString(path));
+            QMetaObject::invokeMethod(dlg, "accept");
+        }
+    });
+}
+
+// A new report of the year file, 3 x 2 through 增加行、栏, with figures typed
+// into column B under F2 (母表正文编辑状态) or F4 (取数公式编辑状态), switched
+// to 表保存格式：文件 and saved by 另存为 from the menu: "存盘成功！", the
+// window stays in the state they were typed in and shows them, and the
+// report opened again shows them there. The text file of the report holds
+// the texts, not the fetch formulas.
+TEST_F(ReportWindow, FiguresTypedIntoANewReportStayInViewThroughSaveAsAReportFile)
+{
+    const struct {
+        int key, command;
+        std::string text; // of 保存成文本文档 of the report opened again
+    } states[] = {
+        {Qt::Key_F2, bbcmd::kEditText, "\t100\r\n\t250.5\r\n\t-3\r\n"},
+        {Qt::Key_F4, bbcmd::kEditFetch, "\t\r\n\t\r\n\t\r\n"},
+    };
+    const std::vector<std::string> figures = {"100", "250.5", "-3"};
+    QWidget* menus = fw->MainWindow()->menuBar();
+    const auto run = [&](int id) {
+        fw->UpdateCommandUi();
+        QAction* action = ActionOf(menus, id);
+        ASSERT_NE(action, nullptr) << id;
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+        QCoreApplication::processEvents();
+    };
+    const auto shown = [&](const CVobbDoc* d) {
+        std::vector<std::string> b;
+        for (int r = 0; r < d->sheet.nRowNum; ++r)
+            b.push_back(d->GetCellShownText(1, r, false, false));
+        return b;
+    };
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.command);
+        doc = dynamic_cast<CVobbDoc*>(CBbDataType::OpenReport(std::string(), true, -1, std::string(), false));
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<CVobbView*>(doc->Views().front());
+        ASSERT_NE(view, nullptr);
+        frame = dynamic_cast<CVobbChildFrm*>(view->Frame());
+        ASSERT_NE(frame, nullptr);
+        QTimer::singleShot(0, [] {
+            if (auto* dlg = qobject_cast<CRowColOpDlg*>(QApplication::activeModalWidget())) {
+                dlg->DlgItem<QLineEdit>(1029)->setText("3");
+                dlg->DlgItem<QLineEdit>(1031)->setText("2");
+                for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("&S.确认"))
+                        b->click();
+            }
+        });
+        ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kInsertRowsColumns, view));
+        view->setFocus();
+        PressIn(view, state.key);
+        PressIn(view, Qt::Key_Right);
+        for (const std::string& figure : figures) {
+            for (const char ch : figure)
+                PressIn(view, 0, Qt::NoModifier, QString(QChar(ch)));
+            PressIn(view, Qt::Key_Down);
+        }
+        ASSERT_EQ(shown(doc), figures);
+        run(CVobbDoc::kCmdFileForm);
+        const std::string file = dir.file("月报" + std::to_string(state.key) + ".LNR");
+        AnswerFileDialog(file);
+        messages.clear();
+        run(CVobbDoc::kCmdSaveAs);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("存盘成功！"));
+        EXPECT_EQ(doc->sFilePath, file);
+        CBbCommandRule rule; // the check mark of the state in the menu
+        ASSERT_TRUE(BbCommandRule(*doc, state.command, rule));
+        EXPECT_TRUE(rule.check);
+        EXPECT_EQ(shown(doc), figures);
+        doc->bReadOnly = true;
+        main->CloseAllDocuments();
+        QCoreApplication::processEvents();
+
+        doc = dynamic_cast<CVobbDoc*>(CBbDataType::OpenReport(file, false, -1, "", false));
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<CVobbView*>(doc->Views().front());
+        view->setFocus();
+        PressIn(view, state.key);
+        EXPECT_EQ(shown(doc), figures);
+        const std::string text = dir.file("月报" + std::to_string(state.key) + ".TXT");
+        AnswerFileDialog(text);
+        run(CVobbDoc::kCmdSaveAsText);
+        EXPECT_EQ(ReadFile(text), state.text);
+        doc->bReadOnly = true;
+        main->CloseAllDocuments();
+        QCoreApplication::processEvents();
+        doc = nullptr;
+    }
 }
 
 } // namespace
