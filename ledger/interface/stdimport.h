@@ -41,6 +41,10 @@ public:
     // Build, then Replace; the import is logged with its counts.
     bool Run(std::string& message);
 
+    // Receives what the build is doing while it works, for the command to
+    // show (CStdReport::SetStatus).
+    void SetStatus(CStdReport::StatusSink status) { m_status = std::move(status); }
+
     const CStdReport& Report() const { return m_report; }
     const std::string& UnitName() const { return m_unit; }
     int Year() const { return m_year; }
@@ -71,4 +75,5 @@ private:
     std::string m_staged;
     vo::db::HeldFile m_held;
     CStdReport m_report;
+    CStdReport::StatusSink m_status;
 };
