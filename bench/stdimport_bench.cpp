@@ -15,6 +15,7 @@
 #include "admin/newyearfile.h"
 #include "admin/operators.h"
 #include "bench/paired.h"
+#include "bench/plainrows.h"
 #include "bench/programapp.h"
 #include "bench/yeardata.h"
 #include "ledger/interface/stdexport.h"
@@ -28,7 +29,6 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cctype>
-#include <concepts>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -198,30 +198,7 @@ std::string ImportOurs()
 
 // What the plain side writes: the imported file's schema and its rows of
 // every table but the vouchers', as values; the vouchers' from Vouchers().
-struct Reference {
-    std::vector<std::string> tables, indexes;
-    std::vector<std::pair<std::string, std::vector<std::vector<Value>>>> rows;
-};
-Reference g_reference;
-
-Value ColumnValue(sqlite3_stmt* s, int c)
-{
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_INTEGER:
-        return static_cast<long long>(sqlite3_column_int64(s, c));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(s, c);
-    case SQLITE_NULL:
-        return {};
-    default:
-        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
-    }
-}
-
-bool IsVoucherTable(const std::string& name)
-{
-    return name == "CERDIR" || name == "P0";
-}
+vo::bench::FileRows g_reference;
 
 std::string Upper(std::string text)
 {
@@ -230,63 +207,9 @@ std::string Upper(std::string text)
     return text;
 }
 
-void ReadReference(const std::string& path)
+bool IsVoucherTable(const std::string& name)
 {
-    PlainDb db(path, SQLITE_OPEN_READONLY);
-    sqlite3_stmt* st =
-        db.Prepare("SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY rowid");
-    std::vector<std::string> names;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        if (type == "table") {
-            g_reference.tables.push_back(sql);
-            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        } else {
-            g_reference.indexes.push_back(sql);
-        }
-    }
-    sqlite3_finalize(st);
-    for (const std::string& name : names) {
-        if (IsVoucherTable(Upper(name)))
-            continue;
-        auto& table = g_reference.rows.emplace_back(name, std::vector<std::vector<Value>>{});
-        sqlite3_stmt* s = db.Prepare("SELECT * FROM \"" + name + "\"");
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            std::vector<Value> row;
-            for (int c = 0; c < sqlite3_column_count(s); ++c)
-                row.push_back(ColumnValue(s, c));
-            table.second.push_back(std::move(row));
-        }
-        sqlite3_finalize(s);
-    }
-}
-
-void Bind(sqlite3_stmt* s, int i, const std::string& text)
-{
-    sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-}
-
-template <std::integral I> void Bind(sqlite3_stmt* s, int i, I value)
-{
-    sqlite3_bind_int64(s, i, value);
-}
-
-void Bind(sqlite3_stmt* s, int i, double value)
-{
-    sqlite3_bind_double(s, i, value);
-}
-
-void Bind(sqlite3_stmt* s, int i, const Value& value)
-{
-    if (const auto* n = std::get_if<long long>(&value))
-        Bind(s, i, *n);
-    else if (const auto* d = std::get_if<double>(&value))
-        Bind(s, i, *d);
-    else if (const auto* t = std::get_if<std::string>(&value))
-        Bind(s, i, *t);
-    else
-        sqlite3_bind_null(s, i);
+    return Upper(name) == "CERDIR" || Upper(name) == "P0";
 }
 
 void Step(PlainDb& db, sqlite3_stmt* s)
@@ -300,7 +223,7 @@ void Step(PlainDb& db, sqlite3_stmt* s)
 template <class... V> void Run(PlainDb& db, sqlite3_stmt* s, const V&... values)
 {
     int i = 0;
-    (Bind(s, ++i, values), ...);
+    (vo::bench::Bind(s, ++i, values), ...);
     Step(db, s);
 }
 
@@ -321,20 +244,7 @@ std::string WriteFloor()
     db.Exec("BEGIN");
     for (const std::string& sql : g_reference.tables)
         db.Exec(sql);
-    for (const auto& [name, rows] : g_reference.rows) {
-        if (rows.empty())
-            continue;
-        std::string marks;
-        for (std::size_t c = 0; c < rows.front().size(); ++c)
-            marks += c == 0 ? "?" : ",?";
-        sqlite3_stmt* s = db.Prepare("INSERT INTO \"" + name + "\" VALUES(" + marks + ")");
-        for (const auto& row : rows) {
-            for (std::size_t c = 0; c < row.size(); ++c)
-                Bind(s, static_cast<int>(c) + 1, row[c]);
-            Step(db, s);
-        }
-        sqlite3_finalize(s);
-    }
+    vo::bench::InsertFileRows(db, g_reference);
     sqlite3_stmt* head =
         db.Prepare("INSERT INTO CERDIR(T,TT,CER,OPP,OPN,PN,LY,MK,bz) VALUES(?,?,?,?,?,?,?,?,?)");
     sqlite3_stmt* line = db.Prepare(
@@ -362,7 +272,7 @@ std::string WriteFloor()
 
 // Every table's row count and a digest of its rows (the vouchers' in their
 // key order, the others' as stored), with the schema.
-std::string FileRows(const std::string& path)
+std::string RowsDigest(const std::string& path)
 {
     PlainDb db(path, SQLITE_OPEN_READONLY);
     std::string result;
@@ -420,9 +330,9 @@ void BM_StdImport(benchmark::State& state)
     c.prepareFloor = PrepareFloor;
     c.oursResult = [] {
         vo::bench::Logout();
-        return FileRows(g_target);
+        return RowsDigest(g_target);
     };
-    c.floorResult = [] { return FileRows(FloorPath()); };
+    c.floorResult = [] { return RowsDigest(FloorPath()); };
     c.goal = 2.0;
     vo::bench::RunPairedBenchmark(state, c);
     vo::bench::Logout();
@@ -449,7 +359,7 @@ int main(int argc, char** argv)
     PrepareOurs();
     ImportOurs();
     vo::bench::Logout();
-    ReadReference(g_target);
+    g_reference = vo::bench::ReadFileRows(g_target, IsVoucherTable);
     const int status = vo::bench::PairedMain(argc, argv);
     fs::remove_all(Work(""));
     return status;
