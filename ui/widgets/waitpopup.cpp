@@ -78,11 +78,7 @@ void CWaitPopup::SetText(const QString& text)
         // Room for the longest line a step says, so the window keeps its size.
         m_pText->setMinimumWidth(m_pText->fontMetrics().horizontalAdvance(QStringLiteral("正")) * 24);
         m_pPopup->layout()->addWidget(m_pText);
-        const QPoint centre = m_pPopup->frameGeometry().center();
         m_pPopup->adjustSize();
-        QRect r = m_pPopup->frameGeometry();
-        r.moveCenter(centre);
-        m_pPopup->move(r.topLeft());
     }
     m_pText->setText(text);
     m_pPopup->repaint();

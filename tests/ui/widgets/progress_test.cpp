@@ -82,10 +82,9 @@ TEST(WaitPopup, HoldsTheWaitCursorAndItsWindowForItsLifetime)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(WaitPopup, ItsLineSaysWhatTheWorkIsDoingAndTheWindowKeepsItsPlaceAndSize)
+TEST(WaitPopup, ItsLineSaysWhatTheWorkIsDoingAndTheWindowKeepsItsSize)
 {
     CWaitPopup wait;
-    const QPoint centre = wait.Window()->frameGeometry().center();
     EXPECT_TRUE(wait.Text().isEmpty());
     const QString texts[] = {QStringLiteral("正在读入凭证.txt……已读入10000行"),
                              QStringLiteral("正在写入凭证……已写入30000张，共60000张")};
@@ -101,9 +100,9 @@ TEST(WaitPopup, ItsLineSaysWhatTheWorkIsDoingAndTheWindowKeepsItsPlaceAndSize)
         ASSERT_NE(line, nullptr);
         EXPECT_TRUE(line->isVisible());
         EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(text)) << "the line is never cut";
-        EXPECT_LE((wait.Window()->frameGeometry().center() - centre).manhattanLength(), 1);
-        if (size.isValid())
+        if (size.isValid()) {
             EXPECT_EQ(wait.Window()->size(), size);
+        }
         size = wait.Window()->size();
     }
 }
