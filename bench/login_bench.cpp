@@ -9,23 +9,15 @@
 // figures are the login's own work on the file. None of the stored set-ups
 // is an older default, so both files must come out of the login unwritten.
 
-#include "admin/login.h"
-#include "admin/modulehooks.h"
 #include "admin/newyearfile.h"
 #include "admin/operators.h"
-#include "admin/yearfile.h"
 #include "bench/paired.h"
+#include "bench/programapp.h"
 #include "bench/yeardata.h"
 #include "cash/voxmdoc4.h"
 #include "cash/xmmodule.h"
-#include "ledger/ledgermodule.h"
-#include "ledger/ledgerschema.h"
-#include "payroll/payrollmodule.h"
 #include "platform/db/database.h"
-#include "reports/bbmodule.h"
 #include "sheet/printsetup.h"
-#include "shell/appbase.h"
-#include "subledger/ykcodestructure.h"
 #include "subledger/ykmodule.h"
 
 #include <QCryptographicHash>
@@ -39,78 +31,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vo::bench::App;
+using vo::bench::Login;
+using vo::bench::Logout;
 using vo::bench::PairedCase;
 using vo::db::Database;
 using vo::db::Value;
-
-// A module whose engine answers its hooks, as the program's descriptors
-// hand them on.
-class HookedModule : public CHookedDataType<CVoDataType> {
-public:
-    explicit HookedModule(const vo::module::Hooks& hooks) : CHookedDataType(hooks) {}
-    void RegisterTemplates() override
-    {
-        SetModuleIdentity();
-        Register();
-    }
-};
-
-// The ledger with its project and unit sub-ledgers, as the program's
-// ledger module checks a file and gives default pages.
-class LedgerWithSubLedgers : public HookedModule {
-public:
-    LedgerWithSubLedgers() : HookedModule(zw::kHooks) {}
-    void CheckDataSchema(Database& db) override
-    {
-        if (db.TableExists("Subt"))
-            GetYkCodeStructure().LoadCodeStructure(db);
-        CheckLedgerSchema(db);
-        yk::ReplaceSupersededDefaults(db);
-    }
-    void GetDefaultPageSetup(int layout, const std::string& fieldMode, CPrintSetup& setup) override
-    {
-        zw::GetDefaultPageSetup(yk::PageSetupTemplate(layout), fieldMode, setup);
-    }
-};
-
-class BenchApp : public CAppBase {
-public:
-    BenchApp()
-    {
-        m_sDataExt = "ykd";
-        m_sEdition = "标准版";
-        AddModule(std::make_unique<LedgerWithSubLedgers>());
-        AddModule(std::make_unique<HookedModule>(xm::kHooks));
-        AddModule(std::make_unique<HookedModule>(bb::kHooks));
-        AddModule(std::make_unique<HookedModule>(gz::kHooks));
-    }
-};
-
-BenchApp& App()
-{
-    static BenchApp app;
-    return app;
-}
-
-// The login dialog's part: the file and the operator chosen (his password
-// checked by the dialog, see above).
-class ChosenLogin : public ILoginHost {
-public:
-    std::string path;
-    bool ChooseLogin(LoginChoice& choice, const LoginIdentity&) override
-    {
-        choice.path = path;
-        choice.opNo = "101";
-        choice.fileDialogMode = 1;
-        return true;
-    }
-    void AfterLogin(const std::string&) override
-    {
-        if (Database* db = App().GetYearDatabase())
-            App().PrepareModulesAfterLogin(*db);
-    }
-    bool SetFirstPassword(CYearFile&) override { return false; }
-};
 
 std::string Folder(const char* name)
 {
@@ -194,19 +120,6 @@ struct YearFiles {
     std::string stored = Folder("stored") + "2008.ykd";
     std::string plainHash, storedHash;
 };
-
-void Logout()
-{
-    App().YearFile().Close();
-    ReleaseYearFile();
-}
-
-bool Login(const std::string& path)
-{
-    ChosenLogin host;
-    host.path = path;
-    return CLogin(App(), host).OpenDataFile(path);
-}
 
 const YearFiles& Files()
 {

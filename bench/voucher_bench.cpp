@@ -10,6 +10,7 @@
 //   bench_voucher_bench [vouchers] [rounds]
 
 #include "bench/bookyear.h"
+#include "bench/plainrows.h"
 #include "ledger/ledgerschema.h"
 #include "ledger/vouchers/voucherstore.h"
 #include "platform/db/database.h"
@@ -35,6 +36,7 @@ namespace {
 using benchbooks::Check;
 using benchbooks::Clock;
 using benchbooks::kSummaries;
+using vo::bench::Bind;
 using vo::bench::Median;
 
 // Multi-level accounts as a real year holds them, in step with the summaries.
@@ -130,21 +132,6 @@ double SingleRound(const std::string& path, const std::vector<CVoucher>& voucher
     }
     tx.Commit();
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void Bind(sqlite3_stmt* s, int i, const std::string& text)
-{
-    sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-}
-
-template <std::integral I> void Bind(sqlite3_stmt* s, int i, I value)
-{
-    sqlite3_bind_int64(s, i, value);
-}
-
-void Bind(sqlite3_stmt* s, int i, double value)
-{
-    sqlite3_bind_double(s, i, value);
 }
 
 // Binds the values to the statement's parameters in order and runs it once.

@@ -14,6 +14,7 @@
 #include "admin/mdbbak.h"
 #include "admin/newyearfile.h"
 #include "bench/paired.h"
+#include "bench/plainrows.h"
 #include "bench/plainscan.h"
 #include "bench/yeardata.h"
 
@@ -408,62 +409,16 @@ BenchApp& App()
 }
 
 // The rows of a new year file, read once from one made by ours.
-struct NewYearRows {
-    std::vector<std::string> tables, indexes;
-    std::vector<std::pair<std::string, std::vector<std::vector<vo::db::Value>>>> rows;
-};
-
-const NewYearRows& Reference()
+const vo::bench::FileRows& Reference()
 {
-    static const NewYearRows ref = [] {
+    static const vo::bench::FileRows ref = [] {
         const std::string folder = Work("reference/");
         fs::remove_all(folder);
         fs::create_directories(folder);
         std::string error;
         if (!CNewYearFile(App()).Create(folder, "2009", {}, error))
             throw std::runtime_error(error);
-        NewYearRows r;
-        PlainDb db(folder + "2009.ykd", SQLITE_OPEN_READONLY);
-        sqlite3_stmt* st =
-            db.Prepare("SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY rowid");
-        std::vector<std::string> names;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-            if (type == "table") {
-                r.tables.push_back(sql);
-                names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-            } else {
-                r.indexes.push_back(sql);
-            }
-        }
-        sqlite3_finalize(st);
-        for (const auto& name : names) {
-            auto& table = r.rows.emplace_back(name, std::vector<std::vector<vo::db::Value>>{});
-            sqlite3_stmt* s = db.Prepare("SELECT * FROM \"" + name + "\"");
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                std::vector<vo::db::Value> row;
-                for (int c = 0; c < sqlite3_column_count(s); ++c) {
-                    switch (sqlite3_column_type(s, c)) {
-                    case SQLITE_INTEGER:
-                        row.emplace_back(static_cast<long long>(sqlite3_column_int64(s, c)));
-                        break;
-                    case SQLITE_FLOAT:
-                        row.emplace_back(sqlite3_column_double(s, c));
-                        break;
-                    case SQLITE_NULL:
-                        row.emplace_back();
-                        break;
-                    default:
-                        row.emplace_back(
-                            std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))));
-                    }
-                }
-                table.second.push_back(std::move(row));
-            }
-            sqlite3_finalize(s);
-        }
-        return r;
+        return vo::bench::ReadFileRows(folder + "2009.ykd");
     }();
     return ref;
 }
@@ -478,7 +433,7 @@ std::string NewYearOurs()
 
 std::string NewYearFloor()
 {
-    const NewYearRows& ref = Reference();
+    const vo::bench::FileRows& ref = Reference();
     // The durability of ours: built under a temporary name without syncing,
     // then the file written to the disk once, renamed into place and the
     // folder synced.
@@ -492,31 +447,7 @@ std::string NewYearFloor()
             db.Exec(sql);
         for (const auto& sql : ref.indexes)
             db.Exec(sql);
-        for (const auto& [table, rows] : ref.rows) {
-            if (rows.empty())
-                continue;
-            std::string marks;
-            for (std::size_t i = 0; i < rows[0].size(); ++i)
-                marks += marks.empty() ? "?" : ",?";
-            sqlite3_stmt* s = db.Prepare("INSERT INTO \"" + table + "\" VALUES(" + marks + ")");
-            for (const auto& row : rows) {
-                for (std::size_t c = 0; c < row.size(); ++c) {
-                    const int i = static_cast<int>(c) + 1;
-                    if (const auto* l = std::get_if<long long>(&row[c]))
-                        sqlite3_bind_int64(s, i, *l);
-                    else if (const auto* d = std::get_if<double>(&row[c]))
-                        sqlite3_bind_double(s, i, *d);
-                    else if (const auto* t = std::get_if<std::string>(&row[c]))
-                        sqlite3_bind_text(s, i, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
-                    else
-                        sqlite3_bind_null(s, i);
-                }
-                if (sqlite3_step(s) != SQLITE_DONE)
-                    throw std::runtime_error(sqlite3_errmsg(db.get()));
-                sqlite3_reset(s);
-            }
-            sqlite3_finalize(s);
-        }
+        vo::bench::InsertFileRows(db, ref);
         db.Exec("COMMIT");
         db.Exec("PRAGMA journal_mode=DELETE");
     }

@@ -5,6 +5,8 @@
 #include "platform/text/gbk.h"
 #include "platform/text/number.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,7 +83,11 @@ bool CStdDataFile::OpenNamed(const std::string& folder, const std::string& forma
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return refuse("不能读取文件“" + m_fileName + "”");
-    m_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A year's vouchers are tens of megabytes: read in blocks, not a byte a step.
+    m_bytes.clear();
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        m_bytes.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         return refuse("不能读取文件“" + m_fileName + "”");
     m_pos = 0;
@@ -93,25 +99,37 @@ bool CStdDataFile::Next(CStdReport& report)
 {
     while (m_pos < m_bytes.size()) {
         // A line ends at CR, LF or CR LF; the bytes of a GBK character are
-        // never CR, LF or TAB.
-        const std::size_t end = m_bytes.find_first_of("\r\n", m_pos);
-        const std::string_view line(m_bytes.data() + m_pos,
-                                    (end == std::string::npos ? m_bytes.size() : end) - m_pos);
-        m_pos = end == std::string::npos ? m_bytes.size() : end + 1;
-        if (end != std::string::npos && m_bytes[end] == '\r' && m_pos < m_bytes.size() &&
-            m_bytes[m_pos] == '\n')
+        // never CR, LF or TAB. (A plain walk: find_first_of looks each byte
+        // up among the two.)
+        std::size_t end = m_pos;
+        while (end < m_bytes.size() && m_bytes[end] != '\r' && m_bytes[end] != '\n')
+            ++end;
+        const std::string_view line(m_bytes.data() + m_pos, end - m_pos);
+        m_pos = end == m_bytes.size() ? end : end + 1;
+        if (end < m_bytes.size() && m_bytes[end] == '\r' && m_pos < m_bytes.size() && m_bytes[m_pos] == '\n')
             ++m_pos;
         ++m_line;
         if (IsBlankLine(line))
             continue;
         report.Read(m_fileName);
-        const std::string text = vo::text::FromGbk(line);
+        const std::string text = m_decoder.Decode(line);
         if (text.find("\xEF\xBF\xBD") != std::string::npos || !vo::text::IsGbkEncodable(text)) {
             report.Skipped(m_fileName, m_line, "含有无效的字符");
             continue;
         }
-        const auto fields = SplitStdText(text, '\t');
-        m_fields.assign(fields.begin(), fields.end());
+        // The fields go into the strings of the record before, which keep
+        // their room: a year's voucher lines cost no allocation a field.
+        std::size_t count = 0;
+        for (std::size_t start = 0;; ++count) {
+            const std::size_t tab = std::min(text.find('\t', start), text.size());
+            if (count == m_fields.size())
+                m_fields.emplace_back();
+            m_fields[count].assign(text, start, tab - start);
+            if (tab == text.size())
+                break;
+            start = tab + 1;
+        }
+        m_fields.resize(count + 1);
         if (static_cast<int>(m_fields.size()) != m_fieldCount) {
             report.Skipped(m_fileName, m_line,
                            "字段数为" + std::to_string(m_fields.size()) + "，应为" +
@@ -125,15 +143,20 @@ bool CStdDataFile::Next(CStdReport& report)
 
 int CStdDataFile::Position(const char* field) const
 {
+    // Asked for every field of every record: the importer's names are the
+    // very texts of its layout, found by their address before their letters.
     for (const auto& [name, at] : m_positions)
         if (name == field)
+            return at;
+    for (const auto& [name, at] : m_positions)
+        if (std::strcmp(name, field) == 0)
             return at;
     return -1;
 }
 
-std::string CStdDataFile::Field(const char* field) const
+const std::string& CStdDataFile::Field(const char* field) const
 {
+    static const std::string none;
     const int at = Position(field);
-    return at < 0 || at >= static_cast<int>(m_fields.size()) ? std::string()
-                                                             : m_fields[static_cast<std::size_t>(at)];
+    return at < 0 || at >= static_cast<int>(m_fields.size()) ? none : m_fields[static_cast<std::size_t>(at)];
 }

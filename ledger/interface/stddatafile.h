@@ -7,6 +7,8 @@
 // over; a line with another number of fields than the section's 字段数, or
 // with bytes that are no GBK text, is skipped and counted.
 
+#include "platform/text/gbk.h"
+
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ class CStdDataFile {
 public:
     struct Layout {
         const char* section;               // "科目"
-        std::vector<const char*> fields;   // the names the importer knows
+        std::vector<const char*> fields;   // the names the importer knows (texts that outlive the file)
         std::vector<const char*> required; // of those, the ones it cannot do without
         int minFieldCount = 1;             // the least 字段数 it reads
         bool accountCodes = false;         // it needs the widths of 科目结构
@@ -40,8 +42,8 @@ public:
 
     bool Has(const char* field) const { return Position(field) >= 0; }
     // The field's text as it stands (UTF-8); empty when the format lists no
-    // such field.
-    std::string Field(const char* field) const;
+    // such field. Valid until the next record is read.
+    const std::string& Field(const char* field) const;
     // The 1-based number of the current record's line.
     long Line() const { return m_line; }
     const std::string& FileName() const { return m_fileName; }
@@ -50,7 +52,8 @@ public:
 private:
     int Position(const char* field) const;
 
-    std::vector<std::pair<std::string, int>> m_positions;
+    // The layout's field names (texts of the importer's) and their positions.
+    std::vector<std::pair<const char*, int>> m_positions;
     std::vector<int> m_widths;
     std::string m_fileName;
     int m_fieldCount = 0;
@@ -58,4 +61,5 @@ private:
     std::size_t m_pos = 0;
     long m_line = 0;
     std::vector<std::string> m_fields;
+    vo::text::GbkDecoder m_decoder;
 };

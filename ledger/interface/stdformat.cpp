@@ -172,12 +172,13 @@ std::string TrimStd(std::string_view text)
 
 bool ParseStdNumber(std::string_view field, double& value)
 {
-    const std::string text = TrimStd(field);
-    if (text.empty()) {
+    // Read for every amount of every line: the blanks are passed over in
+    // place (ParseDouble passes over the same), not copied away.
+    if (field.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         value = 0.0;
         return true;
     }
-    const std::optional<double> number = vo::text::ParseDouble(text);
+    const std::optional<double> number = vo::text::ParseDouble(field);
     if (!number || !std::isfinite(*number) || std::fabs(*number) >= kLargestNumber)
         return false;
     value = *number;

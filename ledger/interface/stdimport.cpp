@@ -170,6 +170,8 @@ void CStdImport::RemoveStaged()
 bool CStdImport::Build(std::string& message)
 {
     m_report = CStdReport();
+    m_report.SetStatus(m_status);
+    m_report.Status("正在建立新的年度数据文件……");
     // Leftovers of imports that ended without cleaning up (killed) go first.
     std::error_code ec;
     const fs::path target(m_target);
@@ -187,22 +189,32 @@ bool CStdImport::Build(std::string& message)
     std::map<std::string, long> before;
     try {
         auto db = Database::Create(m_staged, ";LANGID=0x0409;CP=1252;COUNTRY=0", m_held);
-        m_app.CreateCoreTables(*db);
-        m_app.InsertDefaultRows(*db, m_year);
-        // Made by this program: its first login has nothing to upgrade.
-        StampDataVersion(*db, m_app.m_sProductTitle, m_app.m_sEdition);
         {
+            // No one else sees the new file before it is put in place: it is
+            // written in one transaction, which reaches the disk once, where
+            // each commit of its own would wait for the disk (the numbering
+            // of a year's vouchers alone makes tens of thousands).
             vo::db::Transaction tx(*db);
+            m_app.CreateCoreTables(*db);
+            m_app.InsertDefaultRows(*db, m_year);
+            // Made by this program: its first login has nothing to upgrade.
+            StampDataVersion(*db, m_app.m_sProductTitle, m_app.m_sEdition);
             for (const CalendarRow& row : m_calendar)
                 db->Execute("Update SysCsTab Set CSVAL=? Where CS=4 And CSN=?", vo::db::kFailOnError,
                             std::vector<Value>{row.sCsVal, static_cast<long long>(row.nCsN)});
             db->Execute("Update Systab Set NA=?,MM=?", vo::db::kFailOnError,
                         std::vector<Value>{m_unit, static_cast<long long>(m_closed)});
+            before = CountRows(*db);
+            // The modules' rows go in first and every index is built once
+            // over them: kept up row by row, the indexes of a year's voucher
+            // lines would cost more than the rows.
+            const std::vector<std::string> indexes = db->DropIndexesForLoad();
+            for (const auto& module : m_app.Modules())
+                module->ImportStdData(*db, m_folder, m_text, m_report);
+            m_report.Status("正在建立索引……");
+            db->BuildIndexes(indexes);
             tx.Commit();
         }
-        before = CountRows(*db);
-        for (const auto& module : m_app.Modules())
-            module->ImportStdData(*db, m_folder, m_text, m_report);
         db->Close();
     } catch (const std::exception& e) {
         RemoveStaged();
@@ -211,6 +223,7 @@ bool CStdImport::Build(std::string& message)
     }
 
     // The new file read back: ours, of the year, holding what was written.
+    m_report.Status("正在检查新的年度数据文件……");
     std::string fault;
     try {
         auto db = Database::Open(m_staged, vo::db::OpenMode::ReadOnly);

@@ -43,6 +43,10 @@ public:
     // Build, then Replace; the import is logged with its counts.
     bool Run(std::string& message);
 
+    // Receives what the build is doing while it works, for the command to
+    // show (CStdReport::SetStatus).
+    void SetStatus(CStdReport::StatusSink status) { m_status = std::move(status); }
+
     const CStdReport& Report() const { return m_report; }
     const std::string& UnitName() const { return m_unit; }
     int Year() const { return m_year; }
@@ -76,4 +80,5 @@ private:
     // storing into it since makes the replacement refuse.
     std::unique_ptr<FileBeforeReplacing> m_before;
     CStdReport m_report;
+    CStdReport::StatusSink m_status;
 };

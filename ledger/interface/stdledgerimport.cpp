@@ -35,6 +35,9 @@ constexpr std::size_t kSummaryWidth = 40;
 // The sequence of a voucher number without class letters.
 constexpr int kLastVoucherNumber = 9999;
 
+// Vouchers written between two texts of the import's status.
+constexpr long kStatusVouchers = 5000;
+
 // The maker and reviewer of every imported voucher.
 constexpr const char* kImportMaker = "102";
 constexpr const char* kImportReviewer = "103";
@@ -404,6 +407,7 @@ void ImportStdVouchers(Database& db, const std::string& folder, const std::strin
         g.lines.push_back(file.Line());
     }
 
+    report.Status("正在检查凭证……");
     // A voucher missing one of its lines would not balance: none of it is taken.
     auto dropVoucher = [&](Gathered& g, const std::string& reason) {
         for (long line : g.lines)
@@ -429,7 +433,9 @@ void ImportStdVouchers(Database& db, const std::string& folder, const std::strin
     }
 
     // Each month's vouchers are numbered in the text order of their identity,
-    // which a table of the new file keeps while it is needed.
+    // which a table of the new file keeps while it is needed: written and
+    // dropped in one transaction, not a commit a voucher.
+    vo::db::Transaction numbering(db);
     db.Execute("Create Table StdCerId(TT Char(2),CER0 Memo,CER1 Memo,N Long)", vo::db::kFailOnError);
     for (std::size_t i = 0; i < gathered.size(); ++i)
         if (!gathered[i].voucher.lines.empty())
@@ -453,15 +459,25 @@ void ImportStdVouchers(Database& db, const std::string& folder, const std::strin
         }
     }
     db.Execute("Drop Table StdCerId", vo::db::kFailOnError);
+    numbering.Commit();
 
     // One batch; a voucher the store refuses is left out and the rest written.
     std::vector<CVoucher> vouchers;
+    vouchers.reserve(order.size());
     for (std::size_t i : order)
-        vouchers.push_back(gathered[i].voucher);
+        vouchers.push_back(std::move(gathered[i].voucher));
+    const std::string total = "张，共" + std::to_string(vouchers.size()) + "张";
+    long written = 0;
+    const VoucherWriteStep tell = [&](Database&, const CVoucherHead&, const CVoucherLineArray&) {
+        if (++written % kStatusVouchers == 0)
+            report.Status("正在写入凭证……已写入" + std::to_string(written) + total);
+        return true;
+    };
     for (;;) {
         CVoucherRefusal refusal;
         int failed = -1;
-        if (InsertVouchers(db, vouchers, &refusal, &failed))
+        written = 0;
+        if (InsertVouchers(db, vouchers, &refusal, &failed, tell))
             break;
         if (failed < 0 || failed >= static_cast<int>(vouchers.size()))
             throw std::runtime_error("凭证导入失败：" + refusal.Message());

@@ -15,7 +15,11 @@ CStdReport::FileCounts& CStdReport::File(const std::string& file)
 
 void CStdReport::Read(const std::string& file, long count)
 {
-    File(file).read += count;
+    FileCounts& f = File(file);
+    const long before = f.read;
+    f.read += count;
+    if (m_status && (before == 0 || before / kStatusLines != f.read / kStatusLines))
+        m_status("正在读入" + file + "……已读入" + std::to_string(f.read) + "行");
 }
 
 void CStdReport::Taken(const std::string& file, long count)

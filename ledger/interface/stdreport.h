@@ -7,6 +7,7 @@
 // is checked against. The commands show the summary and write it to the
 // operation log.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,20 @@ public:
     const std::vector<std::string>& Notes() const { return m_notes; }
     long SkippedTotal() const;
 
+    // ----- what the import is doing --------------------------------------------
+    // Receives a text whenever the import starts a step or has read or
+    // written some more ("正在读入凭证.txt……已读入120000行"), for the command
+    // to show while the user waits; none by default.
+    using StatusSink = std::function<void(const std::string&)>;
+    void SetStatus(StatusSink status) { m_status = std::move(status); }
+    void Status(const std::string& text) const
+    {
+        if (m_status)
+            m_status(text);
+    }
+    // Records between two texts of the lines read from a file.
+    static constexpr long kStatusLines = 10000;
+
     // ----- export ------------------------------------------------------------
     void Written(const std::string& file);
     void NotWritten(const std::string& file, const std::string& reason);
@@ -65,4 +80,5 @@ private:
     std::vector<std::string> m_notes;
     std::vector<std::string> m_written;
     std::vector<std::string> m_notWritten;
+    StatusSink m_status;
 };

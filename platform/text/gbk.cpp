@@ -211,6 +211,10 @@ bool IsGbkEncodable(std::string_view utf8)
 {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         const std::size_t at = pos;
         const char32_t cp = NextCodePoint(utf8, pos);
         if (cp >= 0x80 && ((cp == 0xFFFD && pos - at == 1) || GbkCode(cp) == 0))
@@ -437,12 +441,16 @@ std::string GbkDecoder::Decode(std::string_view gbk) const
     std::string out;
     out.reserve(gbk.size() + gbk.size() / 2);
     for (std::size_t i = 0; i < gbk.size();) {
-        const auto b = static_cast<unsigned char>(gbk[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
+        // A run of ASCII as it stands.
+        std::size_t run = i;
+        while (run < gbk.size() && static_cast<unsigned char>(gbk[run]) < 0x80)
+            ++run;
+        if (run > i) {
+            out.append(gbk.data() + i, run - i);
+            i = run;
             continue;
         }
+        const auto b = static_cast<unsigned char>(gbk[i]);
         const auto t = i + 1 < gbk.size() ? static_cast<unsigned char>(gbk[i + 1]) : 0;
         const char32_t cp =
             b >= 0x81 && b <= 0xFE && t >= 0x40 && t <= 0xFE ? m_chars[(b - 0x81) * kTrails + (t - 0x40)] : 0;

@@ -4,6 +4,7 @@
 #include "ui/widgets/uienv.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,6 +67,27 @@ CWaitPopup::~CWaitPopup()
 {
     delete m_pPopup;
     QApplication::restoreOverrideCursor();
+}
+
+void CWaitPopup::SetText(const QString& text)
+{
+    if (!m_pPopup)
+        return;
+    if (!m_pText) {
+        m_pText = new QLabel(m_pPopup);
+        // Room for the longest line a step says, so the window keeps its size.
+        m_pText->setMinimumWidth(m_pText->fontMetrics().horizontalAdvance(QStringLiteral("正")) * 24);
+        m_pPopup->layout()->addWidget(m_pText);
+        m_pPopup->adjustSize();
+    }
+    m_pText->setText(text);
+    m_pPopup->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString CWaitPopup::Text() const
+{
+    return m_pText ? m_pText->text() : QString();
 }
 
 void CWaitPopup::Hide()

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QPointer>
 
+class QLabel;
+
 class CWaitPopup {
 public:
     CWaitPopup();
@@ -15,8 +17,15 @@ public:
 
     // Hides the window before a message or another dialog; the cursor stays.
     void Hide();
+    // Shows a line beside the picture that says what the work is doing, at
+    // once: the work runs on this thread, so the windows are drawn here
+    // (no input is taken meanwhile).
+    void SetText(const QString& text);
     QDialog* Window() const { return m_pPopup; }
+    // The line shown; empty before the first.
+    QString Text() const;
 
 private:
     QPointer<QDialog> m_pPopup;
+    QPointer<QLabel> m_pText;
 };

@@ -92,7 +92,10 @@ bool CStdInterfaceCommands::Import()
         return false;
     bool done = false;
     try {
+        // A year of vouchers takes seconds: the popup says how far it is.
         CWaitPopup wait;
+        const auto show = [&wait](const std::string& text) { wait.SetText(QString::fromStdString(text)); };
+        import.SetStatus(show);
         done = import.Run(message);
     } catch (const std::exception& e) {
         message = e.what();

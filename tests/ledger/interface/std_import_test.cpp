@@ -308,11 +308,16 @@ TEST(StdImport, AnImportKilledHalfWayLeavesTheOldYearFileIntact)
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status));
 
-    // The half-built file lies beside the untouched old one.
+    // The half-built file (with the journal of its open transaction) lies
+    // beside the untouched old one.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(fs::path(a.path).parent_path()))
         names.push_back(entry.path().filename().string());
-    ASSERT_EQ(names.size(), 2u);
+    std::sort(names.begin(), names.end());
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names.front(), "2024.ykd");
+    for (std::size_t i = 1; i < names.size(); ++i)
+        EXPECT_EQ(names[i].rfind("2024.ykd.import-", 0), 0u) << names[i];
     a.app.YearFile().Close();
     EXPECT_EQ(stdtest::ReadBytes(a.path), oldBytes);
     auto old = a.OpenYear();
@@ -658,4 +663,147 @@ TEST(StdImport, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
             EXPECT_TRUE(said) << message;
         }
     }
+}
+
+namespace {
+
+// Every row of a query, its columns joined by "|" as the engine returns
+// them (numbers in full, NULL as "-").
+std::vector<std::string> Rows(vo::db::Database& db, const std::string& sql)
+{
+    std::vector<std::string> rows;
+    for (auto rs = db.Query(sql); !rs.IsEOF(); rs.MoveNext()) {
+        std::string row;
+        for (int c = 0; c < rs.ColumnCount(); ++c) {
+            const vo::db::Value& v = rs.Get(c);
+            char number[40] = "-";
+            if (const auto* d = std::get_if<double>(&v))
+                std::snprintf(number, sizeof number, "%.15g", *d);
+            else if (const auto* n = std::get_if<long long>(&v))
+                std::snprintf(number, sizeof number, "%lld", *n);
+            row +=
+                (c ? "|" : "") + (std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : number);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
+
+// Every column of the rows an import writes, for a small year with each kind
+// of record the set may hold: a three-level chart with a quantity and a
+// currency account, opening balances, vouchers whose identities sort as
+// text, with attachments, open and posted, a quantity and a foreign amount,
+// a line of nothing, and vouchers left out for a bad line, a parent account
+// and an imbalance; and the summary the user is shown.
+TEST(StdImport, EveryColumnOfTheImportedRowsAndTheSummaryAreAsTheSetGivesThem)
+{
+    StdApp a;
+    const std::string accounts =
+        "[科目]\n文件名=会计科目.txt\n科目结构=3,2,2\n字段数=4\n字段=科目代码,0,2\n字段=科目名称,1,2\n"
+        "字段=科目单位,2,2\n字段=币别,3,2\n";
+    const std::string balances =
+        "[余额]\n文件名=余额.txt\n字段数=5\n字段=会计年度,0,2\n字段=会计期间,1,2\n"
+        "字段=科目代码,2,2\n字段=本位币期初借方余额,3,2\n字段=本位币期初贷方余额,4,2\n";
+    const std::string vouchers =
+        "[凭证]\n文件名=凭证.txt\n字段数=12\n字段=期间,0,2\n字段=凭证日期,1,2\n字段=凭证字,2,2\n"
+        "字段=凭证号,3,2\n字段=摘要,4,2\n字段=科目代码,5,2\n字段=原币金额,6,2\n字段=借方金额,7,2\n"
+        "字段=贷方金额,8,2\n字段=数量,9,2\n字段=附单据数,10,2\n字段=是否已过账,11,2\n";
+    a.WriteSet(
+        {{"Format.int", Format(accounts + kCurrencySection + balances + vouchers)},
+         {"货币.txt", "0001\t美元\n"},
+         {"会计科目.txt", "101\t现金\t\t\n102\t银行存款\t\t\n10201\t工商银行\t\t\n10202\t美元户\t\t0001\n"
+                          "501\t主营业务收入\t\t\n50101\t产品销售\t\t\n5010101\t钢材\t吨\t\n"},
+         {"余额.txt", "2024\t1\t101\t1000\t0\n2024\t1\t10201\t0\t250.5\n"},
+         {"凭证.txt", "1\t20240110\t记\t10\t提取现金\t101\t0\t100.5\t0\t0\t2\t1\n"
+                      "1\t20240110\t记\t10\t提取现金\t10201\t0\t0\t100.5\t0\t2\t1\n"
+                      "1\t20240115\t记\t9\t销售钢材\t10202\t10\t68.4\t0\t0\t1\t0\n"
+                      "1\t20240115\t记\t9\t销售钢材\t5010101\t0\t0\t68.4\t-2.5\t1\t0\n"
+                      "1\t20240120\t收\t1\t错科目\t109\t0\t5\t0\t0\t0\t1\n"
+                      "1\t20240120\t收\t1\t错科目\t101\t0\t0\t5\t0\t0\t1\n"
+                      "2\t20240203\t\t1\t上级科目\t101\t0\t5\t0\t0\t0\t1\n"
+                      "2\t20240203\t\t1\t上级科目\t102\t0\t0\t5\t0\t0\t1\n"
+                      "2\t20240229\t\t2\t月末\t101\t0\t7.25\t0\t0\t0\t1\n"
+                      "2\t20240229\t\t2\t空行\t10201\t0\t0\t0\t0\t0\t1\n"
+                      "2\t20240229\t\t2\t月末\t10201\t0\t0\t7.25\t0\t0\t1\n"
+                      "2\t20240228\t\t3\t不平\t101\t0\t1\t0\t0\t0\t1\n"
+                      "2\t20240228\t\t3\t不平\t10201\t0\t0\t2\t0\t0\t1\n"}});
+    CStdReport report;
+    std::string message;
+    ASSERT_TRUE(a.Import(&message, &report)) << message;
+    auto db = a.OpenYear();
+    const std::vector<std::string> heads =
+        Rows(*db, "Select T,TT,CER,OPP,OPN,PN,LY,MK,bz From CerDir Order By TT,CER");
+    const std::vector<std::string> lines =
+        Rows(*db, "Select T,TT,CER,RN,MRY,KNO,F,MY,NU,MK,OPNO,LY,bz From P0 Order By TT,CER,RN,KNO");
+    const std::vector<std::string> chart =
+        Rows(*db, "Select KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW From Subt Order By KNO");
+    const std::vector<std::string> currencies = Rows(*db, "Select * From Wbt Order By WNO");
+    const std::vector<std::string> operators = Rows(*db, "Select OPNO,NA,PSD From OPR Order By OPNO");
+    EXPECT_EQ(heads, (std::vector<std::string>{
+                         "20240110|01|0001|102|103|2|0|4|0",
+                         "20240115|01|0002|102||1|0|0|0",
+                         "20240229|02|0001|102|103|0|0|4|0",
+                     }));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "20240101|01|    |0|年初余额|101|1|1000|0|4|102|0|0",
+                         "20240101|01|    |0|年初余额|102-1|-1|250.5|0|4|102|0|0",
+                         "20240110|01|0001|1|提取现金|101|1|100.5|0|4|102|0|0",
+                         "20240110|01|0001|2|提取现金|102-1|-1|100.5|0|4|102|0|0",
+                         "20240115|01|0002|1|销售钢材|102-2|1|68.4|10|0|102|0|0",
+                         "20240115|01|0002|2|销售钢材|501-1-1|-1|68.4|2.5|0|102|0|0",
+                         "20240229|02|0001|1|月末|101|1|7.25|0|4|102|0|0",
+                         "20240229|02|0001|2|月末|102-1|-1|7.25|0|4|102|0|0",
+                     }));
+    EXPECT_EQ(chart, (std::vector<std::string>{
+                         "101|现金|1|0|0||0|0|0|||",
+                         "102|银行存款|1|0|0||0|0|0|||",
+                         "102-1|工商银行|2|0|0||0|0|0|||",
+                         "102-2|美元户|2|0|2|0001|0|0|0|||",
+                         "501|主营业务收入|1|0|0||0|0|0|||",
+                         "501-1|产品销售|2|0|0||0|0|0|||",
+                         "501-1-1|钢材|3|0|1|吨|0|0|0|||",
+                     }));
+    EXPECT_EQ(currencies, std::vector<std::string>{"0001|美元|"});
+    EXPECT_EQ(operators,
+              (std::vector<std::string>{"101|管理员|", "102|×××|", "103|复核员|$argon2id$locked"}));
+    EXPECT_EQ(report.ImportSummary(), "货币.txt：读入1行，导入1行，跳过0行\n"
+                                      "会计科目.txt：读入7行，导入7行，跳过0行\n"
+                                      "余额.txt：读入2行，导入2行，跳过0行\n"
+                                      "凭证.txt：读入13行，导入6行，不需导入1行，跳过6行\n"
+                                      "    第5行：科目109不存在\n"
+                                      "    第6行：所在凭证的第5行有错误，整张凭证未导入\n"
+                                      "    第7行：所在凭证的第8行：会计科目非最低级！整张凭证未导入\n"
+                                      "    第8行：所在凭证的第8行：会计科目非最低级！整张凭证未导入\n"
+                                      "    第12行：所在凭证借-贷=-1.00，借贷不平！整张凭证未导入\n"
+                                      "    第13行：所在凭证借-贷=-1.00，借贷不平！整张凭证未导入\n"
+                                      "凭证.txt：导入凭证3张\n");
+}
+
+// While the user waits, the import says which step it is at, and how far a
+// year's vouchers are read and written.
+TEST(StdImport, TheImportTellsWhatItIsDoingAsItGoes)
+{
+    StdApp a;
+    std::string vouchers;
+    for (int v = 1; v <= 5000; ++v) {
+        const std::string head = std::to_string(1 + v % 12) + "\t" + std::to_string(v) + "\t";
+        vouchers += head + "101\t10\t0\t0\t1\n" + head + "102\t0\t10\t0\t1\n";
+    }
+    a.WriteSet({{"Format.int", Format(std::string(kAccountSection) + kVoucherSection)},
+                {"会计科目.txt", "101\t现金\t\n102\t银行\t\n"},
+                {"凭证.txt", vouchers}});
+    CStdImport import(a.app);
+    std::vector<std::string> said;
+    import.SetStatus([&](const std::string& text) { said.push_back(text);
+});
+std::string message;
+ASSERT_TRUE(import.ReadFormat(a.setFolder, message)) << message;
+ASSERT_TRUE(import.Run(message)) << message;
+EXPECT_EQ(said, (std::vector<std::string>{"正在建立新的年度数据文件……", "正在读入会计科目.txt……已读入1行",
+                                          "正在读入凭证.txt……已读入1行", "正在读入凭证.txt……已读入10000行",
+                                          "正在检查凭证……", "正在写入凭证……已写入5000张，共5000张",
+                                          "正在建立索引……", "正在检查新的年度数据文件……"}));
+EXPECT_EQ(Count(*a.OpenYear(), "Select Count(*) From P0"), 10000);
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
@@ -79,6 +80,31 @@ TEST(WaitPopup, HoldsTheWaitCursorAndItsWindowForItsLifetime)
         EXPECT_NE(QApplication::overrideCursor(), nullptr) << "hiding keeps the wait cursor";
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(WaitPopup, ItsLineSaysWhatTheWorkIsDoingAndTheWindowKeepsItsSize)
+{
+    CWaitPopup wait;
+    EXPECT_TRUE(wait.Text().isEmpty());
+    const QString texts[] = {QStringLiteral("正在读入凭证.txt……已读入10000行"),
+                             QStringLiteral("正在写入凭证……已写入30000张，共60000张")};
+    QSize size;
+    for (const QString& text : texts) {
+        wait.SetText(text);
+        EXPECT_EQ(wait.Text(), text);
+        EXPECT_TRUE(wait.Window()->isVisible());
+        const QLabel* line = nullptr;
+        for (const QLabel* label : wait.Window()->findChildren<QLabel*>())
+            if (label->text() == text)
+                line = label;
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(text)) << "the line is never cut";
+        if (size.isValid()) {
+            EXPECT_EQ(wait.Window()->size(), size);
+        }
+        size = wait.Window()->size();
+    }
 }
 
 TEST(WaitPopup, AMessageShownDuringTheWaitShowsNeitherTheHourglassNorTheWaitCursor)

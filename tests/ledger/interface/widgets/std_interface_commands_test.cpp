@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+
 using stdtest::StdApp;
 
 namespace {
@@ -116,6 +119,38 @@ TEST(StdInterfaceCommands, AFailedImportSaysSoAndLeavesTheYearFileOpenAndUnchang
     EXPECT_TRUE(a.app.YearFile().IsOpen());
     EXPECT_EQ(QueryLong(&a.Db(), "Select Count(*) From Subt Where KNO='999'"), 1);
     EXPECT_EQ(reLogins, 0);
+}
+
+// While the import works, its popup is on the screen with the step it is at.
+TEST(StdInterfaceCommands, TheImportsPopupSaysWhatItIsDoingWhileTheUserWaits)
+{
+    // A module after the ledger that looks at the screen once the ledger's
+    // data is in the new file.
+    class Looker : public CVoDataType {
+    public:
+        void RegisterTemplates() override
+        {
+            m_nSoft = 98;
+            Register();
+        }
+        void ImportStdData(vo::db::Database&, const std::string&, const std::string&, CStdReport&) override
+        {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible())
+                    for (const QLabel* label : window->findChildren<QLabel*>())
+                        if (!label->text().isEmpty())
+                            seen.push_back(label->text().toStdString());
+        }
+        std::vector<std::string> seen;
+    };
+    StdApp a;
+    auto* looker = static_cast<Looker*>(a.app.AddModule(std::make_unique<Looker>()));
+    stdtest::FillFullYear(a.Db());
+    a.Export();
+    auto commands = std::make_shared<AnsweredCommands>(a.app, a.setFolder, "abc123");
+    EXPECT_TRUE(commands->Import());
+    EXPECT_EQ(looker->seen, std::vector<std::string>{"正在检查凭证……"});
+    EXPECT_TRUE(HasMessage(a.messages, "标准接口数据导入完成。"));
 }
 
 TEST(StdInterfaceCommands, AReviewerWhosePasswordTheAdministratorDeclinesCannotLogIn)
