@@ -1,5 +1,8 @@
 #include "foundation/vosql.h"
 
+#include "platform/db/database.h"
+
+#include <algorithm>
 #include <charconv>
 #include <variant>
 
@@ -51,4 +54,21 @@ std::string ValueMarks(std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         marks += i ? ",?" : "?";
     return marks;
+}
+
+void DeleteRowsOfKeys(vo::db::Database& db, std::initializer_list<const char*> tables, int nFlag,
+                      const char* keyColumn, std::span<const vo::db::Value> keys)
+{
+    // Few enough that a statement stays well within the engine's count of marks.
+    constexpr std::size_t kKeysAStatement = 1000;
+    for (std::size_t from = 0; from < keys.size(); from += kKeysAStatement) {
+        const std::span<const vo::db::Value> some =
+            keys.subspan(from, std::min(kKeysAStatement, keys.size() - from));
+        std::vector<vo::db::Value> params{vo::db::Value(static_cast<long long>(nFlag))};
+        params.insert(params.end(), some.begin(), some.end());
+        const std::string where =
+            std::string(" WHERE nFlag=? AND ") + keyColumn + " IN (" + ValueMarks(some.size()) + ")";
+        for (const char* table : tables)
+            db.Execute(std::string("DELETE FROM ") + table + where, vo::db::kFailOnError, params);
+    }
 }

@@ -6,9 +6,15 @@
 
 #include "platform/db/value.h"
 
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace vo::db {
+class Database;
+}
 
 struct CVoSql {
     std::string text;
@@ -39,6 +45,13 @@ struct CVoSql {
 
 // "?,?,?": the marks of `count` values, for a list of values or an IN (...).
 std::string ValueMarks(std::size_t count);
+
+// Deletes from each table the rows of template nFlag whose key column holds
+// one of `keys`, as the column compares them. The tables of stored layouts
+// and set-ups have no index on their keys: a delete a key walks the whole
+// table a key, a statement of many keys walks it once.
+void DeleteRowsOfKeys(vo::db::Database& db, std::initializer_list<const char*> tables, int nFlag,
+                      const char* keyColumn, std::span<const vo::db::Value> keys);
 
 // The SQL text with every value written in place of its mark: texts between
 // single quotes with quotes doubled, numbers as numbers, NULL. For callers

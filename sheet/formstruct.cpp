@@ -2,12 +2,14 @@
 
 #include "admin/layouttables.h"
 #include "admin/structfile.h"
+#include "foundation/vosql.h"
 #include "platform/db/database.h"
 #include "platform/text/number.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
 #include <utility>
 
 using vo::db::Value;
@@ -136,18 +138,39 @@ void CFormStruct::InsertListRow() const
 
 void CFormStruct::SaveFormulas() const
 {
-    vo::db::Transaction trans(Db());
-    Db().Execute("Delete From VoFormFormula WHERE nFlag=? AND nForm=?", vo::db::kFailOnError,
-                 Key(nFlag, nForm));
-    for (std::size_t i = 0; i < m_formulas.size(); ++i) {
-        const CFormulaItem& f = m_formulas[i];
-        const std::array<Value, 8> values{
-            Value{L(nFlag)},   Value{L(nForm)},   Value{static_cast<long long>(i)},
-            Value{L(f.nType)}, Value{L(f.nFact)}, Value{L(f.nLess)},
-            Value{L(f.nMore)}, Value{f.sFormula}};
-        Db().Execute("Insert into VoFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
-                     "Values(?,?,?,?,?,?,?,?)",
-                     vo::db::kFailOnError, values);
+    SaveFormulas(Db(), {this, 1});
+}
+
+void CFormStruct::SaveFormulas(vo::db::Database& db, std::span<const CFormStruct> layouts)
+{
+    // A layout saved twice keeps its last columns, as saves in turn leave them.
+    std::map<int, std::map<int, std::size_t>> last;
+    for (std::size_t i = 0; i < layouts.size(); ++i)
+        last[layouts[i].nFlag][layouts[i].nForm] = i;
+    vo::db::Transaction trans(db);
+    std::vector<bool> kept(layouts.size());
+    for (const auto& [flag, forms] : last) {
+        std::vector<Value> numbers;
+        for (const auto& [form, at] : forms) {
+            kept[at] = true;
+            numbers.emplace_back(L(form));
+        }
+        DeleteRowsOfKeys(db, {"VoFormFormula"}, flag, "nForm", numbers);
+    }
+    for (std::size_t at = 0; at < layouts.size(); ++at) {
+        if (!kept[at])
+            continue;
+        const CFormStruct& layout = layouts[at];
+        for (std::size_t i = 0; i < layout.m_formulas.size(); ++i) {
+            const CFormulaItem& f = layout.m_formulas[i];
+            const std::array<Value, 8> values{
+                Value{L(layout.nFlag)}, Value{L(layout.nForm)}, Value{static_cast<long long>(i)},
+                Value{L(f.nType)},      Value{L(f.nFact)},      Value{L(f.nLess)},
+                Value{L(f.nMore)},      Value{f.sFormula}};
+            db.Execute("Insert into VoFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
+                       "Values(?,?,?,?,?,?,?,?)",
+                       vo::db::kFailOnError, values);
+        }
     }
     trans.Commit();
 }

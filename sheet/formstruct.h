@@ -5,6 +5,7 @@
 // and head and foot fields, keyed by template number (nFlag) and layout
 // number (nForm; a document's entry number).
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,10 @@ public:
     void InsertListRow() const;
     // Each replaces the layout's rows of its table, in one transaction.
     void SaveFormulas() const;
+    // SaveFormulas of each layout into db, in one transaction, with the rows
+    // those in turn leave. The table has no index on the key: the columns of
+    // many layouts go by one delete, not a walk of the table a layout.
+    static void SaveFormulas(vo::db::Database& db, std::span<const CFormStruct> layouts);
     void SaveTopWords() const;
     void SaveHeadNotes() const;
     // The list row (replacing one of the key), columns, blocks and fields, in

@@ -388,16 +388,38 @@ void CPrintSetup::InsertFieldWidths(vo::db::Database& db, int nFlag, const std::
     }
 }
 
-void CPrintSetup::Save(vo::db::Database& db, int nFlag, const std::string& fieldMode) const
+void CPrintSetup::InsertRows(vo::db::Database& db, int nFlag, const std::string& fieldMode) const
 {
-    const Value key[] = {Value(static_cast<long long>(nFlag)), Value(fieldMode)};
-    vo::db::Transaction trans(db);
-    db.Execute("DELETE FROM VOPAGESET WHERE nFlag=? AND SFIELDMODE = ?", vo::db::kFailOnError, key);
-    db.Execute("DELETE FROM VOFONT WHERE nFlag=? AND SFIELDMODE = ?", vo::db::kFailOnError, key);
-    db.Execute("DELETE FROM FIELDWIDTH WHERE nFlag=? AND SFIELDMODE = ?", vo::db::kFailOnError, key);
     InsertPageRow(db, nFlag, fieldMode);
     for (std::size_t ord = 0; ord < Fonts.size(); ++ord)
         InsertFontRow(db, nFlag, fieldMode, static_cast<int>(ord), Fonts[ord]);
     InsertFieldWidths(db, nFlag, fieldMode);
+}
+
+void CPrintSetup::Save(vo::db::Database& db, int nFlag, const std::string& fieldMode) const
+{
+    const KeyedPrintSetup record{nFlag, fieldMode, *this};
+    SaveEach(db, {&record, 1});
+}
+
+void CPrintSetup::SaveEach(vo::db::Database& db, std::span<const KeyedPrintSetup> records)
+{
+    // A key saved twice keeps its last record, as Saves in turn leave it.
+    std::map<int, std::map<std::string, std::size_t, JetLess>> last;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        last[records[i].nFlag][records[i].fieldMode] = i;
+    vo::db::Transaction trans(db);
+    std::vector<bool> kept(records.size());
+    for (const auto& [flag, keys] : last) {
+        std::vector<Value> texts;
+        for (const auto& entry : keys) {
+            kept[entry.second] = true;
+            texts.emplace_back(records[entry.second].fieldMode);
+        }
+        DeleteRowsOfKeys(db, {"VOPAGESET", "VOFONT", "FIELDWIDTH"}, flag, "sFieldMode", texts);
+    }
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (kept[i])
+            records[i].setup.InsertRows(db, records[i].nFlag, records[i].fieldMode);
     trans.Commit();
 }

@@ -21,6 +21,8 @@ namespace vo::db {
 class Database;
 }
 
+struct KeyedPrintSetup;
+
 // What the three tables hold under one key, as Load reads it: the first
 // page row, the first row of each font and the widths in column order.
 struct StoredPrintSetup {
@@ -83,6 +85,11 @@ public:
     // Replaces the stored rows of the key by this record, in one transaction:
     // a failure leaves the stored rows as they were. sFieldMode is not used.
     void Save(vo::db::Database& db, int nFlag, const std::string& fieldMode) const;
+    // Saves each record under its key, in one transaction, leaving the rows
+    // a Save of each in turn leaves. The tables have no index on the key: the
+    // rows of many keys go by one delete of each table, not a walk of each
+    // table a key.
+    static void SaveEach(vo::db::Database& db, std::span<const KeyedPrintSetup> records);
 
     // The page and font columns of the tables, for a select or (with the key
     // columns in front) for an insert.
@@ -126,4 +133,13 @@ protected:
     static void InsertFontRow(vo::db::Database& db, int nFlag, const std::string& fieldMode, int nOrd,
                               const VoLogFont& font);
     void InsertFieldWidths(vo::db::Database& db, int nFlag, const std::string& fieldMode) const;
+    // The three, as Save writes the record's rows after its deletes.
+    void InsertRows(vo::db::Database& db, int nFlag, const std::string& fieldMode) const;
+};
+
+// A record and the key it is stored under.
+struct KeyedPrintSetup {
+    int nFlag = 0;
+    std::string fieldMode;
+    CPrintSetup setup;
 };

@@ -47,15 +47,10 @@ bool PageIsThen(const CPrintSetup& stored, const CPrintSetup& then)
     return PageValues(stored) == PageValues(then) && OneColour(stored);
 }
 
-struct SetupChange {
-    int nFlag;
-    std::string key;
-    CPrintSetup setup;
-};
-
 // The set-up today's default puts in place of the key's stored one; none
 // when that is not exactly the default of then.
-std::optional<SetupChange> SetupChangeOf(const SupersededPrintSetup& superseded, const StoredPrintSetup& rows)
+std::optional<KeyedPrintSetup> SetupChangeOf(const SupersededPrintSetup& superseded,
+                                             const StoredPrintSetup& rows)
 {
     // The widths are read as they are stored: most set-ups part from the
     // default of then there, before its page is made.
@@ -77,7 +72,7 @@ std::optional<SetupChange> SetupChangeOf(const SupersededPrintSetup& superseded,
         *colour = stored.TopicColor;
     now.Fonts = stored.Fonts;
     now.FieldWidths = superseded.widthsNow;
-    return SetupChange{superseded.nFlag, key, std::move(now)};
+    return KeyedPrintSetup{superseded.nFlag, key, std::move(now)};
 }
 
 // Whether stored columns may be those of then: every column of an id whose
@@ -204,9 +199,10 @@ void ReplaceSupersededDefaults(Database& db, std::span<const SupersededPrintSetu
     // a file with nothing to replace is not written to.
     if (db.IsReadOnly())
         return;
-    // Every candidate is read in one walk of each table and compared here:
-    // a file with many set-ups costs a few walks, not a few a set-up.
-    std::vector<SetupChange> setupChanges;
+    // Every candidate is read in one walk of each table and compared here,
+    // and what is rewritten goes in one more: a file with many set-ups costs
+    // a few walks, not a few a set-up.
+    std::vector<KeyedPrintSetup> setupChanges;
     if (db.TableExists("VOPAGESET") && db.TableExists("VOFONT") && db.TableExists("FIELDWIDTH")) {
         std::vector<int> flags;
         for (const SupersededPrintSetup& superseded : setups)
@@ -251,9 +247,7 @@ void ReplaceSupersededDefaults(Database& db, std::span<const SupersededPrintSetu
     if (setupChanges.empty() && columnChanges.empty())
         return;
     vo::db::Transaction trans(db);
-    for (const SetupChange& change : setupChanges)
-        change.setup.Save(db, change.nFlag, change.key);
-    for (const CFormStruct& layout : columnChanges)
-        layout.SaveFormulas();
+    CPrintSetup::SaveEach(db, setupChanges);
+    CFormStruct::SaveFormulas(db, columnChanges);
     trans.Commit();
 }

@@ -217,6 +217,48 @@ TEST(FormStruct, AFailedSaveLeavesTheStoredLayoutWhole)
     EXPECT_EQ(Load(db.get(), 140, 0), old);
 }
 
+// The columns of many layouts saved at once are exactly, in the same order,
+// those saving each in turn leaves: a layout saved twice keeps its last
+// columns, other layouts and templates stay; a failure leaves every row.
+TEST(FormStruct, SavingTheColumnsOfManyLayoutsAtOnceLeavesTheRowsOfSavingEachInTurn)
+{
+    vo::test::TempDir dir;
+    const auto stored = [&](const std::string& name) {
+        auto db = vo::test::LayoutYearFile(dir, name);
+        for (int form = 0; form < 12; ++form)
+            MakeLayout(db.get(), 140, form, "第" + std::to_string(form) + "张", 0).SaveFormulas();
+        MakeLayout(db.get(), 141, 3, "别的模板", 0).SaveFormulas();
+        return db;
+    };
+    const auto changed = [](Database* db) {
+        std::vector<CFormStruct> layouts;
+        for (int form : {1, 4, 7, 20})
+            layouts.push_back(MakeLayout(db, 140, form, "改过的", 0));
+        layouts[1].m_formulas.pop_back();
+        layouts.push_back(layouts[1]);
+        layouts.back().m_formulas[0].nFact = 99;
+        layouts.push_back(MakeLayout(db, 141, 4, "新的", 0));
+        return layouts;
+    };
+    auto inTurn = stored("turn.ykd");
+    for (const CFormStruct& layout : changed(inTurn.get()))
+        layout.SaveFormulas();
+    auto atOnce = stored("once.ykd");
+    std::vector<CFormStruct> layouts = changed(atOnce.get());
+    CFormStruct::SaveFormulas(*atOnce, layouts);
+    EXPECT_EQ(vo::test::TableRows(*atOnce, "VoFormFormula"), vo::test::TableRows(*inTurn, "VoFormFormula"));
+    CFormStruct read(atOnce.get(), 140, 4);
+    ASSERT_EQ(read.LoadFormulas(), 2);
+    EXPECT_EQ(read.m_formulas[0].nFact, 99);
+
+    // A column text wider than its column fails the last layout.
+    for (CFormStruct& layout : layouts)
+        layout.m_formulas[0].nLess = 5;
+    layouts.back().m_formulas[0].sFormula = std::string(201, 'x');
+    EXPECT_THROW(CFormStruct::SaveFormulas(*atOnce, layouts), vo::db::DbError);
+    EXPECT_EQ(vo::test::TableRows(*atOnce, "VoFormFormula"), vo::test::TableRows(*inTurn, "VoFormFormula"));
+}
+
 TEST(FormStruct, OneLayoutPerTemplateStaysOpen)
 {
     vo::test::TempDir dir;

@@ -3,12 +3,14 @@
 // A year file with the stored-layout and page-setting tables, and a settings
 // database with its parameter table, for the sheet engine's tests.
 
+#include "platform/db/cursor.h"
 #include "platform/db/database.h"
 #include "sheet/printsetup.h"
 #include "tests/common/testutil.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vo::test {
 
@@ -48,6 +50,19 @@ inline std::unique_ptr<vo::db::Database> SettingsFile(const TempDir& dir)
 inline long long Count(vo::db::Database& db, const std::string& sql)
 {
     return db.Query(sql).GetLong(0);
+}
+
+// Every row of a table in the order the table holds them, its values joined by "|".
+inline std::vector<std::string> TableRows(vo::db::Database& db, const std::string& table)
+{
+    std::vector<std::string> rows;
+    for (auto rs = db.StreamSqlite("SELECT * FROM " + table + " ORDER BY rowid"); rs.Next();) {
+        std::string row;
+        for (int i = 0; i < rs.ColumnCount(); ++i)
+            row += (i ? "|" : "") + (rs.IsNull(i) ? std::string("NULL") : rs.GetText(i));
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 } // namespace vo::test

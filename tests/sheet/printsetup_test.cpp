@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "sheet/printsetup.h"
 #include "tests/common/testutil.h"
+#include "tests/sheet/layoutfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,9 @@ using vo::db::Database;
 
 namespace {
 
-std::unique_ptr<Database> PageTables(const vo::test::TempDir& dir)
+std::unique_ptr<Database> PageTables(const vo::test::TempDir& dir, const std::string& name = "2005.ykd")
 {
-    auto db = Database::Create(dir.file("2005.ykd"));
+    auto db = Database::Create(dir.file(name));
     CPrintSetup::CreatePageTables(*db);
     CPrintSetup::CreateFontTable(*db);
     return db;
@@ -393,5 +394,91 @@ TEST(PrintSetup, ManyWantedKeysAreReadWhole)
         ASSERT_EQ(s.page[8], 100 + key) << key;
         ASSERT_EQ(s.widths, (std::vector<int>{key, 2 * key})) << key;
         ASSERT_TRUE(s.fonts[1] && s.fonts[1]->height == -key) << key;
+    }
+}
+
+// Many records saved at once leave exactly the rows, in the same order, that
+// saving each in turn leaves: a key is the same as the engine compares it
+// (case and trailing blanks aside), a key saved twice keeps its last record,
+// other keys and templates stay; and a failure leaves every row as it was.
+TEST(PrintSetup, SavingManyRecordsAtOnceLeavesTheRowsOfSavingEachInTurn)
+{
+    vo::test::TempDir dir;
+    const auto stored = [&](const char* name) {
+        auto db = PageTables(dir, name);
+        for (int key = 0; key < 30; ++key) {
+            CPrintSetup s;
+            s.PageLeft = 100 + key;
+            s.FieldWidths = {key, 5};
+            s.Save(*db, 7, std::to_string(key));
+        }
+        CPrintSetup other;
+        other.PageTop = 111;
+        other.Save(*db, 7, "B ");
+        other.Save(*db, 8, "x");
+        other.Save(*db, 8, "y");
+        db->Execute("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(7,NULL,0,9)");
+        return db;
+    };
+    std::vector<KeyedPrintSetup> records;
+    for (int key = 0; key < 20; key += 2) {
+        KeyedPrintSetup r{7, std::to_string(key), {}};
+        r.setup.PageLeft = 300 + key;
+        r.setup.FieldWidths.assign(static_cast<std::size_t>(key % 3), key);
+        records.push_back(r);
+    }
+    records.push_back({7, "b", {}});
+    records[3].setup.PageRight = 50;
+    records.push_back(records[3]);
+    records.back().setup.PageRight = 60;
+    records.push_back({7, "新", {}});
+    records.push_back({8, "X", {}});
+    records.back().setup.Fonts[1].faceName = "仿宋";
+
+    auto inTurn = stored("turn.ykd");
+    for (const KeyedPrintSetup& r : records)
+        r.setup.Save(*inTurn, r.nFlag, r.fieldMode);
+    auto atOnce = stored("once.ykd");
+    CPrintSetup::SaveEach(*atOnce, records);
+    for (const char* table : {"VOPAGESET", "VOFONT", "FIELDWIDTH"})
+        EXPECT_EQ(vo::test::TableRows(*atOnce, table), vo::test::TableRows(*inTurn, table)) << table;
+    CPrintSetup read;
+    read.Load(*atOnce, 7, "6");
+    EXPECT_EQ(read.PageRight, 60);
+
+    // A face name wider than its column fails the last record.
+    records.back().setup.Fonts[3].faceName = std::string(61, 'x');
+    for (KeyedPrintSetup& r : records)
+        r.setup.PageBottom = 10;
+    EXPECT_THROW(CPrintSetup::SaveEach(*atOnce, records), vo::db::DbError);
+    for (const char* table : {"VOPAGESET", "VOFONT", "FIELDWIDTH"})
+        EXPECT_EQ(vo::test::TableRows(*atOnce, table), vo::test::TableRows(*inTurn, table)) << table;
+}
+
+// More keys than one statement names: every one is replaced, none left twice.
+TEST(PrintSetup, SavingThousandsOfRecordsAtOnceReplacesEveryKey)
+{
+    vo::test::TempDir dir;
+    auto db = PageTables(dir);
+    constexpr int kKeys = 1100;
+    std::vector<KeyedPrintSetup> records(kKeys);
+    for (int key = 0; key < kKeys; ++key) {
+        records[static_cast<std::size_t>(key)] = {7, std::to_string(key), {}};
+        records[static_cast<std::size_t>(key)].setup.FieldWidths = {key};
+    }
+    CPrintSetup::SaveEach(*db, records);
+    for (KeyedPrintSetup& r : records) {
+        r.setup.PageLeft = 300;
+        r.setup.FieldWidths.push_back(1);
+    }
+    CPrintSetup::SaveEach(*db, records);
+    EXPECT_EQ(vo::test::Count(*db, "SELECT COUNT(*) FROM VOPAGESET WHERE PageLeft=300"), kKeys);
+    EXPECT_EQ(vo::test::Count(*db, "SELECT COUNT(*) FROM VOPAGESET"), kKeys);
+    EXPECT_EQ(vo::test::Count(*db, "SELECT COUNT(*) FROM VOFONT"), 4 * kKeys);
+    EXPECT_EQ(vo::test::Count(*db, "SELECT COUNT(*) FROM FIELDWIDTH"), 2 * kKeys);
+    for (int key : {0, 999, 1000, kKeys - 1}) {
+        CPrintSetup r;
+        r.Load(*db, 7, std::to_string(key));
+        EXPECT_EQ(r.FieldWidths, (std::vector<int>{key, 1})) << key;
     }
 }
