@@ -172,7 +172,13 @@ std::string YearFileHolder(const std::string& path)
         struct stat file;
         if (::stat(path.c_str(), &file) != 0 || !ByteTakenByAnother(path, file))
             return {};
-        if (const std::string pid = ByteHolder(file); !pid.empty())
+        const std::string pid = ByteHolder(file);
+        // The file replaced during the search: its number may by now be
+        // another file's, open in another program.
+        struct stat again;
+        if (::stat(path.c_str(), &again) != 0 || !SameInode(again, file.st_dev, file.st_ino))
+            continue;
+        if (!pid.empty())
             return LocalProcess(pid);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <sstream>
 #include <system_error>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace msg = vo::fw::msg;
@@ -253,9 +255,17 @@ void WriteInts(ArchiveWriter& ar, const std::vector<std::int32_t>& values)
 // Reads the whole file; on failure the message to show (empty: none).
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking on the open: a pipe named like a report would wait for
+    // a writer for ever. Only a plain file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = errno == ENOENT || errno == ENOTDIR ? kNotFound : kOpenFailed;
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = kOpenFailed;
         return false;
     }
     bytes.clear();

@@ -635,10 +635,10 @@ TEST_F(YearReplace, TheWaitNamesTheProgramReplacingTheFile)
     Child replacer([&path](Child& child) {
         YearFileAlone alone(path);
         child.Report(alone.Holder().empty() ? "alone" : "refused");
-        // The login tries while the first file is held; a login that comes
-        // in between a later placement and the hold following it works in
-        // the new file, as it may.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Once the login waits for the first file; a login that comes in
+        // between a later placement and the hold following it works in the
+        // new file, as it may.
+        child.WaitForGo();
         for (int i = 0; i < 25; ++i) {
             const std::string staged = vo::db::TemporarySibling(path, vo::db::tmptag::kCompact);
             fs::copy_file(path, staged);
@@ -652,7 +652,9 @@ TEST_F(YearReplace, TheWaitNamesTheProgramReplacingTheFile)
     ASSERT_EQ(replacer.NextReport(), "alone");
     std::vector<std::string> shown;
     EXPECT_EQ(HoldYearFile(path,
-                           [&shown](const std::string& text) {
+                           [&](const std::string& text) {
+                               if (shown.empty())
+                                   replacer.Go();
                                shown.push_back(text);
                                return true;
                            }),
@@ -663,5 +665,5 @@ TEST_F(YearReplace, TheWaitNamesTheProgramReplacingTheFile)
     const std::string named =
         "另一个程序正在整理或恢复该年度文件（进程 " + std::to_string(replacer.Pid()) + "，";
     for (const std::string& text : shown)
-        EXPECT_TRUE(StartsWith(text, named)) << text;
+        EXPECT_TRUE(StartsWith(text, named)) << text << " (replacer " << replacer.Pid() << ")";
 }

@@ -18,6 +18,8 @@
 #include <map>
 #include <random>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using vo::db::Database;
 using vo::db::Value;
@@ -903,6 +905,9 @@ TEST_F(BackupDialogTest, TheFileBoxChoosesTheSetToRestoreOrTheCopysTarget)
     const std::string renamed = MakeSet("media/sub/拷贝.bak");
     const std::string notASet = dir.file("media/notes.bak");
     WriteBytes(notASet, "not a backup set at all");
+    // A pipe is not waited on for a writer.
+    const std::string pipe = dir.file("media/pipe.bak");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
     // The file chosen in restore mode: listed (whatever its name) and
     // selected, with the other sets of its folder; a file that is no set
@@ -916,6 +921,7 @@ TEST_F(BackupDialogTest, TheFileBoxChoosesTheSetToRestoreOrTheCopysTarget)
         {named, 1, ""},
         {renamed, 1, ""},
         {notASet, 0, "所选择源文件，不是可用备份件！"},
+        {pipe, 0, "所选择源文件，不是可用备份件！"},
         {"", 0, ""},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 using vo::test::MessageLog;
@@ -207,6 +209,12 @@ TEST_F(ReportFiles, AFileOfAnotherKindLeavesTheSheetUntouched)
     EXPECT_TRUE(m_log.texts.empty());
     EXPECT_FALSE(s.LoadFromFile(m_dir.file("missing.LNR"), false));
     EXPECT_EQ(m_log.Last(), "无法找到该文件。\n请验证给出的路径和文件名是否正确。");
+    EXPECT_TRUE(s.IsEqual(before));
+
+    // A pipe named like a report is not waited on for a writer, nor read.
+    ASSERT_EQ(::mkfifo(m_dir.file("pipe.LNR").c_str(), 0600), 0);
+    EXPECT_FALSE(s.LoadFromFile(m_dir.file("pipe.LNR"), false));
+    EXPECT_EQ(m_log.Last(), "打开文档失败。");
     EXPECT_TRUE(s.IsEqual(before));
 }
 
