@@ -92,6 +92,27 @@ protected:
         view->setFocus();
         QCoreApplication::processEvents();
     }
+    // 新建 under the catalogue's root: a new report of the year file, given
+    // its rows and columns in the 增加行、栏 dialog as the user gives them.
+    void NewReport(int rows, int columns)
+    {
+        doc = dynamic_cast<CVobbDoc*>(CBbDataType::OpenReport(std::string(), true, -1, std::string(), false));
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<CVobbView*>(doc->Views().front());
+        ASSERT_NE(view, nullptr);
+        frame = dynamic_cast<CVobbChildFrm*>(view->Frame());
+        ASSERT_NE(frame, nullptr);
+        QTimer::singleShot(0, [rows, columns] {
+            if (auto* dlg = qobject_cast<CRowColOpDlg*>(QApplication::activeModalWidget())) {
+                dlg->DlgItem<QLineEdit>(1029)->setText(QString::number(rows));
+                dlg->DlgItem<QLineEdit>(1031)->setText(QString::number(columns));
+                for (QPushButton* b : dlg->findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("&S.确认"))
+                        b->click();
+            }
+        });
+        ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kInsertRowsColumns, view));
+    }
     void TearDown() override
     {
         if (doc) {
@@ -325,22 +346,9 @@ TEST_F(ReportWindow, ANewFiveByTwoReportPrintsAndPreviewsItsRowsFromEveryEntry)
     // 新建 under the catalogue's root: a new report of the year file, then
     // five rows and two columns with the default page set-up, whose fixed
     // columns (one each side) are all the columns there are.
-    doc = dynamic_cast<CVobbDoc*>(CBbDataType::OpenReport(std::string(), true, -1, std::string(), false));
-    ASSERT_NE(doc, nullptr);
-    view = dynamic_cast<CVobbView*>(doc->Views().front());
-    ASSERT_NE(view, nullptr);
-    frame = dynamic_cast<CVobbChildFrm*>(view->Frame());
-    ASSERT_NE(frame, nullptr);
-    QTimer::singleShot(0, [] {
-        if (auto* dlg = qobject_cast<CRowColOpDlg*>(QApplication::activeModalWidget())) {
-            dlg->DlgItem<QLineEdit>(1029)->setText("5");
-            dlg->DlgItem<QLineEdit>(1031)->setText("2");
-            for (QPushButton* b : dlg->findChildren<QPushButton*>())
-                if (b->text() == QStringLiteral("&S.确认"))
-                    b->click();
-        }
-    });
-    ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kInsertRowsColumns, view));
+    NewReport(5, 2);
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(doc->sheet.nRowNum, 5);
     ASSERT_EQ(doc->sheet.nColNum, 2);
     ASSERT_EQ(doc->sheet.rectStatic, (BbRect{1, 2, 1, 1}));
@@ -896,22 +904,9 @@ TEST_F(ReportWindow, FiguresTypedIntoANewReportStayInViewThroughSaveAsAReportFil
     };
     for (const auto& state : states) {
         SCOPED_TRACE(state.command);
-        doc = dynamic_cast<CVobbDoc*>(CBbDataType::OpenReport(std::string(), true, -1, std::string(), false));
-        ASSERT_NE(doc, nullptr);
-        view = dynamic_cast<CVobbView*>(doc->Views().front());
-        ASSERT_NE(view, nullptr);
-        frame = dynamic_cast<CVobbChildFrm*>(view->Frame());
-        ASSERT_NE(frame, nullptr);
-        QTimer::singleShot(0, [] {
-            if (auto* dlg = qobject_cast<CRowColOpDlg*>(QApplication::activeModalWidget())) {
-                dlg->DlgItem<QLineEdit>(1029)->setText("3");
-                dlg->DlgItem<QLineEdit>(1031)->setText("2");
-                for (QPushButton* b : dlg->findChildren<QPushButton*>())
-                    if (b->text() == QStringLiteral("&S.确认"))
-                        b->click();
-            }
-        });
-        ASSERT_TRUE(fw->ExecuteCommand(bbcmd::kInsertRowsColumns, view));
+        NewReport(3, 2);
+        if (HasFatalFailure())
+            return;
         view->setFocus();
         PressIn(view, state.key);
         PressIn(view, Qt::Key_Right);
