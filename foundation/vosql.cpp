@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -56,19 +59,59 @@ std::string ValueMarks(std::size_t count)
     return marks;
 }
 
+namespace {
+
+// The keys as one JSON array: texts as strings, numbers as numbers.
+std::string JsonArrayOf(std::span<const vo::db::Value> keys)
+{
+    std::string json = "[";
+    for (const vo::db::Value& key : keys) {
+        if (json.size() > 1)
+            json += ',';
+        if (const auto* text = std::get_if<std::string>(&key)) {
+            json += '"';
+            for (const char c : *text) {
+                const auto u = static_cast<unsigned char>(c);
+                if (c == '"' || c == '\\') {
+                    json += '\\';
+                    json += c;
+                } else if (u < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+                    json += escaped;
+                } else {
+                    json += c;
+                }
+            }
+            json += '"';
+        } else if (const auto* whole = std::get_if<long long>(&key)) {
+            json += std::to_string(*whole);
+        } else if (const auto* real = std::get_if<double>(&key); real && std::isfinite(*real)) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.17g", *real);
+            json += number;
+        } else {
+            // A NULL key matches no row, as in a list of marks.
+            json += "null";
+        }
+    }
+    return json + "]";
+}
+
+} // namespace
+
 void DeleteRowsOfKeys(vo::db::Database& db, std::initializer_list<const char*> tables, int nFlag,
                       const char* keyColumn, std::span<const vo::db::Value> keys)
 {
-    // Few enough that a statement stays well within the engine's count of marks.
-    constexpr std::size_t kKeysAStatement = 1000;
-    for (std::size_t from = 0; from < keys.size(); from += kKeysAStatement) {
-        const std::span<const vo::db::Value> some =
-            keys.subspan(from, std::min(kKeysAStatement, keys.size() - from));
-        std::vector<vo::db::Value> params{vo::db::Value(static_cast<long long>(nFlag))};
-        params.insert(params.end(), some.begin(), some.end());
-        const std::string where =
-            std::string(" WHERE nFlag=? AND ") + keyColumn + " IN (" + ValueMarks(some.size()) + ")";
-        for (const char* table : tables)
-            db.Execute(std::string("DELETE FROM ") + table + where, vo::db::kFailOnError, params);
-    }
+    if (keys.empty())
+        return;
+    // The keys go to the engine as one value, read back as a table: one
+    // statement a table whatever their number, compared as the column
+    // compares (its own collation).
+    const std::vector<vo::db::Value> params{vo::db::Value(static_cast<long long>(nFlag)),
+                                            vo::db::Value(JsonArrayOf(keys))};
+    for (const char* table : tables)
+        db.ExecuteSqlite(std::string("DELETE FROM \"") + table + "\" WHERE nFlag=?1 AND \"" + keyColumn +
+                             "\" IN (SELECT value FROM json_each(?2))",
+                         params);
 }

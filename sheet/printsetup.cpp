@@ -11,7 +11,11 @@
 #include "platform/db/jetfunctions.h"
 #include "platform/text/gbk.h"
 
+#include <algorithm>
+#include <string_view>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -86,6 +90,30 @@ struct StoredSetups {
             return nullptr;
         const auto found = keys->second.find(key);
         return found == keys->second.end() ? nullptr : &byFlag[flag][found->second];
+    }
+
+    // The set-up of the row a walk is on (columns nFlag and sFieldMode
+    // first). The rows of a key are stored one after another: while they
+    // follow each other their key is taken as it stands, not looked up.
+    struct RowKey {
+        bool known = false;
+        int flag = 0;
+        std::string text;
+        StoredPrintSetup* stored = nullptr;
+    };
+    StoredPrintSetup* FindOfRow(const vo::db::Cursor& rs, RowKey& last)
+    {
+        const int flag = static_cast<int>(rs.GetLong(0));
+        const vo::db::ValueView key = rs.View(1);
+        const bool text = key.kind == vo::db::ValueView::Text;
+        if (text && last.known && flag == last.flag && key.text == last.text)
+            return last.stored;
+        StoredPrintSetup* stored = Find(flag, ValueToText(key));
+        last.known = text;
+        last.flag = flag;
+        last.text.assign(text ? key.text : std::string_view());
+        last.stored = stored;
+        return stored;
     }
 
     // Keeps the keys `wanted` takes; false when none is left.
@@ -172,23 +200,39 @@ struct StoredSetups {
         std::vector<Value> kept;
         if (wanted && !KeepAndNarrow(wanted, where, kept, params))
             return;
-        for (auto rs = db.Stream("SELECT nFlag,sFieldMode,NWIDTH FROM FIELDWIDTH WHERE " + where +
-                                     " ORDER BY NFIELD",
-                                 params);
+        // The widths of each key in the order of their NFIELD (rows of one
+        // field in the order read): put in order here, key by key, rather
+        // than every row of the table sorted by the engine.
+        struct Width {
+            StoredPrintSetup* stored;
+            long long field;
+            std::size_t read;
+            int width;
+        };
+        std::vector<Width> widths;
+        RowKey last;
+        for (auto rs =
+                 db.Stream("SELECT nFlag,sFieldMode,NFIELD,NWIDTH FROM FIELDWIDTH WHERE " + where, params);
              rs.Next();)
             if (!rs.IsNull(1))
-                if (StoredPrintSetup* stored = Find(static_cast<int>(rs.GetLong(0)), rs.GetText(1)))
-                    stored->widths.push_back(static_cast<int>(rs.GetLong(2)));
+                if (StoredPrintSetup* stored = FindOfRow(rs, last))
+                    widths.push_back({stored, rs.GetLong(2), widths.size(), static_cast<int>(rs.GetLong(3))});
+        std::sort(widths.begin(), widths.end(), [](const Width& a, const Width& b) {
+            return std::tie(a.stored, a.field, a.read) < std::tie(b.stored, b.field, b.read);
+        });
+        for (const Width& w : widths)
+            w.stored->widths.push_back(w.width);
         std::vector<Value> keptByWidths;
         if (wantedByWidths && !KeepAndNarrow(wantedByWidths, where, keptByWidths, params))
             return;
+        RowKey fontKey;
         for (auto rs = db.Stream("SELECT nFlag,sFieldMode,nOrd," + CPrintSetup::FontColumnList(false) +
                                      " FROM VOFONT WHERE " + where,
                                  params);
              rs.Next();) {
             if (rs.IsNull(1))
                 continue;
-            StoredPrintSetup* stored = Find(static_cast<int>(rs.GetLong(0)), rs.GetText(1));
+            StoredPrintSetup* stored = FindOfRow(rs, fontKey);
             const long long ord = rs.GetLong(2);
             if (stored == nullptr || ord < 0 || ord >= static_cast<long long>(stored->fonts.size()))
                 continue;

@@ -10,6 +10,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -127,11 +129,19 @@ StoredLayouts ReadLayouts(Database& db, std::span<const SupersededColumns> layou
             stored.forms[layout.first].push_back(layout.second);
     }
     std::map<std::pair<int, int>, std::vector<KindAndWidth>> kinds;
+    // A layout's columns are stored one after another: while they follow
+    // each other, the layout is not looked up again.
+    std::optional<std::pair<int, int>> last;
+    std::vector<KindAndWidth>* into = nullptr;
     for (auto rs = db.Stream("SELECT nFlag,nForm,nType,nFact FROM VoFormFormula WHERE " + ofFlags, flags);
          rs.Next();) {
         const std::pair<int, int> layout{static_cast<int>(rs.GetLong(0)), static_cast<int>(rs.GetLong(1))};
-        if (listed.contains(layout))
-            kinds[layout].push_back({static_cast<int>(rs.GetLong(2)), static_cast<int>(rs.GetLong(3))});
+        if (layout != last) {
+            last = layout;
+            into = listed.contains(layout) ? &kinds[layout] : nullptr;
+        }
+        if (into)
+            into->push_back({static_cast<int>(rs.GetLong(2)), static_cast<int>(rs.GetLong(3))});
     }
     std::string candidates;
     std::vector<Value> params;
@@ -149,13 +159,33 @@ StoredLayouts ReadLayouts(Database& db, std::span<const SupersededColumns> layou
     // than reading the templates' other layouts with them.
     constexpr std::size_t kMostNamed = 250;
     const bool named = params.size() <= 2 * kMostNamed;
-    for (auto rs = db.Stream("SELECT nFlag,nForm,nType,nFact,nLess,nMore,sFormula FROM VoFormFormula WHERE " +
-                                 (named ? candidates : ofFlags) + " ORDER BY nCol",
-                             named ? std::span<const Value>(params) : std::span<const Value>(flags));
+    // Each layout's columns in the order of their nCol (those of one nCol
+    // as read): put in order here, layout by layout, rather than every row
+    // sorted by the engine.
+    struct Column {
+        std::pair<int, int> layout;
+        long long col;
+        std::size_t read;
+        CFormulaItem item;
+    };
+    std::vector<Column> columns;
+    for (auto rs =
+             db.Stream("SELECT nFlag,nForm,nType,nFact,nLess,nMore,sFormula,nCol FROM VoFormFormula WHERE " +
+                           (named ? candidates : ofFlags),
+                       named ? std::span<const Value>(params) : std::span<const Value>(flags));
          rs.Next();) {
         const std::pair<int, int> layout{static_cast<int>(rs.GetLong(0)), static_cast<int>(rs.GetLong(1))};
         if (listed.contains(layout))
-            stored.columns[layout].push_back(CFormStruct::FormulaOf(rs, 2));
+            columns.push_back({layout, rs.GetLong(7), columns.size(), CFormStruct::FormulaOf(rs, 2)});
+    }
+    std::sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
+        return std::tie(a.layout, a.col, a.read) < std::tie(b.layout, b.col, b.read);
+    });
+    std::vector<CFormulaItem>* layoutColumns = nullptr;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i == 0 || columns[i].layout != columns[i - 1].layout)
+            layoutColumns = &stored.columns[columns[i].layout];
+        layoutColumns->push_back(std::move(columns[i].item));
     }
     return stored;
 }

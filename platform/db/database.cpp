@@ -754,6 +754,29 @@ long long Database::Execute(std::string_view jetSql, int options, std::span<cons
     return d.affected;
 }
 
+long long Database::ExecuteSqlite(std::string_view sql, std::span<const Value> params)
+{
+    Impl& d = *m_impl;
+    d.Require();
+    CachedStatement& c = d.Lookup(sql, false, true);
+    sqlite3_stmt* s = d.Acquire(sql, c, 0);
+    const bool reads = sqlite3_stmt_readonly(s) != 0;
+    if (d.readOnly && !reads) {
+        Impl::Release(c, 0, s);
+        throw DbError("The database is open read-only.", std::string(sql), c.translation.sql,
+                      SQLITE_READONLY);
+    }
+    d.Bind(sql, c, 0, s, params, true);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        d.FailStep(sql, c, 0, s);
+    d.affected = reads ? 0 : sqlite3_changes64(d.db);
+    Impl::Release(c, 0, s);
+    return d.affected;
+}
+
 long long Database::RecordsAffected() const
 {
     return m_impl->affected;

@@ -106,6 +106,11 @@ public:
     // are bound to the ? marks in order.
     long long Execute(std::string_view jetSql, int options = kFailOnError,
                       std::span<const Value> params = {});
+    // The same for one change in SQLite's own SQL, run as it stands: for
+    // engine code that hands the engine a whole list of keys as one value
+    // (json_each), where a list of marks would be parsed again for each
+    // length and compared through an index built for the run.
+    long long ExecuteSqlite(std::string_view sql, std::span<const Value> params = {});
     // Rows changed by the last Execute.
     long long RecordsAffected() const;
 

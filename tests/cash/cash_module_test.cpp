@@ -251,9 +251,11 @@ TEST_F(CashModule, EachOfManyStatementLayoutsIsJudgedOnItsOwn)
                 Db().Execute("Insert Into VoFormList(nFlag,nForm,sFna,nOpen,nTopNum) "
                              "Select nFlag,?,sFna,0,nTopNum From VoFormList Where nFlag=129 And nForm=0",
                              vo::db::kFailOnError, to);
-                Db().Execute("Insert Into VoFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
-                             "Select nFlag,?,nCol,nType,nFact,nLess,nMore,sFormula From VoFormFormula "
-                             "Where nFlag=129 And nForm=0",
+                // A layout's columns stored last to first are its columns all the same.
+                Db().Execute(std::string("Insert Into VoFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,"
+                                         "sFormula) Select nFlag,?,nCol,nType,nFact,nLess,nMore,sFormula From "
+                                         "VoFormFormula Where nFlag=129 And nForm=0 Order By nCol") +
+                                 (form % 2 ? "" : " Desc"),
                              vo::db::kFailOnError, to);
                 if (form % 3 == 1)
                     SetFact(129, form, {2}, 909); // the user's own

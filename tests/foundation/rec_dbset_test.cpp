@@ -1,4 +1,5 @@
 #include "foundation/dbset.h"
+#include "foundation/vosql.h"
 
 #include "tests/common/testutil.h"
 
@@ -198,4 +199,36 @@ TEST_F(DbsetTest, CopyBetweenFilesReportsWhatFailed)
     // The tables copied before the failure are not left half-filled.
     auto partial = Database::Open(dir.file("partial.ykd"));
     EXPECT_EQ(CountRows(partial.get(), "Subt"), 0);
+}
+
+// The keys of a delete of many are compared as the key column compares
+// them (case and trailing blanks apart, quotes and backslashes as they
+// stand), only rows of the template given go, and a read-only file refuses.
+TEST_F(DbsetTest, DeleteRowsOfKeysTakesTheRowsOfTheKeysAsTheColumnComparesThem)
+{
+    db->Execute("Create Table SETUPS (NFLAG LONG, SFIELDMODE CHAR(20), NFORM LONG)");
+    const std::vector<std::vector<Value>> rows = {
+        {129LL, "A\"B", 1LL}, {129LL, "x", 2LL},      {129LL, "c\\d", 3LL}, {129LL, "keep", 4LL},
+        {130LL, "x", 2LL},    {129LL, "行\t一", 5LL}, {129LL, "2", 6LL},
+    };
+    for (const auto& r : rows)
+        db->Execute("Insert Into SETUPS(NFLAG,SFIELDMODE,NFORM) Values(?,?,?)", 128, r);
+    const std::vector<Value> texts = {"a\"b", "X  ", "c\\d", "行\t一", Value()};
+    DeleteRowsOfKeys(*db, {"SETUPS"}, 129, "sFieldMode", texts);
+    const auto left = [&] {
+        std::vector<std::string> keys;
+        for (auto rs = db->Stream("Select nFlag, sFieldMode From SETUPS Order By nFlag, nForm"); rs.Next();)
+            keys.push_back(std::to_string(rs.GetLong(0)) + ":" + rs.GetText(1));
+        return keys;
+    };
+    EXPECT_EQ(left(), (std::vector<std::string>{"129:keep", "129:2", "130:x"}));
+    const std::vector<Value> numbers = {6LL, 4LL};
+    DeleteRowsOfKeys(*db, {"SETUPS"}, 129, "nForm", numbers);
+    EXPECT_EQ(left(), (std::vector<std::string>{"130:x"}));
+    DeleteRowsOfKeys(*db, {"SETUPS"}, 130, "nForm", {});
+    EXPECT_EQ(left(), (std::vector<std::string>{"130:x"}));
+    db->Close();
+    auto reading = Database::Open(dir.file("a.ykd"), vo::db::OpenMode::ReadOnly);
+    const std::vector<Value> x = {"x"};
+    EXPECT_THROW(DeleteRowsOfKeys(*reading, {"SETUPS"}, 130, "sFieldMode", x), DbError);
 }
