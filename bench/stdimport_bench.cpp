@@ -18,6 +18,7 @@
 #include "bench/plainrows.h"
 #include "bench/programapp.h"
 #include "bench/yeardata.h"
+#include "bench/yearvouchers.h"
 #include "ledger/interface/stdexport.h"
 #include "ledger/interface/stdimport.h"
 #include "ledger/interface/stdreport.h"
@@ -61,25 +62,13 @@ std::string Work(const std::string& name)
 // accounts that balance to the fen; one in ten left open.
 CVoucher MakeVoucher(int i, int n)
 {
-    const int month = 1 + static_cast<int>(static_cast<long long>(i) * 12 / n);
-    const int first = static_cast<int>((static_cast<long long>(month - 1) * n + 11) / 12);
-    char text[32];
-    CVoucher v;
-    std::snprintf(text, sizeof text, "%d%02d%02d", kYear, month, 1 + i % 28);
-    v.head.T = text;
-    std::snprintf(text, sizeof text, "%02d", month);
-    v.head.TT = text;
-    std::snprintf(text, sizeof text, "%04d", i - first + 1);
-    v.head.CER = text;
-    v.head.OPP = "102";
+    CVoucher v = vo::bench::NumberedVoucher(i, n, kYear);
     const bool reviewed = i % 10 != 3;
     v.head.OPN = reviewed ? "103" : "";
     v.head.MK = reviewed ? "4" : "0";
-    v.head.PN = i % 4;
     const std::string summary = std::string(vo::bench::kActs[i % 7]) + vo::bench::kParties[i % 13] +
                                 vo::bench::kWhat[i % 8] + std::to_string(i % 997) + "号";
-    const long long a = 1000 + (i * 7919LL) % 9999900; // fen
-    const long long b = 50 + (i * 104729LL) % 99900;
+    const auto [a, b] = vo::bench::AmountsOf(i);
     auto line = [&](int leaf, int f, long long fen) {
         CVoucherLine l;
         l.MRY = summary;

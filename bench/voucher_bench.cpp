@@ -11,6 +11,7 @@
 
 #include "bench/bookyear.h"
 #include "bench/plainrows.h"
+#include "bench/yearvouchers.h"
 #include "ledger/ledgerschema.h"
 #include "ledger/vouchers/voucherstore.h"
 #include "platform/db/database.h"
@@ -47,21 +48,9 @@ const char* const kCredit[] = {"1001", "1122-03-017", "1221-02-005", "2211-01", 
 // debit lines and two credit lines that balance to the fen.
 CVoucher MakeVoucher(int i, int n)
 {
-    const int month = 1 + static_cast<int>(static_cast<long long>(i) * 12 / n);
-    const int first = static_cast<int>((static_cast<long long>(month - 1) * n + 11) / 12);
-    char text[32];
-    CVoucher v;
-    std::snprintf(text, sizeof text, "2024%02d%02d", month, 1 + i % 28);
-    v.head.T = text;
-    std::snprintf(text, sizeof text, "%02d", month);
-    v.head.TT = text;
-    std::snprintf(text, sizeof text, "%04d", i - first + 1);
-    v.head.CER = text;
-    v.head.OPP = "102";
-    v.head.PN = i % 4;
+    CVoucher v = vo::bench::NumberedVoucher(i, n, 2024);
     const int k = i % 6;
-    const long long a = 1000 + (i * 7919LL) % 9999900; // fen
-    const long long b = 50 + (i * 104729LL) % 99900;
+    const auto [a, b] = vo::bench::AmountsOf(i);
     auto line = [&](const char* account, int f, long long fen) {
         CVoucherLine l;
         l.MRY = kSummaries[k];

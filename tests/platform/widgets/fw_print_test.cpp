@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <sys/stat.h>
 
 namespace vo::fw::test {
@@ -121,6 +122,17 @@ protected:
     }
 
     static bool HasStandIn() { return QPrinterInfo::defaultPrinter().isNull(); }
+    // The routes a user has here to a print into a file: the stand-in only
+    // where no printer is set up; the preview when `preview`.
+    static std::vector<Route> Routes(bool preview = true)
+    {
+        std::vector<Route> routes{Route::PrintDialog};
+        if (HasStandIn())
+            routes.push_back(Route::StandIn);
+        if (preview)
+            routes.push_back(Route::Preview);
+        return routes;
+    }
 
     // Prints the document to `file` by way of `route`, as the user does.
     void PrintTo(Route route, const std::string& file)
@@ -152,9 +164,7 @@ TEST_F(PrintToFileTest, ASecondNameOfAReportFileOnlyLosesThatName)
     const std::string before = FileBytes(report);
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir.path().string()));
-    for (const Route route : {Route::PrintDialog, Route::StandIn, Route::Preview}) {
-        if (route == Route::StandIn && !HasStandIn())
-            continue;
+    for (const Route route : Routes()) {
         // The stand-in's file by a relative name too, from the current
         // folder (the print dialog would read it from the home folder).
         for (const std::string& name : {dir.file("h.pdf"), std::string("sub/../h2.pdf")}) {
@@ -183,9 +193,7 @@ TEST_F(PrintToFileTest, ANameMadeALinkToAReportWhileTheJobPrintsLeavesTheReport)
     // The name was judged as the job began; when the job ends it leads to the
     // report, as another user's program may make it meanwhile.
     const std::string before = FileBytes(report);
-    for (const Route route : {Route::PrintDialog, Route::StandIn, Route::Preview}) {
-        if (route == Route::StandIn && !HasStandIn())
-            continue;
+    for (const Route route : Routes()) {
         for (const bool existed : {false, true}) {
             SCOPED_TRACE(std::string(RouteName(route)) + (existed ? " over r.pdf" : " new r.pdf"));
             const std::string name = dir.file("r.pdf");
@@ -223,9 +231,7 @@ TEST_F(PrintToFileTest, ALinkLeadingToAReportFilesNameIsRefusedAlsoWhenItLeadsNo
 {
     const std::string link = dir.file("n.pdf");
     std::filesystem::create_symlink("新.LNR", link);
-    for (const Route route : {Route::PrintDialog, Route::StandIn, Route::Preview}) {
-        if (route == Route::StandIn && !HasStandIn())
-            continue;
+    for (const Route route : Routes()) {
         SCOPED_TRACE(RouteName(route));
         MessageRecorder messages;
         ViewOf(doc)->printedPages.clear();
@@ -243,9 +249,7 @@ TEST_F(PrintToFileTest, ALinkLeadingToAReportFilesNameIsRefusedAlsoWhenItLeadsNo
 TEST_F(PrintToFileTest, AFileTheProgramKeepsForItselfIsRefusedByEveryRoute)
 {
     vo::test::OwnFiles own(dir.path() / "账套", ".pdf");
-    for (const Route route : {Route::PrintDialog, Route::StandIn, Route::Preview}) {
-        if (route == Route::StandIn && !HasStandIn())
-            continue;
+    for (const Route route : Routes()) {
         for (const std::string& target : own.Targets()) {
             SCOPED_TRACE(std::string(RouteName(route)) + " " + target);
             MessageRecorder messages;
@@ -279,9 +283,7 @@ TEST_F(PrintToFileTest, ANameThatCannotBeAFileIsRefusedSayingWhyAndWritesNothing
     for (const auto& c : names.Cases())
         if (!c.name.empty())
             cases.push_back({c.name, c.told});
-    for (const Route route : {Route::PrintDialog, Route::StandIn}) {
-        if (route == Route::StandIn && !HasStandIn())
-            continue;
+    for (const Route route : Routes(false)) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(RouteName(route)) + " " + c.name);
             MessageRecorder messages;
@@ -308,9 +310,7 @@ TEST_F(PrintToFileTest, ANameHoldingBytesThatAreNoTextIsRefusedSayingSoAndATextN
     const std::string told =
         "文件名“" + dir.file("\uFFFD\uFFFD\uFFFD名.pdf") + "”含有不是文字的字节，不能写入！";
     const std::vector<std::string> names = vo::test::FileNames(dir.path());
-    for (const Route route : {Route::PrintDialog, Route::StandIn, Route::Preview}) {
-        if (route == Route::StandIn && !HasStandIn())
-            continue;
+    for (const Route route : Routes()) {
         SCOPED_TRACE(RouteName(route));
         MessageRecorder messages;
         ViewOf(doc)->printedPages.clear();
@@ -338,9 +338,7 @@ TEST_F(PrintToFileTest, AJobWhoseFileIsSwappedForALinkLeavesTheLinkedFileAlone)
     ::chmod(report.c_str(), 0600);
     const std::string before = FileBytes(report);
     const std::string name = dir.file("r.pdf");
-    for (const Route route : {Route::PrintDialog, Route::StandIn, Route::Preview}) {
-        if (route == Route::StandIn && !HasStandIn())
-            continue;
+    for (const Route route : Routes()) {
         SCOPED_TRACE(RouteName(route));
         std::ofstream(name) << "an older pdf";
         ::chmod(name.c_str(), 0666);
