@@ -255,13 +255,18 @@ struct BooksBeforeRestore {
     bool atWork = false;
 };
 
-// What the copy can be put back from: a regular file of this user, no
-// other file's name, that begins as every database file does.
-bool CanBePutBack(const std::string& copy)
+// A copy held open (HeldFile::OpenLeftStaged: a regular file of this
+// user, no other file's name) that begins as every database file does.
+bool HoldsDatabase(const vo::db::HeldFile& left)
 {
-    const vo::db::HeldFile left = vo::db::HeldFile::OpenLeftStaged(copy);
     return left.IsOpen() && vo::db::ReadFileHead(left.DescriptorPath(), vo::db::kDatabaseHeader.size()) ==
                                 vo::db::kDatabaseHeader;
+}
+
+// What the copy can be put back from.
+bool CanBePutBack(const std::string& copy)
+{
+    return HoldsDatabase(vo::db::HeldFile::OpenLeftStaged(copy));
 }
 
 BooksBeforeRestore FindBooksBeforeRestore(const std::string& real)
@@ -315,9 +320,16 @@ PutBack PutBooksBack(const std::string& path, const std::string& copy, int alone
 {
     namespace msg = vo::fw::msg;
     const std::string real = vo::db::RealFilePath(path);
+    // The year file as it is judged: anything stored into it from here on
+    // (by a program without the hold) makes the placement below refuse.
+    FileBeforeReplacing before(real, "核对恢复前的数据之后");
+    // The books are judged by the very file that goes in place.
+    const vo::db::HeldFile left = vo::db::HeldFile::OpenLeftStaged(copy);
+    if (!HoldsDatabase(left))
+        return {PutBack::Fail, "上次的数据恢复没有完成，恢复前的数据“" + copy + "”已不能读取，未予复原。"};
     const std::string name = fs::path(copy).filename().string();
-    const bool unchanged =
-        (name.size() > 16 && name.substr(name.size() - 16) == BooksMark(real)) || SameBytes(copy, real);
+    const bool unchanged = (name.size() > 16 && name.substr(name.size() - 16) == BooksMark(real)) ||
+                           SameBytes(left.DescriptorPath(), real);
     if (!unchanged) {
         const std::string question =
             "上次的数据恢复没有完成，恢复前的数据保存在“" + copy + "”。\n此后“" + path +
@@ -340,14 +352,9 @@ PutBack PutBooksBack(const std::string& path, const std::string& copy, int alone
     if (::stat(real.c_str(), &file) == 0 && vo::db::OpenInThisProcess(file.st_dev, file.st_ino, {aloneFd}))
         return {PutBack::Fail,
                 "上次的数据恢复没有完成，“" + path + "”仍在本程序中打开，不能复原为恢复前的数据。"};
-    FileBeforeReplacing before(real);
     if (const std::string refusal = before.Refusal(); !refusal.empty())
         return {PutBack::Wait, "上次的数据恢复没有完成，须将该年度文件复原为恢复前的数据。" + refusal};
-    const vo::db::HeldFile left = vo::db::HeldFile::OpenLeftStaged(copy);
-    const std::error_code ec =
-        left.IsOpen() ? vo::db::PutInPlace(left.Descriptor(), copy, path, vo::db::Placement::Replace)
-                      : std::make_error_code(std::errc::no_such_file_or_directory);
-    if (ec)
+    if (const std::error_code ec = vo::db::PutInPlace(left.Descriptor(), copy, path, vo::db::Placement::Replace))
         return {PutBack::Fail, "上次的数据恢复没有完成，将“" + path + "”复原为恢复前的数据失败：" +
                                    ec.message() + "。\n恢复前的数据保存在“" + copy + "”。"};
     before.Release();

@@ -455,6 +455,38 @@ TEST_F(YearReplace, BooksThatWouldUndoStoredLinesGoBackOnlyWhenTheUserSaysSo)
     }
 }
 
+// A program without the hold stores a line while the user is asked whether
+// the books go back: the file is judged again, not put back over the line
+// on the answer given before it; asked again, the user keeps the file.
+TEST_F(YearReplace, ALineStoredWhileTheUserIsAskedIsNeverPutBackOver)
+{
+    const std::string path = MakeYear("asked");
+    const std::string books = path + ".before-restore-0123456789abcdef";
+    fs::copy_file(path, books);
+    Database::Open(path)->Execute("DELETE FROM P0");
+    std::vector<std::string> asked;
+    const vo::fw::ScopedMessageHandler answer([&](const QString& text, int flags) {
+        if ((flags & 0xF) != vo::fw::msg::YesNo)
+            return vo::fw::msg::IdOk;
+        asked.push_back(text.toStdString());
+        if (asked.size() > 1)
+            return vo::fw::msg::IdNo;
+        EXPECT_TRUE(vo::test::StoreThroughEngine(path, 9100, 0));
+        return vo::fw::msg::IdYes;
+    });
+    const std::string refusal = HoldYearFile(path);
+    EXPECT_NE(refusal.find("又被另一个程序改动过"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("现在不能打开！"), std::string::npos) << refusal;
+    EXPECT_EQ(Count(path, "NO=9100"), 1);
+    EXPECT_TRUE(fs::exists(books));
+    EXPECT_EQ(HoldYearFile(path), "");
+    ReleaseYearFile();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(Count(path), 1);
+    EXPECT_EQ(Count(books + ".kept"), 200);
+    EXPECT_EQ(Integrity(path), "");
+}
+
 // A restore cut off while two or three programs wait to log in, before or
 // after it put the set in place: the program that gets the file first puts
 // the books back, alone, while the others wait, and none of them stores
