@@ -465,6 +465,14 @@ std::string KeptFileRefusal(const std::string& path)
     return {};
 }
 
+std::string KeptFileRefusal(const std::string& path, const std::string& judged)
+{
+    std::string refusal = KeptFileRefusal(path);
+    if (refusal.empty() && judged != path)
+        refusal = KeptFileRefusal(judged);
+    return refusal;
+}
+
 std::string ForeignWriteRefusal(const std::string& path)
 {
     if (path.empty())

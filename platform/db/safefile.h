@@ -83,6 +83,9 @@ std::string ForeignWriteRefusal(const std::string& path, std::string& judged);
 // The program's own part of the above, without a module's guard: what no
 // writer a user points at a name may write, a report window's included.
 std::string KeptFileRefusal(const std::string& path);
+// The same of a name and of the file it was found to lead to (`judged`,
+// its RealFilePath), for a writer that stages beside that file.
+std::string KeptFileRefusal(const std::string& path, const std::string& judged);
 
 // Why a name cannot be written as a file of its own, said before anything
 // is written: it is empty, it holds bytes that are no text

@@ -344,9 +344,7 @@ bool CVobbData::RefuseOwnFileName(const std::string& path)
     if (FileKindOf(path) == BbFileKind::Full &&
         ::faccessat(AT_FDCWD, judged.c_str(), R_OK, AT_EACCESS) != 0 && errno != ENOENT)
         return false;
-    refusal = vo::db::KeptFileRefusal(path);
-    if (refusal.empty() && judged != path)
-        refusal = vo::db::KeptFileRefusal(judged);
+    refusal = vo::db::KeptFileRefusal(path, judged);
     if (refusal.empty())
         return false;
     Show(refusal, msg::Ok);

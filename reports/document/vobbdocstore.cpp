@@ -300,10 +300,7 @@ public:
         for (std::size_t i = 0; i < m_files.size(); ++i)
             written.emplace_back(m_files[i].target, m_judged[i]);
         for (const auto& [name, judged] : written) {
-            std::string refusal = vo::db::KeptFileRefusal(name);
-            if (refusal.empty() && judged != name)
-                refusal = vo::db::KeptFileRefusal(judged);
-            if (!refusal.empty()) {
+            if (const std::string refusal = vo::db::KeptFileRefusal(name, judged); !refusal.empty()) {
                 Show(refusal, msg::Ok);
                 return false;
             }
