@@ -119,17 +119,10 @@ bool CStdDataFile::Next(CStdReport& report)
         }
         // The fields go into the strings of the record before, which keep
         // their room: a year's voucher lines cost no allocation a field.
-        std::size_t count = 0;
-        for (std::size_t start = 0;; ++count) {
-            const std::size_t tab = std::min(text.find('\t', start), text.size());
-            if (count == m_fields.size())
-                m_fields.emplace_back();
-            m_fields[count].assign(text, start, tab - start);
-            if (tab == text.size())
-                break;
-            start = tab + 1;
-        }
-        m_fields.resize(count + 1);
+        const auto fields = SplitStdText(text, '\t');
+        m_fields.resize(fields.size());
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            m_fields[i].assign(fields[i]);
         if (static_cast<int>(m_fields.size()) != m_fieldCount) {
             report.Skipped(m_fileName, m_line,
                            "字段数为" + std::to_string(m_fields.size()) + "，应为" +
