@@ -10,8 +10,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -364,6 +368,59 @@ PutBack PutBooksBack(const std::string& path, const std::string& copy, int alone
 
 enum class ByteHold { Held, NoLock, Refused };
 
+enum class Take {
+    Taken,  // the byte is held through a descriptor that may write the file
+    Other,  // another program holds it against what is wanted
+    Moved,  // the name leads to another file by now
+    NoLock, // the file cannot be opened for writing, or locked at all
+};
+
+// Takes kHoldByte for `type` once `look`, a descriptor that only reads the
+// file, found it free. A run that waits at the hold keeps nothing open on
+// the file but for reading, which the last look of a replacement tells from
+// a program at work (OtherOpener); the descriptor this program works
+// through, which may write, is opened only after that. The byte shared is
+// taken through the look first, so that no replacement can begin before
+// that descriptor holds it too; the byte alone is only looked at.
+Take TakeAfterLook(const std::string& path, int look, const struct stat& file, short type, int& fdOut)
+{
+    fdOut = -1;
+    struct flock byte = HoldByte(type);
+    int error = 0;
+    if (type == F_RDLCK)
+        error = ::fcntl(look, F_OFD_SETLK, &byte) == 0 ? 0 : errno;
+    else
+        error = ::fcntl(look, F_OFD_GETLK, &byte) != 0 ? errno : byte.l_type == F_UNLCK ? 0 : EAGAIN;
+    if (error == EAGAIN || error == EACCES)
+        return Take::Other;
+    if (error != 0)
+        return Take::NoLock;
+    Take take = Take::Taken;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    struct stat opened;
+    if (fd < 0) {
+        take = Take::NoLock;
+    } else if (::fstat(fd, &opened) != 0 || !SameInode(opened, file.st_dev, file.st_ino)) {
+        take = Take::Moved;
+    } else {
+        const struct flock mine = HoldByte(type);
+        error = ::fcntl(fd, F_OFD_SETLK, &mine) == 0 ? 0 : errno;
+        if (error == EAGAIN || error == EACCES)
+            take = Take::Other;
+        else if (error != 0)
+            take = Take::NoLock;
+    }
+    if (type == F_RDLCK)
+        GiveBackByte(look);
+    if (take != Take::Taken) {
+        if (fd >= 0)
+            CloseKeepingLocks(fd);
+        return take;
+    }
+    fdOut = fd;
+    return take;
+}
+
 // Takes kHoldByte shared on the file the name leads to once it is taken,
 // waiting while another program holds it alone; books a cut-off restore
 // left are put back first, alone. NoLock: the file cannot be opened for
@@ -375,11 +432,12 @@ ByteHold TakeSharedByte(const std::string& path, const YearFileWait& wait, int& 
     std::string named; // the last program found holding the file alone
     int letGo = 0;
     for (;;) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        // Not held up by what is no regular file (a pipe laid at the name).
+        const int look = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         struct stat file;
-        if (fd < 0 || ::fstat(fd, &file) != 0) {
-            if (fd >= 0)
-                CloseKeepingLocks(fd);
+        if (look < 0 || ::fstat(look, &file) != 0) {
+            if (look >= 0)
+                CloseKeepingLocks(look);
             return ByteHold::NoLock;
         }
         // Books to put back want the file alone; while a restore is at work
@@ -388,12 +446,17 @@ ByteHold TakeSharedByte(const std::string& path, const YearFileWait& wait, int& 
         const BooksBeforeRestore books = FindBooksBeforeRestore(real);
         const bool putBack = !books.atWork && !books.latest.empty();
         std::string text;
-        int error = EAGAIN;
-        if (!books.atWork) {
-            const struct flock byte = HoldByte(putBack ? F_WRLCK : F_RDLCK);
-            error = ::fcntl(fd, F_OFD_SETLK, &byte) == 0 ? 0 : errno;
+        int fd = -1;
+        const Take take =
+            books.atWork ? Take::Other : TakeAfterLook(path, look, file, putBack ? F_WRLCK : F_RDLCK, fd);
+        if (take == Take::NoLock || take == Take::Moved) {
+            CloseKeepingLocks(look);
+            if (take == Take::NoLock)
+                return ByteHold::NoLock;
+            continue;
         }
-        if (error == 0) {
+        if (take == Take::Taken) {
+            CloseKeepingLocks(look);
             struct stat now;
             const bool same = ::stat(path.c_str(), &now) == 0 && SameInode(now, file.st_dev, file.st_ino);
             // Books left meanwhile by a restore that was cut off between
@@ -419,13 +482,12 @@ ByteHold TakeSharedByte(const std::string& path, const YearFileWait& wait, int& 
             // Books to put back while other programs work in the file: they
             // go back once those have left it.
             struct flock alone = HoldByte(F_RDLCK);
-            const bool shared = putBack && ::fcntl(fd, F_OFD_GETLK, &alone) == 0 && alone.l_type == F_UNLCK;
-            CloseKeepingLocks(fd);
-            if (error != EAGAIN && error != EACCES)
-                return ByteHold::NoLock;
+            const bool shared = putBack && ::fcntl(look, F_OFD_GETLK, &alone) == 0 && alone.l_type == F_UNLCK;
+            CloseKeepingLocks(look);
             // Held alone: the file is being replaced, or its books put back.
-            // It is not kept open while this waits, as the program replacing
-            // it refuses a file another program has open. The holder is
+            // It is not kept open while this waits, and looked at only to
+            // read it, as the program replacing it refuses a file another
+            // program has open to write it. The holder is
             // asked anew each time: the file found locked may by now be
             // replaced, its holder holding the new one.
             const std::string found = YearFileHolder(path);
@@ -611,17 +673,63 @@ void YearFileAlone::GiveBack()
 
 namespace {
 
-// Another process that has the file open, or a lock of the engine on it
-// that no process here shows (another user's, another computer's). The
-// engine's locks are asked as a classic lock asks, which this process's own
-// (the write lock of the last look among them) never answer.
+enum class Opened { Gone, ToRead, ToWrite };
+
+// How a descriptor of another process, found open on the file (its inode),
+// has it open: Gone when it was closed since, or is another file's by now;
+// ToWrite when that cannot be read.
+Opened HowOpened(const std::string& pid, const std::string& fd, ino_t inode)
+{
+    const int info = ::open(("/proc/" + pid + "/fdinfo/" + fd).c_str(), O_RDONLY | O_CLOEXEC);
+    if (info < 0)
+        return errno == ENOENT ? Opened::Gone : Opened::ToWrite;
+    std::string text(4096, '\0');
+    const ssize_t got = ::read(info, text.data(), text.size());
+    ::close(info);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    // "flags:" in octal, "ino:" in decimal, a line each.
+    std::optional<unsigned long long> flags, ino;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const bool isFlags = line.rfind("flags:", 0) == 0;
+        if (!isFlags && line.rfind("ino:", 0) != 0)
+            continue;
+        const char* value = line.c_str() + (isFlags ? 6 : 4);
+        char* end = nullptr;
+        const unsigned long long n = std::strtoull(value, &end, isFlags ? 8 : 10);
+        if (end != value)
+            (isFlags ? flags : ino) = n;
+    }
+    if (ino && *ino != static_cast<unsigned long long>(inode))
+        return Opened::Gone;
+    return flags && (*flags & O_ACCMODE) == O_RDONLY ? Opened::ToRead : Opened::ToWrite;
+}
+
+// Another process that has the file open to write it, or a lock of the
+// engine on it that no process here shows (another user's, another
+// computer's). A descriptor that only reads is no program at work: a run
+// waiting at the hold looks at the file through one (TakeAfterLook), and
+// nothing read through one is stored. The engine's locks are asked as a
+// classic lock asks, which this process's own (the write lock of the last
+// look among them) never answer; a reader in the midst of reading through
+// the engine is named by them.
 std::string OtherOpener(const std::string& path, const struct stat& file)
 {
     const std::string self = std::to_string(::getpid());
-    std::string opener;
-    vo::db::VisitFileOpeners(file.st_dev, file.st_ino, [&](const std::string& pid, const std::string&) {
+    std::string opener, reader;
+    vo::db::VisitFileOpeners(file.st_dev, file.st_ino, [&](const std::string& pid, const std::string& fd) {
         if (pid == self)
             return false;
+        switch (HowOpened(pid, fd, file.st_ino)) {
+        case Opened::Gone:
+            return false;
+        case Opened::ToRead:
+            if (reader.empty())
+                reader = pid;
+            return false;
+        case Opened::ToWrite:
+            break;
+        }
         opener = pid;
         return true;
     });
@@ -638,7 +746,9 @@ std::string OtherOpener(const std::string& path, const struct stat& file)
     engine.l_len = 512;
     const bool locked = ::fcntl(fd, F_GETLK, &engine) == 0 && engine.l_type != F_UNLCK;
     CloseKeepingLocks(fd);
-    return locked ? std::string(kUnknownHolder) : std::string();
+    if (!locked)
+        return {};
+    return reader.empty() ? std::string(kUnknownHolder) : LocalProcess(reader);
 }
 
 } // namespace
@@ -646,6 +756,10 @@ std::string OtherOpener(const std::string& path, const struct stat& file)
 FileBeforeReplacing::FileBeforeReplacing(const std::string& path, std::string since)
     : m_path(path), m_since(std::move(since))
 {
+    // The file judged from here on is the file alone: what another program
+    // left in the engine's write-ahead log is written into it first, so that
+    // a copy of it holds those lines and the last look has nothing to return.
+    vo::db::ReturnToRollbackJournal(path);
     m_known = ::stat(path.c_str(), &m_file) == 0;
     if (m_known)
         m_head = vo::db::ReadFileHead(path, kHeadBytes);
@@ -671,7 +785,9 @@ bool FileBeforeReplacing::Changed() const
           now.st_mtim.tv_sec == m_file.st_mtim.tv_sec && now.st_mtim.tv_nsec == m_file.st_mtim.tv_nsec &&
           now.st_ctim.tv_sec == m_file.st_ctim.tv_sec && now.st_ctim.tv_nsec == m_file.st_ctim.tv_nsec &&
           vo::db::ReadFileHead(m_path, kHeadBytes) == m_head));
-    return !same;
+    // In the write-ahead log the lines stored since lie in the log beside
+    // the file, which stays as it was until they are written into it.
+    return !same || (there && vo::db::InWriteAheadLog(m_path));
 }
 
 std::string FileBeforeReplacing::Refusal()
@@ -680,6 +796,10 @@ std::string FileBeforeReplacing::Refusal()
     // can fall between the look and the placement.
     if (!m_writers && m_known) {
         m_writers = std::make_unique<vo::db::EngineWriteLock>(m_path);
+        if (m_writers->KeptInLog()) {
+            m_writers.reset();
+            return "文件“" + m_path + "”正被另一个程序以预写日志（WAL）方式打开，未予替换。";
+        }
         if (m_writers->Busy()) {
             m_writers.reset();
             return "另一个程序正在写入文件“" + m_path + "”，未予替换。";
@@ -688,7 +808,10 @@ std::string FileBeforeReplacing::Refusal()
     std::string refusal;
     struct stat now {};
     if (Changed())
-        refusal = ChangedText();
+        refusal = m_writers && m_writers->ReturnedFromLog()
+                      ? m_since + "，文件“" + m_path +
+                            "”被另一个程序改用预写日志（WAL）方式存入过，现已改回，未予替换。"
+                      : ChangedText();
     else if (::stat(m_path.c_str(), &now) == 0)
         if (const std::string opener = OtherOpener(m_path, now); !opener.empty())
             refusal = "文件“" + m_path + "”正被另一个程序打开（" + opener + "），未予替换。";

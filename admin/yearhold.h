@@ -40,20 +40,25 @@ std::string YearFileReplacedText(const std::string& holder);
 // file beside its real name, which names one of them, where it is free (the
 // ones of a file before are given back). While another program holds the
 // file alone this waits, showing it through `wait`, and then holds the file
-// the name leads to afterwards. The books a cut-off restore left beside the
-// file are put back first by the one program that holds the file alone,
-// the others waiting meanwhile; books that would undo what was stored in
-// the file since are put back only when the user says so, and otherwise
-// kept under a name of their own. Without a wait, or when it is given up,
-// the hold is refused: the text says why, and nothing is held. Empty when
-// held.
+// the name leads to afterwards; meanwhile it looks at the file only through
+// a descriptor that reads, which no replacement takes for a program at
+// work. The books a cut-off restore left beside the file are put back first
+// by the one program that holds the file alone, the others waiting
+// meanwhile; books that would undo what was stored in the file since are
+// put back only when the user says so, and otherwise kept under a name of
+// their own. Without a wait, or when it is given up, the hold is refused:
+// the text says why, and nothing is held. Empty when held.
 std::string HoldYearFile(const std::string& path, const YearFileWait& wait = {});
 void ReleaseYearFile();
 
 // A file as it was when a copy of it was taken, to be replaced by what was
 // made of that copy (a compaction, a restore, an import, a put-back): the
-// replacement goes ahead only while no other program has the file open and
-// nothing was written to it since.
+// replacement goes ahead only while no other program has the file open to
+// write it and nothing was written to it since. A file another program left in the
+// engine's write-ahead log is returned to the rollback journal before it is
+// judged from, and again at the last look; one another program keeps in the
+// log, or returned from it only then, is not replaced: a writer in the log
+// would commit into a log that lies beside the new file after the rename.
 class FileBeforeReplacing {
 public:
     // `since` names the moment the file is judged from in what Refusal()
@@ -70,7 +75,8 @@ public:
     // stored between the look and the rename. A program writing already
     // refuses the replacement.
     std::string Refusal();
-    // Whether the file was written (or replaced) since the copy.
+    // Whether the file was written (or replaced) since the copy, or is in
+    // the write-ahead log now, whose lines the file does not show.
     bool Changed() const;
     // The writers may come back: after the placement, or when there is none.
     void Release();

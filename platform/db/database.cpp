@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 
+#include "platform/db/enginewritelock.h"
 #include "platform/db/jetfunctions.h"
 #include "platform/db/jetsql.h"
 #include "platform/db/safefile.h"
@@ -670,6 +671,13 @@ std::unique_ptr<Database> Database::Open(const std::string& path, OpenMode mode)
         // Reading the schema now lets the engine roll back what a crashed
         // writer left in the journal, before anyone looks at the file.
         impl->Raw("SELECT count(*) FROM sqlite_schema");
+        // Another program may have left the file in the engine's write-ahead
+        // log; this program keeps its files in the rollback journal, the
+        // only one in which the engine refuses a write into a file replaced
+        // meanwhile. Where another program keeps the file in the log, it
+        // stays there and the engine works in it so.
+        if (!impl->readOnly)
+            ReturnToRollbackJournal(impl->db, kBusyTimeoutMs);
     } catch (...) {
         impl->CloseHandle();
         throw;

@@ -6,6 +6,14 @@
 // holds or not: while it is held, nobody commits to the file, and a program
 // that opened the file before it is replaced and writes afterwards is told
 // that the file moved instead of storing into the file replaced.
+//
+// The engine tells a moved file only in its rollback journal, which is this
+// program's. Another program may leave a file in the engine's write-ahead
+// log (the engine keeps that mode in the file's header): a writer in it
+// commits into the log beside the file's name, which after a replacement
+// lies beside the new file and is read over it. Such a file is returned to
+// the rollback journal wherever this program opens it and before its lock
+// is taken.
 
 #include <string>
 
@@ -13,10 +21,34 @@ struct sqlite3;
 
 namespace vo::db {
 
+// Whether the engine keeps the database file in its write-ahead log: the
+// file's header says so, or a log lies beside it ("<path>-wal"), which the
+// engine reads over the file whatever the header says. False for what is no
+// database file.
+bool InWriteAheadLog(const std::string& path);
+
+enum class LogReturn {
+    NotInLog, // the file is in the rollback journal
+    Returned, // it was in the write-ahead log, now written into the file
+    Kept,     // another connection keeps it there
+};
+
+// Returns the file of a connection from the write-ahead log to the rollback
+// journal: what the log holds is written into the file and the log removed.
+// The engine does so only while no other connection has the file open;
+// this does not wait for one. `busyMs` is the connection's wait for locks,
+// set again afterwards.
+LogReturn ReturnToRollbackJournal(sqlite3* db, int busyMs);
+// The same through a connection of its own, opened only where the file is
+// in the write-ahead log.
+LogReturn ReturnToRollbackJournal(const std::string& path);
+
 class EngineWriteLock {
 public:
     // Takes the lock at once or not at all: a program in the middle of
-    // writing (Busy) is not waited for.
+    // writing (Busy) is not waited for. A file in the write-ahead log is
+    // returned to the rollback journal first; where another program keeps
+    // it there, nothing is taken (KeptInLog).
     explicit EngineWriteLock(const std::string& path);
     ~EngineWriteLock();
     EngineWriteLock(const EngineWriteLock&) = delete;
@@ -26,6 +58,11 @@ public:
     // Another connection holds the engine's write lock: a program is
     // writing to the file now.
     bool Busy() const { return m_busy; }
+    // The file was in the write-ahead log and was returned from it, which
+    // wrote to the file.
+    bool ReturnedFromLog() const { return m_returned; }
+    // The file is in the write-ahead log, kept there by another program.
+    bool KeptInLog() const { return m_kept; }
     // Gives the lock back (the transaction wrote nothing) and closes.
     void Release();
 
@@ -33,6 +70,8 @@ private:
     sqlite3* m_db = nullptr;
     bool m_held = false;
     bool m_busy = false;
+    bool m_returned = false;
+    bool m_kept = false;
 };
 
 } // namespace vo::db

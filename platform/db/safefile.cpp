@@ -1,5 +1,6 @@
 #include "platform/db/safefile.h"
 
+#include "platform/db/enginewritelock.h"
 #include "platform/text/gbk.h"
 
 #include <algorithm>
@@ -643,6 +644,13 @@ std::error_code PutInPlace(int written, const std::string& staged, const std::st
     } else if (::fchmod(written, kPrivateFileMode) != 0) {
         return {errno, std::generic_category()};
     }
+    // A database file at the name that another program keeps in the
+    // engine's write-ahead log has its log beside the name, where the engine
+    // would read it over the file put in place: the file is returned to the
+    // rollback journal first, and not replaced while that program keeps it
+    // in the log.
+    if (placement != Placement::NewOnly && ReturnToRollbackJournal(real) == LogReturn::Kept)
+        return std::make_error_code(std::errc::device_or_resource_busy);
     if (::fsync(written) != 0)
         return std::make_error_code(std::errc::io_error);
     // Within the folder the staged file lies in: whatever its path leads to

@@ -130,7 +130,10 @@ bool IsNameMovedError(const std::error_code& ec);
 // holds anything but the file written (StagedMovedError), nothing is
 // changed, and no file but the one written is ever given a mode or owner.
 // Nor is anything put over what is no regular file at the name by then (a
-// folder, a pipe, a device) or under a name ending in "/".
+// folder, a pipe, a device) or under a name ending in "/", nor over a
+// database file another program keeps in the engine's write-ahead log
+// (device_or_resource_busy), whose log would be read over the file placed;
+// one left in the log is returned to the rollback journal first.
 std::error_code PutInPlace(int written, const std::string& staged, const std::string& target,
                            Placement placement);
 

@@ -10,11 +10,13 @@
 #include "admin/setsearch.h"
 #include "admin/yearfile.h"
 #include "platform/db/database.h"
+#include "platform/db/enginewritelock.h"
 #include "platform/db/safefile.h"
 #include "platform/fw/message.h"
 #include "tests/admin/login_fixture.h"
 #include "tests/common/childprocess.h"
 #include "tests/common/enginewriter.h"
+#include "tests/common/holdwatch.h"
 #include "tests/common/testutil.h"
 #include "tests/foundation/help_env.h"
 
@@ -27,6 +29,7 @@
 #include <memory>
 #include <thread>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +123,23 @@ protected:
         vo::db::CloseKeepingLocks(-1);
     }
 
+    // Restores the set over the year file, or compacts it, which puts a
+    // new file in place.
+    void ReplaceExpectingItDone(bool restore, const std::string& path, const std::string& set)
+    {
+        messages.clear();
+        if (restore) {
+            ASSERT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));
+            EXPECT_EQ(RestoreYearFile(app.YearFile(), set), RestoreOutcome::Restored)
+                << ::testing::PrintToString(messages);
+            app.YearFile().Close();
+        } else {
+            const CompactResult r = CompactDatabaseFile(path);
+            EXPECT_TRUE(r.ok) << r.message;
+            EXPECT_LT(r.after, r.before);
+        }
+    }
+
     // B: logs in to the file and stores three lines of its own.
     std::function<int(Child&)> LogInAndStore(const std::string& path, bool canWait,
                                              std::chrono::milliseconds after = {}, long long first = 9000)
@@ -197,17 +217,7 @@ TEST_F(YearReplace, ALoginAtThePlacementWaitsForTheNewFileOrIsToldWhy)
                 b.Go();
                 reported = b.NextReport();
             });
-            messages.clear();
-            if (restore) {
-                ASSERT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));
-                EXPECT_EQ(RestoreYearFile(app.YearFile(), set), RestoreOutcome::Restored)
-                    << ::testing::PrintToString(messages);
-                app.YearFile().Close();
-            } else {
-                const CompactResult r = CompactDatabaseFile(path);
-                EXPECT_TRUE(r.ok) << r.message;
-                EXPECT_LT(r.after, r.before);
-            }
+            ReplaceExpectingItDone(restore, path, set);
             vo::db::SetPlacementHook({});
             const std::string replaced =
                 "另一个程序正在整理或恢复该年度文件（进程 " + std::to_string(::getpid());
@@ -582,29 +592,56 @@ TEST_F(YearReplace, ARestoreCutOffWhileOthersWaitIsPutBackBeforeAnyOfThemStores)
 // lines from the moment the new file is put in place (waiting for the
 // engine's locks, or not), or a line every millisecond from the start. Every
 // line it committed is in the file afterwards; a replacement that would have
-// undone one is refused, saying why.
+// undone one is refused, saying why. A program that keeps the file in the
+// engine's write-ahead log (left so before the replacement began, and set
+// again whenever it opens the file), storing its three lines through one
+// connection, loses none either, also while the books of a cut-off restore
+// are put back; and no log of the old file lies beside the sound new one for
+// the next open to read over it.
 TEST_F(YearReplace, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
 {
+    using vo::test::Journal;
+    enum What { Compaction, Restore, PutBack };
     struct Case {
-        bool restore;
+        What what;
         bool atPlacement; // else a line every millisecond from the start
         int busyMs;       // how long the other program waits for the engine's locks
+        Journal journal = Journal::Rollback;
     };
     const Case cases[] = {
-        {false, true, 0}, {false, true, 2000}, {false, false, 0}, {false, false, 2000},
-        {true, true, 0},  {true, true, 2000},  {true, false, 0},  {true, false, 2000},
+        {Compaction, true, 0},
+        {Compaction, true, 2000},
+        {Compaction, false, 0},
+        {Compaction, false, 2000},
+        {Restore, true, 0},
+        {Restore, true, 2000},
+        {Restore, false, 0},
+        {Restore, false, 2000},
+        {Compaction, true, 2000, Journal::WriteAheadLog},
+        {Compaction, false, 2000, Journal::WriteAheadLog},
+        {Restore, true, 2000, Journal::WriteAheadLog},
+        {Restore, false, 2000, Journal::WriteAheadLog},
+        {PutBack, true, 2000, Journal::WriteAheadLog},
     };
+    const char* const names[] = {"compaction", "restore", "put-back"};
     int replaced = 0;
     for (const Case& c : cases) {
-        const std::string what = std::string(c.restore ? "restore" : "compaction") +
+        const std::string what = std::string(names[c.what]) +
                                  (c.atPlacement ? ", at the placement" : ", spread") + ", waits " +
-                                 std::to_string(c.busyMs) + " ms";
+                                 std::to_string(c.busyMs) + " ms" +
+                                 (c.journal == Journal::WriteAheadLog ? ", in the write-ahead log" : "");
         SCOPED_TRACE(what);
         const std::string path = MakeYear(std::to_string(&c - cases));
-        const std::string set = c.restore ? MakeSet(path) : std::string();
+        const std::string set = c.what == Restore ? MakeSet(path) : std::string();
+        if (c.what == PutBack)
+            fs::copy_file(path, path + ".before-restore-0123456789abcdef");
         LetGo();
+        if (c.journal == Journal::WriteAheadLog) {
+            ASSERT_TRUE(vo::test::KeepInWriteAheadLog(path));
+        }
         Child writer([&](Child& child) {
-            child.Report(vo::test::LinesText(vo::test::StoreLinesThroughEngine(path, c.atPlacement, c.busyMs)));
+            child.Report(vo::test::LinesText(
+                vo::test::StoreLinesThroughEngine(path, c.atPlacement, c.busyMs, c.journal)));
             return kStored;
         });
         if (c.atPlacement) {
@@ -615,7 +652,7 @@ TEST_F(YearReplace, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
                 // Long enough for the writer to try.
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             });
-        } else if (c.restore) {
+        } else if (c.what == Restore) {
             // What was stored before the restore began is what the user
             // replaces by the set: the writer starts with the copy of the
             // books.
@@ -626,35 +663,191 @@ TEST_F(YearReplace, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
         } else {
             writer.Go();
         }
+        messages.clear();
         std::string refusal;
-        if (c.restore) {
-            messages.clear();
+        if (c.what == Restore) {
             ASSERT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));
             if (RestoreYearFile(app.YearFile(), set) != RestoreOutcome::Restored)
                 refusal = messages.empty() ? "?" : messages.front();
             app.YearFile().Close();
-        } else {
+        } else if (c.what == Compaction) {
             const CompactResult r = CompactDatabaseFile(path);
             if (!r.ok)
                 refusal = r.message;
+        } else {
+            // The books go back when the user says so.
+            refusal = HoldYearFile(path);
+            ReleaseYearFile();
         }
         vo::db::SetPlacementHook({});
         const std::string report = writer.NextReport();
         EXPECT_EQ(writer.Wait(), kStored);
         ASSERT_TRUE(StartsWith(report, "committed")) << report;
+        // Looked at before any open, which would read such a log.
+        EXPECT_FALSE(fs::exists(path + "-wal")) << refusal;
+        EXPECT_EQ(vo::test::IntegrityCheck(path), "ok");
         for (const long long no : vo::test::LinesOfText(report))
             EXPECT_EQ(Count(path, "NO=" + std::to_string(no)), 1) << no << " committed, " << refusal;
         if (refusal.empty()) {
             ++replaced;
         } else {
             const bool said = refusal.find("又被另一个程序改动过，未予替换") != std::string::npos ||
+                              refusal.find("预写日志") != std::string::npos ||
                               refusal.find("正在写入文件") != std::string::npos ||
                               refusal.find("正被另一个程序打开") != std::string::npos;
             EXPECT_TRUE(said) << refusal;
         }
         EXPECT_EQ(Integrity(path), "");
+        LetGo();
     }
     RecordProperty("replaced", replaced);
+}
+
+// Another program switches the year file to the write-ahead log after the
+// copy was taken: the last look returns the file to the rollback journal
+// and replaces nothing, saying why. A file left in the log before the copy
+// is returned to the rollback journal when it is judged from, and replaced.
+TEST_F(YearReplace, AFileSwitchedToTheWriteAheadLogAfterTheCopyIsReturnedButNotReplaced)
+{
+    const std::string path = MakeYear("switched");
+    LetGo();
+    {
+        FileBeforeReplacing before(path);
+        ASSERT_TRUE(vo::test::KeepInWriteAheadLog(path));
+        const std::string refusal = before.Refusal();
+        EXPECT_NE(refusal.find("复制之后，文件“" + path + "”被另一个程序改用预写日志（WAL）方式"),
+                  std::string::npos)
+            << refusal;
+        EXPECT_FALSE(vo::db::InWriteAheadLog(path));
+    }
+    ASSERT_TRUE(vo::test::KeepInWriteAheadLog(path));
+    FileBeforeReplacing before(path);
+    EXPECT_FALSE(vo::db::InWriteAheadLog(path));
+    EXPECT_EQ(before.Refusal(), "");
+    before.Release();
+    EXPECT_EQ(vo::test::IntegrityCheck(path), "ok");
+}
+
+// A program with the year file open only to read it is no program at work
+// in it: the last look goes ahead; one with it open to write makes it
+// refuse, named. Runs that wait at the hold while the file is held alone
+// look at the file only so: the last look, taken again and again while two
+// or three of them wait, never finds one of them, and each logs in and
+// stores its lines once the file is free.
+TEST_F(YearReplace, RunsWaitingAtTheHoldAreNoProgramAtWorkToTheLastLook)
+{
+    const std::string path = MakeYear("looks");
+    LetGo();
+    for (const bool writes : {false, true}) {
+        SCOPED_TRACE(writes ? "open to write" : "open to read");
+        Child other([&path, writes](Child& child) {
+            const int fd = ::open(path.c_str(), (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+            child.Report(fd >= 0 ? "open" : "failed");
+            child.WaitForGo();
+            return kStored;
+        });
+        other.Go();
+        ASSERT_EQ(other.NextReport(), "open");
+        FileBeforeReplacing before(path);
+        const std::string refusal = before.Refusal();
+        before.Release();
+        if (writes)
+            EXPECT_NE(refusal.find("正被另一个程序打开（进程 " + std::to_string(other.Pid()) + "，"),
+                      std::string::npos)
+                << refusal;
+        else
+            EXPECT_EQ(refusal, "");
+        other.Go();
+        EXPECT_EQ(other.Wait(), kStored);
+    }
+
+    for (const int waiters : {2, 3}) {
+        SCOPED_TRACE(std::to_string(waiters) + " waiting");
+        const long long lines = Count(path);
+        LetGo();
+        std::vector<std::unique_ptr<Child>> others;
+        for (int i = 0; i < waiters; ++i)
+            others.push_back(std::make_unique<Child>(
+                LogInAndStore(path, true, std::chrono::milliseconds(30 * i), 9000 + 100 * waiters + 10 * i)));
+        auto alone = std::make_unique<YearFileAlone>(path);
+        ASSERT_EQ(alone->Holder(), "");
+        for (auto& other : others)
+            other->Go();
+        for (auto& other : others) {
+            const std::string reported = other->NextReport();
+            EXPECT_TRUE(StartsWith(reported, "waits 另一个程序正在整理或恢复该年度文件")) << reported;
+        }
+        int looks = 0;
+        std::vector<std::string> refusals;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        for (; std::chrono::steady_clock::now() < end; ++looks) {
+            FileBeforeReplacing before(path);
+            if (std::string refusal = before.Refusal(); !refusal.empty())
+                refusals.push_back(std::move(refusal));
+        }
+        EXPECT_TRUE(refusals.empty()) << refusals.size() << " of " << looks << ": " << refusals.front();
+        alone.reset();
+        for (auto& other : others)
+            EXPECT_EQ(other->Wait(), kStored) << other->NextReport();
+        EXPECT_EQ(Count(path), lines + 3 * waiters);
+    }
+}
+
+// Two or three runs start to log in once a compaction or a restore holds
+// the year file alone, at once or spread over the time it works, and wait
+// at the hold, looking at the file about every tenth of a second as the
+// login does, while the replacement goes on to its last look and its
+// placement: none of them makes it refuse, and each stores its lines in the
+// file put in place.
+TEST_F(YearReplace, RunsWaitingAtTheHoldLetEveryReplacementBeDone)
+{
+    int waited = 0;
+    for (const bool restore : {false, true})
+        for (const int waiters : {2, 3})
+            for (const int apart : {0, 35}) {
+                const std::string what = std::string(restore ? "restore" : "compaction") + ", " +
+                                         std::to_string(waiters) + " waiting " + std::to_string(apart) +
+                                         " ms apart";
+                SCOPED_TRACE(what);
+                const std::string path = MakeYear(what);
+                {
+                    // Lines enough, half of them deleted again, that the
+                    // replacement works for a while after it took the file.
+                    sqlite3* db = vo::test::OpenThroughEngine(path, 0, vo::test::Journal::Rollback);
+                    ASSERT_EQ(sqlite3_exec(
+                                  db,
+                                  "BEGIN;WITH RECURSIVE n(i) AS (SELECT 100000 UNION ALL SELECT i+1 FROM n "
+                                  "WHERE i<160000) INSERT INTO P0(NO,KNO,MY,ZY) SELECT i,'1001',1,'填充' "
+                                  "FROM n;DELETE FROM P0 WHERE NO>=100000 AND NO%2=0;COMMIT",
+                                  nullptr, nullptr, nullptr),
+                              SQLITE_OK);
+                    sqlite3_close_v2(db);
+                }
+                const std::string set = restore ? MakeSet(path) : std::string();
+                const long long lines = Count(path);
+                LetGo();
+                std::vector<std::unique_ptr<Child>> others;
+                for (int i = 0; i < waiters; ++i)
+                    others.push_back(std::make_unique<Child>(
+                        LogInAndStore(path, true, std::chrono::milliseconds(apart * i), 9000 + 10 * i)));
+                {
+                    const vo::test::WhenHeldAlone start(path, [&others] {
+                        for (auto& other : others)
+                            other->Go();
+                    });
+                    ReplaceExpectingItDone(restore, path, set);
+                }
+                for (auto& other : others) {
+                    const std::string reported = other->NextReport();
+                    waited += StartsWith(reported, "waits ");
+                    EXPECT_EQ(other->Wait(), kStored) << reported;
+                }
+                EXPECT_EQ(Count(path, kOthers), 3 * waiters);
+                EXPECT_EQ(Count(path), lines + 3 * waiters);
+                EXPECT_EQ(Integrity(path), "");
+                LetGo();
+            }
+    RecordProperty("waited", waited);
 }
 
 // A program that replaces the year file again and again, holding it alone

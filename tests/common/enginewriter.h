@@ -3,7 +3,9 @@
 // A program that stores into a year file through the engine and knows
 // nothing of this program's holds (the engine's own shell given the
 // program's text collation, a script, a tool): the file opened, one row
-// stored in a transaction of its own, the file closed again.
+// stored in a transaction of its own, the file closed again. One that keeps
+// its files in the engine's write-ahead log sets the file's journal to it
+// whenever it opens the file, as such programs do.
 
 #include "platform/db/jetfunctions.h"
 
@@ -17,33 +19,118 @@
 
 namespace vo::test {
 
-// Stores voucher line `no` into P0; true when it was committed. `busyMs`
-// is how long the engine waits for a lock another program holds.
-inline bool StoreThroughEngine(const std::string& path, long long no, int busyMs)
+enum class Journal { Rollback, WriteAheadLog };
+
+// A connection of such a program; `busyMs` is how long the engine waits
+// for a lock another program holds. Null when the file does not open.
+inline sqlite3* OpenThroughEngine(const std::string& path, int busyMs, Journal journal)
 {
     sqlite3* db = nullptr;
-    bool committed = false;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, busyMs);
-        vo::db::RegisterJetFunctions(db);
-        const std::string sql = "BEGIN IMMEDIATE;INSERT INTO P0(NO,KNO,MY,ZY) VALUES(" + std::to_string(no) +
-                                ",'1001',1,'脚本');COMMIT";
-        committed = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!committed)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
     }
+    sqlite3_busy_timeout(db, busyMs);
+    vo::db::RegisterJetFunctions(db);
+    if (journal == Journal::WriteAheadLog)
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// Where such a program stores its lines: the statement and the condition
+// that finds a line again, each with the line's number for "?".
+struct LineTable {
+    const char* insert;
+    const char* find;
+};
+// The voucher lines of the test year files of the login's tests.
+inline constexpr LineTable kTestLines{"INSERT INTO P0(NO,KNO,MY,ZY) VALUES(?,'1001',1,'脚本')", "NO=?"};
+// The voucher lines of a ledger's year file: lines of voucher 12-9999.
+inline constexpr LineTable kLedgerLines{
+    "INSERT INTO P0(T,TT,CER,RN,MRY,KNO,F,MY) VALUES('20241231','12','9999',?,'脚本','101',1,1)",
+    "TT='12' AND CER='9999' AND RN=?"};
+
+// The text with the number for "?".
+inline std::string WithNumber(const char* text, long long no)
+{
+    std::string sql(text);
+    return sql.replace(sql.find('?'), 1, std::to_string(no));
+}
+
+// Stores line `no` in a transaction of its own; true when it was committed.
+inline bool StoreLine(sqlite3* db, long long no, const LineTable& table = kTestLines)
+{
+    const std::string sql = "BEGIN IMMEDIATE;" + WithNumber(table.insert, no) + ";COMMIT";
+    const bool committed = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!committed)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return committed;
+}
+
+// The file opened, line `no` stored, the file closed again.
+inline bool StoreThroughEngine(const std::string& path, long long no, int busyMs,
+                               Journal journal = Journal::Rollback, const LineTable& table = kTestLines)
+{
+    sqlite3* db = OpenThroughEngine(path, busyMs, journal);
+    const bool committed = db != nullptr && StoreLine(db, no, table);
     sqlite3_close_v2(db);
     return committed;
 }
 
+// The file's journal set to the write-ahead log, as such a program leaves
+// it (the engine keeps it in the file's header).
+inline bool KeepInWriteAheadLog(const std::string& path)
+{
+    sqlite3* db = OpenThroughEngine(path, 0, Journal::Rollback);
+    sqlite3_stmt* s = nullptr;
+    bool wal = false;
+    if (db != nullptr && sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        wal = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "wal";
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    return wal;
+}
+
+// What the engine's full check says of the file: "ok" when it is sound.
+inline std::string IntegrityCheck(const std::string& path)
+{
+    sqlite3* db = OpenThroughEngine(path, 2000, Journal::Rollback);
+    sqlite3_stmt* s = nullptr;
+    std::string said = "does not open";
+    if (db != nullptr && sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK) {
+        said.clear();
+        while (sqlite3_step(s) == SQLITE_ROW)
+            said += (said.empty() ? "" : "\n") +
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    } else if (db != nullptr) {
+        said = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    return said;
+}
+
 // Lines 9100 and up, each in a commit of its own: three at once, or one
-// every millisecond for 400 ms. The numbers of those committed.
-inline std::vector<long long> StoreLinesThroughEngine(const std::string& path, bool threeAtOnce, int busyMs)
+// every millisecond for 400 ms, each through a connection of its own. A
+// program in the write-ahead log stores its three through one connection.
+// The numbers of those committed.
+inline std::vector<long long> StoreLinesThroughEngine(const std::string& path, bool threeAtOnce, int busyMs,
+                                                      Journal journal = Journal::Rollback,
+                                                      const LineTable& table = kTestLines)
 {
     std::vector<long long> committed;
+    if (threeAtOnce && journal == Journal::WriteAheadLog) {
+        sqlite3* db = OpenThroughEngine(path, busyMs, journal);
+        for (long long no = 9100; db != nullptr && no < 9103; ++no)
+            if (StoreLine(db, no, table))
+                committed.push_back(no);
+        sqlite3_close_v2(db);
+        return committed;
+    }
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
     for (long long no = 9100; threeAtOnce ? no < 9103 : std::chrono::steady_clock::now() < end; ++no) {
-        if (StoreThroughEngine(path, no, busyMs))
+        if (StoreThroughEngine(path, no, busyMs, journal, table))
             committed.push_back(no);
         if (!threeAtOnce)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -7,6 +7,7 @@
 #include "tests/common/childprocess.h"
 #include "tests/common/enginewriter.h"
 #include "tests/common/holderprocess.h"
+#include "tests/common/holdwatch.h"
 #include "tests/common/namechange.h"
 #include "tests/ledger/std_fixture.h"
 
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <sys/wait.h>
@@ -610,16 +612,25 @@ TEST(StdImport, VouchersTheProgramWouldRefuseAreLeftOutWholeAndCounted)
 // the moment the new file is put in place (waiting for the engine's locks,
 // or not), or a line every millisecond from the start. Every line it
 // committed is in the file afterwards; an import that would have undone one
-// is refused, saying why, and the old file stays with them.
+// is refused, saying why, and the old file stays with them. A program that
+// keeps the file in the engine's write-ahead log (switched to it while the
+// user works in the file, and set again whenever it opens the file) leaves
+// no log of the old file beside the new one either.
 TEST(StdImport, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
 {
+    using vo::test::Journal;
     struct Case {
         bool atPlacement;
         int busyMs;
+        Journal journal;
     };
-    for (const Case c : {Case{true, 0}, Case{true, 2000}, Case{false, 0}, Case{false, 2000}}) {
+    for (const Case c :
+         {Case{true, 0, Journal::Rollback}, Case{true, 2000, Journal::Rollback},
+          Case{false, 0, Journal::Rollback}, Case{false, 2000, Journal::Rollback},
+          Case{true, 2000, Journal::WriteAheadLog}, Case{false, 2000, Journal::WriteAheadLog}}) {
         SCOPED_TRACE(std::string(c.atPlacement ? "at the placement" : "spread") + ", waits " +
-                     std::to_string(c.busyMs) + " ms");
+                     std::to_string(c.busyMs) + " ms" +
+                     (c.journal == Journal::WriteAheadLog ? ", in the write-ahead log" : ""));
         StdApp a;
         stdtest::FillSmallYear(a.Db());
         a.Export();
@@ -628,11 +639,15 @@ TEST(StdImport, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
         vo::db::CloseKeepingLocks(-1);
         const std::string path = a.path;
         vo::test::Child writer([&](vo::test::Child& child) {
-            child.Report(vo::test::LinesText(vo::test::StoreLinesThroughEngine(path, c.atPlacement, c.busyMs)));
+            child.Report(vo::test::LinesText(vo::test::StoreLinesThroughEngine(
+                path, c.atPlacement, c.busyMs, c.journal, vo::test::kLedgerLines)));
             return 0;
         });
         ASSERT_TRUE(a.Login(path, "101"));
         HoldYearFile(path);
+        if (c.journal == Journal::WriteAheadLog) {
+            ASSERT_TRUE(vo::test::KeepInWriteAheadLog(path));
+        }
         if (c.atPlacement) {
             vo::db::SetPlacementHook([&](const std::string&, const std::string& target) {
                 if (target != path)
@@ -652,17 +667,102 @@ TEST(StdImport, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
         const std::string report = writer.NextReport();
         EXPECT_EQ(writer.Wait(), 0);
         ASSERT_EQ(report.rfind("committed", 0), 0u) << report;
+        // Looked at before the file is opened, which would read such a log.
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << message;
+        EXPECT_EQ(vo::test::IntegrityCheck(path), "ok");
         const auto db = a.OpenYear();
         for (const long long no : vo::test::LinesOfText(report))
-            EXPECT_EQ(Count(*db, "SELECT COUNT(*) FROM P0 WHERE NO=?", {vo::db::Value(no)}), 1)
+            EXPECT_EQ(Count(*db, std::string("SELECT COUNT(*) FROM P0 WHERE ") + vo::test::kLedgerLines.find,
+                            {vo::db::Value(no)}),
+                      1)
                 << no << " committed, " << message;
         if (!imported) {
             const bool said = message.find("又被另一个程序改动过，未予替换") != std::string::npos ||
+                              message.find("预写日志") != std::string::npos ||
                               message.find("正在写入文件") != std::string::npos ||
                               message.find("正被另一个程序打开") != std::string::npos;
             EXPECT_TRUE(said) << message;
         }
     }
+}
+
+// Two or three runs start to log in once the import holds the year file
+// alone, at once or spread over the time it works, and wait at the hold as
+// the login does while the import goes on to its last look and its
+// placement: none of them makes it refuse, and each stores its lines in the
+// file imported.
+TEST(StdImport, RunsWaitingAtTheHoldLetTheImportBeDone)
+{
+    for (const int waiters : {2, 3})
+        for (const int apart : {0, 35}) {
+            SCOPED_TRACE(std::to_string(waiters) + " waiting " + std::to_string(apart) + " ms apart");
+            StdApp a;
+            stdtest::FillSmallYear(a.Db());
+            stdtest::AddAccount(a.Db(), "103", "其他货币资金");
+            // Vouchers enough that the import works for a while after it
+            // took the file.
+            std::vector<CVoucher> many;
+            for (int i = 0; i < 3000; ++i) {
+                char number[8];
+                std::snprintf(number, sizeof number, "%04d", i + 2);
+                many.push_back(stdtest::Voucher(
+                    "20240110", number, true, 0,
+                    {stdtest::Line("收款", "101", 1, 10 + i), stdtest::Line("收款", "103", -1, 10 + i)}));
+            }
+            CVoucherRefusal refusal;
+            ASSERT_TRUE(InsertVouchers(a.Db(), many, &refusal)) << refusal.Message();
+            a.Export();
+            a.app.YearFile().Close();
+            ReleaseYearFile();
+            vo::db::CloseKeepingLocks(-1);
+            const std::string path = a.path;
+            std::vector<std::unique_ptr<vo::test::Child>> others;
+            for (int i = 0; i < waiters; ++i)
+                others.push_back(std::make_unique<vo::test::Child>([&path, apart, i](vo::test::Child& child) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(apart * i));
+                    bool waited = false;
+                    const std::string refused = HoldYearFile(path, [&waited](const std::string&) {
+                        waited = true;
+                        return true;
+                    });
+                    if (!refused.empty()) {
+                        child.Report("refused " + refused);
+                        return 2;
+                    }
+                    auto db = vo::db::Database::Open(path);
+                    vo::db::Transaction trans(*db);
+                    for (long long k = 0; k < 3; ++k) {
+                        const vo::db::Value no[] = {vo::db::Value(90000 + 10 * i + k)};
+                        db->Execute("INSERT INTO P0(T,TT,CER,RN,MRY,KNO,F,MY) "
+                                    "VALUES('20241231','12','9998',?,'另一处','101',1,1)",
+                                    vo::db::kFailOnError, no);
+                    }
+                    trans.Commit();
+                    db.reset();
+                    ReleaseYearFile();
+                    child.Report(waited ? "waited" : "stored");
+                    return 0;
+                }));
+            ASSERT_TRUE(a.Login(path, "101"));
+            HoldYearFile(path);
+            std::string message;
+            bool imported = false;
+            {
+                const vo::test::WhenHeldAlone start(path, [&others] {
+                    for (auto& other : others)
+                        other->Go();
+                });
+                imported = a.Import(&message);
+            }
+            EXPECT_TRUE(imported) << message;
+            a.app.YearFile().Close();
+            ReleaseYearFile();
+            for (auto& other : others) {
+                const std::string reported = other->NextReport();
+                EXPECT_EQ(other->Wait(), 0) << reported;
+            }
+            EXPECT_EQ(Count(*a.OpenYear(), "SELECT COUNT(*) FROM P0 WHERE MRY='另一处'"), 3 * waiters);
+        }
 }
 
 namespace {

@@ -1,0 +1,191 @@
+// The engine's write lock held across a replacement, and the journal a
+// file is kept in: a file another program left in the engine's write-ahead
+// log is returned to the rollback journal where this program opens it and
+// before the lock is taken, so that a writer waiting on the lock is told the
+// file moved rather than committing into a log that would lie beside the new
+// file and be read over it.
+
+#include "platform/db/database.h"
+#include "platform/db/enginewritelock.h"
+#include "platform/db/safefile.h"
+
+#include "childprocess.h"
+#include "enginewriter.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One of this program's files with a table of voucher lines, `lines` of them.
+std::string MakeFile(const vo::test::TempDir& dir, const std::string& name, int lines)
+{
+    const std::string path = dir.file(name);
+    vo::db::Database::Create(path, "")->Close();
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE P0(NO INTEGER PRIMARY KEY, KNO TEXT, MY REAL, ZY TEXT)", nullptr, nullptr,
+                 nullptr);
+    for (int no = 1; no <= lines; ++no)
+        sqlite3_exec(db, ("INSERT INTO P0 VALUES(" + std::to_string(no) + ",'1001',1,'x')").c_str(), nullptr,
+                     nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+long long Lines(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* s = nullptr;
+    long long n = -1;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM P0", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        n = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return n;
+}
+
+} // namespace
+
+// A program that keeps the file open in the log keeps the lock from being
+// taken; once it is gone the lock returns the file to the rollback journal,
+// the log's lines written into it. A writer that opened the file while the
+// lock was held, waiting for it, and stores after the file was replaced by
+// a rename is refused by the engine; the file at the name is the new one,
+// sound, with no log beside it.
+TEST(EngineWriteLock, AFileInTheWriteAheadLogIsReturnedBeforeTheLockIsTaken)
+{
+    vo::test::TempDir dir;
+    const std::string path = MakeFile(dir, "2008.ykd", 10);
+    ASSERT_TRUE(vo::test::KeepInWriteAheadLog(path));
+    EXPECT_TRUE(vo::db::InWriteAheadLog(path));
+
+    vo::test::Child keeper([&path](vo::test::Child& child) {
+        sqlite3* db = vo::test::OpenThroughEngine(path, 0, vo::test::Journal::WriteAheadLog);
+        const bool stored = vo::test::StoreLine(db, 11);
+        child.Report(stored ? "open" : "failed");
+        child.WaitForGo();
+        sqlite3_close_v2(db);
+        return 0;
+    });
+    keeper.Go();
+    ASSERT_EQ(keeper.NextReport(), "open");
+    {
+        const vo::db::EngineWriteLock kept(path);
+        EXPECT_TRUE(kept.KeptInLog());
+        EXPECT_FALSE(kept.Held());
+    }
+    EXPECT_EQ(vo::db::ReturnToRollbackJournal(path), vo::db::LogReturn::Kept);
+    // Its line lies in the log, which another process still reads.
+    keeper.Go();
+    EXPECT_EQ(keeper.Wait(), 0);
+
+    vo::test::KeepInWriteAheadLog(path);
+    vo::db::EngineWriteLock lock(path);
+    ASSERT_TRUE(lock.Held());
+    EXPECT_TRUE(lock.ReturnedFromLog());
+    EXPECT_FALSE(vo::db::InWriteAheadLog(path));
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+    EXPECT_FALSE(fs::exists(path + "-shm"));
+
+    vo::test::Child writer([&path](vo::test::Child& child) {
+        sqlite3* db = vo::test::OpenThroughEngine(path, 1000, vo::test::Journal::WriteAheadLog);
+        child.Report("opened");
+        const bool stored = vo::test::StoreLine(db, 100);
+        sqlite3_close_v2(db);
+        child.Report(stored ? "committed" : "refused");
+        return 0;
+    });
+    writer.Go();
+    ASSERT_EQ(writer.NextReport(), "opened");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string staged = dir.file("2008.ykd.new");
+    fs::copy_file(path, staged);
+    fs::rename(staged, path);
+    lock.Release();
+    EXPECT_EQ(writer.NextReport(), "refused");
+    EXPECT_EQ(writer.Wait(), 0);
+
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+    EXPECT_EQ(vo::test::IntegrityCheck(path), "ok");
+    EXPECT_EQ(Lines(path), 11);
+}
+
+// Where this program opens a file another left in the log, it returns the
+// file to the rollback journal; a file another program keeps there stays,
+// and opens all the same.
+TEST(EngineWriteLock, OpeningAFileReturnsItFromTheWriteAheadLog)
+{
+    vo::test::TempDir dir;
+    const std::string path = MakeFile(dir, "2009.ykd", 3);
+    ASSERT_TRUE(vo::test::KeepInWriteAheadLog(path));
+    {
+        sqlite3* other = vo::test::OpenThroughEngine(path, 0, vo::test::Journal::WriteAheadLog);
+        ASSERT_TRUE(vo::test::StoreLine(other, 4));
+        auto db = vo::db::Database::Open(path);
+        EXPECT_EQ(db->Query("SELECT COUNT(*) FROM P0").GetLong(0), 4);
+        EXPECT_TRUE(vo::db::InWriteAheadLog(path));
+        sqlite3_close_v2(other);
+    }
+    vo::db::Database::Open(path)->Close();
+    EXPECT_FALSE(vo::db::InWriteAheadLog(path));
+    EXPECT_EQ(Lines(path), 4);
+    // A log left beside a file whose header says otherwise is the engine's
+    // all the same: it is read, and written into the file.
+    ASSERT_TRUE(vo::test::KeepInWriteAheadLog(path));
+    sqlite3* other = vo::test::OpenThroughEngine(path, 0, vo::test::Journal::WriteAheadLog);
+    ASSERT_TRUE(vo::test::StoreLine(other, 5));
+    const std::string log = path + "-wal";
+    fs::copy_file(log, log + ".kept");
+    sqlite3_close_v2(other);
+    vo::db::Database::Open(path)->Close();
+    fs::rename(log + ".kept", log);
+    EXPECT_TRUE(vo::db::InWriteAheadLog(path));
+    EXPECT_EQ(vo::db::ReturnToRollbackJournal(path), vo::db::LogReturn::Returned);
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_EQ(Lines(path), 5);
+}
+
+// A file put in place over a database file that another program keeps in
+// the log is refused, the database and its log left as they are; once that
+// program is gone the database is returned to the rollback journal and
+// replaced, and no log of it lies beside the new file.
+TEST(EngineWriteLock, NothingIsPutInPlaceOverADatabaseAnotherProgramKeepsInTheLog)
+{
+    vo::test::TempDir dir;
+    const std::string path = MakeFile(dir, "交换.db", 3);
+    const std::string bytes = [&dir] {
+        std::ifstream in(MakeFile(dir, "new.db", 1), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const auto place = [&] {
+        const std::string staged = vo::db::TemporarySibling(path, vo::db::tmptag::kPart);
+        vo::db::HeldFile held = vo::db::HeldFile::CreateNew(staged);
+        std::ofstream(held.DescriptorPath(), std::ios::binary) << bytes;
+        const std::error_code ec =
+            vo::db::PutInPlace(held.Descriptor(), staged, path, vo::db::Placement::Replace);
+        if (ec)
+            fs::remove(staged);
+        return ec;
+    };
+    ASSERT_TRUE(vo::test::KeepInWriteAheadLog(path));
+    sqlite3* other = vo::test::OpenThroughEngine(path, 0, vo::test::Journal::WriteAheadLog);
+    ASSERT_TRUE(vo::test::StoreLine(other, 4));
+    EXPECT_EQ(place(), std::errc::device_or_resource_busy);
+    EXPECT_EQ(Lines(path), 4);
+    sqlite3_close_v2(other);
+    EXPECT_FALSE(place());
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+    EXPECT_EQ(vo::test::IntegrityCheck(path), "ok");
+    EXPECT_EQ(Lines(path), 1);
+}
