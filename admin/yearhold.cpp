@@ -792,17 +792,20 @@ bool FileBeforeReplacing::Changed() const
 
 std::string FileBeforeReplacing::Refusal()
 {
-    // Writers first kept out, then the file looked at: nothing they store
-    // can fall between the look and the placement.
+    // Writers and readers first kept out, then the file looked at: nothing
+    // they store can fall between the look and the placement, nor into the
+    // file replaced once they come back.
     if (!m_writers && m_known) {
         m_writers = std::make_unique<vo::db::EngineWriteLock>(m_path);
         if (m_writers->KeptInLog()) {
             m_writers.reset();
             return "文件“" + m_path + "”正被另一个程序以预写日志（WAL）方式打开，未予替换。";
         }
-        if (m_writers->Busy()) {
+        if (m_writers->Busy() || m_writers->Reading()) {
+            const bool writing = m_writers->Busy();
             m_writers.reset();
-            return "另一个程序正在写入文件“" + m_path + "”，未予替换。";
+            return std::string(writing ? "另一个程序正在写入文件“" : "另一个程序正在读取文件“") + m_path +
+                   "”，未予替换。";
         }
     }
     std::string refusal;

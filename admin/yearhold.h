@@ -69,11 +69,12 @@ public:
     FileBeforeReplacing& operator=(const FileBeforeReplacing&) = delete;
 
     // Why the file must not be replaced now; empty when it may. The last
-    // look before the placement: from it on, every program that writes
-    // through the engine is kept out of the file (the engine's own write
-    // lock) until Release() or the end of the object, so that nothing is
-    // stored between the look and the rename. A program writing already
-    // refuses the replacement.
+    // look before the placement: from it on, every program that works in
+    // the file through the engine is kept out of it (the engine's own lock)
+    // until Release() or the end of the object, so that nothing is stored
+    // between the look and the rename, nor into the file replaced
+    // afterwards. A program writing or reading already refuses the
+    // replacement.
     std::string Refusal();
     // Whether the file was written (or replaced) since the copy, or is in
     // the write-ahead log now, whose lines the file does not show.

@@ -281,6 +281,9 @@ bool CStdImport::Replace(std::string& message)
         }
         message = "删除当前数据文件失败！\n" + ec.message();
     }
+    // The file stays: the writers kept out of it may come back, this
+    // program among them.
+    before->Release();
     RemoveStaged();
     try {
         if (yearFile.Open(m_target, opNo, false, ext))

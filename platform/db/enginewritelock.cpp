@@ -4,8 +4,15 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vo::db {
 
@@ -27,6 +34,40 @@ std::string JournalMode(sqlite3* db, const char* pragma)
 bool IsBusy(int rc)
 {
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// Whether another process holds the engine's lock to write the file (its
+// pending or reserved byte), asked as a classic lock asks, which this
+// process's own locks never answer.
+bool WriterHolds(int fd)
+{
+    struct flock bytes = {};
+    bytes.l_type = F_WRLCK;
+    bytes.l_whence = SEEK_SET;
+    bytes.l_start = 0x40000000;
+    bytes.l_len = 2;
+    return fd >= 0 && ::fcntl(fd, F_GETLK, &bytes) == 0 && bytes.l_type != F_UNLCK;
+}
+
+// Marks a database file as written by a later version of the engine (its
+// header's write version above 2), which every engine then only reads, and
+// counts its changes up so that a connection that read it before reads its
+// head again. Nothing else of the file changes.
+void MarkWrittenByALaterEngine(int fd)
+{
+    unsigned char head[100];
+    if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head) ||
+        std::string_view(reinterpret_cast<const char*>(head), kDatabaseHeader.size()) != kDatabaseHeader)
+        return;
+    head[18] = 3;
+    std::uint32_t changes = (std::uint32_t(head[24]) << 24) | (std::uint32_t(head[25]) << 16) |
+                            (std::uint32_t(head[26]) << 8) | std::uint32_t(head[27]);
+    ++changes;
+    // The change counter, and the number it stays valid for.
+    for (const int at : {24, 92})
+        for (int i = 0; i < 4; ++i)
+            head[at + i] = static_cast<unsigned char>(changes >> (8 * (3 - i)));
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, head, sizeof head, 0);
 }
 
 } // namespace
@@ -71,16 +112,19 @@ LogReturn ReturnToRollbackJournal(const std::string& path)
 
 EngineWriteLock::EngineWriteLock(const std::string& path)
 {
+    // Opened before the engine opens the name, and kept only while the name
+    // still leads to it once the lock is held: the file the lock is on.
+    m_fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
         Release();
         return;
     }
-    // No busy handler: a writer at work makes the caller refuse, not wait.
+    // No busy handler: a program at work makes the caller refuse, not wait.
     const LogReturn log = ReturnToRollbackJournal(m_db, 0);
     int rc = SQLITE_OK;
     if (log != LogReturn::Kept) {
-        rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
         m_held = rc == SQLITE_OK;
     }
     // Set to the log between the return and the lock: the lock was taken in
@@ -89,8 +133,17 @@ EngineWriteLock::EngineWriteLock(const std::string& path)
     // A file the engine cannot read as a database (not one, damaged) is no
     // file anybody stores into through it: there is nothing to keep out.
     if (!m_held || kept) {
+        const bool busy = !kept && IsBusy(rc);
+        const bool writing = busy && WriterHolds(m_fd);
         Release();
-        m_busy = !kept && IsBusy(rc);
+        m_busy = writing;
+        m_reading = busy && !writing;
+    } else {
+        struct stat opened {};
+        struct stat named {};
+        if (m_fd >= 0 && (::fstat(m_fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0 ||
+                          opened.st_dev != named.st_dev || opened.st_ino != named.st_ino))
+            CloseKeepingLocks(std::exchange(m_fd, -1));
     }
     m_kept = kept;
     m_returned = log == LogReturn::Returned;
@@ -103,14 +156,24 @@ EngineWriteLock::~EngineWriteLock()
 
 void EngineWriteLock::Release()
 {
-    if (m_db == nullptr)
-        return;
-    if (m_held)
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
+    // Replaced while the lock was held: a program that waits for it would
+    // store into the file replaced.
+    struct stat file {};
+    if (m_held && m_fd >= 0 && ::fstat(m_fd, &file) == 0 && file.st_nlink == 0)
+        MarkWrittenByALaterEngine(m_fd);
+    if (m_db != nullptr) {
+        if (m_held)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    // Closed once the engine let go of its locks, which closing a
+    // descriptor of the file would drop.
+    if (m_fd >= 0)
+        CloseKeepingLocks(std::exchange(m_fd, -1));
     m_held = false;
     m_busy = false;
+    m_reading = false;
 }
 
 } // namespace vo::db

@@ -1,11 +1,16 @@
 #pragma once
 
 // The engine's own write lock on a database file, taken by a connection of
-// its own that begins a write transaction and writes nothing. Every program
-// that writes through the engine honours it, whether it knows this program's
-// holds or not: while it is held, nobody commits to the file, and a program
-// that opened the file before it is replaced and writes afterwards is told
-// that the file moved instead of storing into the file replaced.
+// its own that begins an exclusive transaction and writes nothing. Every
+// program that works in the file through the engine honours it, whether it
+// knows this program's holds or not: while it is held, nobody reads or
+// commits, and a program that opened the file before it was replaced and
+// writes afterwards is refused instead of storing into the file replaced.
+// The engine tells it that the file moved only where it keeps a rollback
+// journal in a file; a journal in memory, or none, looks at nothing. So the
+// file replaced, once no name leads to it, is marked as written by a later
+// version of the engine before the lock is given back, which every engine
+// refuses to write to and reads as before.
 //
 // The engine tells a moved file only in its rollback journal, which is this
 // program's. Another program may leave a file in the engine's write-ahead
@@ -58,18 +63,23 @@ public:
     // Another connection holds the engine's write lock: a program is
     // writing to the file now.
     bool Busy() const { return m_busy; }
+    // Another connection is reading the file now.
+    bool Reading() const { return m_reading; }
     // The file was in the write-ahead log and was returned from it, which
     // wrote to the file.
     bool ReturnedFromLog() const { return m_returned; }
     // The file is in the write-ahead log, kept there by another program.
     bool KeptInLog() const { return m_kept; }
-    // Gives the lock back (the transaction wrote nothing) and closes.
+    // Gives the lock back (the transaction wrote nothing) and closes; a
+    // file no name leads to any more (replaced) is marked first.
     void Release();
 
 private:
     sqlite3* m_db = nullptr;
+    int m_fd = -1; // the file locked, to be marked once it is replaced
     bool m_held = false;
     bool m_busy = false;
+    bool m_reading = false;
     bool m_returned = false;
     bool m_kept = false;
 };

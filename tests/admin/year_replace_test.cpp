@@ -592,12 +592,13 @@ TEST_F(YearReplace, ARestoreCutOffWhileOthersWaitIsPutBackBeforeAnyOfThemStores)
 // lines from the moment the new file is put in place (waiting for the
 // engine's locks, or not), or a line every millisecond from the start. Every
 // line it committed is in the file afterwards; a replacement that would have
-// undone one is refused, saying why. A program that keeps the file in the
-// engine's write-ahead log (left so before the replacement began, and set
-// again whenever it opens the file), storing its three lines through one
-// connection, loses none either, also while the books of a cut-off restore
-// are put back; and no log of the old file lies beside the sound new one for
-// the next open to read over it.
+// undone one is refused, saying why. A program that keeps a journal of its
+// own, storing its three lines through one connection, loses none either,
+// also while the books of a cut-off restore are put back: the engine's
+// write-ahead log (left so before the replacement began, and set again
+// whenever it opens the file), or a rollback journal in memory or none, in
+// which the engine does not look whether the file moved. No log of the old
+// file lies beside the sound new one for the next open to read over it.
 TEST_F(YearReplace, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
 {
     using vo::test::Journal;
@@ -622,14 +623,16 @@ TEST_F(YearReplace, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
         {Restore, true, 2000, Journal::WriteAheadLog},
         {Restore, false, 2000, Journal::WriteAheadLog},
         {PutBack, true, 2000, Journal::WriteAheadLog},
+        {Compaction, true, 2000, Journal::Memory},
+        {Restore, true, 2000, Journal::Off},
+        {PutBack, true, 2000, Journal::Memory},
     };
     const char* const names[] = {"compaction", "restore", "put-back"};
     int replaced = 0;
     for (const Case& c : cases) {
         const std::string what = std::string(names[c.what]) +
                                  (c.atPlacement ? ", at the placement" : ", spread") + ", waits " +
-                                 std::to_string(c.busyMs) + " ms" +
-                                 (c.journal == Journal::WriteAheadLog ? ", in the write-ahead log" : "");
+                                 std::to_string(c.busyMs) + " ms" + vo::test::JournalName(c.journal);
         SCOPED_TRACE(what);
         const std::string path = MakeYear(std::to_string(&c - cases));
         const std::string set = c.what == Restore ? MakeSet(path) : std::string();
@@ -694,6 +697,7 @@ TEST_F(YearReplace, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
             const bool said = refusal.find("又被另一个程序改动过，未予替换") != std::string::npos ||
                               refusal.find("预写日志") != std::string::npos ||
                               refusal.find("正在写入文件") != std::string::npos ||
+                              refusal.find("正在读取文件") != std::string::npos ||
                               refusal.find("正被另一个程序打开") != std::string::npos;
             EXPECT_TRUE(said) << refusal;
         }

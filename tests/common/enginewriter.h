@@ -4,8 +4,9 @@
 // nothing of this program's holds (the engine's own shell given the
 // program's text collation, a script, a tool): the file opened, one row
 // stored in a transaction of its own, the file closed again. One that keeps
-// its files in the engine's write-ahead log sets the file's journal to it
-// whenever it opens the file, as such programs do.
+// another journal than the engine's default sets it whenever it opens the
+// file, as such programs do: the write-ahead log (which the engine keeps in
+// the file's header), or a rollback journal in memory or none at all.
 
 #include "platform/db/jetfunctions.h"
 
@@ -19,7 +20,24 @@
 
 namespace vo::test {
 
-enum class Journal { Rollback, WriteAheadLog };
+enum class Journal { Rollback, WriteAheadLog, Memory, Off };
+
+// How a test's trace names the journal: empty for the engine's default.
+inline const char* JournalName(Journal journal)
+{
+    const char* const names[] = {"", ", in the write-ahead log", ", its journal in memory",
+                                 ", with no journal"};
+    return names[static_cast<int>(journal)];
+}
+
+// The journal such a program sets as it opens the file.
+inline void SetJournal(sqlite3* db, Journal journal)
+{
+    const char* const modes[] = {nullptr, "PRAGMA journal_mode=WAL", "PRAGMA journal_mode=MEMORY",
+                                 "PRAGMA journal_mode=OFF"};
+    if (const char* mode = modes[static_cast<int>(journal)])
+        sqlite3_exec(db, mode, nullptr, nullptr, nullptr);
+}
 
 // A connection of such a program; `busyMs` is how long the engine waits
 // for a lock another program holds. Null when the file does not open.
@@ -32,8 +50,7 @@ inline sqlite3* OpenThroughEngine(const std::string& path, int busyMs, Journal j
     }
     sqlite3_busy_timeout(db, busyMs);
     vo::db::RegisterJetFunctions(db);
-    if (journal == Journal::WriteAheadLog)
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    SetJournal(db, journal);
     return db;
 }
 
@@ -113,14 +130,14 @@ inline std::string IntegrityCheck(const std::string& path)
 
 // Lines 9100 and up, each in a commit of its own: three at once, or one
 // every millisecond for 400 ms, each through a connection of its own. A
-// program in the write-ahead log stores its three through one connection.
-// The numbers of those committed.
+// program that keeps a journal of its own stores its three through one
+// connection. The numbers of those committed.
 inline std::vector<long long> StoreLinesThroughEngine(const std::string& path, bool threeAtOnce, int busyMs,
                                                       Journal journal = Journal::Rollback,
                                                       const LineTable& table = kTestLines)
 {
     std::vector<long long> committed;
-    if (threeAtOnce && journal == Journal::WriteAheadLog) {
+    if (threeAtOnce && journal != Journal::Rollback) {
         sqlite3* db = OpenThroughEngine(path, busyMs, journal);
         for (long long no = 9100; db != nullptr && no < 9103; ++no)
             if (StoreLine(db, no, table))

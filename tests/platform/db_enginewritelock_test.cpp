@@ -59,10 +59,7 @@ long long Lines(const std::string& path)
 
 // A program that keeps the file open in the log keeps the lock from being
 // taken; once it is gone the lock returns the file to the rollback journal,
-// the log's lines written into it. A writer that opened the file while the
-// lock was held, waiting for it, and stores after the file was replaced by
-// a rename is refused by the engine; the file at the name is the new one,
-// sound, with no log beside it.
+// the log's lines written into it.
 TEST(EngineWriteLock, AFileInTheWriteAheadLogIsReturnedBeforeTheLockIsTaken)
 {
     vo::test::TempDir dir;
@@ -91,34 +88,61 @@ TEST(EngineWriteLock, AFileInTheWriteAheadLogIsReturnedBeforeTheLockIsTaken)
     EXPECT_EQ(keeper.Wait(), 0);
 
     vo::test::KeepInWriteAheadLog(path);
-    vo::db::EngineWriteLock lock(path);
-    ASSERT_TRUE(lock.Held());
-    EXPECT_TRUE(lock.ReturnedFromLog());
-    EXPECT_FALSE(vo::db::InWriteAheadLog(path));
-    EXPECT_FALSE(fs::exists(path + "-wal"));
-    EXPECT_FALSE(fs::exists(path + "-shm"));
-
-    vo::test::Child writer([&path](vo::test::Child& child) {
-        sqlite3* db = vo::test::OpenThroughEngine(path, 1000, vo::test::Journal::WriteAheadLog);
-        child.Report("opened");
-        const bool stored = vo::test::StoreLine(db, 100);
-        sqlite3_close_v2(db);
-        child.Report(stored ? "committed" : "refused");
-        return 0;
-    });
-    writer.Go();
-    ASSERT_EQ(writer.NextReport(), "opened");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::string staged = dir.file("2008.ykd.new");
-    fs::copy_file(path, staged);
-    fs::rename(staged, path);
-    lock.Release();
-    EXPECT_EQ(writer.NextReport(), "refused");
-    EXPECT_EQ(writer.Wait(), 0);
-
-    EXPECT_FALSE(fs::exists(path + "-wal"));
-    EXPECT_EQ(vo::test::IntegrityCheck(path), "ok");
+    {
+        const vo::db::EngineWriteLock lock(path);
+        ASSERT_TRUE(lock.Held());
+        EXPECT_TRUE(lock.ReturnedFromLog());
+        EXPECT_FALSE(vo::db::InWriteAheadLog(path));
+        EXPECT_FALSE(fs::exists(path + "-wal"));
+        EXPECT_FALSE(fs::exists(path + "-shm"));
+    }
     EXPECT_EQ(Lines(path), 11);
+}
+
+// A writer that opened the file while the lock was held, waiting for it,
+// and stores after the file was replaced by a rename is refused by the
+// engine, whatever journal it keeps: the write-ahead log, in which the lock
+// was taken after the file was returned from it, or a rollback journal in
+// a file, in memory or none, in which the engine does not look whether the
+// file moved. The file at the name is the new one, sound, with no log
+// beside it.
+TEST(EngineWriteLock, AWriterWaitingOnTheLockStoresNothingIntoTheFileReplaced)
+{
+    using vo::test::Journal;
+    for (const Journal journal : {Journal::Rollback, Journal::WriteAheadLog, Journal::Memory, Journal::Off}) {
+        SCOPED_TRACE(static_cast<int>(journal));
+        vo::test::TempDir dir;
+        const std::string path = MakeFile(dir, "2008.ykd", 10);
+        if (journal == Journal::WriteAheadLog) {
+            ASSERT_TRUE(vo::test::KeepInWriteAheadLog(path));
+        }
+        // Made before the lock is taken: a child made after would take this
+        // process's locks for its own.
+        vo::test::Child writer([&path, journal](vo::test::Child& child) {
+            sqlite3* db = vo::test::OpenThroughEngine(path, 2000, Journal::Rollback);
+            child.Report("opened");
+            vo::test::SetJournal(db, journal);
+            const bool stored = vo::test::StoreLine(db, 100);
+            sqlite3_close_v2(db);
+            child.Report(stored ? "committed" : "refused");
+            return 0;
+        });
+        vo::db::EngineWriteLock lock(path);
+        ASSERT_TRUE(lock.Held());
+        writer.Go();
+        ASSERT_EQ(writer.NextReport(), "opened");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string staged = dir.file("2008.ykd.new");
+        fs::copy_file(path, staged);
+        fs::rename(staged, path);
+        lock.Release();
+        EXPECT_EQ(writer.NextReport(), "refused");
+        EXPECT_EQ(writer.Wait(), 0);
+
+        EXPECT_FALSE(fs::exists(path + "-wal"));
+        EXPECT_EQ(vo::test::IntegrityCheck(path), "ok");
+        EXPECT_EQ(Lines(path), 10);
+    }
 }
 
 // Where this program opens a file another left in the log, it returns the

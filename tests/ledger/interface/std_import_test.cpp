@@ -613,9 +613,10 @@ TEST(StdImport, VouchersTheProgramWouldRefuseAreLeftOutWholeAndCounted)
 // or not), or a line every millisecond from the start. Every line it
 // committed is in the file afterwards; an import that would have undone one
 // is refused, saying why, and the old file stays with them. A program that
-// keeps the file in the engine's write-ahead log (switched to it while the
-// user works in the file, and set again whenever it opens the file) leaves
-// no log of the old file beside the new one either.
+// keeps a journal of its own loses none either: the engine's write-ahead
+// log (switched to it while the user works in the file, and set again
+// whenever it opens the file), which leaves no log of the old file beside
+// the new one, or a rollback journal in memory or none.
 TEST(StdImport, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
 {
     using vo::test::Journal;
@@ -624,13 +625,12 @@ TEST(StdImport, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
         int busyMs;
         Journal journal;
     };
-    for (const Case c :
-         {Case{true, 0, Journal::Rollback}, Case{true, 2000, Journal::Rollback},
-          Case{false, 0, Journal::Rollback}, Case{false, 2000, Journal::Rollback},
-          Case{true, 2000, Journal::WriteAheadLog}, Case{false, 2000, Journal::WriteAheadLog}}) {
+    for (const Case c : {Case{true, 0, Journal::Rollback}, Case{true, 2000, Journal::Rollback},
+                         Case{false, 0, Journal::Rollback}, Case{false, 2000, Journal::Rollback},
+                         Case{true, 2000, Journal::WriteAheadLog}, Case{false, 2000, Journal::WriteAheadLog},
+                         Case{true, 2000, Journal::Memory}, Case{true, 2000, Journal::Off}}) {
         SCOPED_TRACE(std::string(c.atPlacement ? "at the placement" : "spread") + ", waits " +
-                     std::to_string(c.busyMs) + " ms" +
-                     (c.journal == Journal::WriteAheadLog ? ", in the write-ahead log" : ""));
+                     std::to_string(c.busyMs) + " ms" + vo::test::JournalName(c.journal));
         StdApp a;
         stdtest::FillSmallYear(a.Db());
         a.Export();
@@ -680,6 +680,7 @@ TEST(StdImport, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
             const bool said = message.find("又被另一个程序改动过，未予替换") != std::string::npos ||
                               message.find("预写日志") != std::string::npos ||
                               message.find("正在写入文件") != std::string::npos ||
+                              message.find("正在读取文件") != std::string::npos ||
                               message.find("正被另一个程序打开") != std::string::npos;
             EXPECT_TRUE(said) << message;
         }
