@@ -801,6 +801,11 @@ std::string FileBeforeReplacing::Refusal()
             m_writers.reset();
             return "文件“" + m_path + "”正被另一个程序以预写日志（WAL）方式打开，未予替换。";
         }
+        if (!m_writers->Failure().empty()) {
+            const std::string failure = m_writers->Failure();
+            m_writers.reset();
+            return "未能锁定文件“" + m_path + "”（" + failure + "），未予替换。";
+        }
         if (m_writers->Busy() || m_writers->Reading()) {
             const bool writing = m_writers->Busy();
             m_writers.reset();

@@ -54,11 +54,12 @@ void ReleaseYearFile();
 // A file as it was when a copy of it was taken, to be replaced by what was
 // made of that copy (a compaction, a restore, an import, a put-back): the
 // replacement goes ahead only while no other program has the file open to
-// write it and nothing was written to it since. A file another program left in the
-// engine's write-ahead log is returned to the rollback journal before it is
-// judged from, and again at the last look; one another program keeps in the
-// log, or returned from it only then, is not replaced: a writer in the log
-// would commit into a log that lies beside the new file after the rename.
+// write it and nothing was written to it since. A file another program
+// left in the engine's write-ahead log is returned to the rollback journal
+// before it is judged from, and again at the last look; one another program
+// keeps in the log, or returned from it only then, is not replaced: a
+// writer in the log would commit into a log that lies beside the new file
+// after the rename.
 class FileBeforeReplacing {
 public:
     // `since` names the moment the file is judged from in what Refusal()
@@ -74,7 +75,8 @@ public:
     // until Release() or the end of the object, so that nothing is stored
     // between the look and the rename, nor into the file replaced
     // afterwards. A program writing or reading already refuses the
-    // replacement.
+    // replacement, and so does a lock that cannot be taken for another
+    // reason than that the file is no database the engine can work in.
     std::string Refusal();
     // Whether the file was written (or replaced) since the copy, or is in
     // the write-ahead log now, whose lines the file does not show.

@@ -39,14 +39,25 @@ bool IsBusy(int rc)
 // Whether another process holds the engine's lock to write the file (its
 // pending or reserved byte), asked as a classic lock asks, which this
 // process's own locks never answer.
-bool WriterHolds(int fd)
+bool WriterHolds(const std::string& path)
 {
+    const int fd = OpenKeepingLocks(path);
     struct flock bytes = {};
     bytes.l_type = F_WRLCK;
     bytes.l_whence = SEEK_SET;
     bytes.l_start = 0x40000000;
     bytes.l_len = 2;
-    return fd >= 0 && ::fcntl(fd, F_GETLK, &bytes) == 0 && bytes.l_type != F_UNLCK;
+    const bool held = fd >= 0 && ::fcntl(fd, F_GETLK, &bytes) == 0 && bytes.l_type != F_UNLCK;
+    if (fd >= 0)
+        CloseKeepingLocks(fd);
+    return held;
+}
+
+// The file is no database the engine can work in: nobody stores into it
+// through the engine.
+bool NoDatabase(int rc)
+{
+    return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
 }
 
 // Marks a database file as written by a later version of the engine (its
@@ -87,9 +98,6 @@ bool InWriteAheadLog(const std::string& path)
 
 LogReturn ReturnToRollbackJournal(sqlite3* db, int busyMs)
 {
-    // A read lets the engine take up a log beside the file, whatever the
-    // header says, before it is asked for the mode.
-    sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (JournalMode(db, "PRAGMA journal_mode") != "wal")
         return LogReturn::NotInLog;
     sqlite3_busy_timeout(db, 0);
@@ -104,8 +112,13 @@ LogReturn ReturnToRollbackJournal(const std::string& path)
         return LogReturn::NotInLog;
     sqlite3* db = nullptr;
     LogReturn result = LogReturn::Kept;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+        SQLITE_OK) {
+        // A read lets the engine take up a log beside the file, whatever
+        // the header says, before it is asked for the mode.
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
         result = ReturnToRollbackJournal(db, 0);
+    }
     sqlite3_close_v2(db);
     return result;
 }
@@ -115,38 +128,50 @@ EngineWriteLock::EngineWriteLock(const std::string& path)
     // Opened before the engine opens the name, and kept only while the name
     // still leads to it once the lock is held: the file the lock is on.
     m_fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
+    const int opened = m_fd < 0 ? errno : 0;
+    if (const int rc =
+            sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc != SQLITE_OK) {
+        const std::string failure = m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
         Release();
+        m_failure = failure;
         return;
     }
     // No busy handler: a program at work makes the caller refuse, not wait.
+    // A read first lets the engine take up a log beside the file.
+    sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     const LogReturn log = ReturnToRollbackJournal(m_db, 0);
+    m_kept = log == LogReturn::Kept;
+    m_returned = log == LogReturn::Returned;
     int rc = SQLITE_OK;
-    if (log != LogReturn::Kept) {
+    if (!m_kept) {
         rc = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
         m_held = rc == SQLITE_OK;
     }
     // Set to the log between the return and the lock: the lock was taken in
     // the log, where it keeps nobody from writing past the replacement.
-    const bool kept = log == LogReturn::Kept || (m_held && JournalMode(m_db, "PRAGMA journal_mode") == "wal");
-    // A file the engine cannot read as a database (not one, damaged) is no
-    // file anybody stores into through it: there is nothing to keep out.
-    if (!m_held || kept) {
-        const bool busy = !kept && IsBusy(rc);
-        const bool writing = busy && WriterHolds(m_fd);
-        Release();
-        m_busy = writing;
-        m_reading = busy && !writing;
-    } else {
-        struct stat opened {};
+    if (m_held && JournalMode(m_db, "PRAGMA journal_mode") == "wal")
+        m_kept = true;
+    std::string failure;
+    if (m_held && !m_kept) {
+        struct stat locked {};
         struct stat named {};
-        if (m_fd >= 0 && (::fstat(m_fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0 ||
-                          opened.st_dev != named.st_dev || opened.st_ino != named.st_ino))
-            CloseKeepingLocks(std::exchange(m_fd, -1));
+        if (m_fd < 0)
+            failure = std::generic_category().message(opened);
+        else if (::fstat(m_fd, &locked) != 0 || ::stat(path.c_str(), &named) != 0 ||
+                 locked.st_dev != named.st_dev || locked.st_ino != named.st_ino)
+            failure = NameMovedError().message();
+        if (failure.empty())
+            return;
+    } else if (!m_kept && !IsBusy(rc) && !NoDatabase(rc)) {
+        failure = sqlite3_errmsg(m_db);
     }
-    m_kept = kept;
-    m_returned = log == LogReturn::Returned;
+    const bool busy = !m_kept && IsBusy(rc);
+    const bool writing = busy && WriterHolds(path);
+    Release();
+    m_busy = writing;
+    m_reading = busy && !writing;
+    m_failure = failure;
 }
 
 EngineWriteLock::~EngineWriteLock()
@@ -174,6 +199,7 @@ void EngineWriteLock::Release()
     m_held = false;
     m_busy = false;
     m_reading = false;
+    m_failure.clear();
 }
 
 } // namespace vo::db

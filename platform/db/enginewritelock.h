@@ -1,24 +1,22 @@
 #pragma once
 
-// The engine's own write lock on a database file, taken by a connection of
-// its own that begins an exclusive transaction and writes nothing. Every
-// program that works in the file through the engine honours it, whether it
-// knows this program's holds or not: while it is held, nobody reads or
-// commits, and a program that opened the file before it was replaced and
-// writes afterwards is refused instead of storing into the file replaced.
-// The engine tells it that the file moved only where it keeps a rollback
-// journal in a file; a journal in memory, or none, looks at nothing. So the
-// file replaced, once no name leads to it, is marked as written by a later
-// version of the engine before the lock is given back, which every engine
-// refuses to write to and reads as before.
-//
-// The engine tells a moved file only in its rollback journal, which is this
-// program's. Another program may leave a file in the engine's write-ahead
-// log (the engine keeps that mode in the file's header): a writer in it
-// commits into the log beside the file's name, which after a replacement
-// lies beside the new file and is read over it. Such a file is returned to
-// the rollback journal wherever this program opens it and before its lock
-// is taken.
+// The engine's own lock on a database file, taken by a connection of its
+// own that begins an exclusive transaction and writes nothing. Every program
+// that works in the file through the engine honours it, whether it knows
+// this program's holds or not: while it is held, nobody reads or commits.
+// A program that opened the file before it was replaced and writes
+// afterwards must be refused instead of storing into the file replaced:
+// - The engine tells it that the file moved only where it keeps a rollback
+//   journal in a file; a journal in memory, or none, looks at nothing. So the
+//   file replaced, once no name leads to it, is marked as written by a later
+//   version of the engine before the lock is given back, which every engine
+//   refuses to write to and reads as before.
+// - Another program may leave a file in the engine's write-ahead log (the
+//   engine keeps that mode in the file's header): a writer in it commits
+//   into the log beside the file's name, which after a replacement lies
+//   beside the new file and is read over it. Such a file is returned to the
+//   rollback journal wherever this program opens it and before its lock is
+//   taken.
 
 #include <string>
 
@@ -38,7 +36,8 @@ enum class LogReturn {
     Kept,     // another connection keeps it there
 };
 
-// Returns the file of a connection from the write-ahead log to the rollback
+// Returns the file of a connection that has read it (so that the engine
+// took up a log beside it) from the write-ahead log to the rollback
 // journal: what the log holds is written into the file and the log removed.
 // The engine does so only while no other connection has the file open;
 // this does not wait for one. `busyMs` is the connection's wait for locks,
@@ -53,7 +52,11 @@ public:
     // Takes the lock at once or not at all: a program in the middle of
     // writing (Busy) is not waited for. A file in the write-ahead log is
     // returned to the rollback journal first; where another program keeps
-    // it there, nothing is taken (KeptInLog).
+    // it there, nothing is taken (KeptInLog). Nor is anything taken where the
+    // file it is on cannot be held to be marked, or no longer is the file
+    // at the name (Failure), unless the engine cannot read the file as a
+    // database at all (no file anybody stores into through it: neither held
+    // nor refused).
     explicit EngineWriteLock(const std::string& path);
     ~EngineWriteLock();
     EngineWriteLock(const EngineWriteLock&) = delete;
@@ -70,6 +73,9 @@ public:
     bool ReturnedFromLog() const { return m_returned; }
     // The file is in the write-ahead log, kept there by another program.
     bool KeptInLog() const { return m_kept; }
+    // Why the lock could not be taken otherwise, as the engine or the
+    // system says it; empty when there is no such reason.
+    const std::string& Failure() const { return m_failure; }
     // Gives the lock back (the transaction wrote nothing) and closes; a
     // file no name leads to any more (replaced) is marked first.
     void Release();
@@ -82,6 +88,7 @@ private:
     bool m_reading = false;
     bool m_returned = false;
     bool m_kept = false;
+    std::string m_failure;
 };
 
 } // namespace vo::db

@@ -11,6 +11,7 @@
 
 #include "childprocess.h"
 #include "enginewriter.h"
+#include "otheruser.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -212,4 +215,31 @@ TEST(EngineWriteLock, NothingIsPutInPlaceOverADatabaseAnotherProgramKeepsInTheLo
     EXPECT_FALSE(fs::exists(path + "-wal"));
     EXPECT_EQ(vo::test::IntegrityCheck(path), "ok");
     EXPECT_EQ(Lines(path), 1);
+}
+
+// The lock is taken or the replacement refused, never left out while the
+// file is a database: a file this user may not write, whose replacement
+// could not be marked, gives a reason; a file that is no database, which
+// nobody stores into through the engine, gives none.
+TEST(EngineWriteLock, ALockThatCannotBeTakenSaysWhyUnlessTheFileIsNoDatabase)
+{
+    vo::test::TempDir dir;
+    const std::string path = MakeFile(dir, "2008.ykd", 1);
+    const std::string text = dir.file("说明.txt");
+    std::ofstream(text) << "no database";
+    {
+        const vo::db::EngineWriteLock none(text);
+        EXPECT_FALSE(none.Held());
+        EXPECT_EQ(none.Failure(), "");
+        EXPECT_FALSE(none.Busy());
+    }
+    ::chmod(dir.path().c_str(), 0777);
+    ::chmod(path.c_str(), 0644);
+    const auto said = vo::test::RunAsUser(65534, [&path] {
+        const vo::db::EngineWriteLock lock(path);
+        return lock.Held() ? std::string("held") : "failure: " + lock.Failure();
+    });
+    if (!said)
+        GTEST_SKIP() << "needs root to work as another user";
+    EXPECT_TRUE(said->rfind("failure: ", 0) == 0 && said->size() > 9) << *said;
 }

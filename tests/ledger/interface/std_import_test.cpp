@@ -730,16 +730,21 @@ TEST(StdImport, RunsWaitingAtTheHoldLetTheImportBeDone)
                         child.Report("refused " + refused);
                         return 2;
                     }
-                    auto db = vo::db::Database::Open(path);
-                    vo::db::Transaction trans(*db);
-                    for (long long k = 0; k < 3; ++k) {
-                        const vo::db::Value no[] = {vo::db::Value(90000 + 10 * i + k)};
-                        db->Execute("INSERT INTO P0(T,TT,CER,RN,MRY,KNO,F,MY) "
-                                    "VALUES('20241231','12','9998',?,'另一处','101',1,1)",
-                                    vo::db::kFailOnError, no);
+                    try {
+                        auto db = vo::db::Database::Open(path);
+                        vo::db::Transaction trans(*db);
+                        for (long long k = 0; k < 3; ++k) {
+                            const vo::db::Value no[] = {vo::db::Value(90000 + 10 * i + k)};
+                            db->Execute("INSERT INTO P0(T,TT,CER,RN,MRY,KNO,F,MY) "
+                                        "VALUES('20241231','12','9998',?,'另一处','101',1,1)",
+                                        vo::db::kFailOnError, no);
+                        }
+                        trans.Commit();
+                    } catch (const std::exception& e) {
+                        // Never back into the test as if it were the parent.
+                        child.Report(std::string("failed ") + e.what());
+                        return 3;
                     }
-                    trans.Commit();
-                    db.reset();
                     ReleaseYearFile();
                     child.Report(waited ? "waited" : "stored");
                     return 0;
