@@ -245,7 +245,7 @@ int CJournalDoc::SaveCollected(const std::function<int(CJournalRowArray&)>& coll
         const int problems = collect(rows);
         CInfoLines::Add(problems == 0 ? std::string("全部记录行正确！")
                                       : "一共有 " + std::to_string(problems) + " 行记录有问题");
-        if (store && !SaveJournalRows(account, period, rows, Db(), byAccount, Operator()))
+        if (store && !SaveJournalRows(account, period, rows, Db(), byAccount, Operator(), &m_readRows))
             return 0;
     } catch (const vo::db::DbError& e) {
         // The store rolled back: the year file is as it was.

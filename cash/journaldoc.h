@@ -104,4 +104,8 @@ protected:
                       const std::string& logText);
     vo::db::Database& Db() const;
     bool m_bFirstInit = true;
+    // The operator's stored rows of the sheet's account and month (or date)
+    // as loaded or last saved: the save replaces them only while they are
+    // still what is stored.
+    CJournalRowArray m_readRows;
 };

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
 
+#include <algorithm>
 #include <cmath>
 
 using vo::db::Database;
@@ -82,8 +83,37 @@ void LoadJournalRows(const std::string& account, const std::string& period, CJou
     }
 }
 
+CJournalRowArray OwnJournalRows(const CJournalRowArray& loaded, const std::string& op)
+{
+    CJournalRowArray own;
+    for (const CJournalRow& row : loaded)
+        if (row.OPNO == op)
+            own.push_back(row);
+    return own;
+}
+
+namespace {
+
+// The operator's rows of the account and month (or date) as stored now,
+// read as the sheets read them.
+CJournalRowArray StoredOwnRows(const std::string& account, const std::string& period, Database& db,
+                               bool byAccount, const std::string& op)
+{
+    CJournalRowArray loaded;
+    LoadJournalRows(account, period, loaded, db, byAccount, op);
+    return OwnJournalRows(loaded, op);
+}
+
+bool SameRows(const CJournalRowArray& a, const CJournalRowArray& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CJournalRow& x, const CJournalRow& y) { return x.IsEqual(y); });
+}
+
+} // namespace
+
 bool SaveJournalRows(const std::string& account, const std::string& period, const CJournalRowArray& rows,
-                     Database& db, bool byAccount, const std::string& op)
+                     Database& db, bool byAccount, const std::string& op, CJournalRowArray* read)
 {
     // A figure beyond the bound of amounts (or not a number at all) is
     // refused before anything is deleted.
@@ -103,6 +133,12 @@ bool SaveJournalRows(const std::string& account, const std::string& period, cons
         return false;
     }
     try {
+        // Rows stored since the sheet read them are not the sheet's to undo.
+        if (read && !SameRows(StoredOwnRows(account, period, db, byAccount, op), *read)) {
+            db.Rollback();
+            vo::fw::ShowMessage(QString::fromUtf8(kJournalChangedElsewhere), vo::fw::msg::Ok | vo::fw::msg::IconError);
+            return false;
+        }
         if (byAccount) {
             const auto [first, last] = MonthRange(period);
             db.Execute("Delete From PX Where KNO=? And RN>0 And T>=? And T<=? And Opno=?", vo::db::kFailOnError,
@@ -128,7 +164,12 @@ bool SaveJournalRows(const std::string& account, const std::string& period, cons
                                           op});
             ++rn;
         }
+        CJournalRowArray stored;
+        if (read)
+            stored = StoredOwnRows(account, period, db, byAccount, op);
         db.CommitTrans();
+        if (read)
+            *read = std::move(stored);
     } catch (...) {
         db.Rollback();
         throw;

@@ -45,14 +45,25 @@ using CJournalRowArray = std::vector<CJournalRow>;
 void LoadJournalRows(const std::string& account, const std::string& period, CJournalRowArray& rows,
                      vo::db::Database& db, bool byAccount, const std::string& op);
 
+// Of rows LoadJournalRows read, those of the operator: the rows a save of
+// the same account and month (or date) replaces, which a sheet keeps as read.
+CJournalRowArray OwnJournalRows(const CJournalRowArray& loaded, const std::string& op);
+
 // Replaces the operator's rows of the account and month (byAccount) or of
 // the date by the given rows, numbered 1, 2, ... in order; rows with neither
 // quantity nor amount and rows whose date is not 8 characters are left out.
 // One transaction taken with write intent at its start: false (after
 // "有人正在存盘！") when another writer holds the file; any other failure
 // rolls everything back and raises the database error.
+// With read (the operator's rows as the sheet read or last saved them), the
+// save goes ahead only while those are still what is stored: rows another
+// program or window of the operator changed, deleted or added meanwhile
+// refuse it (after kJournalChangedElsewhere) with nothing written; once
+// saved, read holds the rows as stored.
 bool SaveJournalRows(const std::string& account, const std::string& period, const CJournalRowArray& rows,
-                     vo::db::Database& db, bool byAccount, const std::string& op);
+                     vo::db::Database& db, bool byAccount, const std::string& op,
+                     CJournalRowArray* read = nullptr);
+inline constexpr const char* kJournalChangedElsewhere = "该日记账已被另一个程序或窗口修改，不能存盘！";
 
 // The account's balance at the start of the calendar month YYYYMM: its
 // counted rows dated before the month and the month's opening rows, summed

@@ -106,6 +106,7 @@ void CVoxmDoc1::LoadRows()
     const int layout = fz == "1" ? 1 : fz == "2" ? 2 : 0;
     CJournalRowArray records;
     LoadJournalRows(m_sAccount, m_sMonth, records, Db(), true, Operator());
+    m_readRows = OwnJournalRows(records, Operator());
     if (records.empty())
         records.emplace_back();
     m_nOpeningFen = GetJournalOpeningFen(m_sAccount, m_sMonth, Db());

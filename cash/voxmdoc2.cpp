@@ -153,6 +153,7 @@ void CVoxmDoc2::ReadRows()
     m_rowStates.clear();
     CJournalRowArray records;
     LoadJournalRows({}, m_sDate, records, Db(), false, Operator());
+    m_readRows = OwnJournalRows(records, Operator());
     if (records.empty())
         records.emplace_back();
     for (const CJournalRow& record : records) {

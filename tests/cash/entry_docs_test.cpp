@@ -19,10 +19,12 @@ using D1 = CVoxmDoc1;
 using D2 = CVoxmDoc2;
 
 struct EntryDocs : CashFile, ::testing::Test {
-    template <class Doc> std::unique_ptr<Doc> Bind(int templateNumber, CStrArray& params, const CStrArray& texts)
+    template <class Doc>
+    std::unique_ptr<Doc> Bind(int templateNumber, CStrArray& params, const CStrArray& texts,
+                              vo::db::Database* db = nullptr)
     {
         auto doc = std::make_unique<Doc>();
-        doc->m_pDatabase = &Db();
+        doc->m_pDatabase = db ? db : &Db();
         doc->m_nModule = 2;
         doc->m_nTemplate = templateNumber;
         doc->m_entry = CDocEntry(0, "录入", "录入", 1, "0213", 635);
@@ -37,13 +39,17 @@ struct EntryDocs : CashFile, ::testing::Test {
         doc->FillRows();
         return doc;
     }
-    std::unique_ptr<D1> ByAccount(const std::string& month, const std::string& account, const char* ro = "0")
+    // Without db the sheet works on the application's year file; with it, as
+    // another program of the same operator on the same file.
+    std::unique_ptr<D1> ByAccount(const std::string& month, const std::string& account, const char* ro = "0",
+                                  vo::db::Database* db = nullptr)
     {
-        return Bind<D1>(D1::kTemplate, params1, CStrArray{"2024", month, account, ro});
+        return Bind<D1>(D1::kTemplate, params1, CStrArray{"2024", month, account, ro}, db);
     }
-    std::unique_ptr<D2> ByDate(const std::string& date, const char* ro = "0")
+    std::unique_ptr<D2> ByDate(const std::string& date, const char* ro = "0", vo::db::Database* db = nullptr)
     {
-        return Bind<D2>(D2::kTemplate, params2, CStrArray{date.substr(0, 4), date.substr(4, 2), date.substr(6, 2), ro});
+        return Bind<D2>(D2::kTemplate, params2, CStrArray{date.substr(0, 4), date.substr(4, 2), date.substr(6, 2), ro},
+                        db);
     }
     // Types the text into the row's cell as the view does.
     template <class Doc> static void Type(Doc& doc, int row, int code, const std::string& text)
@@ -276,6 +282,111 @@ TEST_F(EntryDocs, TheDaySheetHasChangedOnlyWhenItsRowsDifferFromTheStoredOnes)
     Type(*doc, 0, D2::kDebit, "");
     Type(*doc, 0, D2::kAccount, "");
     EXPECT_EQ(doc->IsChanged(prompt), 1) << "every stored row deleted is a change";
+}
+
+TEST_F(EntryDocs, ASheetSavesOnlyOverTheOperatorsRowsItRead)
+{
+    // Another program of operator 102 changes, deletes or adds rows the
+    // stale sheet's save would replace; rows of another operator it does not
+    // replace never stop it.
+    using Other = std::function<void(EntryDocs&, vo::db::Database&)>;
+    const Other changeByAccount = [](EntryDocs& t, vo::db::Database& db) {
+        auto doc = t.ByAccount("04", "1001", "0", &db);
+        Type(*doc, 0, D1::kDebit, "6");
+        ASSERT_EQ(doc->SaveData(0), 1);
+    };
+    const Other deleteByAccount = [](EntryDocs& t, vo::db::Database& db) {
+        auto doc = t.ByAccount("04", "1001", "0", &db);
+        Type(*doc, 0, D1::kDebit, "");
+        ASSERT_EQ(doc->SaveData(0), 1);
+    };
+    const Other addByDate = [](EntryDocs& t, vo::db::Database& db) {
+        auto doc = t.ByDate("20240410", "0", &db);
+        Type(*doc, 1, D2::kAccount, "1001");
+        Type(*doc, 1, D2::kDebit, "7");
+        ASSERT_EQ(doc->SaveData(0), 1);
+    };
+    const Other changeByDate = [](EntryDocs& t, vo::db::Database& db) {
+        auto doc = t.ByDate("20240410", "0", &db);
+        Type(*doc, 0, D2::kCredit, "8");
+        ASSERT_EQ(doc->SaveData(0), 1);
+    };
+    const Other addOnAnotherDay = [](EntryDocs& t, vo::db::Database& db) {
+        auto doc = t.ByAccount("04", "1001", "0", &db);
+        Type(*doc, 1, D1::kDay, "12");
+        Type(*doc, 1, D1::kDebit, "9");
+        ASSERT_EQ(doc->SaveData(0), 1);
+    };
+    const Other anotherOperatorAdds = [](EntryDocs& t, vo::db::Database&) {
+        t.AddRow("20240410", "1001", 1, 3, "0", "103", 0, 1);
+    };
+    const struct {
+        const char* name;
+        bool staleByAccount;
+        Other other;
+        bool refused;
+    } cases[] = {
+        {"month sheet after a change", true, changeByAccount, true},
+        {"month sheet after a deletion", true, deleteByAccount, true},
+        {"month sheet after a day sheet added a row", true, addByDate, true},
+        {"month sheet after another operator's row", true, anotherOperatorAdds, false},
+        {"day sheet after a change", false, changeByDate, true},
+        {"day sheet after a deletion by month", false, deleteByAccount, true},
+        {"day sheet after a row added on another day", false, addOnAnotherDay, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Execute("Delete From PX");
+        AddRow("20240410", "1001", 1, 5, "0", "102");
+        std::unique_ptr<CJournalDoc> stale;
+        if (c.staleByAccount)
+            stale = ByAccount("04", "1001");
+        else
+            stale = ByDate("20240410");
+        const int summary = c.staleByAccount ? int(D1::kSummary) : int(D2::kSummary);
+        auto program = vo::db::Database::Open(path);
+        c.other(*this, *program);
+        const Texts theirs = Stored("1=1");
+        stale->SetCodeCell(0, summary, "改过的摘要");
+        stale->SetModified(true);
+        messages.clear();
+        const int saved = stale->SaveData(0);
+        if (!c.refused) {
+            EXPECT_EQ(saved, 1);
+            EXPECT_TRUE(messages.empty());
+            continue;
+        }
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(messages, (std::vector<std::string>{"该日记账已被另一个程序或窗口修改，不能存盘！"}));
+        EXPECT_EQ(Stored("1=1"), theirs) << "nothing written";
+        EXPECT_TRUE(stale->IsModified());
+        EXPECT_EQ(stale->CodeCell(0, summary), "改过的摘要") << "the typed rows stay";
+    }
+}
+
+TEST_F(EntryDocs, AnUntouchedSheetSavesAgainAndAgain)
+{
+    AddRow("20240410", "1001", 1, 5, "0", "102");
+    auto month = ByAccount("04", "1001");
+    auto day = ByDate("20240411");
+    // Each save replaces the rows as the last one stored them, rounded.
+    for (const char* amount : {"6.125", "7.125", "8"}) {
+        Type(*month, 0, D1::kDebit, amount);
+        ASSERT_EQ(month->SaveData(0), 1) << amount;
+        Type(*day, 0, D2::kAccount, "1002-1");
+        Type(*day, 0, D2::kDebit, amount);
+        ASSERT_EQ(day->SaveData(0), 1) << amount;
+    }
+    EXPECT_EQ(Stored(), (Texts{"20240410 1001 1 8 0 4 1 102", "20240411 1002-1 1 8 0 4 1 102"}));
+    // What this window saved is its own to replace, but not once another
+    // window changed it.
+    auto other = ByDate("20240411");
+    Type(*other, 0, D2::kDebit, "9");
+    ASSERT_EQ(other->SaveData(0), 1);
+    Type(*day, 0, D2::kDebit, "10");
+    messages.clear();
+    EXPECT_EQ(day->SaveData(0), 0);
+    EXPECT_EQ(messages, (std::vector<std::string>{"该日记账已被另一个程序或窗口修改，不能存盘！"}));
 }
 
 TEST_F(EntryDocs, DaysStepWithinTheYearAndTheAccountInfoNamesEveryLevel)
