@@ -48,8 +48,8 @@ struct EntryDocs : CashFile, ::testing::Test {
     }
     std::unique_ptr<D2> ByDate(const std::string& date, const char* ro = "0", vo::db::Database* db = nullptr)
     {
-        return Bind<D2>(D2::kTemplate, params2, CStrArray{date.substr(0, 4), date.substr(4, 2), date.substr(6, 2), ro},
-                        db);
+        return Bind<D2>(D2::kTemplate, params2,
+                        CStrArray{date.substr(0, 4), date.substr(4, 2), date.substr(6, 2), ro}, db);
     }
     // Types the text into the row's cell as the view does.
     template <class Doc> static void Type(Doc& doc, int row, int code, const std::string& text)
