@@ -474,8 +474,9 @@ bool CVozwpzDoc::WriteVoucher(CVoucherHead& head, const CVoucherLineArray& lines
     CVoucherRefusal refusal;
     bool stepRefused = false;
     const bool moved = stored && m_storedHead.TT != head.TT;
-    const VoucherWriteStep step = [this, &stepRefused, moved, &filled, &kept](
-                                      vo::db::Database& db, const CVoucherHead& h, const CVoucherLineArray& l) {
+    const VoucherWriteStep step = [this, &stepRefused, moved, &filled, &kept](vo::db::Database& db,
+                                                                              const CVoucherHead& h,
+                                                                              const CVoucherLineArray& l) {
         stepRefused = !OnVoucherWritten(db, h, l) ||
                       (m_pOpenSources &&
                        !m_pOpenSources->WriteBackVoucherNo(db, m_nGeneratorKind, m_sGeneratorSources, h.Key()));

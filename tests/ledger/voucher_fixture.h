@@ -67,13 +67,13 @@ inline std::vector<std::string> StoredVoucherTexts(vo::db::Database& db)
     CVoucherHeadArray heads;
     ReadVoucherHeads(db, {}, {}, heads);
     for (const CVoucherHead& h : heads) {
-        std::string text = h.Key().Text() + " " + h.T + " " + h.OPP + " " + h.OPN + " " + std::to_string(h.PN) +
-                           " " + h.LY + " " + h.MK;
+        std::string text = h.Key().Text() + " " + h.T + " " + h.OPP + " " + h.OPN + " " +
+                           std::to_string(h.PN) + " " + h.LY + " " + h.MK;
         CVoucherLineArray lines;
         ReadVoucherLines(db, h.TT, h.CER, lines);
         for (const CVoucherLine& l : lines)
-            text += " | " + l.MRY + " " + l.KNO + " " + std::to_string(l.F) + " " + std::to_string(l.MY) + " " +
-                    std::to_string(l.NU) + " " + l.OPNO;
+            text += " | " + l.MRY + " " + l.KNO + " " + std::to_string(l.F) + " " + std::to_string(l.MY) +
+                    " " + std::to_string(l.NU) + " " + l.OPNO;
         texts.push_back(std::move(text));
     }
     return texts;

@@ -4,7 +4,6 @@
 // reason, nothing is written and the window keeps its rows; over a voucher
 // nobody touched, and again over its own save, the window saves as before.
 
-#include "foundation/strhelp.h"
 #include "ledger/vouchers/voucherdir.h"
 #include "tests/ledger/voucher_fixture.h"
 #include "tests/ledger/vozwpz_fixture.h"
@@ -18,26 +17,10 @@ namespace {
 using D = CVozwpzDoc;
 using F = ledgertest::VoucherDocFile;
 
-struct SharedVouchers : ledgertest::VoucherDocFile {
-    // A balanced voucher of the 5th of the month for the amount, saved.
-    void Save(const std::string& month, double amount)
-    {
-        auto doc = New();
-        SetField(*doc, "制证月", month);
-        SetField(*doc, "制证日", "5");
-        Line(*doc, 0, "付款", "5501", amount);
-        Line(*doc, 1, "付款", "1001", -amount);
-        ASSERT_EQ(doc->SaveData(0), 1);
-    }
-    std::vector<std::string> All() { return ledgertest::StoredVoucherTexts(Db()); }
-    double FirstAmount(const std::string& key)
-    {
-        CVoucherKey k;
-        CVoucher voucher;
-        EXPECT_TRUE(k.FromText(key) && ReadVoucher(Db(), k, voucher)) << key;
-        return voucher.lines.empty() ? 0 : voucher.lines[0].MY;
-    }
-};
+std::vector<std::string> All(F& f)
+{
+    return ledgertest::StoredVoucherTexts(f.Db());
+}
 
 } // namespace
 
@@ -46,12 +29,12 @@ TEST(SharedVoucherSave, AStaleWindowIsRefusedAndWhatTheOtherStoredStays)
     struct Case {
         const char* name;
         const char* held; // the voucher the stale window holds
-        std::function<void(SharedVouchers&)> other;
+        std::function<void(F&)> other;
         const char* message;
     };
     const Case cases[] = {
         {"changed", "12_0002",
-         [](SharedVouchers& f) {
+         [](F& f) {
              auto doc = f.Open("12_0002");
              F::Type(*doc, 0, D::kDebit, "55");
              F::Type(*doc, 1, D::kCredit, "55");
@@ -59,42 +42,42 @@ TEST(SharedVoucherSave, AStaleWindowIsRefusedAndWhatTheOtherStoredStays)
          },
          kStoredVoucherChanged},
         {"deleted", "12_0002",
-         [](SharedVouchers& f) { ASSERT_EQ(DeleteVouchers(f.Db(), {"12_0002"}, {}).done.size(), 1u); },
+         [](F& f) { ASSERT_EQ(DeleteVouchers(f.Db(), {"12_0002"}, {}).done.size(), 1u); },
          kStoredVoucherDeleted},
         // 12_0001 re-dated into November: 12_0003 takes its number.
         {"moved", "12_0003",
-         [](SharedVouchers& f) {
+         [](F& f) {
              auto doc = f.Open("12_0001");
              F::SetField(*doc, "制证月", "11");
              ASSERT_EQ(doc->SaveData(0), 1);
-             ASSERT_DOUBLE_EQ(f.FirstAmount("12_0001"), 40);
+             ASSERT_DOUBLE_EQ(f.FirstAmount("12", "0001"), 40);
          },
          kStoredVoucherDeleted},
     };
     for (const Case& c : cases) {
-        SharedVouchers f;
+        F f;
         for (double amount : {20, 30, 40})
-            f.Save("12", amount);
+            f.SaveBalanced("12", amount);
         auto stale = f.Open(c.held);
         c.other(f);
-        const std::vector<std::string> before = f.All();
+        const std::vector<std::string> before = All(f);
         F::Type(*stale, 0, D::kSummary, "改摘要");
         f.messages.clear();
         EXPECT_EQ(stale->SaveData(0), 0) << c.name;
         EXPECT_EQ(f.messages, std::vector<std::string>{c.message}) << c.name;
         EXPECT_EQ(CInfoLines::Lines().back(), "存盘失败！") << c.name;
-        EXPECT_EQ(f.All(), before) << c.name;
+        EXPECT_EQ(All(f), before) << c.name;
         // The rows stay for another look or a save as a new voucher.
         EXPECT_EQ(stale->CodeCell(0, D::kSummary), "改摘要") << c.name;
         EXPECT_TRUE(stale->IsModified()) << c.name;
         EXPECT_EQ(stale->SaveData(0), 0) << c.name;
-        EXPECT_EQ(f.All(), before) << c.name;
+        EXPECT_EQ(All(f), before) << c.name;
     }
 }
 
 TEST(SharedVoucherSave, AWindowSavesAgainOverItsOwnSaveAndOverAVoucherNobodyTouched)
 {
-    SharedVouchers f;
+    F f;
     auto doc = f.New();
     F::SetField(*doc, "制证月", "12");
     F::SetField(*doc, "制证日", "5");
@@ -109,14 +92,14 @@ TEST(SharedVoucherSave, AWindowSavesAgainOverItsOwnSaveAndOverAVoucherNobodyTouc
         F::Type(*doc, 2, D::kCredit, amount);
         ASSERT_EQ(doc->SaveData(0), 1) << amount << (f.messages.empty() ? "" : f.messages.back());
     }
-    EXPECT_DOUBLE_EQ(f.FirstAmount("12_0001"), 13);
+    EXPECT_DOUBLE_EQ(f.FirstAmount("12", "0001"), 13);
 
     // Opened after that save, untouched since: saved over.
     auto other = f.Open("12_0001");
     F::Type(*other, 0, D::kDebit, "14");
     F::Type(*other, 1, D::kCredit, "14");
     ASSERT_EQ(other->SaveData(0), 1);
-    EXPECT_DOUBLE_EQ(f.FirstAmount("12_0001"), 14);
+    EXPECT_DOUBLE_EQ(f.FirstAmount("12", "0001"), 14);
 
     // The first window now holds a stale copy: refused, then saved as a new voucher.
     F::Type(*doc, 0, D::kSummary, "改摘要");
@@ -125,6 +108,6 @@ TEST(SharedVoucherSave, AWindowSavesAgainOverItsOwnSaveAndOverAVoucherNobodyTouc
     EXPECT_EQ(f.messages, std::vector<std::string>{kStoredVoucherChanged});
     ASSERT_EQ(doc->SaveData(1), 1);
     EXPECT_EQ(f.Stored(), (std::vector<std::string>{"12_0001:2", "12_0002:2"}));
-    EXPECT_DOUBLE_EQ(f.FirstAmount("12_0001"), 14);
-    EXPECT_DOUBLE_EQ(f.FirstAmount("12_0002"), 13);
+    EXPECT_DOUBLE_EQ(f.FirstAmount("12", "0001"), 14);
+    EXPECT_DOUBLE_EQ(f.FirstAmount("12", "0002"), 13);
 }

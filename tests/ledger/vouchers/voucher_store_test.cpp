@@ -361,7 +361,9 @@ TEST(VoucherStore, AVoucherChangedDeletedOrRenumberedSinceItWasReadIsNotReplaced
     };
     const Case cases[] = {
         {"lines changed",
-         [](VoucherFile& f) { ASSERT_TRUE(ReplaceVoucher(*f.db, Read(f, "03", "0002"), f.Balanced("03", "0002", 55))); },
+         [](VoucherFile& f) {
+             ASSERT_TRUE(ReplaceVoucher(*f.db, Read(f, "03", "0002"), f.Balanced("03", "0002", 55)));
+         },
          kStoredVoucherChanged},
         {"head changed", [](VoucherFile& f) { f.Run("Update CerDir Set PN=3 Where CER='0002'"); },
          kStoredVoucherChanged},
@@ -376,12 +378,11 @@ TEST(VoucherStore, AVoucherChangedDeletedOrRenumberedSinceItWasReadIsNotReplaced
         // 03_0001 re-dated into April: the month's last voucher takes its number.
         {"renumbered away",
          [](VoucherFile& f) {
-             ASSERT_TRUE(ReplaceVoucher(*f.db, Read(f, "03", "0001"), f.Balanced("04", "0001", 10),
-                                        nullptr, [](vo::db::Database& db, const CVoucherHead&,
-                                                    const CVoucherLineArray&) {
-                                            return FillVacatedNumber(db, {"03", "0001"}) ==
-                                                   CVoucherKey{"03", "0002"};
-                                        }));
+             ASSERT_TRUE(
+                 ReplaceVoucher(*f.db, Read(f, "03", "0001"), f.Balanced("04", "0001", 10), nullptr,
+                                [](vo::db::Database& db, const CVoucherHead&, const CVoucherLineArray&) {
+                                    return FillVacatedNumber(db, {"03", "0001"}) == CVoucherKey{"03", "0002"};
+                                }));
          },
          kStoredVoucherDeleted},
     };
