@@ -367,6 +367,15 @@ TEST(VoucherStore, AVoucherChangedDeletedOrRenumberedSinceItWasReadIsNotReplaced
          kStoredVoucherChanged},
         {"head changed", [](VoucherFile& f) { f.Run("Update CerDir Set PN=3 Where CER='0002'"); },
          kStoredVoucherChanged},
+        // Reviewed meanwhile: the refusal a reviewed voucher always gets.
+        {"reviewed",
+         [](VoucherFile& f) {
+             f.Login("103");
+             std::string message;
+             ASSERT_TRUE(ReviewVoucher(message, *f.db, "03", "0002")) << message;
+             f.Login("102");
+         },
+         kStoredVoucherLocked},
         {"deleted", [](VoucherFile& f) { ASSERT_TRUE(DeleteVoucher(*f.db, "03", "0002", true)); },
          kStoredVoucherDeleted},
         {"deleted and its number taken by another",
