@@ -608,26 +608,37 @@ bool InsertVouchers(Database& db, const std::vector<CVoucher>& vouchers, CVouche
     return true;
 }
 
-bool ReplaceVoucher(Database& db, const CVoucherKey& stored, const CVoucher& voucher,
-                    CVoucherRefusal* refusal, const VoucherWriteStep& step, std::string* storedNumber)
+bool ReplaceVoucher(Database& db, const CVoucher& read, const CVoucher& voucher, CVoucherRefusal* refusal,
+                    const VoucherWriteStep& step, std::string* storedNumber)
 {
     if (!CheckLines(voucher, refusal))
         return false;
-    vo::db::Transaction tx(db);
-    CVoucherHead old;
-    const bool existed = ReadVoucherHead(db, stored.TT, stored.CER, old);
-    if (!DeleteVoucher(db, stored.TT, stored.CER, false)) {
+    auto refuse = [&](const char* text) {
         if (refusal)
-            *refusal = {0, kStoredVoucherLocked};
+            *refusal = {0, text};
         return false;
-    }
+    };
+    const CVoucherKey stored = read.head.Key();
+    // Read under the transaction's write lock: nobody changes the voucher
+    // between this look and the replacement.
+    vo::db::Transaction tx(db);
+    CVoucher now;
+    if (!ReadVoucher(db, stored, now))
+        return refuse(kStoredVoucherDeleted);
+    const CVoucherHead& old = now.head;
+    if (old.OPP != LoggedOperator() || old.IsReviewed())
+        return refuse(kStoredVoucherLocked);
+    if (!(now == read))
+        return refuse(kStoredVoucherChanged);
+    if (!DeleteVoucher(db, stored.TT, stored.CER, false))
+        return refuse(kStoredVoucherLocked);
     CVoucher written = voucher;
     if (storedNumber && !TakeFreeNumber(db, written, refusal))
         return false;
     // A stored voucher saved without a line to write is thereby removed.
     if (HasWritableLine(written.lines) && !WriteVoucher(db, NumberRules(db), written, refusal, step))
         return false;
-    if (existed && old.LY != "0" && !old.LY.empty() && !(written.head.Key() == stored))
+    if (old.LY != "0" && !old.LY.empty() && !(written.head.Key() == stored))
         if (IVoucherSourceRefs* refs = GetVoucherSourceRefs())
             refs->RenumberSourceRefs(old.LY, stored, written.head.Key());
     tx.Commit();

@@ -147,6 +147,8 @@ struct CVoucherRefusal {
 
 inline constexpr const char* kVoucherNumberTaken = "该凭证号已存在，不能存盘！";
 inline constexpr const char* kStoredVoucherLocked = "原凭证已被复核，不能存盘！";
+inline constexpr const char* kStoredVoucherChanged = "该凭证已被另一个程序或窗口修改，不能存盘！";
+inline constexpr const char* kStoredVoucherDeleted = "该凭证已被另一个程序或窗口删除，不能存盘！";
 inline constexpr const char* kNoWritableLines = "没有有效的分录行！";
 
 // Inserts one CERDIR row in a transaction of its own (inside the caller's
@@ -198,14 +200,21 @@ bool InsertVoucher(vo::db::Database& db, const CVoucher& voucher, CVoucherRefusa
 bool InsertVouchers(vo::db::Database& db, const std::vector<CVoucher>& vouchers,
                     CVoucherRefusal* refusal = nullptr, int* failed = nullptr,
                     const VoucherWriteStep& step = {});
-// Replaces the stored voucher of the key by the voucher in one transaction:
-// the stored one is deleted (rows of other modules that refer to it keep
+// Replaces a stored voucher by the voucher in one transaction: read is the
+// stored one as the caller read it (head and lines as ReadVoucher gives
+// them), which is deleted (rows of other modules that refer to it keep
 // their reference), then the voucher is inserted when it has a line to
 // write, and a generated voucher's source references move to its new key.
-// Refused with kStoredVoucherLocked when the stored voucher is reviewed or
-// of another maker; nothing is changed by any refusal or failure.
-// storedNumber as for InsertVoucher.
-bool ReplaceVoucher(vo::db::Database& db, const CVoucherKey& stored, const CVoucher& voucher,
+// Another window or program may have changed the stored voucher since it
+// was read, and its change must not be undone: the replacement goes ahead
+// only while what is stored under read's key is still read, checked inside
+// the transaction. Refused with kStoredVoucherLocked when the stored voucher
+// is reviewed or of another maker, else with kStoredVoucherDeleted when no
+// voucher is stored under the key any more (deleted, or renumbered away),
+// and with kStoredVoucherChanged when its head or lines differ from read;
+// nothing is changed by any refusal or failure. storedNumber as for
+// InsertVoucher.
+bool ReplaceVoucher(vo::db::Database& db, const CVoucher& read, const CVoucher& voucher,
                     CVoucherRefusal* refusal = nullptr, const VoucherWriteStep& step = {},
                     std::string* storedNumber = nullptr);
 

@@ -297,6 +297,7 @@ void CVozwpzDoc::LoadVoucherLines()
     ReadVoucherLines(Db(), m_head.TT, m_head.CER, lines);
     for (const CVoucherLine& line : lines)
         AppendLineRow(line);
+    m_storedLines = std::move(lines);
 }
 
 bool CVozwpzDoc::OnVoucherWritten(vo::db::Database& /*db*/, const CVoucherHead& /*head*/,
@@ -464,7 +465,7 @@ void CVozwpzDoc::RefuseSave(const std::string& text)
 }
 
 bool CVozwpzDoc::WriteVoucher(CVoucherHead& head, const CVoucherLineArray& lines, bool stored, int& written,
-                              CVoucherKey& filled)
+                              CVoucherKey& filled, CVoucher& kept)
 {
     written = static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const CVoucherLine& l) {
         return ToFen(l.MY) != 0 || ToUnits(l.NU, 4) != 0;
@@ -473,14 +474,19 @@ bool CVozwpzDoc::WriteVoucher(CVoucherHead& head, const CVoucherLineArray& lines
     CVoucherRefusal refusal;
     bool stepRefused = false;
     const bool moved = stored && m_storedHead.TT != head.TT;
-    const VoucherWriteStep step = [this, &stepRefused, moved, &filled](
-                                      vo::db::Database& db, const CVoucherHead& h, const CVoucherLineArray& l) {
+    const VoucherWriteStep step = [this, &stepRefused, moved, &filled, &kept](vo::db::Database& db,
+                                                                              const CVoucherHead& h,
+                                                                              const CVoucherLineArray& l) {
         stepRefused = !OnVoucherWritten(db, h, l) ||
                       (m_pOpenSources &&
                        !m_pOpenSources->WriteBackVoucherNo(db, m_nGeneratorKind, m_sGeneratorSources, h.Key()));
         // The month the voucher left keeps its numbers without a gap.
         if (!stepRefused && moved)
             filled = FillVacatedNumber(db, m_storedHead.Key());
+        // What the next save of this window must still find stored, read
+        // as the store wrote it (amounts in fen, empty lines left out).
+        if (!stepRefused)
+            ReadVoucher(db, h.Key(), kept);
         return !stepRefused;
     };
     // A number the user typed is his; a proposed one gives way when taken meanwhile.
@@ -488,7 +494,7 @@ bool CVozwpzDoc::WriteVoucher(CVoucherHead& head, const CVoucherLineArray& lines
     std::string* taken = m_bNumberTyped ? nullptr : &number;
     bool done = true;
     if (stored)
-        done = ReplaceVoucher(Db(), m_storedHead.Key(), voucher, &refusal, step, taken);
+        done = ReplaceVoucher(Db(), CVoucher{m_storedHead, m_storedLines}, voucher, &refusal, step, taken);
     else if (written > 0)
         done = InsertVoucher(Db(), voucher, &refusal, step, taken);
     if (!done && !stepRefused)
@@ -593,14 +599,17 @@ int CVozwpzDoc::SaveData(int saveAs)
         }
         int written = 0;
         CVoucherKey filled;
-        const bool done = WriteVoucher(head, lines, stored, written, filled);
+        CVoucher kept;
+        const bool done = WriteVoucher(head, lines, stored, written, filled, kept);
         m_pOpenSources = nullptr;
         if (!done)
             return 0;
 
         const CVoucherKey before = stored ? m_storedHead.Key() : shown;
         m_head = head;
-        m_storedHead = head;
+        // Nothing is stored when no line was written: the next save inserts.
+        m_storedHead = written > 0 ? kept.head : head;
+        m_storedLines = std::move(kept.lines);
         KeepNumberOfMonth();
         UpdateHeadFootFields(1);
         // A voucher saved without lines is not in the store (any more).

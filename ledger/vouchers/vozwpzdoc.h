@@ -191,8 +191,10 @@ public:
     // ---- state ----
 
     CVoucherHead m_head;
-    // The voucher as last read from or written to the store; a save replaces it.
+    // The voucher as last read from or written to the store, head and lines:
+    // a save replaces it only while the store still holds it so.
     CVoucherHead m_storedHead;
+    CVoucherLineArray m_storedLines;
     std::string m_sMaker;
     std::string m_sReviewer;
     // The voucher generator's source documents and document kind of lines it put in.
@@ -227,9 +229,10 @@ private:
     void RefuseSave(const std::string& text);
     // The save after the document's checks; false when refused.
     // The head gets the number it was stored under; filled is the voucher
-    // of the month left behind that took the vacated number, if any.
+    // of the month left behind that took the vacated number, if any, and
+    // kept the voucher as the store holds it after the save.
     bool WriteVoucher(CVoucherHead& head, const CVoucherLineArray& lines, bool stored, int& written,
-                      CVoucherKey& filled);
+                      CVoucherKey& filled, CVoucher& kept);
     // The generator's hook while the sources of the voucher being saved are
     // open: they take its key inside the save's transaction.
     IVoucherSourceRefs* m_pOpenSources = nullptr;

@@ -149,11 +149,12 @@ TEST(SourceWriteBack, ThroughTheStoreTheVoucherAndItsSourcesCommitTogether)
     // Renumbering moves the references with the voucher; deleting frees them.
     SetVoucherSourceRefs(&refs);
     {
-        CVoucher moved;
-        ASSERT_TRUE(ReadVoucher(*f.db, {"01", "0001"}, moved));
+        CVoucher read;
+        ASSERT_TRUE(ReadVoucher(*f.db, {"01", "0001"}, read));
+        CVoucher moved = read;
         moved.head.CER = "0009";
         CVoucherSourcesOpen sources(*f.db, "1", -1);
-        ASSERT_TRUE(ReplaceVoucher(*f.db, {"01", "0001"}, moved));
+        ASSERT_TRUE(ReplaceVoucher(*f.db, read, moved));
     }
     EXPECT_EQ(Refs(f, "Select TT,CER From P3 Where Yw='0' And GNo='000001'"), "01_0009 01_0009");
     const CVoucherBatch batch = DeleteVouchers(*f.db, {"01_0009"}, {});
@@ -175,8 +176,10 @@ TEST(SourceWriteBack, WithoutItsLinkedFileAGeneratedVoucherIsNeitherRenumberedNo
     EXPECT_TRUE(batch.done.empty());
     EXPECT_EQ(f.messages.front(), gen::kOpenFailed);
     EXPECT_EQ(f.Count("Select Count(*) From CerDir"), 1);
+    CVoucher read;
+    ASSERT_TRUE(ReadVoucher(*f.db, {"01", "0001"}, read));
     v.head.CER = "0002";
-    EXPECT_THROW(ReplaceVoucher(*f.db, {"01", "0001"}, v), vo::db::DbError);
+    EXPECT_THROW(ReplaceVoucher(*f.db, read, v), vo::db::DbError);
     EXPECT_EQ(f.Count("Select Count(*) From CerDir Where CER='0001'"), 1);
     SetVoucherSourceRefs(nullptr);
 }

@@ -59,6 +59,26 @@ public:
     std::vector<std::string> moves;
 };
 
+// Every stored voucher as a line of text, head and lines: compared before
+// and after a step that must write nothing.
+inline std::vector<std::string> StoredVoucherTexts(vo::db::Database& db)
+{
+    std::vector<std::string> texts;
+    CVoucherHeadArray heads;
+    ReadVoucherHeads(db, {}, {}, heads);
+    for (const CVoucherHead& h : heads) {
+        std::string text = h.Key().Text() + " " + h.T + " " + h.OPP + " " + h.OPN + " " +
+                           std::to_string(h.PN) + " " + h.LY + " " + h.MK;
+        CVoucherLineArray lines;
+        ReadVoucherLines(db, h.TT, h.CER, lines);
+        for (const CVoucherLine& l : lines)
+            text += " | " + l.MRY + " " + l.KNO + " " + std::to_string(l.F) + " " + std::to_string(l.MY) +
+                    " " + std::to_string(l.NU) + " " + l.OPNO;
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
 inline CVoucherLine Line(const std::string& account, int direction, double amount,
                          const std::string& summary = "付办公费")
 {

@@ -9,6 +9,7 @@
 
 #include "admin/rootapp.h"
 #include "admin/yearfile.h"
+#include "foundation/strhelp.h"
 #include "ledger/vouchers/voucherstore.h"
 #include "ledger/vouchers/vozwpzdoc.h"
 #include "sheet/infolines.h"
@@ -125,6 +126,25 @@ struct VoucherDocFile : LedgerApp {
         std::string text;
         doc.GetHeadFootFieldText(prompt, text);
         return text;
+    }
+
+    // A balanced voucher of the 5th of the month for the amount, saved.
+    void SaveBalanced(const std::string& month, double amount)
+    {
+        auto doc = New();
+        SetField(*doc, "制证月", month);
+        SetField(*doc, "制证日", "5");
+        Line(*doc, 0, "付款", "5501", amount);
+        Line(*doc, 1, "付款", "1001", -amount);
+        ASSERT_EQ(doc->SaveData(0), 1);
+    }
+
+    // The amount of the stored voucher's first line.
+    double FirstAmount(const std::string& month, const std::string& number)
+    {
+        CVoucher voucher;
+        EXPECT_TRUE(ReadVoucher(Db(), {month, number}, voucher)) << month << "_" << number;
+        return voucher.lines.empty() ? 0 : voucher.lines[0].MY;
     }
 
     // The stored vouchers as "TT_CER:lines".

@@ -19,27 +19,11 @@ using D = CVozwpzDoc;
 using F = VoucherDocFile;
 
 struct Renumbering : VoucherDocFile {
-    // A balanced voucher of the month and day for the amount, saved.
-    void Save(const std::string& month, double amount)
-    {
-        auto doc = New();
-        SetField(*doc, "制证月", month);
-        SetField(*doc, "制证日", "5");
-        Line(*doc, 0, "付款", "5501", amount);
-        Line(*doc, 1, "付款", "1001", -amount);
-        ASSERT_EQ(doc->SaveData(0), 1);
-    }
     // The month's numbers run from 1 without a gap (what month-end close checks).
     bool Gapless(const std::string& month)
     {
         return Count("Select Count(*) From CerDir Where TT=?", {month}) ==
                Count("Select iif(Count(*)>0,Max(Val(CER)),0) From CerDir Where TT=?", {month});
-    }
-    double FirstAmount(const std::string& month, const std::string& number)
-    {
-        CVoucher voucher;
-        EXPECT_TRUE(ReadVoucher(Db(), {month, number}, voucher)) << month << "_" << number;
-        return voucher.lines.empty() ? 0 : voucher.lines[0].MY;
     }
     bool Logged(const std::string& note)
     {
@@ -54,9 +38,9 @@ struct Renumbering : VoucherDocFile {
 TEST(VoucherNumbering, ANewVoucherReDatedIntoAnotherMonthTakesTheNextNumberThere)
 {
     Renumbering f;
-    f.Save("11", 10);
+    f.SaveBalanced("11", 10);
     for (double amount : {20, 30, 40})
-        f.Save("12", amount);
+        f.SaveBalanced("12", amount);
     auto doc = f.New();
     F::SetField(*doc, "制证月", "12");
     ASSERT_TRUE(doc->GenerateVoucherNumber(true).empty());
@@ -80,9 +64,9 @@ TEST(VoucherNumbering, ANewVoucherReDatedIntoAnotherMonthTakesTheNextNumberThere
 TEST(VoucherNumbering, AStoredVoucherMovedToAnotherMonthLeavesItsOldMonthWithoutAGap)
 {
     Renumbering f;
-    f.Save("11", 10);
+    f.SaveBalanced("11", 10);
     for (double amount : {20, 30, 40})
-        f.Save("12", amount);
+        f.SaveBalanced("12", amount);
     auto doc = f.Open("12_0001");
     F::SetField(*doc, "制证月", "11");
     f.messages.clear();
@@ -110,7 +94,7 @@ TEST(VoucherNumbering, AStoredVoucherMovedToAnotherMonthLeavesItsOldMonthWithout
 TEST(VoucherNumbering, AProposedNumberTakenByAnotherConnectionGivesWayAtTheWrite)
 {
     Renumbering f;
-    f.Save("03", 5); // new vouchers start in March
+    f.SaveBalanced("03", 5); // new vouchers start in March
     auto first = f.New();
     auto second = f.New();
     auto other = vo::db::Database::Open(f.path);

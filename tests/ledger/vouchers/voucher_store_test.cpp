@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using ledgertest::Line;
 using ledgertest::SourceRefsSpy;
 using ledgertest::VoucherFile;
@@ -19,6 +21,13 @@ long Heads(VoucherFile& f)
 long Lines(VoucherFile& f)
 {
     return f.Count("Select Count(*) From P0");
+}
+// The stored voucher as a window reads it before changing it.
+CVoucher Read(VoucherFile& f, const std::string& month, const std::string& number)
+{
+    CVoucher read;
+    EXPECT_TRUE(ReadVoucher(*f.db, {month, number}, read)) << month << "_" << number;
+    return read;
 }
 
 } // namespace
@@ -292,7 +301,7 @@ TEST(VoucherStore, ReplacingAVoucherIsOneStepThatAFailureUndoesWhole)
     CVoucher changed = f.Balanced("03", "0002", 250);
     changed.head.LY = "3";
     auto failing = [](vo::db::Database&, const CVoucherHead&, const CVoucherLineArray&) { return false; };
-    EXPECT_FALSE(ReplaceVoucher(*f.db, {"03", "0001"}, changed, nullptr, failing));
+    EXPECT_FALSE(ReplaceVoucher(*f.db, Read(f, "03", "0001"), changed, nullptr, failing));
     CVoucher read;
     ASSERT_TRUE(ReadVoucher(*f.db, {"03", "0001"}, read));
     EXPECT_EQ(read.lines.size(), 2u);
@@ -301,12 +310,12 @@ TEST(VoucherStore, ReplacingAVoucherIsOneStepThatAFailureUndoesWhole)
 
     // The generator refuses to move its references: the stored voucher stays.
     refs.fail = true;
-    EXPECT_THROW(ReplaceVoucher(*f.db, {"03", "0001"}, changed), std::runtime_error);
+    EXPECT_THROW(ReplaceVoucher(*f.db, Read(f, "03", "0001"), changed), std::runtime_error);
     EXPECT_TRUE(ReadVoucher(*f.db, {"03", "0001"}, read));
     EXPECT_EQ(Heads(f), 1);
 
     refs.fail = false;
-    ASSERT_TRUE(ReplaceVoucher(*f.db, {"03", "0001"}, changed));
+    ASSERT_TRUE(ReplaceVoucher(*f.db, Read(f, "03", "0001"), changed));
     EXPECT_FALSE(ReadVoucher(*f.db, {"03", "0001"}, read));
     ASSERT_TRUE(ReadVoucher(*f.db, {"03", "0002"}, read));
     EXPECT_EQ(read.lines[0].MY, 250.0);
@@ -315,7 +324,7 @@ TEST(VoucherStore, ReplacingAVoucherIsOneStepThatAFailureUndoesWhole)
     EXPECT_EQ(f.Count("Select Count(*) From PM"), 0);
 
     // Saved without a line to write, the stored voucher is removed.
-    ASSERT_TRUE(ReplaceVoucher(*f.db, {"03", "0002"}, f.Make("03", "0002", {})));
+    ASSERT_TRUE(ReplaceVoucher(*f.db, Read(f, "03", "0002"), f.Make("03", "0002", {})));
     EXPECT_EQ(Heads(f) + Lines(f), 0);
 }
 
@@ -327,19 +336,85 @@ TEST(VoucherStore, AReviewedVoucherOrOneOfAnotherMakerIsNotReplacedOrDeleted)
     f.Login("103");
     EXPECT_FALSE(DeleteVoucher(*f.db, "03", "0001", true));
     CVoucherRefusal refusal;
-    EXPECT_FALSE(ReplaceVoucher(*f.db, {"03", "0001"}, f.Balanced("03", "0001", 5), &refusal));
+    EXPECT_FALSE(ReplaceVoucher(*f.db, Read(f, "03", "0001"), f.Balanced("03", "0001", 5), &refusal));
     EXPECT_EQ(refusal.text, kStoredVoucherLocked);
     std::string message;
     ASSERT_TRUE(ReviewVoucher(message, *f.db, "03", "0001")) << message;
 
     f.Login("102");
     EXPECT_FALSE(DeleteVoucher(*f.db, "03", "0001", true));
-    EXPECT_FALSE(ReplaceVoucher(*f.db, {"03", "0001"}, f.Balanced("03", "0001", 5), &refusal));
+    EXPECT_FALSE(ReplaceVoucher(*f.db, Read(f, "03", "0001"), f.Balanced("03", "0001", 5), &refusal));
     EXPECT_EQ(refusal.text, kStoredVoucherLocked);
     EXPECT_EQ(Heads(f), 1);
     EXPECT_EQ(Lines(f), 2);
     EXPECT_EQ(f.Count("Select Count(*) From PM"), 1);
     EXPECT_EQ(f.Count("Select Count(*) From P0 Where MY=100"), 2);
+}
+
+TEST(VoucherStore, AVoucherChangedDeletedOrRenumberedSinceItWasReadIsNotReplaced)
+{
+    struct Case {
+        const char* name;
+        // What another window or program did to 03_0002 after it was read.
+        std::function<void(VoucherFile&)> meanwhile;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"lines changed",
+         [](VoucherFile& f) {
+             ASSERT_TRUE(ReplaceVoucher(*f.db, Read(f, "03", "0002"), f.Balanced("03", "0002", 55)));
+         },
+         kStoredVoucherChanged},
+        {"head changed", [](VoucherFile& f) { f.Run("Update CerDir Set PN=3 Where CER='0002'"); },
+         kStoredVoucherChanged},
+        // Reviewed meanwhile: the refusal a reviewed voucher always gets.
+        {"reviewed",
+         [](VoucherFile& f) {
+             f.Login("103");
+             std::string message;
+             ASSERT_TRUE(ReviewVoucher(message, *f.db, "03", "0002")) << message;
+             f.Login("102");
+         },
+         kStoredVoucherLocked},
+        {"deleted", [](VoucherFile& f) { ASSERT_TRUE(DeleteVoucher(*f.db, "03", "0002", true)); },
+         kStoredVoucherDeleted},
+        {"deleted and its number taken by another",
+         [](VoucherFile& f) {
+             ASSERT_TRUE(DeleteVoucher(*f.db, "03", "0002", true));
+             ASSERT_TRUE(f.Insert(f.Balanced("03", "0002", 70)));
+         },
+         kStoredVoucherChanged},
+        // 03_0001 re-dated into April: the month's last voucher takes its number.
+        {"renumbered away",
+         [](VoucherFile& f) {
+             ASSERT_TRUE(
+                 ReplaceVoucher(*f.db, Read(f, "03", "0001"), f.Balanced("04", "0001", 10), nullptr,
+                                [](vo::db::Database& db, const CVoucherHead&, const CVoucherLineArray&) {
+                                    return FillVacatedNumber(db, {"03", "0001"}) == CVoucherKey{"03", "0002"};
+                                }));
+         },
+         kStoredVoucherDeleted},
+    };
+    for (const Case& c : cases) {
+        VoucherFile f;
+        ASSERT_TRUE(f.Insert(f.Balanced("03", "0001")));
+        ASSERT_TRUE(f.Insert(f.Balanced("03", "0002", 200)));
+        const CVoucher read = Read(f, "03", "0002");
+        c.meanwhile(f);
+        const std::vector<std::string> before = ledgertest::StoredVoucherTexts(*f.db);
+        CVoucherRefusal refusal;
+        EXPECT_FALSE(ReplaceVoucher(*f.db, read, f.Balanced("03", "0002", 50), &refusal)) << c.name;
+        EXPECT_EQ(refusal.text, c.refusal) << c.name;
+        EXPECT_EQ(ledgertest::StoredVoucherTexts(*f.db), before) << c.name;
+    }
+
+    // Untouched since read, or read again after the change: replaced.
+    VoucherFile f;
+    ASSERT_TRUE(f.Insert(f.Balanced("03", "0002", 200)));
+    ASSERT_TRUE(ReplaceVoucher(*f.db, Read(f, "03", "0002"), f.Balanced("03", "0002", 50)));
+    ASSERT_TRUE(ReplaceVoucher(*f.db, Read(f, "03", "0002"), f.Balanced("03", "0002", 60)));
+    EXPECT_EQ(f.Count("Select Count(*) From P0 Where MY=60"), 2);
+    EXPECT_EQ(Lines(f), 2);
 }
 
 TEST(VoucherStore, DeletingTakesLinesAndModuleRowsAndClearsReferencesOnRequest)
