@@ -578,7 +578,7 @@ TEST_F(AssetCardsInTheProgram, ACardChangedElsewhereSinceItWasShownIsNotSavedOve
     ASSERT_TRUE(stored.Load(false, "171-1-1", Db()));
     EXPECT_DOUBLE_EQ(stored.m_dPrice, 6500);
     EXPECT_EQ(stored.m_sLocation, "财务室");
-    EXPECT_EQ(static_cast<QLineEdit*>(form->Control(astctl::Location))->text(), QStringLiteral("仓库"));
+    EXPECT_EQ(doc->m_card.m_sLocation, "仓库") << "the window keeps what was typed";
 
     // Shown again, the card is saved, and saved again.
     doc->SelectCard("171-1-1");
