@@ -218,8 +218,9 @@ bool CGzEditDoc::StoredAsRead(const std::vector<int>& items) const
     // Each employee read is still in the department his values are written under; one added meanwhile
     // loses nothing by the save.
     return std::all_of(m_readStaff.begin(), m_readStaff.end(), [&staff](const CGzMenRec& read) {
-        return std::any_of(staff.begin(), staff.end(),
-                           [&read](const CGzMenRec& now) { return now.KNO == read.KNO && now.DW == read.DW; });
+        return std::any_of(staff.begin(), staff.end(), [&read](const CGzMenRec& now) {
+            return now.KNO == read.KNO && now.DW == read.DW;
+        });
     });
 }
 

@@ -220,9 +220,9 @@ CAccountEdit::Result CAccountEdit::Store()
             if (nowDirection != m_nReadDirection || now.AmountFen() != m_nReadFen ||
                 now.m_dQuantity != m_dReadQuantity) {
                 tx.Rollback();
-                vo::fw::ShowMessage(QString::fromStdString(ChangedElsewhereText(
-                                        "科目“" + m_strCode + "”的期初余额")),
-                                    vo::fw::msg::Ok | vo::fw::msg::IconWarning);
+                vo::fw::ShowMessage(
+                    QString::fromStdString(ChangedElsewhereText("科目“" + m_strCode + "”的期初余额")),
+                    vo::fw::msg::Ok | vo::fw::msg::IconWarning);
                 return Result::Refused;
             }
         }

@@ -94,7 +94,7 @@ TEST(AssetCard, AWindowReplacesOnlyTheCardItRead)
 {
     struct Case {
         const char* what;
-        bool readOne;                                   // the window read a stored card
+        bool readOne;                                 // the window read a stored card
         std::function<void(vo::db::Database&)> other; // what another window stores meanwhile
         std::string refusal;
     };
@@ -123,8 +123,8 @@ TEST(AssetCard, AWindowReplacesOnlyTheCardItRead)
         c.other(*f.db);
         const auto others = [&f] {
             std::vector<std::string> rows;
-            for (auto rs = f.db->Query("Select RTrim(KNO),mmy,RTrim(cfdd) From AST Order By KNO"); !rs.IsEOF();
-                 rs.MoveNext())
+            for (auto rs = f.db->Query("Select RTrim(KNO),mmy,RTrim(cfdd) From AST Order By KNO");
+                 !rs.IsEOF(); rs.MoveNext())
                 rows.push_back(rs.GetText(0) + "|" + rs.GetText(1) + "|" + rs.GetText(2));
             return rows;
         };

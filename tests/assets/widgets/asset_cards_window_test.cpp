@@ -573,7 +573,8 @@ TEST_F(AssetCardsInTheProgram, ACardChangedElsewhereSinceItWasShownIsNotSavedOve
     Type(form, astctl::Location, QStringLiteral("仓库"));
     messages.clear();
     EXPECT_EQ(doc->SaveData(0), 0);
-    EXPECT_EQ(messages, std::vector<std::string>{"固定资产卡片“171-1-1”已被另一个程序或窗口修改，不能存盘！"});
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"固定资产卡片“171-1-1”已被另一个程序或窗口修改，不能存盘！"});
     CAssetCardRecord stored;
     ASSERT_TRUE(stored.Load(false, "171-1-1", Db()));
     EXPECT_DOUBLE_EQ(stored.m_dPrice, 6500);

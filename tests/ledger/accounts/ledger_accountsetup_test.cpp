@@ -544,7 +544,8 @@ TEST(AccountEdit, AnEditWritesTheOpeningBalanceOnlyOverTheOneItRead)
         f.messages.clear();
         stale.name = "库存现金"; // the balance left as read
         EXPECT_EQ(stale.Store(), CAccountEdit::Result::Refused);
-        EXPECT_EQ(f.messages, std::vector<std::string>{"科目“1001”的期初余额已被另一个程序或窗口修改，不能存盘！"});
+        EXPECT_EQ(f.messages,
+                  std::vector<std::string>{"科目“1001”的期初余额已被另一个程序或窗口修改，不能存盘！"});
         EXPECT_EQ(stored(), others);
         EXPECT_EQ(stale.amountText, "100.00") << "the dialog keeps what it shows";
 

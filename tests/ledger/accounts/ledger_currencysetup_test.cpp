@@ -245,7 +245,8 @@ TEST(RateEdit, ARateIsChangedOnlyOverTheOneRead)
         std::string refusal;
     };
     const Case cases[] = {
-        {"changed", "Update Wbr Set MY2=830", "外币(0001)在20240101的汇率已被另一个程序或窗口修改，不能存盘！"},
+        {"changed", "Update Wbr Set MY2=830",
+         "外币(0001)在20240101的汇率已被另一个程序或窗口修改，不能存盘！"},
         {"deleted", "Delete From Wbr", "外币(0001)在20240101的汇率已被另一个程序或窗口删除，不能存盘！"},
     };
     for (const Case& c : cases) {

@@ -1508,8 +1508,9 @@ TEST(ReportStorage, AWindowSavesItsFileOnlyOverWhatItRead)
         bool subTable;
         bool deleted; // else another window saved the file
     };
-    for (const Case& c : {Case{"the report file saved", false, false}, Case{"the report file deleted", false, true},
-                          Case{"the sub-table file saved", true, false}}) {
+    for (const Case& c :
+         {Case{"the report file saved", false, false}, Case{"the report file deleted", false, true},
+          Case{"the sub-table file saved", true, false}}) {
         SCOPED_TRACE(c.what);
         MessageLog log;
         Dialogs dialogs;
@@ -1550,7 +1551,8 @@ TEST(ReportStorage, AWindowSavesItsFileOnlyOverWhatItRead)
         const auto before = Files(dir.path());
         stale->SetCellText(0, 1, "7");
         EXPECT_FALSE(stale->DoFileSave());
-        EXPECT_EQ(log.Last(), file + "\n\n该文件已被另一个程序或窗口" + (c.deleted ? "删除" : "修改") + "，不能存盘！");
+        EXPECT_EQ(log.Last(),
+                  file + "\n\n该文件已被另一个程序或窗口" + (c.deleted ? "删除" : "修改") + "，不能存盘！");
         EXPECT_EQ(Files(dir.path()), before);
         EXPECT_EQ(GetPlainPart(stale->sheet.aCellText[2], c.subTable ? 3 : 0), "7") << "the window keeps it";
 
