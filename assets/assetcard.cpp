@@ -1,6 +1,7 @@
 #include "assets/assetcard.h"
 
 #include "foundation/dbset.h"
+#include "foundation/stalecopy.h"
 #include "foundation/strhelp.h"
 #include "foundation/vosql.h"
 #include "ledger/accounts/zwsubt.h"
@@ -87,6 +88,17 @@ bool CAssetCardRecord::operator==(const CAssetCardRecord& o) const
            m_sExpenseName == o.m_sExpenseName;
 }
 
+CAssetCardRecord CAssetCardRecord::StoredPart() const
+{
+    CAssetCardRecord stored = *this;
+    stored.m_sCodeName.clear();
+    stored.m_sAccumulatedName.clear();
+    stored.m_sExpenseName.clear();
+    stored.m_dGrossValue = 0;
+    stored.m_dDepreciated = 0;
+    return stored;
+}
+
 int LoadAssetCardCodes(const std::string& parent, CStrArray& codes, CStrArray& names, vo::db::Database& db)
 {
     codes.clear();
@@ -143,4 +155,23 @@ void SaveAssetCard(const CAssetCardRecord& card, vo::db::Database& db)
 bool AssetCardExists(const std::string& code, vo::db::Database& db)
 {
     return QueryLong(&db, "Select Count(*) From AST Where KNO=?", {code}) > 0;
+}
+
+std::string SaveAssetCard(const CAssetCardRecord& card, std::optional<CAssetCardRecord>& asRead,
+                          vo::db::Database& db)
+{
+    const std::string what = "固定资产卡片“" + card.m_sCode + "”";
+    vo::db::Transaction tx(db);
+    CAssetCardRecord now;
+    const bool stored = now.Load(false, card.m_sCode, db);
+    if (asRead && !stored)
+        return DeletedElsewhereText(what);
+    if (stored && (!asRead || now != asRead->StoredPart()))
+        return ChangedElsewhereText(what);
+    DeleteAssetCard(card.m_sCode, db);
+    InsertAssetCard(card, db);
+    now.Load(false, card.m_sCode, db);
+    tx.Commit();
+    asRead = now;
+    return {};
 }

@@ -9,6 +9,7 @@
 
 #include "foundation/strarray.h"
 
+#include <optional>
 #include <string>
 
 namespace vo::db {
@@ -31,6 +32,8 @@ public:
     // Numbers equal within 0.000001, texts equal as texts.
     bool operator==(const CAssetCardRecord& other) const;
     bool operator!=(const CAssetCardRecord& other) const { return !(*this == other); }
+    // The card as the year file keeps it: without the names and book values read beside it.
+    CAssetCardRecord StoredPart() const;
 
     int m_nMethod = 0;         // K
     double m_dLife = 0;        // uy: life in years, or the total workload
@@ -70,6 +73,13 @@ void InsertAssetCard(const CAssetCardRecord& card, vo::db::Database& db);
 // Replaces the stored card of the card's code in one transaction: a failing
 // insert leaves the stored card as it was.
 void SaveAssetCard(const CAssetCardRecord& card, vo::db::Database& db);
+// The same for a window, over the card it read: `asRead` is the stored card
+// of the code as the window read or last saved it (none when the code had no
+// card). Where the stored card is no longer that one (changed, deleted, or
+// made meanwhile), nothing is written and the refusal is answered; else
+// empty, with `asRead` now the card as stored.
+std::string SaveAssetCard(const CAssetCardRecord& card, std::optional<CAssetCardRecord>& asRead,
+                          vo::db::Database& db);
 bool AssetCardExists(const std::string& code, vo::db::Database& db);
 
 // The account's name path ("固定资产/办公设备/电脑"); empty when the account does not exist.

@@ -97,7 +97,10 @@ void CAstCardDoc::LoadRows()
 
 void CAstCardDoc::SelectCard(const std::string& code)
 {
-    if (!m_card.Load(true, code, *m_pDatabase))
+    m_stored.reset();
+    if (m_card.Load(true, code, *m_pDatabase))
+        m_stored = m_card.StoredPart();
+    else
         m_card.m_sCode = code;
     m_saved = m_card;
     BuildCardLayout(false);
@@ -152,7 +155,21 @@ bool CAstCardDoc::Save(CAssetCardRefusal& refusal)
     if (m_card == m_saved)
         return true;
     const bool otherCode = m_card.m_sCode != m_saved.m_sCode;
-    if (otherCode && AssetCardExists(m_card.m_sCode, *m_pDatabase)) {
+    // Under its own code the card replaces the one read; under another, the
+    // card the user agrees to replace (read before asking), or none.
+    std::optional<CAssetCardRecord> asRead = m_stored;
+    if (otherCode) {
+        asRead.reset();
+        try {
+            if (CAssetCardRecord other; other.Load(false, m_card.m_sCode, *m_pDatabase))
+                asRead = other;
+        } catch (const vo::db::DbError& e) {
+            refusal.control = astctl::Code;
+            refusal.text = e.UserMessage();
+            return false;
+        }
+    }
+    if (otherCode && asRead) {
         const QString question = QStringLiteral("固定资产卡片“%1”已存在，要用当前卡片替换它吗？").arg(Q(m_card.m_sCode));
         if (vo::fw::ShowMessage(question, vo::fw::msg::YesNo | vo::fw::msg::IconQuestion | vo::fw::msg::DefaultSecond) !=
             vo::fw::msg::IdYes) {
@@ -161,12 +178,15 @@ bool CAstCardDoc::Save(CAssetCardRefusal& refusal)
         }
     }
     try {
-        SaveAssetCard(m_card, *m_pDatabase);
+        refusal.text = SaveAssetCard(m_card, asRead, *m_pDatabase);
     } catch (const vo::db::DbError& e) {
-        refusal.control = astctl::Code;
         refusal.text = e.UserMessage();
+    }
+    if (!refusal.text.empty()) {
+        refusal.control = astctl::Code;
         return false;
     }
+    m_stored = std::move(asRead);
     m_saved = m_card;
     SetModified(false);
     if (otherCode) {

@@ -11,6 +11,7 @@
 #include "sheet/views/vocarddoc.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class CAstCardDoc : public CVoCardDoc {
@@ -70,6 +71,9 @@ public:
     std::string m_sGroupName;
     CAssetCardRecord m_card;
     CAssetCardRecord m_saved;
+    // The stored card of m_saved's code as read or last saved here (none
+    // when there was none): a save replaces only that one.
+    std::optional<CAssetCardRecord> m_stored;
     CStrArray m_codes;
     CStrArray m_names;
 };

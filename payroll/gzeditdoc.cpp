@@ -3,6 +3,7 @@
 #include "payroll/gzlayout.h"
 #include "foundation/caculatechild.h"
 #include "foundation/fenbounds.h"
+#include "foundation/stalecopy.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookquery.h"
 #include "ledger/books/bookwait.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <tuple>
 #include <utility>
 
 using vo::db::Value;
@@ -152,8 +154,7 @@ void CGzEditDoc::LoadRows()
     m_rowStates.clear();
     std::vector<CGzMenRec> staff;
     std::vector<CGzValRec> values;
-    CGzMenRec::LoadForDepts(m_month, m_depts, m_format, staff, *m_pDatabase);
-    CGzValRec::LoadForDepts(m_month, m_depts, m_format, values, *m_pDatabase);
+    LoadStored(values, staff);
     // By employee and item; of two values of one cell the later read shows.
     std::map<std::pair<std::string, int>, const CGzValRec*> cells;
     for (const CGzValRec& v : values)
@@ -188,6 +189,39 @@ void CGzEditDoc::LoadRows()
         m_rows.push_back(std::move(row));
         m_rowStates.push_back(std::move(marks));
     }
+    m_readValues = std::move(values);
+    m_readStaff = std::move(staff);
+}
+
+void CGzEditDoc::LoadStored(std::vector<CGzValRec>& values, std::vector<CGzMenRec>& staff) const
+{
+    CGzMenRec::LoadForDepts(m_month, m_depts, m_format, staff, *m_pDatabase);
+    CGzValRec::LoadForDepts(m_month, m_depts, m_format, values, *m_pDatabase);
+}
+
+bool CGzEditDoc::StoredAsRead(const std::vector<int>& items) const
+{
+    std::vector<CGzValRec> values;
+    std::vector<CGzMenRec> staff;
+    LoadStored(values, staff);
+    // The values the save replaces, in an order of their own: the store keeps none among them.
+    const auto replaced = [&items](const std::vector<CGzValRec>& all) {
+        std::vector<std::tuple<std::string, std::string, int, double, std::string>> kept;
+        for (const CGzValRec& v : all)
+            if (std::find(items.begin(), items.end(), v.COL) != items.end())
+                kept.emplace_back(v.KNO, v.DW, v.COL, v.My, v.Sy);
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    };
+    if (replaced(values) != replaced(m_readValues))
+        return false;
+    // Each employee read is still in the department his values are written under; one added meanwhile
+    // loses nothing by the save.
+    return std::all_of(m_readStaff.begin(), m_readStaff.end(), [&staff](const CGzMenRec& read) {
+        return std::any_of(staff.begin(), staff.end(), [&read](const CGzMenRec& now) {
+            return now.KNO == read.KNO && now.DW == read.DW;
+        });
+    });
 }
 
 bool CGzEditDoc::RunColumnFormulas()
@@ -348,22 +382,34 @@ bool CGzEditDoc::StoreValues()
     for (const CGzValRec& v : values)
         if (!IsAmountInBounds(v.My))
             return gz::Refuse(kAmountOutOfBounds);
+    std::vector<int> items;
+    for (int d = 0; d < m_nDataCols; ++d)
+        if (const int item = ItemOf(d); item != 0)
+            items.push_back(item);
+    std::vector<CGzValRec> storedValues;
+    std::vector<CGzMenRec> storedStaff;
+    bool stale = false;
     try {
         vo::db::Transaction tx(*m_pDatabase);
-        for (int d = 0; d < m_nDataCols; ++d) {
-            const int item = ItemOf(d);
-            if (item == 0)
-                continue;
-            for (const std::string& dept : m_depts)
-                m_pDatabase->Execute("Delete From GzVal Where TT=? And DW=? And Fmt=? And COL=?",
-                                     vo::db::kFailOnError,
-                                     std::vector<Value>{m_month, dept, m_format, gz::Digits(item, 2)});
+        stale = !StoredAsRead(items);
+        if (!stale) {
+            for (const int item : items)
+                for (const std::string& dept : m_depts)
+                    m_pDatabase->Execute("Delete From GzVal Where TT=? And DW=? And Fmt=? And COL=?",
+                                         vo::db::kFailOnError,
+                                         std::vector<Value>{m_month, dept, m_format, gz::Digits(item, 2)});
+            CGzValRec::InsertAll(m_month, m_format, values, *m_pDatabase);
+            LoadStored(storedValues, storedStaff);
+            tx.Commit();
         }
-        CGzValRec::InsertAll(m_month, m_format, values, *m_pDatabase);
-        tx.Commit();
     } catch (const vo::db::DbError& e) {
         return gz::Refuse(std::string("工资数据存盘失败，原有数据未改变：") + e.what());
     }
+    // Told once the transaction is over, so that no other program waits on the message.
+    if (stale)
+        return gz::Refuse(ChangedElsewhereText("当前工资表"));
+    m_readValues = std::move(storedValues);
+    m_readStaff = std::move(storedStaff);
     return true;
 }
 

@@ -4,16 +4,17 @@
 // only): one month and format of the chosen departments, an employee a row
 // and an item a column. F5 computes the items' column formulas; saving
 // computes them again and replaces the month's values of the shown items in
-// one transaction. While the sheet is open its entry number is the format,
-// so each format keeps a layout of its own.
+// one transaction, but only over what the window read: values changed by
+// another program or window meanwhile refuse the save. While the sheet is
+// open its entry number is the format, so each format keeps a layout of its
+// own.
 
+#include "payroll/gzmonthly.h"
 #include "sheet/vodoc.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-struct CGzValRec;
 
 class CGzEditDoc : public CVoDoc {
 public:
@@ -57,7 +58,9 @@ public:
     bool CollectValues(std::vector<CGzValRec>& out) const;
     // Replaces the month's stored values of the shown items of the chosen
     // departments by the cells' values, in one transaction; false (the
-    // failure shown, the stored values as they were) when it fails.
+    // failure shown, the stored values as they were) when it fails, or when
+    // those values or the sheet's employees are no longer as the window read
+    // them.
     bool StoreValues();
 
     // An item column of amounts.
@@ -81,4 +84,13 @@ public:
     std::string m_deptName;
     std::string m_month;
     std::string m_format;
+
+private:
+    // Whether the stored values of the items and the employees (code and
+    // department) are still those read or last stored by this window.
+    bool StoredAsRead(const std::vector<int>& items) const;
+    void LoadStored(std::vector<CGzValRec>& values, std::vector<CGzMenRec>& staff) const;
+
+    std::vector<CGzValRec> m_readValues;
+    std::vector<CGzMenRec> m_readStaff;
 };

@@ -3,6 +3,7 @@
 #include "admin/logentry.h"
 #include "foundation/dbset.h"
 #include "foundation/fenbounds.h"
+#include "foundation/stalecopy.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/booksums.h"
 #include "ledger/accounts/openingbalance.h"
@@ -124,6 +125,9 @@ void CAccountEdit::Load(bool openingFlag, int startDirection)
         return;
     COpeningBalance opening(m_nSelector);
     const int openingDirection = opening.Load(m_strCode, m_db);
+    m_nReadDirection = openingDirection;
+    m_nReadFen = opening.AmountFen();
+    m_dReadQuantity = opening.m_dQuantity;
     if (openingDirection != 0)
         direction = openingDirection;
     const double q = opening.m_dQuantity;
@@ -208,6 +212,20 @@ CAccountEdit::Result CAccountEdit::Store()
                                 vo::fw::msg::Ok | vo::fw::msg::IconWarning);
             return Result::Refused;
         }
+        balance = m_bOpening && BalanceLayout() != 0;
+        // The balance is written whole: only over the one the dialog read.
+        if (balance) {
+            COpeningBalance now(m_nSelector);
+            const int nowDirection = now.Load(m_strCode, m_db);
+            if (nowDirection != m_nReadDirection || now.AmountFen() != m_nReadFen ||
+                now.m_dQuantity != m_dReadQuantity) {
+                tx.Rollback();
+                vo::fw::ShowMessage(
+                    QString::fromStdString(ChangedElsewhereText("科目“" + m_strCode + "”的期初余额")),
+                    vo::fw::msg::Ok | vo::fw::msg::IconWarning);
+                return Result::Refused;
+            }
+        }
         CZwSubt changed(old);
         changed.Kno() = code;
         changed.Na() = name;
@@ -216,7 +234,6 @@ CAccountEdit::Result CAccountEdit::Store()
         // Only the opening balance changed: that has its own line.
         if (code != m_strCode || name != m_strOldName)
             log.emplace_back(0, "修改科目：" + m_strOldName + "(" + m_strCode + ")成" + name + "(" + code + ")");
-        balance = m_bOpening && BalanceLayout() != 0;
         if (!CZwSubt::IsFreeMark(old.Fz()))
             quantity = zw::FigureValue(quantityText);
     }

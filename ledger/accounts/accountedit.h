@@ -42,7 +42,9 @@ public:
     void Load(bool openingFlag, int direction);
 
     // Stores the members below as they stand; a database failure raises and
-    // leaves the year file as it was.
+    // leaves the year file as it was. The opening balance is written only
+    // over the one read: one changed by another program or window since is
+    // refused with its message, and nothing is stored.
     Result Store();
 
     // Whether the balance rows are offered, and whether they may be changed
@@ -98,4 +100,8 @@ private:
     std::string m_strFzn;
     std::string m_strOldName;
     std::string m_strStored;
+    // The opening row of the account as read: its direction (0 none), fen and quantity.
+    int m_nReadDirection = 0;
+    long long m_nReadFen = 0;
+    double m_dReadQuantity = 0.0;
 };

@@ -2,6 +2,7 @@
 
 #include "admin/logentry.h"
 #include "foundation/dbset.h"
+#include "foundation/stalecopy.h"
 #include "foundation/strhelp.h"
 #include "ledger/accounts/zwsubt.h"
 #include "platform/db/database.h"
@@ -46,10 +47,22 @@ CCurrencyEdit::Result CCurrencyEdit::Store()
         }
     }
     const CCurrencyRecord stored{code, name, account};
+    // Changed only over the currency as read, in the change's own transaction.
+    vo::db::Transaction tx(m_db);
+    if (!m_bNew) {
+        CCurrencyRecord now;
+        const bool found = GetWbtRecord(m_strOldCode, now, m_db);
+        if (!found || now != m_record) {
+            const std::string what = "外币“" + m_strOldCode + "”";
+            m_strStale = found ? ChangedElsewhereText(what) : DeletedElsewhereText(what);
+            return Result::Stale;
+        }
+    }
     const bool done = m_bNew ? InsertCurrency(stored, m_db) : UpdateCurrency(m_strOldCode, stored, m_db);
     if (!done)
         return Result::Taken;
-    m_record = stored;
+    GetWbtRecord(code, m_record, m_db);
+    tx.Commit();
     CLogEntry(20, m_bNew ? "设置外币(" + code + ")：" + name : "修改外币(" + m_strOldCode + ")为：" + code);
     return Result::Stored;
 }

@@ -15,7 +15,7 @@ class Database;
 
 class CCurrencyEdit {
 public:
-    enum class Result { Stored, BadCode, NoName, BadAccount, Taken };
+    enum class Result { Stored, BadCode, NoName, BadAccount, Taken, Stale };
     inline static const char* const kBadCodeText = "币种代码不能小于1或大于9999，请重输！";
     inline static const char* const kNoNameText = "币名不能为空，请重输!";
     inline static const char* const kBadAccountText = "汇兑损益科目不存在或非最低明细科目，请重输！";
@@ -30,8 +30,11 @@ public:
     // A new currency gets the next free code; a change keeps its own.
     void Load();
     // Checks the texts below and stores them; the record then holds what was
-    // stored. A database failure raises.
+    // stored. A currency changed or deleted by another program or window
+    // since it was read is left as it is (Stale, StaleText). A database
+    // failure raises.
     Result Store();
+    const std::string& StaleText() const { return m_strStale; }
     // The refusal of a taken code.
     std::string TakenText() const { return "代码为" + code + "的外币已存在，重新指定代码！"; }
 
@@ -46,5 +49,6 @@ private:
     vo::db::Database& m_db;
     CCurrencyRecord m_record;
     std::string m_strOldCode;
+    std::string m_strStale;
     bool m_bNew;
 };

@@ -2,6 +2,7 @@
 
 #include "admin/logentry.h"
 #include "foundation/dbset.h"
+#include "foundation/stalecopy.h"
 #include "foundation/strhelp.h"
 #include "ledger/books/bookquery.h"
 #include "platform/db/database.h"
@@ -64,11 +65,30 @@ CRateEdit::Result CRateEdit::Store()
     rate.T = IntToPaddedStr(y, 4) + IntToPaddedStr(m, 2) + IntToPaddedStr(d, 2);
     rate.MY1 = my1;
     rate.MY2 = my2;
+    // Changed only over the rate as read, in the change's own transaction.
+    vo::db::Transaction tx(m_db);
+    if (!m_bNew) {
+        CRateArray now;
+        LoadExchangeRates(m_strCurrency, now, m_db);
+        const int at = FindRateIndex(m_strOldDate, now);
+        if (at < 0 || !now[static_cast<std::size_t>(at)].Equals(m_record)) {
+            const std::string what = "外币(" + m_strCurrency + ")在" + m_strOldDate + "的汇率";
+            m_strStale = at < 0 ? DeletedElsewhereText(what) : ChangedElsewhereText(what);
+            return Result::Stale;
+        }
+    }
     const bool done = m_bNew ? InsertExchangeRate(m_strCurrency, rate, m_db)
                              : ChangeExchangeRate(m_strCurrency, m_strOldDate, rate, m_db);
     if (!done)
         return Result::Taken;
+    // As stored, to the fen.
+    CRateArray stored;
+    LoadExchangeRates(m_strCurrency, stored, m_db);
+    if (const int at = FindRateIndex(rate.T, stored); at >= 0)
+        rate = stored[static_cast<std::size_t>(at)];
+    tx.Commit();
     m_record = rate;
+    m_strOldDate = rate.T;
     CLogEntry(20, (m_bNew ? "设置外币(" : "修改外币(") + m_strCurrency + ")的汇率，时间：" + rate.T);
     return Result::Stored;
 }

@@ -15,7 +15,7 @@ class Database;
 
 class CRateEdit {
 public:
-    enum class Result { Stored, BadYear, BadMonth, BadDay, BadForeign, BadHome, Taken };
+    enum class Result { Stored, BadYear, BadMonth, BadDay, BadForeign, BadHome, Taken, Stale };
     inline static const char* const kBadYearText = "设置的年份不合理，输入一数!";
     inline static const char* const kBadMonthText = "设置的月份不合理，输入一数!";
     inline static const char* const kBadDayText = "设置的日期不合理，输入一数!";
@@ -31,8 +31,11 @@ public:
     void Load(int month, int day);
     // Checks the texts below, in the order of the fields, and stores them; a
     // refused date leaves the stored rates as they were. The record then
-    // holds what was stored. A database failure raises.
+    // holds what was stored. A rate changed or deleted by another program or
+    // window since it was read is left as it is (Stale, StaleText). A
+    // database failure raises.
     Result Store();
+    const std::string& StaleText() const { return m_strStale; }
 
     const CRateRecord& Record() const { return m_record; }
     bool IsNew() const { return m_bNew; }
@@ -48,5 +51,6 @@ private:
     std::string m_strCurrency;
     CRateRecord m_record;
     std::string m_strOldDate;
+    std::string m_strStale;
     bool m_bNew;
 };

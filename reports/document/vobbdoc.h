@@ -14,6 +14,7 @@
 #include "reports/document/bbundo.h"
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -206,6 +207,23 @@ public:
     std::array<int, 10> changeCount{};
     std::string sFilePath;
     std::string sSubFilePath;
+    // What a file held when this window read or last wrote it (its bytes
+    // digested, or no file at all): a save puts its file in place only over
+    // that, never over what another program or window saved there meanwhile.
+    struct FileAsRead {
+        std::string path;
+        bool exists = false;
+        std::uint64_t size = 0;
+        std::uint64_t digest = 0;
+        bool SameContent(const FileAsRead& other) const
+        {
+            return exists == other.exists && size == other.size && digest == other.digest;
+        }
+    };
+    static FileAsRead ReadFileAsRead(const std::string& path);
+    // Of the report file and of the sub-table file.
+    FileAsRead parentAsRead;
+    FileAsRead subAsRead;
     // Where `name` led when a save judged it (MayReplaceReportFile); empty
     // for a name not judged.
     std::string JudgedFileOf(const std::string& name) const

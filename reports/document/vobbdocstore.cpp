@@ -8,6 +8,7 @@
 #include "foundation/helper.h"
 #include "foundation/filenamecheck.h"
 #include "foundation/otheryearfile.h"
+#include "foundation/stalecopy.h"
 #include "platform/db/database.h"
 #include "platform/db/safefile.h"
 #include "platform/fw/doctemplate.h"
@@ -18,9 +19,11 @@
 #include "sheet/infolines.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -255,12 +258,26 @@ public:
     }
 
     // `judged`: where the name led when its password was judged, if it was.
-    void Add(const std::string& target, CVobbData sheet, std::string judged = {})
+    // `asRead`: what the file held when it was read, where the save may
+    // replace only that.
+    void Add(const std::string& target, CVobbData sheet, std::string judged = {},
+             const CVobbDoc::FileAsRead* asRead = nullptr)
     {
         m_files.push_back({std::string(), Slashed(target)});
         m_staged.emplace_back();
         m_judged.push_back(std::move(judged));
         m_sheets.push_back(std::move(sheet));
+        m_asRead.push_back(asRead ? std::optional(*asRead) : std::nullopt);
+        m_written.emplace_back();
+    }
+
+    // What the save wrote under that name (no file when it wrote none there).
+    CVobbDoc::FileAsRead Written(const std::string& target) const
+    {
+        for (std::size_t i = 0; i < m_files.size(); ++i)
+            if (m_files[i].target == Slashed(target))
+                return m_written[i];
+        return {};
     }
 
     // Writes every file beside its target, then puts all in place; false
@@ -334,6 +351,21 @@ public:
                 return false;
         if (Stop(-1))
             return false;
+        // Last before anything is put in place: a file another program or
+        // window saved since this one read it is not replaced.
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            m_written[i] = CVobbDoc::ReadFileAsRead(m_files[i].staged);
+            m_written[i].path = m_files[i].target;
+            if (!m_asRead[i])
+                continue;
+            const CVobbDoc::FileAsRead now = CVobbDoc::ReadFileAsRead(m_judged[i]);
+            if (!now.SameContent(*m_asRead[i])) {
+                Show(m_files[i].target + "\n\n" +
+                         (now.exists ? ChangedElsewhereText("该文件") : DeletedElsewhereText("该文件")),
+                     msg::Ok | msg::IconError);
+                return false;
+            }
+        }
         if (several) {
             std::string text = std::string(kMade) + "\n";
             for (const PlacedFile& f : m_files)
@@ -430,6 +462,8 @@ private:
     // The descriptors each staged file was written through.
     std::vector<vo::db::HeldFile> m_staged;
     std::vector<CVobbData> m_sheets;
+    std::vector<std::optional<CVobbDoc::FileAsRead>> m_asRead;
+    std::vector<CVobbDoc::FileAsRead> m_written;
     std::unique_ptr<vo::db::HeldFile> m_held;
     std::vector<fs::path> m_made;
     bool m_listed = false;
@@ -472,12 +506,29 @@ bool ParentChanged(const CVobbData& sheet, const CVobbData& loaded)
 
 // The document's own files: a sub-table's values and, unless its modify
 // password was not given, the report with every value emptied.
+// Each replaces only what the window read or last wrote under its name. A
+// file saved under another name (另存为) replaces what the user chose; one
+// that appeared under the name of a new report or sub-table is replaced
+// after its modify password, as before.
 void AddOwnFiles(ReportFileSet& files, const CVobbDoc& doc, bool writeParent)
 {
+    const auto asRead = [](const CVobbDoc::FileAsRead& read, const std::string& path) {
+        return read.path == path && read.exists ? &read : nullptr;
+    };
     if (doc.bSubTable)
-        files.Add(doc.sSubFilePath, ValuesSheet(doc.sheet));
+        files.Add(doc.sSubFilePath, ValuesSheet(doc.sheet), {}, asRead(doc.subAsRead, doc.sSubFilePath));
     if (writeParent)
-        files.Add(doc.sFilePath, ParentSheet(doc.sheet), doc.JudgedFileOf(doc.sFilePath));
+        files.Add(doc.sFilePath, ParentSheet(doc.sheet), doc.JudgedFileOf(doc.sFilePath),
+                  asRead(doc.parentAsRead, doc.sFilePath));
+}
+
+// After the files are in place: what the window wrote is what it read now.
+void KeepOwnFiles(const ReportFileSet& files, CVobbDoc& doc, bool wroteParent)
+{
+    if (doc.bSubTable)
+        doc.subAsRead = files.Written(doc.sSubFilePath);
+    if (wroteParent)
+        doc.parentAsRead = files.Written(doc.sFilePath);
 }
 
 } // namespace
@@ -559,6 +610,7 @@ bool CVobbDoc::OpenFromFile(const std::string& path)
         FinishCutOffSave(sFilePath, std::string());
         std::error_code ec;
         if (!fs::exists(path, ec)) {
+            parentAsRead = ReadFileAsRead(sFilePath);
             ResetNew();
             return true;
         }
@@ -585,12 +637,17 @@ bool CVobbDoc::OpenFromFile(const std::string& path)
     if (!(askRead ? sheet.sReadPsd : sheet.sWritePsd).empty() && !AskPassword(sheet, sFilePath, !askRead))
         return false;
     loaded = CVobbData();
+    // Taken before the file is read: a save made in between makes this
+    // window's save refuse, never replace it.
+    const FileAsRead parentRead = ReadFileAsRead(sFilePath);
     if (!loaded.LoadFromFile(sFilePath, false))
         return false;
     sheet = std::move(loaded);
+    parentAsRead = parentRead;
     changeCount.fill(0);
     if (bSubTable) {
         std::error_code ec;
+        subAsRead = ReadFileAsRead(sSubFilePath);
         if (fs::exists(sSubFilePath, ec)) {
             CVobbData values;
             if (!values.LoadFromFile(sSubFilePath, false))
@@ -617,6 +674,27 @@ bool CVobbDoc::OpenFromFile(const std::string& path)
     }
     baseline = sheet;
     return true;
+}
+
+CVobbDoc::FileAsRead CVobbDoc::ReadFileAsRead(const std::string& path)
+{
+    FileAsRead read;
+    read.path = path;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return read;
+    read.exists = true;
+    // FNV-1a over the bytes.
+    std::uint64_t digest = 14695981039346656037ull;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        const auto n = static_cast<std::size_t>(in.gcount());
+        for (std::size_t i = 0; i < n; ++i)
+            digest = (digest ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
+        read.size += n;
+    }
+    read.digest = digest;
+    return read;
 }
 
 bool CVobbDoc::DoFileSave()
@@ -867,6 +945,7 @@ bool CVobbDoc::WriteFiles()
     AddOwnFiles(files, *this, writeParent);
     if (!files.Commit())
         return false;
+    KeepOwnFiles(files, *this, writeParent);
     if (refused) {
         // The values are stored; the parent's changes stay in the window,
         // which stays changed, so that closing it asks again.
@@ -1045,16 +1124,18 @@ bool CVobbDoc::SaveWithLayoutChanges()
         if (bSubTable && SameFile(file, sSubFilePath))
             continue; // written from the window
         CVobbData values;
+        const FileAsRead read = ReadFileAsRead(file);
         if (!values.LoadFromFile(file, false)) {
             Show(LayoutErrorText(file, -1), msg::Ok | msg::IconError);
             continue;
         }
         if (ApplyLayoutChanges(file, values))
-            set.Add(file, std::move(values));
+            set.Add(file, std::move(values), {}, &read);
     }
     AddOwnFiles(set, *this, true);
     if (!set.Commit())
         return false;
+    KeepOwnFiles(set, *this, true);
     MarkStored();
     return true;
 }

@@ -6,6 +6,9 @@
 #include "platform/db/database.h"
 #include "tests/assets/assets_fixture.h"
 
+#include <functional>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +88,63 @@ TEST(AssetCard, AFailingInsertKeepsTheStoredCard)
     CAssetCardRecord stored;
     ASSERT_TRUE(stored.Load(false, "171-1-1", *f.db));
     EXPECT_EQ(stored.m_sLocation, "财务室");
+}
+
+TEST(AssetCard, AWindowReplacesOnlyTheCardItRead)
+{
+    struct Case {
+        const char* what;
+        bool readOne;                                 // the window read a stored card
+        std::function<void(vo::db::Database&)> other; // what another window stores meanwhile
+        std::string refusal;
+    };
+    const std::string changed = "固定资产卡片“171-1-1”已被另一个程序或窗口修改，不能存盘！";
+    const Case cases[] = {
+        {"changed", true,
+         [](vo::db::Database& db) {
+             CAssetCardRecord card = AssetFile::Card("171-1-1");
+             card.m_dPrice = 6500;
+             SaveAssetCard(card, db);
+         },
+         changed},
+        {"deleted", true, [](vo::db::Database& db) { DeleteAssetCard("171-1-1", db); },
+         "固定资产卡片“171-1-1”已被另一个程序或窗口删除，不能存盘！"},
+        {"made", false, [](vo::db::Database& db) { SaveAssetCard(AssetFile::Card("171-1-1"), db); }, changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AssetFile f;
+        std::optional<CAssetCardRecord> read;
+        if (c.readOne) {
+            SaveAssetCard(AssetFile::Card("171-1-1"), *f.db);
+            read.emplace();
+            ASSERT_TRUE(read->Load(true, "171-1-1", *f.db));
+        }
+        c.other(*f.db);
+        const auto others = [&f] {
+            std::vector<std::string> rows;
+            for (auto rs = f.db->Query("Select RTrim(KNO),mmy,RTrim(cfdd) From AST Order By KNO");
+                 !rs.IsEOF(); rs.MoveNext())
+                rows.push_back(rs.GetText(0) + "|" + rs.GetText(1) + "|" + rs.GetText(2));
+            return rows;
+        };
+        const auto before = others();
+        CAssetCardRecord typed = AssetFile::Card("171-1-1");
+        typed.m_sLocation = "仓库";
+        std::optional<CAssetCardRecord> stale = read;
+        EXPECT_EQ(SaveAssetCard(typed, stale, *f.db), c.refusal);
+        EXPECT_EQ(others(), before);
+        EXPECT_EQ(stale.has_value(), read.has_value()) << "the copy read stays";
+
+        // Read afresh, the card is saved, and saved again.
+        std::optional<CAssetCardRecord> fresh;
+        if (CAssetCardRecord now; now.Load(true, "171-1-1", *f.db))
+            fresh = now;
+        EXPECT_EQ(SaveAssetCard(typed, fresh, *f.db), "");
+        typed.m_sLocation = "仓库二";
+        EXPECT_EQ(SaveAssetCard(typed, fresh, *f.db), "");
+        EXPECT_EQ(others(), std::vector<std::string>{"171-1-1|6000|仓库二"});
+    }
 }
 
 TEST(AssetCard, ChecksRunInTheFormsOrderAndNameTheirField)

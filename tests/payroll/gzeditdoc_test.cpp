@@ -11,6 +11,7 @@
 #include "testutil.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -326,4 +327,63 @@ TEST_F(PaySheet, NoFigureBeyondTheBoundOfAmountsEntersAnAmountColumn)
     EXPECT_EQ(doc->SaveData(0), 0);
     EXPECT_EQ(f.messages, std::vector<std::string>{bound});
     EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(PaySheet, AStaleSheetDoesNotUndoWhatAnotherWindowStored)
+{
+    f.Dept("03", "后勤部");
+    f.Man("03", "0003", "01", "1", "王五"); // no values yet
+    struct Case {
+        const char* what;
+        std::function<void()> other;
+    };
+    const Case cases[] = {
+        // First, while he has no values: only his place tells.
+        {"an employee moved to another department",
+         [this] {
+             CGzMenRec man;
+             ASSERT_TRUE(man.Load("03", "0003", *f.db));
+             man.DW = "03";
+             ASSERT_TRUE(man.Update("0003", *f.db));
+         }},
+        {"a value changed",
+         [this] {
+             auto other = Open();
+             other->At(0, 1) = "2000";
+             ASSERT_EQ(other->SaveData(0), 1);
+         }},
+        {"a value cleared",
+         [this] {
+             auto other = Open();
+             ASSERT_EQ(other->At(0, 4), "再改"); // stored by the case before
+             other->At(0, 4) = "";
+             ASSERT_EQ(other->SaveData(0), 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stale = Open();
+        c.other();
+        const auto others = Stored();
+        f.messages.clear();
+        stale->At(0, 4) = "改过";
+        stale->At(stale->GetRowCount() - 1, 1) = "500";
+        stale->SetModified(true);
+        EXPECT_EQ(stale->SaveData(0), 0);
+        EXPECT_EQ(f.messages, std::vector<std::string>{"当前工资表已被另一个程序或窗口修改，不能存盘！"});
+        EXPECT_EQ(Stored(), others);
+        EXPECT_EQ(stale->At(0, 4), "改过");
+        EXPECT_TRUE(stale->IsModified());
+
+        // Read afresh, the sheet saves, and saves again.
+        f.messages.clear();
+        auto fresh = Open();
+        fresh->At(0, 4) = "改过";
+        EXPECT_EQ(fresh->SaveData(0), 1);
+        fresh->At(0, 4) = "再改";
+        EXPECT_EQ(fresh->SaveData(0), 1);
+        EXPECT_TRUE(f.messages.empty());
+        EXPECT_EQ(f.Rows("Select Sy From GzVal Where TT='03' And KNO='0001' And COL='04'"),
+                  std::vector<std::string>{"再改"});
+    }
 }

@@ -115,6 +115,10 @@ bool CCurrencyEditDlg::Validate()
         m_pCode->setText(Q(m_edit.code));
         vo::ui::VoMessageBox(this, Q(m_edit.TakenText()));
         return false;
+    case CCurrencyEdit::Result::Stale:
+        m_pCode->setText(Q(m_edit.code));
+        vo::ui::VoMessageBox(this, Q(m_edit.StaleText()), vo::ui::MsgIcon::Warning);
+        return false;
     case CCurrencyEdit::Result::Stored:
         break;
     }

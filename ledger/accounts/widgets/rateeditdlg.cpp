@@ -144,6 +144,9 @@ bool CRateEditDlg::Validate()
         vo::ui::VoMessageBox(this, QString::fromUtf8(CRateEdit::kTakenText));
         m_pYear->setFocus();
         return false;
+    case CRateEdit::Result::Stale:
+        vo::ui::VoMessageBox(this, QString::fromStdString(m_edit.StaleText()), vo::ui::MsgIcon::Warning);
+        return false;
     case CRateEdit::Result::Stored:
         return true;
     }

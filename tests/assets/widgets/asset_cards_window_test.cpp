@@ -560,3 +560,38 @@ TEST_F(AssetCardsInTheProgram, ACardAsksForItsPeriodAndTheRunNamesEachCardItLeav
     EXPECT_EQ(messages.back(), "凭证生成完毕！");
     EXPECT_EQ(QueryDouble(&Db(), "Select Sum(MY) From P0 Where TT='03' And KNO='172-1'"), 100);
 }
+
+TEST_F(AssetCardsInTheProgram, ACardChangedElsewhereSinceItWasShownIsNotSavedOver)
+{
+    CAstCardDoc* doc = nullptr;
+    CAstCardFrmView* form = OpenFirstCard(doc);
+    ASSERT_NE(form, nullptr);
+    // Another program stores the card meanwhile.
+    CAssetCardRecord other = assettest::AssetFile::Card("171-1-1");
+    other.m_dPrice = 6500;
+    SaveAssetCard(other, Db());
+    Type(form, astctl::Location, QStringLiteral("仓库"));
+    messages.clear();
+    EXPECT_EQ(doc->SaveData(0), 0);
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"固定资产卡片“171-1-1”已被另一个程序或窗口修改，不能存盘！"});
+    CAssetCardRecord stored;
+    ASSERT_TRUE(stored.Load(false, "171-1-1", Db()));
+    EXPECT_DOUBLE_EQ(stored.m_dPrice, 6500);
+    EXPECT_EQ(stored.m_sLocation, "财务室");
+    EXPECT_EQ(doc->m_card.m_sLocation, "仓库") << "the window keeps what was typed";
+
+    // Shown again, the card is saved, and saved again.
+    doc->SelectCard("171-1-1");
+    doc->UpdateAllViews(nullptr, CAstCardDoc::kHintCardChanged);
+    Flush();
+    messages.clear();
+    Type(form, astctl::Location, QStringLiteral("仓库"));
+    EXPECT_EQ(doc->SaveData(0), 1);
+    Type(form, astctl::Location, QStringLiteral("二号仓库"));
+    EXPECT_EQ(doc->SaveData(0), 1);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    ASSERT_TRUE(stored.Load(false, "171-1-1", Db()));
+    EXPECT_DOUBLE_EQ(stored.m_dPrice, 6500);
+    EXPECT_EQ(stored.m_sLocation, "二号仓库");
+}

@@ -521,3 +521,38 @@ TEST(AccountAttributes, AuxiliaryAccountingNeedsItsUnitOrCurrencyAndAGoneAccount
     none.Load();
     EXPECT_FALSE(none.currency.enabled);
 }
+
+TEST(AccountEdit, AnEditWritesTheOpeningBalanceOnlyOverTheOneItRead)
+{
+    struct Case {
+        const char* what;
+        const char* other; // the amount another window stored meanwhile
+    };
+    for (const Case& c : {Case{"changed", "200"}, Case{"cleared", ""}}) {
+        SCOPED_TRACE(c.what);
+        Chart f;
+        f.Opening("1001", 1, 100);
+        CAccountEdit stale = f.Edit("", "1001", false);
+        CAccountEdit other = f.Edit("", "1001", false);
+        other.amountText = c.other;
+        ASSERT_EQ(other.Store(), CAccountEdit::Result::Stored);
+        const auto stored = [&f] {
+            return f.Text("Select NA From Subt Where KNO='1001'") + "/" +
+                   f.Text("Select Count(*)&'/'&Sum(F*MY) From P0 Where KNO='1001'");
+        };
+        const std::string others = stored();
+        f.messages.clear();
+        stale.name = "库存现金"; // the balance left as read
+        EXPECT_EQ(stale.Store(), CAccountEdit::Result::Refused);
+        EXPECT_EQ(f.messages,
+                  std::vector<std::string>{"科目“1001”的期初余额已被另一个程序或窗口修改，不能存盘！"});
+        EXPECT_EQ(stored(), others);
+        EXPECT_EQ(stale.amountText, "100.00") << "the dialog keeps what it shows";
+
+        // Opened again, the edit stores.
+        CAccountEdit fresh = f.Edit("", "1001", false);
+        fresh.name = "库存现金";
+        EXPECT_EQ(fresh.Store(), CAccountEdit::Result::Stored);
+        EXPECT_EQ(f.Text("Select NA From Subt Where KNO='1001'"), "库存现金");
+    }
+}

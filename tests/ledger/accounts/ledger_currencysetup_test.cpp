@@ -235,3 +235,69 @@ TEST(CurrencyListOps, DeletedRatesAreLoggedWithTheirDates)
     EXPECT_EQ(f.Rows("Select T From Wbr"), Strings{"20240201"});
     EXPECT_EQ(f.Notes().back(), "删除科目“0001”下列时间的汇率：20240101 20240301");
 }
+
+TEST(RateEdit, ARateIsChangedOnlyOverTheOneRead)
+{
+    const CRateRecord read{"20240101", 100, 827};
+    struct Case {
+        const char* what;
+        const char* other; // run by another window meanwhile
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"changed", "Update Wbr Set MY2=830",
+         "外币(0001)在20240101的汇率已被另一个程序或窗口修改，不能存盘！"},
+        {"deleted", "Delete From Wbr", "外币(0001)在20240101的汇率已被另一个程序或窗口删除，不能存盘！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrencySetup f;
+        ASSERT_EQ(f.AddCurrency("1", "美元"), CCurrencyEdit::Result::Stored);
+        ASSERT_EQ(f.AddRate("0001", "2024", "1", "1", "100", "827"), CRateEdit::Result::Stored);
+        CRateEdit stale(*f.db, "0001", read, false);
+        stale.Load(1, 1);
+        f.Run(c.other);
+        const Strings others = f.Rows("Select T&'/'&MY2 From Wbr");
+        stale.day = "2";
+        EXPECT_EQ(stale.Store(), CRateEdit::Result::Stale);
+        EXPECT_EQ(stale.StaleText(), c.refusal);
+        EXPECT_EQ(f.Rows("Select T&'/'&MY2 From Wbr"), others);
+    }
+    // Over the rate as read the change is stored, and stored again from the same dialog.
+    CurrencySetup f;
+    ASSERT_EQ(f.AddCurrency("1", "美元"), CCurrencyEdit::Result::Stored);
+    ASSERT_EQ(f.AddRate("0001", "2024", "1", "1", "100", "827"), CRateEdit::Result::Stored);
+    CRateEdit edit(*f.db, "0001", read, false);
+    edit.Load(1, 1);
+    edit.home = "828.5";
+    ASSERT_EQ(edit.Store(), CRateEdit::Result::Stored);
+    edit.day = "2";
+    ASSERT_EQ(edit.Store(), CRateEdit::Result::Stored);
+    EXPECT_EQ(f.Rows("Select T&'/'&MY2 From Wbr"), Strings{"20240102/828.5"});
+}
+
+TEST(CurrencyEdit, ACurrencyIsChangedOnlyOverTheOneRead)
+{
+    struct Case {
+        const char* what;
+        const char* other;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"changed", "Update Wbt Set HO='6604'", "外币“0001”已被另一个程序或窗口修改，不能存盘！"},
+        {"deleted", "Delete From Wbt", "外币“0001”已被另一个程序或窗口删除，不能存盘！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrencySetup f;
+        ASSERT_EQ(f.AddCurrency("1", "美元", "6603-1"), CCurrencyEdit::Result::Stored);
+        CCurrencyEdit stale(*f.db, {"0001", "美元", "6603-1"}, false);
+        stale.Load();
+        f.Run(c.other);
+        const Strings others = f.Rows("Select WNO&NA&HO From Wbt");
+        stale.name = "美金";
+        EXPECT_EQ(stale.Store(), CCurrencyEdit::Result::Stale);
+        EXPECT_EQ(stale.StaleText(), c.refusal);
+        EXPECT_EQ(f.Rows("Select WNO&NA&HO From Wbt"), others);
+    }
+}

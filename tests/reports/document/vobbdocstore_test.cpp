@@ -1500,3 +1500,72 @@ TEST(ReportStorage, TheTextIsNeverSavedOverAFileTheProgramKeepsForItself)
 }
 
 } // namespace
+
+TEST(ReportStorage, AWindowSavesItsFileOnlyOverWhatItRead)
+{
+    struct Case {
+        const char* what;
+        bool subTable;
+        bool deleted; // else another window saved the file
+    };
+    for (const Case& c :
+         {Case{"the report file saved", false, false}, Case{"the report file deleted", false, true},
+          Case{"the sub-table file saved", true, false}}) {
+        SCOPED_TRACE(c.what);
+        MessageLog log;
+        Dialogs dialogs;
+        vo::test::TempDir dir;
+        const std::string lnr = dir.file("年报.LNR");
+        fs::create_directories(dir.path() / "年报");
+        const std::string bsj = (dir.path() / "年报" / "1.BSJ").string();
+        const std::string file = c.subTable ? bsj : lnr;
+        const auto open = [&file] {
+            auto doc = std::make_unique<CVobbDoc>();
+            doc->bInDatabase = false;
+            EXPECT_TRUE(doc->OnOpenDocument(file));
+            return doc;
+        };
+        {
+            CVobbDoc first;
+            first.bInDatabase = false;
+            ASSERT_TRUE(first.OnOpenDocument(lnr));
+            first.sheet = BlankSheet(2, 2); // every cell takes text and values
+            ASSERT_TRUE(first.DoFileSave());
+            if (c.subTable) {
+                auto sub = open();
+                sub->SetCellText(1, 1, "88");
+                ASSERT_TRUE(sub->DoFileSave());
+            }
+        }
+        auto stale = open();
+        if (c.deleted) {
+            fs::remove(file);
+        } else {
+            // The other window saves twice: its second save goes over its own first.
+            auto other = open();
+            other->SetCellText(1, 1, "1");
+            ASSERT_TRUE(other->DoFileSave());
+            other->SetCellText(1, 1, "2");
+            ASSERT_TRUE(other->DoFileSave());
+        }
+        const auto before = Files(dir.path());
+        stale->SetCellText(0, 1, "7");
+        EXPECT_FALSE(stale->DoFileSave());
+        EXPECT_EQ(log.Last(),
+                  file + "\n\n该文件已被另一个程序或窗口" + (c.deleted ? "删除" : "修改") + "，不能存盘！");
+        EXPECT_EQ(Files(dir.path()), before);
+        EXPECT_EQ(GetPlainPart(stale->sheet.aCellText[2], c.subTable ? 3 : 0), "7") << "the window keeps it";
+
+        // Read afresh, the file is saved, and saved again.
+        auto fresh = open();
+        if (c.deleted)
+            fresh->sheet = BlankSheet(2, 2); // a new report under the name
+        fresh->SetCellText(0, 1, "7");
+        EXPECT_TRUE(fresh->DoFileSave());
+        fresh->SetCellText(0, 1, "8");
+        EXPECT_TRUE(fresh->DoFileSave());
+        CVobbData saved;
+        ASSERT_TRUE(saved.LoadFromFile(file, false));
+        EXPECT_EQ(GetPlainPart(saved.aCellText[2], 0), "8");
+    }
+}
