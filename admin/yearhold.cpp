@@ -759,6 +759,8 @@ FileBeforeReplacing::FileBeforeReplacing(const std::string& path, std::string si
     // The file judged from here on is the file alone: what another program
     // left in the engine's write-ahead log is written into it first, so that
     // a copy of it holds those lines and the last look has nothing to return.
+    // A mark of a replacement whose run ended before the rename is no change.
+    vo::db::TakeBackLeftMark(path);
     vo::db::ReturnToRollbackJournal(path);
     m_known = ::stat(path.c_str(), &m_file) == 0;
     if (m_known)
