@@ -357,7 +357,7 @@ TEST(EngineWriteLock, AMarkIsTakenBackWhereThePlacementFails)
         EXPECT_EQ(WriteVersion(path), 3);
         EXPECT_FALSE(vo::db::MarkHeldFileReplaced(file.st_dev, file.st_ino + 1));
     }
-    EXPECT_EQ(Bytes(path), before);
+    EXPECT_TRUE(Bytes(path) == before) << "the header as before the mark";
     EXPECT_TRUE(vo::test::StoreThroughEngine(path, 4, 0));
 }
 
