@@ -82,16 +82,18 @@ bool IsMarked(const unsigned char* head)
     return head[18] == 3 && head[19] == 1;
 }
 
-// Counts the header's changes up or down by one: a connection that read
-// the file before reads its head again. The number the counter stays valid
-// for goes along only where it was valid before (an old engine's file
-// keeps its own).
-void CountChange(unsigned char* head, int by)
+// Counts the header's changes up: a connection that read the file before
+// reads its head again. Never down, not even where a mark is taken back: a
+// connection that read the marked head would take a later commit's count
+// for the one it read and keep the pages it has. The number the counter
+// stays valid for goes along only where it was valid before (an old
+// engine's file keeps its own).
+void CountChange(unsigned char* head)
 {
     const std::uint32_t changes = Get4(head + 24);
     if (Get4(head + 92) == changes)
-        Put4(head + 92, changes + static_cast<std::uint32_t>(by));
-    Put4(head + 24, changes + static_cast<std::uint32_t>(by));
+        Put4(head + 92, changes + 1);
+    Put4(head + 24, changes + 1);
 }
 
 // Marks a database file in the rollback journal as written by a later
@@ -106,11 +108,12 @@ bool MarkWrittenByALaterEngine(int fd)
         head[18] != 1 || head[19] != 1)
         return false;
     head[18] = 3;
-    CountChange(head, 1);
+    CountChange(head);
     return ::pwrite(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
 }
 
-// The header as it was before the mark above; nothing where it is not marked.
+// The mark above taken back, its changes counted up again; nothing where
+// the file is not marked.
 void TakeBackMark(int fd)
 {
     unsigned char head[100];
@@ -119,7 +122,7 @@ void TakeBackMark(int fd)
         !IsMarked(head))
         return;
     head[18] = 1;
-    CountChange(head, -1);
+    CountChange(head);
     [[maybe_unused]] const ssize_t written = ::pwrite(fd, head, sizeof head, 0);
 }
 

@@ -65,7 +65,8 @@ LogReturn ReturnToRollbackJournal(const std::string& path);
 bool MarkHeldFileReplaced(dev_t device, ino_t inode);
 
 // A file at its name found marked as replaced (a run ended between its mark
-// and the rename) gets its header back as it was before the mark. Only
+// and the rename) gets its header back as it was before the mark, but for
+// its change counter, counted up again. Only
 // while the engine's lock can be taken on the file at once: a replacement
 // at work holds that lock from the mark to the rename, and its mark stays.
 void TakeBackLeftMark(const std::string& path);

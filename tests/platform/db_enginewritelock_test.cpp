@@ -342,7 +342,8 @@ TEST(EngineWriteLock, AWriterWaitingAtAPlacementStoresNothingIntoTheFileReplaced
 }
 
 // The lock takes back its mark where the placement fails: the file stays
-// at its name and is written as before, byte for byte.
+// at its name, byte for byte as before but for its change counter, counted
+// up with each of the two changes of its head, and is written as before.
 TEST(EngineWriteLock, AMarkIsTakenBackWhereThePlacementFails)
 {
     vo::test::TempDir dir;
@@ -357,7 +358,13 @@ TEST(EngineWriteLock, AMarkIsTakenBackWhereThePlacementFails)
         EXPECT_EQ(WriteVersion(path), 3);
         EXPECT_FALSE(vo::db::MarkHeldFileReplaced(file.st_dev, file.st_ino + 1));
     }
-    EXPECT_TRUE(Bytes(path) == before) << "the header as before the mark";
+    const std::string after = Bytes(path);
+    const auto counter = [](const std::string& bytes) {
+        return (static_cast<unsigned char>(bytes[26]) << 8) | static_cast<unsigned char>(bytes[27]);
+    };
+    EXPECT_EQ(counter(after), counter(before) + 2);
+    const auto content = [](std::string bytes) { return bytes.replace(24, 4, 4, '\0').replace(92, 4, 4, '\0'); };
+    EXPECT_TRUE(content(after) == content(before)) << "the file as before the mark";
     EXPECT_TRUE(vo::test::StoreThroughEngine(path, 4, 0));
 }
 
