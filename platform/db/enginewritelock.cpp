@@ -293,6 +293,9 @@ LogReturn ReturnToRollbackJournal(const std::string& path)
 
 EngineWriteLock::EngineWriteLock(const std::string& path)
 {
+    // A mark a run left on the file at its name would keep the engine from
+    // taking its write lock.
+    TakeBackLeftMark(path);
     // Opened before the engine opens the name, and kept only while the name
     // still leads to it once the lock is held: the file the lock is on.
     m_fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
