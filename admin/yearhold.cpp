@@ -235,6 +235,9 @@ std::string BooksMark(const std::string& path)
     return mark;
 }
 
+// The same bytes, but for the change counter in a database file's head and
+// the number it is valid for: no content, and counted up where the mark of
+// a replacement whose run ended before the rename was taken back.
 bool SameBytes(const std::string& a, const std::string& b)
 {
     std::ifstream x(a, std::ios::binary);
@@ -242,9 +245,13 @@ bool SameBytes(const std::string& a, const std::string& b)
     if (!x || !y)
         return false;
     char bx[65536], by[65536];
-    for (;;) {
+    for (bool head = true;; head = false) {
         x.read(bx, sizeof bx);
         y.read(by, sizeof by);
+        if (head && x.gcount() >= static_cast<std::streamsize>(kHeadBytes))
+            for (const std::size_t at : {24, 92})
+                for (std::size_t i = at; i < at + 4; ++i)
+                    bx[i] = by[i] = 0;
         if (x.gcount() != y.gcount() || std::string_view(bx, x.gcount()) != std::string_view(by, y.gcount()))
             return false;
         if (x.gcount() == 0 || !x || !y)
@@ -759,6 +766,8 @@ FileBeforeReplacing::FileBeforeReplacing(const std::string& path, std::string si
     // The file judged from here on is the file alone: what another program
     // left in the engine's write-ahead log is written into it first, so that
     // a copy of it holds those lines and the last look has nothing to return.
+    // A mark of a replacement whose run ended before the rename is no change.
+    vo::db::TakeBackLeftMark(path);
     vo::db::ReturnToRollbackJournal(path);
     m_known = ::stat(path.c_str(), &m_file) == 0;
     if (m_known)

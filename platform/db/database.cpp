@@ -654,6 +654,10 @@ std::unique_ptr<Database> Database::Open(const std::string& path, OpenMode mode)
         throw DbError("Could not find file " + path + ".", {}, {}, SQLITE_CANTOPEN);
     if (!IsOurFile(path))
         throw DbError("Unrecognized database format " + path + ".", {}, {}, SQLITE_NOTADB);
+    // A run that ended between marking the file as replaced and the rename
+    // left it marked under its name; once the engine read the mark, a
+    // connection only reads.
+    TakeBackLeftMark(path);
     auto impl = std::make_shared<Impl>();
     impl->path = path;
     impl->readOnly = mode == OpenMode::ReadOnly;

@@ -8,9 +8,13 @@
 // afterwards must be refused instead of storing into the file replaced:
 // - The engine tells it that the file moved only where it keeps a rollback
 //   journal in a file; a journal in memory, or none, looks at nothing. So the
-//   file replaced, once no name leads to it, is marked as written by a later
-//   version of the engine before the lock is given back, which every engine
-//   refuses to write to and reads as before.
+//   file replaced is marked as written by a later version of the engine,
+//   which every engine refuses to write to and reads as before, right before
+//   its name is given to the new file, while the lock is held: whenever the
+//   replacing run ends, a program waiting on the lock finds the mark. The
+//   mark is taken back where the name stays the file's: by the lock where
+//   the placement failed, and by the next open where the run ended between
+//   the mark and the rename.
 // - Another program may leave a file in the engine's write-ahead log (the
 //   engine keeps that mode in the file's header): a writer in it commits
 //   into the log beside the file's name, which after a replacement lies
@@ -20,14 +24,21 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 struct sqlite3;
 
 namespace vo::db {
 
 // Whether the engine keeps the database file in its write-ahead log: the
 // file's header says so, or a log lies beside it ("<path>-wal"), which the
-// engine reads over the file whatever the header says. False for what is no
-// database file.
+// engine reads over the file whatever the header says. A name there holds a
+// log as the engine judges it: followed through its links to a file that
+// is not empty (else the engine takes up no log), with a sound header and a
+// sound first frame (else it reads nothing of it over the file). A name
+// that leads nowhere, an empty file (what a connection that only read the
+// file in the log leaves as it closes) and one holding no frame count for
+// nothing. False for what is no database file.
 bool InWriteAheadLog(const std::string& path);
 
 enum class LogReturn {
@@ -46,6 +57,19 @@ LogReturn ReturnToRollbackJournal(sqlite3* db, int busyMs);
 // The same through a connection of its own, opened only where the file is
 // in the write-ahead log.
 LogReturn ReturnToRollbackJournal(const std::string& path);
+
+// Marks the file an EngineWriteLock of this process holds (by its device
+// and inode) as replaced, as a placement is about to give its name to
+// another file; the lock takes the mark back when it is given back while a
+// name still leads to the file. False where no lock here holds the file.
+bool MarkHeldFileReplaced(dev_t device, ino_t inode);
+
+// A file at its name found marked as replaced (a run ended between its mark
+// and the rename) gets its header back as it was before the mark, but for
+// its change counter, counted up again. Only
+// while the engine's lock can be taken on the file at once: a replacement
+// at work holds that lock from the mark to the rename, and its mark stays.
+void TakeBackLeftMark(const std::string& path);
 
 class EngineWriteLock {
 public:
@@ -77,13 +101,17 @@ public:
     // system says it; empty when there is no such reason.
     const std::string& Failure() const { return m_failure; }
     // Gives the lock back (the transaction wrote nothing) and closes; a
-    // file no name leads to any more (replaced) is marked first.
+    // file no name leads to any more (replaced) is marked first, if it was
+    // not, and one a name still leads to has its mark taken back.
     void Release();
 
 private:
+    friend bool MarkHeldFileReplaced(dev_t device, ino_t inode);
+
     sqlite3* m_db = nullptr;
     int m_fd = -1; // the file locked, to be marked once it is replaced
     bool m_held = false;
+    bool m_marked = false; // marked through m_fd, as the placement was to replace it
     bool m_busy = false;
     bool m_reading = false;
     bool m_returned = false;

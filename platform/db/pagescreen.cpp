@@ -1,5 +1,6 @@
 #include "platform/db/pagescreen.h"
 
+#include "platform/db/enginewritelock.h"
 #include "platform/db/safefile.h"
 
 #include <sqlite3.h>
@@ -459,9 +460,10 @@ std::string ScreenPages(const std::string& path)
         result = "the file cannot be opened";
     } else {
         // A read transaction holds the file still while its pages are read
-        // beside the engine; a hot journal is left to the engine's check.
+        // beside the engine; a hot journal, or a log the engine reads over
+        // the file, is left to the engine's check.
         struct stat st {};
-        const bool journal = ::stat((path + "-journal").c_str(), &st) == 0 || ::stat((path + "-wal").c_str(), &st) == 0;
+        const bool journal = ::stat((path + "-journal").c_str(), &st) == 0 || InWriteAheadLog(path);
         if (journal || sqlite3_exec(db, "BEGIN;SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
             result = "the file is not at rest";
         else

@@ -653,6 +653,14 @@ std::error_code PutInPlace(int written, const std::string& staged, const std::st
         return std::make_error_code(std::errc::device_or_resource_busy);
     if (::fsync(written) != 0)
         return std::make_error_code(std::errc::io_error);
+    // The file replaced, where this program holds the engine's lock on it,
+    // is marked before its name goes to the new one: a program waiting on
+    // the lock is refused however soon after this the run ends. The lock
+    // takes the mark back where the name stays the file's.
+    if (struct stat replaced {};
+        placement != Placement::NewOnly &&
+        ::fstatat(folder.fd, realName.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(replaced.st_mode))
+        MarkHeldFileReplaced(replaced.st_dev, replaced.st_ino);
     // Within the folder the staged file lies in: whatever its path leads to
     // by now, the file goes nowhere else.
     if (placement == Placement::NewOnly) {

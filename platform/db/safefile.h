@@ -133,7 +133,9 @@ bool IsNameMovedError(const std::error_code& ec);
 // folder, a pipe, a device) or under a name ending in "/", nor over a
 // database file another program keeps in the engine's write-ahead log
 // (device_or_resource_busy), whose log would be read over the file placed;
-// one left in the log is returned to the rollback journal first.
+// one left in the log is returned to the rollback journal first. A file
+// replaced that an EngineWriteLock of this process holds is marked as
+// replaced right before the rename (MarkHeldFileReplaced).
 std::error_code PutInPlace(int written, const std::string& staged, const std::string& target,
                            Placement placement);
 

@@ -44,18 +44,31 @@ std::string MakeFile(const vo::test::TempDir& dir, const std::string& name, int 
     return path;
 }
 
-long long Lines(const std::string& path)
+long long Lines(const std::string& path, const std::string& where = "1")
 {
     sqlite3* db = nullptr;
     sqlite3_stmt* s = nullptr;
     long long n = -1;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM P0", -1, &s, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, ("SELECT COUNT(*) FROM P0 WHERE " + where).c_str(), -1, &s, nullptr) == SQLITE_OK &&
         sqlite3_step(s) == SQLITE_ROW)
         n = sqlite3_column_int64(s, 0);
     sqlite3_finalize(s);
     sqlite3_close(db);
     return n;
+}
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The header's write version: 3 while the file is marked as replaced.
+int WriteVersion(const std::string& path)
+{
+    const std::string head = vo::db::ReadFileHead(path, 20);
+    return head.size() == 20 ? static_cast<unsigned char>(head[18]) : -1;
 }
 
 } // namespace
@@ -242,4 +255,171 @@ TEST(EngineWriteLock, ALockThatCannotBeTakenSaysWhyUnlessTheFileIsNoDatabase)
     if (!said)
         GTEST_SKIP() << "needs root to work as another user";
     EXPECT_TRUE(said->rfind("failure: ", 0) == 0 && said->size() > 9) << *said;
+}
+
+// A writer opened on the file at a placement and waiting on the lock, its
+// journal in memory or none, while the replacing run ends: at the placement,
+// after it marked the file it was to replace, or after the rename. A line
+// it is told is committed is in the file at the name; the file replaced
+// refuses it. A mark left on the file at the name is not taken back while
+// the replacing run holds the lock, and is taken back by the next open,
+// after which the file is written as before.
+TEST(EngineWriteLock, AWriterWaitingAtAPlacementStoresNothingIntoTheFileReplacedWheneverTheRunEnds)
+{
+    using vo::test::Journal;
+    enum class Ends { AtThePlacement, AfterTheMark, AfterTheRename };
+    const struct {
+        Ends ends;
+        const char* told;
+        long long lines; // in the file at the name
+    } cases[] = {
+        {Ends::AtThePlacement, "committed", 11},
+        {Ends::AfterTheMark, "refused", 10},
+        {Ends::AfterTheRename, "refused", 1},
+    };
+    for (const Journal journal : {Journal::Memory, Journal::Off})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.ends)) + vo::test::JournalName(journal));
+            vo::test::TempDir dir;
+            const std::string path = MakeFile(dir, "2008.ykd", 10);
+            const std::string bytes = Bytes(MakeFile(dir, "new.ykd", 1));
+            vo::test::Child writer([&path, journal](vo::test::Child& child) {
+                sqlite3* db = vo::test::OpenThroughEngine(path, 60000, Journal::Rollback);
+                child.Report("opened");
+                vo::test::SetJournal(db, journal);
+                const bool stored = vo::test::StoreLine(db, 100);
+                sqlite3_close_v2(db);
+                child.Report(stored ? "committed" : "refused");
+                return 0;
+            });
+            vo::test::Child replacer([&](vo::test::Child& child) {
+                vo::db::EngineWriteLock lock(path);
+                struct stat file {};
+                if (!lock.Held() || ::stat(path.c_str(), &file) != 0)
+                    return 1;
+                vo::db::SetPlacementHook([&](const std::string&, const std::string&) {
+                    child.Report("placement");
+                    child.WaitForGo();
+                    if (c.ends == Ends::AfterTheMark && !vo::db::MarkHeldFileReplaced(file.st_dev, file.st_ino))
+                        child.Report("not marked");
+                    if (c.ends != Ends::AfterTheRename) {
+                        child.Report("ends");
+                        child.WaitForGo();
+                    }
+                });
+                const std::string staged = vo::db::TemporarySibling(path, vo::db::tmptag::kPart);
+                vo::db::HeldFile held = vo::db::HeldFile::CreateNew(staged);
+                std::ofstream(held.DescriptorPath(), std::ios::binary) << bytes;
+                const std::error_code ec =
+                    vo::db::PutInPlace(held.Descriptor(), staged, path, vo::db::Placement::Replace);
+                child.Report(ec ? ec.message() : "ends");
+                child.WaitForGo();
+                return 0;
+            });
+            replacer.Go();
+            ASSERT_EQ(replacer.NextReport(), "placement");
+            writer.Go();
+            ASSERT_EQ(writer.NextReport(), "opened");
+            replacer.Go();
+            ASSERT_EQ(replacer.NextReport(), "ends");
+            if (c.ends == Ends::AfterTheMark) {
+                // The run holds the lock: its mark stays.
+                vo::db::TakeBackLeftMark(path);
+                EXPECT_EQ(WriteVersion(path), 3);
+            }
+            replacer.Kill();
+            const std::string told = writer.NextReport();
+            EXPECT_EQ(told, c.told);
+            EXPECT_EQ(writer.Wait(), 0);
+
+            vo::db::Database::Open(path)->Close();
+            EXPECT_EQ(WriteVersion(path), 1);
+            EXPECT_EQ(Lines(path, "NO=100"), told == "committed" ? 1 : 0);
+            EXPECT_EQ(Lines(path), c.lines);
+            EXPECT_EQ(vo::test::IntegrityCheck(path), "ok");
+            EXPECT_TRUE(vo::test::StoreThroughEngine(path, 200, 0, journal));
+        }
+}
+
+// The lock takes back its mark where the placement fails: the file stays
+// at its name, byte for byte as before but for its change counter, counted
+// up with each of the two changes of its head, and is written as before.
+TEST(EngineWriteLock, AMarkIsTakenBackWhereThePlacementFails)
+{
+    vo::test::TempDir dir;
+    const std::string path = MakeFile(dir, "2008.ykd", 3);
+    const std::string before = Bytes(path);
+    {
+        vo::db::EngineWriteLock lock(path);
+        ASSERT_TRUE(lock.Held());
+        struct stat file {};
+        ASSERT_EQ(::stat(path.c_str(), &file), 0);
+        ASSERT_TRUE(vo::db::MarkHeldFileReplaced(file.st_dev, file.st_ino));
+        EXPECT_EQ(WriteVersion(path), 3);
+        EXPECT_FALSE(vo::db::MarkHeldFileReplaced(file.st_dev, file.st_ino + 1));
+    }
+    const std::string after = Bytes(path);
+    const auto counter = [](const std::string& bytes) {
+        return (static_cast<unsigned char>(bytes[26]) << 8) | static_cast<unsigned char>(bytes[27]);
+    };
+    EXPECT_EQ(counter(after), counter(before) + 2);
+    const auto content = [](std::string bytes) { return bytes.replace(24, 4, 4, '\0').replace(92, 4, 4, '\0'); };
+    EXPECT_TRUE(content(after) == content(before)) << "the file as before the mark";
+    EXPECT_TRUE(vo::test::StoreThroughEngine(path, 4, 0));
+}
+
+// A log beside a file in the rollback journal counts only where the engine
+// would read it over the file: a name leading nowhere, an empty file, a
+// header alone or a first frame that is not sound hold no log, and nothing
+// is returned from one; a log with a frame counts, also through a link.
+TEST(EngineWriteLock, ANameBesideTheFileHoldsALogOnlyWhereTheEngineReadsOne)
+{
+    vo::test::TempDir dir;
+    const std::string path = MakeFile(dir, "2008.ykd", 3);
+    ASSERT_TRUE(vo::test::KeepInWriteAheadLog(path));
+    sqlite3* other = vo::test::OpenThroughEngine(path, 0, vo::test::Journal::WriteAheadLog);
+    ASSERT_TRUE(vo::test::StoreLine(other, 4));
+    const std::string log = path + "-wal";
+    const std::string real = Bytes(log);
+    sqlite3_close_v2(other);
+    vo::db::Database::Open(path)->Close();
+    ASSERT_FALSE(vo::db::InWriteAheadLog(path));
+    ASSERT_GT(real.size(), 32u + 24u + 512u);
+
+    std::string badFrame = real;
+    badFrame[32 + 24 + 100] ^= 1;
+    const std::string aside = dir.file("aside");
+    const struct {
+        const char* what;
+        std::string bytes; // of the file at `aside`, laid at the name or linked to
+        bool link;
+        bool holds;
+    } cases[] = {
+        {"an empty file", "", false, false},
+        {"a link leading nowhere", "", true, false},
+        {"a link to an empty file", "", true, false},
+        {"a header alone", real.substr(0, 32), false, false},
+        {"a first frame not sound", badFrame, false, false},
+        {"no log at all", std::string(5000, 'x'), false, false},
+        {"a log", real, false, true},
+        {"a link to a log", real, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) != "a link leading nowhere")
+            std::ofstream(aside, std::ios::binary) << c.bytes;
+        if (c.link)
+            fs::create_symlink(aside, log);
+        else
+            fs::rename(aside, log);
+        EXPECT_EQ(vo::db::InWriteAheadLog(path), c.holds);
+        if (!c.holds) {
+            EXPECT_EQ(vo::db::ReturnToRollbackJournal(path), vo::db::LogReturn::NotInLog);
+            EXPECT_TRUE(vo::db::EngineWriteLock(path).Held());
+        }
+        fs::remove(log);
+        fs::remove(aside);
+    }
+    EXPECT_EQ(Lines(path), 4);
+    EXPECT_EQ(vo::test::IntegrityCheck(path), "ok");
 }
