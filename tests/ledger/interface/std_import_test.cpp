@@ -778,8 +778,7 @@ TEST(StdImport, RunsWaitingAtTheHoldLetTheImportBeDone)
 namespace {
 
 // Logs in as the login does: the dialog checks the administrator's
-// password, the login holds the file and opens it; the first password is
-// set when the file has none. Reports "waits" and the text the first time
+// password, the login holds the file and opens it. Reports "waits" and the text the first time
 // it is told to wait.
 class DialogLogin : public ILoginHost {
 public:
@@ -793,11 +792,12 @@ public:
                LoginCheck::Accepted;
     }
     void AfterLogin(const std::string&) override {}
+    // Taken for this run only, so that the other runs' dialogs find none
+    // either.
     bool SetFirstPassword(CYearFile& yearFile) override
     {
-        const std::string stored = SetOperatorPassword(*yearFile.GetDatabase(), yearFile.GetOperatorNo(), "pw1");
-        yearFile.SetOperatorPassword(stored);
-        return !stored.empty();
+        yearFile.SetOperatorPassword(HashOperatorPassword("pw1"));
+        return true;
     }
     YearFileWait YearFileWaiter() override
     {
@@ -893,8 +893,11 @@ TEST(StdImport, LoginsOnTheirWayWaitForTheImportWhichIsDone)
     ASSERT_EQ(first.size(), kRuns);
     for (std::size_t i = 0; i < kRuns; ++i) {
         EXPECT_EQ(first[i].rfind(waits, 0), 0u) << first[i];
-        runs[i]->Go();
-        EXPECT_EQ(runs[i]->Wait(), 0) << runs[i]->NextReport();
+        std::string reported;
+        for (std::string line; !(line = runs[i]->NextReport()).empty(); reported += line + "\n")
+            if (line.find("要升级数据吗") != std::string::npos)
+                runs[i]->Go();
+        EXPECT_EQ(runs[i]->Wait(), 0) << reported;
     }
     EXPECT_EQ(Count(*a.OpenYear(), "SELECT COUNT(*) FROM P0 WHERE MRY='另一处'"), 3 * static_cast<long>(kRuns));
 }
