@@ -894,9 +894,11 @@ TEST(StdImport, LoginsOnTheirWayWaitForTheImportWhichIsDone)
     for (std::size_t i = 0; i < kRuns; ++i) {
         EXPECT_EQ(first[i].rfind(waits, 0), 0u) << first[i];
         std::string reported;
-        for (std::string line; !(line = runs[i]->NextReport()).empty(); reported += line + "\n")
+        for (std::string line = first[i]; !line.empty(); line = runs[i]->NextReport()) {
+            reported += line + "\n";
             if (line.find("要升级数据吗") != std::string::npos)
                 runs[i]->Go();
+        }
         EXPECT_EQ(runs[i]->Wait(), 0) << reported;
     }
     EXPECT_EQ(Count(*a.OpenYear(), "SELECT COUNT(*) FROM P0 WHERE MRY='另一处'"), 3 * static_cast<long>(kRuns));
