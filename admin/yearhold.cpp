@@ -885,8 +885,8 @@ void FileBeforeReplacing::KeepReadersOut()
     // stopped in it) is not waited for longer: the engine's lock then finds
     // the reader.
     const struct flock alone = ByteLock(kReadingByte, F_WRLCK);
-    for (int tries = 0; tries < 400 && ::fcntl(m_readers, F_OFD_SETLK, &alone) != 0 &&
-                        (errno == EAGAIN || errno == EACCES);
+    for (int tries = 0;
+         tries < 400 && ::fcntl(m_readers, F_OFD_SETLK, &alone) != 0 && (errno == EAGAIN || errno == EACCES);
          ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }

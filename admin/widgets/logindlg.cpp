@@ -218,13 +218,14 @@ void COpenDataFileDlg::FillOperators()
         return;
     CYearFile probe;
     QStringList operators;
-    if (!ReadYearFileBeforeLogin(probe, selected.first()->text(2).toStdString(), "101", false, m_app.m_sDataExt,
-                                 CYearFileWaitDlg::Waiter(this), [&operators](vo::db::Database& db) {
-                                     auto rs = db.Query("SELECT RTRIM(OPNO),RTRIM(NA) FROM OPR ORDER BY OPNO");
-                                     for (; !rs.IsEOF(); rs.MoveNext())
-                                         operators.append(QString::fromStdString(
-                                             rs.GetText(0) + " " + (rs.IsNull(1) ? "" : rs.GetText(1))));
-                                 }))
+    if (!ReadYearFileBeforeLogin(
+            probe, selected.first()->text(2).toStdString(), "101", false, m_app.m_sDataExt,
+            CYearFileWaitDlg::Waiter(this), [&operators](vo::db::Database& db) {
+                auto rs = db.Query("SELECT RTRIM(OPNO),RTRIM(NA) FROM OPR ORDER BY OPNO");
+                for (; !rs.IsEOF(); rs.MoveNext())
+                    operators.append(
+                        QString::fromStdString(rs.GetText(0) + " " + (rs.IsNull(1) ? "" : rs.GetText(1))));
+            }))
         return;
     m_pOperators->addItems(operators);
     int index =
@@ -303,9 +304,9 @@ bool COpenDataFileDlg::Validate()
         return false;
     }
     m_strOperator = m_pOperators->currentText().section(' ', 0, 0);
-    const LoginCheck check = CheckLoginInDialog(this, m_yearFile, m_strPath.toStdString(),
-                                                m_strOperator.toStdString(), m_app.m_sDataExt, m_previous,
-                                                m_pPassword);
+    const LoginCheck check =
+        CheckLoginInDialog(this, m_yearFile, m_strPath.toStdString(), m_strOperator.toStdString(),
+                           m_app.m_sDataExt, m_previous, m_pPassword);
     if (check == LoginCheck::NotOpened) {
         m_pFiles->setFocus();
         return false;

@@ -159,10 +159,10 @@ void CVozwFileDlg::FillOperators()
     CYearFile copy(m_yearFile);
     const std::string path = m_yearFile.GetFilePath();
     std::vector<std::pair<std::string, std::string>> operators;
-    if (!ReadYearFileBeforeLogin(copy, path, m_yearFile.GetOperatorNo(), false,
-                                 m_app.m_sDataExt, CYearFileWaitDlg::Waiter(this),
-                                 [&operators](vo::db::Database& db) {
-                                     auto rs = db.Query("SELECT RTRIM(OPNO),RTRIM(NA) FROM OPR ORDER BY OPNO");
+    if (!ReadYearFileBeforeLogin(copy, path, m_yearFile.GetOperatorNo(), false, m_app.m_sDataExt,
+                                 CYearFileWaitDlg::Waiter(this), [&operators](vo::db::Database& db) {
+                                     auto rs =
+                                         db.Query("SELECT RTRIM(OPNO),RTRIM(NA) FROM OPR ORDER BY OPNO");
                                      for (; !rs.IsEOF(); rs.MoveNext())
                                          operators.emplace_back(rs.GetText(0),
                                                                 rs.IsNull(1) ? "" : rs.GetText(1));

@@ -193,7 +193,8 @@ bool CStdImport::Build(std::string& message)
         }
     }
 
-    m_before = std::make_unique<FileBeforeReplacing>(m_target, "导入开始之后", m_app.YearFile().GetDatabase());
+    m_before =
+        std::make_unique<FileBeforeReplacing>(m_target, "导入开始之后", m_app.YearFile().GetDatabase());
     m_staged = vo::db::TemporarySibling(vo::db::RealFilePath(m_target), vo::db::tmptag::kImport);
     std::map<std::string, long> before;
     try {

@@ -55,8 +55,8 @@ public:
         choice.path = m_path;
         choice.opNo = "102";
         CYearFile chosen;
-        return !m_checks || CheckLoginChoice(chosen, m_path, "102", "ykd", "abc", previous, YearFileWaiter()) ==
-                                LoginCheck::Accepted;
+        return !m_checks || CheckLoginChoice(chosen, m_path, "102", "ykd", "abc", previous,
+                                             YearFileWaiter()) == LoginCheck::Accepted;
     }
     void AfterLogin(const std::string&) override {}
     bool SetFirstPassword(CYearFile&) override { return false; }
@@ -341,7 +341,8 @@ TEST_F(YearReplace, ARestoreOfARunThatLoggedInWhileAnotherKeptTheLogIsDoneAtOnce
     other.Go();
     ASSERT_EQ(other.Wait(), kStored);
     messages.clear();
-    EXPECT_EQ(RestoreYearFile(app.YearFile(), set), RestoreOutcome::Restored) << ::testing::PrintToString(messages);
+    EXPECT_EQ(RestoreYearFile(app.YearFile(), set), RestoreOutcome::Restored)
+        << ::testing::PrintToString(messages);
     app.YearFile().Close();
     EXPECT_FALSE(vo::db::InWriteAheadLog(path));
     EXPECT_EQ(Integrity(path), "");

@@ -1,11 +1,11 @@
 #include "admin/login.h"
 #include "admin/operators.h"
 #include "admin/yearfile.h"
-#include "platform/db/enginewritelock.h"
-#include "platform/fw/message.h"
 #include "foundation/fenbounds.h"
 #include "ledger/interface/stdformat.h"
 #include "ledger/interface/stdledger.h"
+#include "platform/db/enginewritelock.h"
+#include "platform/fw/message.h"
 #include "tests/common/bytelock.h"
 #include "tests/common/childprocess.h"
 #include "tests/common/enginewriter.h"
@@ -21,10 +21,10 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
-#include <utility>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 using stdtest::StdApp;
 namespace fs = std::filesystem;
@@ -879,29 +879,30 @@ TEST(StdImport, LoginsOnTheirWayWaitForTheImportWhichIsDone)
     import.SetStatus([&](const std::string& text) {
         if (text != std::exchange(status, text) && first.size() + 1 < kRuns)
             start();
-    });
-    SetLastLookHook([&](const std::string&) {
-        while (first.size() < kRuns)
-            start();
-    });
-    const bool imported = import.Run(message);
-    SetLastLookHook({});
-    EXPECT_TRUE(imported) << message;
-    a.app.YearFile().Close();
-    ReleaseYearFile();
-    const std::string waits = "waits 另一个程序正在整理或恢复该年度文件（进程 " + std::to_string(::getpid()) + "，";
-    ASSERT_EQ(first.size(), kRuns);
-    for (std::size_t i = 0; i < kRuns; ++i) {
-        EXPECT_EQ(first[i].rfind(waits, 0), 0u) << first[i];
-        std::string reported;
-        for (std::string line = first[i]; !line.empty(); line = runs[i]->NextReport()) {
-            reported += line + "\n";
-            if (line.find("要升级数据吗") != std::string::npos)
-                runs[i]->Go();
-        }
-        EXPECT_EQ(runs[i]->Wait(), 0) << reported;
+});
+SetLastLookHook([&](const std::string&) {
+    while (first.size() < kRuns)
+        start();
+});
+const bool imported = import.Run(message);
+SetLastLookHook({});
+EXPECT_TRUE(imported) << message;
+a.app.YearFile().Close();
+ReleaseYearFile();
+const std::string waits =
+    "waits 另一个程序正在整理或恢复该年度文件（进程 " + std::to_string(::getpid()) + "，";
+ASSERT_EQ(first.size(), kRuns);
+for (std::size_t i = 0; i < kRuns; ++i) {
+    EXPECT_EQ(first[i].rfind(waits, 0), 0u) << first[i];
+    std::string reported;
+    for (std::string line = first[i]; !line.empty(); line = runs[i]->NextReport()) {
+        reported += line + "\n";
+        if (line.find("要升级数据吗") != std::string::npos)
+            runs[i]->Go();
     }
-    EXPECT_EQ(Count(*a.OpenYear(), "SELECT COUNT(*) FROM P0 WHERE MRY='另一处'"), 3 * static_cast<long>(kRuns));
+    EXPECT_EQ(runs[i]->Wait(), 0) << reported;
+}
+EXPECT_EQ(Count(*a.OpenYear(), "SELECT COUNT(*) FROM P0 WHERE MRY='另一处'"), 3 * static_cast<long>(kRuns));
 }
 
 // A run logs in while another program keeps the year file in the engine's
