@@ -76,7 +76,7 @@ CompactResult CompactDatabaseFile(const std::string& path, const std::string& ye
     } catch (const vo::db::DbError&) {
         // A file that cannot be read fails in the copy below, saying why.
     }
-    FileBeforeReplacing before(real);
+    FileBeforeReplacing before(real, "复制之后", db.get());
     // A damaged file is reported, not copied: the copy would look sound. The
     // check reads the file beside the compaction, which also reads every
     // page, and the copy is used only when the check passed.

@@ -151,8 +151,12 @@ DataVersion ReadDataVersion(vo::db::Database& db)
 
 bool AcceptDataVersion(vo::db::Database& db)
 {
+    return AcceptDataVersion(ReadDataVersion(db));
+}
+
+bool AcceptDataVersion(const DataVersion& v)
+{
     namespace msg = vo::fw::msg;
-    const DataVersion v = ReadDataVersion(db);
     if (v.version > kDataFileVersion) {
         ShowText("这是高版本软件“" + v.stamp + "”创建的数据文件,不能打开！", msg::Ok | msg::IconError);
         return false;
@@ -310,6 +314,44 @@ void LogFailedLogin(const CYearFile& chosen)
         log->WriteLineBeforeWork(chosen.GetFolder(), chosen.GetYear(), 0, note);
 }
 
+bool ReadYearFileBeforeLogin(CYearFile& yearFile, const std::string& path, const std::string& opNo, bool show,
+                             const std::string& ext, const YearFileWait& wait,
+                             const std::function<void(vo::db::Database&)>& read)
+{
+    bool opened = false;
+    const std::string refusal = ReadYearFileBeforeHold(path, wait, [&] {
+        // What is wrong with the file is shown once nothing is read: a
+        // replacement's last look does not wait for the user.
+        opened = yearFile.OpenToRead(path, opNo, false, ext);
+        if (opened && read)
+            read(*yearFile.GetDatabase());
+        yearFile.Close();
+    });
+    if (!refusal.empty()) {
+        if (show)
+            ShowText(refusal, vo::fw::msg::Ok | vo::fw::msg::IconWarning);
+        return false;
+    }
+    if (!opened && show)
+        yearFile.ShowLastOpenError();
+    return opened;
+}
+
+LoginCheck CheckLoginChoice(CYearFile& yearFile, const std::string& path, const std::string& opNo,
+                            const std::string& ext, const std::string& typed, const LoginIdentity& previous,
+                            const YearFileWait& wait)
+{
+    DataVersion version;
+    if (!ReadYearFileBeforeLogin(yearFile, path, opNo, true, ext, wait,
+                                 [&version](vo::db::Database& db) { version = ReadDataVersion(db); }))
+        return LoginCheck::NotOpened;
+    if (!IsPasswordAccepted(yearFile, previous, typed)) {
+        LogFailedLogin(yearFile);
+        return LoginCheck::WrongPassword;
+    }
+    return AcceptDataVersion(version) ? LoginCheck::Accepted : LoginCheck::Declined;
+}
+
 CLogin::CLogin(CRootApp& app, ILoginHost& host) : m_app(app), m_host(host) {}
 
 bool CLogin::OpenDataFile(const std::string& path)
@@ -329,22 +371,22 @@ bool CLogin::OpenDataFile(const std::string& path)
         choice.listStyle = yf.m_nListStyle;
         yf.Close();
     } else if (!path.empty()) {
+        // Looked at only to read it: the file is opened to write once held.
         CYearFile probe;
-        if (!probe.Open(path, "", true, m_app.m_sDataExt))
+        if (!ReadYearFileBeforeLogin(probe, path, "", true, m_app.m_sDataExt, m_host.YearFileWaiter()))
             return false;
         choice.path = probe.GetFilePath();
-        probe.Close();
     } else {
         CYearFile probe;
         if (!ReadLoginSettings(choice.path, choice.opNo, m_app.m_sInternalName, m_app.m_sEdition,
                                choice.rootDir, choice.fileDialogMode, choice.listStyle) ||
-            !probe.Open(choice.path, choice.opNo, false, m_app.m_sDataExt)) {
+            !ReadYearFileBeforeLogin(probe, choice.path, choice.opNo, false, m_app.m_sDataExt,
+                                     m_host.YearFileWaiter())) {
             choice.path.clear();
             choice.opNo.clear();
             choice.fileDialogMode = 0;
             choice.listStyle = 0;
         }
-        probe.Close();
     }
 
     const LoginChoice kept = choice;
@@ -412,6 +454,9 @@ bool CLogin::Finish(const LoginChoice& choice, const LoginIdentity& previous)
         EnsureCalendar(*db, yf.GetYear());
         StampDataVersion(*db, m_app.m_sProductTitle, m_app.m_sEdition);
     }
+    // The dialog checked the password without writing: a plain one stored
+    // in an older file is hashed now that the file is held.
+    yf.HashPlainPassword();
     m_host.AfterLogin(previous.Label());
     return true;
 }

@@ -73,6 +73,8 @@ inline constexpr int kDataFileVersion = 5;
 // Asks and tells what the version of a just opened file calls for; false
 // when the file must not be opened.
 bool AcceptDataVersion(vo::db::Database& db);
+// The same for a version read before.
+bool AcceptDataVersion(const DataVersion& v);
 // "（" + product title + edition + "版）".
 std::string DataFileStamp(const std::string& productTitle, const std::string& edition);
 // Puts the current version and the stamp into the file where they differ.
@@ -119,6 +121,24 @@ public:
     // login is then refused saying why.
     virtual YearFileWait YearFileWaiter() { return {}; }
 };
+
+// What a login on its way reads of a year file before it holds it (the file
+// box, the operators): the file opened only to read (CYearFile::OpenToRead)
+// while no other program replaces it, the wait shown meanwhile
+// (ReadYearFileBeforeHold), `read` given the open file, and the file closed
+// again, keeping its unit, operator and stored password. False when it did
+// not open or the wait was given up, the reason shown when `show` is set.
+bool ReadYearFileBeforeLogin(CYearFile& yearFile, const std::string& path, const std::string& opNo, bool show,
+                             const std::string& ext, const YearFileWait& wait,
+                             const std::function<void(vo::db::Database&)>& read = {});
+
+// A login dialog's check of the chosen file and operator, before the login
+// holds the file: read as above, the password tested (a refusal logged),
+// the data version asked about. Nothing is written to the file.
+enum class LoginCheck { Accepted, NotOpened, WrongPassword, Declined };
+LoginCheck CheckLoginChoice(CYearFile& yearFile, const std::string& path, const std::string& opNo,
+                            const std::string& ext, const std::string& typed, const LoginIdentity& previous,
+                            const YearFileWait& wait);
 
 // A refused password: the log of the work under way (a re-login), or at the
 // first start the tried file's own log, gets the operator tried and the

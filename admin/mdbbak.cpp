@@ -1035,7 +1035,7 @@ RestoreOutcome RestoreYearFile(CYearFile& yf, const std::string& setPath,
     const std::string opNo = yf.GetOperatorNo();
     const std::string ext = yf.GetExtension();
     // What the safety copy is taken of: the set goes in place only over that.
-    FileBeforeReplacing before(vo::db::RealFilePath(path));
+    FileBeforeReplacing before(vo::db::RealFilePath(path), "复制之后", db);
     std::string safety;
     // Held while the restore runs, so that another run opening the year
     // file takes it neither for a leftover nor for a cut-off restore's.

@@ -45,8 +45,9 @@ bool IsCandidate(const fs::directory_entry& entry, const std::string& ext)
 
 bool IsUsableYearFile(const std::string& path, const std::string& ext)
 {
+    // Looked at as a login on its way does: only to read it.
     CYearFile probe;
-    const bool ok = probe.Open(path, "101", false, ext);
+    const bool ok = probe.OpenToRead(path, "101", false, ext);
     probe.Close();
     return ok;
 }

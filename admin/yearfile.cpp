@@ -73,6 +73,21 @@ const std::pair<const char*, std::vector<const char*>> kCoreSchema[] = {
     {"SYSCSTAB", {"CS", "CSN", "CSNA", "CSVAL"}},
 };
 
+// A year file opened to work in, or only to read where the engine can read
+// it so: a read that fails (a journal only a writer rolls back) is never
+// taken for the file's fault, but tried by a connection that may write.
+std::unique_ptr<vo::db::Database> OpenDatabase(const std::string& path, bool toRead)
+{
+    if (toRead) {
+        try {
+            return vo::db::Database::Open(path, vo::db::OpenMode::ReadOnly);
+        } catch (const vo::db::DbError&) {
+            // Judged below.
+        }
+    }
+    return vo::db::Database::Open(path, vo::db::OpenMode::ReadWrite);
+}
+
 } // namespace
 
 std::string MissingCoreSchema(vo::db::Database& db)
@@ -217,6 +232,7 @@ std::string CYearFile::OpenErrorText(int code, int year, const std::string& ext)
 
 bool CYearFile::ShowOpenError(int code, bool show) const
 {
+    m_nOpenError = code;
     if (show) {
         std::string text = OpenErrorText(code, m_nYear, m_sExt);
         if (!m_sOpenDetail.empty())
@@ -226,9 +242,16 @@ bool CYearFile::ShowOpenError(int code, bool show) const
     return false;
 }
 
+void CYearFile::ShowLastOpenError() const
+{
+    if (m_nOpenError != 0)
+        ShowOpenError(m_nOpenError, true);
+}
+
 bool CYearFile::CheckFile(std::string& path, std::string& folder, int& year, bool show)
 {
     year = 0;
+    m_nOpenError = 0;
     m_sOpenDetail.clear();
     if (path.empty())
         return ShowOpenError(-2, show);
@@ -278,11 +301,12 @@ bool CYearFile::CheckFile(std::string& path, std::string& folder, int& year, boo
 
     // A year file is one of our databases that holds the header table. The
     // trial open is read-write, so that a save a crash cut off is rolled back
-    // from its journal rather than taken for a broken file.
+    // from its journal rather than taken for a broken file; a read that fails
+    // is tried so too.
     bool usable = false;
     try {
         if (vo::db::Database::IsOurFile(path)) {
-            auto probe = vo::db::Database::Open(path, vo::db::OpenMode::ReadWrite);
+            auto probe = OpenDatabase(path, m_bToRead);
             usable = probe && probe->IsOpen() && probe->TableExists("SYSTAB");
         }
     } catch (const vo::db::DbError& e) {
@@ -296,6 +320,17 @@ bool CYearFile::CheckFile(std::string& path, std::string& folder, int& year, boo
 
 bool CYearFile::Open(std::string path, std::string opNo, bool show, std::string ext)
 {
+    return OpenAs(std::move(path), std::move(opNo), show, std::move(ext), false);
+}
+
+bool CYearFile::OpenToRead(std::string path, std::string opNo, bool show, std::string ext)
+{
+    return OpenAs(std::move(path), std::move(opNo), show, std::move(ext), true);
+}
+
+bool CYearFile::OpenAs(std::string path, std::string opNo, bool show, std::string ext, bool toRead)
+{
+    m_bToRead = toRead;
     m_sExt = std::move(ext);
     m_bOpen = 0;
     std::string folder;
@@ -310,7 +345,7 @@ bool CYearFile::Open(std::string path, std::string opNo, bool show, std::string 
     // No failure of the engine leaves this call: a damaged file is refused
     // with its message like any other that cannot be used.
     try {
-        m_db = vo::db::Database::Open(path, vo::db::OpenMode::ReadWrite);
+        m_db = OpenDatabase(path, toRead);
         const std::string missing = MissingCoreSchema(*m_db);
         if (!missing.empty()) {
             m_sOpenDetail = "缺少" + missing + "。\n请从备份件恢复数据。";
@@ -329,7 +364,8 @@ bool CYearFile::Open(std::string path, std::string opNo, bool show, std::string 
     m_sFilePath = path;
     // What a killed compaction or creation left beside the file (a cut-off
     // restore's copy of the books is put back by the hold, or stays).
-    vo::db::RemoveStaleTemporaries(path);
+    if (!toRead)
+        vo::db::RemoveStaleTemporaries(path);
     return true;
 }
 
@@ -406,16 +442,21 @@ bool CYearFile::CheckPassword(const std::string& typed)
 {
     if (!VerifyOperatorPassword(m_sPassword, typed))
         return false;
-    if (m_sPassword.empty() || IsPasswordHash(m_sPassword) || !m_db)
-        return true;
+    HashPlainPassword();
+    return true;
+}
+
+void CYearFile::HashPlainPassword()
+{
+    if (m_sPassword.empty() || IsPasswordHash(m_sPassword) || !m_db || m_db->IsReadOnly())
+        return;
     // The password matched: the file may be written, and the hash needs room.
     WidenPasswordColumn(*m_db);
-    std::string hash = HashOperatorPassword(typed);
+    std::string hash = HashOperatorPassword(m_sPassword);
     const Value params[] = {Value(hash), Value(m_sOpNo)};
     m_db->Execute("UPDATE OPR SET PSD=? WHERE OPNO=?", vo::db::kFailOnError, params);
     sodium_memzero(m_sPassword.data(), m_sPassword.size());
     m_sPassword = std::move(hash);
-    return true;
 }
 
 std::string CYearFile::GetMonthText() const

@@ -52,6 +52,13 @@ public:
     // the engine cannot read, or one without a core table or column, is
     // refused with its message; no database error leaves the call.
     bool Open(std::string path, std::string opNo, bool show, std::string ext);
+    // The same only to read the file, as a login on its way does (its unit,
+    // operators and stored password) before it holds the file: through a
+    // connection that writes nothing, where the engine can read the file so;
+    // a journal a cut-off save left, which only a writer rolls back, is
+    // rolled back by a connection that may write. CheckPassword then stores
+    // nothing, and the open leaves what lies beside the file alone.
+    bool OpenToRead(std::string path, std::string opNo, bool show, std::string ext);
     // Whether the path names a usable year data file; completes a missing
     // extension in path and takes a given one as the object's extension.
     bool CheckFile(std::string& path, std::string& folder, int& year, bool show);
@@ -67,6 +74,10 @@ public:
     // Tests a typed password of the logged-in operator. A plain password
     // still stored in the file is replaced by its hash once it matched.
     bool CheckPassword(const std::string& typed);
+    // The same replacement for a file opened to work in once the login
+    // that checked the password holds it: a plain password stored is the
+    // one that matched.
+    void HashPlainPassword();
 
     // With reread set, the header is read again first (without messages);
     // the remembered value is returned whether or not that succeeded.
@@ -109,6 +120,8 @@ public:
 
     // Shows the text of an open error when show is set; always false.
     bool ShowOpenError(int code, bool show) const;
+    // Shows why the last open failed (one made without showing it).
+    void ShowLastOpenError() const;
     static std::string OpenErrorText(int code, int year, const std::string& ext);
 
     // The account-set root of the last login; the data root at first.
@@ -117,6 +130,8 @@ public:
     int m_nListStyle = 0;
 
 private:
+    bool OpenAs(std::string path, std::string opNo, bool show, std::string ext, bool toRead);
+
     template <class T> const T& Fresh(bool reread, const T& field)
     {
         if (reread)
@@ -142,4 +157,8 @@ private:
     std::string m_sT13;
     // What the engine or the schema check said of the last refused file.
     std::string m_sOpenDetail;
+    // Opened by OpenToRead: the trial open reads too.
+    bool m_bToRead = false;
+    // The code of the last open error, 0 when none.
+    mutable int m_nOpenError = 0;
 };

@@ -1,5 +1,6 @@
 #include "admin/yearhold.h"
 
+#include "platform/db/database.h"
 #include "platform/db/enginewritelock.h"
 #include "platform/db/safefile.h"
 #include "platform/fw/message.h"
@@ -59,14 +60,25 @@ QString LockPathOf(const std::string& path)
     return QString::fromStdString(vo::db::RealFilePath(path)) + QStringLiteral(".lck");
 }
 
-struct flock HoldByte(short type)
+// The byte a login on its way locks shared while it reads the file before
+// it holds it; the last look of a replacement locks it alone, so that no
+// such read falls on the look, which would take the reader for a program
+// at work.
+constexpr off_t kReadingByte = kHoldByte + 1;
+
+struct flock ByteLock(off_t at, short type)
 {
     struct flock byte = {};
     byte.l_type = type;
     byte.l_whence = SEEK_SET;
-    byte.l_start = kHoldByte;
+    byte.l_start = at;
     byte.l_len = 1;
     return byte;
+}
+
+struct flock HoldByte(short type)
+{
+    return ByteLock(kHoldByte, type);
 }
 
 bool SameInode(const struct stat& st, dev_t dev, ino_t ino)
@@ -428,6 +440,20 @@ Take TakeAfterLook(const std::string& path, int look, const struct stat& file, s
     return take;
 }
 
+// Who holds the file alone for the text of a wait, `named` the last found:
+// false when it let go meanwhile, to be looked at again at once rather than
+// shown as held by nobody.
+bool NameReplacer(const std::string& path, std::string& named, int& letGo, std::string& holder)
+{
+    const std::string found = YearFileHolder(path);
+    if (found.empty() && named.empty() && ++letGo < 10)
+        return false;
+    if (!found.empty() && found != kUnknownHolder)
+        named = found;
+    holder = named.empty() ? kUnknownHolder : named;
+    return true;
+}
+
 // Takes kHoldByte shared on the file the name leads to once it is taken,
 // waiting while another program holds it alone; books a cut-off restore
 // left are put back first, alone. NoLock: the file cannot be opened for
@@ -497,14 +523,9 @@ ByteHold TakeSharedByte(const std::string& path, const YearFileWait& wait, int& 
             // program has open to write it. The holder is
             // asked anew each time: the file found locked may by now be
             // replaced, its holder holding the new one.
-            const std::string found = YearFileHolder(path);
-            // Let go meanwhile: tried again at once rather than shown as
-            // held by nobody.
-            if (found.empty() && named.empty() && ++letGo < 10)
+            std::string holder;
+            if (!NameReplacer(path, named, letGo, holder))
                 continue;
-            if (!found.empty() && found != kUnknownHolder)
-                named = found;
-            const std::string holder = named.empty() ? kUnknownHolder : named;
             text = shared ? "上次的数据恢复没有完成，须待另一个程序（" + holder +
                                 "）退出该年度文件，才能将它复原为恢复前的数据，"
                           : YearFileReplacedText(holder) + "，";
@@ -554,6 +575,70 @@ std::string HoldYearFile(const std::string& path, const YearFileWait& wait)
     if (lock->tryLock(0))
         held.lock = std::move(lock);
     return {};
+}
+
+std::string ReadYearFileBeforeHold(const std::string& path, const YearFileWait& wait,
+                                   const std::function<void()>& read)
+{
+    CloseKeepingLocks(-1);
+    const std::string real = vo::db::RealFilePath(path);
+    std::string named;
+    int letGo = 0;
+    for (;;) {
+        // Looked at only to read it, as a run waiting at the hold does.
+        const int look = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        struct stat file;
+        if (look < 0 || ::fstat(look, &file) != 0 || !S_ISREG(file.st_mode)) {
+            if (look >= 0)
+                CloseKeepingLocks(look);
+            // The open of the read says what is wrong with the name.
+            read();
+            return {};
+        }
+        struct flock reading = ByteLock(kReadingByte, F_RDLCK);
+        const int error = ::fcntl(look, F_OFD_SETLK, &reading) == 0 ? 0 : errno;
+        // A last look under way holds the byte alone: the file is being
+        // replaced as surely as when it is held alone.
+        bool replaced = error == EAGAIN || error == EACCES;
+        bool moved = false;
+        if (error == 0) {
+            struct flock alone = HoldByte(F_RDLCK);
+            replaced = (::fcntl(look, F_OFD_GETLK, &alone) == 0 && alone.l_type != F_UNLCK) ||
+                       FindBooksBeforeRestore(real).atWork;
+            struct stat now;
+            moved = ::stat(path.c_str(), &now) != 0 || !SameInode(now, file.st_dev, file.st_ino);
+        }
+        if (!replaced && !moved) {
+            // Without these locks (a file system that has none) the read
+            // goes ahead as it did before them.
+            struct Unlock {
+                int fd;
+                bool locked;
+                ~Unlock()
+                {
+                    if (locked) {
+                        const struct flock free = ByteLock(kReadingByte, F_UNLCK);
+                        ::fcntl(fd, F_OFD_SETLK, &free);
+                    }
+                    CloseKeepingLocks(fd);
+                }
+            } unlock{look, error == 0};
+            read();
+            return {};
+        }
+        if (error == 0) {
+            const struct flock free = ByteLock(kReadingByte, F_UNLCK);
+            ::fcntl(look, F_OFD_SETLK, &free);
+        }
+        CloseKeepingLocks(look);
+        std::string holder;
+        if (moved || !NameReplacer(path, named, letGo, holder))
+            continue;
+        const std::string text = YearFileReplacedText(holder) + "，";
+        if (!wait || !wait(text + "请稍候……"))
+            return text + "现在不能打开！";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 void ReleaseYearFile()
@@ -758,9 +843,20 @@ std::string OtherOpener(const std::string& path, const struct stat& file)
     return reader.empty() ? std::string(kUnknownHolder) : LocalProcess(reader);
 }
 
+LastLookHook& LastLook()
+{
+    static LastLookHook hook;
+    return hook;
+}
+
 } // namespace
 
-FileBeforeReplacing::FileBeforeReplacing(const std::string& path, std::string since)
+LastLookHook SetLastLookHook(LastLookHook hook)
+{
+    return std::exchange(LastLook(), std::move(hook));
+}
+
+FileBeforeReplacing::FileBeforeReplacing(const std::string& path, std::string since, vo::db::Database* own)
     : m_path(path), m_since(std::move(since))
 {
     // The file judged from here on is the file alone: what another program
@@ -768,13 +864,52 @@ FileBeforeReplacing::FileBeforeReplacing(const std::string& path, std::string si
     // a copy of it holds those lines and the last look has nothing to return.
     // A mark of a replacement whose run ended before the rename is no change.
     vo::db::TakeBackLeftMark(path);
+    // This program's own connection, working in the log the other program
+    // kept the file in, would keep it there: it returns the file itself once
+    // the others left (the engine does so only for the file's last one).
+    if (own != nullptr && own->IsOpen() && !own->IsReadOnly() && vo::db::InWriteAheadLog(path)) {
+        try {
+            own->ExecuteSqlite("PRAGMA journal_mode=DELETE");
+        } catch (const vo::db::DbError&) {
+            // Kept there by another: the last look says so.
+        }
+    }
     vo::db::ReturnToRollbackJournal(path);
     m_known = ::stat(path.c_str(), &m_file) == 0;
     if (m_known)
         m_head = vo::db::ReadFileHead(path, kHeadBytes);
 }
 
-FileBeforeReplacing::~FileBeforeReplacing() = default;
+FileBeforeReplacing::~FileBeforeReplacing()
+{
+    Release();
+}
+
+void FileBeforeReplacing::KeepReadersOut()
+{
+    m_readers = ::open(m_path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (m_readers < 0)
+        return;
+    // A read takes a few milliseconds; one that does not end (a program
+    // stopped in it) is not waited for longer: the engine's lock then finds
+    // the reader.
+    const struct flock alone = ByteLock(kReadingByte, F_WRLCK);
+    for (int tries = 0;
+         tries < 400 && ::fcntl(m_readers, F_OFD_SETLK, &alone) != 0 && (errno == EAGAIN || errno == EACCES);
+         ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void FileBeforeReplacing::LetReadersIn()
+{
+    if (m_readers < 0)
+        return;
+    const struct flock free = ByteLock(kReadingByte, F_UNLCK);
+    ::fcntl(m_readers, F_OFD_SETLK, &free);
+    // Closed once the engine's lock on the file is given back, which
+    // closing a descriptor of the file would drop.
+    CloseKeepingLocks(std::exchange(m_readers, -1));
+}
 
 std::string FileBeforeReplacing::ChangedText() const
 {
@@ -805,19 +940,22 @@ std::string FileBeforeReplacing::Refusal()
     // they store can fall between the look and the placement, nor into the
     // file replaced once they come back.
     if (!m_writers && m_known) {
+        if (const LastLookHook& hook = LastLook())
+            hook(m_path);
+        KeepReadersOut();
         m_writers = std::make_unique<vo::db::EngineWriteLock>(m_path);
         if (m_writers->KeptInLog()) {
-            m_writers.reset();
+            Release();
             return "文件“" + m_path + "”正被另一个程序以预写日志（WAL）方式打开，未予替换。";
         }
         if (!m_writers->Failure().empty()) {
             const std::string failure = m_writers->Failure();
-            m_writers.reset();
+            Release();
             return "未能锁定文件“" + m_path + "”（" + failure + "），未予替换。";
         }
         if (m_writers->Busy() || m_writers->Reading()) {
             const bool writing = m_writers->Busy();
-            m_writers.reset();
+            Release();
             return std::string(writing ? "另一个程序正在写入文件“" : "另一个程序正在读取文件“") + m_path +
                    "”，未予替换。";
         }
@@ -833,11 +971,12 @@ std::string FileBeforeReplacing::Refusal()
         if (const std::string opener = OtherOpener(m_path, now); !opener.empty())
             refusal = "文件“" + m_path + "”正被另一个程序打开（" + opener + "），未予替换。";
     if (!refusal.empty())
-        m_writers.reset();
+        Release();
     return refusal;
 }
 
 void FileBeforeReplacing::Release()
 {
     m_writers.reset();
+    LetReadersIn();
 }

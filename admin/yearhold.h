@@ -15,8 +15,9 @@
 #include <sys/stat.h>
 
 namespace vo::db {
+class Database;
 class EngineWriteLock;
-}
+} // namespace vo::db
 
 // What a program that would work in a year file shows while another holds
 // it alone to replace it (a compaction, a restore, an import, the put-back
@@ -51,6 +52,15 @@ std::string YearFileReplacedText(const std::string& holder);
 std::string HoldYearFile(const std::string& path, const YearFileWait& wait = {});
 void ReleaseYearFile();
 
+// A login on its way reads the year file before it holds it (the file box,
+// the operators, the password): `read` runs only while no other program
+// holds the file alone to replace it, waiting meanwhile as HoldYearFile
+// waits, and no replacement takes its last look while it runs, which would
+// take the reader for a program at work. Empty once `read` ran; else the
+// refusal (the wait given up, or none), and nothing was read.
+std::string ReadYearFileBeforeHold(const std::string& path, const YearFileWait& wait,
+                                   const std::function<void()>& read);
+
 // A file as it was when a copy of it was taken, to be replaced by what was
 // made of that copy (a compaction, a restore, an import, a put-back): the
 // replacement goes ahead only while no other program has the file open to
@@ -63,8 +73,12 @@ void ReleaseYearFile();
 class FileBeforeReplacing {
 public:
     // `since` names the moment the file is judged from in what Refusal()
-    // says of a change: "复制之后" (the copy), "导入开始之后".
-    explicit FileBeforeReplacing(const std::string& path, std::string since = "复制之后");
+    // says of a change: "复制之后" (the copy), "导入开始之后". `own` is this
+    // program's own connection to the file, if it has one open: no other
+    // program, so a log it keeps the file in once the others left is
+    // returned through it.
+    explicit FileBeforeReplacing(const std::string& path, std::string since = "复制之后",
+                                 vo::db::Database* own = nullptr);
     ~FileBeforeReplacing();
     FileBeforeReplacing(const FileBeforeReplacing&) = delete;
     FileBeforeReplacing& operator=(const FileBeforeReplacing&) = delete;
@@ -76,7 +90,9 @@ public:
     // between the look and the rename, nor into the file replaced
     // afterwards. A program writing or reading already refuses the
     // replacement, and so does a lock that cannot be taken for another
-    // reason than that the file is no database the engine can work in.
+    // reason than that the file is no database the engine can work in. A
+    // login reading the file on its way (ReadYearFileBeforeHold) is waited
+    // for, and none begins to read until Release().
     std::string Refusal();
     // Whether the file was written (or replaced) since the copy, or is in
     // the write-ahead log now, whose lines the file does not show.
@@ -88,13 +104,22 @@ public:
     std::string ChangedText() const;
 
 private:
+    void KeepReadersOut();
+    void LetReadersIn();
+
     std::string m_path;
     std::string m_since;
     bool m_known = false;
     struct stat m_file {};
     std::string m_head;
     std::unique_ptr<vo::db::EngineWriteLock> m_writers;
+    int m_readers = -1; // keeps the reads of logins on their way out
 };
+
+// Called by FileBeforeReplacing::Refusal before the last look (tests start
+// a login there); returns the hook put in place before.
+using LastLookHook = std::function<void(const std::string& path)>;
+LastLookHook SetLastLookHook(LastLookHook hook);
 
 // While it lives, this program alone holds the year file, so that the file
 // may be replaced (a compaction, a restore, an import): a program started

@@ -140,14 +140,14 @@ bool COpenDataFileDlg::OnInitDialog()
     m_pTimer->start();
     m_pClock->setText(ClockText(QDateTime::currentDateTime()));
     m_pPassword->clear();
-    if (m_yearFile.Open(m_strPath.toStdString(), m_strOperator.toStdString(), false, m_app.m_sDataExt)) {
+    if (ReadYearFileBeforeLogin(m_yearFile, m_strPath.toStdString(), m_strOperator.toStdString(), false,
+                                m_app.m_sDataExt, CYearFileWaitDlg::Waiter(this))) {
         m_strYear = QString::number(m_yearFile.GetYear());
         m_strPath = QString::fromStdString(m_yearFile.GetFilePath());
         m_strOperator = QString::fromStdString(m_yearFile.GetOperatorNo());
     } else {
         m_strYear.clear();
     }
-    m_yearFile.Close();
     m_pRoot->setText(m_strRoot);
     CWaitPopup wait;
     FillYears();
@@ -182,16 +182,17 @@ void COpenDataFileDlg::FillFileList()
     m_pFiles->clear();
     if (m_pYears->currentIndex() >= 0) {
         m_strYear = m_pYears->currentText();
+        // One wait window for the whole list.
+        const YearFileWait wait = CYearFileWaitDlg::Waiter(this);
         for (const std::string& path :
              FindYearFiles(m_strRoot.toStdString(), m_strYear.toInt(), m_app.m_sDataExt)) {
             CYearFile probe;
-            if (probe.Open(path, "101", false, m_app.m_sDataExt)) {
+            if (ReadYearFileBeforeLogin(probe, path, "101", false, m_app.m_sDataExt, wait)) {
                 auto* item = new QTreeWidgetItem(m_pFiles);
                 item->setText(0, QString::fromStdString(probe.GetUnitName()));
                 item->setText(1, QString::fromStdString(probe.GetManagerName()));
                 item->setText(2, QString::fromStdString(path));
             }
-            probe.Close();
         }
     }
     QTreeWidgetItem* chosen = nullptr;
@@ -216,15 +217,17 @@ void COpenDataFileDlg::FillOperators()
     if (selected.isEmpty())
         return;
     CYearFile probe;
-    if (!probe.Open(selected.first()->text(2).toStdString(), "101", false, m_app.m_sDataExt)) {
-        probe.Close();
+    QStringList operators;
+    if (!ReadYearFileBeforeLogin(
+            probe, selected.first()->text(2).toStdString(), "101", false, m_app.m_sDataExt,
+            CYearFileWaitDlg::Waiter(this), [&operators](vo::db::Database& db) {
+                auto rs = db.Query("SELECT RTRIM(OPNO),RTRIM(NA) FROM OPR ORDER BY OPNO");
+                for (; !rs.IsEOF(); rs.MoveNext())
+                    operators.append(
+                        QString::fromStdString(rs.GetText(0) + " " + (rs.IsNull(1) ? "" : rs.GetText(1))));
+            }))
         return;
-    }
-    auto rs = probe.GetDatabase()->Query("SELECT RTRIM(OPNO),RTRIM(NA) FROM OPR ORDER BY OPNO");
-    for (; !rs.IsEOF(); rs.MoveNext())
-        m_pOperators->addItem(
-            QString::fromStdString(rs.GetText(0) + " " + (rs.IsNull(1) ? "" : rs.GetText(1))));
-    probe.Close();
+    m_pOperators->addItems(operators);
     int index =
         m_strOperator.isEmpty() ? -1 : m_pOperators->findText(m_strOperator + " ", Qt::MatchStartsWith);
     if (index < 0 && m_pOperators->count() >= 2)
@@ -301,13 +304,15 @@ bool COpenDataFileDlg::Validate()
         return false;
     }
     m_strOperator = m_pOperators->currentText().section(' ', 0, 0);
-    if (!m_yearFile.Open(m_strPath.toStdString(), m_strOperator.toStdString(), true, m_app.m_sDataExt)) {
-        m_yearFile.Close();
+    const LoginCheck check =
+        CheckLoginInDialog(this, m_yearFile, m_strPath.toStdString(), m_strOperator.toStdString(),
+                           m_app.m_sDataExt, m_previous, m_pPassword);
+    if (check == LoginCheck::NotOpened) {
         m_pFiles->setFocus();
         return false;
     }
     QDir::setCurrent(QString::fromStdString(m_yearFile.GetFolder()));
-    return AcceptOpenedYearFile(this, m_yearFile, m_previous, m_pPassword);
+    return check == LoginCheck::Accepted;
 }
 
 LoginChoice COpenDataFileDlg::Result() const

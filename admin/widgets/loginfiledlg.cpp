@@ -3,6 +3,7 @@
 #include "admin/rootapp.h"
 #include "admin/widgets/newyeardlg.h"
 #include "admin/widgets/setsearchdlg.h"
+#include "admin/widgets/yearfilewaitdlg.h"
 #include "platform/db/database.h"
 #include "ui/widgets/uienv.h"
 
@@ -18,6 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
+
+#include <utility>
+#include <vector>
 
 using vo::ui::MsgIcon;
 
@@ -133,11 +137,11 @@ void CVozwFileDlg::OnFileNameChange(const QString& path)
     m_pFileName->setText(path);
     if (path.toStdString() != m_yearFile.GetFilePath()) {
         CYearFile probe;
-        if (probe.Open(path.toStdString(), "", false, m_app.m_sDataExt))
+        if (ReadYearFileBeforeLogin(probe, path.toStdString(), "", false, m_app.m_sDataExt,
+                                    CYearFileWaitDlg::Waiter(this)))
             m_yearFile = probe;
         else
             m_pFileName->setText(QString::fromStdString(m_yearFile.GetFilePath()));
-        probe.Close();
     }
     EnableChoice();
     if (m_yearFile.GetFilePath().empty())
@@ -153,24 +157,27 @@ void CVozwFileDlg::FillOperators()
     m_pPassword->clear();
     m_pOperators->clear();
     CYearFile copy(m_yearFile);
-    if (!copy.Open(m_yearFile.GetFilePath(), m_yearFile.GetOperatorNo(), false, m_app.m_sDataExt)) {
-        copy.Close();
+    const std::string path = m_yearFile.GetFilePath();
+    std::vector<std::pair<std::string, std::string>> operators;
+    if (!ReadYearFileBeforeLogin(copy, path, m_yearFile.GetOperatorNo(), false, m_app.m_sDataExt,
+                                 CYearFileWaitDlg::Waiter(this), [&operators](vo::db::Database& db) {
+                                     auto rs =
+                                         db.Query("SELECT RTRIM(OPNO),RTRIM(NA) FROM OPR ORDER BY OPNO");
+                                     for (; !rs.IsEOF(); rs.MoveNext())
+                                         operators.emplace_back(rs.GetText(0),
+                                                                rs.IsNull(1) ? "" : rs.GetText(1));
+                                 }))
         return;
-    }
     m_pUnit->setText(QString::fromStdString(copy.GetUnitName()));
     int index = -1;
-    auto rs = copy.GetDatabase()->Query("SELECT RTRIM(OPNO),RTRIM(NA) FROM OPR ORDER BY OPNO");
-    for (int i = 0; !rs.IsEOF(); rs.MoveNext(), ++i) {
-        const std::string no = rs.GetText(0);
-        m_pOperators->addItem(
-            QString::asprintf("%3s  %s", no.c_str(), rs.IsNull(1) ? "" : rs.GetText(1).c_str()));
+    for (const auto& [no, name] : operators) {
         if (no == m_sGivenOperator)
-            index = i;
+            index = m_pOperators->count();
+        m_pOperators->addItem(QString::asprintf("%3s  %s", no.c_str(), name.c_str()));
     }
     if (index < 0 && m_pOperators->count() >= 2)
         index = 1;
     m_pOperators->setCurrentIndex(index);
-    copy.Close();
     m_yearFile = copy;
 }
 
@@ -182,11 +189,9 @@ bool CVozwFileDlg::Validate()
         return false;
     }
     const std::string opNo = m_pOperators->currentText().left(3).trimmed().toStdString();
-    if (!m_yearFile.Open(m_yearFile.GetFilePath(), opNo, true, m_app.m_sDataExt)) {
-        m_yearFile.Close();
-        return false;
-    }
-    return AcceptOpenedYearFile(this, m_yearFile, m_previous, m_pPassword);
+    const std::string path = m_yearFile.GetFilePath();
+    return CheckLoginInDialog(this, m_yearFile, path, opNo, m_app.m_sDataExt, m_previous, m_pPassword) ==
+           LoginCheck::Accepted;
 }
 
 LoginChoice CVozwFileDlg::Result() const
@@ -198,17 +203,15 @@ LoginChoice CVozwFileDlg::Result() const
     return c;
 }
 
-bool AcceptOpenedYearFile(QWidget* pDialog, CYearFile& yearFile, const LoginIdentity& previous,
-                          QLineEdit* pPassword)
+LoginCheck CheckLoginInDialog(QWidget* pDialog, CYearFile& yearFile, const std::string& path,
+                              const std::string& opNo, const std::string& ext, const LoginIdentity& previous,
+                              QLineEdit* pPassword)
 {
-    if (!IsPasswordAccepted(yearFile, previous, pPassword->text().toStdString())) {
-        LogFailedLogin(yearFile);
-        yearFile.Close();
+    const LoginCheck check = CheckLoginChoice(yearFile, path, opNo, ext, pPassword->text().toStdString(),
+                                              previous, CYearFileWaitDlg::Waiter(pDialog));
+    if (check == LoginCheck::WrongPassword) {
         vo::ui::VoMessageBox(pDialog, QString::fromUtf8(kWrongPasswordText), MsgIcon::Warning);
         pPassword->setFocus();
-        return false;
     }
-    const bool accepted = AcceptDataVersion(*yearFile.GetDatabase());
-    yearFile.Close();
-    return accepted;
+    return check;
 }

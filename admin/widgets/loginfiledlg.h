@@ -61,8 +61,10 @@ private:
     QPushButton* m_pOk;
 };
 
-// Ends the validation of a login dialog once its year file opened: checks the
-// typed password (a refusal is told and the focus goes back to the password)
-// and the data version, then closes the file again; false to stay in the dialog.
-bool AcceptOpenedYearFile(QWidget* pDialog, CYearFile& yearFile, const LoginIdentity& previous,
-                          QLineEdit* pPassword);
+// The validation of a login dialog: the chosen file and operator checked as
+// a login checks them before it holds the file (CheckLoginChoice), the wait
+// shown over the dialog while another program replaces the file; a refused
+// password is told and the focus goes back to the password.
+LoginCheck CheckLoginInDialog(QWidget* pDialog, CYearFile& yearFile, const std::string& path,
+                              const std::string& opNo, const std::string& ext, const LoginIdentity& previous,
+                              QLineEdit* pPassword);

@@ -171,6 +171,15 @@ bool CStdImport::Build(std::string& message)
 {
     m_report = CStdReport();
     m_report.SetStatus(m_status);
+    // Held alone from the start: a login meanwhile waits, told why, and
+    // none comes in to make the placement refuse after the whole build.
+    // Another program at work in the file is named at once.
+    m_alone = std::make_unique<YearFileAlone>(m_target);
+    if (!m_alone->Holder().empty()) {
+        message = "删除当前数据文件失败！\n" + YearFileInUseText(m_alone->Holder());
+        m_alone.reset();
+        return false;
+    }
     m_report.Status("正在建立新的年度数据文件……");
     // Leftovers of imports that ended without cleaning up (killed) go first.
     std::error_code ec;
@@ -184,7 +193,8 @@ bool CStdImport::Build(std::string& message)
         }
     }
 
-    m_before = std::make_unique<FileBeforeReplacing>(m_target, "导入开始之后");
+    m_before =
+        std::make_unique<FileBeforeReplacing>(m_target, "导入开始之后", m_app.YearFile().GetDatabase());
     m_staged = vo::db::TemporarySibling(vo::db::RealFilePath(m_target), vo::db::tmptag::kImport);
     std::map<std::string, long> before;
     try {
@@ -218,6 +228,8 @@ bool CStdImport::Build(std::string& message)
         db->Close();
     } catch (const std::exception& e) {
         RemoveStaged();
+        m_before.reset();
+        m_alone.reset();
         message = "创建当前年度数据文件失败！\n" + std::string(e.what());
         return false;
     }
@@ -242,6 +254,8 @@ bool CStdImport::Build(std::string& message)
     }
     if (!fault.empty()) {
         RemoveStaged();
+        m_before.reset();
+        m_alone.reset();
         message = "导入后的年度数据文件检查未通过：" + fault;
         return false;
     }
@@ -257,17 +271,18 @@ bool CStdImport::Replace(std::string& message)
 
     std::error_code ec;
     // Another program would go on storing into the file replaced; this
-    // program's own hold of it is no other user.
-    const YearFileAlone alone(m_target);
+    // program's own hold of it is no other user. Held since the build began.
+    const std::unique_ptr<YearFileAlone> alone =
+        m_alone ? std::move(m_alone) : std::make_unique<YearFileAlone>(m_target);
     // Nor does one that opened it without the hold or stored into it since
     // the import began, and from this last look to the rename none may
     // store into it.
     if (!m_before)
         m_before = std::make_unique<FileBeforeReplacing>(m_target, "导入开始之后");
     const std::unique_ptr<FileBeforeReplacing> before = std::move(m_before);
-    const std::string opened = alone.Holder().empty() ? before->Refusal() : std::string();
-    if (!alone.Holder().empty()) {
-        message = "删除当前数据文件失败！\n" + YearFileInUseText(alone.Holder());
+    const std::string opened = alone->Holder().empty() ? before->Refusal() : std::string();
+    if (!alone->Holder().empty()) {
+        message = "删除当前数据文件失败！\n" + YearFileInUseText(alone->Holder());
     } else if (!opened.empty()) {
         message = "删除当前数据文件失败！\n" + opened;
     } else {

@@ -33,8 +33,10 @@ public:
     // months the new file will have closed, and the file it replaces.
     std::string ConfirmationText() const;
 
-    // Builds and checks the new year file beside the open one. False with the
-    // message; the new file is removed then.
+    // Builds and checks the new year file beside the open one, which it
+    // holds alone from the start until Replace() (a login meanwhile waits):
+    // another program at work in it makes the build refuse at once. False
+    // with the message; the new file is removed then.
     bool Build(std::string& message);
     // Closes the open year file and renames the new one over it. False with
     // the message when that cannot be done: the open file is as it was and
@@ -76,8 +78,10 @@ private:
     // descriptor it was made with, by which it is put in place.
     std::string m_staged;
     vo::db::HeldFile m_held;
-    // The open year file as it was when the import began: another program
-    // storing into it since makes the replacement refuse.
+    // The open year file held alone while the import works, and as it was
+    // when the import began: another program storing into it since makes the
+    // replacement refuse.
+    std::unique_ptr<YearFileAlone> m_alone;
     std::unique_ptr<FileBeforeReplacing> m_before;
     CStdReport m_report;
     CStdReport::StatusSink m_status;

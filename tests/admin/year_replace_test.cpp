@@ -42,18 +42,21 @@ using vo::test::Child;
 namespace {
 
 // Logs in as the login does (CLogin), with a window that may wait or not,
-// reporting "waits" when it is told to wait.
+// reporting "waits" when it is told to wait; with `checks`, the operator's
+// password is checked in the login dialog's way first.
 class Login : public ILoginHost {
 public:
-    Login(Child& child, std::string path, bool canWait)
-        : m_child(child), m_path(std::move(path)), m_canWait(canWait)
+    Login(Child& child, std::string path, bool canWait, bool checks = false)
+        : m_child(child), m_path(std::move(path)), m_canWait(canWait), m_checks(checks)
     {
     }
-    bool ChooseLogin(LoginChoice& choice, const LoginIdentity&) override
+    bool ChooseLogin(LoginChoice& choice, const LoginIdentity& previous) override
     {
         choice.path = m_path;
         choice.opNo = "102";
-        return true;
+        CYearFile chosen;
+        return !m_checks || CheckLoginChoice(chosen, m_path, "102", "ykd", "abc", previous,
+                                             YearFileWaiter()) == LoginCheck::Accepted;
     }
     void AfterLogin(const std::string&) override {}
     bool SetFirstPassword(CYearFile&) override { return false; }
@@ -73,6 +76,7 @@ private:
     Child& m_child;
     std::string m_path;
     bool m_canWait;
+    bool m_checks;
     bool m_waited = false;
 };
 
@@ -84,6 +88,7 @@ protected:
     void TearDown() override
     {
         vo::db::SetPlacementHook({});
+        SetLastLookHook({});
         ReleaseYearFile();
         SetPasswordHashLimits(PasswordHashLimits::Interactive);
     }
@@ -140,18 +145,25 @@ protected:
         }
     }
 
-    // B: logs in to the file and stores three lines of its own.
+    // B: logs in to the file and stores three lines of its own. With
+    // `checks`, B checks its password first as the login dialog does, and
+    // reports being asked to upgrade an older file and waits for a Go there.
     std::function<int(Child&)> LogInAndStore(const std::string& path, bool canWait,
-                                             std::chrono::milliseconds after = {}, long long first = 9000)
+                                             std::chrono::milliseconds after = {}, long long first = 9000,
+                                             bool checks = false)
     {
-        return [this, path, canWait, after, first](Child& child) {
+        return [this, path, canWait, after, first, checks](Child& child) {
             std::this_thread::sleep_for(after);
             std::string told;
-            const vo::fw::ScopedMessageHandler shown([&told](const QString& text, int) {
+            const vo::fw::ScopedMessageHandler shown([&told, &child](const QString& text, int) {
                 told = text.toStdString();
+                if (text.contains(QStringLiteral("要升级数据吗"))) {
+                    child.Report("asked");
+                    child.WaitForGo();
+                }
                 return vo::fw::msg::IdYes;
             });
-            Login host(child, path, canWait);
+            Login host(child, path, canWait, checks);
             CLogin login(app, host);
             if (!login.OpenDataFile("")) {
                 child.Report("refused " + told);
@@ -235,6 +247,105 @@ TEST_F(YearReplace, ALoginAtThePlacementWaitsForTheNewFileOrIsToldWhy)
             }
             EXPECT_EQ(Integrity(path), "");
         }
+}
+
+// B, at the login dialog, checks its password just as a compaction or a
+// restore takes its last look, its file an older one it is asked to
+// upgrade: B is told to wait for the replacement, which is done, and then
+// logs in to the file put in place, where its lines stay.
+TEST_F(YearReplace, ALoginCheckingItsPasswordAtTheLastLookWaitsAndTheReplacementIsDone)
+{
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "restore" : "compaction");
+        const std::string path = MakeYear(restore ? "r" : "c");
+        Database::Open(path)->Execute("DELETE FROM SYSCSTAB WHERE CS=9133");
+        const std::string set = restore ? MakeSet(path) : std::string();
+        const long long lines = Count(path);
+        LetGo();
+        Child b(LogInAndStore(path, true, {}, 9000, true));
+        std::string reported;
+        SetLastLookHook([&](const std::string&) {
+            if (!reported.empty())
+                return;
+            b.Go();
+            reported = b.NextReport();
+        });
+        ReplaceExpectingItDone(restore, path, set);
+        SetLastLookHook({});
+        EXPECT_TRUE(StartsWith(reported, "waits 另一个程序正在整理或恢复该年度文件（进程 " +
+                                             std::to_string(::getpid()) + "，"))
+            << reported;
+        // On at the question about the older file.
+        b.Go();
+        EXPECT_EQ(b.Wait(), kStored) << b.NextReport();
+        EXPECT_EQ(Count(path, kOthers), 3);
+        EXPECT_EQ(Count(path), lines + 3);
+        EXPECT_EQ(Integrity(path), "");
+    }
+}
+
+// B reads the year file on its way to log in (the login dialog's reads)
+// when a compaction begins, and goes on reading when the compaction takes
+// its last look: the look waits for the read to end, and the compaction is
+// done.
+TEST_F(YearReplace, TheLastLookWaitsForALoginsReadUnderWay)
+{
+    const std::string path = MakeYear("read");
+    LetGo();
+    Child b([&path](Child& child) {
+        const std::string refusal = ReadYearFileBeforeHold(path, {}, [&child, &path] {
+            auto db = Database::Open(path, vo::db::OpenMode::ReadOnly);
+            auto rows = db->StreamSqlite("SELECT NO FROM P0");
+            child.Report("reading");
+            child.WaitForGo();
+            // A read that takes a while.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            while (rows.Next()) {
+            }
+        });
+        return refusal.empty() ? kStored : kRefused;
+    });
+    b.Go();
+    ASSERT_EQ(b.NextReport(), "reading");
+    SetLastLookHook([&b](const std::string&) { b.Go(); });
+    const CompactResult r = CompactDatabaseFile(path);
+    SetLastLookHook({});
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(b.Wait(), kStored);
+    EXPECT_EQ(Integrity(path), "");
+}
+
+// A run logs in while another program keeps the year file in the engine's
+// write-ahead log; that program leaves, having stored nothing more. The
+// run's own connection, working in the log meanwhile, is no other program:
+// its restore is done at the first try, the file back in the rollback
+// journal.
+TEST_F(YearReplace, ARestoreOfARunThatLoggedInWhileAnotherKeptTheLogIsDoneAtOnce)
+{
+    const std::string path = MakeYear("log");
+    const std::string set = MakeSet(path);
+    LetGo();
+    Child other([&path](Child& child) {
+        sqlite3* db = vo::test::OpenThroughEngine(path, 0, vo::test::Journal::WriteAheadLog);
+        const bool read = db != nullptr &&
+                          sqlite3_exec(db, "SELECT COUNT(*) FROM P0", nullptr, nullptr, nullptr) == SQLITE_OK;
+        child.Report(read ? "open" : "failed");
+        child.WaitForGo();
+        sqlite3_close_v2(db);
+        return kStored;
+    });
+    other.Go();
+    ASSERT_EQ(other.NextReport(), "open");
+    ASSERT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));
+    ASSERT_TRUE(vo::db::InWriteAheadLog(path));
+    other.Go();
+    ASSERT_EQ(other.Wait(), kStored);
+    messages.clear();
+    EXPECT_EQ(RestoreYearFile(app.YearFile(), set), RestoreOutcome::Restored)
+        << ::testing::PrintToString(messages);
+    app.YearFile().Close();
+    EXPECT_FALSE(vo::db::InWriteAheadLog(path));
+    EXPECT_EQ(Integrity(path), "");
 }
 
 // B logs in at moments spread over a compaction: whether it came first (the

@@ -1,8 +1,11 @@
 #include "admin/login.h"
 #include "admin/operators.h"
+#include "admin/yearfile.h"
 #include "foundation/fenbounds.h"
 #include "ledger/interface/stdformat.h"
 #include "ledger/interface/stdledger.h"
+#include "platform/db/enginewritelock.h"
+#include "platform/fw/message.h"
 #include "tests/common/bytelock.h"
 #include "tests/common/childprocess.h"
 #include "tests/common/enginewriter.h"
@@ -21,6 +24,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 using stdtest::StdApp;
 namespace fs = std::filesystem;
@@ -769,6 +773,172 @@ TEST(StdImport, RunsWaitingAtTheHoldLetTheImportBeDone)
             }
             EXPECT_EQ(Count(*a.OpenYear(), "SELECT COUNT(*) FROM P0 WHERE MRY='另一处'"), 3 * waiters);
         }
+}
+
+namespace {
+
+// Logs in as the login does: the dialog checks the administrator's
+// password, the login holds the file and opens it. Reports "waits" and the text the first time
+// it is told to wait.
+class DialogLogin : public ILoginHost {
+public:
+    DialogLogin(vo::test::Child& child, std::string path) : m_child(child), m_path(std::move(path)) {}
+    bool ChooseLogin(LoginChoice& choice, const LoginIdentity& previous) override
+    {
+        choice.path = m_path;
+        choice.opNo = "101";
+        CYearFile chosen;
+        return CheckLoginChoice(chosen, m_path, "101", "ykd", "", previous, YearFileWaiter()) ==
+               LoginCheck::Accepted;
+    }
+    void AfterLogin(const std::string&) override {}
+    // Taken for this run only, so that the other runs' dialogs find none
+    // either.
+    bool SetFirstPassword(CYearFile& yearFile) override
+    {
+        yearFile.SetOperatorPassword(HashOperatorPassword("pw1"));
+        return true;
+    }
+    YearFileWait YearFileWaiter() override
+    {
+        return [this](const std::string& text) {
+            if (!std::exchange(m_waited, true))
+                m_child.Report("waits " + text);
+            return true;
+        };
+    }
+
+private:
+    vo::test::Child& m_child;
+    std::string m_path;
+    bool m_waited = false;
+};
+
+} // namespace
+
+// Runs log in as the login does, their dialog checking the password, at
+// moments throughout an import's build and one as it takes its last look:
+// each is told first to wait for the import, none makes it refuse, and each
+// stores its lines in the file imported.
+TEST(StdImport, LoginsOnTheirWayWaitForTheImportWhichIsDone)
+{
+    StdApp a;
+    stdtest::FillSmallYear(a.Db());
+    a.Export();
+    a.app.YearFile().Close();
+    ReleaseYearFile();
+    vo::db::CloseKeepingLocks(-1);
+    const std::string path = a.path;
+    constexpr std::size_t kRuns = 4;
+    std::vector<std::unique_ptr<vo::test::Child>> runs;
+    for (long long i = 0; i < static_cast<long long>(kRuns); ++i)
+        runs.push_back(std::make_unique<vo::test::Child>([&a, &path, i](vo::test::Child& child) {
+            // An older file's version is asked about; a run holding it open
+            // to write meanwhile would keep it so at the import's last look.
+            const vo::fw::ScopedMessageHandler shown([&child](const QString& text, int) {
+                child.Report("asked " + text.toStdString());
+                if (text.contains(QStringLiteral("要升级数据吗")))
+                    child.WaitForGo();
+                return vo::fw::msg::IdYes;
+            });
+            DialogLogin host(child, path);
+            CLogin login(a.app, host);
+            if (!login.OpenDataFile("")) {
+                child.Report("refused");
+                return 2;
+            }
+            try {
+                vo::db::Database& db = *a.app.YearFile().GetDatabase();
+                vo::db::Transaction trans(db);
+                for (long long k = 0; k < 3; ++k) {
+                    const vo::db::Value no[] = {vo::db::Value(90000 + 10 * i + k)};
+                    db.Execute("INSERT INTO P0(T,TT,CER,RN,MRY,KNO,F,MY) "
+                               "VALUES('20241231','12','9998',?,'另一处','101',1,1)",
+                               vo::db::kFailOnError, no);
+                }
+                trans.Commit();
+            } catch (const std::exception& e) {
+                child.Report(std::string("failed ") + e.what());
+                return 3;
+            }
+            child.Report("stored");
+            return 0;
+        }));
+    ASSERT_TRUE(a.Login(path, "101"));
+    HoldYearFile(path);
+    std::vector<std::string> first;
+    const auto start = [&] {
+        vo::test::Child& run = *runs[first.size()];
+        run.Go();
+        first.push_back(run.NextReport());
+    };
+    CStdImport import(a.app);
+    std::string message;
+    ASSERT_TRUE(import.ReadFormat(a.setFolder, message)) << message;
+    std::string status;
+    import.SetStatus([&](const std::string& text) {
+        if (text != std::exchange(status, text) && first.size() + 1 < kRuns)
+            start();
+});
+SetLastLookHook([&](const std::string&) {
+    while (first.size() < kRuns)
+        start();
+});
+const bool imported = import.Run(message);
+SetLastLookHook({});
+EXPECT_TRUE(imported) << message;
+a.app.YearFile().Close();
+ReleaseYearFile();
+const std::string waits =
+    "waits 另一个程序正在整理或恢复该年度文件（进程 " + std::to_string(::getpid()) + "，";
+ASSERT_EQ(first.size(), kRuns);
+for (std::size_t i = 0; i < kRuns; ++i) {
+    EXPECT_EQ(first[i].rfind(waits, 0), 0u) << first[i];
+    std::string reported;
+    for (std::string line = first[i]; !line.empty(); line = runs[i]->NextReport()) {
+        reported += line + "\n";
+        if (line.find("要升级数据吗") != std::string::npos)
+            runs[i]->Go();
+    }
+    EXPECT_EQ(runs[i]->Wait(), 0) << reported;
+}
+EXPECT_EQ(Count(*a.OpenYear(), "SELECT COUNT(*) FROM P0 WHERE MRY='另一处'"), 3 * static_cast<long>(kRuns));
+}
+
+// A run logs in while another program keeps the year file in the engine's
+// write-ahead log; that program leaves, having stored nothing more. The
+// run's own connection, working in the log meanwhile, is no other program:
+// its import is done at the first try.
+TEST(StdImport, AnImportOfARunThatLoggedInWhileAnotherKeptTheLogIsDoneAtOnce)
+{
+    StdApp a;
+    stdtest::FillSmallYear(a.Db());
+    a.Export();
+    a.app.YearFile().Close();
+    ReleaseYearFile();
+    vo::db::CloseKeepingLocks(-1);
+    const std::string path = a.path;
+    vo::test::Child other([&path](vo::test::Child& child) {
+        sqlite3* db = vo::test::OpenThroughEngine(path, 0, vo::test::Journal::WriteAheadLog);
+        const bool read = db != nullptr &&
+                          sqlite3_exec(db, "SELECT COUNT(*) FROM P0", nullptr, nullptr, nullptr) == SQLITE_OK;
+        child.Report(read ? "open" : "failed");
+        child.WaitForGo();
+        sqlite3_close_v2(db);
+        return 0;
+    });
+    other.Go();
+    ASSERT_EQ(other.NextReport(), "open");
+    ASSERT_TRUE(a.Login(path, "101"));
+    HoldYearFile(path);
+    ASSERT_TRUE(vo::db::InWriteAheadLog(path));
+    other.Go();
+    ASSERT_EQ(other.Wait(), 0);
+    std::string message;
+    EXPECT_TRUE(a.Import(&message)) << message;
+    ReleaseYearFile();
+    EXPECT_FALSE(vo::db::InWriteAheadLog(path));
+    EXPECT_EQ(vo::test::IntegrityCheck(path), "ok");
 }
 
 namespace {
