@@ -189,7 +189,8 @@ namespace {
 
 // Deletes the vouchers in order, each with the head the caller holds of
 // it: a voucher whose stored head differs is not the one the caller means.
-CVoucherBatch DeleteHeld(vo::db::Database& db, const CVoucherHeadArray& held, const VoucherRefusalSink& refused)
+CVoucherBatch DeleteHeld(vo::db::Database& db, const CVoucherHeadArray& held,
+                         const VoucherRefusalSink& refused)
 {
     CVoucherBatch batch;
     batch.logNote = "删除凭证：";

@@ -499,10 +499,9 @@ bool CVozwpzDoc::WriteVoucher(CVoucherHead& head, const CVoucherLineArray& lines
     std::string* taken = m_bNumberTyped ? nullptr : &number;
     bool done = true;
     if (stored)
-        done = ReplaceVoucher(Db(), CVoucher{m_storedHead, m_storedLines}, voucher, &refusal, step, taken,
-                              [this](vo::db::Database& db, const CVoucherKey& key) {
-                                  return StoredRowsAsRead(db, key);
-                              });
+        done = ReplaceVoucher(
+            Db(), CVoucher{m_storedHead, m_storedLines}, voucher, &refusal, step, taken,
+            [this](vo::db::Database& db, const CVoucherKey& key) { return StoredRowsAsRead(db, key); });
     else if (written > 0)
         done = InsertVoucher(Db(), voucher, &refusal, step, taken);
     if (!done && !stepRefused)

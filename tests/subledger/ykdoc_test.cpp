@@ -296,7 +296,8 @@ TEST(YkDoc, AStaleWindowDoesNotUndoAnotherWindowsChangeOfTheLinesAlone)
     VoucherDocFile::Line(*first, 1, "付工程款", "1001", -100);
     ASSERT_EQ(first->SelectEntry(0), 2);
     first->AddLinesAtEnd(1);
-    for (const auto& [n, project, unit, amount] : {std::tuple{0, "01", "001", "60"}, {1, "02", "002", "40"}}) {
+    for (const auto& [n, project, unit, amount] :
+         {std::tuple{0, "01", "001", "60"}, {1, "02", "002", "40"}}) {
         YkDocFile::Grid(*first, n, CYkDoc::kLineProject0, project);
         YkDocFile::Grid(*first, n, CYkDoc::kLineUnit, unit);
         YkDocFile::Grid(*first, n, CYkDoc::kLineAmount, amount);
