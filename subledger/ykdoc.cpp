@@ -102,6 +102,7 @@ void CYkDoc::LoadVoucherLines()
     CYkPmArray stored;
     if (m_pDatabase)
         LoadVoucherPmLines(*m_pDatabase, m_head.TT, m_head.CER, stored);
+    m_storedLines = stored;
     if (stored.empty())
         stored.emplace_back();
     AddLines(stored);
@@ -674,8 +675,12 @@ int CYkDoc::SaveData(int saveAs)
         m_toWrite.clear();
         return 0;
     }
+    m_savedLines.clear();
     const int saved = CVozwpzDoc::SaveData(saveAs);
     m_toWrite.clear();
+    if (saved)
+        m_storedLines = std::move(m_savedLines);
+    m_savedLines.clear();
     return saved;
 }
 
@@ -700,5 +705,15 @@ bool CYkDoc::OnVoucherWritten(vo::db::Database& db, const CVoucherHead& head, co
         kept.push_back(std::move(line));
     }
     SavePmLines(db, 0, kept);
+    // What the next save must still find stored, read as the store wrote it.
+    LoadVoucherPmLines(db, head.TT, head.CER, m_savedLines);
     return true;
+}
+
+bool CYkDoc::StoredRowsAsRead(vo::db::Database& db, const CVoucherKey& key)
+{
+    // The stale copy's lines would replace another window's change of them.
+    CYkPmArray now;
+    LoadVoucherPmLines(db, key.TT, key.CER, now);
+    return now == m_storedLines;
 }

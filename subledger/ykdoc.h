@@ -68,6 +68,7 @@ public:
     int SaveData(int saveAs) override;
     void OnCloseDocument() override;
     bool OnVoucherWritten(vo::db::Database& db, const CVoucherHead& head, const CVoucherLineArray& lines) override;
+    bool StoredRowsAsRead(vo::db::Database& db, const CVoucherKey& key) override;
 
     // ---- the lines ----
 
@@ -149,6 +150,11 @@ private:
     int m_nTypes[2] = {-1, -1};
     // The lines completed for the store, built by the save before the base checks.
     CYkPmArray m_toWrite;
+    // The voucher's lines as last read from or written to the store: a save
+    // replaces them only while the store still holds them so. A save reads
+    // what it wrote into m_savedLines, kept once the save is done.
+    CYkPmArray m_storedLines;
+    CYkPmArray m_savedLines;
     // Completes the lines and sets the entries' amounts; the number of problems
     // (each in the information box).
     int CompleteLines();

@@ -98,6 +98,11 @@ bool InsertYkDw(const CYkDw& unit, vo::db::Database& db)
 bool UpdateYkDw(const CYkDw& unit, const std::string& oldCode, vo::db::Database& db)
 {
     vo::db::Transaction tx(db);
+    // Another window may have deleted the unit since it was read.
+    if (CountCode(db, oldCode) == 0) {
+        tx.Rollback();
+        return Refuse("该记录已被另一个程序或窗口删除！");
+    }
     db.Execute("Update YkDw Set KNO=?,NA=?,Path=? Where KNO=?", vo::db::kFailOnError,
                Values{unit.KNO, unit.NA, unit.Path, oldCode});
     if (CountCode(db, unit.KNO) != 1) {

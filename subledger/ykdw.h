@@ -46,7 +46,8 @@ using CYkDwArray = std::vector<CYkDw>;
 std::string GetNextYkDwCode(vo::db::Database& db);
 int LoadYkDwList(CYkDwArray& units, vo::db::Database& db, const CVoSql& where = {});
 // The three store changes refuse (with their message) and leave YKDW and
-// PM as they were: a code in use, a new code already taken, a unit with lines.
+// PM as they were: a code in use, a new code already taken, a unit with
+// lines, a unit deleted since it was read.
 bool InsertYkDw(const CYkDw& unit, vo::db::Database& db);
 bool UpdateYkDw(const CYkDw& unit, const std::string& oldCode, vo::db::Database& db);
 bool DeleteYkDw(const std::string& code, vo::db::Database& db);

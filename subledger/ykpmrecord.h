@@ -31,6 +31,7 @@ public:
     // From a row of the column list LoadPmLines reads (RN, F, MY, NU, then the
     // twelve texts); RN is not kept.
     void ReadRow(const vo::db::Recordset& rs);
+    bool operator==(const CYkPmRecord&) const = default;
 
     std::string T, TT, Cer, Mry, KNO;
     std::string KNOS[2]; // KNO0 and KNO1

@@ -97,6 +97,12 @@ bool CFlxzRec::Insert(Database& db)
 bool CFlxzRec::Update(const std::string& oldCode, Database& db)
 {
     vo::db::Transaction tx(db);
+    // Another window may have deleted the row since it was read.
+    if (QueryLong(&db, "Select Count(*) From Flxz Where KNO=?", {oldCode}) == 0) {
+        tx.Rollback();
+        ShowError("该记录已被另一个程序或窗口删除！");
+        return false;
+    }
     std::vector<Value> values = RowValues(*this);
     values.emplace_back(oldCode);
     db.Execute("Update Flxz Set KNO=?,NA=?,KNOJ=?,KNOD=?,Use0=?,Use1=? Where KNO=?", vo::db::kDenyWrite,

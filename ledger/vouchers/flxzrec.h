@@ -42,7 +42,8 @@ public:
     // (shown), nothing changed.
     bool Insert(vo::db::Database& db);
     // Replaces the row of the old code by the record (the code may change);
-    // a new code in use is refused with "目标顺序码已存在！" (shown).
+    // a new code in use is refused with "目标顺序码已存在！", an old code
+    // no longer stored with "该记录已被另一个程序或窗口删除！" (shown).
     bool Update(const std::string& oldCode, vo::db::Database& db);
 
     // One voucher's lines as an entry sees them: on each side (0 debit, 1

@@ -185,17 +185,19 @@ CVoucherBatch ReviewVouchers(vo::db::Database& db, const std::vector<std::string
     return batch;
 }
 
-CVoucherBatch DeleteVouchers(vo::db::Database& db, const std::vector<std::string>& keys,
-                             const VoucherRefusalSink& refused)
+namespace {
+
+// Deletes the vouchers in order, each with the head the caller holds of
+// it: a voucher whose stored head differs is not the one the caller means.
+CVoucherBatch DeleteHeld(vo::db::Database& db, const CVoucherHeadArray& held,
+                         const VoucherRefusalSink& refused)
 {
     CVoucherBatch batch;
     batch.logNote = "删除凭证：";
     const std::string closed = ClosedMonthTextOf(db);
     const std::string me = LoggedOperator();
-    for (const std::string& key : keys) {
-        CVoucherKey k;
-        if (!k.FromText(key))
-            continue;
+    for (const CVoucherHead& shown : held) {
+        const CVoucherKey k = shown.Key();
         const std::string label = k.TT + "月份 " + k.CER + "号凭证";
         auto refuse = [&](const std::string& why) {
             if (refused)
@@ -204,6 +206,10 @@ CVoucherBatch DeleteVouchers(vo::db::Database& db, const std::vector<std::string
         CVoucherHead head;
         if (!ReadVoucherHead(db, k.TT, k.CER, head)) {
             refuse("不存在！");
+            continue;
+        }
+        if (!(head == shown)) {
+            refuse(kShownVoucherChanged);
             continue;
         }
         if (k.TT <= closed) {
@@ -220,25 +226,57 @@ CVoucherBatch DeleteVouchers(vo::db::Database& db, const std::vector<std::string
         }
         // A generated voucher frees its sources in the same transaction.
         bool deleted = false;
+        bool changed = false;
         {
             CVoucherSourcesOpen sources(db, head.LY, -1);
             if (!sources.Failed()) {
                 vo::db::Transaction tx(db);
-                deleted = DeleteVoucher(db, k.TT, k.CER, true) &&
+                // Looked at again under the write lock: nobody changes it
+                // between this look and the delete.
+                CVoucherHead now;
+                changed = !ReadVoucherHead(db, k.TT, k.CER, now) || !(now == head);
+                deleted = !changed && DeleteVoucher(db, k.TT, k.CER, true) &&
                           (!sources.Refs() || sources.Refs()->UnmarkSourceDocs(db, head.LY, k));
                 if (deleted)
                     tx.Commit();
             }
         }
         if (!deleted) {
-            refuse("无法被删除！");
+            refuse(changed ? kShownVoucherChanged : "无法被删除！");
             continue;
         }
-        batch.done.push_back(key);
+        batch.done.push_back(k.Text());
         batch.logNote += k.Text() + " ";
     }
     WriteBatchLog(batch);
     return batch;
+}
+
+} // namespace
+
+CVoucherBatch DeleteVouchers(vo::db::Database& db, const std::vector<std::string>& keys,
+                             const VoucherRefusalSink& refused)
+{
+    // What is stored now is what is meant; a missing voucher is told as missing.
+    CVoucherHeadArray held;
+    for (const std::string& key : keys) {
+        CVoucherKey k;
+        if (!k.FromText(key))
+            continue;
+        CVoucherHead head;
+        if (!ReadVoucherHead(db, k.TT, k.CER, head)) {
+            head.TT = k.TT;
+            head.CER = k.CER;
+        }
+        held.push_back(std::move(head));
+    }
+    return DeleteHeld(db, held, refused);
+}
+
+CVoucherBatch DeleteVouchers(vo::db::Database& db, const CVoucherHeadArray& shown,
+                             const VoucherRefusalSink& refused)
+{
+    return DeleteHeld(db, shown, refused);
 }
 
 bool PasteVoucher(vo::db::Database& target, vo::db::Database& source, const std::string& key)

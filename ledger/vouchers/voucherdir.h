@@ -70,6 +70,14 @@ CVoucherBatch ReviewVouchers(vo::db::Database& db, const std::vector<std::string
 // closed month, reviewed or of another maker is refused with its reason.
 CVoucherBatch DeleteVouchers(vo::db::Database& db, const std::vector<std::string>& keys,
                              const VoucherRefusalSink& refused);
+// The same for the vouchers a list showed, by their heads as it read them:
+// a voucher whose stored head is no longer the one shown (changed, or
+// another voucher moved into its number by a re-date since the list was
+// read) is not deleted and is refused as changed, checked again inside the
+// delete's transaction.
+CVoucherBatch DeleteVouchers(vo::db::Database& db, const CVoucherHeadArray& shown,
+                             const VoucherRefusalSink& refused);
+inline constexpr const char* kShownVoucherChanged = "已被另一个程序或窗口修改，未删除！";
 
 // Copies the voucher of the key from another year file into this one: the
 // month its date falls in here (which must be open), the logged-in operator

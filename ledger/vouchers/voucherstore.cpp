@@ -609,7 +609,7 @@ bool InsertVouchers(Database& db, const std::vector<CVoucher>& vouchers, CVouche
 }
 
 bool ReplaceVoucher(Database& db, const CVoucher& read, const CVoucher& voucher, CVoucherRefusal* refusal,
-                    const VoucherWriteStep& step, std::string* storedNumber)
+                    const VoucherWriteStep& step, std::string* storedNumber, const VoucherReadCheck& check)
 {
     if (!CheckLines(voucher, refusal))
         return false;
@@ -628,7 +628,7 @@ bool ReplaceVoucher(Database& db, const CVoucher& read, const CVoucher& voucher,
     const CVoucherHead& old = now.head;
     if (old.OPP != LoggedOperator() || old.IsReviewed())
         return refuse(kStoredVoucherLocked);
-    if (!(now == read))
+    if (!(now == read) || (check && !check(db, stored)))
         return refuse(kStoredVoucherChanged);
     if (!DeleteVoucher(db, stored.TT, stored.CER, false))
         return refuse(kStoredVoucherLocked);

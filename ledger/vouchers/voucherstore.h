@@ -187,6 +187,13 @@ private:
 using VoucherWriteStep =
     std::function<bool(vo::db::Database&, const CVoucherHead&, const CVoucherLineArray&)>;
 
+// A look the caller adds to a replacement, run inside its transaction once
+// the stored voucher proved to be the one read and before anything is
+// deleted: whether the rows of other modules keyed by the voucher (the
+// sub-ledger's lines) are still as the caller read them. False refuses the
+// replacement as changed; raising undoes it.
+using VoucherReadCheck = std::function<bool(vo::db::Database&, const CVoucherKey&)>;
+
 // Inserts a new voucher, head and lines (and the caller's step), as one
 // transaction: a refusal or a failure leaves the year file as it was. With
 // storedNumber, a number that another window or program has taken since it
@@ -211,12 +218,12 @@ bool InsertVouchers(vo::db::Database& db, const std::vector<CVoucher>& vouchers,
 // the transaction. Refused with kStoredVoucherLocked when the stored voucher
 // is reviewed or of another maker, else with kStoredVoucherDeleted when no
 // voucher is stored under the key any more (deleted, or renumbered away),
-// and with kStoredVoucherChanged when its head or lines differ from read;
-// nothing is changed by any refusal or failure. storedNumber as for
-// InsertVoucher.
+// and with kStoredVoucherChanged when its head or lines differ from read or
+// the caller's check finds its rows changed; nothing is changed by any
+// refusal or failure. storedNumber as for InsertVoucher.
 bool ReplaceVoucher(vo::db::Database& db, const CVoucher& read, const CVoucher& voucher,
                     CVoucherRefusal* refusal = nullptr, const VoucherWriteStep& step = {},
-                    std::string* storedNumber = nullptr);
+                    std::string* storedNumber = nullptr, const VoucherReadCheck& check = {});
 
 // A voucher left its month (it was moved to another), so the month lacks
 // its number: the voucher with the highest number of the same class in the

@@ -306,6 +306,11 @@ bool CVozwpzDoc::OnVoucherWritten(vo::db::Database& /*db*/, const CVoucherHead& 
     return true;
 }
 
+bool CVozwpzDoc::StoredRowsAsRead(vo::db::Database& /*db*/, const CVoucherKey& /*key*/)
+{
+    return true;
+}
+
 // ---- head and foot fields ---------------------------------------------------------
 
 void CVozwpzDoc::GetHeadFootText(int field, std::string& text, int direction)
@@ -494,7 +499,9 @@ bool CVozwpzDoc::WriteVoucher(CVoucherHead& head, const CVoucherLineArray& lines
     std::string* taken = m_bNumberTyped ? nullptr : &number;
     bool done = true;
     if (stored)
-        done = ReplaceVoucher(Db(), CVoucher{m_storedHead, m_storedLines}, voucher, &refusal, step, taken);
+        done = ReplaceVoucher(
+            Db(), CVoucher{m_storedHead, m_storedLines}, voucher, &refusal, step, taken,
+            [this](vo::db::Database& db, const CVoucherKey& key) { return StoredRowsAsRead(db, key); });
     else if (written > 0)
         done = InsertVoucher(Db(), voucher, &refusal, step, taken);
     if (!done && !stepRefused)

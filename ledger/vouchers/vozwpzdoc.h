@@ -106,6 +106,11 @@ public:
     // its own.
     virtual bool OnVoucherWritten(vo::db::Database& db, const CVoucherHead& head,
                                   const CVoucherLineArray& lines);
+    // Runs inside the save's transaction before the stored voucher of the
+    // key is replaced: whether the rows the document keeps beside the
+    // voucher are still stored as it read (or last saved) them. False
+    // refuses the save as a voucher changed by another window or program.
+    virtual bool StoredRowsAsRead(vo::db::Database& db, const CVoucherKey& key);
 
     // ---- the voucher ----
 

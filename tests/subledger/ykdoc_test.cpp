@@ -287,3 +287,51 @@ TEST(YkDoc, ChangingAVoucherKeepsTheLinesOfItsRemainingEntries)
     ASSERT_EQ(doc->SaveData(0), 1);
     EXPECT_EQ(f.Lines(), "");
 }
+
+TEST(YkDoc, AStaleWindowDoesNotUndoAnotherWindowsChangeOfTheLinesAlone)
+{
+    YkDocFile f;
+    auto first = f.Make(0);
+    VoucherDocFile::Line(*first, 0, "付工程款", "5502", 1);
+    VoucherDocFile::Line(*first, 1, "付工程款", "1001", -100);
+    ASSERT_EQ(first->SelectEntry(0), 2);
+    first->AddLinesAtEnd(1);
+    for (const auto& [n, project, unit, amount] :
+         {std::tuple{0, "01", "001", "60"}, {1, "02", "002", "40"}}) {
+        YkDocFile::Grid(*first, n, CYkDoc::kLineProject0, project);
+        YkDocFile::Grid(*first, n, CYkDoc::kLineUnit, unit);
+        YkDocFile::Grid(*first, n, CYkDoc::kLineAmount, amount);
+    }
+    ASSERT_EQ(first->SaveData(0), 1) << CInfoLines::Lines().back();
+    const std::string key = first->m_head.Key().Text();
+    auto stale = f.Make(1, key);
+
+    // Another window moves a line to the other unit: the voucher's own lines stay as they were.
+    auto other = f.Make(1, key);
+    ASSERT_EQ(other->SelectEntry(0), 2);
+    YkDocFile::Grid(*other, 1, CYkDoc::kLineUnit, "001");
+    other->SetModified(true);
+    const std::string p0 = f.P0();
+    ASSERT_EQ(other->SaveData(0), 1) << CInfoLines::Lines().back();
+    ASSERT_EQ(f.P0(), p0);
+    const std::string lines = f.Lines();
+    ASSERT_EQ(lines, "5502/301/001/1/60.0/1/付工程款;5502/302/001/1/40.0/2/付工程款;");
+
+    VoucherDocFile::Type(*stale, 1, CVozwpzDoc::kSummary, "改摘要");
+    f.messages.clear();
+    EXPECT_EQ(stale->SaveData(0), 0);
+    EXPECT_EQ(f.messages, std::vector<std::string>{kStoredVoucherChanged});
+    EXPECT_EQ(CInfoLines::Lines().back(), "存盘失败！");
+    EXPECT_EQ(f.Lines(), lines);
+    EXPECT_EQ(f.P0(), p0);
+
+    // The window that saved saves again over its own lines, and so does one opened now.
+    VoucherDocFile::Type(*other, 1, CVozwpzDoc::kSummary, "再改");
+    ASSERT_EQ(other->SaveData(0), 1) << (f.messages.empty() ? "" : f.messages.back());
+    auto fresh = f.Make(1, key);
+    ASSERT_EQ(fresh->SelectEntry(0), 2);
+    YkDocFile::Grid(*fresh, 0, CYkDoc::kLineUnit, "002");
+    fresh->SetModified(true);
+    ASSERT_EQ(fresh->SaveData(0), 1) << (f.messages.empty() ? "" : f.messages.back());
+    EXPECT_EQ(f.Lines(), "5502/301/002/1/60.0/1/付工程款;5502/302/001/1/40.0/2/付工程款;");
+}

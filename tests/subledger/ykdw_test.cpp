@@ -52,6 +52,8 @@ TEST(YkDw, StoreChangesFollowIntoLinesOrAreRefusedWhole)
     EXPECT_EQ(f.messages.back(), "该代码已被使用！");
     EXPECT_FALSE(UpdateYkDw(CYkDw("012", "改"), "001", *f.db));
     EXPECT_EQ(f.messages.back(), "目标代码已存在！");
+    EXPECT_FALSE(UpdateYkDw(CYkDw("015", "改"), "009", *f.db));
+    EXPECT_EQ(f.messages.back(), "该记录已被另一个程序或窗口删除！");
     EXPECT_EQ(f.Units(), "001,012");
     ASSERT_TRUE(UpdateYkDw(CYkDw("005", "一分厂"), "001", *f.db));
     EXPECT_EQ(f.Units(), "005,012");

@@ -109,6 +109,7 @@ void CVoucherDirList::Refill()
     // Told as a change of the selection, which removing the rows is not.
     clearSelection();
     clear();
+    m_shown.clear();
     if (!m_doc.m_pDatabase)
         return;
     for (const CVoucherHead& head : m_filter.Read(*m_doc.m_pDatabase)) {
@@ -116,6 +117,7 @@ void CVoucherDirList::Refill()
                    QString::fromStdString(head.OPP), QString::fromStdString(head.OPN),
                    QString::number(head.PN), QString::fromStdString(head.bz)},
                   0);
+        m_shown[head.Key().Text()] = head;
     }
 }
 
@@ -267,9 +269,13 @@ void CVoucherDirList::DeleteSelected()
     const QString question = QStringLiteral("真的要删除这 %1 张凭证吗？").arg(keys.size());
     if (keys.empty() || vo::fw::ShowMessage(question, msg::YesNo | msg::IconQuestion) != msg::IdYes)
         return;
+    CVoucherHeadArray shown;
+    for (const std::string& key : keys)
+        if (const auto it = m_shown.find(key); it != m_shown.end())
+            shown.push_back(it->second);
     CVoucherBatch batch;
     try {
-        batch = DeleteVouchers(*m_doc.m_pDatabase, keys, Tell);
+        batch = DeleteVouchers(*m_doc.m_pDatabase, shown, Tell);
     } catch (const vo::db::DbError& e) {
         vo::ui::ShowDbError(nullptr, e);
         SafeRefill();

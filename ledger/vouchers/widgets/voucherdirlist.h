@@ -11,6 +11,8 @@
 #include "ui/widgets/volistctrl.h"
 
 #include <functional>
+#include <map>
+#include <string>
 
 class CVoDoc;
 
@@ -66,4 +68,6 @@ private:
     void SafeRefill();
 
     CVoDoc& m_doc;
+    // The heads listed, by key: a delete removes only a voucher still stored so.
+    std::map<std::string, CVoucherHead> m_shown;
 };

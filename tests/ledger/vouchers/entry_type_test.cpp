@@ -105,6 +105,9 @@ TEST(EntryType, CodesAreUniqueAndProposedAfterTheHighest)
     EXPECT_EQ(f.messages.back(), "该顺序码已被使用！");
     EXPECT_FALSE(taken.Update("0001", *f.db));
     EXPECT_EQ(f.messages.back(), "目标顺序码已存在！");
+    // A type another window deleted is not written under a taken code either.
+    EXPECT_FALSE(taken.Update("0005", *f.db));
+    EXPECT_EQ(f.messages.back(), "该记录已被另一个程序或窗口删除！");
 
     CFlxzRec loaded;
     ASSERT_TRUE(loaded.Load("0007", *f.db));

@@ -174,6 +174,33 @@ TEST(VoucherDirectory, ABatchDeleteGoesOnPastARefusedVoucher)
     EXPECT_EQ(d.Stored(), (std::vector<std::string>{"02_0001:2", "04_0002:2", "04_0004:2"}));
 }
 
+TEST(VoucherDirectory, ADeleteFromAStaleListLeavesAVoucherMovedIntoTheChosenNumber)
+{
+    Directory d;
+    for (const auto& [number, day] : {std::pair{"0001", "05"}, {"0002", "10"}, {"0003", "20"}})
+        d.Add("12", number, "102", day);
+    const CVoucherHeadArray shown = FilterOf(CStrArray{"12"}).Read(d.Db());
+    ASSERT_EQ(shown.size(), 3u);
+    // Another window re-dates 12_0001 into November: 12_0003 takes its number.
+    auto other = d.Open("12_0001");
+    VoucherDocFile::SetField(*other, "制证月", "11");
+    ASSERT_EQ(other->SaveData(0), 1);
+    const std::vector<std::string> before = d.Stored();
+    ASSERT_EQ(before, (std::vector<std::string>{"11_0001:2", "12_0001:2", "12_0002:2"}));
+
+    std::vector<std::string> refusals;
+    const CVoucherBatch batch =
+        DeleteVouchers(d.Db(), shown, [&](const std::string& text) { refusals.push_back(text); });
+    EXPECT_EQ(refusals, (std::vector<std::string>{"12月份 0001号凭证已被另一个程序或窗口修改，未删除！",
+                                                  "12月份 0003号凭证不存在！"}));
+    // The unchanged voucher of the same list goes.
+    EXPECT_EQ(batch.done, std::vector<std::string>{"12_0002"});
+    EXPECT_EQ(d.Stored(), (std::vector<std::string>{"11_0001:2", "12_0001:2"}));
+    CVoucherHead moved;
+    ASSERT_TRUE(ReadVoucherHead(d.Db(), "12", "0001", moved));
+    EXPECT_EQ(moved.T, "20241220");
+}
+
 TEST(VoucherDirectory, ABatchReviewDoesWhatItMayAndReportsTheRest)
 {
     Directory d;

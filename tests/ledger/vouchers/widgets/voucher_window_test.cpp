@@ -384,6 +384,45 @@ TEST_F(VoucherWindow, TheDirectoryDeletesWhatItMayAndPastesFromAnotherYearFileOf
     EXPECT_EQ(Current(), nullptr); // closing the directory opens nothing
 }
 
+TEST_F(VoucherWindow, TheDirectoryDeletesNoVoucherMovedIntoAChosenNumberSinceItWasListed)
+{
+    vo::db::Database& db = *app->GetYearDatabase();
+    for (const auto& [number, day] : {std::pair{"0001", "05"}, {"0002", "10"}, {"0003", "20"}}) {
+        CVoucher v;
+        v.head = {std::string("202406") + day, "06", number, "102", "", 0, "0", "0", "0"};
+        v.lines = {{"付款", "5501", 1, 10, 0, ""}, {"付款", "1001", -1, 10, 0, ""}};
+        ASSERT_TRUE(InsertVoucher(db, v));
+    }
+    answer = vo::fw::msg::IdYes;
+    ModalScript script({[&](QDialog& d) {
+        auto& dir = dynamic_cast<CVoucherDirDlg&>(d);
+        QComboBox* month = dir.Combo(CVoucherDirDlg::kMonthCombo);
+        month->setCurrentIndex(0);
+        emit month->activated(0);
+        // Listed; then another program re-dates 06_0001 into May, and 06_0003 takes its number.
+        CVoucher read;
+        ASSERT_TRUE(ReadVoucher(db, {"06", "0001"}, read));
+        CVoucher redated = read;
+        redated.head.T = "20240515";
+        redated.head.TT = "05";
+        ASSERT_TRUE(ReplaceVoucher(db, read, redated, nullptr,
+                                   [](vo::db::Database& d, const CVoucherHead&, const CVoucherLineArray&) {
+                                       return !FillVacatedNumber(d, {"06", "0001"}).CER.empty();
+                                   }));
+        dir.List().SelectTexts({QStringLiteral("06_0001"), QStringLiteral("06_0002")});
+        dir.List().RunCommand(vo::ui::ID_LIST_DELETE);
+        dir.reject();
+    }});
+    FromBox(vo::ui::ID_LIST_OPEN);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(messages, (std::vector<std::string>{"真的要删除这 2 张凭证吗？",
+                                                  "06月份 0001号凭证已被另一个程序或窗口修改，未删除！"}));
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"05_0001", "06_0001"}));
+    CVoucherHead moved;
+    ASSERT_TRUE(ReadVoucherHead(db, "06", "0001", moved));
+    EXPECT_EQ(moved.T, "20240620");
+}
+
 TEST_F(VoucherWindow, ChosenVouchersOpenInWindowsOfTheirOwnOrOneAfterTheOtherInOne)
 {
     std::vector<std::string> keys;
