@@ -50,6 +50,17 @@ void ReplaceIn(Files& files, const std::string& file, const std::string& from, c
     text.replace(at, from.size(), to);
 }
 
+// The small year exported into the set folder, and the year file left:
+// closed, its hold given back, for runs of other processes to log in to.
+void ExportSmallYearAndLeave(StdApp& a)
+{
+    stdtest::FillSmallYear(a.Db());
+    a.Export();
+    a.app.YearFile().Close();
+    ReleaseYearFile();
+    vo::db::CloseKeepingLocks(-1);
+}
+
 // The lines of a set written by hand: a format with the sections given and
 // the data files as texts.
 std::string Format(const std::string& sections)
@@ -636,11 +647,7 @@ TEST(StdImport, LinesAnotherProgramCommitsThroughTheEngineAreNeverUndone)
         SCOPED_TRACE(std::string(c.atPlacement ? "at the placement" : "spread") + ", waits " +
                      std::to_string(c.busyMs) + " ms" + vo::test::JournalName(c.journal));
         StdApp a;
-        stdtest::FillSmallYear(a.Db());
-        a.Export();
-        a.app.YearFile().Close();
-        ReleaseYearFile();
-        vo::db::CloseKeepingLocks(-1);
+        ExportSmallYearAndLeave(a);
         const std::string path = a.path;
         vo::test::Child writer([&](vo::test::Child& child) {
             child.Report(vo::test::LinesText(vo::test::StoreLinesThroughEngine(
@@ -823,11 +830,7 @@ private:
 TEST(StdImport, LoginsOnTheirWayWaitForTheImportWhichIsDone)
 {
     StdApp a;
-    stdtest::FillSmallYear(a.Db());
-    a.Export();
-    a.app.YearFile().Close();
-    ReleaseYearFile();
-    vo::db::CloseKeepingLocks(-1);
+    ExportSmallYearAndLeave(a);
     const std::string path = a.path;
     constexpr std::size_t kRuns = 4;
     std::vector<std::unique_ptr<vo::test::Child>> runs;
@@ -879,30 +882,30 @@ TEST(StdImport, LoginsOnTheirWayWaitForTheImportWhichIsDone)
     import.SetStatus([&](const std::string& text) {
         if (text != std::exchange(status, text) && first.size() + 1 < kRuns)
             start();
-});
-SetLastLookHook([&](const std::string&) {
-    while (first.size() < kRuns)
-        start();
-});
-const bool imported = import.Run(message);
-SetLastLookHook({});
-EXPECT_TRUE(imported) << message;
-a.app.YearFile().Close();
-ReleaseYearFile();
-const std::string waits =
-    "waits 另一个程序正在整理或恢复该年度文件（进程 " + std::to_string(::getpid()) + "，";
-ASSERT_EQ(first.size(), kRuns);
-for (std::size_t i = 0; i < kRuns; ++i) {
-    EXPECT_EQ(first[i].rfind(waits, 0), 0u) << first[i];
-    std::string reported;
-    for (std::string line = first[i]; !line.empty(); line = runs[i]->NextReport()) {
-        reported += line + "\n";
-        if (line.find("要升级数据吗") != std::string::npos)
-            runs[i]->Go();
+    });
+    SetLastLookHook([&](const std::string&) {
+        while (first.size() < kRuns)
+            start();
+    });
+    const bool imported = import.Run(message);
+    SetLastLookHook({});
+    EXPECT_TRUE(imported) << message;
+    a.app.YearFile().Close();
+    ReleaseYearFile();
+    const std::string waits =
+        "waits 另一个程序正在整理或恢复该年度文件（进程 " + std::to_string(::getpid()) + "，";
+    ASSERT_EQ(first.size(), kRuns);
+    for (std::size_t i = 0; i < kRuns; ++i) {
+        EXPECT_EQ(first[i].rfind(waits, 0), 0u) << first[i];
+        std::string reported;
+        for (std::string line = first[i]; !line.empty(); line = runs[i]->NextReport()) {
+            reported += line + "\n";
+            if (line.find("要升级数据吗") != std::string::npos)
+                runs[i]->Go();
+        }
+        EXPECT_EQ(runs[i]->Wait(), 0) << reported;
     }
-    EXPECT_EQ(runs[i]->Wait(), 0) << reported;
-}
-EXPECT_EQ(Count(*a.OpenYear(), "SELECT COUNT(*) FROM P0 WHERE MRY='另一处'"), 3 * static_cast<long>(kRuns));
+    EXPECT_EQ(Count(*a.OpenYear(), "SELECT COUNT(*) FROM P0 WHERE MRY='另一处'"), 3 * static_cast<long>(kRuns));
 }
 
 // A run logs in while another program keeps the year file in the engine's
@@ -912,11 +915,7 @@ EXPECT_EQ(Count(*a.OpenYear(), "SELECT COUNT(*) FROM P0 WHERE MRY='另一处'"),
 TEST(StdImport, AnImportOfARunThatLoggedInWhileAnotherKeptTheLogIsDoneAtOnce)
 {
     StdApp a;
-    stdtest::FillSmallYear(a.Db());
-    a.Export();
-    a.app.YearFile().Close();
-    ReleaseYearFile();
-    vo::db::CloseKeepingLocks(-1);
+    ExportSmallYearAndLeave(a);
     const std::string path = a.path;
     vo::test::Child other([&path](vo::test::Child& child) {
         sqlite3* db = vo::test::OpenThroughEngine(path, 0, vo::test::Journal::WriteAheadLog);
