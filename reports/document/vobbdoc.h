@@ -215,9 +215,13 @@ public:
         bool exists = false;
         std::uint64_t size = 0;
         std::uint64_t digest = 0;
+        // False for what is no plain file (a pipe, a folder) or could not be
+        // read whole: it matches nothing, not even itself.
+        bool plain = true;
         bool SameContent(const FileAsRead& other) const
         {
-            return exists == other.exists && size == other.size && digest == other.digest;
+            return plain && other.plain && exists == other.exists && size == other.size &&
+                   digest == other.digest;
         }
     };
     static FileAsRead ReadFileAsRead(const std::string& path);

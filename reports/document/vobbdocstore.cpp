@@ -26,6 +26,9 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace msg = vo::fw::msg;
@@ -680,19 +683,37 @@ CVobbDoc::FileAsRead CVobbDoc::ReadFileAsRead(const std::string& path)
 {
     FileAsRead read;
     read.path = path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Not blocking on the open: a pipe laid at the name would wait for a
+    // writer for ever. What is no plain file is there, but never the file
+    // read, and is not read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return read;
     read.exists = true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        read.plain = false;
+        ::close(fd);
+        return read;
+    }
     // FNV-1a over the bytes.
     std::uint64_t digest = 14695981039346656037ull;
     char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        const auto n = static_cast<std::size_t>(in.gcount());
-        for (std::size_t i = 0; i < n; ++i)
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            read.plain = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        for (ssize_t i = 0; i < got; ++i)
             digest = (digest ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
-        read.size += n;
+        read.size += static_cast<std::uint64_t>(got);
     }
+    ::close(fd);
     read.digest = digest;
     return read;
 }

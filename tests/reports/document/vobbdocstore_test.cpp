@@ -1569,3 +1569,24 @@ TEST(ReportStorage, AWindowSavesItsFileOnlyOverWhatItRead)
         EXPECT_EQ(GetPlainPart(saved.aCellText[2], 0), "8");
     }
 }
+
+// What a window keeps of a file it read: a pipe laid at the name is looked
+// at without waiting for a writer, and matches nothing; a plain file matches
+// only the same bytes.
+TEST(ReportStorage, AFileAsReadIsTakenWithoutWaitingOnAPipe)
+{
+    vo::test::TempDir dir;
+    const std::string pipe = dir.file("1.BSJ");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const CVobbDoc::FileAsRead atPipe = CVobbDoc::ReadFileAsRead(pipe);
+    EXPECT_TRUE(atPipe.exists);
+    EXPECT_FALSE(atPipe.SameContent(atPipe));
+
+    const std::string plain = dir.file("年报.LNR");
+    std::ofstream(plain, std::ios::binary) << "abc";
+    const CVobbDoc::FileAsRead read = CVobbDoc::ReadFileAsRead(plain);
+    EXPECT_TRUE(read.SameContent(CVobbDoc::ReadFileAsRead(plain)));
+    std::ofstream(plain, std::ios::binary) << "abd";
+    EXPECT_FALSE(read.SameContent(CVobbDoc::ReadFileAsRead(plain)));
+    EXPECT_FALSE(read.SameContent(CVobbDoc::ReadFileAsRead(dir.file("none.LNR"))));
+}
