@@ -769,32 +769,42 @@ enum class Opened { Gone, ToRead, ToWrite };
 
 // How a descriptor of another process, found open on the file (its inode),
 // has it open: Gone when it was closed since, or is another file's by now;
-// ToWrite when that cannot be read.
+// ToWrite when that cannot be read. A descriptor closed while its
+// information is read (a run waiting at the hold ends each look at once)
+// leaves nothing to read: asked again, it is gone or shows what it is now.
 Opened HowOpened(const std::string& pid, const std::string& fd, ino_t inode)
 {
-    const int info = ::open(("/proc/" + pid + "/fdinfo/" + fd).c_str(), O_RDONLY | O_CLOEXEC);
-    if (info < 0)
-        return errno == ENOENT ? Opened::Gone : Opened::ToWrite;
-    std::string text(4096, '\0');
-    const ssize_t got = ::read(info, text.data(), text.size());
-    ::close(info);
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    // "flags:" in octal, "ino:" in decimal, a line each.
-    std::optional<unsigned long long> flags, ino;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const bool isFlags = line.rfind("flags:", 0) == 0;
-        if (!isFlags && line.rfind("ino:", 0) != 0)
-            continue;
-        const char* value = line.c_str() + (isFlags ? 6 : 4);
-        char* end = nullptr;
-        const unsigned long long n = std::strtoull(value, &end, isFlags ? 8 : 10);
-        if (end != value)
-            (isFlags ? flags : ino) = n;
+    const std::string at = "/proc/" + pid + "/fdinfo/" + fd;
+    for (int tries = 0; tries < 5; ++tries) {
+        const int info = ::open(at.c_str(), O_RDONLY | O_CLOEXEC);
+        if (info < 0)
+            return errno == ENOENT ? Opened::Gone : Opened::ToWrite;
+        std::string text(4096, '\0');
+        const ssize_t got = ::read(info, text.data(), text.size());
+        const int error = got < 0 ? errno : 0;
+        ::close(info);
+        if (error == ENOENT)
+            return Opened::Gone;
+        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        // "flags:" in octal, "ino:" in decimal, a line each.
+        std::optional<unsigned long long> flags, ino;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            const bool isFlags = line.rfind("flags:", 0) == 0;
+            if (!isFlags && line.rfind("ino:", 0) != 0)
+                continue;
+            const char* value = line.c_str() + (isFlags ? 6 : 4);
+            char* end = nullptr;
+            const unsigned long long n = std::strtoull(value, &end, isFlags ? 8 : 10);
+            if (end != value)
+                (isFlags ? flags : ino) = n;
+        }
+        if (ino && *ino != static_cast<unsigned long long>(inode))
+            return Opened::Gone;
+        if (flags)
+            return (*flags & O_ACCMODE) == O_RDONLY ? Opened::ToRead : Opened::ToWrite;
     }
-    if (ino && *ino != static_cast<unsigned long long>(inode))
-        return Opened::Gone;
-    return flags && (*flags & O_ACCMODE) == O_RDONLY ? Opened::ToRead : Opened::ToWrite;
+    return Opened::ToWrite;
 }
 
 // Another process that has the file open to write it, or a lock of the

@@ -876,6 +876,34 @@ TEST_F(YearReplace, RunsWaitingAtTheHoldAreNoProgramAtWorkToTheLastLook)
         EXPECT_EQ(other.Wait(), kStored);
     }
 
+    {
+        // Looks that end at once, one after the other: a descriptor closed
+        // while the last look reads what it is is no program at work.
+        SCOPED_TRACE("opened to read and closed again without pause");
+        Child other([&path](Child& child) {
+            child.Report("looking");
+            for (int looks = 0; looks < 2'000'000 && (looks % 64 != 0 || !child.GoGiven()); ++looks) {
+                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            return kStored;
+        });
+        other.Go();
+        ASSERT_EQ(other.NextReport(), "looking");
+        int looks = 0;
+        std::vector<std::string> refusals;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        for (; std::chrono::steady_clock::now() < end; ++looks) {
+            FileBeforeReplacing before(path);
+            if (std::string refusal = before.Refusal(); !refusal.empty())
+                refusals.push_back(std::move(refusal));
+        }
+        other.Go();
+        EXPECT_EQ(other.Wait(), kStored);
+        EXPECT_TRUE(refusals.empty()) << refusals.size() << " of " << looks << ": " << refusals.front();
+    }
+
     for (const int waiters : {2, 3}) {
         SCOPED_TRACE(std::to_string(waiters) + " waiting");
         const long long lines = Count(path);

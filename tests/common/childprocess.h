@@ -51,6 +51,12 @@ public:
         while (::read(m_go[0], &c, 1) < 0) {
         }
     }
+    // In the child: whether the parent said go again, without waiting.
+    bool GoGiven()
+    {
+        pollfd p{m_go[0], POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1;
+    }
     // In the child.
     void Report(const std::string& text)
     {
