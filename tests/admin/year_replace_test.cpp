@@ -205,6 +205,20 @@ bool StartsWith(const std::string& s, const std::string& head)
     return s.rfind(head, 0) == 0;
 }
 
+// The refusals of the last look before a replacement, taken again and again
+// for a second and a half; `looks` how many were taken.
+std::vector<std::string> LastLooksAgainAndAgain(const std::string& path, int& looks)
+{
+    std::vector<std::string> refusals;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    for (looks = 0; std::chrono::steady_clock::now() < end; ++looks) {
+        FileBeforeReplacing before(path);
+        if (std::string refusal = before.Refusal(); !refusal.empty())
+            refusals.push_back(std::move(refusal));
+    }
+    return refusals;
+}
+
 } // namespace
 
 // B logs in at the moment a compaction or a restore puts its new file in
@@ -892,13 +906,7 @@ TEST_F(YearReplace, RunsWaitingAtTheHoldAreNoProgramAtWorkToTheLastLook)
         other.Go();
         ASSERT_EQ(other.NextReport(), "looking");
         int looks = 0;
-        std::vector<std::string> refusals;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        for (; std::chrono::steady_clock::now() < end; ++looks) {
-            FileBeforeReplacing before(path);
-            if (std::string refusal = before.Refusal(); !refusal.empty())
-                refusals.push_back(std::move(refusal));
-        }
+        const std::vector<std::string> refusals = LastLooksAgainAndAgain(path, looks);
         other.Go();
         EXPECT_EQ(other.Wait(), kStored);
         EXPECT_TRUE(refusals.empty()) << refusals.size() << " of " << looks << ": " << refusals.front();
@@ -921,13 +929,7 @@ TEST_F(YearReplace, RunsWaitingAtTheHoldAreNoProgramAtWorkToTheLastLook)
             EXPECT_TRUE(StartsWith(reported, "waits 另一个程序正在整理或恢复该年度文件")) << reported;
         }
         int looks = 0;
-        std::vector<std::string> refusals;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        for (; std::chrono::steady_clock::now() < end; ++looks) {
-            FileBeforeReplacing before(path);
-            if (std::string refusal = before.Refusal(); !refusal.empty())
-                refusals.push_back(std::move(refusal));
-        }
+        const std::vector<std::string> refusals = LastLooksAgainAndAgain(path, looks);
         EXPECT_TRUE(refusals.empty()) << refusals.size() << " of " << looks << ": " << refusals.front();
         alone.reset();
         for (auto& other : others)
