@@ -1,5 +1,6 @@
 #include "admin/widgets/logindlg.h"
 
+#include "admin/operators.h"
 #include "admin/rootapp.h"
 #include "admin/widgets/loginfiledlg.h"
 #include "admin/widgets/newyeardlg.h"
@@ -218,14 +219,14 @@ void COpenDataFileDlg::FillOperators()
         return;
     CYearFile probe;
     QStringList operators;
-    if (!ReadYearFileBeforeLogin(
-            probe, selected.first()->text(2).toStdString(), "101", false, m_app.m_sDataExt,
-            CYearFileWaitDlg::Waiter(this), [&operators](vo::db::Database& db) {
-                auto rs = db.Query("SELECT RTRIM(OPNO),RTRIM(NA) FROM OPR ORDER BY OPNO");
-                for (; !rs.IsEOF(); rs.MoveNext())
-                    operators.append(
-                        QString::fromStdString(rs.GetText(0) + " " + (rs.IsNull(1) ? "" : rs.GetText(1))));
-            }))
+    if (!ReadYearFileBeforeLogin(probe, selected.first()->text(2).toStdString(), "101", false,
+                                 m_app.m_sDataExt, CYearFileWaitDlg::Waiter(this),
+                                 [&operators](vo::db::Database& db) {
+                                     COperatorArray list;
+                                     ListOperators(list, db, true);
+                                     for (const COperatorRec& op : list)
+                                         operators.append(QString::fromStdString(op.OPNO + " " + op.NA));
+                                 }))
         return;
     m_pOperators->addItems(operators);
     int index =

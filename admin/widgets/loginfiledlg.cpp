@@ -1,5 +1,6 @@
 #include "admin/widgets/loginfiledlg.h"
 
+#include "admin/operators.h"
 #include "admin/rootapp.h"
 #include "admin/widgets/newyeardlg.h"
 #include "admin/widgets/setsearchdlg.h"
@@ -19,9 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
-
-#include <utility>
-#include <vector>
 
 using vo::ui::MsgIcon;
 
@@ -158,22 +156,17 @@ void CVozwFileDlg::FillOperators()
     m_pOperators->clear();
     CYearFile copy(m_yearFile);
     const std::string path = m_yearFile.GetFilePath();
-    std::vector<std::pair<std::string, std::string>> operators;
+    COperatorArray operators;
     if (!ReadYearFileBeforeLogin(copy, path, m_yearFile.GetOperatorNo(), false, m_app.m_sDataExt,
-                                 CYearFileWaitDlg::Waiter(this), [&operators](vo::db::Database& db) {
-                                     auto rs =
-                                         db.Query("SELECT RTRIM(OPNO),RTRIM(NA) FROM OPR ORDER BY OPNO");
-                                     for (; !rs.IsEOF(); rs.MoveNext())
-                                         operators.emplace_back(rs.GetText(0),
-                                                                rs.IsNull(1) ? "" : rs.GetText(1));
-                                 }))
+                                 CYearFileWaitDlg::Waiter(this),
+                                 [&operators](vo::db::Database& db) { ListOperators(operators, db, true); }))
         return;
     m_pUnit->setText(QString::fromStdString(copy.GetUnitName()));
     int index = -1;
-    for (const auto& [no, name] : operators) {
-        if (no == m_sGivenOperator)
+    for (const COperatorRec& op : operators) {
+        if (op.OPNO == m_sGivenOperator)
             index = m_pOperators->count();
-        m_pOperators->addItem(QString::asprintf("%3s  %s", no.c_str(), name.c_str()));
+        m_pOperators->addItem(QString::asprintf("%3s  %s", op.OPNO.c_str(), op.NA.c_str()));
     }
     if (index < 0 && m_pOperators->count() >= 2)
         index = 1;
