@@ -149,11 +149,6 @@ DataVersion ReadDataVersion(vo::db::Database& db)
     return v;
 }
 
-bool AcceptDataVersion(vo::db::Database& db)
-{
-    return AcceptDataVersion(ReadDataVersion(db));
-}
-
 bool AcceptDataVersion(const DataVersion& v)
 {
     namespace msg = vo::fw::msg;

@@ -70,10 +70,8 @@ struct DataVersion {
 };
 DataVersion ReadDataVersion(vo::db::Database& db);
 inline constexpr int kDataFileVersion = 5;
-// Asks and tells what the version of a just opened file calls for; false
-// when the file must not be opened.
-bool AcceptDataVersion(vo::db::Database& db);
-// The same for a version read before.
+// Asks and tells what the version read of a file (ReadDataVersion) calls
+// for; false when the file must not be opened.
 bool AcceptDataVersion(const DataVersion& v);
 // "（" + product title + edition + "版）".
 std::string DataFileStamp(const std::string& productTitle, const std::string& edition);

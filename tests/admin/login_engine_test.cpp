@@ -98,7 +98,7 @@ TEST_F(LoginTest, AnAccountSetIsCreatedLoggedIntoCarriedToANewYearAndFound)
     {
         // A file this program made opens without the upgrade question.
         auto made = Database::Open(first);
-        EXPECT_TRUE(AcceptDataVersion(*made));
+        EXPECT_TRUE(AcceptDataVersion(ReadDataVersion(*made)));
         EXPECT_TRUE(messages.empty());
     }
 
@@ -318,15 +318,15 @@ TEST_F(LoginTest, AFileWithoutVersionAsksToUpgradeAndAHigherVersionIsRefused)
     const std::string set = MakeSet("甲", {"2005"});
     auto db = Database::Open(set + "2005.ykd");
     db->Execute("DELETE FROM SYSCSTAB WHERE CS=9133");
-    EXPECT_TRUE(AcceptDataVersion(*db));
+    EXPECT_TRUE(AcceptDataVersion(ReadDataVersion(*db)));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "这是低版本软件“”创建的数据文件，要升级数据吗？");
     db->Execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,1,'0','6')");
     db->Execute("INSERT INTO SYSCSTAB(CS,CSN,CSNA,CSVAL) VALUES(9133,2,'','（新版）')");
-    EXPECT_FALSE(AcceptDataVersion(*db));
+    EXPECT_FALSE(AcceptDataVersion(ReadDataVersion(*db)));
     EXPECT_EQ(messages.back(), "这是高版本软件“（新版）”创建的数据文件,不能打开！");
     StampDataVersion(*db, "岚衡财务软件", "标准版");
-    EXPECT_TRUE(AcceptDataVersion(*db));
+    EXPECT_TRUE(AcceptDataVersion(ReadDataVersion(*db)));
 }
 
 TEST_F(LoginTest, NewYearFilesCopyFromTheNearestYearAndFolderTextsAreChecked)
