@@ -136,7 +136,7 @@ bool SaveJournalRows(const std::string& account, const std::string& period, cons
         // Rows stored since the sheet read them are not the sheet's to undo.
         if (read && !SameRows(StoredOwnRows(account, period, db, byAccount, op), *read)) {
             db.Rollback();
-            vo::fw::ShowMessage(QString::fromUtf8(kJournalChangedElsewhere),
+            vo::fw::ShowMessage(QString::fromStdString(kJournalChangedElsewhere),
                                 vo::fw::msg::Ok | vo::fw::msg::IconError);
             return false;
         }

@@ -7,6 +7,8 @@
 // except for rows marked "1", which never count in a balance. Every operator
 // reads all rows of an account but replaces only his own.
 
+#include "foundation/stalecopy.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,7 +65,7 @@ CJournalRowArray OwnJournalRows(const CJournalRowArray& loaded, const std::strin
 bool SaveJournalRows(const std::string& account, const std::string& period, const CJournalRowArray& rows,
                      vo::db::Database& db, bool byAccount, const std::string& op,
                      CJournalRowArray* read = nullptr);
-inline constexpr const char* kJournalChangedElsewhere = "该日记账已被另一个程序或窗口修改，不能存盘！";
+inline const std::string kJournalChangedElsewhere = ChangedElsewhereText("该日记账");
 
 // The account's balance at the start of the calendar month YYYYMM: its
 // counted rows dated before the month and the month's opening rows, summed

@@ -8,12 +8,18 @@
 
 #include <string>
 
+inline constexpr const char* kChangedElsewhere = "已被另一个程序或窗口修改";
+inline constexpr const char* kDeletedElsewhere = "已被另一个程序或窗口删除";
+
 inline std::string ChangedElsewhereText(const std::string& what)
 {
-    return what + "已被另一个程序或窗口修改，不能存盘！";
+    return what + kChangedElsewhere + "，不能存盘！";
 }
 
 inline std::string DeletedElsewhereText(const std::string& what)
 {
-    return what + "已被另一个程序或窗口删除，不能存盘！";
+    return what + kDeletedElsewhere + "，不能存盘！";
 }
+
+// An edit of a record (an entry type, a unit) deleted since it was listed.
+inline const std::string kRecordDeletedElsewhere = std::string("该记录") + kDeletedElsewhere + "！";

@@ -6,6 +6,7 @@
 #include "foundation/dbset.h"
 #include "foundation/fenbounds.h"
 #include "foundation/otheryearfile.h"
+#include "foundation/stalecopy.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
@@ -101,7 +102,7 @@ bool UpdateYkDw(const CYkDw& unit, const std::string& oldCode, vo::db::Database&
     // Another window may have deleted the unit since it was read.
     if (CountCode(db, oldCode) == 0) {
         tx.Rollback();
-        return Refuse("该记录已被另一个程序或窗口删除！");
+        return Refuse(kRecordDeletedElsewhere);
     }
     db.Execute("Update YkDw Set KNO=?,NA=?,Path=? Where KNO=?", vo::db::kFailOnError,
                Values{unit.KNO, unit.NA, unit.Path, oldCode});

@@ -3,6 +3,7 @@
 #include "foundation/dbset.h"
 #include "foundation/fenbounds.h"
 #include "foundation/fieldhelp.h"
+#include "foundation/stalecopy.h"
 #include "foundation/strhelp.h"
 #include "platform/db/database.h"
 #include "platform/fw/message.h"
@@ -100,7 +101,7 @@ bool CFlxzRec::Update(const std::string& oldCode, Database& db)
     // Another window may have deleted the row since it was read.
     if (QueryLong(&db, "Select Count(*) From Flxz Where KNO=?", {oldCode}) == 0) {
         tx.Rollback();
-        ShowError("该记录已被另一个程序或窗口删除！");
+        ShowError(kRecordDeletedElsewhere.c_str());
         return false;
     }
     std::vector<Value> values = RowValues(*this);

@@ -8,6 +8,7 @@
 // refused one is reported and the batch goes on, and the vouchers done stay
 // done; every voucher is changed in a transaction of its own by the store.
 
+#include "foundation/stalecopy.h"
 #include "foundation/strarray.h"
 #include "ledger/vouchers/voucher.h"
 #include "platform/db/value.h"
@@ -77,7 +78,7 @@ CVoucherBatch DeleteVouchers(vo::db::Database& db, const std::vector<std::string
 // delete's transaction.
 CVoucherBatch DeleteVouchers(vo::db::Database& db, const CVoucherHeadArray& shown,
                              const VoucherRefusalSink& refused);
-inline constexpr const char* kShownVoucherChanged = "已被另一个程序或窗口修改，未删除！";
+inline const std::string kShownVoucherChanged = std::string(kChangedElsewhere) + "，未删除！";
 
 // Copies the voucher of the key from another year file into this one: the
 // month its date falls in here (which must be open), the logged-in operator

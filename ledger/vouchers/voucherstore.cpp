@@ -613,7 +613,7 @@ bool ReplaceVoucher(Database& db, const CVoucher& read, const CVoucher& voucher,
 {
     if (!CheckLines(voucher, refusal))
         return false;
-    auto refuse = [&](const char* text) {
+    auto refuse = [&](const std::string& text) {
         if (refusal)
             *refusal = {0, text};
         return false;

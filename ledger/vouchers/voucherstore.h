@@ -9,6 +9,7 @@
 // follow through the modules' linked-columns answers. No message is shown:
 // refusals come back as texts for the caller to show.
 
+#include "foundation/stalecopy.h"
 #include "ledger/vouchers/voucher.h"
 #include "platform/db/value.h"
 
@@ -147,8 +148,8 @@ struct CVoucherRefusal {
 
 inline constexpr const char* kVoucherNumberTaken = "该凭证号已存在，不能存盘！";
 inline constexpr const char* kStoredVoucherLocked = "原凭证已被复核，不能存盘！";
-inline constexpr const char* kStoredVoucherChanged = "该凭证已被另一个程序或窗口修改，不能存盘！";
-inline constexpr const char* kStoredVoucherDeleted = "该凭证已被另一个程序或窗口删除，不能存盘！";
+inline const std::string kStoredVoucherChanged = ChangedElsewhereText("该凭证");
+inline const std::string kStoredVoucherDeleted = DeletedElsewhereText("该凭证");
 inline constexpr const char* kNoWritableLines = "没有有效的分录行！";
 
 // Inserts one CERDIR row in a transaction of its own (inside the caller's

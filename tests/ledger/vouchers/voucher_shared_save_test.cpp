@@ -30,7 +30,7 @@ TEST(SharedVoucherSave, AStaleWindowIsRefusedAndWhatTheOtherStoredStays)
         const char* name;
         const char* held; // the voucher the stale window holds
         std::function<void(F&)> other;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"changed", "12_0002",

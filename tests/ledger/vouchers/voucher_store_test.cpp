@@ -357,7 +357,7 @@ TEST(VoucherStore, AVoucherChangedDeletedOrRenumberedSinceItWasReadIsNotReplaced
         const char* name;
         // What another window or program did to 03_0002 after it was read.
         std::function<void(VoucherFile&)> meanwhile;
-        const char* refusal;
+        std::string refusal;
     };
     const Case cases[] = {
         {"lines changed",
