@@ -95,6 +95,20 @@ struct KeptMessages {
     }};
 };
 
+// "<root>/<name>/2008.ykd" made by `app`, its voucher lines past the 200th
+// deleted again, so that a compaction has pages to give back and puts a new
+// file in place.
+inline std::string MakeThinnedYear(CRootApp& app, const std::filesystem::path& root, const std::string& name)
+{
+    const std::string folder = (root / name).string() + "/";
+    std::filesystem::create_directories(folder);
+    std::string error;
+    EXPECT_TRUE(CNewYearFile(app).Create(folder, "2008", ListYearTitles(folder, "ykd"), error)) << error;
+    const std::string path = folder + "2008.ykd";
+    vo::db::Database::Open(path)->Execute("DELETE FROM P0 WHERE NO>=200");
+    return path;
+}
+
 // The account-set folder `name` under `root`, made as the program makes one,
 // with the year files of `years` in it; the folder, ending in "/".
 inline std::string MakeSetFolder(CRootApp& app, const std::filesystem::path& root, const std::string& name,

@@ -36,16 +36,7 @@ protected:
 
     // "<dir>/<name>/2008.ykd", most of its lines deleted again, so that a
     // compaction puts a new file in place.
-    std::string MakeYear(const std::string& name)
-    {
-        const std::string folder = (dir.path() / name).string() + "/";
-        fs::create_directories(folder);
-        std::string error;
-        EXPECT_TRUE(CNewYearFile(app).Create(folder, "2008", ListYearTitles(folder, "ykd"), error)) << error;
-        const std::string path = folder + "2008.ykd";
-        Database::Open(path)->Execute("DELETE FROM P0 WHERE NO>=200");
-        return path;
-    }
+    std::string MakeYear(const std::string& name) { return vo::test::MakeThinnedYear(app, dir.path(), name); }
     static long long Count(const std::string& path)
     {
         return Database::Open(path)->Query("SELECT COUNT(*) FROM P0").GetLong(0);

@@ -94,16 +94,7 @@ protected:
     }
 
     // "<dir>/<name>/2008.ykd", most of its lines deleted again.
-    std::string MakeYear(const std::string& name)
-    {
-        const std::string folder = (dir.path() / name).string() + "/";
-        fs::create_directories(folder);
-        std::string error;
-        EXPECT_TRUE(CNewYearFile(app).Create(folder, "2008", ListYearTitles(folder, "ykd"), error)) << error;
-        const std::string path = folder + "2008.ykd";
-        Database::Open(path)->Execute("DELETE FROM P0 WHERE NO>=200");
-        return path;
-    }
+    std::string MakeYear(const std::string& name) { return vo::test::MakeThinnedYear(app, dir.path(), name); }
     // A set of the year file beside it, as the backup writes one.
     std::string MakeSet(const std::string& path)
     {
@@ -339,15 +330,7 @@ TEST_F(YearReplace, ARestoreOfARunThatLoggedInWhileAnotherKeptTheLogIsDoneAtOnce
     const std::string path = MakeYear("log");
     const std::string set = MakeSet(path);
     LetGo();
-    Child other([&path](Child& child) {
-        sqlite3* db = vo::test::OpenThroughEngine(path, 0, vo::test::Journal::WriteAheadLog);
-        const bool read = db != nullptr &&
-                          sqlite3_exec(db, "SELECT COUNT(*) FROM P0", nullptr, nullptr, nullptr) == SQLITE_OK;
-        child.Report(read ? "open" : "failed");
-        child.WaitForGo();
-        sqlite3_close_v2(db);
-        return kStored;
-    });
+    Child other([&path](Child& child) { return vo::test::KeepOpenInWriteAheadLog(path, child); });
     other.Go();
     ASSERT_EQ(other.NextReport(), "open");
     ASSERT_TRUE(app.YearFile().Open(path, "101", false, "ykd"));

@@ -9,6 +9,7 @@
 // the file's header), or a rollback journal in memory or none at all.
 
 #include "platform/db/jetfunctions.h"
+#include "tests/common/childprocess.h"
 
 #include <sqlite3.h>
 
@@ -107,6 +108,20 @@ inline bool KeepInWriteAheadLog(const std::string& path)
     sqlite3_finalize(s);
     sqlite3_close_v2(db);
     return wal;
+}
+
+// A child's work: the file opened through the engine in the write-ahead
+// log and read, "open" reported (else "failed"), and kept so until the
+// parent's next go.
+inline int KeepOpenInWriteAheadLog(const std::string& path, Child& child)
+{
+    sqlite3* db = OpenThroughEngine(path, 0, Journal::WriteAheadLog);
+    const bool read =
+        db != nullptr && sqlite3_exec(db, "SELECT COUNT(*) FROM P0", nullptr, nullptr, nullptr) == SQLITE_OK;
+    child.Report(read ? "open" : "failed");
+    child.WaitForGo();
+    sqlite3_close_v2(db);
+    return 0;
 }
 
 // What the engine's full check says of the file: "ok" when it is sound.

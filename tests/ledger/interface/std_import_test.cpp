@@ -81,6 +81,20 @@ long Count(vo::db::Database& db, const std::string& sql, const stdtest::Values& 
     return QueryLong(&db, sql, params);
 }
 
+// Three voucher lines of another run's, numbered from `first`, in one
+// transaction.
+void StoreThreeLines(vo::db::Database& db, long long first)
+{
+    vo::db::Transaction trans(db);
+    for (long long k = 0; k < 3; ++k) {
+        const vo::db::Value no[] = {vo::db::Value(first + k)};
+        db.Execute("INSERT INTO P0(T,TT,CER,RN,MRY,KNO,F,MY) "
+                   "VALUES('20241231','12','9998',?,'另一处','101',1,1)",
+                   vo::db::kFailOnError, no);
+    }
+    trans.Commit();
+}
+
 } // namespace
 
 TEST(StdImport, AnExportedYearComesBackWithEveryAccountBalanceAndVoucherLine)
@@ -742,15 +756,7 @@ TEST(StdImport, RunsWaitingAtTheHoldLetTheImportBeDone)
                         return 2;
                     }
                     try {
-                        auto db = vo::db::Database::Open(path);
-                        vo::db::Transaction trans(*db);
-                        for (long long k = 0; k < 3; ++k) {
-                            const vo::db::Value no[] = {vo::db::Value(90000 + 10 * i + k)};
-                            db->Execute("INSERT INTO P0(T,TT,CER,RN,MRY,KNO,F,MY) "
-                                        "VALUES('20241231','12','9998',?,'另一处','101',1,1)",
-                                        vo::db::kFailOnError, no);
-                        }
-                        trans.Commit();
+                        StoreThreeLines(*vo::db::Database::Open(path), 90000 + 10 * i);
                     } catch (const std::exception& e) {
                         // Never back into the test as if it were the parent.
                         child.Report(std::string("failed ") + e.what());
@@ -851,15 +857,7 @@ TEST(StdImport, LoginsOnTheirWayWaitForTheImportWhichIsDone)
                 return 2;
             }
             try {
-                vo::db::Database& db = *a.app.YearFile().GetDatabase();
-                vo::db::Transaction trans(db);
-                for (long long k = 0; k < 3; ++k) {
-                    const vo::db::Value no[] = {vo::db::Value(90000 + 10 * i + k)};
-                    db.Execute("INSERT INTO P0(T,TT,CER,RN,MRY,KNO,F,MY) "
-                               "VALUES('20241231','12','9998',?,'另一处','101',1,1)",
-                               vo::db::kFailOnError, no);
-                }
-                trans.Commit();
+                StoreThreeLines(*a.app.YearFile().GetDatabase(), 90000 + 10 * i);
             } catch (const std::exception& e) {
                 child.Report(std::string("failed ") + e.what());
                 return 3;
@@ -917,15 +915,8 @@ TEST(StdImport, AnImportOfARunThatLoggedInWhileAnotherKeptTheLogIsDoneAtOnce)
     StdApp a;
     ExportSmallYearAndLeave(a);
     const std::string path = a.path;
-    vo::test::Child other([&path](vo::test::Child& child) {
-        sqlite3* db = vo::test::OpenThroughEngine(path, 0, vo::test::Journal::WriteAheadLog);
-        const bool read = db != nullptr &&
-                          sqlite3_exec(db, "SELECT COUNT(*) FROM P0", nullptr, nullptr, nullptr) == SQLITE_OK;
-        child.Report(read ? "open" : "failed");
-        child.WaitForGo();
-        sqlite3_close_v2(db);
-        return 0;
-    });
+    vo::test::Child other(
+        [&path](vo::test::Child& child) { return vo::test::KeepOpenInWriteAheadLog(path, child); });
     other.Go();
     ASSERT_EQ(other.NextReport(), "open");
     ASSERT_TRUE(a.Login(path, "101"));
