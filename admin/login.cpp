@@ -314,17 +314,24 @@ bool ReadYearFileBeforeLogin(CYearFile& yearFile, const std::string& path, const
                              const std::function<void(vo::db::Database&)>& read)
 {
     bool opened = false;
+    std::string failure;
     const std::string refusal = ReadYearFileBeforeHold(path, wait, [&] {
         // What is wrong with the file is shown once nothing is read: a
         // replacement's last look does not wait for the user.
         opened = yearFile.OpenToRead(path, opNo, false, ext);
-        if (opened && read)
-            read(*yearFile.GetDatabase());
+        // A read that fails (the disk, a lock held too long) ends here: the
+        // dialogs that read call this from their event handlers.
+        try {
+            if (opened && read)
+                read(*yearFile.GetDatabase());
+        } catch (const vo::db::DbError& e) {
+            failure = e.UserMessageWithEngine();
+        }
         yearFile.Close();
     });
-    if (!refusal.empty()) {
+    if (!refusal.empty() || !failure.empty()) {
         if (show)
-            ShowText(refusal, vo::fw::msg::Ok | vo::fw::msg::IconWarning);
+            ShowText(refusal.empty() ? failure : refusal, vo::fw::msg::Ok | vo::fw::msg::IconWarning);
         return false;
     }
     if (!opened && show)

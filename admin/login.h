@@ -125,7 +125,8 @@ public:
 // while no other program replaces it, the wait shown meanwhile
 // (ReadYearFileBeforeHold), `read` given the open file, and the file closed
 // again, keeping its unit, operator and stored password. False when it did
-// not open or the wait was given up, the reason shown when `show` is set.
+// not open, `read` failed in the database or the wait was given up, the
+// reason shown when `show` is set.
 bool ReadYearFileBeforeLogin(CYearFile& yearFile, const std::string& path, const std::string& opNo, bool show,
                              const std::string& ext, const YearFileWait& wait,
                              const std::function<void(vo::db::Database&)>& read = {});

@@ -329,6 +329,25 @@ TEST_F(LoginTest, AFileWithoutVersionAsksToUpgradeAndAHigherVersionIsRefused)
     EXPECT_TRUE(AcceptDataVersion(ReadDataVersion(*db)));
 }
 
+// What a login dialog reads before the hold fails in the database: the
+// call says so, shown or not, and leaves the file closed and free to read.
+TEST_F(LoginTest, AReadBeforeTheLoginThatFailsInTheDatabaseIsToldNotThrown)
+{
+    const std::string path = MakeSet("甲", {"2005"}) + "2005.ykd";
+    const auto failing = [](Database&) { throw vo::db::DbError("disk I/O error", "SELECT NA FROM OPR"); };
+    for (const bool show : {false, true}) {
+        messages.clear();
+        CYearFile probe;
+        EXPECT_FALSE(ReadYearFileBeforeLogin(probe, path, "101", show, "ykd", {}, failing));
+        EXPECT_FALSE(probe.IsOpen());
+        EXPECT_EQ(messages, show ? std::vector<std::string>{"错误1：SELECT NA FROM OPR\ndisk I/O error"}
+                                 : std::vector<std::string>{});
+    }
+    CYearFile probe;
+    EXPECT_TRUE(ReadYearFileBeforeLogin(probe, path, "101", true, "ykd", {}));
+    EXPECT_EQ(probe.GetYear(), 2005);
+}
+
 TEST_F(LoginTest, NewYearFilesCopyFromTheNearestYearAndFolderTextsAreChecked)
 {
     const std::vector<std::string> years{"2003", "2005"};
